@@ -1,0 +1,43 @@
+#include "Framework/NewFramework/Platform/Clock.h"
+
+#include <chrono>
+#include <cmath>
+
+double CSystemClock::GetMonotonicSeconds() const
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::time_t CSystemClock::GetCalendarTime() const
+{
+    return std::time(nullptr);
+}
+
+CManualClock::CManualClock(double monotonic, std::time_t calendar) : m_monotonic(monotonic), m_calendar(calendar) {}
+
+void CManualClock::Advance(double seconds)
+{
+    m_monotonic.store(m_monotonic.load() + seconds);
+    // Calendar time counts whole seconds; carry the fraction so many small steps add up.
+    m_calendarFraction += seconds;
+    double whole = std::floor(m_calendarFraction);
+    m_calendarFraction -= whole;
+    m_calendar.store(m_calendar.load() + static_cast<std::time_t>(whole));
+}
+
+namespace
+{
+CSystemClock g_systemClock;
+std::atomic<IClock*> g_clock{&g_systemClock};
+} // namespace
+
+IClock& GetClock()
+{
+    return *g_clock.load();
+}
+
+void SetClock(IClock* clock)
+{
+    g_clock.store(clock ? clock : &g_systemClock);
+}
