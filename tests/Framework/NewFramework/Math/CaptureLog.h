@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
+// Collects the log lines printed while it lives.
+class CCaptureLog
+{
+public:
+    CCaptureLog() : m_output(new COutput(&lines)) { CLogging::GetSingletonPtr()->AddComponent(m_output); }
+    ~CCaptureLog()
+    {
+        CLogging::GetSingletonPtr()->RemoveComponent(m_output);
+        delete m_output;
+    }
+    CCaptureLog(const CCaptureLog&) = delete;
+    CCaptureLog& operator=(const CCaptureLog&) = delete;
+
+    // Whether one line ends with the text.
+    bool HasLineEndingWith(const std::string& text) const
+    {
+        for (const std::string& line : lines)
+        {
+            if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    class COutput : public ILoggingComponent
+    {
+    public:
+        explicit COutput(std::vector<std::string>* lines) : m_lines(lines) {}
+        void Load() override {}
+        void Unload() override {}
+        void Print(const char* line) override { m_lines->push_back(line); }
+
+    private:
+        std::vector<std::string>* m_lines;
+    };
+
+    COutput* m_output;
+};
