@@ -16,44 +16,140 @@ namespace MATHS
 inline constexpr float kPi = 3.1415927f;
 
 // --- Standard functions, single precision (radians) ---
-inline float powf(const float& base, const float& exponent) { return std::pow(base, exponent); }
-inline float sqrtf(const float& x) { return std::sqrt(x); }
-inline float logf(const float& x) { return std::log(x); }
-inline float log10f(const float& x) { return std::log10(x); }
-inline float expf(const float& x) { return std::exp(x); }
-inline float sinf(const float& x) { return std::sin(x); }
-inline float cosf(const float& x) { return std::cos(x); }
-inline float tanf(const float& x) { return std::tan(x); }
-inline float asinf(const float& x) { return std::asin(x); }
-inline float acosf(const float& x) { return std::acos(x); }
-inline float atanf(const float& x) { return std::atan(x); }
-inline float ceilf(const float& x) { return std::ceil(x); }
-inline float floorf(const float& x) { return std::floor(x); }
-inline float fmod(const float& x, const float& y) { return std::fmod(x, y); }
+inline float powf(const float& base, const float& exponent)
+{
+    return std::pow(base, exponent);
+}
+inline float sqrtf(const float& x)
+{
+    return std::sqrt(x);
+}
+inline float logf(const float& x)
+{
+    return std::log(x);
+}
+inline float log10f(const float& x)
+{
+    return std::log10(x);
+}
+inline float expf(const float& x)
+{
+    return std::exp(x);
+}
+inline float sinf(const float& x)
+{
+    return std::sin(x);
+}
+inline float cosf(const float& x)
+{
+    return std::cos(x);
+}
+inline float tanf(const float& x)
+{
+    return std::tan(x);
+}
+inline float asinf(const float& x)
+{
+    return std::asin(x);
+}
+inline float acosf(const float& x)
+{
+    return std::acos(x);
+}
+inline float atanf(const float& x)
+{
+    return std::atan(x);
+}
+inline float ceilf(const float& x)
+{
+    return std::ceil(x);
+}
+inline float floorf(const float& x)
+{
+    return std::floor(x);
+}
+inline float fmod(const float& x, const float& y)
+{
+    return std::fmod(x, y);
+}
 
 // --- Standard functions, double precision (radians) ---
-inline double pow(const double& base, const double& exponent) { return std::pow(base, exponent); }
-inline double sqrt(const double& x) { return std::sqrt(x); }
-inline double log(const double& x) { return std::log(x); }
-inline double log10(const double& x) { return std::log10(x); }
-inline double exp(const double& x) { return std::exp(x); }
-inline double sin(const double& x) { return std::sin(x); }
-inline double cos(const double& x) { return std::cos(x); }
-inline double tan(const double& x) { return std::tan(x); }
-inline double asin(const double& x) { return std::asin(x); }
-inline double acos(const double& x) { return std::acos(x); }
-inline double atan(const double& x) { return std::atan(x); }
-inline double atan2(const double& y, const double& x) { return std::atan2(y, x); }
-inline double ceil(const double& x) { return std::ceil(x); }
-inline double floor(const double& x) { return std::floor(x); }
+inline double pow(const double& base, const double& exponent)
+{
+    return std::pow(base, exponent);
+}
+inline double sqrt(const double& x)
+{
+    return std::sqrt(x);
+}
+inline double log(const double& x)
+{
+    return std::log(x);
+}
+inline double log10(const double& x)
+{
+    return std::log10(x);
+}
+inline double exp(const double& x)
+{
+    return std::exp(x);
+}
+inline double sin(const double& x)
+{
+    return std::sin(x);
+}
+inline double cos(const double& x)
+{
+    return std::cos(x);
+}
+inline double tan(const double& x)
+{
+    return std::tan(x);
+}
+inline double asin(const double& x)
+{
+    return std::asin(x);
+}
+inline double acos(const double& x)
+{
+    return std::acos(x);
+}
+inline double atan(const double& x)
+{
+    return std::atan(x);
+}
+inline double atan2(const double& y, const double& x)
+{
+    return std::atan2(y, x);
+}
+inline double ceil(const double& x)
+{
+    return std::ceil(x);
+}
+inline double floor(const double& x)
+{
+    return std::floor(x);
+}
 
 // --- Signs ---
 // The value with its sign bit cleared (−0 gives +0, a NaN stays a NaN).
-inline float fabs(const float& x) { return std::fabs(x); }
-inline double abs(const double& x) { return std::fabs(x); }
+inline float fabs(const float& x)
+{
+    return std::fabs(x);
+}
+inline double abs(const double& x)
+{
+    return std::fabs(x);
+}
 // −1 below zero, otherwise +1 (0, −0 and NaN give +1).
-inline float signf(const float& x) { return x < 0.0f ? -1.0f : 1.0f; }
-inline double sign(const double& x) { return x < 0.0 ? -1.0 : 1.0; }
+inline float signf(const float& x)
+{
+    return x < 0.0f ? -1.0f : 1.0f;
+}
+inline double sign(const double& x)
+{
+    return x < 0.0 ? -1.0 : 1.0;
+}
 
 // --- Rounding ---
 // Nearest whole value; exact halves go toward +∞ (2.5 → 3, −2.5 → −2).
@@ -78,10 +174,16 @@ inline int clampi(const int& x, const int& lo, const int& hi)
     const int m = x >= lo ? x : lo;
     return m > hi ? hi : m;
 }
-inline float fmax(const float& a, const float& b) { return b > a ? b : a; }
+inline float fmax(const float& a, const float& b)
+{
+    return b > a ? b : a;
+}
 
 // --- Interpolation (t is not clamped: values outside 0 … 1 extrapolate) ---
-inline float lerp(const float& a, const float& b, const float& t) { return (b - a) * t + a; }
+inline float lerp(const float& a, const float& b, const float& t)
+{
+    return (b - a) * t + a;
+}
 CVec2 lerp(const CVec2& a, const CVec2& b, float t);
 CVec3 lerp(const CVec3& a, const CVec3& b, float t);
 CVec4 lerp(const CVec4& a, const CVec4& b, float t);
@@ -91,7 +193,10 @@ CVec4 lerp(const CVec4& a, const CVec4& b, float t);
 template <typename T> struct LerpMembers;
 
 template <typename T>
-    requires requires { LerpMembers<T>::members; }
+requires requires
+{
+    LerpMembers<T>::members;
+}
 T lerp(const T& a, const T& b, float t)
 {
     T result = a;
@@ -104,11 +209,20 @@ T lerp(const T& a, const T& b, float t)
 CVec2 bezier(const CVec2& p0, const CVec2& p1, const CVec2& p2, float t);
 
 // --- Angles (π = 3.1415927) ---
-inline float DegToRad(const float& degrees) { return degrees * kPi / 180.0f; }
-inline float RadToDeg(const float& radians) { return radians * 180.0f / kPi; }
+inline float DegToRad(const float& degrees)
+{
+    return degrees * kPi / 180.0f;
+}
+inline float RadToDeg(const float& radians)
+{
+    return radians * 180.0f / kPi;
+}
 
 // --- Powers of two and logarithms ---
-inline double log2(const double& x) { return std::log(x) / 0.6931471805599453; }
+inline double log2(const double& x)
+{
+    return std::log(x) / 0.6931471805599453;
+}
 // Floor of the base-2 logarithm; −1 for n ≤ 0.
 int log2i(int n);
 // The smallest power of two not below n; 0 gives 1 and anything above 2^31 gives 0.

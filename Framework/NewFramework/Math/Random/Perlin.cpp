@@ -29,8 +29,7 @@ int LatticeCell(double floorValue)
 }
 } // namespace
 
-CPerlin::CPerlin(int octaves, unsigned int seed, double persistence)
-    : m_octaves(octaves), m_random(seed)
+CPerlin::CPerlin(int octaves, unsigned int seed, double persistence) : m_octaves(octaves), m_random(seed)
 {
     // Array new with a negative count throws (std::bad_array_new_length, a std::bad_alloc).
     m_permutation.reset(new int[512]);

@@ -8,8 +8,8 @@
 class CRandomNumberGenerator
 {
 public:
-    using Engine = std::mersenne_twister_engine<uint32_t, 32, 351, 175, 19, 0xCCAB8EE7, 11, 0xFFFFFFFF, 7,
-                                                0x31B6AB00, 15, 0xFFE50000, 17, 1812433253>;
+    using Engine = std::mersenne_twister_engine<uint32_t, 32, 351, 175, 19, 0xCCAB8EE7, 11, 0xFFFFFFFF, 7, 0x31B6AB00,
+                                                15, 0xFFE50000, 17, 1812433253>;
 
     explicit CRandomNumberGenerator(unsigned int seed);
     virtual ~CRandomNumberGenerator() = default;

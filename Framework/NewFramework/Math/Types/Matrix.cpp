@@ -81,8 +81,7 @@ SMinors ComputeMinors(const float* m)
 
 float DeterminantFromMinors(const SMinors& n)
 {
-    return n.s[0] * n.c[5] - n.s[1] * n.c[4] + n.s[2] * n.c[3] + n.s[3] * n.c[2] - n.s[4] * n.c[1] +
-           n.s[5] * n.c[0];
+    return n.s[0] * n.c[5] - n.s[1] * n.c[4] + n.s[2] * n.c[3] + n.s[3] * n.c[2] - n.s[4] * n.c[1] + n.s[5] * n.c[0];
 }
 } // namespace
 
@@ -93,10 +92,9 @@ CMatrix::CMatrix(int identity)
         Identity();
 }
 
-CMatrix::CMatrix(const float& m0, const float& m1, const float& m2, const float& m3, const float& m4,
-                 const float& m5, const float& m6, const float& m7, const float& m8, const float& m9,
-                 const float& m10, const float& m11, const float& m12, const float& m13, const float& m14,
-                 const float& m15)
+CMatrix::CMatrix(const float& m0, const float& m1, const float& m2, const float& m3, const float& m4, const float& m5,
+                 const float& m6, const float& m7, const float& m8, const float& m9, const float& m10, const float& m11,
+                 const float& m12, const float& m13, const float& m14, const float& m15)
 {
     Set(m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15);
 }
@@ -112,10 +110,9 @@ CMatrix::CMatrix(const float* elements)
     std::memcpy(m, elements, sizeof(m));
 }
 
-void CMatrix::Set(const float& m0, const float& m1, const float& m2, const float& m3, const float& m4,
-                  const float& m5, const float& m6, const float& m7, const float& m8, const float& m9,
-                  const float& m10, const float& m11, const float& m12, const float& m13, const float& m14,
-                  const float& m15)
+void CMatrix::Set(const float& m0, const float& m1, const float& m2, const float& m3, const float& m4, const float& m5,
+                  const float& m6, const float& m7, const float& m8, const float& m9, const float& m10,
+                  const float& m11, const float& m12, const float& m13, const float& m14, const float& m15)
 {
     const float values[16] = {m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15};
     std::memcpy(m, values, sizeof(m));

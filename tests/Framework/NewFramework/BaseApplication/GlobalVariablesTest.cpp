@@ -49,8 +49,8 @@ TEST_F(GlobalVariablesTest, ToDeviceScaleMatchesNamesExactly)
     {
         const char* name;
         int expected;
-    } cases[] = {{"Low", 0}, {"High", 1}, {"Tablet", 2}, {"Ultra", 3}, {"tablet", -1}, {"TABLET", -1}, {"", -1},
-                 {"Tablet ", -1}};
+    } cases[] = {{"Low", 0},     {"High", 1},    {"Tablet", 2}, {"Ultra", 3},
+                 {"tablet", -1}, {"TABLET", -1}, {"", -1},      {"Tablet ", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ToDeviceScale(c.name), c.expected) << c.name;
 }

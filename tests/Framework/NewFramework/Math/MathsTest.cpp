@@ -35,8 +35,8 @@ template <> struct MATHS::LerpMembers<SCardPose>
 TEST(MathsTest, RoundfSendsHalvesTowardPositiveInfinity)
 {
     const SRoundCase cases[] = {
-        {0.5, 1.0}, {1.5, 2.0}, {2.5, 3.0}, {2.4, 2.0}, {-0.5, -0.0}, {-1.5, -1.0}, {-2.5, -2.0}, {-2.6, -3.0},
-        {2.49999, 2.0}, {7.0, 7.0},
+        {0.5, 1.0},   {1.5, 2.0},   {2.5, 3.0},   {2.4, 2.0},     {-0.5, -0.0},
+        {-1.5, -1.0}, {-2.5, -2.0}, {-2.6, -3.0}, {2.49999, 2.0}, {7.0, 7.0},
     };
     for (const SRoundCase& c : cases)
     {
@@ -50,10 +50,21 @@ TEST(MathsTest, RoundSendsHalvesDownAndNegativeFractionsDown)
 {
     // Negative inputs used to go through an unsigned conversion; the sanitizers watch these.
     const SRoundCase cases[] = {
-        {0.5, 0.0},          {1.5, 1.0},   {2.5, 2.0},   {2.6, 3.0},        {2.5000001, 3.0},
-        {-0.5, -1.0},        {-2.3, -3.0}, {-2.0, -2.0}, {7.0, 7.0},        {0.0, 0.0},
-        {4294967295.4, 4294967295.0},      {4294967296.3, 4294967297.0}, {-1e12 - 0.5, -1e12 - 1.0},
-        {1e300, 1e300},      {-1e300, -1e300},
+        {0.5, 0.0},
+        {1.5, 1.0},
+        {2.5, 2.0},
+        {2.6, 3.0},
+        {2.5000001, 3.0},
+        {-0.5, -1.0},
+        {-2.3, -3.0},
+        {-2.0, -2.0},
+        {7.0, 7.0},
+        {0.0, 0.0},
+        {4294967295.4, 4294967295.0},
+        {4294967296.3, 4294967297.0},
+        {-1e12 - 0.5, -1e12 - 1.0},
+        {1e300, 1e300},
+        {-1e300, -1e300},
     };
     for (const SRoundCase& c : cases)
         EXPECT_EQ(MATHS::round(c.in), c.expected) << c.in;
@@ -94,8 +105,8 @@ TEST(MathsTest, FindNearestPowerOf2)
         unsigned int in;
         unsigned int expected;
     } cases[] = {
-        {0, 1}, {1, 1}, {2, 2}, {3, 4}, {1024, 1024}, {1025, 2048}, {2147483648u, 2147483648u}, {2147483649u, 0},
-        {4294967295u, 0},
+        {0, 1},           {1, 1},           {2, 2}, {3, 4}, {1024, 1024}, {1025, 2048}, {2147483648u, 2147483648u},
+        {2147483649u, 0}, {4294967295u, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MATHS::FindNearestPowerOf2(c.in), c.expected) << c.in;

@@ -31,8 +31,8 @@ struct SCase
 TEST_F(AnchoredPositionTest, EdgesFollowTheWindowAndCentresTheDesignArea)
 {
     const SCase cases[] = {
-        {0x4, 10.0f, -34.0f}, {0x8, -10.0f, 514.0f}, {0xC, 0.0f, 240.0f}, {0xC, 5.0f, 245.0f},
-        {0x2, -20.0f, 300.0f}, {0x1, 3.0f, 3.0f}, {0x3, 0.0f, 160.0f}, {0x0, 7.0f, 7.0f},
+        {0x4, 10.0f, -34.0f},  {0x8, -10.0f, 514.0f}, {0xC, 0.0f, 240.0f}, {0xC, 5.0f, 245.0f},
+        {0x2, -20.0f, 300.0f}, {0x1, 3.0f, 3.0f},     {0x3, 0.0f, 160.0f}, {0x0, 7.0f, 7.0f},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(static_cast<float>(AnchoredPosition::Property(c.offset, c.anchors)), c.expected)

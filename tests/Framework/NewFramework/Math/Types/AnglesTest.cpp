@@ -31,8 +31,8 @@ TEST(AnglesTest, NormalisedAngleIsWithinOneTurn)
     const struct
     {
         float in, expected;
-    } cases[] = {{-30, 330}, {720, 0}, {0, 0}, {359.5f, 359.5f}, {360, 0}, {-360, 0}, {-720.5f, 359.5f},
-                 {1000.25f, 280.25f}};
+    } cases[] = {{-30, 330},        {720, 0},           {0, 0}, {359.5f, 359.5f}, {360, 0}, {-360, 0},
+                 {-720.5f, 359.5f}, {1000.25f, 280.25f}};
     for (const auto& c : cases)
     {
         const float result = GetNormalisedAngle(c.in);
@@ -52,8 +52,8 @@ TEST(AnglesTest, ShortestDifferenceFoldsOnce)
     const struct
     {
         float a, b, expected;
-    } cases[] = {{10, 350, 20}, {350, 10, -20}, {180, 0, 180}, {0, 180, -180}, {90, 45, 45}, {-170, 170, 20},
-                 {800, 0, 440}};
+    } cases[] = {{10, 350, 20}, {350, 10, -20},  {180, 0, 180}, {0, 180, -180},
+                 {90, 45, 45},  {-170, 170, 20}, {800, 0, 440}};
     for (const auto& c : cases)
         EXPECT_EQ(GetShortestAngleDif(c.a, c.b), c.expected) << c.a << " - " << c.b;
 }

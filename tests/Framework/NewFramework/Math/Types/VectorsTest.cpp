@@ -21,8 +21,8 @@ TEST(VectorsTest, Vec2ParsesTwoCommaSeparatedNumbers)
         const char* text;
         CVec2 expected;
     } cases[] = {
-        {"1.5, 2", CVec2(1.5f, 2.0f)}, {"abc,def", CVec2(0, 0)},  {"1,,2", CVec2(1, 2)},
-        {"  -3e2,4x", CVec2(-300, 4)}, {",7,8,", CVec2(7, 8)},    {"0.1,0.2", CVec2(0.1f, 0.2f)},
+        {"1.5, 2", CVec2(1.5f, 2.0f)}, {"abc,def", CVec2(0, 0)}, {"1,,2", CVec2(1, 2)},
+        {"  -3e2,4x", CVec2(-300, 4)}, {",7,8,", CVec2(7, 8)},   {"0.1,0.2", CVec2(0.1f, 0.2f)},
     };
     for (const auto& c : cases)
     {

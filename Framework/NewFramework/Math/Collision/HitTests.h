@@ -1,0 +1,71 @@
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+
+// Two-dimensional hit tests for scene nodes, lists, the map and the bounding shapes. Each test's
+// treatment of the boundary is part of its contract and differs between functions: read the
+// comment before swapping one for another.
+
+// Left, right, top, bottom on the y-down screen.
+struct RectStruct
+{
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+};
+
+using tVectorCVec2 = std::vector<CVec2>;
+
+// --- Points against areas (the boundary is outside unless said otherwise) ---
+bool PointWithinRect(const float& x, const float& y, const RectStruct& r);
+bool PointWithinRect(const CVec2& p, const RectStruct& r);
+bool PointWithinRect(const CVec2& p, const float& minX, const float& maxX, const float& minY, const float& maxY);
+bool PointWithinRect(const float& x, const float& y, const float& minX, const float& maxX, const float& minY,
+                     const float& maxY);
+bool PointWithinRect(const CVec2& p, const CVec2& min, const CVec2& max);
+// Inside the box of half-size × scale around the centre.
+bool PointWithinScaledArea(const CVec2& p, const CVec2& centre, const CVec2& halfSize, const float& scale);
+bool PointWithinCircle(const CVec2& centre, const float& radius, const CVec2& p);
+// The ellipse turned by angle degrees; here the boundary counts as inside.
+bool PointWithinEllipse(const CVec2& p, const CVec2& centre, const float& radiusX, const float& radiusY,
+                        const float& angle);
+
+// --- Overlaps ---
+// The rectangles [pos, pos + size] overlap; touching counts as a hit.
+bool AABBHitTest(const CVec2& pos1, const CVec2& size1, const CVec2& pos2, const CVec2& size2);
+// Touching is no hit.
+bool CircleToCircleHitTest(const CVec2& c1, const float& r1, const CVec2& c2, const float& r2);
+
+// --- Lines and segments ---
+// p turned about the pivot by angle radians.
+CVec2 RotateAboutPoint(const float& angle, const CVec2& p, const CVec2& pivot);
+// The squared distance from p to the infinite line through a and b (NaN when a = b).
+float DistanceFromPointToLine(const CVec2& a, const CVec2& b, const CVec2& p);
+// When p projects onto segment ab (ends included): true, with the squared distance to the line
+// in `out`; otherwise false and `out` untouched.
+bool DistanceFromPointToLineSegmentSqrd(const CVec2& a, const CVec2& b, const CVec2& p, float& out);
+// Squares `range` in place (the caller's variable keeps the square), then answers whether p is
+// closer than that to the line and projects onto the segment.
+bool DistanceFromPointToLineSegmentWithinRange(const CVec2& a, const CVec2& b, const CVec2& p, float& range);
+// The point of line ab nearest p; with clampToSegment, the ends when p projects beyond them.
+CVec2 ClosestPointOnLine(const CVec2& a, const CVec2& b, const CVec2& p, bool clampToSegment);
+// Appends where the line (or, with segmentOnly, the segment) ab meets the circle, the root with
+// the larger t first; never clears `hits`. The second form also writes both roots whenever
+// the line meets the circle at all.
+bool LineCircleIntersection(const CVec2& a, const CVec2& b, bool segmentOnly, const CVec2& centre, const float& radius,
+                            tVectorCVec2& hits);
+bool LineCircleIntersection(const CVec2& a, const CVec2& b, bool segmentOnly, const CVec2& centre, const float& radius,
+                            tVectorCVec2& hits, float& t1, float& t2);
+
+// --- Polygons, even-odd rule (a point on a right or upper edge can count as inside) ---
+// count points as x, y pairs; closed automatically.
+bool InsidePolygon(const float* xy, const int& count, const CVec2& p);
+bool InsidePolygon(const CVec2* points, const int& count, const CVec2& p);
+// Consecutive points only: the caller repeats the first point at the end.
+bool InsidePolygon(std::list<CVec2>* points, const CVec2& p);
+// Consecutive points only; the last point must equal the first, else an error is logged.
+bool InsidePolygon(const tVectorCVec2& points, const CVec2& p);
