@@ -98,7 +98,7 @@ TEST(MathsTest, SignTreatsZeroAndNegativeZeroAsPositive)
     EXPECT_EQ(MATHS::abs(-2.5), 2.5);
 }
 
-TEST(MathsTest, FindNearestPowerOf2)
+TEST(MathsTest, FindNearestPowerOf2RoundsUpAndWrapsToZeroAbove2To31)
 {
     const struct
     {

@@ -34,7 +34,7 @@ TEST(HitTestsTest, RectanglesExcludeTheirBoundary)
     }
 }
 
-TEST(HitTestsTest, ScaledAreaAndCircle)
+TEST(HitTestsTest, ScaledAreaAndCircleExcludeTheirBoundary)
 {
     EXPECT_TRUE(PointWithinScaledArea(CVec2(14, 5), CVec2(5, 5), CVec2(5, 5), 2.0f));
     EXPECT_FALSE(PointWithinScaledArea(CVec2(15, 5), CVec2(5, 5), CVec2(5, 5), 2.0f));
@@ -94,7 +94,7 @@ TEST(HitTestsTest, WithinRangeSquaresTheCallersRange)
     EXPECT_FALSE(DistanceFromPointToLineSegmentWithinRange(CVec2(0, 0), CVec2(10, 0), CVec2(12, 1), range));
 }
 
-TEST(HitTestsTest, ClosestPointOnLine)
+TEST(HitTestsTest, ClosestPointOnLineClampsOnlyWhenAsked)
 {
     ExpectNear(ClosestPointOnLine(CVec2(0, 0), CVec2(10, 0), CVec2(15, 3), true), CVec2(10, 0));
     ExpectNear(ClosestPointOnLine(CVec2(0, 0), CVec2(10, 0), CVec2(15, 3), false), CVec2(15, 0));

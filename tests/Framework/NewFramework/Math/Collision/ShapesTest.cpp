@@ -27,7 +27,7 @@ void ExpectBounds(const AABoundingBox2D& box, float minX, float maxX, float minY
 }
 } // namespace
 
-TEST(ShapesTest, KindsAndConstruction)
+TEST(ShapesTest, KindsAndBoundsFromEachConstructor)
 {
     EXPECT_EQ(AABoundingBox2D().GetType(), 0);
     EXPECT_EQ(OBoundingBox2D().GetType(), 1);
@@ -44,7 +44,7 @@ TEST(ShapesTest, KindsAndConstruction)
     EXPECT_EQ(circle.m_radius, 3.0f);
 }
 
-TEST(ShapesTest, OrientedBoxCornersAndAxes)
+TEST(ShapesTest, OrientedBoxCornersFollowTheAngleAndAxesSpanOne)
 {
     const OBoundingBox2D box(CVec2(0, 0), CVec2(4, 2), 90);
     ExpectNear(box.m_corners[0], CVec2(1, -2));
@@ -72,7 +72,7 @@ TEST(ShapesTest, OrientedBoxFromAxisAlignedBoxAndBack)
     ExpectBounds(AABoundingBox2D(turned), 8, 12, 9, 11);
 }
 
-TEST(ShapesTest, OrientedBoxUpdates)
+TEST(ShapesTest, OrientedBoxUpdatesMoveTurnAndResize)
 {
     OBoundingBox2D box(CVec2(0, 0), CVec2(4, 2), 0);
     box.Update(CVec2(10, 5));

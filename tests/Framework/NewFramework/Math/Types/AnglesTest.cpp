@@ -16,7 +16,7 @@ TEST(AnglesTest, AngleFromVectorIsDegreesWithYDown)
     EXPECT_EQ(GetAngleFromVector2(CVec2(0, 1)), GetAngleFromVector2(0, 1));
 }
 
-TEST(AnglesTest, VectorFromAngle)
+TEST(AnglesTest, VectorFromAnglePointsDownAtNinety)
 {
     const CVec2 down = GetVector2FromAngle(90.0f, 2.0f);
     EXPECT_NEAR(down.x, 0.0f, 1e-6f);

@@ -38,7 +38,7 @@ CMatrix General()
 }
 } // namespace
 
-TEST(MatrixTest, IdentityFlagAndElementConstructors)
+TEST(MatrixTest, NonZeroFlagGivesIdentityAndElementsGoColumnByColumn)
 {
     const CMatrix zero(0);
     for (float element : zero.m)
@@ -250,7 +250,7 @@ TEST(MatrixTest, ProductMatchesTheTextbookSum)
     }
 }
 
-TEST(MatrixTest, ElementWiseArithmetic)
+TEST(MatrixTest, SumsDifferencesAndScalarsWorkElementByElement)
 {
     const CMatrix a = General();
     const CMatrix sum = a + a;
@@ -279,7 +279,7 @@ TEST(MatrixTest, PointTransformsTakeWAsOne)
     EXPECT_EQ(out[1], 8.0f);
 }
 
-TEST(MatrixTest, DeterminantAndInverse)
+TEST(MatrixTest, InverseUndoesTheMatrixAndNegatesATranslation)
 {
     const CMatrix a = General();
     EXPECT_NEAR(a.Determinant(), a.Transpose().Determinant(), 1e-4f);

@@ -96,7 +96,7 @@ TEST(VectorsTest, Vec2iTruncatesTowardZero)
     EXPECT_EQ(CVec2i(CVec2(std::nanf(""), 1.0f)), CVec2i(0, 1));
 }
 
-TEST(VectorsTest, ArithmeticAndLengths)
+TEST(VectorsTest, ArithmeticIsPlainAndZeroVectorsStayUnnormalised)
 {
     const CVec2 a(3, 4);
     EXPECT_EQ(a.Length(), 5.0f);
