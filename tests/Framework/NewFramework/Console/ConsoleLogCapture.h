@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
+// Keeps every line logged while a console test runs.
+class CConsoleLogCapture : public ILoggingComponent
+{
+public:
+    explicit CConsoleLogCapture(std::vector<std::string>* lines) : m_lines(lines) {}
+    void Load() override {}
+    void Unload() override {}
+    void Print(const char* line) override { m_lines->push_back(line); }
+
+private:
+    std::vector<std::string>* m_lines;
+};
+
+class ConsoleTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        CLogging::GetSingletonPtr()->AddComponent(new CConsoleLogCapture(&lines));
+    }
+    void TearDown() override { CLogging::DestroySingleton(); }
+
+    // The logged lines reduced to their messages: an error line ends with its message,
+    // after the source position.
+    std::vector<std::string> Messages(const std::vector<std::string>& expected) const
+    {
+        std::vector<std::string> found;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const std::string& line = lines[i];
+            const std::string& message = i < expected.size() ? expected[i] : std::string();
+            const bool ends = line.size() > message.size() &&
+                              line.compare(line.size() - message.size() - 1, std::string::npos, " " + message) == 0;
+            found.push_back(ends ? message : line);
+        }
+        return found;
+    }
+
+    std::vector<std::string> lines;
+};
+
+// Asserts the console logged exactly these messages, in order.
+#define EXPECT_LOGGED(...)                                                                                             \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const std::vector<std::string> expected_ = {__VA_ARGS__};                                                      \
+        EXPECT_EQ(Messages(expected_), expected_);                                                                     \
+    } while (false)
