@@ -1,11 +1,12 @@
 #include "Framework/NewFramework/Utilities/BehaviourTree/UnitRandom.h"
 
-#include <cstdlib>
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 
 namespace BehaviourTree::detail
 {
 float DrawUnitRandom()
 {
-    return static_cast<float>(std::rand()) * 0x1p-31f;
+    // The shared stand-in for rand(), so tests can fix the seed.
+    return static_cast<float>(CGlobalRandom::Rand()) * 0x1p-31f;
 }
 } // namespace BehaviourTree::detail
