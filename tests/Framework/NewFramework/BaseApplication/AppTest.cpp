@@ -440,8 +440,8 @@ TEST_F(AppTest, ResigningTwiceLocksTheRenderMutexOnceAndBecomingActiveReleasesIt
 {
     StartUp();
     app->RunFrame();
-    ASSERT_TRUE(RenderMutexIsFree());
 
+    // Waits for the render thread to finish the frame's texture work, then keeps the mutex.
     app->ApplicationWillResignActive();
     app->ApplicationWillResignActive();
     EXPECT_FALSE(app->m_bActive);
