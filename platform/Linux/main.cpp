@@ -4,6 +4,8 @@
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Debug/LogBuffer.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "platform/Linux/SDLPlatformSystem.h"
 
 namespace
 {
@@ -23,6 +25,9 @@ int main(int /*argc*/, char** /*argv*/)
     if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
         logging->AddComponent(new CLogBuffer());
     logging->AddComponent(new CStderrLog());
+
+    static CSDLPlatformSystem platformSystem;
+    CCore::SetPlatformSystem(&platformSystem);
 
     printf("%s %s\n", KESH5_DISPLAY_NAME, KESH5_VERSION_STRING);
     fflush(stdout);

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <barrier>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+
+class CAppServiceFactory;
+class CMemoryTracker;
+class CTimerTracker;
+class CTimerTrackerGraph;
+class IMemoryTrackerListener;
+class ITextureLoaderListener;
+
+// Whether downloadable content is needed; no content is ever downloaded on this platform.
+enum eRequiredDLCState : int
+{
+    REQUIRED_DLC_NONE = 0
+};
+
+// The engine's application object. It creates the engine services in a fixed order, hands them out
+// as its IBasePointers part, starts the render thread and runs the frame (StartFrame, DrawView,
+// EndFrame) on the main thread; the platform layer calls PreRenderInit, LoadRendering and
+// LoadContent once, in that order. The game derives its own application from it.
+class CApp : public IBasePointers
+{
+public:
+    // The settings of the real-time transport.
+    struct SRealtimeNetworkSettings
+    {
+        float m_fMessageReceiveTimeout = 60.0f; // seconds
+        float m_fLatencyTestInterval = 2.0f;    // seconds between latency tests
+        uint16_t m_uConnectPort = 1446;         // the relay port
+        bool m_bReachabilityCanTriggerDisconnect = true;
+    };
+
+    CApp();
+    virtual ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    // The game's identifier, used in the HTTP user agent.
+    virtual std::string GetGameId() const = 0;
+
+    // Start-up.
+    // Creates the engine services; with startRealtimeNetworking also the real-time transport.
+    virtual bool LoadContent(bool startRealtimeNetworking);
+    virtual bool LoadContent();
+    // Creates the file access, the texture loader and the texture manager.
+    virtual void PreRenderInit();
+    // Starts the render thread and returns once it is ready.
+    bool LoadRendering(void* view);
+
+    // The frame, in this order, on the main thread.
+    void StartFrame();
+    virtual void DrawView();
+    bool EndFrame();
+    void DebugDraw();
+    virtual void CustomDebugDraw() {}
+
+    // Lifecycle notices from the platform layer.
+    virtual void ApplicationWillResignActive();
+    virtual void ApplicationWillTerminate();
+    virtual void ApplicationDidBecomeActive();
+    virtual void ApplicationGainedAudioFocus() {}
+    virtual void ApplicationLostAudioFocus(bool /*transient*/) {}
+    virtual void NotesEnabled() {}
+    // Records the reachability and announces it with CEvent_ReachabilityChanged_iOSOnly.
+    virtual void ConnectivityChanged(eREACH_Availability availability);
+    virtual eREACH_Availability GetGoogleReachable();
+    // The reachability as the match network queue takes it.
+    virtual eNetworkType GetNetworkType();
+    virtual void DidReceiveMemoryWarning() {}
+    virtual void BackButtonPressed();
+    virtual void ScreenResized();
+    virtual bool HandleURI(const std::string& /*uri*/) { return false; }
+    void BatteryLevelDidChange();
+    void BatteryStateDidChange();
+    // The platform view ends the process after the frame in which this is called.
+    void ForceQuit() { m_bQuitRequested = true; }
+
+    // Downloadable content, which exists only on other platforms.
+    virtual eRequiredDLCState GetRequiredDLCState() const { return REQUIRED_DLC_NONE; }
+    virtual void DownloadMissingDLC();
+    virtual void DLCFileDownloadFinished(bool /*success*/, const std::string& /*file*/, const std::string& /*path*/,
+                                         int /*code*/)
+    {
+    }
+    virtual int GetAgeGate() { return -1; }
+    virtual void SetRequiredDLCState(eRequiredDLCState state);
+
+    // Services the game may replace.
+    virtual CStoreInterface* CreateStore();
+    virtual CFacebookInterface* CreateFacebook();
+    virtual void SetupSprites();
+    virtual void SetupFonts();
+    // Called at the end of StartFrame.
+    virtual void _StartFrame() {}
+
+    // Real-time networking.
+    void InitRealtimeNetworking(const SRealtimeNetworkSettings& settings);
+    // The match network queue for the chosen transport, or null.
+    CLegacyNetworkQueue* BuildNetworkQueue(const SRealtimeNetworkSettings& settings);
+
+    bool ReadSpriteInfo();
+    // The code of the current language, or "en" when none is set.
+    std::string GetLanguageCode() const;
+
+    // Deletes every service the application created, newest first. The render thread must have
+    // ended; the system itself never calls it, tests do.
+    void ReleaseServices();
+
+    // The frame time of the whole system, written at the start of every frame.
+    static SGameTime m_gameTime;
+
+    CMemoryTracker* m_pMemoryTracker = nullptr;
+    CTimerTracker* m_pTimerTracker = nullptr;
+    CTimerTrackerGraph* m_pTimerTrackerGraph = nullptr; // drawn by DebugDraw; nothing creates it here
+    eREACH_Availability m_eReachability = REACH_NOT_REACHABLE;
+    uint32_t m_uFrameCount = 0;
+    bool m_bQuitRequested = false;
+    bool m_bReducedDepth = false; // passed to every sprite-sheet description the application loads
+    double m_dMaxFrameTime;       // upper bound of the frame delta; nothing lowers it
+    int m_iVersion = 0;           // the version a.b.c as the number a*10000 + b*100 + c
+    std::string m_sBundleId;
+    std::string m_sPlatformName;
+    bool m_bLoadAssetBundles = true;
+    bool m_bActive = true; // false between ApplicationWillResignActive and ApplicationDidBecomeActive
+    std::thread* m_pRenderThread = nullptr;
+    std::barrier<>* m_pRenderBarrier = nullptr; // two parties: this thread and the render thread
+    // Held by the render thread while it draws and by the main thread while the application is
+    // inactive, which parks the render thread.
+    std::mutex* m_pRenderMutex = nullptr;
+
+protected:
+    // Services made by the given factory instead of the real ones.
+    explicit CApp(std::unique_ptr<CAppServiceFactory> factory);
+
+private:
+    std::unique_ptr<CAppServiceFactory> m_pServiceFactory;
+    ITextureLoaderListener* m_pTextureUploadListener = nullptr;
+    IMemoryTrackerListener* m_pMemoryTrackerListener = nullptr;
+
+    // The start time of the previous frame; taken on the first frame after construction.
+    static double s_dFrameStart;
+    static bool s_bFrameStartTaken;
+};
+
+// Calls DLCFileDownloadFinished on the application it holds; nothing when it holds none.
+struct CDLCFileDownloadedCallback
+{
+    CApp* m_pApp = nullptr;
+
+    void operator()(bool success, const std::string& file, const std::string& path, int code) const
+    {
+        if (m_pApp)
+            m_pApp->DLCFileDownloadFinished(success, file, path, code);
+    }
+};
+
+// The platform's name in the HTTP user agent.
+std::string GetPlatformId();

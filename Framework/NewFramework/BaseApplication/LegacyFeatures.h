@@ -1,0 +1,20 @@
+#pragma once
+
+// Process-wide engine switches that the game sets during start-up.
+class LegacyFeatures
+{
+public:
+    LegacyFeatures() = delete;
+
+    // The older thread-per-connection real-time transport instead of the connection manager.
+    static inline bool bUseLegacyNetworking = false;
+    // The match network queue over the connection manager.
+    static inline bool bUseTransitionalNetQueue = false;
+
+    // Puts every switch back to its start value; tests call it.
+    static void ResetForTests()
+    {
+        bUseLegacyNetworking = false;
+        bUseTransitionalNetQueue = false;
+    }
+};

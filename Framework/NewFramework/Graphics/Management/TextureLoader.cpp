@@ -1,0 +1,8 @@
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+
+CTextureLoader::CTextureLoader(CBaseFileIO* fileIO) : m_pFileIO(fileIO) {}
+
+void CTextureLoader::AddListener(ITextureLoaderListener* listener)
+{
+    m_listeners.push_back(listener);
+}

@@ -1,0 +1,6 @@
+#include "Framework/NewFramework/Social/FacebookInterface.h"
+
+CFacebookInterface* CreateSocialInterface()
+{
+    return new CFacebookInterface();
+}
