@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Console/CommandBuffer.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/DebugXml.h"
 #include "Framework/NewFramework/Debug/MemoryTracker.h"
@@ -26,6 +27,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
@@ -70,7 +72,7 @@ bool CApp::LoadContent()
 
 void CApp::PreRenderInit()
 {
-    std::srand(static_cast<unsigned int>(GetClock().GetCalendarTime()));
+    CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
 
     m_pFileIO = m_pServiceFactory->CreateFileIO();
 
@@ -172,6 +174,7 @@ void CApp::DrawView()
 {
     ++m_uFrameCount;
 
+    cmd_buffer::execute_buffer();
     if (m_pHttpRequestManager)
         m_pHttpRequestManager->Process();
     if (m_pScreenManager)
