@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -263,4 +264,24 @@ TEST(JSONArchive, AnArchiveCanBeUsedAgain)
     ASSERT_TRUE(archive.Deserialize(a, first, true));
     ASSERT_TRUE(archive.Deserialize(b, second, true));
     EXPECT_EQ(b.b, "x");
+}
+
+namespace
+{
+struct SBroken
+{
+    template <typename A> void Serialize(A& archive, float) const
+    {
+        archive << iArchiveRef("a", 1);
+        throw std::runtime_error("cannot write");
+    }
+};
+} // namespace
+
+TEST(JSONArchive, AFailingRecordGivesFalseAndLeavesTheTextAlone)
+{
+    JSONArchive archive;
+    std::string text = "before";
+    EXPECT_FALSE(archive.Serialize(SBroken{}, 1.0f, text));
+    EXPECT_EQ(text, "before");
 }

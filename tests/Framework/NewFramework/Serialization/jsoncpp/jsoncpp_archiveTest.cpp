@@ -266,3 +266,31 @@ TEST_F(JsoncppArchiveTest, TreePointersOverPlainValuesHaveNoChildren)
     EXPECT_EQ(members.AdvanceTo("zz"), nullptr);
     EXPECT_EQ(members.CurrentChild(), nullptr);
 }
+
+namespace
+{
+struct SBroken
+{
+    template <typename A> void Serialize(A&) const { throw std::runtime_error("cannot write"); }
+};
+} // namespace
+
+TEST_F(JsoncppArchiveTest, AFailingRecordGivesFalseOrANestedExceptionWhenRequested)
+{
+    jsoncpp_archive archive;
+    std::string text = "before";
+    EXPECT_FALSE(archive.Serialize(SBroken{}, text, false));
+    EXPECT_EQ(text, "before");
+
+    archive.request_exceptions();
+    try
+    {
+        archive.Serialize(SBroken{}, text, false);
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& outer)
+    {
+        EXPECT_STREQ(outer.what(), "While Serializing...");
+        EXPECT_THROW(std::rethrow_if_nested(outer), std::runtime_error);
+    }
+}
