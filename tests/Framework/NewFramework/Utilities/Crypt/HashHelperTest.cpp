@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+
+TEST(HashHelper, MD5StringGivesTheDigestAsHex)
+{
+    EXPECT_EQ(HashHelper::MD5String("", 16), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(HashHelper::MD5String("abc", 16), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(HashHelper, MD5StringSizeCutsOrPadsTheDigest)
+{
+    EXPECT_EQ(HashHelper::MD5String("abc", 4), "90015098");
+    EXPECT_EQ(HashHelper::MD5String("abc", 18), "900150983cd24fb0d6963f7d28e17f720000");
+    EXPECT_EQ(HashHelper::MD5String("abc", 0), "");
+}
+
+TEST(HashHelper, HexConversions)
+{
+    const unsigned char bytes[] = {0x00, 0x0f, 0xa0, 0xff};
+    EXPECT_EQ(HashHelper::BufferToHexString(bytes, 4), "000fa0ff");
+    EXPECT_EQ(HashHelper::BufferToHexString(nullptr, 4), "");
+
+    EXPECT_EQ(HashHelper::HexStringToValue("ff"), 255u);
+    EXPECT_EQ(HashHelper::HexStringToValue("  1A2b"), 0x1A2Bu);
+    EXPECT_EQ(HashHelper::HexStringToValue("10zz"), 16u); // stops at the first non-digit
+    EXPECT_EQ(HashHelper::HexStringToValue("zz"), 0u);
+    EXPECT_EQ(HashHelper::HexStringToValue(""), 0u);
+    EXPECT_EQ(HashHelper::HexStringToValue("ffffffffffffffff"), 0xFFFFFFFFFFFFFFFFull);
+}
