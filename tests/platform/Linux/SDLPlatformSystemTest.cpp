@@ -7,38 +7,7 @@
 
 #include "Framework/NewFramework/Platform/Core.h"
 #include "platform/Linux/SDLPlatformSystem.h"
-
-namespace
-{
-class CScopedEnv
-{
-public:
-    CScopedEnv(const char* name, const char* value) : m_sName(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_bHadValue = true;
-            m_sOld = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedEnv()
-    {
-        if (m_bHadValue)
-            setenv(m_sName.c_str(), m_sOld.c_str(), 1);
-        else
-            unsetenv(m_sName.c_str());
-    }
-
-private:
-    std::string m_sName;
-    std::string m_sOld;
-    bool m_bHadValue = false;
-};
-} // namespace
+#include "tests/Support/ScopedEnv.h"
 
 TEST(SDLPlatformSystem, ClipboardIsEmptyWhileSdlVideoIsNotStarted)
 {

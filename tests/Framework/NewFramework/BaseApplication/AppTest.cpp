@@ -24,6 +24,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -262,18 +263,6 @@ public:
     std::vector<eREACH_Availability> heard;
 };
 
-class CCaptureLog : public ILoggingComponent
-{
-public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_pLines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_pLines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_pLines;
-};
-
 class CCaptureAnalytics : public IAnalytics
 {
 public:
@@ -297,7 +286,7 @@ protected:
         CRenderManager::DestroySingleton();
         CCore::ResetForTests();
         LegacyFeatures::ResetForTests();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLog(&logLines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&logLines));
         SetClock(&clock);
         app = std::make_unique<CTestApp>(&world);
     }

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -75,18 +76,6 @@ public:
     int m_iDestroyed = 0;
 };
 
-class CCaptureLog : public ILoggingComponent
-{
-public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_pLines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_pLines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_pLines;
-};
-
 class EventManagerTest : public ::testing::Test
 {
 protected:
@@ -94,7 +83,7 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLog(&logLines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&logLines));
         g_liveEvents = 0;
     }
     void TearDown() override

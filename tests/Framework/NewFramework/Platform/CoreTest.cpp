@@ -18,21 +18,11 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/PlatformSystem.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedEnv.h"
 
 namespace
 {
-class CCaptureLog : public ILoggingComponent
-{
-public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_pLines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_pLines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_pLines;
-};
-
 // Records what CCore asks of the desktop.
 class CFakePlatformSystem : public IPlatformSystem
 {
@@ -62,7 +52,7 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLog(&logLines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&logLines));
         CCore::ResetForTests();
     }
     void TearDown() override
@@ -86,35 +76,6 @@ protected:
     std::vector<std::string> logLines;
 };
 
-// Sets an environment variable for one test and puts the old value back.
-class CScopedEnv
-{
-public:
-    CScopedEnv(const char* name, const char* value) : m_sName(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_bHadValue = true;
-            m_sOld = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedEnv()
-    {
-        if (m_bHadValue)
-            setenv(m_sName.c_str(), m_sOld.c_str(), 1);
-        else
-            unsetenv(m_sName.c_str());
-    }
-
-private:
-    std::string m_sName;
-    std::string m_sOld;
-    bool m_bHadValue = false;
-};
 } // namespace
 
 TEST_F(CoreTest, InvalidThreadIdIsAssertedAndRecordsNothing)

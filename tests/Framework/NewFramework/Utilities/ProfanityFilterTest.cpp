@@ -7,28 +7,17 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilterConfig.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
-class CCaptureLines : public ILoggingComponent
-{
-public:
-    explicit CCaptureLines(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_lines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_lines;
-};
-
 class ProfanityFilterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         CLogging::DestroySingleton();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLines(&lines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
         defaults.LoadDefaults();
     }
     void TearDown() override

@@ -4,7 +4,7 @@
 #include <list>
 
 #include "Framework/NewFramework/Math/Collision/HitTests.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {

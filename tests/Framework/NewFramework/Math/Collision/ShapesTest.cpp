@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Math/Collision/OBoundingBox2D.h"
 #include "Framework/NewFramework/Math/Collision/Ray.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {

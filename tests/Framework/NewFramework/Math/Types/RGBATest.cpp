@@ -6,7 +6,7 @@
 
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Framework/NewFramework/Math/Types/Vec4.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2i.h"
 #include "Framework/NewFramework/Math/Types/Vec3.h"
 #include "Framework/NewFramework/Math/Types/Vec4.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 
 static_assert(std::is_trivially_copyable_v<CVec2> && std::is_trivially_copyable_v<CVec2i> &&
               std::is_trivially_copyable_v<CVec3> && std::is_trivially_copyable_v<CVec4>);

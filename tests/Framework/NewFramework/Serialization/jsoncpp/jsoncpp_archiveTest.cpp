@@ -8,21 +8,10 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
-class CCaptureLog : public ILoggingComponent
-{
-public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_lines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_lines;
-};
-
 struct SEntry
 {
     int version = 0;
@@ -78,7 +67,7 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLog(&lines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
     }
     void TearDown() override
     {

@@ -9,22 +9,11 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/FlagStringConvertor.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
 using json = nlohmann::json;
-
-class CCaptureLog : public ILoggingComponent
-{
-public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_lines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_lines;
-};
 
 // Category 3 holds the flags Ice = 1, Glue = 4, Fire = 8; other categories are not loaded.
 class CTestConvertor : public IFlagStringConvertor
@@ -51,7 +40,7 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLog(&lines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
     }
     void TearDown() override
     {

@@ -5,11 +5,24 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 
+// A log output that appends every line to a vector the test owns.
+class CLogLineSink : public ILoggingComponent
+{
+public:
+    explicit CLogLineSink(std::vector<std::string>* lines) : m_lines(lines) {}
+    void Load() override {}
+    void Unload() override {}
+    void Print(const char* line) override { m_lines->push_back(line); }
+
+private:
+    std::vector<std::string>* m_lines;
+};
+
 // Collects the log lines printed while it lives.
 class CCaptureLog
 {
 public:
-    CCaptureLog() : m_output(new COutput(&lines)) { CLogging::GetSingletonPtr()->AddComponent(m_output); }
+    CCaptureLog() : m_output(new CLogLineSink(&lines)) { CLogging::GetSingletonPtr()->AddComponent(m_output); }
     ~CCaptureLog()
     {
         CLogging::GetSingletonPtr()->RemoveComponent(m_output);
@@ -32,17 +45,5 @@ public:
     std::vector<std::string> lines;
 
 private:
-    class COutput : public ILoggingComponent
-    {
-    public:
-        explicit COutput(std::vector<std::string>* lines) : m_lines(lines) {}
-        void Load() override {}
-        void Unload() override {}
-        void Print(const char* line) override { m_lines->push_back(line); }
-
-    private:
-        std::vector<std::string>* m_lines;
-    };
-
-    COutput* m_output;
+    CLogLineSink* m_output;
 };
