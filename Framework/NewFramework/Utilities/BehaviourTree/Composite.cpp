@@ -76,4 +76,31 @@ void Composite::CloneChildrenInto(Composite& copy) const
     for (const std::unique_ptr<Action>& child : m_children)
         copy.m_children.push_back(child ? child->clone() : nullptr);
 }
+
+void Composite::AdvanceWhileChildrenEndWith(Status passThrough, IBlackboard* blackboard)
+{
+    for (;;)
+    {
+        Action* child = CurrentChild();
+        if (!child || child->GetStatus() == NotRunning)
+        {
+            m_status = Failure;
+            return;
+        }
+        if (child->GetStatus() != passThrough)
+        {
+            m_status = child->GetStatus();
+            return;
+        }
+        if (m_currentIndex + 1 >= m_children.size())
+        {
+            m_status = passThrough;
+            return;
+        }
+        child->Stop(blackboard);
+        ++m_currentIndex;
+        if (Action* next = CurrentChild())
+            next->Start(blackboard);
+    }
+}
 } // namespace BehaviourTree

@@ -33,6 +33,9 @@ protected:
     void CheckLoop(IBlackboard* blackboard);
     // The current child, or null when the index is past the list or the slot is empty.
     Action* CurrentChild() const;
+    // Moves past children that end with `passThrough` (within this one call) and takes the
+    // status of the first child that does not; after the last child, takes `passThrough`.
+    void AdvanceWhileChildrenEndWith(Status passThrough, IBlackboard* blackboard);
     // Gives `copy` clones of this node's children, in order.
     void CloneChildrenInto(Composite& copy) const;
 

@@ -21,29 +21,6 @@ std::string Selector::DebugString() const
 
 void Selector::CheckChildState(IBlackboard* blackboard)
 {
-    // Children that fail at once are passed through within this one call.
-    for (;;)
-    {
-        Action* child = CurrentChild();
-        if (!child || child->GetStatus() == NotRunning)
-        {
-            m_status = Failure;
-            return;
-        }
-        if (child->GetStatus() != Failure)
-        {
-            m_status = child->GetStatus();
-            return;
-        }
-        if (m_currentIndex + 1 >= m_children.size())
-        {
-            m_status = Failure;
-            return;
-        }
-        child->Stop(blackboard);
-        ++m_currentIndex;
-        if (Action* next = CurrentChild())
-            next->Start(blackboard);
-    }
+    AdvanceWhileChildrenEndWith(Failure, blackboard);
 }
 } // namespace BehaviourTree

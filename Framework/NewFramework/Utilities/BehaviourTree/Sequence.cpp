@@ -21,29 +21,6 @@ std::string Sequence::DebugString() const
 
 void Sequence::CheckChildState(IBlackboard* blackboard)
 {
-    // Children that succeed at once are passed through within this one call.
-    for (;;)
-    {
-        Action* child = CurrentChild();
-        if (!child || child->GetStatus() == NotRunning)
-        {
-            m_status = Failure;
-            return;
-        }
-        if (child->GetStatus() != Success)
-        {
-            m_status = child->GetStatus();
-            return;
-        }
-        if (m_currentIndex + 1 >= m_children.size())
-        {
-            m_status = Success;
-            return;
-        }
-        child->Stop(blackboard);
-        ++m_currentIndex;
-        if (Action* next = CurrentChild())
-            next->Start(blackboard);
-    }
+    AdvanceWhileChildrenEndWith(Success, blackboard);
 }
 } // namespace BehaviourTree
