@@ -54,7 +54,7 @@ const std::map<eSpecialKeyCodes, unsigned long>& SpecialKeyMap()
 const std::map<eSpecialKeyCodes, unsigned long>& ModifierKeyMap()
 {
     static const std::map<eSpecialKeyCodes, unsigned long> modifierkey_map = {
-        {SPECIAL_KEY_SHIFT, KMOD_SHIFT}, {SPECIAL_KEY_CAPS_LOCK, KMOD_CAPS}, {SPECIAL_KEY_OPTION, KMOD_ALT},
+        {SPECIAL_KEY_SHIFT, KMOD_SHIFT},  {SPECIAL_KEY_CAPS_LOCK, KMOD_CAPS}, {SPECIAL_KEY_OPTION, KMOD_ALT},
         {SPECIAL_KEY_CONTROL, KMOD_CTRL}, {SPECIAL_KEY_COMMAND, KMOD_GUI},
     };
     return modifierkey_map;
@@ -222,7 +222,8 @@ CVec2 SViewInputTransform::ToDesignPoint(float windowX, float windowY) const
 {
     // Before the view has its size there is no scale yet; positions pass unscaled.
     const float scale = inputScale > 0.0f ? inputScale : 1.0f;
-    return CVec2((windowX * pixelsPerPoint - inputOffset.x) / scale, (windowY * pixelsPerPoint - inputOffset.y) / scale);
+    return CVec2((windowX * pixelsPerPoint - inputOffset.x) / scale,
+                 (windowY * pixelsPerPoint - inputOffset.y) / scale);
 }
 
 CSDLInputTranslator::~CSDLInputTranslator()

@@ -83,8 +83,8 @@ enum eSpecialKeyCodes : uint32_t
 struct STouchInfo
 {
     int32_t iId = -1;
-    uint32_t uState = 0; // eTouchState bits
-    CVec2 positions[TOUCHTYPE_COUNT]; // design points, indexed by eTouchType
+    uint32_t uState = 0;                // eTouchState bits
+    CVec2 positions[TOUCHTYPE_COUNT];   // design points, indexed by eTouchType
     double times[TOUCHTYPE_COUNT] = {}; // CCore::getCurrentTime() when each position was stored
     float fPressure = 1.0f;
     ePointerType ePointer = POINTER_NONE;

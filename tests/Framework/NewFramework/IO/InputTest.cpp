@@ -350,13 +350,13 @@ TEST_F(InputTest, KeyGoesThroughPressedHeldReleasedAndUp)
         }
     }
     // Listeners hear every press, the repeat included.
-    EXPECT_EQ(listener.lines, (Lines{"KeyPressed 264", "KeyPressed 264", "KeyReleased 264", "KeyPressed 264",
-                                     "KeyReleased 264"}));
+    EXPECT_EQ(listener.lines,
+              (Lines{"KeyPressed 264", "KeyPressed 264", "KeyReleased 264", "KeyPressed 264", "KeyReleased 264"}));
 }
 
 TEST_F(InputTest, KeyFormsAcceptOnlyTheirOwnRange)
 {
-    input.KeyPressed(264u);                               // a special code through the character form
+    input.KeyPressed(264u);                              // a special code through the character form
     input.KeyPressed(static_cast<eSpecialKeyCodes>(97)); // a character through the special form
     input.KeyPressed(static_cast<eSpecialKeyCodes>(275));
     EXPECT_FALSE(input.IsAnyKey(KEYSTATE_PRESSED | KEYSTATE_HELD));
