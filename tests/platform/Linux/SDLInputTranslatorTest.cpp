@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "platform/Linux/SDLInputTranslator.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/IO/HardwareKeyboard.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/IO/KeyboardListener.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
