@@ -1,0 +1,144 @@
+#include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
+
+#include <sstream>
+
+namespace XmlHelper
+{
+namespace
+{
+template <typename T> T FromText(const std::string& text, const std::string& what, const char* kind)
+{
+    std::istringstream stream(text);
+    T value{};
+    stream >> value;
+    if (text.empty() || stream.fail())
+        throw CXmlException("Invalid " + std::string(kind) + " value \"" + text + "\" for " + what);
+    return value;
+}
+
+const char* RequireAttribute(const tinyxml2::XMLElement& element, const char* name)
+{
+    const char* value = element.Attribute(name);
+    if (!value)
+        throw CXmlException(std::string("Attribute '") + name + "' missing in element '" + element.Name() + "'");
+    return value;
+}
+
+std::string Describe(const tinyxml2::XMLElement& element, const char* name)
+{
+    return std::string("attribute '") + name + "' of element '" + element.Name() + "'";
+}
+} // namespace
+
+void Parse(tinyxml2::XMLDocument& document, const std::string& text, const std::string& name, bool condenseWhitespace)
+{
+    // The whitespace mode is fixed when the document is constructed, so parse into a fresh one.
+    tinyxml2::XMLDocument parsed(true, condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE);
+    if (parsed.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+    {
+        const char* detail = parsed.ErrorStr();
+        throw CXmlException(name + ": " + (detail ? detail : "XML parse error"));
+    }
+    document.Clear();
+    parsed.DeepCopy(&document);
+}
+
+const tinyxml2::XMLElement* FirstChild(const tinyxml2::XMLNode& parent, const char* name)
+{
+    const tinyxml2::XMLElement* child = parent.FirstChildElement(name);
+    if (!child)
+    {
+        const tinyxml2::XMLElement* asElement = parent.ToElement();
+        std::string parentName = asElement ? asElement->Name() : "document";
+        throw CXmlException(std::string("Element '") + name + "' missing in '" + parentName + "'");
+    }
+    return child;
+}
+
+bool HasAttribute(const tinyxml2::XMLElement& element, const char* name)
+{
+    return element.Attribute(name) != nullptr;
+}
+
+std::string GetString(const tinyxml2::XMLElement& element, const char* name)
+{
+    return RequireAttribute(element, name);
+}
+
+int GetInt(const tinyxml2::XMLElement& element, const char* name)
+{
+    return ToInt(RequireAttribute(element, name), Describe(element, name));
+}
+
+unsigned int GetUnsigned(const tinyxml2::XMLElement& element, const char* name)
+{
+    return ToUnsigned(RequireAttribute(element, name), Describe(element, name));
+}
+
+float GetFloat(const tinyxml2::XMLElement& element, const char* name)
+{
+    return ToFloat(RequireAttribute(element, name), Describe(element, name));
+}
+
+double GetDouble(const tinyxml2::XMLElement& element, const char* name)
+{
+    return ToDouble(RequireAttribute(element, name), Describe(element, name));
+}
+
+bool GetBool(const tinyxml2::XMLElement& element, const char* name)
+{
+    return ToBool(RequireAttribute(element, name), Describe(element, name));
+}
+
+std::string GetString(const tinyxml2::XMLElement& element, const char* name, const std::string& fallback)
+{
+    return HasAttribute(element, name) ? GetString(element, name) : fallback;
+}
+
+int GetInt(const tinyxml2::XMLElement& element, const char* name, int fallback)
+{
+    return HasAttribute(element, name) ? GetInt(element, name) : fallback;
+}
+
+float GetFloat(const tinyxml2::XMLElement& element, const char* name, float fallback)
+{
+    return HasAttribute(element, name) ? GetFloat(element, name) : fallback;
+}
+
+bool GetBool(const tinyxml2::XMLElement& element, const char* name, bool fallback)
+{
+    return HasAttribute(element, name) ? GetBool(element, name) : fallback;
+}
+
+int ToInt(const std::string& text, const std::string& what)
+{
+    return FromText<int>(text, what, "integer");
+}
+
+unsigned int ToUnsigned(const std::string& text, const std::string& what)
+{
+    // A stream reads "-1" into an unsigned as a huge value; a negative count is an error here.
+    if (text.find('-') != std::string::npos)
+        throw CXmlException("Invalid unsigned value \"" + text + "\" for " + what);
+    return FromText<unsigned int>(text, what, "unsigned");
+}
+
+float ToFloat(const std::string& text, const std::string& what)
+{
+    return FromText<float>(text, what, "real");
+}
+
+double ToDouble(const std::string& text, const std::string& what)
+{
+    return FromText<double>(text, what, "real");
+}
+
+bool ToBool(const std::string& text, const std::string& what)
+{
+    if (text == "1")
+        return true;
+    if (text == "0")
+        return false;
+    throw CXmlException("Invalid boolean value \"" + text + "\" for " + what);
+}
+} // namespace XmlHelper
