@@ -152,8 +152,8 @@ bool CBaseFileIO::IsNameAllowed(const std::string& name, const CFilePolicy& poli
 {
     if (ValidateFilePath(name) || IsExternalOnly(policy))
         return true;
-    LOG_ERROR("Refused file name (%s) for %s policy: names must be relative and stay inside their folder",
-              name.c_str(), policy.GetPolicyName().c_str());
+    LOG_ERROR("Refused file name (%s) for %s policy: names must be relative and stay inside their folder", name.c_str(),
+              policy.GetPolicyName().c_str());
     return false;
 }
 
@@ -290,7 +290,9 @@ bool CBaseFileIO::DoesFileExistAtPath(const std::string& path)
     FILE* stream = fopen(path.c_str(), "rb");
     if (!stream)
         return false;
-    struct stat status{};
+    struct stat status
+    {
+    };
     bool isFolder = fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
     fclose(stream);
     return !isFolder;
@@ -361,7 +363,8 @@ bool CBaseFileIO::FileCopy(const std::string& sourceName, const CFilePolicy& sou
     CFile* diskDestination = dynamic_cast<CFile*>(destination);
 
     std::error_code ignored;
-    if (dynamic_cast<CFile*>(source) && std::filesystem::equivalent(source->GetFilePath(), destination->GetFilePath(), ignored))
+    if (dynamic_cast<CFile*>(source) &&
+        std::filesystem::equivalent(source->GetFilePath(), destination->GetFilePath(), ignored))
     {
         LOG_ERROR("Cannot copy file (%s) onto itself (%s)", sourceName.c_str(), destination->GetFilePath().c_str());
         if (diskDestination)
@@ -552,7 +555,9 @@ bool CBaseFileIO::FileNamesInPath(const std::string& folderPath, const std::stri
     while (dirent* entry = readdir(directory))
     {
         std::string name = entry->d_name;
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (stat((folder + name).c_str(), &status) != 0)
             continue;
         if (S_ISREG(status.st_mode))

@@ -21,7 +21,7 @@ public:
     {
         ePolicyItemType type = ePolicyItem_Location;
         eFileLocation location = eFileLocation_None; // only for storage locations
-        std::string path; // the archive's registered full path, or a folder ending in "/"
+        std::string path;                            // the archive's registered full path, or a folder ending in "/"
     };
 
     CFilePolicy() = default;

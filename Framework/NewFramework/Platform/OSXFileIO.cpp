@@ -85,11 +85,14 @@ std::string PrivateTemporaryFolder()
     if (base.empty())
         base = "/tmp";
     uid_t user = getuid();
-    std::string folder = StringHelper::Format("%s/%s-%u", base.c_str(), kApplicationFolder, static_cast<unsigned>(user));
+    std::string folder =
+        StringHelper::Format("%s/%s-%u", base.c_str(), kApplicationFolder, static_cast<unsigned>(user));
 
     if (mkdir(folder.c_str(), 0700) == 0)
         return folder;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (errno == EEXIST && lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user)
     {
         if ((status.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0)
@@ -156,7 +159,9 @@ bool OSXFileIO::MoveSteamDataToCorrectLocation()
 
 uint64_t OSXFileIO::GetFreeDiskSpace(const std::string& path) const
 {
-    struct statvfs volume{};
+    struct statvfs volume
+    {
+    };
     if (statvfs(path.c_str(), &volume) != 0)
     {
         LOG_ERROR("Error obtaining system memory info: Domain = \"%s\", Code = %ld", "POSIX", static_cast<long>(errno));

@@ -14,6 +14,9 @@ public:
     CUnzippedFile(uint8_t* data, uint32_t length, const std::string& name);
     ~CUnzippedFile() override;
 
+    // The member's bytes followed by four zero bytes; null once closed.
+    const uint8_t* GetData() const { return m_pData; }
+
     // Frees the data.
     void Close(eWriteSyncBehaviour behaviour) override;
     const std::string& GetFilePath() const override { return m_sName; }
@@ -33,8 +36,7 @@ public:
     bool WriteString(const std::string& text, eWriteSyncBehaviour behaviour) override;
     SFileIOResult WriteStringWithResult(const std::string& text, eWriteSyncBehaviour behaviour) override;
     uint64_t WriteBytes(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
-    SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count,
-                                       eWriteSyncBehaviour behaviour) override;
+    SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
 
 private:
     uint8_t* m_pData;

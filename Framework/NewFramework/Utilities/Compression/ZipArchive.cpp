@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Utilities/Compression/UnzippedFile.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipArchiveManager.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipCallbacks.h"
+#include "Framework/NewFramework/Utilities/Compression/ZipMemberStream.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipReadFile.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipWriteFile.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -29,15 +30,23 @@ unz_file_pos ToMinizip(const SZipMemberPosition& position)
     return result;
 }
 
+CZipMemberStream::SMember DescribeMember(const unz_file_info64& info)
+{
+    CZipMemberStream::SMember member;
+    member.method = static_cast<int>(info.compression_method);
+    member.encrypted = (info.flag & 1) != 0;
+    member.uncompressedSize = info.uncompressed_size;
+    member.crc = static_cast<uint32_t>(info.crc);
+    return member;
+}
+
 std::mutex& ArchiveLock()
 {
     return C_ZipArchiveManager::Instance()->GetLock();
 }
 } // namespace
 
-C_ZipArchive::C_ZipArchive() : m_pFileCallbacks(std::make_unique<zlib_filefunc_def>())
-{
-}
+C_ZipArchive::C_ZipArchive() : m_pFileCallbacks(std::make_unique<zlib_filefunc_def>()) {}
 
 C_ZipArchive::~C_ZipArchive()
 {
@@ -191,16 +200,8 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         return nullptr;
     }
 
-    // 3. Open it; minizip ignores the password for a member that is not encrypted.
-    code = unzOpenCurrentFilePassword(m_reader, password);
-    if (code != UNZ_OK)
-    {
-        error = StringHelper::Format("ZipCpp: Error while opening file: %s (%d)", name.c_str(), code);
-        unzCloseCurrentFile(m_reader);
-        return nullptr;
-    }
-
-    // 4. Its size.
+    // 3. Describe and open it. minizip here reads only the stored bytes: the password and the
+    // inflating are ours, and a member that is not encrypted ignores the password.
     unz_file_info64 info{};
     code = unzGetCurrentFileInfo64(m_reader, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (code != UNZ_OK)
@@ -209,7 +210,18 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         unzCloseCurrentFile(m_reader);
         return nullptr;
     }
-    // The size comes from the archive; it is checked before anything is allocated.
+    code = unzOpenCurrentFile2(m_reader, nullptr, nullptr, 1);
+    CZipMemberStream stream(m_reader, DescribeMember(info), password);
+    if (code == UNZ_OK && !stream.IsSupported())
+        code = UNZ_BADZIPFILE;
+    if (code != UNZ_OK)
+    {
+        error = StringHelper::Format("ZipCpp: Error while opening file: %s (%d)", name.c_str(), code);
+        unzCloseCurrentFile(m_reader);
+        return nullptr;
+    }
+
+    // 4. The size comes from the archive; it is checked before anything is allocated.
     if (info.uncompressed_size > kMaxMemberSize)
     {
         error = StringHelper::Format("ZipCpp: File too large to decompress: %s (%llu bytes)", name.c_str(),
@@ -219,8 +231,8 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
     }
     uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
 
-    // 5. Decompress it whole. minizip checks neither the password nor the data until the member is
-    // closed after its last byte, so only a complete read with a good checksum counts.
+    // 5. Decompress it whole. Nothing checks the password or the data before the last byte, so
+    // only a complete read with a good checksum counts.
     auto* buffer = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 4));
     if (!buffer)
     {
@@ -228,23 +240,30 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         unzCloseCurrentFile(m_reader);
         return nullptr;
     }
-    int read = size > 0 ? unzReadCurrentFile(m_reader, buffer, size) : 0;
-    if (read < 1)
+    uint32_t total = 0;
+    int read = 0;
+    while (total < size)
+    {
+        read = stream.Read(buffer + total, size - total);
+        if (read <= 0)
+            break;
+        total += static_cast<uint32_t>(read);
+    }
+    unzCloseCurrentFile(m_reader);
+    if (total < 1)
     {
         error = StringHelper::Format("ZipCpp: Failed to decompress file: %s (code:%d)", name.c_str(), read);
         free(buffer);
-        unzCloseCurrentFile(m_reader);
         return nullptr;
     }
-    if (static_cast<uint32_t>(read) != size)
+    if (total != size)
     {
-        error = StringHelper::Format("ZipCpp: Failed to decompress file: %s (read %d of %u bytes)", name.c_str(), read,
+        error = StringHelper::Format("ZipCpp: Failed to decompress file: %s (read %u of %u bytes)", name.c_str(), total,
                                      size);
         free(buffer);
-        unzCloseCurrentFile(m_reader);
         return nullptr;
     }
-    code = unzCloseCurrentFile(m_reader);
+    code = stream.Finish();
     if (code != UNZ_OK)
     {
         error = StringHelper::Format("ZipCpp: Failed to decompress file: %s (code:%d)", name.c_str(), code);
@@ -278,21 +297,33 @@ IFile* C_ZipArchive::OpenFile(const std::string& name, eFileOpenMode mode, const
             return nullptr;
         m_sCurrentMember.clear();
         unz_file_pos position = ToMinizip(found->second);
-        if (unzGoToFilePos(m_reader, &position) != UNZ_OK || unzOpenCurrentFilePassword(m_reader, password) != UNZ_OK)
+        unz_file_info64 info{};
+        if (unzGoToFilePos(m_reader, &position) != UNZ_OK ||
+            unzGetCurrentFileInfo64(m_reader, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile2(m_reader, nullptr, nullptr, 1) != UNZ_OK)
             return nullptr;
-        return new CZipReadFile(m_reader, name);
+        auto* file = new CZipReadFile(m_reader, name, DescribeMember(info), password);
+        if (!file->IsReadable())
+        {
+            delete file;
+            return nullptr;
+        }
+        return file;
     }
     if (mode == eFileOpenMode_Write)
     {
         if (!m_writer)
             return nullptr;
-        // Stored, not compressed. The check value for encryption is 0 because the data is not known yet.
-        int code = zipOpenNewFileInZip3(m_writer, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
-                                        -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password, 0);
+        // Stored, not compressed. An encrypted member is written raw, encrypted by the member file
+        // itself, because the system's minizip cannot encrypt.
+        bool encrypted = password != nullptr;
+        int code = zipOpenNewFileInZip4(m_writer, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                        encrypted ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                        encrypted ? 1 : 0);
         if (code != ZIP_OK)
             return nullptr;
         m_sCurrentMember.clear();
-        return new CZipWriteFile(m_writer, name);
+        return new CZipWriteFile(m_writer, name, password);
     }
     return nullptr;
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-// minizip reads at most an int's worth at a time.
+// Reads go in pieces that an int can count.
 constexpr uint64_t kReadChunk = 1u << 30;
 
 SFileIOResult NotWritable(const std::string& name)
@@ -21,11 +21,11 @@ SFileIOResult NotWritable(const std::string& name)
 }
 } // namespace
 
-CZipReadFile::CZipReadFile(void* reader, const std::string& name) : m_reader(reader), m_sName(name)
+CZipReadFile::CZipReadFile(void* reader, const std::string& name, const CZipMemberStream::SMember& member,
+                           const char* password)
+    : m_reader(reader), m_uncompressedSize(member.uncompressedSize),
+      m_pStream(std::make_unique<CZipMemberStream>(reader, member, password)), m_sName(name)
 {
-    unz_file_info64 info{};
-    if (m_reader && unzGetCurrentFileInfo64(m_reader, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
-        m_uncompressedSize = info.uncompressed_size;
 }
 
 CZipReadFile::~CZipReadFile()
@@ -59,7 +59,8 @@ uint64_t CZipReadFile::GetOffset() const
 bool CZipReadFile::FinishMember()
 {
     m_bMemberOpen = false;
-    int code = unzCloseCurrentFile(m_reader);
+    unzCloseCurrentFile(m_reader);
+    int code = m_pStream->Finish();
     if (code == UNZ_OK)
         return true;
     LOG_ERROR("ZipCpp: Failed to decompress file: %s (code:%d)", m_sName.c_str(), code);
@@ -72,17 +73,17 @@ uint64_t CZipReadFile::ReadBytes(uint8_t* destination, uint64_t count)
         return 0;
 
     uint64_t total = 0;
+    int read = 0;
     while (total < count)
     {
-        unsigned chunk = static_cast<unsigned>(std::min(count - total, kReadChunk));
-        int read = unzReadCurrentFile(m_reader, destination + total, chunk);
+        read = m_pStream->Read(destination + total, static_cast<uint32_t>(std::min(count - total, kReadChunk)));
         if (read <= 0)
             break;
         total += static_cast<uint64_t>(read);
-        m_bytesRead += static_cast<uint64_t>(read);
     }
     // The checksum covers the whole member, so it can only be checked at its end.
-    if (m_bytesRead >= m_uncompressedSize && !FinishMember())
+    bool atEnd = m_pStream->GetBytesProduced() >= m_uncompressedSize || read < 0;
+    if (atEnd && !FinishMember())
         return 0;
     return total;
 }

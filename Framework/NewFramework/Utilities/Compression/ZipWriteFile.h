@@ -1,15 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/IO/File.h"
+#include "Framework/NewFramework/Utilities/Compression/ZipCrypto.h"
 
-// A new member being written into an archive opened for writing.
+// A new stored member being written into an archive opened for writing. With a password the
+// member is encrypted here and handed to minizip raw, with its size and checksum at close.
 class CZipWriteFile : public IFile
 {
 public:
-    CZipWriteFile(void* writer, const std::string& name);
+    // The member must be open in the writer: raw when there is a password.
+    CZipWriteFile(void* writer, const std::string& name, const char* password);
     ~CZipWriteFile() override;
 
     void Close(eWriteSyncBehaviour behaviour) override;
@@ -27,10 +31,12 @@ public:
     bool WriteString(const std::string& text, eWriteSyncBehaviour behaviour) override;
     SFileIOResult WriteStringWithResult(const std::string& text, eWriteSyncBehaviour behaviour) override;
     uint64_t WriteBytes(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
-    SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count,
-                                       eWriteSyncBehaviour behaviour) override;
+    SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
 
 private:
     void* m_writer; // minizip write handle; null after Close
     std::string m_sName;
+    std::unique_ptr<CZipCrypto> m_pCipher; // only for encrypted members
+    uint64_t m_size = 0;
+    uint32_t m_crc = 0;
 };
