@@ -290,9 +290,7 @@ bool CBaseFileIO::DoesFileExistAtPath(const std::string& path)
     FILE* stream = fopen(path.c_str(), "rb");
     if (!stream)
         return false;
-    struct stat status
-    {
-    };
+    struct stat status = {};
     bool isFolder = fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
     fclose(stream);
     return !isFolder;
@@ -555,9 +553,7 @@ bool CBaseFileIO::FileNamesInPath(const std::string& folderPath, const std::stri
     while (dirent* entry = readdir(directory))
     {
         std::string name = entry->d_name;
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (stat((folder + name).c_str(), &status) != 0)
             continue;
         if (S_ISREG(status.st_mode))

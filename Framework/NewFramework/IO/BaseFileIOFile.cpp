@@ -82,9 +82,7 @@ bool CBaseFileIO::CFile::Open(const std::string& path, eFileOpenMode mode, std::
     if (mode == eFileOpenMode_Write)
     {
         // The old file stays whole until Close puts the new one in its place.
-        struct stat existing
-        {
-        };
+        struct stat existing = {};
         bool exists = stat(path.c_str(), &existing) == 0;
         if (exists && S_ISDIR(existing.st_mode))
             return fail(EISDIR);
@@ -113,9 +111,7 @@ bool CBaseFileIO::CFile::Open(const std::string& path, eFileOpenMode mode, std::
         if (!stream)
             return fail(errno);
         // A folder opens for reading here but has no bytes and no meaningful length.
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode))
         {
             fclose(stream);

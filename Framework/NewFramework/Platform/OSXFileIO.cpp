@@ -90,9 +90,7 @@ std::string PrivateTemporaryFolder()
 
     if (mkdir(folder.c_str(), 0700) == 0)
         return folder;
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (errno == EEXIST && lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user)
     {
         if ((status.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0)
@@ -159,9 +157,7 @@ bool OSXFileIO::MoveSteamDataToCorrectLocation()
 
 uint64_t OSXFileIO::GetFreeDiskSpace(const std::string& path) const
 {
-    struct statvfs volume
-    {
-    };
+    struct statvfs volume = {};
     if (statvfs(path.c_str(), &volume) != 0)
     {
         LOG_ERROR("Error obtaining system memory info: Domain = \"%s\", Code = %ld", "POSIX", static_cast<long>(errno));

@@ -10,7 +10,7 @@
 
 namespace
 {
-// Reads go in pieces that an int can count.
+// Reads go in chunks that an int can count.
 constexpr uint64_t kReadChunk = 1u << 30;
 
 SFileIOResult NotWritable(const std::string& name)

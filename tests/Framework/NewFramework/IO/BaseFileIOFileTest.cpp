@@ -281,9 +281,7 @@ TEST_F(DiskFileTest, ReplacedFileKeepsItsPermissions)
         ASSERT_TRUE(file.Open(folder / "private", eFileOpenMode_Write, error));
         file.WriteString("new", IFile::eWriteSync_System);
     }
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(stat((folder / "private").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }

@@ -73,9 +73,7 @@ TEST_F(OSXFileIOTest, TemporaryFolderIsPrivate)
     chmod(expected.c_str(), 0755);
     OSXFileIO fileIO;
 
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(lstat(expected.c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -92,9 +90,7 @@ TEST_F(OSXFileIOTest, PlantedLinkIsNotUsedAsTheTemporaryFolder)
     std::string root = fileIO.GetStorageDirectory(eFileLocation_Temporary);
     EXPECT_NE(root, folder / (TemporaryFolderName() + "/"));
     EXPECT_EQ(root.rfind(folder / (TemporaryFolderName() + "-"), 0), 0u) << root;
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(lstat(root.substr(0, root.size() - 1).c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -146,9 +142,7 @@ TEST_F(OSXFileIOTest, ZeroedFileGoesToTheLastLocationOfThePolicy)
     EXPECT_EQ(bytes.str(), std::string(4096, '\0'));
     EXPECT_FALSE(fs::exists(folder.Path() / "cache/kesh5/download.bin"));
 
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(stat((folder / "data/kesh5/download.bin").c_str(), &status), 0);
     mode_t mask = umask(0);
     umask(mask);

@@ -51,10 +51,10 @@ TEST(ZipCryptoTest, EncryptsKnownVectors)
 TEST(ZipCryptoTest, KeysCarryOverBetweenCalls)
 {
     std::vector<uint8_t> whole = FromHex(kVectors[0].cipher);
-    std::vector<uint8_t> pieces = whole;
+    std::vector<uint8_t> chunked = whole;
     CZipCrypto(kVectors[0].password).Decrypt(whole.data(), whole.size());
     CZipCrypto cipher(kVectors[0].password);
-    cipher.Decrypt(pieces.data(), 5);
-    cipher.Decrypt(pieces.data() + 5, pieces.size() - 5);
-    EXPECT_EQ(pieces, whole);
+    cipher.Decrypt(chunked.data(), 5);
+    cipher.Decrypt(chunked.data() + 5, chunked.size() - 5);
+    EXPECT_EQ(chunked, whole);
 }
