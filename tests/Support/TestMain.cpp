@@ -17,7 +17,9 @@ int main(int argc, char** argv)
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+    setenv("TMPDIR", (home / "tmp").c_str(), 1);
     std::filesystem::create_directories(home / "home");
+    std::filesystem::create_directories(home / "tmp");
     setenv("ALSOFT_DRIVERS", "null", 0);
 
     return RUN_ALL_TESTS();
