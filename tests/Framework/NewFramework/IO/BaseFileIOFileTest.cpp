@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/IO/BaseFileIO.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Support/TempDir.h"
 
 namespace

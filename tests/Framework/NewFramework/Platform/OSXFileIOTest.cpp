@@ -11,7 +11,7 @@
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Utilities/Compression/UnzippedFile.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipArchive.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipArchiveManager.h"
-#include "tests/Framework/NewFramework/Math/CaptureLog.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/ZipBuilder.h"
 
