@@ -8,10 +8,18 @@
 
 // An HTTP server on 127.0.0.1 at a port the system picks, serving on a thread of its own.
 // Register handlers on Server() first, then Start(); the destructor stops and joins it.
+//
+// Requests are answered one at a time by a single worker, each connection closed after its
+// answer. The library is not built for ThreadSanitizer, which cannot see its own synchronisation
+// and would report races between its workers.
 class CLoopbackHttpServer
 {
 public:
-    CLoopbackHttpServer() = default;
+    CLoopbackHttpServer()
+    {
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(1); };
+        m_server.set_keep_alive_max_count(1);
+    }
     ~CLoopbackHttpServer() { Stop(); }
     CLoopbackHttpServer(const CLoopbackHttpServer&) = delete;
     CLoopbackHttpServer& operator=(const CLoopbackHttpServer&) = delete;

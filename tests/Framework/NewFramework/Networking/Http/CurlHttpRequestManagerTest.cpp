@@ -90,22 +90,23 @@ protected:
         log = new CSharedLog();
         CLogging::GetSingletonPtr()->AddComponent(log);
 
-        server.Server().set_logger(
-            [this](const httplib::Request& request, const httplib::Response&)
-            {
-                SSeen entry{request.method, request.path, request.body, {}};
-                for (const auto& [name, value] : request.headers)
-                    entry.headers[name] = value;
-                std::lock_guard<std::mutex> lock(seenMutex);
-                seen.push_back(entry);
-            });
-        server.Server().Get("/hello", [](const httplib::Request&, httplib::Response& response)
-                            { response.set_content("hello", "text/plain"); });
-        server.Server().Post("/echo", [](const httplib::Request& request, httplib::Response& response)
-                             { response.set_content("echo:" + request.body, "text/plain"); });
-        server.Server().Get("/missing",
-                            [](const httplib::Request&, httplib::Response& response)
+        // Each handler writes down what it was sent before it answers.
+        server.Server().Get("/hello",
+                            [this](const httplib::Request& request, httplib::Response& response)
                             {
+                                Record(request);
+                                response.set_content("hello", "text/plain");
+                            });
+        server.Server().Post("/echo",
+                             [this](const httplib::Request& request, httplib::Response& response)
+                             {
+                                 Record(request);
+                                 response.set_content("echo:" + request.body, "text/plain");
+                             });
+        server.Server().Get("/missing",
+                            [this](const httplib::Request& request, httplib::Response& response)
+                            {
+                                Record(request);
                                 response.status = 404;
                                 response.set_content("not here", "text/plain");
                             });
@@ -149,6 +150,15 @@ protected:
     bool WaitForDeliveries(size_t count)
     {
         return StepUntil([this] { http->Process(); }, [this, count] { return callback.Delivered() >= count; });
+    }
+
+    void Record(const httplib::Request& request)
+    {
+        SSeen entry{request.method, request.path, request.body, {}};
+        for (const auto& [name, value] : request.headers)
+            entry.headers[name] = value;
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back(entry);
     }
 
     std::vector<SSeen> Seen()
