@@ -45,6 +45,8 @@ public:
 
     // --- Set-up ---
     // Neither manager is owned; the sink subscribes to CProcessAnalyticsQueueEvent on `events`.
+    // Posts name the sink as their callback, so the HTTP manager must not deliver after the sink
+    // is gone (the game keeps both for the whole run).
     REZodedudad_Redshift(IHttpRequestManager* http, CEventManager* events, bool first, bool accepting,
                          bool addSessionId);
     ~REZodedudad_Redshift() override;
@@ -93,13 +95,13 @@ private:
     SHttpRequest m_requestTemplate;
     IHttpRequestManager* m_pHttp;
     CEventManager* m_pEvents;
-    bool m_bFirst;
+    bool m_bFirst; // kept as given; nothing reads it
     bool m_bHolding = false;
-    bool m_bAccepting;
-    bool m_bAddSessionId;
+    bool m_bAccepting;    // false: every event is dropped
+    bool m_bAddSessionId; // each envelope gets "session_id" as it is posted
     std::string m_sBaseUrl;
-    std::string m_destinations[2];
-    int32_t m_iSessionStart;
+    std::string m_destinations[2]; // the path segment of server 0 and of server 1
+    int32_t m_iSessionStart;       // seconds since 1970 at construction, by the server clock
     int m_iAppVersionNumber = 0;
     std::deque<SRedshiftData> m_queue; // guarded by m_queueMutex
     std::mutex m_queueMutex;
