@@ -26,6 +26,8 @@ target_include_directories(kesh5_utfcpp SYSTEM INTERFACE ${UTFCPP_INCLUDE_DIR})
 if(KESH5_TESTS)
   find_package(GTest REQUIRED)
   find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+  # Debian builds cpp-httplib as a library; its flags must match the header's configuration.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(KESH5_BENCH)
   find_package(benchmark REQUIRED)

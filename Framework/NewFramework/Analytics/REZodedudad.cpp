@@ -5,14 +5,21 @@
 #include <cstdio>
 
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Platform/Core.h"
 
 REZodedudad* REZodedudad::s_pInstance = nullptr;
 
+namespace
+{
+// Logging reaches Instance from any thread; the first caller creates the facade.
+std::mutex g_creationMutex;
+} // namespace
+
 REZodedudad* REZodedudad::Instance()
 {
-    // Logging reaches here from any thread; the first caller creates the facade.
-    static std::mutex creation;
-    std::lock_guard<std::mutex> lock(creation);
+    std::lock_guard<std::mutex> lock(g_creationMutex);
     if (!s_pInstance)
         s_pInstance = new REZodedudad();
     return s_pInstance;
@@ -20,24 +27,42 @@ REZodedudad* REZodedudad::Instance()
 
 void REZodedudad::DestroyInstance()
 {
+    std::lock_guard<std::mutex> lock(g_creationMutex);
     delete s_pInstance;
     s_pInstance = nullptr;
 }
 
 REZodedudad::REZodedudad() : m_owner(std::this_thread::get_id()) {}
 
-void REZodedudad::Add(IAnalytics* destination)
+// --- Destinations ---
+
+void REZodedudad::Add(IAnalytics* destination, const std::string& name, const CVersion& version, bool initialiseNow)
 {
     if (!destination)
         return;
     m_destinations.push_back(destination);
+    if (initialiseNow)
+        destination->Init(name, version);
+    else
+        m_pendingInitialisations.push_back({name, version, destination});
 }
 
 void REZodedudad::Remove(IAnalytics* destination)
 {
-    m_destinations.erase(std::remove(m_destinations.begin(), m_destinations.end(), destination),
-                         m_destinations.end());
+    m_destinations.erase(std::remove(m_destinations.begin(), m_destinations.end(), destination), m_destinations.end());
+    std::erase_if(m_pendingInitialisations, [destination](const SAnalyticsInitialisation& pending)
+                  { return pending.m_pDestination == destination; });
 }
+
+void REZodedudad::Initialise()
+{
+    std::vector<SAnalyticsInitialisation> pending;
+    pending.swap(m_pendingInitialisations);
+    for (const SAnalyticsInitialisation& initialisation : pending)
+        initialisation.m_pDestination->Init(initialisation.m_sName, initialisation.m_version);
+}
+
+// --- Passed to every active destination ---
 
 void REZodedudad::Log(const char* format, ...)
 {
@@ -49,13 +74,138 @@ void REZodedudad::Log(const char* format, ...)
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
 
-    std::string line(text);
+    if (!IsOwnerThread())
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queuedLogs.emplace_back(text);
+        return;
+    }
+    PassLog(text);
+}
+
+void REZodedudad::PassLog(const std::string& text)
+{
     for (IAnalytics* destination : m_destinations)
     {
         if (destination->m_bActive)
-            destination->Log(line);
+            destination->Log(text);
     }
 }
+
+void REZodedudad::SetUser(const std::string& id)
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->SetUser(id);
+    }
+}
+
+void REZodedudad::AppActive()
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->AppActive();
+    }
+}
+
+void REZodedudad::AppPaused()
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->AppPaused();
+    }
+}
+
+void REZodedudad::AppDestroyed()
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->AppDestroyed();
+    }
+}
+
+void REZodedudad::DidReceiveMemoryWarning()
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->DidReceiveMemoryWarning();
+    }
+}
+
+void REZodedudad::SetKey(const std::string& key, const std::string& value)
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->SetKey(key, value);
+    }
+}
+
+void REZodedudad::SetKey(const std::string& key, double value)
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->SetKey(key, value);
+    }
+}
+
+void REZodedudad::SetKey(const std::string& key, unsigned long long value)
+{
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->SetKey(key, value);
+    }
+}
+
+void REZodedudad::SetCheckpoint(std::string name, std::map<std::string, std::string>* pairs,
+                                std::pair<double, std::string> value, AnalyticsEventGroups::Group group,
+                                unsigned int filter)
+{
+    if (!m_bEnabled && !m_bSendAll)
+        return;
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive && destination->PassFilter(filter))
+            destination->SetCheckpoint(name, pairs, value, group);
+    }
+}
+
+void REZodedudad::StartTimedEvent(std::string name, std::map<std::string, std::string>* pairs)
+{
+    if (!m_bEnabled && !m_bSendAll)
+        return;
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->StartTimedEvent(name, pairs);
+    }
+}
+
+void REZodedudad::EndTimedEvent(std::string name, std::map<std::string, std::string>* pairs)
+{
+    if (!m_bEnabled && !m_bSendAll)
+        return;
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive)
+            destination->EndTimedEvent(name, pairs);
+    }
+}
+
+void REZodedudad::SetDoNotTrack(int value)
+{
+    for (IAnalytics* destination : m_destinations)
+        destination->SetDoNotTrack(value);
+}
+
+// --- Events ---
 
 void REZodedudad::SendDataEvent(const REZodedudadData& data, bool checkpoint, AnalyticsEventGroups::Group group,
                                 unsigned int filter)
@@ -63,49 +213,99 @@ void REZodedudad::SendDataEvent(const REZodedudadData& data, bool checkpoint, An
     if (!IsOwnerThread())
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_queued.push_back({data, checkpoint, group, filter});
+        m_queuedEvents.push_back({data, checkpoint, group, filter});
         return;
     }
+    // Events queued earlier by other threads go first.
     ProcessQueuedEvents();
     Dispatch(data, checkpoint, group, filter);
 }
 
-void REZodedudad::SetOwnerThread(std::thread::id owner)
-{
-    m_owner = owner;
-}
-
-bool REZodedudad::IsOwnerThread() const
-{
-    return std::this_thread::get_id() == m_owner;
-}
-
-void REZodedudad::ProcessQueuedEvents()
-{
-    std::vector<SQueuedEvent> queued;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        queued.swap(m_queued);
-    }
-    for (const SQueuedEvent& event : queued)
-        Dispatch(event.data, event.checkpoint, event.group, event.filter);
-}
-
-void REZodedudad::Dispatch(const REZodedudadData& data, bool /*checkpoint*/, AnalyticsEventGroups::Group group,
+void REZodedudad::Dispatch(const REZodedudadData& data, bool checkpoint, AnalyticsEventGroups::Group group,
                            unsigned int filter)
 {
+    // 1. Groups and switches decide whether it goes and where.
     AnalyticsEventGroups::Server server = AnalyticsEventGroups::Server0;
     if (group != AnalyticsEventGroups::AlwaysSend && !m_bSendAll)
     {
         if (!m_bEnabled)
             return;
-        if (group >= 0 && group < AnalyticsEventGroups::GroupCount)
-            server = AnalyticsEventGroups::server[group];
+        if (group < 0 || group >= AnalyticsEventGroups::GroupCount)
+            return;
+        const AnalyticsEventGroups::SGroupSettings& settings = m_groupSettings.GetSettings(group);
+        if (!settings.m_bEnabled)
+            return;
+        server = settings.m_server;
     }
 
+    // 2. The checkpoint.
+    if (checkpoint)
+    {
+        std::map<std::string, std::string> pairs = data.GetPairs();
+        SetCheckpoint(data.GetName(), &pairs, {data.m_checkpointValue, data.m_checkpointText}, group, filter);
+    }
+
+    // 3. Every active destination whose filter passes.
     for (IAnalytics* destination : m_destinations)
     {
         if (destination->m_bActive && destination->PassFilter(filter))
-            destination->SendDataEventWithID(std::string(), data, server);
+            destination->SendDataEventWithID(GetUserID(), data, server);
     }
+}
+
+// --- Who ---
+
+std::string REZodedudad::GetUserID() const
+{
+    std::string id = BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID;
+    if (id.empty())
+        return GetNonZelkID();
+    return id;
+}
+
+std::string REZodedudad::GetNonZelkID() const
+{
+    std::string machine = CCore::GetDeviceId();
+    if (machine.empty())
+        return std::string();
+    return "NO_ZELK" + machine;
+}
+
+// --- Groups ---
+
+void REZodedudad::EnableAnalyticsGroup(bool on, AnalyticsEventGroups::Group group)
+{
+    m_groupSettings.GetSettings(group).m_bEnabled = on;
+}
+
+bool REZodedudad::ApplyEventGroupSettings(int throttle, const JSONObject& settings)
+{
+    return m_groupSettings.Deserialize(throttle, settings);
+}
+
+// --- Threads ---
+
+void REZodedudad::SetOwnerThread(std::thread::id owner)
+{
+    m_owner.store(owner);
+}
+
+bool REZodedudad::IsOwnerThread() const
+{
+    return std::this_thread::get_id() == m_owner.load();
+}
+
+void REZodedudad::ProcessQueuedEvents()
+{
+    std::vector<SQueuedEvent> events;
+    std::vector<std::string> logs;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        events.swap(m_queuedEvents);
+        logs.swap(m_queuedLogs);
+    }
+    for (const std::string& text : logs)
+        PassLog(text);
+    for (const SQueuedEvent& event : events)
+        Dispatch(event.data, event.checkpoint, event.group, event.filter);
 }

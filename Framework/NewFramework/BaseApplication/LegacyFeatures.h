@@ -10,11 +10,14 @@ public:
     static inline bool bUseLegacyNetworking = false;
     // The match network queue over the connection manager.
     static inline bool bUseTransitionalNetQueue = false;
+    // Analytics keys also lose their underscores; nothing sets it.
+    static inline bool ReplaceAnalyticKeyUnderscore = false;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
     {
         bUseLegacyNetworking = false;
         bUseTransitionalNetQueue = false;
+        ReplaceAnalyticKeyUnderscore = false;
     }
 };

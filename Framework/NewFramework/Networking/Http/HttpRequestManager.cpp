@@ -1,19 +1,8 @@
 #include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 
-namespace
-{
-class CIdleHttpRequestManager : public IHttpRequestManager
-{
-public:
-    void SetUserAgent(const std::string& userAgent) override { m_sUserAgent = userAgent; }
-    void Process() override {}
-
-private:
-    std::string m_sUserAgent;
-};
-} // namespace
+#include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
 
 IHttpRequestManager* CreateHttpRequestManager()
 {
-    return new CIdleHttpRequestManager();
+    return new CCurlHttpRequestManager();
 }

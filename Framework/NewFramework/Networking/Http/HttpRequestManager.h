@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+class IHttpCallback;
+struct SHttpRequest;
 
 // The HTTP client: requests run on a consumer thread, results reach their callbacks on the main
 // thread in Process.
@@ -9,10 +13,14 @@ class IHttpRequestManager
 public:
     virtual ~IHttpRequestManager() = default;
 
-    // The user agent sent with every request.
+    // The user agent sent with every later request.
     virtual void SetUserAgent(const std::string& userAgent) = 0;
-    // Hands finished requests to their callbacks; once a frame on the main thread.
+    // Hands finished requests to their callbacks and forgets them; once a frame on the main thread.
     virtual void Process() = 0;
+    // Queues a copy of the request and returns its id (never 0) at once. The callback (not owned,
+    // may be null) must outlive the request's delivery.
+    virtual int32_t Send(const SHttpRequest& request, IHttpCallback* callback) = 0;
 };
 
+// The libcurl client; the caller owns it.
 IHttpRequestManager* CreateHttpRequestManager();

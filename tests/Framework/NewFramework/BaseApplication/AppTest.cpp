@@ -96,6 +96,7 @@ public:
     explicit CFakeHttp(SWorld* world) : m_pWorld(world) {}
     void SetUserAgent(const std::string& userAgent) override { m_pWorld->userAgent = userAgent; }
     void Process() override { ++m_pWorld->httpProcessCalls; }
+    int32_t Send(const SHttpRequest&, IHttpCallback*) override { return 1; }
 
 private:
     SWorld* m_pWorld;
@@ -538,7 +539,7 @@ TEST_F(AppTest, LoadContentWithNetworkingStartsTheDefaultTransport)
 TEST_F(AppTest, AnalyticsEventsFromOtherThreadsArriveInTheNextFrame)
 {
     CCaptureAnalytics analytics;
-    REZodedudad::Instance()->Add(&analytics);
+    REZodedudad::Instance()->Add(&analytics, "test", CVersion(), true);
     CCore::SetThreadID(THREAD_ID_MAIN);
     StartUp();
 

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Debug/LogBuffer.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Utilities/Version.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ protected:
         REZodedudad::DestroyInstance();
         capture = new CCaptureLog(&lines);
         CLogging::GetSingletonPtr()->AddComponent(capture);
-        REZodedudad::Instance()->Add(&analytics);
+        REZodedudad::Instance()->Add(&analytics, "test", CVersion(), true);
     }
     void TearDown() override
     {

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Framework/NewFramework/Networking/Http/HttpCallback.h"
+#include "Framework/NewFramework/Networking/Http/HttpRequest.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "tests/Support/LoopbackHttpServer.h"
+
+namespace
+{
+// Keeps the manager's copies of the finished requests, in delivery order.
+class CRecordingCallback : public IHttpCallback
+{
+public:
+    void HttpComplete(const SHttpRequest& request) override { completed.push_back(request); }
+    void HttpFailed(const SHttpRequest& request) override { failed.push_back(request); }
+    size_t Delivered() const { return completed.size() + failed.size(); }
+
+    std::vector<SHttpRequest> completed;
+    std::vector<SHttpRequest> failed;
+};
+
+// What the server was sent, written on the server's threads.
+struct SSeen
+{
+    std::string method;
+    std::string path;
+    std::string body;
+    std::map<std::string, std::string> headers;
+};
+
+class CSharedLog : public ILoggingComponent
+{
+public:
+    void Load() override {}
+    void Unload() override {}
+    void Print(const char* line) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.emplace_back(line);
+    }
+    bool Holds(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const std::string& line : lines)
+        {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+// Threads of this process whose system name is `name` (cut to the 15 characters Linux keeps).
+int ThreadsNamed(const std::string& name)
+{
+    const std::string shortName = name.substr(0, 15);
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string text;
+        std::getline(comm, text);
+        if (text == shortName)
+            ++count;
+    }
+    return count;
+}
+
+class CurlHttpRequestManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        log = new CSharedLog();
+        CLogging::GetSingletonPtr()->AddComponent(log);
+
+        // Each handler writes down what it was sent before it answers.
+        server.Server().Get("/hello",
+                            [this](const httplib::Request& request, httplib::Response& response)
+                            {
+                                Record(request);
+                                response.set_content("hello", "text/plain");
+                            });
+        server.Server().Post("/echo",
+                             [this](const httplib::Request& request, httplib::Response& response)
+                             {
+                                 Record(request);
+                                 response.set_content("echo:" + request.body, "text/plain");
+                             });
+        server.Server().Get("/missing",
+                            [this](const httplib::Request& request, httplib::Response& response)
+                            {
+                                Record(request);
+                                response.status = 404;
+                                response.set_content("not here", "text/plain");
+                            });
+        // Holds its reply back until the test ends.
+        server.Server().Get("/slow",
+                            [this](const httplib::Request&, httplib::Response& response)
+                            {
+                                std::unique_lock<std::mutex> lock(slowMutex);
+                                slowArrived = true;
+                                slowChanged.notify_all();
+                                slowChanged.wait_for(lock, std::chrono::seconds(30), [this] { return slowRelease; });
+                                response.set_content("late", "text/plain");
+                            });
+        ASSERT_TRUE(server.Start());
+        http = std::make_unique<CCurlHttpRequestManager>();
+        http->SetUserAgent("kesh5-osx-10203");
+    }
+    void TearDown() override
+    {
+        http.reset();
+        {
+            std::lock_guard<std::mutex> lock(slowMutex);
+            slowRelease = true;
+        }
+        slowChanged.notify_all();
+        server.Stop();
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        CCore::ResetForTests();
+    }
+
+    SHttpRequest Request(const std::string& path, HTTP_METHOD method = HTTP_GET, const std::string& body = "")
+    {
+        SHttpRequest request;
+        request.m_sURL = server.BaseUrl() + path;
+        request.m_eMethod = method;
+        request.m_sBody = body;
+        return request;
+    }
+
+    bool WaitForDeliveries(size_t count)
+    {
+        return StepUntil([this] { http->Process(); }, [this, count] { return callback.Delivered() >= count; });
+    }
+
+    void Record(const httplib::Request& request)
+    {
+        SSeen entry{request.method, request.path, request.body, {}};
+        for (const auto& [name, value] : request.headers)
+            entry.headers[name] = value;
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back(entry);
+    }
+
+    std::vector<SSeen> Seen()
+    {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        return seen;
+    }
+
+    CLoopbackHttpServer server;
+    std::unique_ptr<CCurlHttpRequestManager> http;
+    CRecordingCallback callback;
+    CSharedLog* log = nullptr;
+    std::mutex seenMutex;
+    std::vector<SSeen> seen;
+    std::mutex slowMutex;
+    std::condition_variable slowChanged;
+    bool slowArrived = false;
+    bool slowRelease = false;
+};
+} // namespace
+
+TEST_F(CurlHttpRequestManagerTest, PostSendsBodyHeadersAndUserAgentAndReplyComesBackComplete)
+{
+    SHttpRequest request = Request("/echo", HTTP_POST, "{\"a\":1}");
+    request.m_sCallbackKey = "EventsLogging";
+    request.m_iContentType = SHttpRequest::CONTENT_JSON;
+    request.m_Headers["DNT"] = "1";
+
+    const int32_t id = http->Send(request, &callback);
+    EXPECT_NE(id, 0);
+    ASSERT_TRUE(WaitForDeliveries(1));
+
+    ASSERT_EQ(callback.completed.size(), 1u);
+    const SHttpRequest& done = callback.completed[0];
+    EXPECT_EQ(done.m_iRequestId, id);
+    EXPECT_EQ(done.m_sCallbackKey, "EventsLogging");
+    EXPECT_EQ(done.m_iState, SHttpRequest::STATE_COMPLETE);
+    EXPECT_EQ(done.m_iHttpStatus, 200);
+    EXPECT_EQ(done.m_iErrorKind, SHttpRequest::ERROR_NONE);
+    EXPECT_EQ(done.GetDownloadedDataStr(), "echo:{\"a\":1}");
+
+    std::vector<SSeen> requests = Seen();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, "{\"a\":1}");
+    EXPECT_EQ(requests[0].headers["Pragma"], "no-cache");
+    EXPECT_EQ(requests[0].headers["Content-type"], "application/json");
+    EXPECT_EQ(requests[0].headers["DNT"], "1");
+    EXPECT_EQ(requests[0].headers["User-Agent"], "kesh5-osx-10203");
+}
+
+TEST_F(CurlHttpRequestManagerTest, MethodDecidesWhatTheServerIsAsked)
+{
+    struct SCase
+    {
+        HTTP_METHOD method;
+        std::string path;
+        std::string body;
+        std::string serverSees;
+        std::string reply;
+    };
+    const SCase cases[] = {
+        {HTTP_GET, "/hello", "", "GET", "hello"},
+        {HTTP_POST, "/echo", "x=1", "POST", "echo:x=1"},
+        // A POST without a body goes out as a GET.
+        {HTTP_POST, "/hello", "", "GET", "hello"},
+        {HTTP_HEAD, "/hello", "", "HEAD", ""},
+    };
+    size_t delivered = 0;
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.serverSees + " " + row.path);
+        http->Send(Request(row.path, row.method, row.body), &callback);
+        ASSERT_TRUE(WaitForDeliveries(++delivered));
+        ASSERT_EQ(callback.completed.size(), delivered);
+        EXPECT_EQ(callback.completed.back().GetDownloadedDataStr(), row.reply);
+        std::vector<SSeen> requests = Seen();
+        ASSERT_EQ(requests.size(), delivered);
+        EXPECT_EQ(requests.back().method, row.serverSees);
+        EXPECT_EQ(requests.back().path, row.path);
+    }
+}
+
+TEST_F(CurlHttpRequestManagerTest, StatusOf400OrMoreFailsAndKeepsTheBody)
+{
+    http->Send(Request("/missing"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_EQ(callback.failed[0].m_iState, SHttpRequest::STATE_FAILED);
+    EXPECT_EQ(callback.failed[0].m_iHttpStatus, 404);
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_NONE);
+    EXPECT_EQ(callback.failed[0].GetDownloadedDataStr(), "not here");
+}
+
+TEST_F(CurlHttpRequestManagerTest, RefusedConnectionFailsWithTheConnectKind)
+{
+    CLoopbackHttpServer closed;
+    ASSERT_TRUE(closed.Start());
+    const std::string url = closed.BaseUrl() + "/hello";
+    closed.Stop();
+
+    SHttpRequest request;
+    request.m_sURL = url;
+    http->Send(request, &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_CONNECT_FAILED);
+    EXPECT_EQ(callback.failed[0].m_iHttpStatus, 0);
+}
+
+TEST_F(CurlHttpRequestManagerTest, OnlyWebAddressesAreFetched)
+{
+    SHttpRequest request;
+    request.m_sURL = "file:///etc/hostname";
+    http->Send(request, &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
+    EXPECT_TRUE(callback.failed[0].m_DownloadedData.empty());
+}
+
+TEST_F(CurlHttpRequestManagerTest, HeaderWithALineBreakIsLeftOut)
+{
+    SHttpRequest request = Request("/hello");
+    request.m_Headers["X-Note"] = "a\r\nX-Injected: 1";
+    request.m_Headers["X-Fine"] = "b";
+    http->Send(request, &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+
+    std::vector<SSeen> requests = Seen();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers.count("X-Injected"), 0u);
+    EXPECT_EQ(requests[0].headers.count("X-Note"), 0u);
+    EXPECT_EQ(requests[0].headers["X-Fine"], "b");
+    EXPECT_TRUE(log->Holds("Header X-Note of a request to"));
+}
+
+TEST_F(CurlHttpRequestManagerTest, ACallbackMaySendAgain)
+{
+    class CResend : public IHttpCallback
+    {
+    public:
+        CResend(IHttpRequestManager* manager, SHttpRequest next, IHttpCallback* then)
+            : m_pManager(manager), m_next(std::move(next)), m_pThen(then)
+        {
+        }
+        void HttpComplete(const SHttpRequest&) override { m_pManager->Send(m_next, m_pThen); }
+        void HttpFailed(const SHttpRequest&) override {}
+
+    private:
+        IHttpRequestManager* m_pManager;
+        SHttpRequest m_next;
+        IHttpCallback* m_pThen;
+    };
+    CResend resend(http.get(), Request("/echo", HTTP_POST, "second"), &callback);
+    http->Send(Request("/hello"), &resend);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.completed.size(), 1u);
+    EXPECT_EQ(callback.completed[0].GetDownloadedDataStr(), "echo:second");
+}
+
+TEST_F(CurlHttpRequestManagerTest, ConsumerThreadStartsWithTheFirstRequestAndEndsWithTheManager)
+{
+    EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+    http->Send(Request("/hello"), &callback);
+    EXPECT_TRUE(StepUntil([] {}, [] { return ThreadsNamed("HTTP Request Consumer") == 1; }));
+    ASSERT_TRUE(WaitForDeliveries(1));
+
+    http.reset();
+    EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+}
+
+TEST_F(CurlHttpRequestManagerTest, DestroyingTheManagerStopsATransferInFlight)
+{
+    http->Send(Request("/slow"), &callback);
+    {
+        std::unique_lock<std::mutex> lock(slowMutex);
+        ASSERT_TRUE(slowChanged.wait_for(lock, std::chrono::seconds(10), [this] { return slowArrived; }));
+    }
+
+    http.reset(); // returns while the server still holds back the reply
+    EXPECT_EQ(callback.Delivered(), 0u);
+    EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+}
+
+TEST(CurlHttpRequestManager, ManagerThatNeverSentStartsNoThreadAndJoinsNothing)
+{
+    {
+        CCurlHttpRequestManager manager;
+        manager.Process();
+        EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+    }
+    EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+}
