@@ -10,11 +10,14 @@ public:
     static inline bool bUseLegacyNetworking = false;
     // The match network queue over the connection manager.
     static inline bool bUseTransitionalNetQueue = false;
+    // The window asks for a high-resolution surface on high-density displays.
+    static inline bool bSupportsDesktopRetinaDisplay = true;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
     {
         bUseLegacyNetworking = false;
         bUseTransitionalNetQueue = false;
+        bSupportsDesktopRetinaDisplay = true;
     }
 };
