@@ -57,10 +57,17 @@ NSGLView::NSGLView() = default;
 
 NSGLView::~NSGLView()
 {
+    Close();
+}
+
+void NSGLView::Close()
+{
     if (m_context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    m_context = nullptr;
     if (m_pWindow)
         SDL_DestroyWindow(m_pWindow);
+    m_pWindow = nullptr;
 }
 
 bool NSGLView::AwakeFromNib(int windowWidth, int windowHeight, const CreateAppFunction& createApp,

@@ -55,6 +55,9 @@ public:
     // application. False, logged, when no window, context or application could be had.
     bool AwakeFromNib(int windowWidth, int windowHeight, const CreateAppFunction& createApp,
                       const InitAppFunction& initApp);
+    // Deletes the context and the window; the application must have ended. Done by the
+    // destructor too, but SDL's video must still be running then.
+    void Close();
     // Starts drawing and the frame timer.
     void PrepareOpenGL();
     void InitGL();
