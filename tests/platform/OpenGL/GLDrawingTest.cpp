@@ -74,8 +74,12 @@ protected:
     {
         auto* batch = new IRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
         const SColouredVertex vertices[6] = {
-            {x, y, colour},          {x + width, y, colour},          {x + width, y + height, colour},
-            {x + width, y + height, colour}, {x, y + height, colour}, {x, y, colour},
+            {x, y, colour},
+            {x + width, y, colour},
+            {x + width, y + height, colour},
+            {x + width, y + height, colour},
+            {x, y + height, colour},
+            {x, y, colour},
         };
         batch->AddVertexData(vertices, 6);
         m_batches.emplace_back(batch);

@@ -83,8 +83,8 @@ protected:
                 break;
             }
             case RENDER_OP_DRAW_BATCH:
-                out.push_back(StringHelper::Format(
-                    "batch %u", static_cast<IRenderBatch*>(operation.value)->m_uVertexCount));
+                out.push_back(
+                    StringHelper::Format("batch %u", static_cast<IRenderBatch*>(operation.value)->m_uVertexCount));
                 break;
             default:
                 out.push_back(DescribeOperation(operation));
@@ -142,8 +142,8 @@ TEST_F(RenderManagerTest, ATextureChangeClosesTheBatch)
     Draw<STexturedVertex>(secondSprite);
     manager->EndFrame();
 
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{"shader default", "texture sheet@0", "batch 4",
-                                                    "texture other@0", "batch 4"}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{"shader default", "texture sheet@0", "batch 4", "texture other@0", "batch 4"}));
 }
 
 TEST_F(RenderManagerTest, KindsThatCannotBeJoinedAlwaysStartANewBatch)
@@ -154,7 +154,7 @@ TEST_F(RenderManagerTest, KindsThatCannotBeJoinedAlwaysStartANewBatch)
         bool shared;
     };
     const SCase cases[] = {
-        {BASE_OBJECT_COLOURED, true},       {BASE_OBJECT_DEBUG_LINES, true},  {BASE_OBJECT_DEBUG_POINTS, true},
+        {BASE_OBJECT_COLOURED, true},          {BASE_OBJECT_DEBUG_LINES, true},   {BASE_OBJECT_DEBUG_POINTS, true},
         {BASE_OBJECT_DEBUG_LINE_STRIP, false}, {BASE_OBJECT_DEBUG_CIRCLE, false}, {BASE_OBJECT_DEBUG_BOX, false},
     };
     for (const SCase& c : cases)
@@ -207,8 +207,8 @@ TEST_F(RenderManagerTest, OtherOperationsFollowTheBatchThatWasOpen)
     Draw<STexturedVertex>(secondSprite);
     manager->EndFrame();
 
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{"shader default", "texture sheet@0", "batch 4", "state 5=0",
-                                                    "batch 4"}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{"shader default", "texture sheet@0", "batch 4", "state 5=0", "batch 4"}));
 }
 
 TEST_F(RenderManagerTest, AShaderOverrideHoldsUntilItIsRemoved)

@@ -104,8 +104,8 @@ TEST_F(RenderingThreadTest, OperationsRecordedInAFrameAreDrawnInTheNextAndLoadin
     app->StopRendering();
 
     const std::vector<std::vector<std::string>> expected = {
-        {},                            // the first frame draws nothing
-        {"state 2=3", "state 1=101"},  // content loading's operation, then frame 1's
+        {},                           // the first frame draws nothing
+        {"state 2=3", "state 1=101"}, // content loading's operation, then frame 1's
         {"state 1=102"},
         {"state 1=103"},
     };

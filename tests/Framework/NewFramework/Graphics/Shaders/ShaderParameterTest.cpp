@@ -56,8 +56,8 @@ TEST(ShaderParameterTest, ParameterSizesFollowTheUniformType)
         unsigned int bytes;
     };
     const SCase cases[] = {
-        {GL_INT, 1, 4},         {GL_SAMPLER_2D, 1, 4},   {GL_FLOAT, 3, 12},       {GL_FLOAT_VEC2, 1, 8},
-        {GL_BOOL_VEC3, 1, 12},  {GL_FLOAT_VEC4, 2, 32},  {GL_FLOAT_MAT2, 1, 16},  {GL_FLOAT_MAT3, 1, 36},
+        {GL_INT, 1, 4},         {GL_SAMPLER_2D, 1, 4},  {GL_FLOAT, 3, 12},      {GL_FLOAT_VEC2, 1, 8},
+        {GL_BOOL_VEC3, 1, 12},  {GL_FLOAT_VEC4, 2, 32}, {GL_FLOAT_MAT2, 1, 16}, {GL_FLOAT_MAT3, 1, 36},
         {GL_FLOAT_MAT4, 1, 64}, {GL_INT_VEC4, 1, 16},
     };
     for (const SCase& c : cases)

@@ -20,11 +20,9 @@ TEST(GLRenderLayerTest, VersionTextsGiveMajorAndMinor)
         int minor;
     };
     const SCase cases[] = {
-        {"2.1 Mesa 22.3.6", 2, 1},
-        {"4.5 (Compatibility Profile) Mesa", 4, 5},
+        {"2.1 Mesa 22.3.6", 2, 1}, {"4.5 (Compatibility Profile) Mesa", 4, 5},
         {"10.2", 10, 0}, // only a one-digit major version has a minor one
-        {"OpenGL ES 3.0", 3, 0},
-        {"no digits", 1, 0},
+        {"OpenGL ES 3.0", 3, 0},   {"no digits", 1, 0},
         {nullptr, 1, 0},
     };
     for (const SCase& c : cases)
