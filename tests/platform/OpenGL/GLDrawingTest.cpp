@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <queue>
 #include <string>
@@ -18,9 +19,11 @@
 #include "Framework/NewFramework/Graphics/Render/VBOCreatedEvent.h"
 #include "Framework/NewFramework/Graphics/Render/VBODataEvent.h"
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
+#include "Framework/NewFramework/Graphics/Shaders/BuiltInShaders.h"
 #include "Framework/NewFramework/Graphics/Shaders/ShaderManager.h"
 #include "Framework/NewFramework/Platform/OpenGL/OSXRenderLayer.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "tests/Framework/NewFramework/Math/CaptureLog.h"
 #include "tests/platform/Support/GLTestWindow.h"
 
 namespace
@@ -243,4 +246,30 @@ TEST_F(GLDrawingTest, ABufferMadeWithEventsReportsItsCreationBeforeItsData)
     glDeleteBuffers(1, &log.buffer);
     log.CObserver<CVBOCreatedEvent>::Unsubscribe(&events);
     log.CObserver<CVBODataEvent>::Unsubscribe(&events);
+}
+
+TEST_F(GLDrawingTest, ReplacingTheShaderInUseSelectsTheNewProgram)
+{
+    const size_t id = StringHelper::CalculateFNV("default");
+    ASSERT_EQ(layer.GetCurrentShader(), layer.GetShaderManager()->GetShader(id));
+    Push(RENDER_OP_ADD_SHADER, new SAddShader("default", c_sDefaultVertShader, c_sDefaultFragShader));
+    layer.Draw(&operations);
+
+    SShaderInfo* replacement = layer.GetShaderManager()->GetShader(id);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(layer.GetCurrentShader(), replacement);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(static_cast<GLuint>(program), replacement->program);
+}
+
+TEST_F(GLDrawingTest, ParametersOfUnknownShadersOrNamesAreReportedAndTheirDataReleased)
+{
+    CCaptureLog log;
+    Push(RENDER_OP_SET_SHADER_PARAMETER, new SShaderParameterOp{99, "Tint", 0, std::malloc(4), 4, 0});
+    Push(RENDER_OP_SET_SHADER_PARAMETER,
+         new SShaderParameterOp{StringHelper::CalculateFNV("coloured"), "Missing", 0, std::malloc(4), 4, 0});
+    layer.Draw(&operations);
+    EXPECT_TRUE(log.HasLineEndingWith("Attempting to set shader parameter for an unknown shader id: '99'"));
+    EXPECT_EQ(log.lines.size(), 2u);
 }

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Graphics/Render/VBORenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 #include "Framework/NewFramework/Graphics/Shaders/ShaderManager.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 
 namespace
 {
@@ -776,19 +777,18 @@ void GLRenderLayer::AddShader(const SAddShader& op)
 {
     if (!m_pShaderManager)
         return;
-    const bool added = op.vertexSource.empty() || op.fragmentSource.empty()
-                           ? m_pShaderManager->AddShader(op.name)
-                           : m_pShaderManager->AddShader(op.name, op.vertexSource, op.fragmentSource);
-    if (!added || !m_pCurrentShader)
-        return;
+    const bool fromFiles = op.vertexSource.empty() || op.fragmentSource.empty();
+    // Adding from source replaces a shader of the same name, which may be the one in use; its
+    // entry is then gone, so the new program is selected in its place.
+    const size_t id = StringHelper::CalculateFNV(op.name.c_str());
+    const bool replacesCurrent = !fromFiles && m_pCurrentShader && m_pCurrentShader->id == id;
 
-    // A shader replaced while it is in use: the old entry is gone, so select the new program.
-    const size_t currentId = m_pCurrentShader->id;
-    SShaderInfo* replacement = m_pShaderManager->GetShader(currentId);
-    if (replacement && replacement != m_pCurrentShader)
+    const bool added = fromFiles ? m_pShaderManager->AddShader(op.name)
+                                 : m_pShaderManager->AddShader(op.name, op.vertexSource, op.fragmentSource);
+    if (added && replacesCurrent)
     {
         m_pCurrentShader = nullptr;
-        SetShader(currentId);
+        SetShader(id);
     }
 }
 

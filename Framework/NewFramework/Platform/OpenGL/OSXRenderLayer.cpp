@@ -41,6 +41,7 @@ void OSXRenderLayer::LoadAPI(CApp* app, void* view)
     if (!m_pView || !m_pView->MakeContextCurrent())
     {
         LOG_ERROR("The render layer has no OpenGL context to draw with.");
+        m_pView = nullptr;
         return;
     }
     m_pView->LockContext();
