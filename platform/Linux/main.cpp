@@ -1,14 +1,27 @@
-// The program's entry: logs the version line and, for now, exits.
+// The program's entry: opens the game's window and runs frames until it is closed.
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/LogBuffer.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "platform/Linux/AppDelegate.h"
+#include "platform/Linux/NSGLView.h"
 #include "platform/Linux/SDLPlatformSystem.h"
 
 namespace
 {
+// The window opens at twice the design resolution, the tablet layout's pixel size.
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+
 // Mirrors log lines to standard error so a player starting from a terminal sees them.
 class CStderrLog : public ILoggingComponent
 {
@@ -17,6 +30,56 @@ public:
     void Unload() override {}
     void Print(const char* line) override { fprintf(stderr, "%s\n", line); }
 };
+
+// The engine's application with what the game's own will add left out.
+class CDesktopApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5"; }
+
+    bool LoadContent() override
+    {
+        CCore::SetThreadName("MainThread");
+        CCore::SetThreadID(THREAD_ID_MAIN);
+        return CApp::LoadContent(false);
+    }
+};
+
+// Makes the application for the view: the design resolution, the layout of a tablet and the
+// display globals.
+CApp* CreateApp(NSGLView* view)
+{
+    view->targetRes = CVec2(512.0f, 384.0f);
+    view->widestAspect = 16.0f / 9.0f;
+    view->contentScale = 2.0f;
+    view->inputScale = 2.0f;
+    view->inputOffset = CVec2(0.0f, 0.0f);
+
+    auto* app = new CDesktopApp();
+    app->m_iVersion = KESH5_VERSION_MAJOR * 10000 + KESH5_VERSION_MINOR * 100 + KESH5_VERSION_PATCH;
+    app->m_sBundleId = "kesh5";
+    app->m_sPlatformName = "osx";
+
+    const IOpenGLView::SGeometry geometry = view->GetGeometry();
+    CGlobalVariables* globals = CGlobalVariables::Instance();
+    globals->screenWidth = static_cast<int32_t>(static_cast<float>(geometry.trueWidth) / view->contentScale);
+    globals->fullWidth = globals->screenWidth.load();
+    globals->screenHeight = static_cast<int32_t>(static_cast<float>(geometry.trueHeight) / view->contentScale);
+    globals->fullHeight = globals->screenHeight.load();
+    globals->deviceScale = DeviceScale_Tablet;
+    globals->uiParadigm = UIParadigm_Tablet;
+    return app;
+}
+
+// Registers the application with the delegate and starts it in the engine's order.
+bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view)
+{
+    appDelegate.Register(app, view);
+    app->PreRenderInit();
+    if (!app->LoadRendering(view->GetRenderView()))
+        return false;
+    return app->LoadContent();
+}
 } // namespace
 
 int main(int /*argc*/, char** /*argv*/)
@@ -32,6 +95,36 @@ int main(int /*argc*/, char** /*argv*/)
     printf("%s %s\n", KESH5_DISPLAY_NAME, KESH5_VERSION_STRING);
     fflush(stdout);
 
+    int status = 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        LOG_ERROR("Could not start SDL's video: %s", SDL_GetError());
+        status = 1;
+    }
+    else
+    {
+        AppDelegate appDelegate;
+        NSGLView view;
+        const bool started = view.AwakeFromNib(kWindowWidth, kWindowHeight, CreateApp,
+                                               [&appDelegate](CApp* app, NSGLView* glView)
+                                               { return InitApp(appDelegate, app, glView); });
+        if (started)
+        {
+            view.PrepareOpenGL();
+            view.Run();
+        }
+        else
+        {
+            status = 1;
+        }
+        // The application is gone by now (its render thread too); the window goes next.
+    }
+
+    CRenderQueue::DestroySingleton();
+    CRenderManager::DestroySingleton();
+    CRenderToTexture::DestroyInstance();
+    SDL_Quit();
+    CCore::SetPlatformSystem(nullptr);
     CLogging::DestroySingleton();
-    return 0;
+    return status;
 }

@@ -61,6 +61,8 @@ CApp::CApp(std::unique_ptr<CAppServiceFactory> factory)
 
 CApp::~CApp()
 {
+    // The render thread must not outlive the object it reads from.
+    StopRendering();
     if (m_pConnectionManager)
         m_pConnectionManager->StopNetworkThread();
 }
@@ -100,6 +102,28 @@ bool CApp::LoadRendering(void* view)
     // The render thread arrives once its graphics layer is set up.
     m_pRenderBarrier->arrive_and_wait();
     return true;
+}
+
+void CApp::StopRendering()
+{
+    if (!m_pRenderThread)
+        return;
+    // The render thread waits at the start of its next frame; meeting it there with the request
+    // set lets it leave its loop instead of drawing.
+    if (m_pRenderBarrier)
+    {
+        m_bStopRendering = true;
+        m_pRenderBarrier->arrive_and_wait();
+    }
+    if (m_pRenderThread->joinable())
+        m_pRenderThread->join();
+    delete m_pRenderThread;
+    m_pRenderThread = nullptr;
+}
+
+CRenderLayer* CApp::CreateRenderLayer()
+{
+    return m_pServiceFactory->CreateRenderLayer();
 }
 
 bool CApp::LoadContent(bool startRealtimeNetworking)
@@ -426,13 +450,7 @@ std::string CApp::GetLanguageCode() const
 
 void CApp::ReleaseServices()
 {
-    if (m_pRenderThread)
-    {
-        if (m_pRenderThread->joinable())
-            m_pRenderThread->join();
-        delete m_pRenderThread;
-        m_pRenderThread = nullptr;
-    }
+    StopRendering();
     if (m_pRenderMutex && !m_bActive)
         m_pRenderMutex->unlock();
     m_bActive = true;

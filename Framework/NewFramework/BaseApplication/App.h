@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <barrier>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class CAppServiceFactory;
 class CMemoryTracker;
+class CRenderLayer;
 class CTimerTracker;
 class CTimerTrackerGraph;
 class IMemoryTrackerListener;
@@ -55,8 +57,16 @@ public:
     virtual bool LoadContent();
     // Creates the file access, the texture loader and the texture manager.
     virtual void PreRenderInit();
-    // Starts the render thread and returns once it is ready.
+    // Starts the render thread and returns once it is ready. view is the platform view whose
+    // OpenGL context the render thread draws with.
     bool LoadRendering(void* view);
+    // Ends the render thread cleanly and waits for it; call between frames. Nothing when no
+    // render thread runs.
+    void StopRendering();
+    // Whether the render thread has been asked to end; it looks at the start of each frame.
+    bool IsRenderingStopRequested() const { return m_bStopRendering.load(); }
+    // The render layer the render thread draws through; called on the render thread.
+    CRenderLayer* CreateRenderLayer();
 
     // The frame, in this order, on the main thread.
     void StartFrame();
@@ -113,8 +123,7 @@ public:
     // The code of the current language, or "en" when none is set.
     std::string GetLanguageCode() const;
 
-    // Deletes every service the application created, newest first. The render thread must have
-    // ended; the system itself never calls it, tests do.
+    // Ends the render thread, then deletes every service the application created, newest first.
     void ReleaseServices();
 
     // The frame time of the whole system, written at the start of every frame.
@@ -145,6 +154,7 @@ protected:
 
 private:
     std::unique_ptr<CAppServiceFactory> m_pServiceFactory;
+    std::atomic<bool> m_bStopRendering{false};
     ITextureLoaderListener* m_pTextureUploadListener = nullptr;
     IMemoryTrackerListener* m_pMemoryTrackerListener = nullptr;
 

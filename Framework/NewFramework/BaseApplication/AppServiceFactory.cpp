@@ -25,6 +25,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Platform/OpenGL/GLTextureLoader.h"
+#include "Framework/NewFramework/Platform/OpenGL/OSXRenderLayer.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 
 CBaseFileIO* CAppServiceFactory::CreateFileIO()
@@ -58,6 +59,11 @@ std::thread* CAppServiceFactory::StartRenderThread(CApp* app, void* view)
         LOG_ERROR("Could not start the render thread: %s", error.what());
         return nullptr;
     }
+}
+
+CRenderLayer* CAppServiceFactory::CreateRenderLayer()
+{
+    return ::CreateRenderLayer();
 }
 
 CMemoryTracker* CAppServiceFactory::CreateMemoryTracker()

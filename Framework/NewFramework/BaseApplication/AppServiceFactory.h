@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 
 class CMemoryTracker;
+class CRenderLayer;
 class CTimerTracker;
 class IMemoryTrackerListener;
 class ITextureLoaderListener;
@@ -30,6 +31,9 @@ public:
     // Starts the render thread, which meets the application at its barrier once it is ready;
     // null when no thread could be started.
     virtual std::thread* StartRenderThread(CApp* app, void* view);
+    // The render layer the render thread draws through (the platform's OpenGL layer); called on
+    // the render thread.
+    virtual CRenderLayer* CreateRenderLayer();
 
     // Content loading.
     virtual CMemoryTracker* CreateMemoryTracker();

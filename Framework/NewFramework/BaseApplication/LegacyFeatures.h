@@ -12,6 +12,8 @@ public:
     static inline bool bUseTransitionalNetQueue = false;
     // Analytics keys also lose their underscores; nothing sets it.
     static inline bool ReplaceAnalyticKeyUnderscore = false;
+    // The window asks for a high-resolution surface on high-density displays.
+    static inline bool bSupportsDesktopRetinaDisplay = true;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
@@ -19,5 +21,6 @@ public:
         bUseLegacyNetworking = false;
         bUseTransitionalNetQueue = false;
         ReplaceAnalyticKeyUnderscore = false;
+        bSupportsDesktopRetinaDisplay = true;
     }
 };

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "Framework/NewFramework/Console/ConsoleTextureHandler.h"
 #include "Framework/NewFramework/Console/ConsoleVariable.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 
@@ -154,29 +153,4 @@ ConsoleCommand g_set("set", "Sets a ConsoleVariable value",
                          }
                          cvar::set(variable, args.tokens[2]);
                      });
-
-// The texture commands go to whichever texture handler is installed; without one they do nothing.
-ConsoleCommand g_loadTexture("load_texture", "Loads a texture into memory.",
-                             [](const CommandArgs& args)
-                             {
-                                 if (args.count != 2)
-                                 {
-                                     LOG_ERROR("load_texture takes 1 argument");
-                                     return;
-                                 }
-                                 if (IConsoleTextureHandler* handler = IConsoleTextureHandler::GetInstance())
-                                     handler->LoadTexture(args.tokens[1]);
-                             });
-
-ConsoleCommand g_unloadTexture("unload_texture", "Unloads a texture into memory.",
-                               [](const CommandArgs& args)
-                               {
-                                   if (args.count != 2)
-                                   {
-                                       LOG_ERROR("unload_texture takes 1 argument");
-                                       return;
-                                   }
-                                   if (IConsoleTextureHandler* handler = IConsoleTextureHandler::GetInstance())
-                                       handler->UnloadTexture(args.tokens[1]);
-                               });
 } // namespace

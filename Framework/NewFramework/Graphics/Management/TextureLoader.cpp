@@ -6,3 +6,7 @@ void CTextureLoader::AddListener(ITextureLoaderListener* listener)
 {
     m_listeners.push_back(listener);
 }
+
+void CTextureLoader::ForceLoad(CTexture* /*texture*/) {}
+
+void CTextureLoader::UpdateTexture(CTexture* /*texture*/) {}

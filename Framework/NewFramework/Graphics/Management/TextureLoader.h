@@ -3,6 +3,7 @@
 #include <vector>
 
 class CBaseFileIO;
+class CTexture;
 class ITextureLoaderListener;
 
 // Decodes textures for the texture manager and tells its listeners about them.
@@ -15,6 +16,11 @@ public:
 
     // Appends a listener (not owned); listeners hear events in the order they were added.
     void AddListener(ITextureLoaderListener* listener);
+
+    // Hands a texture whose pixels are already there to the listeners, as loaded. Render thread.
+    void ForceLoad(CTexture* texture);
+    // Tells the listeners that the texture's pixels changed. Render thread.
+    void UpdateTexture(CTexture* texture);
 
 private:
     CBaseFileIO* m_pFileIO;

@@ -9,3 +9,17 @@ bool CTextureManager::LoadTextureXMLFile(const std::string& /*path*/, bool /*red
 {
     return false;
 }
+
+CTextureManager::STextureInfo* CTextureManager::GetTextureInfoPtr(const std::string& /*name*/)
+{
+    return nullptr;
+}
+
+void CTextureManager::LoadTexture(const std::string& /*name*/, eTextureLoadMethod /*method*/) {}
+
+bool CTextureManager::UnloadTexture(const std::string& /*name*/)
+{
+    return true;
+}
+
+void CTextureManager::Update(float /*time*/) {}

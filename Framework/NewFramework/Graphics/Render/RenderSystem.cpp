@@ -1,3 +1,287 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 
-void CRenderSystem::ChangeState(eChangeState /*state*/, unsigned int /*value*/) {}
+#include <string>
+
+#include "Framework/NewFramework/Console/ConsoleCommand.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Math/Types/Matrix.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Math/Types/Vec2i.h"
+
+bool CRenderSystem::m_bFlags = false;
+
+namespace
+{
+void Record(uint32_t type, void* payload)
+{
+    SRenderOperation operation;
+    operation.type = type;
+    operation.value = payload;
+    CRenderManager* manager = CRenderManager::GetSingletonPtr();
+    if (manager->IsBatching())
+        manager->AddOperation(operation);
+    else
+        CRenderQueue::GetSingletonPtr()->AddOperation(operation);
+}
+
+void RecordTexture(uint32_t type, void* payload)
+{
+    STextureOperation operation;
+    operation.type = type;
+    operation.data = payload;
+    CRenderQueue::GetSingletonPtr()->AddTextureOperation(operation);
+}
+
+SBufferDataOp* MakeBufferData(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
+                              eDataUsage usage, CEventManager* events)
+{
+    auto* payload = new SBufferDataOp;
+    payload->id = id;
+    payload->target = target;
+    payload->size = size;
+    payload->data = data;
+    payload->usage = usage;
+    payload->events = events;
+    return payload;
+}
+} // namespace
+
+namespace render_system_commands
+{
+void load_texture_f(const CommandArgs& args)
+{
+    if (args.count != 2)
+    {
+        LOG_ERROR("load_texture takes 1 argument");
+        return;
+    }
+    CRenderSystem::LoadTexture(args.tokens[1]);
+}
+
+void unload_texture_f(const CommandArgs& args)
+{
+    if (args.count != 2)
+    {
+        LOG_ERROR("unload_texture takes 1 argument");
+        return;
+    }
+    CRenderSystem::UnloadTexture(args.tokens[1]);
+}
+
+ConsoleCommand g_loadTexture("load_texture", "Loads a texture into memory.", load_texture_f);
+ConsoleCommand g_unloadTexture("unload_texture", "Unloads a texture into memory.", unload_texture_f);
+} // namespace render_system_commands
+
+void CRenderSystem::BindTexture(CTexture* texture, int unit)
+{
+    if (CRenderManager::GetSingletonPtr()->IsBatching())
+        return;
+    Record(RENDER_OP_BIND_TEXTURE, new SBindTextureOp{texture, unit});
+}
+
+void CRenderSystem::BeginScissor(float x, float y, float width, float height)
+{
+    Record(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{x, y, width, height, false});
+}
+
+void CRenderSystem::BeginScissorScaledToFrameBuffer(float x, float y, float width, float height)
+{
+    Record(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{x, y, width, height, true});
+}
+
+void CRenderSystem::EndScissor()
+{
+    Record(RENDER_OP_END_SCISSOR, nullptr);
+}
+
+void CRenderSystem::RecreateBuffers()
+{
+    Record(RENDER_OP_RECREATE_BUFFERS, nullptr);
+}
+
+void CRenderSystem::ResizeViewport(const CVec2i& position, const CVec2i& size)
+{
+    auto* rect = new RectStruct;
+    rect->left = static_cast<float>(position.x);
+    rect->right = static_cast<float>(position.x + size.x);
+    rect->bottom = static_cast<float>(position.y);
+    rect->top = static_cast<float>(position.y + size.y);
+    Record(RENDER_OP_RESIZE_VIEWPORT, rect);
+}
+
+void CRenderSystem::ChangeState(eChangeState state, unsigned int value)
+{
+    Record(RENDER_OP_CHANGE_STATE, new SChangeStateOp{state, value});
+}
+
+void CRenderSystem::AddShader(const std::string& name, const std::string& vertexSource,
+                              const std::string& fragmentSource)
+{
+    Record(RENDER_OP_ADD_SHADER, new SAddShader(name, vertexSource, fragmentSource));
+}
+
+void CRenderSystem::SetShader(size_t shaderId)
+{
+    Record(RENDER_OP_SET_SHADER, new size_t(shaderId));
+}
+
+void CRenderSystem::SetShaderParameter(size_t shaderId, const std::string& name, void* data, unsigned int size,
+                                       unsigned int offset)
+{
+    auto* payload = new SShaderParameterOp;
+    payload->shaderId = shaderId;
+    payload->name = name;
+    payload->nameHash = 0;
+    payload->data = data;
+    payload->size = size;
+    payload->offset = offset;
+    Record(RENDER_OP_SET_SHADER_PARAMETER, payload);
+}
+
+void CRenderSystem::SetShaderParameter(size_t shaderId, size_t nameHash, void* data, unsigned int size,
+                                       unsigned int offset)
+{
+    auto* payload = new SShaderParameterOp;
+    payload->shaderId = shaderId;
+    payload->nameHash = nameHash;
+    payload->data = data;
+    payload->size = size;
+    payload->offset = offset;
+    Record(RENDER_OP_SET_SHADER_PARAMETER, payload);
+}
+
+void CRenderSystem::SetCamera(const RectStruct& rect)
+{
+    Record(RENDER_OP_SET_CAMERA, new SCameraOp{rect, false});
+}
+
+void CRenderSystem::ResetCamera()
+{
+    Record(RENDER_OP_SET_CAMERA, new SCameraOp{RectStruct(), true});
+}
+
+void CRenderSystem::SetCameraMatrix(const CMatrix& matrix)
+{
+    Record(RENDER_OP_SET_CAMERA_MATRIX, new CMatrix(matrix));
+}
+
+void CRenderSystem::PushCameraMatrix()
+{
+    Record(RENDER_OP_PUSH_CAMERA_MATRIX, nullptr);
+}
+
+void CRenderSystem::PopCameraMatrix()
+{
+    Record(RENDER_OP_POP_CAMERA_MATRIX, nullptr);
+}
+
+void CRenderSystem::SetFrameBuffer(const std::string& name, const CVec2& offset, float scale, bool clear)
+{
+    Record(RENDER_OP_SET_FRAME_BUFFER, new SFrameBufferOp{name, offset, scale, clear});
+}
+
+void CRenderSystem::CreateBuffer(unsigned int* buffer)
+{
+    Record(RENDER_OP_CREATE_BUFFER, new SCreateBufferOp{buffer, buffer ? *buffer : 0u, true});
+}
+
+void CRenderSystem::DestroyBuffer(unsigned int id)
+{
+    auto* payload = new SCreateBufferOp{nullptr, id, false};
+    payload->target = &payload->id;
+    Record(RENDER_OP_CREATE_BUFFER, payload);
+}
+
+void CRenderSystem::BindBuffer(eBufferTarget target, unsigned int id)
+{
+    Record(RENDER_OP_BIND_BUFFER, new SBindBufferOp{target, id});
+}
+
+void CRenderSystem::BufferData(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
+                               eDataUsage usage, CEventManager* events)
+{
+    Record(RENDER_OP_BUFFER_DATA, MakeBufferData(id, target, size, data, usage, events));
+}
+
+void CRenderSystem::VBOSetup(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
+                             eDataUsage usage, CEventManager* events)
+{
+    Record(RENDER_OP_VBO_SETUP, MakeBufferData(id, target, size, data, usage, events));
+}
+
+void CRenderSystem::DrawIndexed(eRenderPrimitive primitive, const SVertexElement* format, unsigned int vertexBuffer,
+                                unsigned int indexBuffer, size_t count, const void* offset)
+{
+    Record(RENDER_OP_DRAW_INDEXED, new SDrawIndexedOp{primitive, format, vertexBuffer, indexBuffer, count, offset});
+}
+
+void CRenderSystem::LoadTexture(const std::string& name)
+{
+    RecordTexture(TEXTURE_OP_LOAD, new std::string(name));
+}
+
+void CRenderSystem::UnloadTexture(const std::string& name)
+{
+    RecordTexture(TEXTURE_OP_UNLOAD, new std::string(name));
+}
+
+CTexture* CRenderSystem::CreateTextureFromMemory(unsigned char* pixels, unsigned int width, unsigned int height)
+{
+    auto* texture = new CTexture();
+    texture->m_iWidth = static_cast<int32_t>(width);
+    texture->m_iHeight = static_cast<int32_t>(height);
+    texture->ReplacePixelData(pixels);
+    texture->m_eType = TEXTURE_TYPE_PNG;
+    RecordTexture(TEXTURE_OP_UPLOAD, texture);
+    return texture;
+}
+
+void CRenderSystem::CreateTextureFromMemory(CTexture* texture, unsigned char* pixels)
+{
+    if (!texture)
+        return;
+    // The texture owns its pixel block whether or not it keeps it after upload, so the old one
+    // is released here rather than orphaned.
+    texture->ReplacePixelData(pixels);
+    RecordTexture(TEXTURE_OP_UPLOAD, texture);
+}
+
+void CRenderSystem::UpdateTexture(CTexture* texture)
+{
+    RecordTexture(TEXTURE_OP_UPDATE, texture);
+}
+
+void CRenderSystem::UpdateTextureSubImage(CTexture* texture, int x, int y, unsigned int width, unsigned int height,
+                                          ePixelDataFormat format, ePixelDataType type, void* pixels, bool freePixels)
+{
+    auto* image = new STextureSubImage;
+    image->texture = texture;
+    image->x = x;
+    image->y = y;
+    image->width = width;
+    image->height = height;
+    image->format = format;
+    image->type = type;
+    image->pixels = pixels;
+    image->freePixels = freePixels;
+    RecordTexture(TEXTURE_OP_SUB_IMAGE, image);
+}
+
+void CRenderSystem::CreateFrameBuffer(const std::string& name, CTexture* texture, bool depthStencil)
+{
+    auto* setup = new SFrameBufferSetup;
+    setup->sName = name;
+    setup->pTexture = texture;
+    setup->bDepthStencil = depthStencil;
+    RecordTexture(TEXTURE_OP_CREATE_FRAME_BUFFER, setup);
+}
+
+void CRenderSystem::DestroyFrameBuffer(const std::string& name)
+{
+    RecordTexture(TEXTURE_OP_DESTROY_FRAME_BUFFER, new std::string(name));
+}

@@ -1,6 +1,15 @@
 #include "Framework/NewFramework/Graphics/Render/RenderingThread.h"
 
+#include <string>
+#include <vector>
+
 #include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderLayer.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Platform/Core.h"
 
 void rendering_thread(CApp* app, void* view)
@@ -10,13 +19,26 @@ void rendering_thread(CApp* app, void* view)
     thread.Run();
 }
 
-void CRenderingThread::Init(CApp* app, void* /*view*/)
+CRenderingThread::~CRenderingThread()
+{
+    Uninit();
+}
+
+void CRenderingThread::Init(CApp* app, void* view)
 {
     m_pApp = app;
     CCore::SetThreadName("Render Thread");
     CCore::SetThreadID(THREAD_ID_RENDER);
     m_pBarrier = app->m_pRenderBarrier;
     m_pRenderMutex = app->m_pRenderMutex;
+
+    m_pLayer = app->CreateRenderLayer();
+    if (m_pLayer)
+    {
+        m_pLayer->BeginThread();
+        m_pLayer->LoadAPI(app, view);
+    }
+    // The application waits here until the graphics layer is ready.
     m_pBarrier->arrive_and_wait();
 }
 
@@ -25,20 +47,104 @@ void CRenderingThread::Run()
     while (m_bRunning)
     {
         m_pBarrier->arrive_and_wait(); // start of frame
+        if (m_pApp->IsRenderingStopRequested())
+        {
+            m_bRunning = false;
+            break;
+        }
+
         std::unique_lock<std::mutex> lock(*m_pRenderMutex);
         ProcessFrame();
         m_pBarrier->arrive_and_wait(); // end of frame
-        if (m_pApp->m_pTextureManager)
+
+        if (CRenderQueue::HasInstance())
+            CRenderQueue::GetSingletonPtr()->SwapBuffers();
+        if (CTextureManager* textures = m_pApp->m_pTextureManager)
+        {
+            std::lock_guard<std::recursive_mutex> textureLock(textures->GetTextureMutex());
             ProcessTextures();
+        }
     }
     Uninit();
 }
 
-void CRenderingThread::ProcessFrame() {}
+void CRenderingThread::ProcessFrame()
+{
+    if (!CRenderQueue::HasInstance() || !m_pLayer)
+        return;
+    m_pLayer->BeginFrame();
+    m_pLayer->Draw(CRenderQueue::GetSingletonPtr()->GetDrawOperations());
+    m_pLayer->EndFrame();
+}
 
-void CRenderingThread::ProcessTextures() {}
+void CRenderingThread::ProcessTextures()
+{
+    CTextureManager* textures = m_pApp->m_pTextureManager;
+    if (!textures || !CRenderQueue::HasInstance())
+        return;
+    CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
+    CTextureLoader* loader = m_pApp->m_pTextureLoader;
+
+    // Handling an operation records new ones only into the other slot, so this array holds still.
+    std::vector<STextureOperation>& operations = queue->GetDrawTextureOperations();
+    for (const STextureOperation& operation : operations)
+    {
+        switch (operation.type)
+        {
+        case TEXTURE_OP_LOAD:
+            textures->LoadTexture(*static_cast<std::string*>(operation.data), TEXTURE_LOAD_QUEUED);
+            break;
+        case TEXTURE_OP_UNLOAD:
+        {
+            const std::string& name = *static_cast<std::string*>(operation.data);
+            // Refused while the load is in flight: tried again after the next frame.
+            if (!textures->UnloadTexture(name))
+                queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UNLOAD, new std::string(name)});
+            break;
+        }
+        case TEXTURE_OP_UPLOAD:
+        {
+            auto* texture = static_cast<CTexture*>(operation.data);
+            if (loader)
+                loader->ForceLoad(texture);
+            if (CTextureManager::STextureInfo* info = textures->GetTextureInfoPtr(texture->m_sName))
+                info->bLoaded = true;
+            break;
+        }
+        case TEXTURE_OP_UPDATE:
+            if (loader)
+                loader->UpdateTexture(static_cast<CTexture*>(operation.data));
+            break;
+        case TEXTURE_OP_SUB_IMAGE:
+            if (m_pLayer)
+                m_pLayer->UpdateTextureSubImage(*static_cast<STextureSubImage*>(operation.data));
+            break;
+        case TEXTURE_OP_CREATE_FRAME_BUFFER:
+            CRenderToTexture::Instance()->CreateFrameBuffer(static_cast<SFrameBufferSetup*>(operation.data));
+            break;
+        case TEXTURE_OP_DESTROY_FRAME_BUFFER:
+            CRenderToTexture::Instance()->DeleteFrameBuffer(*static_cast<std::string*>(operation.data));
+            break;
+        default:
+            break;
+        }
+        DeleteTextureOperationPayload(operation);
+    }
+    operations.clear();
+
+    textures->Update(0.0f);
+}
 
 void CRenderingThread::Uninit()
 {
+    if (!m_pApp)
+        return;
     CCore::UnsetThreadID();
+    if (m_pLayer)
+    {
+        m_pLayer->EndThread();
+        delete m_pLayer;
+        m_pLayer = nullptr;
+    }
+    m_pApp = nullptr;
 }

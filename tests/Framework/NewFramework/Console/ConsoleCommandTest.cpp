@@ -4,29 +4,17 @@
 #include <vector>
 
 #include "Framework/NewFramework/Console/ConsoleCommand.h"
-#include "Framework/NewFramework/Console/ConsoleTextureHandler.h"
 #include "Framework/NewFramework/Console/ConsoleVariable.h"
 #include "tests/Framework/NewFramework/Console/ConsoleLogCapture.h"
 
 namespace
 {
-// The render manager's batching switch, declared here as its owner will declare it.
-ConsoleVariable g_noBatch("render.no_batch", "Flag if we should force a broken batch at every draw call", "0");
-
 std::vector<std::string> Tokens(const std::string& line)
 {
     CommandArgs args;
     cmd::tokenise(line, args);
     return std::vector<std::string>(args.tokens, args.tokens + args.count);
 }
-
-class CRecordingTextureHandler : public IConsoleTextureHandler
-{
-public:
-    void LoadTexture(const std::string& name) override { calls.push_back("load " + name); }
-    void UnloadTexture(const std::string& name) override { calls.push_back("unload " + name); }
-    std::vector<std::string> calls;
-};
 
 class ConsoleCommandTest : public ConsoleTestBase
 {
@@ -35,11 +23,6 @@ protected:
     {
         ConsoleTestBase::SetUp();
         cvar::set(cvar::get("render.no_batch"), "0");
-    }
-    void TearDown() override
-    {
-        IConsoleTextureHandler::SetInstance(nullptr);
-        ConsoleTestBase::TearDown();
     }
 };
 } // namespace
@@ -136,22 +119,6 @@ TEST_F(ConsoleCommandTest, ListingCommandsRunQuietly)
     cmd::execute("list_var");
     cmd::execute("list_cmd");
     EXPECT_TRUE(lines.empty());
-}
-
-TEST_F(ConsoleCommandTest, TextureCommandsGoToTheInstalledHandler)
-{
-    // Without a handler they do nothing.
-    cmd::execute("load_texture menu_bg");
-
-    CRecordingTextureHandler handler;
-    IConsoleTextureHandler::SetInstance(&handler);
-    cmd::execute("load_texture menu_bg");
-    cmd::execute("unload_texture menu_bg");
-    cmd::execute("load_texture");
-    cmd::execute("unload_texture a b");
-
-    EXPECT_EQ(handler.calls, (std::vector<std::string>{"load menu_bg", "unload menu_bg"}));
-    EXPECT_LOGGED("load_texture takes 1 argument", "unload_texture takes 1 argument");
 }
 
 TEST_F(ConsoleCommandTest, TheLastCommandRunIsFoundFirst)

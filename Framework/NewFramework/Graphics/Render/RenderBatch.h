@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
+#include "Framework/NewFramework/Math/Types/Matrix.h"
+
+struct SVertexElement;
+
+// Vertices and 16-bit indices of one render mode, primitive and vertex format, appended by the
+// drawables during a frame and drawn by the render thread in the next one. The batch owns its
+// vertex and index memory; the render queue owns the batch.
+class IRenderBatch
+{
+public:
+    // The most vertices that 16-bit indices can address.
+    static constexpr uint32_t kMaxAddressableVertices = 65536;
+
+    IRenderBatch(const SVertexElement* format, eRenderMode mode, eRenderPrimitive primitive);
+    virtual ~IRenderBatch();
+    IRenderBatch(const IRenderBatch&) = delete;
+    IRenderBatch& operator=(const IRenderBatch&) = delete;
+
+    // Appends count vertices of type T, copied from vertices unless it is null, and returns where
+    // they went so the caller may fill them there; null (nothing appended) when memory runs out.
+    template <class T> T* AddVertexData(const T* vertices, unsigned int count);
+    // Appends count indices the same way.
+    unsigned short* AddIndices(const unsigned short* indices, unsigned int count);
+
+    // Grows memory to at least needed bytes: from size (1500 bytes when it is 0), doubling. Writes
+    // the new byte size to size. On a failed reallocation logs and returns null, leaving memory
+    // and size as they were.
+    static void* ExpandBuffer(void* memory, size_t needed, size_t& size);
+
+    eRenderMode m_eRenderMode;
+    eRenderPrimitive m_ePrimitive;
+    const SVertexElement* m_pVertexFormat;
+    void* m_pVertexData = nullptr;          // malloc/realloc, owned
+    unsigned short* m_pIndexData = nullptr; // malloc/realloc, owned
+    uint32_t m_uVertexCount = 0;
+    uint32_t m_uVertexCapacity = 0; // in vertices
+    // 32-bit: a batch of many sprites easily passes 65,535 indices.
+    uint32_t m_uIndexCount = 0;
+    uint32_t m_uIndexCapacity = 0; // in indices
+    CMatrix m_transform;           // the model transform of render mode 7
+
+private:
+    // Logs once when the vertices pass what 16-bit indices can address.
+    static void ReportVertexOverflow(uint32_t before, uint32_t after);
+};
+
+template <class T> T* IRenderBatch::AddVertexData(const T* vertices, unsigned int count)
+{
+    size_t byteCapacity = static_cast<size_t>(m_uVertexCapacity) * sizeof(T);
+    const size_t needed = (static_cast<size_t>(m_uVertexCount) + count) * sizeof(T);
+    void* memory = ExpandBuffer(m_pVertexData, needed, byteCapacity);
+    if (!memory)
+        return nullptr;
+    m_pVertexData = memory;
+    m_uVertexCapacity = static_cast<uint32_t>(byteCapacity / sizeof(T));
+
+    T* destination = static_cast<T*>(m_pVertexData) + m_uVertexCount;
+    if (vertices && count > 0)
+        std::memcpy(static_cast<void*>(destination), vertices, static_cast<size_t>(count) * sizeof(T));
+    ReportVertexOverflow(m_uVertexCount, m_uVertexCount + count);
+    m_uVertexCount += count;
+    return destination;
+}

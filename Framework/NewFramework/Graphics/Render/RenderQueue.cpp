@@ -1,0 +1,155 @@
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "Framework/NewFramework/Graphics/Render/LinearAllocator.h"
+#include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Graphics/Render/VBORenderBatch.h"
+
+CRenderQueue* CRenderQueue::s_pInstance = nullptr;
+
+void DeleteTextureOperationPayload(const STextureOperation& operation)
+{
+    switch (operation.type)
+    {
+    case TEXTURE_OP_LOAD:
+    case TEXTURE_OP_UNLOAD:
+    case TEXTURE_OP_DESTROY_FRAME_BUFFER:
+        delete static_cast<std::string*>(operation.data);
+        break;
+    case TEXTURE_OP_SUB_IMAGE:
+        if (auto* image = static_cast<STextureSubImage*>(operation.data))
+        {
+            if (image->freePixels)
+                std::free(image->pixels);
+            delete image;
+        }
+        break;
+    case TEXTURE_OP_CREATE_FRAME_BUFFER:
+        delete static_cast<SFrameBufferSetup*>(operation.data);
+        break;
+    default:
+        // Textures stay with their owner.
+        break;
+    }
+}
+
+CRenderQueue* CRenderQueue::GetSingletonPtr()
+{
+    if (!s_pInstance)
+        s_pInstance = new CRenderQueue();
+    return s_pInstance;
+}
+
+bool CRenderQueue::HasInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+void CRenderQueue::DestroySingleton()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+CRenderQueue::CRenderQueue()
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        m_arenaMemory[slot] = std::make_unique<unsigned char[]>(kArenaSize);
+        m_allocators[slot] = std::make_unique<CLinearAllocator>(m_arenaMemory[slot].get(), kArenaSize);
+    }
+}
+
+CRenderQueue::~CRenderQueue()
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        while (!m_operations[slot].empty())
+        {
+            DeleteRenderOperationPayload(m_operations[slot].front());
+            m_operations[slot].pop();
+        }
+        for (const STextureOperation& operation : m_textureOperations[slot])
+            DeleteTextureOperationPayload(operation);
+        for (CVBORenderBatch* batch : m_vboBatches[slot])
+            delete batch;
+        for (IRenderBatch* batch : m_genericBatches[slot])
+            delete batch;
+    }
+}
+
+void CRenderQueue::AddOperation(const SRenderOperation& operation)
+{
+    m_operations[m_uRecordIndex].push(operation);
+}
+
+void CRenderQueue::AddTextureOperation(const STextureOperation& operation)
+{
+    std::vector<STextureOperation>& operations = m_textureOperations[m_uRecordIndex];
+    if (operation.type == TEXTURE_OP_LOAD || operation.type == TEXTURE_OP_UNLOAD)
+    {
+        const std::string& name = *static_cast<const std::string*>(operation.data);
+        for (auto it = operations.begin(); it != operations.end(); ++it)
+        {
+            if (it->type != TEXTURE_OP_LOAD && it->type != TEXTURE_OP_UNLOAD)
+                continue;
+            if (*static_cast<const std::string*>(it->data) != name)
+                continue;
+            if (it->type == operation.type)
+            {
+                // The same request is already waiting.
+                DeleteTextureOperationPayload(operation);
+                return;
+            }
+            // The later request replaces the earlier one.
+            DeleteTextureOperationPayload(*it);
+            operations.erase(it);
+            break;
+        }
+    }
+    operations.push_back(operation);
+}
+
+IRenderBatch* CRenderQueue::AddGenericRenderBatch(const SVertexElement* format, eRenderMode mode,
+                                                  eRenderPrimitive primitive)
+{
+    IRenderBatch* batch = new IRenderBatch(format, mode, primitive);
+    m_genericBatches[m_uDrawIndex].push_back(batch);
+    return batch;
+}
+
+IRenderBatch* CRenderQueue::GetVBORenderBatch(const SVertexElement* format, eRenderPrimitive primitive)
+{
+    const uint32_t used = ++m_uVBOBatchesUsed;
+    std::vector<CVBORenderBatch*>& pool = m_vboBatches[m_uDrawIndex];
+    if (pool.size() < used)
+        pool.push_back(new CVBORenderBatch(format, primitive));
+    return pool[used - 1];
+}
+
+IAllocator* CRenderQueue::GetAllocator()
+{
+    return m_allocators[m_uRecordIndex].get();
+}
+
+void CRenderQueue::SwapBuffers()
+{
+    m_uRecordIndex = 1 - m_uRecordIndex;
+    m_uDrawIndex = 1 - m_uDrawIndex;
+    m_uVBOBatchesUsed = 0;
+
+    for (CVBORenderBatch* batch : m_vboBatches[m_uDrawIndex])
+    {
+        batch->m_uVertexCount = 0;
+        batch->m_uIndexCount = 0;
+    }
+
+    for (IRenderBatch* batch : m_genericBatches[m_uDrawIndex])
+        delete batch;
+    m_genericBatches[m_uDrawIndex].clear();
+
+    m_allocators[m_uRecordIndex]->Reset();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <queue>
+
+#include "Framework/NewFramework/Graphics/Render/RenderLayer.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
+
+class IRenderBatch;
+struct SVertexElement;
+
+// The OpenGL render layer: state caches, the scissor stack, cameras, vertex formats, the
+// conversion of the engine's enumerations and the interpreter of the render queue (Draw). The
+// platform part (the context, presenting, the window's size) is OSXRenderLayer's.
+class GLRenderLayer : public CRenderLayer
+{
+public:
+    GLRenderLayer();
+
+    void SetVertexAttribs(unsigned int mask) override;
+    void UpdateModelViewProj(SShaderInfo* shader) override;
+    // The layer's own frame bracket: a full-window scissor box, and its removal.
+    void BeginFrame() override;
+    void EndFrame() override;
+    // Performs every operation in order and releases its payload; the queue is empty afterwards.
+    void Draw(std::queue<SRenderOperation>* queue) override;
+
+    unsigned int GenericToAPI_BufferTarget(eBufferTarget target) override;
+    unsigned int GenericToAPI_DataUsage(eDataUsage usage) override;
+    unsigned int GenericToAPI_CullFaceMode(eCullFaceMode mode) override;
+    unsigned int GenericToAPI_PixelDataFormat(ePixelDataFormat format) override;
+    unsigned int GenericToAPI_PixelDataType(ePixelDataType type) override;
+    unsigned int GenericToAPI_BlendEquation(eBlendEquation equation) override;
+    unsigned int GenericToAPI_BlendFunction(eBlendFunc function) override;
+    void CheckGraphicsAPIError() override;
+
+    void Resize(RectStruct* rect) override;
+    void VSync(bool enabled) override;
+    // Reads the largest texture size and the active texture unit.
+    void PlatformSetup() override;
+    void UpdateTextureSubImage(const STextureSubImage& image) override;
+
+    // Binds the attributes of a format to client memory at base, or to offsets in the bound
+    // vertex buffer when base is null. False, logged, without a format.
+    bool UseVertexFormat(const SVertexElement* format, const void* base);
+    void SetCullEnabledChecked(bool enabled);
+    void SetCullModeChecked(eCullFaceMode mode);
+
+    // major.minor of GL_VERSION; 1.0 when there is none.
+    static void ParseGLVersion(int& major, int& minor);
+    // The same from a version text: the number at its first digit, and the number after a dot
+    // that directly follows a one-digit major version.
+    static void ParseGLVersionText(const char* text, int& major, int& minor);
+    static void CheckGlError(const char* file, int line);
+    static unsigned int ComponentTypeToGLType(eComponentType type);
+    static unsigned int RenderPrimitiveToGL(eRenderPrimitive primitive);
+    static unsigned int DebugRenderTypeToGL(eDebugRenderType type);
+    static unsigned int GenericToAPI_BufferBit(uint32_t bits);
+
+    // Queries, for tests and diagnostics.
+    const std::deque<SRect>& GetScissorStack() const { return m_scissorStack; }
+    float GetCameraOffsetX() const { return m_fCameraOffsetX; }
+    float GetCameraOffsetY() const { return m_fCameraOffsetY; }
+    float GetCameraScale() const { return m_fCameraScale; }
+    int32_t GetActiveTextureUnit() const { return m_iActiveTextureUnit; }
+
+protected:
+    // The full window in design points.
+    static SRect FullWindowScissorBox();
+
+    void DrawBatch(IRenderBatch* batch);
+    void DrawBatchElements(IRenderBatch* batch, const void* vertexBase, const void* indexBase);
+    void BindTexture(const SBindTextureOp& op);
+    void BeginScissor(const SScissorOp& op);
+    void EndScissor();
+    void ChangeState(const SChangeStateOp& op);
+    void SetShaderParameter(const SShaderParameterOp& op);
+    void SetCamera(const SCameraOp& op);
+    void SetFrameBuffer(const SFrameBufferOp& op);
+    void AddShader(const SAddShader& op);
+
+    uint32_t m_uCullFaceMode = CULL_FACE_BACK;
+    bool m_bCullEnabled = false;
+    bool m_bDrawingEnabled = false;   // set by the first frame, never cleared
+    std::deque<SRect> m_scissorStack; // design points; the last is in force
+    float m_fCameraOffsetX = 0.0f;
+    float m_fCameraOffsetY = 0.0f;
+    float m_fCameraScale = 1.0f;
+    int32_t m_iActiveTextureUnit = 0;
+};

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Render/Allocator.h"
+#include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
+#include "tests/Framework/NewFramework/Graphics/Render/RenderTestSupport.h"
+
+namespace
+{
+STextureOperation NameOperation(uint32_t type, const std::string& name)
+{
+    return STextureOperation{type, new std::string(name)};
+}
+
+// The waiting texture operations as "load a", "unload b", ...
+std::vector<std::string> Describe(const std::vector<STextureOperation>& operations)
+{
+    std::vector<std::string> out;
+    for (const STextureOperation& operation : operations)
+    {
+        const char* kind = operation.type == TEXTURE_OP_LOAD ? "load " : "unload ";
+        out.push_back(kind + *static_cast<std::string*>(operation.data));
+    }
+    return out;
+}
+
+class RenderQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetRenderSingletons();
+        queue = CRenderQueue::GetSingletonPtr();
+    }
+    void TearDown() override { ResetRenderSingletons(); }
+
+    CRenderQueue* queue = nullptr;
+};
+} // namespace
+
+TEST_F(RenderQueueTest, LoadAndUnloadRequestsForOneNameMerge)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::pair<uint32_t, std::string>> requests;
+        std::vector<std::string> waiting;
+    };
+    const SCase cases[] = {
+        {"a repeated load is kept once", {{TEXTURE_OP_LOAD, "a"}, {TEXTURE_OP_LOAD, "a"}}, {"load a"}},
+        {"an unload replaces the load", {{TEXTURE_OP_LOAD, "a"}, {TEXTURE_OP_UNLOAD, "a"}}, {"unload a"}},
+        {"a load replaces the unload, behind the others",
+         {{TEXTURE_OP_UNLOAD, "a"}, {TEXTURE_OP_LOAD, "b"}, {TEXTURE_OP_LOAD, "a"}},
+         {"load b", "load a"}},
+        {"names compare byte for byte", {{TEXTURE_OP_LOAD, "a"}, {TEXTURE_OP_UNLOAD, "A"}}, {"load a", "unload A"}},
+    };
+    for (const SCase& c : cases)
+    {
+        ResetRenderSingletons();
+        queue = CRenderQueue::GetSingletonPtr();
+        for (const auto& [type, name] : c.requests)
+            queue->AddTextureOperation(NameOperation(type, name));
+        EXPECT_EQ(Describe(queue->GetTextureOperations(queue->GetRecordIndex())), c.waiting) << c.what;
+    }
+}
+
+TEST_F(RenderQueueTest, OtherTextureOperationsAreAppendedAsTheyCome)
+{
+    queue->AddTextureOperation(NameOperation(TEXTURE_OP_LOAD, "a"));
+    queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UPDATE, nullptr});
+    queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UPDATE, nullptr});
+    EXPECT_EQ(queue->GetTextureOperations(queue->GetRecordIndex()).size(), 3u);
+}
+
+TEST_F(RenderQueueTest, SwappingExchangesTheSlots)
+{
+    EXPECT_EQ(queue->GetRecordIndex(), 0u);
+    EXPECT_EQ(queue->GetDrawIndex(), 1u);
+    queue->AddOperation(SRenderOperation{RENDER_OP_END_SCISSOR, nullptr});
+    queue->SwapBuffers();
+    EXPECT_EQ(queue->GetRecordIndex(), 1u);
+    EXPECT_EQ(queue->GetDrawIndex(), 0u);
+    EXPECT_EQ(queue->GetDrawOperations()->size(), 1u);
+    EXPECT_TRUE(queue->GetOperations(1).empty());
+}
+
+TEST_F(RenderQueueTest, PooledBatchesComeBackEmptyInTheNextFrameOfTheirSlot)
+{
+    const uint32_t slot = queue->GetDrawIndex();
+    std::vector<IRenderBatch*> first;
+    for (int i = 0; i < 3; ++i)
+    {
+        IRenderBatch* batch = queue->GetVBORenderBatch(S3dVertex::VertexFormat, PRIMITIVE_TRIANGLES);
+        batch->m_uVertexCount = 10;
+        batch->m_uIndexCount = 12;
+        first.push_back(batch);
+    }
+    EXPECT_EQ(first[0]->m_eRenderMode, RENDER_MODE_VBO);
+
+    queue->SwapBuffers(); // the other slot's frame
+    queue->GetVBORenderBatch(S3dVertex::VertexFormat, PRIMITIVE_TRIANGLES);
+    queue->SwapBuffers(); // back to the first slot: its batches are emptied
+
+    std::vector<IRenderBatch*> again;
+    for (int i = 0; i < 3; ++i)
+        again.push_back(queue->GetVBORenderBatch(S3dVertex::VertexFormat, PRIMITIVE_LINES));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again[2]->m_uVertexCount, 0u);
+    EXPECT_EQ(again[2]->m_uIndexCount, 0u);
+    EXPECT_EQ(again[2]->m_ePrimitive, PRIMITIVE_TRIANGLES); // a reused batch keeps its primitive
+    EXPECT_EQ(queue->GetVBOPoolSize(slot), 3u);
+
+    queue->GetVBORenderBatch(S3dVertex::VertexFormat, PRIMITIVE_TRIANGLES);
+    EXPECT_EQ(queue->GetVBOPoolSize(slot), 4u);
+}
+
+TEST_F(RenderQueueTest, FrameBatchesLastUntilTheSwapAfterTheyWereDrawn)
+{
+    const uint32_t slot = queue->GetDrawIndex();
+    queue->AddGenericRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+    queue->AddGenericRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+    EXPECT_EQ(queue->GetGenericBatchCount(slot), 2u);
+
+    queue->SwapBuffers(); // end of the frame that recorded them; drawn in the next
+    EXPECT_EQ(queue->GetGenericBatchCount(slot), 2u);
+    queue->SwapBuffers(); // end of the frame that drew them
+    EXPECT_EQ(queue->GetGenericBatchCount(slot), 0u);
+}
+
+TEST_F(RenderQueueTest, TheRecordSlotsArenaIsResetAtTheSwapThatSelectsIt)
+{
+    IAllocator* first = queue->GetAllocator();
+    void* piece = first->Allocate(16, 16);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NE(first->Allocate(16, 16), piece);
+
+    queue->SwapBuffers();
+    EXPECT_NE(queue->GetAllocator(), first);
+    queue->SwapBuffers();
+    EXPECT_EQ(queue->GetAllocator(), first);
+    EXPECT_EQ(first->Allocate(16, 16), piece);
+}

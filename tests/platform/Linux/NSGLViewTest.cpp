@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "platform/Linux/AppDelegate.h"
+#include "platform/Linux/NSGLView.h"
+#include "tests/platform/Support/GLTestWindow.h"
+
+namespace
+{
+void ResetRendering()
+{
+    CRenderQueue::DestroySingleton();
+    CRenderManager::DestroySingleton();
+    CRenderToTexture::DestroyInstance();
+    CGlobalVariables::DestroyInstance();
+}
+
+// The one viewport operation recorded so far, as left, right, bottom, top.
+std::string RecordedViewport()
+{
+    CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
+    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    std::string found;
+    for (; !operations.empty(); operations.pop())
+    {
+        if (operations.front().type != RENDER_OP_RESIZE_VIEWPORT)
+            continue;
+        const auto* rect = static_cast<const RectStruct*>(operations.front().value);
+        found += std::to_string(static_cast<int>(rect->left)) + " " + std::to_string(static_cast<int>(rect->right)) +
+                 " " + std::to_string(static_cast<int>(rect->bottom)) + " " +
+                 std::to_string(static_cast<int>(rect->top));
+    }
+    return found;
+}
+} // namespace
+
+TEST(NSGLViewLetterboxTest, TheDrawingAreaKeepsTheAspectWithinTheDesignLimits)
+{
+    struct SCase
+    {
+        int width;
+        int height;
+        int x;
+        int top;
+        unsigned areaWidth;
+        unsigned areaHeight;
+    };
+    const SCase cases[] = {
+        {1024, 768, 0, 0, 1024, 768},   // the design aspect itself
+        {1366, 768, 0, 0, 1366, 768},   // 16:9 within a pixel
+        {1280, 720, 0, 0, 1280, 720},   // exactly 16:9
+        {2000, 768, 317, 0, 1366, 768}, // wider: bars left and right
+        {800, 1000, 0, 200, 800, 600},  // narrower than 4:3: bars above and below
+        {0, 0, 0, 0, 0, 0},             // nothing to place
+    };
+    for (const SCase& c : cases)
+    {
+        const NSGLView::SLetterbox box =
+            NSGLView::ComputeLetterbox(c.width, c.height, CVec2(512.0f, 384.0f), 16.0f / 9.0f);
+        EXPECT_EQ(box.x, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(box.top, c.top) << c.width << "x" << c.height;
+        EXPECT_EQ(box.width, c.areaWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(box.height, c.areaHeight) << c.width << "x" << c.height;
+    }
+}
+
+namespace
+{
+class NSGLViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetRendering(); }
+    void TearDown() override { ResetRendering(); }
+};
+} // namespace
+
+TEST_F(NSGLViewTest, A1366By768WindowGivesInputScaleTwoAndOffset171)
+{
+    CGLTestWindow window;
+    ASSERT_EQ(window.Open(1366, 768), "");
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window.view.GetWindow(), &width, &height);
+    ASSERT_EQ(width, 1366);
+    ASSERT_EQ(height, 768);
+
+    window.view.Reshape();
+    EXPECT_FLOAT_EQ(window.view.inputScale, 2.0f);
+    EXPECT_FLOAT_EQ(window.view.inputOffset.x, 171.0f);
+    EXPECT_EQ(window.view.inputOffset.y, 0.0f);
+    CGlobalVariables* globals = CGlobalVariables::Instance();
+    EXPECT_EQ(globals->fullWidth, 683);
+    EXPECT_EQ(globals->fullHeight, 384);
+    EXPECT_FLOAT_EQ(globals->viewScale, 2.0f);
+    EXPECT_EQ(RecordedViewport(), "0 1366 0 768");
+
+    // The design area's corner is 171 pixels in; a point there is design point (0, 0).
+    const CVec2 corner = window.view.ToDesignPoint(171.0f, 0.0f);
+    EXPECT_FLOAT_EQ(corner.x, 0.0f);
+    const CVec2 point = window.view.ToDesignPoint(171.0f + 20.0f, 40.0f);
+    EXPECT_FLOAT_EQ(point.x, 10.0f);
+    EXPECT_FLOAT_EQ(point.y, 20.0f);
+}
+
+TEST_F(NSGLViewTest, AWindowWiderThanTheWidestLayoutIsLetterboxed)
+{
+    CGLTestWindow window;
+    ASSERT_EQ(window.Open(1200, 400), "");
+    window.view.Reshape();
+
+    // 400 high allows 712 wide at 16:9: bars of 244 on each side.
+    const IOpenGLView::SGeometry geometry = window.view.GetGeometry();
+    EXPECT_EQ(geometry.originX, 244);
+    EXPECT_EQ(geometry.trueWidth, 712u);
+    EXPECT_EQ(RecordedViewport(), "244 956 0 400");
+    const CVec2 corner = window.view.ToDesignPoint(244.0f + window.view.inputOffset.x, 0.0f);
+    EXPECT_NEAR(corner.x, 0.0f, 1e-4);
+}
+
+namespace
+{
+// The engine's application over the real factory: a real render thread and OpenGL layer.
+class CLoopApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "test"; }
+};
+
+// The program's start-up over a window of the given size, as the entry point does it.
+class NSGLViewLoopTest : public NSGLViewTest
+{
+protected:
+    void SetUp() override
+    {
+        NSGLViewTest::SetUp();
+        CCore::ResetForTests();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+        const bool awake = view.AwakeFromNib(
+            1024, 768,
+            [](NSGLView* glView) -> CApp*
+            {
+                glView->targetRes = CVec2(512.0f, 384.0f);
+                glView->widestAspect = 16.0f / 9.0f;
+                glView->contentScale = 2.0f;
+                glView->inputScale = 2.0f;
+                return new CLoopApp();
+            },
+            [this](CApp* app, NSGLView* glView)
+            {
+                appDelegate.Register(app, glView);
+                app->PreRenderInit();
+                return app->LoadRendering(glView->GetRenderView()) && app->LoadContent(false);
+            });
+        ASSERT_TRUE(awake);
+        view.PrepareOpenGL();
+    }
+    void TearDown() override
+    {
+        // A test that failed half-way still ends the application and its render thread.
+        if (!view.IsTerminated())
+        {
+            view.RequestTerminate();
+            while (view.RunLoopOnce())
+            {
+            }
+        }
+        view.Close(); // SDL's video stays up, as in the test window
+        CCore::ResetForTests();
+        NSGLViewTest::TearDown();
+    }
+
+    // Runs the loop until the condition holds or too many passes have gone by.
+    template <class F> bool RunUntil(F condition, int passes = 20000)
+    {
+        for (int i = 0; i < passes; ++i)
+        {
+            if (condition())
+                return true;
+            if (!view.RunLoopOnce())
+                return condition();
+        }
+        return condition();
+    }
+
+    void PushWindowEvent(Uint8 kind)
+    {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(view.GetWindow());
+        event.window.event = kind;
+        SDL_PushEvent(&event);
+    }
+
+    uint32_t Frames() const { return view.GetAppClass() ? view.GetAppClass()->m_uFrameCount : 0; }
+
+    AppDelegate appDelegate;
+    NSGLView view;
+};
+} // namespace
+
+TEST_F(NSGLViewLoopTest, FramesRunUntilTheWindowIsClosed)
+{
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= 5; }));
+    EXPECT_FLOAT_EQ(view.inputScale, 2.0f); // the first frame laid the design area out
+
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(RunUntil([&] { return view.IsTerminated(); }));
+    EXPECT_FALSE(view.RunLoopOnce());
+    EXPECT_EQ(view.GetAppClass(), nullptr);
+    EXPECT_EQ(appDelegate.GetApp(), nullptr);
+}
+
+TEST_F(NSGLViewLoopTest, MinimisingStopsFramesAndRestoringResumesThem)
+{
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= 2; }));
+    CApp* app = view.GetAppClass();
+
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(RunUntil([&] { return !app->m_bActive; }));
+    EXPECT_FALSE(view.animating);
+    const uint32_t parked = Frames();
+    for (int i = 0; i < 5; ++i)
+        view.RunLoopOnce();
+    EXPECT_EQ(Frames(), parked);
+
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= parked + 2; }));
+    EXPECT_TRUE(app->m_bActive);
+    EXPECT_TRUE(view.animating);
+}
+
+TEST_F(NSGLViewLoopTest, ClosingWhileMinimisedStillEndsCleanly)
+{
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= 1; }));
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(RunUntil([&] { return view.IsTerminated(); }));
+    EXPECT_EQ(appDelegate.GetApp(), nullptr);
+}
+
+TEST_F(NSGLViewLoopTest, AResizeIsLaidOutByTheNextFrame)
+{
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= 2; }));
+    SDL_SetWindowSize(view.GetWindow(), 1366, 768);
+    ASSERT_TRUE(RunUntil([&] { return view.inputOffset.x == 171.0f; }));
+    EXPECT_EQ(CGlobalVariables::Instance()->fullWidth, 683);
+}
+
+TEST_F(NSGLViewLoopTest, TheApplicationsQuitRequestEndsTheLoop)
+{
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= 1; }));
+    view.GetAppClass()->ForceQuit();
+    EXPECT_TRUE(RunUntil([&] { return view.IsTerminated(); }));
+}

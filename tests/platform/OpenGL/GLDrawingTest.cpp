@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Graphics/Render/VBOCreatedEvent.h"
+#include "Framework/NewFramework/Graphics/Render/VBODataEvent.h"
+#include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
+#include "Framework/NewFramework/Graphics/Shaders/BuiltInShaders.h"
+#include "Framework/NewFramework/Graphics/Shaders/ShaderManager.h"
+#include "Framework/NewFramework/Platform/OpenGL/OSXRenderLayer.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/platform/Support/GLTestWindow.h"
+
+namespace
+{
+constexpr int kWidth = 1024; // twice the 512 × 384 design
+constexpr int kHeight = 768;
+
+const CRGBA kBlack(0, 0, 0, 255);
+const CRGBA kRed(255, 0, 0, 255);
+const CRGBA kGreen(0, 255, 0, 255);
+
+// Writes down the buffer events it hears, in order.
+class CBufferEventLog : public CObserver<CVBOCreatedEvent>, public CObserver<CVBODataEvent>
+{
+public:
+    void HandleEvent(CVBOCreatedEvent* event) override
+    {
+        heard.push_back(StringHelper::Format("created %u", event->id));
+        buffer = event->buffer;
+    }
+    void HandleEvent(CVBODataEvent* event) override { heard.push_back(StringHelper::Format("data %u", event->id)); }
+
+    std::vector<std::string> heard;
+    uint32_t buffer = 0;
+};
+
+// The OpenGL layer over a real window and context, driven on the test's thread.
+class GLDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CRenderQueue::DestroySingleton();
+        CRenderToTexture::DestroyInstance();
+        CGlobalVariables::DestroyInstance();
+        const std::string error = window.Open(kWidth, kHeight);
+        ASSERT_EQ(error, "");
+        layer.LoadAPI(nullptr, window.view.GetRenderView());
+        ASSERT_NE(layer.GetShaderManager(), nullptr);
+    }
+    void TearDown() override
+    {
+        layer.EndThread();
+        CRenderQueue::DestroySingleton();
+        CRenderToTexture::DestroyInstance();
+        CGlobalVariables::DestroyInstance();
+    }
+
+    // A batch with one rectangle in design points.
+    IRenderBatch* Quad(float x, float y, float width, float height, CRGBA colour)
+    {
+        auto* batch = new IRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+        const SColouredVertex vertices[6] = {
+            {x, y, colour},
+            {x + width, y, colour},
+            {x + width, y + height, colour},
+            {x + width, y + height, colour},
+            {x, y + height, colour},
+            {x, y, colour},
+        };
+        batch->AddVertexData(vertices, 6);
+        m_batches.emplace_back(batch);
+        return batch;
+    }
+
+    void Push(uint32_t type, void* payload) { operations.push(SRenderOperation{type, payload}); }
+    void UseShader(const char* name) { Push(RENDER_OP_SET_SHADER, new size_t(StringHelper::CalculateFNV(name))); }
+
+    // The colour of the back buffer at a design point. Its alpha is taken as opaque: the
+    // window's surface may have no alpha channel to read back.
+    static CRGBA PixelAt(float x, float y)
+    {
+        unsigned char rgba[4] = {};
+        const int px = static_cast<int>(x * 2.0f);
+        const int py = kHeight - 1 - static_cast<int>(y * 2.0f);
+        glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return CRGBA(rgba[0], rgba[1], rgba[2], 255);
+    }
+
+    CGLTestWindow window;
+    OSXRenderLayer layer;
+    std::queue<SRenderOperation> operations;
+    std::vector<std::unique_ptr<IRenderBatch>> m_batches;
+};
+} // namespace
+
+TEST_F(GLDrawingTest, AColouredQuadReadsBackItsColour)
+{
+    UseShader("coloured");
+    Push(RENDER_OP_DRAW_BATCH, Quad(100, 100, 200, 100, kRed));
+
+    layer.BeginFrame();
+    layer.Draw(&operations);
+    EXPECT_EQ(PixelAt(200, 150), kRed);
+    EXPECT_EQ(PixelAt(50, 50), kBlack);
+    EXPECT_EQ(PixelAt(310, 150), kBlack);
+    layer.EndFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLDrawingTest, ANestedScissorWhollyOutsideItsParentDrawsNothing)
+{
+    UseShader("coloured");
+    Push(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{0, 0, 100, 100, false});
+    Push(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{200, 200, 50, 50, false});
+    Push(RENDER_OP_DRAW_BATCH, Quad(0, 0, 512, 384, kGreen));
+
+    layer.BeginFrame();
+    layer.Draw(&operations);
+    ASSERT_EQ(layer.GetScissorStack().size(), 2u);
+    const SRect& inner = layer.GetScissorStack().back();
+    EXPECT_TRUE(inner.width == 0.0f || inner.height == 0.0f);
+    for (const CVec2& point : {CVec2(50, 50), CVec2(225, 225), CVec2(100, 100), CVec2(400, 300)})
+        EXPECT_EQ(PixelAt(point.x, point.y), kBlack) << point.x << ", " << point.y;
+
+    // Back to the parent: only its box is drawn into.
+    Push(RENDER_OP_END_SCISSOR, nullptr);
+    Push(RENDER_OP_DRAW_BATCH, Quad(0, 0, 512, 384, kGreen));
+    layer.Draw(&operations);
+    EXPECT_EQ(PixelAt(50, 50), kGreen);
+    EXPECT_EQ(PixelAt(150, 150), kBlack);
+
+    Push(RENDER_OP_END_SCISSOR, nullptr);
+    Push(RENDER_OP_END_SCISSOR, nullptr); // on an empty stack: nothing
+    layer.Draw(&operations);
+    EXPECT_TRUE(layer.GetScissorStack().empty());
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    layer.EndFrame();
+}
+
+TEST_F(GLDrawingTest, BindingToAnotherUnitLeavesUnitZeroActive)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    CTexture texture;
+    texture.m_iPlatformData = static_cast<int32_t>(name);
+
+    layer.BeginFrame();
+    Push(RENDER_OP_BIND_TEXTURE, new SBindTextureOp{&texture, 3});
+    layer.Draw(&operations);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    EXPECT_EQ(layer.GetActiveTextureUnit(), 0);
+    glActiveTexture(GL_TEXTURE3);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(bound), name);
+    layer.EndFrame();
+    glDeleteTextures(1, &name);
+}
+
+TEST_F(GLDrawingTest, AFrameSetsTheDisplayGlobalsFromTheView)
+{
+    layer.BeginFrame();
+    CGlobalVariables* globals = CGlobalVariables::Instance();
+    EXPECT_EQ(globals->screenWidth, 512);
+    EXPECT_EQ(globals->screenHeight, 384);
+    EXPECT_EQ(globals->fullWidth, 512);
+    EXPECT_FLOAT_EQ(layer.GetPixelsPerPointX(), 2.0f);
+    EXPECT_GT(globals->maxTextureSize, 0);
+    layer.EndFrame();
+}
+
+TEST_F(GLDrawingTest, BuffersAreMadeFilledAndReportedBack)
+{
+    const float data[4] = {1, 2, 3, 4};
+    unsigned int buffer = 0;
+    Push(RENDER_OP_CREATE_BUFFER, new SCreateBufferOp{&buffer, 0, true});
+    layer.Draw(&operations);
+    EXPECT_NE(buffer, 0u);
+    const unsigned int first = buffer;
+
+    // Creating again over a named buffer deletes the old one first.
+    Push(RENDER_OP_CREATE_BUFFER, new SCreateBufferOp{&buffer, first, true});
+    layer.Draw(&operations);
+    EXPECT_NE(buffer, 0u);
+    EXPECT_FALSE(glIsBuffer(first) && first != buffer);
+
+    Push(RENDER_OP_BIND_BUFFER, new SBindBufferOp{BUFFER_TARGET_VERTEX, buffer});
+    auto* fill = new SBufferDataOp;
+    fill->size = sizeof(data);
+    fill->data = data;
+    Push(RENDER_OP_BUFFER_DATA, fill);
+    layer.Draw(&operations);
+    GLint size = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, static_cast<GLint>(sizeof(data)));
+
+    auto* destroy = new SCreateBufferOp{nullptr, buffer, false};
+    destroy->target = &destroy->id;
+    Push(RENDER_OP_CREATE_BUFFER, destroy);
+    layer.Draw(&operations);
+    EXPECT_FALSE(glIsBuffer(buffer));
+}
+
+TEST_F(GLDrawingTest, ABufferMadeWithEventsReportsItsCreationBeforeItsData)
+{
+    CEventManager events;
+    CBufferEventLog log;
+    log.CObserver<CVBOCreatedEvent>::Subscribe(&events);
+    log.CObserver<CVBODataEvent>::Subscribe(&events);
+
+    const unsigned short indices[3] = {0, 1, 2};
+    auto* setup = new SBufferDataOp;
+    setup->id = 9;
+    setup->target = BUFFER_TARGET_INDEX;
+    setup->size = sizeof(indices);
+    setup->data = indices;
+    setup->events = &events;
+    Push(RENDER_OP_VBO_SETUP, setup);
+    layer.Draw(&operations);
+    EXPECT_TRUE(log.heard.empty()); // queued for the main thread's next pass
+
+    events.ProcessQueue();
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"created 9", "data 9"}));
+    EXPECT_TRUE(glIsBuffer(log.buffer));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &log.buffer);
+    log.CObserver<CVBOCreatedEvent>::Unsubscribe(&events);
+    log.CObserver<CVBODataEvent>::Unsubscribe(&events);
+}
+
+TEST_F(GLDrawingTest, ReplacingTheShaderInUseSelectsTheNewProgram)
+{
+    const size_t id = StringHelper::CalculateFNV("default");
+    ASSERT_EQ(layer.GetCurrentShader(), layer.GetShaderManager()->GetShader(id));
+    Push(RENDER_OP_ADD_SHADER, new SAddShader("default", c_sDefaultVertShader, c_sDefaultFragShader));
+    layer.Draw(&operations);
+
+    SShaderInfo* replacement = layer.GetShaderManager()->GetShader(id);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(layer.GetCurrentShader(), replacement);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(static_cast<GLuint>(program), replacement->program);
+}
+
+TEST_F(GLDrawingTest, ParametersOfUnknownShadersOrNamesAreReportedAndTheirDataReleased)
+{
+    CCaptureLog log;
+    Push(RENDER_OP_SET_SHADER_PARAMETER, new SShaderParameterOp{99, "Tint", 0, std::malloc(4), 4, 0});
+    Push(RENDER_OP_SET_SHADER_PARAMETER,
+         new SShaderParameterOp{StringHelper::CalculateFNV("coloured"), "Missing", 0, std::malloc(4), 4, 0});
+    layer.Draw(&operations);
+    EXPECT_TRUE(log.HasLineEndingWith("Attempting to set shader parameter for an unknown shader id: '99'"));
+    EXPECT_EQ(log.lines.size(), 2u);
+}
