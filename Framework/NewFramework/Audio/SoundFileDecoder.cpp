@@ -79,6 +79,9 @@ bool IsRiffCutShort(IFile& file)
         return false;
     const uint64_t declared = static_cast<uint64_t>(header[4]) | static_cast<uint64_t>(header[5]) << 8 |
                               static_cast<uint64_t>(header[6]) << 16 | static_cast<uint64_t>(header[7]) << 24;
+    // Writers that could not seek back leave 0 or 0xFFFFFFFF: no length was promised.
+    if (declared == 0 || declared == 0xFFFFFFFFu)
+        return false;
     return declared + 8 > length;
 }
 } // namespace
