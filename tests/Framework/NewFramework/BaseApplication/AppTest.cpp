@@ -52,6 +52,17 @@ public:
     void ResumeActive() override { m_pWorld->calls.push_back("sound.ResumeActive"); }
     void BecameInactive() override { m_pWorld->calls.push_back("sound.BecameInactive"); }
     void Process() override { m_pWorld->calls.push_back("sound.Process"); }
+    void Unload() override {}
+    s_Sound* LoadSound(const std::string&, const std::string&) override { return nullptr; }
+    bool UnloadSound(const std::string&) override { return false; }
+    bool UnloadSound(s_Sound*) override { return false; }
+    void Play(unsigned) override {}
+    void Stop(unsigned) override {}
+    void Rewind(unsigned) override {}
+    bool IsPlaying(unsigned) override { return false; }
+    void SetVolume(unsigned, float) override {}
+    void PauseAll() override {}
+    void ResumePaused() override {}
 
 private:
     SWorld* m_pWorld;
@@ -64,6 +75,14 @@ public:
     void Load() override { m_pWorld->calls.push_back("music.Load"); }
     void Mute() override { m_pWorld->calls.push_back("music.Mute"); }
     void Unmute() override { m_pWorld->calls.push_back("music.Unmute"); }
+    void Unload() override {}
+    void LoadFile(const std::string&, const std::string&) override {}
+    void UnloadFile(const std::string&) override {}
+    void Play(const std::string&, bool) override {}
+    void Pause(const std::string&) override {}
+    void Stop(const std::string&) override {}
+    void SetVolume(float) override {}
+    bool UserMusicPlaying() override { return false; }
 
 private:
     SWorld* m_pWorld;
