@@ -1,28 +1,68 @@
 #pragma once
 
-#include <vector>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Framework/NewFramework/Graphics/Management/TextureLoaderListener.h"
 
 class CBaseFileIO;
+class CFilePolicy;
 class CTexture;
-class ITextureLoaderListener;
 
-// Decodes textures for the texture manager and tells its listeners about them.
+// Turns requested textures into decoded pixel blocks, on its "Tex Loader" thread or at once on
+// the calling thread, and tells its listeners what happened. Lock order: queue lock, then
+// listener lock.
 class CTextureLoader
 {
 public:
     explicit CTextureLoader(CBaseFileIO* fileIO);
+    // Stops and joins a running loader thread.
+    virtual ~CTextureLoader();
     CTextureLoader(const CTextureLoader&) = delete;
     CTextureLoader& operator=(const CTextureLoader&) = delete;
 
-    // Appends a listener (not owned); listeners hear events in the order they were added.
-    void AddListener(ITextureLoaderListener* listener);
+    // Queueing.
+    // Queues the texture for the caller to decode with LoadTexture; no thread is started.
+    virtual CTexture* BlockingAddTexture(CTexture* texture);
+    // Queues the texture and starts the loader thread when none runs.
+    virtual CTexture* AddTextureToLoad(CTexture* texture);
+    void BeginASyncLoad();
 
-    // Hands a texture whose pixels are already there to the listeners, as loaded. Render thread.
+    // Decoding on the calling thread; true when the texture is decoded.
+    bool LoadTexture(CTexture* texture);
+    bool LoadTexture(CTexture* texture, CFilePolicy& policy);
+
+    // Render thread.
+    // Delivers finished textures to the listeners.
+    void Process();
+    void BroadcastEvent(eTextureLoaderEvent event, CTexture* texture);
     void ForceLoad(CTexture* texture);
-    // Tells the listeners that the texture's pixels changed. Render thread.
     void UpdateTexture(CTexture* texture);
+    bool UnloadTexture(CTexture* texture);
+    virtual void TextureLoaded(CTexture* texture);
+    virtual void TextureFailed(CTexture* texture);
 
-private:
+    // Queries.
+    bool TexturesLoading();
+    bool TexturesToLoad();
+    bool GetAllTexturesLoaded();
+
+    // Listeners (not owned), told in the order they were added.
+    void AddListener(ITextureLoaderListener* listener);
+    void RemoveListener(ITextureLoaderListener* listener);
+    void ClearListeners();
+
+protected:
+    void ThreadLoader();
+    virtual void BeginThread();
+    virtual void EndThread();
+
+    std::shared_ptr<std::thread> m_pLoaderThread; // guarded by m_QueueMutex
+    std::mutex m_QueueMutex;                      // the queue, the thread handle, textures while they load
+    std::mutex m_ListenerMutex;                   // the listeners; held while they run
+    std::list<CTexture*> m_Queue;                 // oldest first; not owned
+    std::list<ITextureLoaderListener*> m_Listeners;
     CBaseFileIO* m_pFileIO;
-    std::vector<ITextureLoaderListener*> m_listeners;
 };

@@ -7,4 +7,5 @@ class GLTextureLoader : public ITextureLoaderListener
 {
 public:
     GLTextureLoader() = default;
+    void TextureEvent(eTextureLoaderEvent /*event*/, CTexture* /*texture*/) override {}
 };
