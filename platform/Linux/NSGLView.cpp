@@ -195,6 +195,9 @@ bool NSGLView::RunLoopOnce()
 
 void NSGLView::HandleEvent(const SDL_Event& event)
 {
+    if (m_pAppClass && m_pAppClass->m_pInput)
+        m_inputTranslator.Translate(event, *m_pAppClass->m_pInput, GetInputTransform());
+
     switch (event.type)
     {
     case SDL_QUIT:
@@ -227,6 +230,18 @@ void NSGLView::HandleEvent(const SDL_Event& event)
     }
 }
 
+void NSGLView::ReportPointerToInput()
+{
+    if (!m_pAppClass || !m_pAppClass->m_pInput)
+        return;
+    // The design area moved under a pointer that did not: tell the input where it is now.
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    m_inputTranslator.ReportPointer(*m_pAppClass->m_pInput, static_cast<float>(x), static_cast<float>(y),
+                                    GetInputTransform());
+}
+
 void NSGLView::DrawRect()
 {
     if (!animating)
@@ -246,6 +261,7 @@ void NSGLView::DrawView()
     {
         m_bResizePending = false;
         Reshape();
+        ReportPointerToInput();
     }
     m_pAppClass->DrawView();
     m_pAppClass->EndFrame();
@@ -304,11 +320,10 @@ void NSGLView::UpdateGeometry()
     m_iBarTop = box.top;
 }
 
-CVec2 NSGLView::ConvertPoint(float windowX, float windowY) const
+SViewInputTransform NSGLView::GetInputTransform() const
 {
+    SViewInputTransform transform;
     // Window coordinates to pixels: they differ on high-density displays.
-    float pixelsPerPointX = 1.0f;
-    float pixelsPerPointY = 1.0f;
     if (m_pWindow)
     {
         int windowWidth = 0;
@@ -317,11 +332,8 @@ CVec2 NSGLView::ConvertPoint(float windowX, float windowY) const
         int pixelHeight = 0;
         SDL_GetWindowSize(m_pWindow, &windowWidth, &windowHeight);
         SDL_GL_GetDrawableSize(m_pWindow, &pixelWidth, &pixelHeight);
-        if (windowWidth > 0 && windowHeight > 0)
-        {
-            pixelsPerPointX = static_cast<float>(pixelWidth) / static_cast<float>(windowWidth);
-            pixelsPerPointY = static_cast<float>(pixelHeight) / static_cast<float>(windowHeight);
-        }
+        if (windowWidth > 0)
+            transform.pixelsPerPoint = static_cast<float>(pixelWidth) / static_cast<float>(windowWidth);
     }
 
     const SGeometry geometry = GetGeometry();
@@ -330,16 +342,23 @@ CVec2 NSGLView::ConvertPoint(float windowX, float windowY) const
         std::lock_guard<std::mutex> lock(m_geometryMutex);
         barTop = m_iBarTop;
     }
-    return CVec2(windowX * pixelsPerPointX - static_cast<float>(geometry.originX) - inputOffset.x,
-                 windowY * pixelsPerPointY - static_cast<float>(barTop) - inputOffset.y);
+    // The letterbox bars come off before the design area's own offset.
+    transform.inputScale = inputScale;
+    transform.inputOffset =
+        CVec2(static_cast<float>(geometry.originX) + inputOffset.x, static_cast<float>(barTop) + inputOffset.y);
+    return transform;
+}
+
+CVec2 NSGLView::ConvertPoint(float windowX, float windowY) const
+{
+    const SViewInputTransform transform = GetInputTransform();
+    return CVec2(windowX * transform.pixelsPerPoint - transform.inputOffset.x,
+                 windowY * transform.pixelsPerPoint - transform.inputOffset.y);
 }
 
 CVec2 NSGLView::ToDesignPoint(float windowX, float windowY) const
 {
-    const CVec2 pixels = ConvertPoint(windowX, windowY);
-    if (inputScale <= 0.0f)
-        return pixels;
-    return CVec2(pixels.x / inputScale, pixels.y / inputScale);
+    return GetInputTransform().ToDesignPoint(windowX, windowY);
 }
 
 void NSGLView::OnMouseDown(const SDL_MouseButtonEvent& event)

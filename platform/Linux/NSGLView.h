@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Platform/OpenGL/OpenGLView.h"
+#include "platform/Linux/SDLInputTranslator.h"
 
 class AppDelegate;
 class CApp;
@@ -87,6 +88,7 @@ public:
     void OnKeyDown(const SDL_KeyboardEvent& event);
     void OnKeyUp(const SDL_KeyboardEvent& event);
     void OnWindowEvent(const SDL_WindowEvent& event);
+    void ReportPointerToInput();
     // Reads the pointer outside the event stream and reports it (after a resize).
     void UpdateTrackingRects();
 
@@ -95,6 +97,8 @@ public:
     CVec2 ConvertPoint(float windowX, float windowY) const;
     // The same in design points (divided by inputScale).
     CVec2 ToDesignPoint(float windowX, float windowY) const;
+    // Window coordinates to design points, as the input state takes them.
+    SViewInputTransform GetInputTransform() const;
 
     CApp* GetAppClass() const { return m_pAppClass; }
     void SetAppClass(CApp* app) { m_pAppClass = app; }
@@ -125,6 +129,7 @@ public:
 
     // The last pointer position in design points, and whether the button is down.
     CVec2 m_vPointer;
+    CSDLInputTranslator m_inputTranslator; // mouse, keys, wheel and pads into the application's CInput
     bool m_bPointerDown = false;
 
 private:

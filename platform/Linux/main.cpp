@@ -96,7 +96,7 @@ int main(int /*argc*/, char** /*argv*/)
     fflush(stdout);
 
     int status = 0;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     {
         LOG_ERROR("Could not start SDL's video: %s", SDL_GetError());
         status = 1;

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -263,4 +264,37 @@ TEST_F(NSGLViewLoopTest, TheApplicationsQuitRequestEndsTheLoop)
     ASSERT_TRUE(RunUntil([&] { return Frames() >= 1; }));
     view.GetAppClass()->ForceQuit();
     EXPECT_TRUE(RunUntil([&] { return view.IsTerminated(); }));
+}
+
+TEST_F(NSGLViewTest, MouseAndKeyEventsReachTheApplicationsInputInDesignPoints)
+{
+    CGLTestWindow window;
+    ASSERT_EQ(window.Open(1366, 768), "");
+    window.view.Reshape();
+    CApp* app = window.view.GetAppClass();
+    ASSERT_NE(app, nullptr);
+    std::unique_ptr<CInput> input = std::make_unique<CInput>();
+    app->m_pInput = input.get();
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 171 + 20;
+    press.button.y = 40;
+    window.view.HandleEvent(press);
+    EXPECT_TRUE(input->IsTouch(0, TOUCHSTATE_BEGAN));
+    // The design area starts 171 pixels in, at two pixels per point.
+    EXPECT_FLOAT_EQ(input->GetPosition(0, TOUCHTYPE_START).x, 10.0f);
+    EXPECT_FLOAT_EQ(input->GetPosition(0, TOUCHTYPE_START).y, 20.0f);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_SPACE;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    window.view.HandleEvent(key);
+    EXPECT_TRUE(input->IsKey(SPECIAL_KEY_SPACE, KEYSTATE_PRESSED));
+
+    app->m_pInput = nullptr;
 }
