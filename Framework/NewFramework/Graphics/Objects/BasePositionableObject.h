@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include <boost/intrusive/list.hpp>
 
 #include "Framework/NewFramework/Math/Types/Matrix.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec3.h"
+
+struct SGameTime;
 
 // The kind of a drawable scene node, which tells the render manager the vertex format, primitive,
 // texture and shader to draw it with. Each drawable class sets it when it is constructed.
@@ -35,72 +38,191 @@ enum SPRITE_ALIGNMENT : int32_t
     SPRITE_ALIGNMENT_CUSTOM = 5 // the node's custom alignment offset
 };
 
-// The scene node: a position, scale, size and alignment, a parent and an ordered list of
-// children that it does not own (DeleteChildren deletes them). So far it stores what it is
-// given and marks itself for a transform update; it draws nothing. Main thread only.
-class CBasePositionableObject
+// Tags the hook through which a node sits in its parent's child list.
+struct SChildListTag;
+
+// The node's membership in its parent's child list. Auto-unlink: a node takes itself out of the
+// list when it is destroyed, and attaching or detaching costs constant time and no allocation.
+using ChildListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<SChildListTag>,
+                                                       boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+
+// The node of every visible tree: a position, angle, scale, size and alignment relative to its
+// parent, and an ordered list of children that it does not own. It keeps one matrix, the world
+// transform once updated, rebuilt only while the dirty flag is set. Coordinates are design points
+// with y downwards; angles are degrees, positive clockwise on screen. Main thread only.
+class CBasePositionableObject : public ChildListHook
 {
 public:
-    // Detached, visible, at the origin with scale 1 and the identity transform.
+    // Auto-unlink hooks rule out a size count, so the list has none.
+    using ChildList = boost::intrusive::list<CBasePositionableObject, boost::intrusive::base_hook<ChildListHook>,
+                                             boost::intrusive::constant_time_size<false>>;
+
+    // Detached, visible, dirty, at the origin with scale 1.
     CBasePositionableObject();
-    // Leaves the parent and lets the children go (they become roots; nothing is deleted).
+    // The children become roots (not deleted); the node leaves its parent.
     virtual ~CBasePositionableObject();
     CBasePositionableObject(const CBasePositionableObject&) = delete;
     CBasePositionableObject& operator=(const CBasePositionableObject&) = delete;
 
-    // Tree.
-    // Deletes the whole subtree, deepest nodes first.
-    virtual void DeleteChildren();
-    // Moves the node under the parent (null: detaches it), at the end of its children.
-    void SetParent(CBasePositionableObject* parent);
-    // Appends the child, taking it from any parent it has; null is ignored.
-    void AddChild(CBasePositionableObject* child);
-    // Takes the node out of this node's children without deleting it; null is ignored.
-    void RemoveChild(CBasePositionableObject* node);
-    CBasePositionableObject* GetParent() const { return m_pParent; }
-    const std::vector<CBasePositionableObject*>& GetChildren() const { return m_children; }
+    // --- Per frame ---
+    // When visible: brings the transform up to date, then draws the children when asked.
+    virtual void Draw(bool drawChildren);
+    virtual void Process(const SGameTime& time);
+    // Process on this node, then on each child's subtree in list order; visibility does not matter.
+    virtual void Process_r(const SGameTime& time);
+    // Drawables answer whether the point hits them; a plain node logs and answers false.
+    virtual bool HitTest(CVec2 point, float factor);
 
-    // Position, scale and size.
+    // --- Tree ---
+    // Deletes the whole subtree, deepest nodes first; this node stays.
+    virtual void DeleteChildren();
+
+    // --- Position, scale, angle and size (each transform change flags the subtree dirty) ---
+    virtual void SetXYZ(CVec3 position);
     virtual void SetXY(CVec2 position);
+    virtual void SetXY(float x, float y);
     virtual void SetX(float x);
     virtual void SetY(float y);
-    // Adds to x.
+    virtual void SetZ(float z);
+    virtual void MoveXYZ(CVec3 offset);
+    virtual void MoveXY(CVec2 offset);
     virtual void MoveX(float dx);
-    virtual const float& GetX() const { return m_vPosition.x; }
-    virtual const float& GetY() const { return m_vPosition.y; }
+    virtual void MoveY(float dy);
+    virtual void MoveZ(float dz);
+    virtual void SetScale(float scaleX, float scaleY);
+    virtual void SetScale(CVec2 scale);
+    virtual void SetScaleX(float scaleX);
     virtual void SetScaleY(float scaleY);
-    const CVec2& GetScale() const { return m_vScale; }
-    // Stores the size and its half; the size does not enter the transform.
+    virtual void SetAngle(float degrees);
+    // Stores the size and its half; the size does not enter the matrix, so nothing is flagged.
     virtual void SetWH(CVec2 size);
-    const CVec2& GetSize() const { return m_vSize; }
+    virtual void SetW(float w);
+    virtual void SetH(float h);
+    virtual void SetAlignmentX(SPRITE_ALIGNMENT alignment);
+    virtual void SetAlignmentY(SPRITE_ALIGNMENT alignment);
+    virtual void SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY);
+    virtual CVec3 GetXYZ() const;
+    virtual const CVec2& GetXY() const;
+    virtual const float& GetX() const;
+    virtual const float& GetY() const;
+    virtual const float& GetZ() const;
+    // The size times the scale, per axis.
+    virtual CVec2 GetWH() const;
+    virtual float GetW() const;
+    virtual float GetH() const;
 
-    // Alignment.
-    virtual void SetAlignmentX(SPRITE_ALIGNMENT alignment) { m_eAlignmentX = alignment; }
-    virtual void SetAlignmentY(SPRITE_ALIGNMENT alignment) { m_eAlignmentY = alignment; }
-    SPRITE_ALIGNMENT GetAlignmentX() const { return m_eAlignmentX; }
-    SPRITE_ALIGNMENT GetAlignmentY() const { return m_eAlignmentY; }
+    // --- Transform ---
+    // When dirty: local = translation · rotation · scale; the dirty flag takes the default state.
+    virtual void UpdateLocalTransform();
+    // When dirty: rebuilds the local matrix and composes it with the parent's, updating a dirty
+    // parent first (or any parent when forced).
+    virtual void UpdateTransform(bool force);
+    virtual void UpdateTransform_r();
+    // Drawables rebuild their vertices here.
+    virtual void ForceUpdate();
+    // Uniform scale for screen transitions; a negative value becomes 0 unless allowed.
+    virtual void SetScreenTransition(float value, bool allowNegative);
+    // True keeps the node (and its subtree) rebuilding on every update.
+    virtual void SetDefaultDirtyState(bool alwaysDirty);
+    // Runs first in DeleteChildren, for subclasses that keep their own tables of children.
+    virtual void _DeleteChildrenInternal();
+    // Draw(true) on each child in list order; each child's visible flag decides.
+    virtual void BaseDrawChildren();
 
-    // Transform.
-    // Marks the node and its whole subtree for a transform update.
+    // --- Attaching (none of these deletes anything) ---
+    // Moves the node under the parent, at the end of its children; null detaches it. The current
+    // parent keeps the node where it is.
+    void SetParent(CBasePositionableObject* parent);
+    // Appends the child, taking it from any parent it has (this one too: it moves to the end).
+    void AddChild(CBasePositionableObject* child);
+    // Takes the node out of whatever child list it is in.
+    void RemoveChild(CBasePositionableObject* node);
+    void RemoveChildren();
+    CBasePositionableObject* GetParent() const { return m_pParent; }
+    const ChildList& GetChildren() const { return m_children; }
+
+    // --- Transform queries ---
+    // Marks the node and its whole subtree for a rebuild; stops at a node already dirty.
     void FlagDirty();
     bool IsDirty() const { return m_bDirty; }
+    bool GetDefaultDirtyState() const { return m_bDefaultDirtyState; }
     const CMatrix& GetTransform() const { return m_matrix; }
+    // Sums and products over the node and its ancestors; the ancestors' rotation and scale do not
+    // turn or stretch the summed positions.
+    CVec3 GetPosConcat() const;
+    CVec2 GetXYConcat() const;
+    float GetRotConcat() const;
+    CVec2 GetScaleConcat() const;
+    // True when the node and every ancestor are visible.
+    bool GetVisibleConcat() const;
+    // The world position of the node's origin.
+    CVec3 GetAbsoluteXYZ();
+    // This node's world origin minus the other's (a null other counts as the world origin).
+    CVec3 GetRelativeXYZ(CBasePositionableObject* other);
+    // The point in the node's own frame, by the concatenations.
+    CVec2 UntransformPoint(CVec2& point) const;
 
+    // The nearest ancestor (not the node itself) that is a T, else null.
+    template <class T> T* GetAncestorByType() const;
+    // The first T among the descendants, depth first, pre-order; null when none.
+    template <class T> T* GetDescendantByType();
+
+    // --- Other state ---
+    const CVec2& GetScale() const { return m_vScale; }
+    float GetAngle() const { return m_fAngle; }
+    // The stored, unscaled size and its half.
+    const CVec2& GetSize() const { return m_vSize; }
+    const CVec2& GetHalfSize() const { return m_vHalfSize; }
+    const CVec2& GetCustomAlignmentOffset() const { return m_vCustomAlignmentOffset; }
+    void SetCustomAlignmentOffset(const CVec2& offset) { m_vCustomAlignmentOffset = offset; }
+    SPRITE_ALIGNMENT GetAlignmentX() const { return m_eAlignmentX; }
+    SPRITE_ALIGNMENT GetAlignmentY() const { return m_eAlignmentY; }
+    uint32_t GetId() const { return m_uId; }
+    void SetId(uint32_t id) { m_uId = id; }
     eBaseObjectType GetBaseObjectType() const { return m_eBaseObjectType; }
 
-    bool m_bVisible = true; // an invisible node is not drawn; the owner sets it directly
+    bool m_bVisible = true; // drawn only when set; owners set it directly
 
 protected:
-    CBasePositionableObject* m_pParent = nullptr;     // not owned
-    std::vector<CBasePositionableObject*> m_children; // in insertion order; not owned
-    CVec2 m_vSize;
-    CVec2 m_vHalfSize;
-    CMatrix m_matrix;
+    // Takes the node out of its parent's list without touching its parent pointer.
+    void UnlinkFromParentList();
+
+    CBasePositionableObject* m_pParent = nullptr; // not owned
+    ChildList m_children;                         // in insertion order; not owned
+    CVec2 m_vSize;                                // unscaled W, H
+    CVec2 m_vHalfSize;                            // always W/2, H/2
+    CVec2 m_vCustomAlignmentOffset;               // the box offset for alignment 5
+    CMatrix m_matrix;                             // local while rebuilt, world afterwards
     bool m_bDirty = true;
+    bool m_bDefaultDirtyState = false; // what the dirty flag becomes after each rebuild
     SPRITE_ALIGNMENT m_eAlignmentX = SPRITE_ALIGNMENT_CENTRE;
     SPRITE_ALIGNMENT m_eAlignmentY = SPRITE_ALIGNMENT_CENTRE;
+    uint32_t m_uId = 0; // part id within a compound sprite
     eBaseObjectType m_eBaseObjectType = BASE_OBJECT_NODE;
-    CVec3 m_vPosition;
-    float m_angle = 0.0f;
+    CVec2 m_vPosition; // X, Y relative to the parent
+    float m_fZ = 0.0f; // carried and summed, but never in the matrix or the child order
+    float m_fAngle = 0.0f;
     CVec2 m_vScale{1.0f, 1.0f};
 };
+
+template <class T> T* CBasePositionableObject::GetAncestorByType() const
+{
+    for (CBasePositionableObject* node = m_pParent; node; node = node->m_pParent)
+    {
+        if (T* found = dynamic_cast<T*>(node))
+            return found;
+    }
+    return nullptr;
+}
+
+template <class T> T* CBasePositionableObject::GetDescendantByType()
+{
+    for (CBasePositionableObject& child : m_children)
+    {
+        if (T* found = dynamic_cast<T*>(&child))
+            return found;
+        if (T* found = child.GetDescendantByType<T>())
+            return found;
+    }
+    return nullptr;
+}

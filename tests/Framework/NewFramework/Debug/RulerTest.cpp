@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DebugLines.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Types/RGBA.h"
+#include "tests/Framework/NewFramework/Graphics/Objects/NodeTestSupport.h"
 
 namespace
 {
@@ -50,10 +51,11 @@ protected:
 
 TEST_F(RulerTest, BuildsAGridAndTwoEmptyLabelsAsChildren)
 {
-    ASSERT_EQ(ruler.GetChildren().size(), 3u);
-    EXPECT_EQ(ruler.GetChildren()[0], ruler.GetGrid());
-    EXPECT_EQ(ruler.GetChildren()[1], ruler.GetWidthLabel());
-    EXPECT_EQ(ruler.GetChildren()[2], ruler.GetHeightLabel());
+    const std::vector<const CBasePositionableObject*> children = ChildrenOf(ruler);
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0], ruler.GetGrid());
+    EXPECT_EQ(children[1], ruler.GetWidthLabel());
+    EXPECT_EQ(children[2], ruler.GetHeightLabel());
 
     EXPECT_EQ(ruler.GetGrid()->GetColour(), CRGBA(255, 0, 0, 64).rgba);
     EXPECT_EQ(ruler.GetGrid()->GetLineMode(), DEBUG_RENDER_LINES);
