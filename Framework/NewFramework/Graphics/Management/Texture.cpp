@@ -29,3 +29,17 @@ void CTexture::SetPlatformData(int value)
 {
     m_iPlatformData = (value == 0 && m_pFallbackTexture) ? m_pFallbackTexture->m_iPlatformData : value;
 }
+
+eTextureType CTexture::ParseTextureType(const std::string& text)
+{
+    // Exact and case-sensitive; anything unknown is read as a png.
+    if (text == "pvr")
+        return TEXTURE_TYPE_PVR;
+    if (text == "jpg")
+        return TEXTURE_TYPE_JPG;
+    if (text == "jpng")
+        return TEXTURE_TYPE_JPNG;
+    if (text == "empty")
+        return TEXTURE_TYPE_EMPTY;
+    return TEXTURE_TYPE_PNG;
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 class CBaseFileIO;
 class CTexture;
 class CTextureLoader;
+enum eTextureType : int32_t;
 
 // How a texture load is carried out: 0 on the loader thread, anything else at once.
 enum eTextureLoadMethod : int32_t
@@ -29,8 +32,14 @@ public:
     };
 
     CTextureManager(CTextureLoader* loader, CBaseFileIO* fileIO);
+    ~CTextureManager();
     CTextureManager(const CTextureManager&) = delete;
     CTextureManager& operator=(const CTextureManager&) = delete;
+
+    // Registers a texture of that name, loaded later from the image of the same name in the
+    // location; the one already registered when the name is known, null when there is no image.
+    CTexture* AddTexture(const std::string& location, const std::string& name, const eTextureType& type,
+                         bool premultiplied);
 
     // Registers the sheets of a sprite-sheet description; false when nothing was loaded.
     bool LoadTextureXMLFile(const std::string& path, bool reducedDepth);
@@ -51,4 +60,7 @@ private:
     CTextureLoader* m_pTextureLoader;
     CBaseFileIO* m_pFileIO;
     std::recursive_mutex m_TextureMutex;
+    // Registered textures by name. So far registering only records the texture; nothing looks
+    // for its image, and an empty name is the only one without one.
+    std::map<std::string, std::unique_ptr<CTexture>> m_textures;
 };
