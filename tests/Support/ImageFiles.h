@@ -18,7 +18,7 @@
 // plain data in their frames.
 
 // One PNG as it goes into the file: rows packed at the bit depth, 16-bit samples big-endian.
-struct SPngSpec
+struct SPngImage
 {
     int width = 0;
     int height = 0;
@@ -50,7 +50,7 @@ inline void AppendPngBytes(png_structp png, png_bytep data, size_t length)
 
 inline void FlushPngBytes(png_structp /*png*/) {}
 
-inline bool WritePngInto(const SPngSpec* spec, std::string* out)
+inline bool WritePngInto(const SPngImage* image, std::string* out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
@@ -67,33 +67,33 @@ inline bool WritePngInto(const SPngSpec* spec, std::string* out)
         return false;
     }
     png_set_write_fn(png, out, AppendPngBytes, FlushPngBytes);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec->width), static_cast<png_uint_32>(spec->height),
-                 spec->bitDepth, spec->colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height),
+                 image->bitDepth, image->colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty())
-        png_set_PLTE(png, info, spec->palette.data(), static_cast<int>(spec->palette.size()));
-    if (!spec->paletteAlpha.empty())
-        png_set_tRNS(png, info, spec->paletteAlpha.data(), static_cast<int>(spec->paletteAlpha.size()), nullptr);
-    if (spec->greyTransparent)
+    if (!image->palette.empty())
+        png_set_PLTE(png, info, image->palette.data(), static_cast<int>(image->palette.size()));
+    if (!image->paletteAlpha.empty())
+        png_set_tRNS(png, info, image->paletteAlpha.data(), static_cast<int>(image->paletteAlpha.size()), nullptr);
+    if (image->greyTransparent)
     {
         png_color_16 colour{};
-        colour.gray = spec->transparentGrey;
+        colour.gray = image->transparentGrey;
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_write_info(png, info);
-    const size_t rowBytes = spec->RowBytes();
-    for (int y = 0; y < spec->height; ++y)
-        png_write_row(png, spec->rows.data() + static_cast<size_t>(y) * rowBytes);
+    const size_t rowBytes = image->RowBytes();
+    for (int y = 0; y < image->height; ++y)
+        png_write_row(png, image->rows.data() + static_cast<size_t>(y) * rowBytes);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-// The PNG file's bytes; empty when libpng refused the spec.
-inline std::string EncodePng(const SPngSpec& spec)
+// The PNG file's bytes; empty when libpng refused the image.
+inline std::string EncodePng(const SPngImage& image)
 {
     std::string out;
-    if (!WritePngInto(&spec, &out))
+    if (!WritePngInto(&image, &out))
         out.clear();
     return out;
 }

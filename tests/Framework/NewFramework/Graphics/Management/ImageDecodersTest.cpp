@@ -16,7 +16,7 @@ class ImageDecodersTest : public CImageFileTest
 protected:
     ImageDecodersTest()
     {
-        SPngSpec png;
+        SPngImage png;
         png.width = 3;
         png.height = 2;
         png.colourType = PNG_COLOR_TYPE_GRAY;

@@ -34,17 +34,17 @@ unsigned char MaskAlpha(int x, int y)
 
 std::string Mask(int width, int height)
 {
-    SPngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = PNG_COLOR_TYPE_GRAY;
-    spec.bitDepth = 8;
+    SPngImage image;
+    image.width = width;
+    image.height = height;
+    image.colourType = PNG_COLOR_TYPE_GRAY;
+    image.bitDepth = 8;
     for (int y = 0; y < height; ++y)
     {
         for (int x = 0; x < width; ++x)
-            spec.rows.push_back(MaskAlpha(x, y));
+            image.rows.push_back(MaskAlpha(x, y));
     }
-    return EncodePng(spec);
+    return EncodePng(image);
 }
 
 bool NearColour(const unsigned char* pixel, int r, int g, int b)
@@ -113,11 +113,11 @@ TEST_F(JPNGLoaderTest, BrokenFilesGiveNullWithALoggedError)
     AppendLittleEndian32(pastTheEnd, 0xFFFFFFF0u);
     pastTheEnd.append(8, '\0');
 
-    SPngSpec rgbSpec;
-    rgbSpec.width = 16;
-    rgbSpec.height = 8;
-    rgbSpec.colourType = PNG_COLOR_TYPE_RGB;
-    rgbSpec.rows.assign(16 * 8 * 3, 100);
+    SPngImage rgbImage;
+    rgbImage.width = 16;
+    rgbImage.height = 8;
+    rgbImage.colourType = PNG_COLOR_TYPE_RGB;
+    rgbImage.rows.assign(16 * 8 * 3, 100);
 
     struct SCase
     {
@@ -132,7 +132,7 @@ TEST_F(JPNGLoaderTest, BrokenFilesGiveNullWithALoggedError)
         {"Assets/pastTheEnd.jpng", pastTheEnd, "trailer pointing outside the file"},
         {"Assets/cutJpeg.jpng", MakeJpng(jpeg.substr(0, jpeg.size() / 2), mask), "'Empty input file'"},
         {"Assets/cutMask.jpng", MakeJpng(jpeg, mask.substr(0, mask.size() - 20)), "no readable alpha mask"},
-        {"Assets/rgbMask.jpng", MakeJpng(jpeg, EncodePng(rgbSpec)), "not 8-bit greyscale"},
+        {"Assets/rgbMask.jpng", MakeJpng(jpeg, EncodePng(rgbImage)), "not 8-bit greyscale"},
         {"Assets/otherSize.jpng", MakeJpng(FlatJpeg(20, 8, 1, 2, 3), mask), "differ in size"},
         {"Assets/largerJpeg.jpng", MakeJpng(FlatJpeg(64, 64, 1, 2, 3), mask), "does not fit its block"},
     };

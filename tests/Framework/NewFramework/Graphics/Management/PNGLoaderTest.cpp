@@ -14,19 +14,19 @@ namespace
 {
 using Bytes = std::vector<unsigned char>;
 
-SPngSpec Png(int width, int height, int colourType, int bitDepth, Bytes rows)
+SPngImage Png(int width, int height, int colourType, int bitDepth, Bytes rows)
 {
-    SPngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = colourType;
-    spec.bitDepth = bitDepth;
-    spec.rows = std::move(rows);
-    return spec;
+    SPngImage image;
+    image.width = width;
+    image.height = height;
+    image.colourType = colourType;
+    image.bitDepth = bitDepth;
+    image.rows = std::move(rows);
+    return image;
 }
 
 // A 64 × 64 RGB image with changing content, so its compressed data spans many bytes.
-SPngSpec LargePng()
+SPngImage LargePng()
 {
     Bytes rows;
     for (int y = 0; y < 64; ++y)
@@ -44,7 +44,7 @@ SPngSpec LargePng()
 struct SRgbaCase
 {
     const char* name;
-    SPngSpec spec;
+    SPngImage image;
     Bytes rgba; // what the file form gives, top row first
 };
 
@@ -57,16 +57,16 @@ std::vector<SRgbaCase> RgbaCases()
                      Png(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
                      {10, 20, 30, 255, 40, 50, 60, 255}});
 
-    SPngSpec palette = Png(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {2, 0, 1});
+    SPngImage palette = Png(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {2, 0, 1});
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     palette.paletteAlpha = {0, 128}; // the third entry has none: opaque
     cases.push_back({"palette with transparency", palette, {0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 128}});
 
-    SPngSpec paletteOpaque = palette;
+    SPngImage paletteOpaque = palette;
     paletteOpaque.paletteAlpha.clear();
     cases.push_back({"palette without transparency", paletteOpaque, {0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}});
 
-    SPngSpec smallPalette = Png(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b01'10'00'00});
+    SPngImage smallPalette = Png(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b01'10'00'00});
     smallPalette.palette = {{9, 9, 9}, {20, 30, 40}, {50, 60, 70}};
     smallPalette.paletteAlpha = {255, 77};
     cases.push_back({"2-bit palette", smallPalette, {20, 30, 40, 77, 50, 60, 70, 255, 9, 9, 9, 255}});
@@ -87,7 +87,7 @@ std::vector<SRgbaCase> RgbaCases()
     cases.push_back({"8-bit grey", Png(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}), {7, 7, 7, 255, 200, 200, 200, 255}});
     cases.push_back({"16-bit grey", Png(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0xC8, 0x10}), {200, 200, 200, 255}});
 
-    SPngSpec greyKey = Png(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200});
+    SPngImage greyKey = Png(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200});
     greyKey.greyTransparent = true;
     greyKey.transparentGrey = 7;
     cases.push_back({"grey with a transparent value", greyKey, {7, 7, 7, 0, 200, 200, 200, 255}});
@@ -111,13 +111,13 @@ TEST_F(PNGLoaderTest, EveryKindOfPngComesOutAsRgbaWithOneBytePerChannel)
     for (const SRgbaCase& c : RgbaCases())
     {
         SCOPED_TRACE(c.name);
-        const std::string name = WriteAsset(std::string("Assets/Textures/") + c.name + ".png", EncodePng(c.spec));
+        const std::string name = WriteAsset(std::string("Assets/Textures/") + c.name + ".png", EncodePng(c.image));
         int width = 0;
         int height = 0;
         DecodedBlock block(load_png(fileIO.get(), name.c_str(), fileIO->m_assetPolicy, &width, &height));
         ASSERT_TRUE(block);
-        EXPECT_EQ(width, c.spec.width);
-        EXPECT_EQ(height, c.spec.height);
+        EXPECT_EQ(width, c.image.width);
+        EXPECT_EQ(height, c.image.height);
         EXPECT_EQ(Bytes(block.get(), block.get() + c.rgba.size()), c.rgba);
     }
 }
@@ -157,7 +157,7 @@ TEST_F(PNGLoaderTest, MemoryFormKeepsGreyAsOneByteAndTransparencyAsASecond)
     EXPECT_EQ(rowBytes, 3u);
     EXPECT_EQ(Bytes(grey.get(), grey.get() + 3), (Bytes{10, 20, 30}));
 
-    SPngSpec keyed = Png(3, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 20, 30});
+    SPngImage keyed = Png(3, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 20, 30});
     keyed.greyTransparent = true;
     keyed.transparentGrey = 20;
     std::string withAlpha = EncodePng(keyed);
