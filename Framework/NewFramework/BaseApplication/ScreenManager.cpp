@@ -1,5 +1,8 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+
 CScreenManager::CScreenManager(IBasePointers* pointers) : CBaseScreen("ScreenManager")
 {
     if (pointers)
@@ -7,4 +10,9 @@ CScreenManager::CScreenManager(IBasePointers* pointers) : CBaseScreen("ScreenMan
     m_pScreenManager = this;
 }
 
-void CScreenManager::Tick(const SGameTime& /*time*/) {}
+void CScreenManager::Tick(const SGameTime& time)
+{
+    // Every tween moves before any screen looks at it.
+    if (m_pTransitions)
+        m_pTransitions->ProcessTransitions(time.fDeltaTime);
+}
