@@ -502,10 +502,11 @@ void CApp::ReleaseServices()
     delete m_pMemoryTrackerListener;
     m_pMemoryTrackerListener = nullptr;
 
-    delete m_pTextureManager;
-    m_pTextureManager = nullptr;
+    // The loader goes first: its thread may still be decoding textures the manager owns.
     delete m_pTextureLoader;
     m_pTextureLoader = nullptr;
+    delete m_pTextureManager;
+    m_pTextureManager = nullptr;
     delete m_pTextureUploadListener;
     m_pTextureUploadListener = nullptr;
     delete m_pFileIO;

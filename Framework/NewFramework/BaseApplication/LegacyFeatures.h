@@ -14,6 +14,9 @@ public:
     static inline bool ReplaceAnalyticKeyUnderscore = false;
     // The window asks for a high-resolution surface on high-density displays.
     static inline bool bSupportsDesktopRetinaDisplay = true;
+    // A sprite missing from its sheet is looked for in the sheets that share the sheet name's
+    // first word (up to "_").
+    static inline bool bUseSpriteInfoFallback = false;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
@@ -22,5 +25,6 @@ public:
         bUseTransitionalNetQueue = false;
         ReplaceAnalyticKeyUnderscore = false;
         bSupportsDesktopRetinaDisplay = true;
+        bUseSpriteInfoFallback = false;
     }
 };
