@@ -4,19 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-SFileIOResult ReadOnlyResult(const std::string& name)
-{
-    SFileIOResult result;
-    result.status = SFileIOResult::eNotCompleted;
-    result.message = "Archive member '" + name + "' cannot be written";
-    return result;
-}
-} // namespace
-
 CUnzippedFile::CUnzippedFile(uint8_t* data, uint32_t length, const std::string& name)
-    : m_pData(data), m_length(length), m_sName(name)
+    : CReadOnlyArchiveMember(name), m_pData(data), m_length(length)
 {
 }
 
@@ -93,22 +82,3 @@ SFileIOResult CUnzippedFile::ReadBytesWithResult(uint8_t* destination, size_t co
     return result;
 }
 
-bool CUnzippedFile::WriteString(const std::string&, eWriteSyncBehaviour)
-{
-    return false;
-}
-
-SFileIOResult CUnzippedFile::WriteStringWithResult(const std::string&, eWriteSyncBehaviour)
-{
-    return ReadOnlyResult(m_sName);
-}
-
-uint64_t CUnzippedFile::WriteBytes(const uint8_t*, uint64_t, eWriteSyncBehaviour)
-{
-    return 0;
-}
-
-SFileIOResult CUnzippedFile::WriteBytesWithResult(const uint8_t*, uint64_t, eWriteSyncBehaviour)
-{
-    return ReadOnlyResult(m_sName);
-}

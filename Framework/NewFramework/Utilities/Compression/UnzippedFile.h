@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Framework/NewFramework/IO/File.h"
+#include "Framework/NewFramework/Utilities/Compression/ReadOnlyArchiveMember.h"
 
 // An archive member decompressed whole into memory. It owns its buffer and no longer needs the
 // archive. The buffer holds four zero bytes behind the member, so it reads as zero-terminated text.
-class CUnzippedFile : public IFile
+class CUnzippedFile : public CReadOnlyArchiveMember
 {
 public:
     // Takes the buffer (from malloc, at least length + 4 bytes).
@@ -19,7 +19,6 @@ public:
 
     // Frees the data.
     void Close(eWriteSyncBehaviour behaviour) override;
-    const std::string& GetFilePath() const override { return m_sName; }
     uint64_t GetFileLength() override { return m_length; }
     // Offsets beyond the member stop at its end.
     void SetOffset(uint64_t offset) override;
@@ -33,15 +32,10 @@ public:
     SFileIOResult ReadBytesWithResult(uint8_t* destination, size_t count) override;
 
     // Members are read-only.
-    bool WriteString(const std::string& text, eWriteSyncBehaviour behaviour) override;
-    SFileIOResult WriteStringWithResult(const std::string& text, eWriteSyncBehaviour behaviour) override;
-    uint64_t WriteBytes(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
-    SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
 
 private:
     uint8_t* m_pData;
     uint8_t* m_pCursor = nullptr; // null until the first read or SetOffset
     uint64_t m_offset = 0;
     uint32_t m_length;
-    std::string m_sName;
 };

@@ -12,19 +12,12 @@ namespace
 {
 // Reads go in chunks that an int can count.
 constexpr uint64_t kReadChunk = 1u << 30;
-
-SFileIOResult NotWritable(const std::string& name)
-{
-    SFileIOResult result;
-    result.message = "Archive member '" + name + "' is open for reading";
-    return result;
-}
 } // namespace
 
 CZipReadFile::CZipReadFile(void* reader, const std::string& name, const CZipMemberStream::SMember& member,
                            const char* password)
-    : m_reader(reader), m_uncompressedSize(member.uncompressedSize),
-      m_pStream(std::make_unique<CZipMemberStream>(reader, member, password)), m_sName(name)
+    : CReadOnlyArchiveMember(name), m_reader(reader), m_uncompressedSize(member.uncompressedSize),
+      m_pStream(std::make_unique<CZipMemberStream>(reader, member, password))
 {
 }
 
@@ -144,22 +137,3 @@ SFileIOResult CZipReadFile::ReadStringWithResult(std::string& out)
     return result;
 }
 
-bool CZipReadFile::WriteString(const std::string&, eWriteSyncBehaviour)
-{
-    return false;
-}
-
-SFileIOResult CZipReadFile::WriteStringWithResult(const std::string&, eWriteSyncBehaviour)
-{
-    return NotWritable(m_sName);
-}
-
-uint64_t CZipReadFile::WriteBytes(const uint8_t*, uint64_t, eWriteSyncBehaviour)
-{
-    return 0;
-}
-
-SFileIOResult CZipReadFile::WriteBytesWithResult(const uint8_t*, uint64_t, eWriteSyncBehaviour)
-{
-    return NotWritable(m_sName);
-}

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "Framework/NewFramework/IO/File.h"
+#include "Framework/NewFramework/Utilities/Compression/ReadOnlyArchiveMember.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipMemberStream.h"
 
 // An archive member read as a stream through the archive's shared reader, so opening another
 // member of the archive ends it. The member's checksum is checked when its last byte is read: a
 // mismatch (a wrong password, a damaged archive) fails that read.
-class CZipReadFile : public IFile
+class CZipReadFile : public CReadOnlyArchiveMember
 {
 public:
     // The member must be open raw as the reader's current member.
@@ -21,7 +21,6 @@ public:
     bool IsReadable() const { return m_pStream->IsSupported(); }
 
     void Close(eWriteSyncBehaviour behaviour) override;
-    const std::string& GetFilePath() const override { return m_sName; }
     uint64_t GetFileLength() override { return m_uncompressedSize; }
     // minizip's directory offset of the reader, not a position inside the member.
     void SetOffset(uint64_t offset) override;
@@ -32,10 +31,6 @@ public:
     uint64_t ReadBytes(uint8_t* destination, uint64_t count) override;
     SFileIOResult ReadBytesWithResult(uint8_t* destination, size_t count) override;
 
-    bool WriteString(const std::string& text, eWriteSyncBehaviour behaviour) override;
-    SFileIOResult WriteStringWithResult(const std::string& text, eWriteSyncBehaviour behaviour) override;
-    uint64_t WriteBytes(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
-    SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
 
 private:
     // Closes the member once it has been read to the end; false when its checksum is wrong.
@@ -45,5 +40,4 @@ private:
     uint64_t m_uncompressedSize;
     std::unique_ptr<CZipMemberStream> m_pStream;
     bool m_bMemberOpen = true;
-    std::string m_sName;
 };

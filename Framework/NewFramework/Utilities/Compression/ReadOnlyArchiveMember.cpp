@@ -1,0 +1,32 @@
+#include "Framework/NewFramework/Utilities/Compression/ReadOnlyArchiveMember.h"
+
+namespace
+{
+SFileIOResult NotWritable(const std::string& name)
+{
+    SFileIOResult result;
+    result.status = SFileIOResult::eNotCompleted;
+    result.message = "Archive member '" + name + "' cannot be written";
+    return result;
+}
+} // namespace
+
+bool CReadOnlyArchiveMember::WriteString(const std::string&, eWriteSyncBehaviour)
+{
+    return false;
+}
+
+SFileIOResult CReadOnlyArchiveMember::WriteStringWithResult(const std::string&, eWriteSyncBehaviour)
+{
+    return NotWritable(m_sName);
+}
+
+uint64_t CReadOnlyArchiveMember::WriteBytes(const uint8_t*, uint64_t, eWriteSyncBehaviour)
+{
+    return 0;
+}
+
+SFileIOResult CReadOnlyArchiveMember::WriteBytesWithResult(const uint8_t*, uint64_t, eWriteSyncBehaviour)
+{
+    return NotWritable(m_sName);
+}
