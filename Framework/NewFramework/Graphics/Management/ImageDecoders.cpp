@@ -1,9 +1,6 @@
 #include "Framework/NewFramework/Graphics/Management/ImageDecoders.h"
 
-#include "Framework/NewFramework/Graphics/Management/JPEGLoader.h"
-#include "Framework/NewFramework/Graphics/Management/JPNGLoader.h"
-#include "Framework/NewFramework/Graphics/Management/PNGLoader.h"
-#include "Framework/NewFramework/Graphics/Management/PVRLoader.h"
+#include "Framework/NewFramework/Graphics/Management/TextureDecoderTable.h"
 
 unsigned char* DecodeImageFile(CBaseFileIO* fileIO, eTextureType type, const std::string& file, CFilePolicy& policy,
                                int* width, int* height, unsigned int* formatCode, unsigned int* size)
@@ -14,21 +11,23 @@ unsigned char* DecodeImageFile(CBaseFileIO* fileIO, eTextureType type, const std
     unsigned int bytes = 0;
     unsigned char* pixels = nullptr;
 
+    // Through the decoder table, so tests can stand fakes in for the real decoders.
+    const STextureDecoderTable& decoders = STextureDecoderTable::Get();
     switch (type)
     {
     case TEXTURE_TYPE_PNG:
-        pixels = load_png(fileIO, file.c_str(), policy, &w, &h);
+        pixels = decoders.loadPNG(fileIO, file.c_str(), policy, &w, &h);
         // Every PNG comes out as RGBA; the decoder's sizes are at most kMaxImageSide, so this fits.
         bytes = static_cast<unsigned int>(w) * static_cast<unsigned int>(h) * 4u;
         break;
     case TEXTURE_TYPE_PVR:
-        pixels = LoadPVRTexture(file.c_str(), &w, &h, &code, &bytes);
+        pixels = decoders.loadPVR(file.c_str(), &w, &h, &code, &bytes);
         break;
     case TEXTURE_TYPE_JPG:
-        pixels = LoadJPEGTexture(fileIO, file, policy, &w, &h, &bytes);
+        pixels = decoders.loadJPEG(fileIO, file, policy, &w, &h, &bytes);
         break;
     case TEXTURE_TYPE_JPNG:
-        pixels = LoadJPNGTexture(fileIO, file, &w, &h, &bytes);
+        pixels = decoders.loadJPNG(fileIO, file, &w, &h, &bytes);
         break;
     case TEXTURE_TYPE_EMPTY:
     default:

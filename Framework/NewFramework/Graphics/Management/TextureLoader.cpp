@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 
+#include "Framework/NewFramework/Graphics/Management/ImageDecoders.h"
+
 #include <cstdint>
 #include <system_error>
 
@@ -152,30 +154,11 @@ bool CTextureLoader::LoadTexture(CTexture* texture, CFilePolicy& policy)
         return fail();
 
     // 5. Decode by kind.
-    const STextureDecoderTable& decoders = STextureDecoderTable::Get();
     int width = 1;
     int height = 1;
     unsigned int formatCode = 0;
     unsigned int dataSize = 0;
-    unsigned char* pixels = nullptr;
-    switch (type)
-    {
-    case TEXTURE_TYPE_PNG:
-        pixels = decoders.loadPNG(m_pFileIO, file.c_str(), policy, &width, &height);
-        dataSize = static_cast<unsigned int>(static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4);
-        break;
-    case TEXTURE_TYPE_PVR:
-        pixels = decoders.loadPVR(file.c_str(), &width, &height, &formatCode, &dataSize);
-        break;
-    case TEXTURE_TYPE_JPG:
-        pixels = decoders.loadJPEG(m_pFileIO, file, policy, &width, &height, &dataSize);
-        break;
-    case TEXTURE_TYPE_JPNG:
-        pixels = decoders.loadJPNG(m_pFileIO, file, &width, &height, &dataSize);
-        break;
-    case TEXTURE_TYPE_EMPTY:
-        break;
-    }
+    unsigned char* pixels = DecodeImageFile(m_pFileIO, type, file, policy, &width, &height, &formatCode, &dataSize);
     // 6.
     if (!pixels)
         return fail();

@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ImageFiles.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
@@ -46,6 +47,9 @@ public:
         texture->m_eLoadState = LOAD_STATE_QUEUED;
         return texture;
     }
+
+    // Blocking loads decode for real, through this file access.
+    void UseFileIO(CBaseFileIO* fileIO) { m_pFileIO = fileIO; }
 
     std::vector<std::string> queued;
     std::vector<std::string> blocking;
@@ -83,6 +87,7 @@ protected:
         ResetGlobals();
         std::filesystem::create_directories(folder.Path() / "resources" / "Assets");
         fileIO = std::make_unique<OSXFileIO>();
+        loader.UseFileIO(fileIO.get());
         loader.AddListener(&listener);
         manager = std::make_unique<CTextureManager>(&loader, fileIO.get());
     }
@@ -668,6 +673,12 @@ TEST_F(TextureManagerTest, SuspendAndResumeFollowTheLoadedMarkAndTheCount)
 
 TEST_F(TextureManagerTest, LoadsGoToTheLoaderByMethodAndARepeatIsAnnounced)
 {
+    // A blocking load decodes at once, so its image must be there.
+    SPngImage pixel;
+    pixel.width = 1;
+    pixel.height = 1;
+    pixel.rows.assign(4, 255);
+    WriteAsset("Assets/n.png", EncodePng(pixel));
     manager->AddTextureFromFile("queued", "Assets/q.png", fileIO->m_assetPolicy, TEXTURE_TYPE_PNG, TEXTURE_SIZE_LOW,
                                 false);
     manager->AddTextureFromFile("now", "Assets/n.png", fileIO->m_assetPolicy, TEXTURE_TYPE_PNG, TEXTURE_SIZE_LOW,
