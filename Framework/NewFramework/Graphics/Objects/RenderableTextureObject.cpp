@@ -1,5 +1,6 @@
 #include "Framework/NewFramework/Graphics/Objects/RenderableTextureObject.h"
 
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
 CRenderableTextureObject::CRenderableTextureObject() : m_uShaderId(DefaultShaderId())
@@ -7,8 +8,185 @@ CRenderableTextureObject::CRenderableTextureObject() : m_uShaderId(DefaultShader
     m_eBaseObjectType = BASE_OBJECT_TEXTURED;
 }
 
+CRenderableTextureObject::~CRenderableTextureObject() = default;
+
 size_t CRenderableTextureObject::DefaultShaderId()
 {
     static const size_t id = StringHelper::CalculateFNV("default");
     return id;
+}
+
+// --- Node overrides ---
+
+bool CRenderableTextureObject::HitTest(CVec2 point, float factor)
+{
+    return HitTest(point, CVec2(factor, factor));
+}
+
+bool CRenderableTextureObject::HitTest(CVec2 point, CVec2 factor) const
+{
+    const CVec3 concat = GetPosConcat();
+    const CVec2 centre = CVec2(concat.x, concat.y) - m_vPosition + m_vPosition * factor;
+    const CVec2 halfExtent = m_vHalfSize * factor;
+    return point.x > centre.x - halfExtent.x && point.x < centre.x + halfExtent.x &&
+           point.y > centre.y - halfExtent.y && point.y < centre.y + halfExtent.y;
+}
+
+void CRenderableTextureObject::SetWH(CVec2 size)
+{
+    CBasePositionableObject::SetWH(size);
+    m_bStaleVertices = true;
+}
+
+void CRenderableTextureObject::SetW(float w)
+{
+    CBasePositionableObject::SetW(w);
+    m_bStaleVertices = true;
+}
+
+void CRenderableTextureObject::SetH(float h)
+{
+    CBasePositionableObject::SetH(h);
+    m_bStaleVertices = true;
+}
+
+void CRenderableTextureObject::SetAlignmentX(SPRITE_ALIGNMENT alignment)
+{
+    CBasePositionableObject::SetAlignmentX(alignment);
+    m_bStaleVertices = true;
+}
+
+void CRenderableTextureObject::SetAlignmentY(SPRITE_ALIGNMENT alignment)
+{
+    CBasePositionableObject::SetAlignmentY(alignment);
+    m_bStaleVertices = true;
+}
+
+void CRenderableTextureObject::SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY)
+{
+    CBasePositionableObject::SetAlignmentXY(alignmentX, alignmentY);
+    m_bStaleVertices = true;
+}
+
+// --- Bounds ---
+
+void CRenderableTextureObject::AxisBounds(float position, float offset, float scale, float halfSize, float& min,
+                                          float& max)
+{
+    const float centre = position + offset * scale;
+    // A mirrored node keeps min below max.
+    const float extent = scale > 0.0f ? halfSize * scale : -(halfSize * scale);
+    min = centre - extent;
+    max = centre + extent;
+}
+
+float CRenderableTextureObject::GetMinX() const
+{
+    return GetMinXY().x;
+}
+
+float CRenderableTextureObject::GetMinY() const
+{
+    return GetMinXY().y;
+}
+
+float CRenderableTextureObject::GetMaxX() const
+{
+    return GetMaxXY().x;
+}
+
+float CRenderableTextureObject::GetMaxY() const
+{
+    return GetMaxXY().y;
+}
+
+CVec2 CRenderableTextureObject::GetMinXY() const
+{
+    CVec2 min;
+    CVec2 max;
+    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
+    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
+    return min;
+}
+
+CVec2 CRenderableTextureObject::GetMaxXY() const
+{
+    CVec2 min;
+    CVec2 max;
+    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
+    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
+    return max;
+}
+
+// --- Material ---
+
+void CRenderableTextureObject::SetShader(unsigned long shaderId)
+{
+    m_uShaderId = shaderId;
+}
+
+void CRenderableTextureObject::SetTexture(CTexture* texture)
+{
+    m_pTexture = texture;
+}
+
+// --- Vertices ---
+
+void CRenderableTextureObject::SetVerts()
+{
+    switch (m_eAlignmentX)
+    {
+    case SPRITE_ALIGNMENT_CENTRE:
+        m_vAlignmentOffset.x = 0.0f;
+        break;
+    case SPRITE_ALIGNMENT_LEFT:
+        m_vAlignmentOffset.x = m_vSize.x / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_RIGHT:
+        m_vAlignmentOffset.x = -m_vSize.x / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_CUSTOM:
+        m_vAlignmentOffset.x = m_vCustomAlignmentOffset.x;
+        break;
+    default:
+        LOG_ERROR("Unhandled case in horizontal sprite alignment.");
+        break;
+    }
+
+    switch (m_eAlignmentY)
+    {
+    case SPRITE_ALIGNMENT_CENTRE:
+        m_vAlignmentOffset.y = 0.0f;
+        break;
+    case SPRITE_ALIGNMENT_TOP:
+        m_vAlignmentOffset.y = m_vSize.y / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_BOTTOM:
+        m_vAlignmentOffset.y = -m_vSize.y / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_CUSTOM:
+        m_vAlignmentOffset.y = m_vCustomAlignmentOffset.y;
+        break;
+    default:
+        LOG_ERROR("Unhandled case in vertical sprite alignment.");
+        break;
+    }
+
+    SetSizeTrans();
+    m_bStaleVertices = false;
+}
+
+void CRenderableTextureObject::SetSizeTrans()
+{
+    for (uint32_t i = 0; i < m_uVertexCount; ++i)
+    {
+        m_pVertices[i].x += m_vAlignmentOffset.x;
+        m_pVertices[i].y += m_vAlignmentOffset.y;
+    }
+}
+
+void CRenderableTextureObject::SetOriginalVerts(STexturedVertex* vertices, unsigned int count)
+{
+    m_pVertices.reset(vertices);
+    m_uVertexCount = vertices ? count : 0;
 }

@@ -1,28 +1,88 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 
 class CTexture;
 
-// A textured drawable: the render manager draws it with its texture and shader. So far only what
-// the render manager reads.
+// Selects the vertices a colour operation writes: one corner of the six-vertex rectangle
+// (top-left, top-right, bottom-left, bottom-right) or all of them.
+enum eSpriteCorner : int32_t
+{
+    SPRITE_CORNER_TOP_LEFT = 0,
+    SPRITE_CORNER_TOP_RIGHT = 1,
+    SPRITE_CORNER_BOTTOM_LEFT = 2,
+    SPRITE_CORNER_BOTTOM_RIGHT = 3,
+    SPRITE_CORNER_ALL = 4
+};
+
+// A textured drawable: vertices in its own frame with a texture and a shader, which the render
+// manager draws it with. Sprites, compound sprites and text derive from it. The size and alignment
+// give the box an offset against the node's position; the vertices carry that offset.
 class CRenderableTextureObject : public CBasePositionableObject
 {
 public:
     CRenderableTextureObject();
+    ~CRenderableTextureObject() override;
 
-    void SetTexture(CTexture* texture) { m_pTexture = texture; }
+    // --- Node overrides: size and alignment mark the vertices for rebuilding ---
+    // HitTest(point, CVec2(factor, factor)).
+    bool HitTest(CVec2 point, float factor) override;
+    void SetWH(CVec2 size) override;
+    void SetW(float w) override;
+    void SetH(float h) override;
+    void SetAlignmentX(SPRITE_ALIGNMENT alignment) override;
+    void SetAlignmentY(SPRITE_ALIGNMENT alignment) override;
+    void SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY) override;
+
+    // --- Bounds in the parent's frame, rotation ignored ---
+    virtual float GetMinX() const;
+    virtual float GetMinY() const;
+    virtual float GetMaxX() const;
+    virtual float GetMaxY() const;
+    virtual CVec2 GetMinXY() const;
+    virtual CVec2 GetMaxXY() const;
+
+    // --- Material (stored only) ---
     // The shader id: the 32-bit FNV-1a hash of the shader's name.
-    void SetShader(unsigned long shaderId) { m_uShaderId = shaderId; }
+    virtual void SetShader(unsigned long shaderId);
+    virtual void SetTexture(CTexture* texture);
     CTexture* GetTexture() const { return m_pTexture; }
     size_t GetShader() const { return m_uShaderId; }
+
+    // True when the point lies strictly inside the unrotated, unscaled box grown by the factors
+    // about a centre that also moves with the factors (the alignment offset is not used).
+    bool HitTest(CVec2 point, CVec2 factor) const;
+
+    // --- Vertices ---
+    // Recomputes the alignment offset, adds it to the vertices and clears the stale flag. The
+    // vertices must hold their centred shape just before, since the offset is added, not assigned.
+    void SetVerts();
+    // Adds the alignment offset to every vertex.
+    void SetSizeTrans();
+    // Takes ownership of a new vertex array (from new[]), releasing the old one.
+    void SetOriginalVerts(STexturedVertex* vertices, unsigned int count);
+
+    bool AreVerticesStale() const { return m_bStaleVertices; }
+    uint32_t GetVertexCount() const { return m_uVertexCount; }
+    const STexturedVertex* GetVertices() const { return m_pVertices.get(); }
+    const CVec2& GetAlignmentOffset() const { return m_vAlignmentOffset; }
 
     // The id of the "default" shader, which every textured object starts with.
     static size_t DefaultShaderId();
 
 protected:
+    // The centre of the box on one axis and its half extent, from position, offset and scale.
+    static void AxisBounds(float position, float offset, float scale, float halfSize, float& min, float& max);
+
+    bool m_bStaleVertices = false;
+    uint32_t m_uVertexCount = 0;
+    std::unique_ptr<STexturedVertex[]> m_pVertices; // in the object's frame, alignment offset included
+    CVec2 m_vAlignmentOffset;
     CTexture* m_pTexture = nullptr; // not owned
     size_t m_uShaderId;
 };

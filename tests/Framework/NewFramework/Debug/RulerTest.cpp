@@ -45,7 +45,7 @@ class RulerTest : public ::testing::Test
 protected:
     void TearDown() override { CGlobalVariables::DestroyInstance(); }
 
-    std::shared_ptr<CFont> font = std::make_shared<CFont>();
+    std::shared_ptr<CFont> font = std::make_shared<CFont>("ruler", 1.0f, nullptr, false, CRGBA(), 0.0f);
     CRuler ruler{font};
 };
 
@@ -187,7 +187,7 @@ TEST(RulerLifetimeTest, DeletingTheRulerDeletesItsChildren)
     // Under the address sanitizer a child left behind is a reported leak; here the parent
     // link shows the children went with it.
     CBasePositionableObject parent;
-    auto* ruler = new CRuler(std::make_shared<CFont>());
+    auto* ruler = new CRuler(std::make_shared<CFont>("ruler", 1.0f, nullptr, false, CRGBA(), 0.0f));
     ruler->SetParent(&parent);
     delete ruler;
     EXPECT_TRUE(parent.GetChildren().empty());

@@ -1,0 +1,188 @@
+#include "Framework/NewFramework/Graphics/Objects/RenderableColouredObject.h"
+
+#include <algorithm>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
+namespace
+{
+// The box on one axis from the position, alignment offset, scale and half size; a mirrored node
+// keeps min below max.
+void AxisBounds(float position, float offset, float scale, float halfSize, float& min, float& max)
+{
+    const float centre = position + offset * scale;
+    const float extent = scale > 0.0f ? halfSize * scale : -(halfSize * scale);
+    min = centre - extent;
+    max = centre + extent;
+}
+} // namespace
+
+CRenderableColouredObject::CRenderableColouredObject() : m_pVertices(new SColouredVertex[kVertexCount]())
+{
+    m_eBaseObjectType = BASE_OBJECT_COLOURED;
+}
+
+CRenderableColouredObject::~CRenderableColouredObject() = default;
+
+// --- Node overrides ---
+
+bool CRenderableColouredObject::HitTest(CVec2 point, float /*factor*/)
+{
+    // The box starts from fixed limits rather than the first vertex, so it always reaches x and
+    // y = 1000 on the low side and -1000 on the high side.
+    CVec2 min(1000.0f, 1000.0f);
+    CVec2 max(-1000.0f, -1000.0f);
+    for (uint32_t i = 0; i < m_uVertexCount; ++i)
+    {
+        min.x = std::min(min.x, m_pVertices[i].x);
+        min.y = std::min(min.y, m_pVertices[i].y);
+        max.x = std::max(max.x, m_pVertices[i].x);
+        max.y = std::max(max.y, m_pVertices[i].y);
+    }
+    min += CVec2(GetX(), GetY());
+    max += CVec2(GetX(), GetY());
+    return point.x > min.x && point.x < max.x && point.y > min.y && point.y < max.y;
+}
+
+void CRenderableColouredObject::SetWH(CVec2 size)
+{
+    CBasePositionableObject::SetWH(size);
+    m_bStaleVertices = true;
+}
+
+void CRenderableColouredObject::SetW(float w)
+{
+    CBasePositionableObject::SetW(w);
+    m_bStaleVertices = true;
+}
+
+void CRenderableColouredObject::SetH(float h)
+{
+    CBasePositionableObject::SetH(h);
+    m_bStaleVertices = true;
+}
+
+void CRenderableColouredObject::SetAlignmentX(SPRITE_ALIGNMENT alignment)
+{
+    CBasePositionableObject::SetAlignmentX(alignment);
+    m_bStaleVertices = true;
+}
+
+void CRenderableColouredObject::SetAlignmentY(SPRITE_ALIGNMENT alignment)
+{
+    CBasePositionableObject::SetAlignmentY(alignment);
+    m_bStaleVertices = true;
+}
+
+void CRenderableColouredObject::SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY)
+{
+    CBasePositionableObject::SetAlignmentXY(alignmentX, alignmentY);
+    m_bStaleVertices = true;
+}
+
+// --- Bounds ---
+
+float CRenderableColouredObject::GetMinX() const
+{
+    return GetMinXY().x;
+}
+
+float CRenderableColouredObject::GetMinY() const
+{
+    return GetMinXY().y;
+}
+
+float CRenderableColouredObject::GetMaxX() const
+{
+    return GetMaxXY().x;
+}
+
+float CRenderableColouredObject::GetMaxY() const
+{
+    return GetMaxXY().y;
+}
+
+CVec2 CRenderableColouredObject::GetMinXY() const
+{
+    CVec2 min;
+    CVec2 max;
+    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
+    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
+    return min;
+}
+
+CVec2 CRenderableColouredObject::GetMaxXY() const
+{
+    CVec2 min;
+    CVec2 max;
+    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
+    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
+    return max;
+}
+
+// --- Vertices ---
+
+void CRenderableColouredObject::SetVerts()
+{
+    const CVec2 size = m_vSize;
+    // An unhandled alignment keeps the axis's offset and its left or top edge.
+    float left = m_pVertices[0].x;
+    float top = m_pVertices[0].y;
+
+    switch (m_eAlignmentX)
+    {
+    case SPRITE_ALIGNMENT_CENTRE:
+        left = -size.x / 2.0f;
+        m_vAlignmentOffset.x = 0.0f;
+        break;
+    case SPRITE_ALIGNMENT_LEFT:
+        left = 0.0f;
+        m_vAlignmentOffset.x = size.x / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_RIGHT:
+        left = -size.x;
+        m_vAlignmentOffset.x = -size.x / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_CUSTOM:
+        left = m_vCustomAlignmentOffset.x;
+        m_vAlignmentOffset.x = m_vCustomAlignmentOffset.x;
+        break;
+    default:
+        LOG_ERROR("Unhandled case in horizontal sprite alignment.");
+        break;
+    }
+
+    switch (m_eAlignmentY)
+    {
+    case SPRITE_ALIGNMENT_CENTRE:
+        top = -size.y / 2.0f;
+        m_vAlignmentOffset.y = 0.0f;
+        break;
+    case SPRITE_ALIGNMENT_TOP:
+        top = 0.0f;
+        m_vAlignmentOffset.y = size.y / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_BOTTOM:
+        top = -size.y;
+        m_vAlignmentOffset.y = -size.y / 2.0f;
+        break;
+    case SPRITE_ALIGNMENT_CUSTOM:
+        top = m_vCustomAlignmentOffset.y;
+        m_vAlignmentOffset.y = m_vCustomAlignmentOffset.y;
+        break;
+    default:
+        LOG_ERROR("Unhandled case in vertical sprite alignment.");
+        break;
+    }
+
+    const float right = left + size.x;
+    const float bottom = top + size.y;
+    const CVec2 corners[kVertexCount] = {CVec2(left, top),     CVec2(right, top),   CVec2(right, bottom),
+                                         CVec2(right, bottom), CVec2(left, bottom), CVec2(left, top)};
+    for (uint32_t i = 0; i < kVertexCount; ++i)
+    {
+        m_pVertices[i].x = corners[i].x;
+        m_pVertices[i].y = corners[i].y;
+    }
+    m_bStaleVertices = false;
+}
