@@ -19,23 +19,6 @@ namespace
 // A font's count before anything counted it.
 constexpr int32_t kNotCounted = INT_MAX;
 
-// The folder of a size class, as the texture records name it.
-const char* SizeFolder(int size)
-{
-    switch (size)
-    {
-    case TEXTURE_SIZE_LOW:
-        return "Low";
-    case TEXTURE_SIZE_HIGH:
-        return "High";
-    case TEXTURE_SIZE_TABLET:
-        return "Tablet";
-    case TEXTURE_SIZE_ULTRA:
-        return "Ultra";
-    default:
-        return "Null";
-    }
-}
 } // namespace
 
 CFontManager::CFontManager(CTextureManager* textures, CBaseFileIO* fileIO)
@@ -284,7 +267,7 @@ std::unique_ptr<IFile> CFontManager::FindFontFile(CBaseFileIO* fileIO, eTextureS
     // Lower classes only: a device never takes a description made for a higher one.
     for (int candidate = size; candidate >= TEXTURE_SIZE_LOW; --candidate)
     {
-        const std::string path = folder + SizeFolder(candidate) + "/" + file + ".fnt";
+        const std::string path = folder + CTexture::TextureSizeToString(static_cast<eTextureSize>(candidate)) + "/" + file + ".fnt";
         if (fileIO->FileExists(path, fileIO->m_assetPolicy))
             return std::unique_ptr<IFile>(fileIO->OpenFile(path, fileIO->m_assetPolicy, eFileOpenMode_Read));
     }

@@ -31,42 +31,6 @@ const char* const kTextureLocation = "Assets/Textures/";
 // A texture nobody counts: loaded and unloaded only by direct calls.
 constexpr int32_t kNotCounted = INT_MAX;
 
-// The folder of a size class.
-const char* SizeFolder(eTextureSize size)
-{
-    switch (size)
-    {
-    case TEXTURE_SIZE_LOW:
-        return "Low";
-    case TEXTURE_SIZE_HIGH:
-        return "High";
-    case TEXTURE_SIZE_TABLET:
-        return "Tablet";
-    case TEXTURE_SIZE_ULTRA:
-        return "Ultra";
-    default:
-        return "Null";
-    }
-}
-
-// The type's name, which is also its image file's extension.
-const char* TypeName(eTextureType type)
-{
-    switch (type)
-    {
-    case TEXTURE_TYPE_PVR:
-        return "pvr";
-    case TEXTURE_TYPE_JPG:
-        return "jpg";
-    case TEXTURE_TYPE_JPNG:
-        return "jpng";
-    case TEXTURE_TYPE_EMPTY:
-        return "empty";
-    default:
-        return "png";
-    }
-}
-
 // A "type" attribute, compared exactly; anything unknown is png.
 eTextureType ParseType(const std::string& text)
 {
@@ -238,7 +202,7 @@ bool CTextureManager::ReadSheetDescription(std::string& location, const XMLEleme
         return false;
     }
 
-    ReadNestedDescription(location, location + SizeFolder(size) + "/" + name + ".xml");
+    ReadNestedDescription(location, location + CTexture::TextureSizeToString(size) + "/" + name + ".xml");
 
     // Set after the sheet's own elements, so these settings win over theirs.
     STextureInfo* info = GetTextureInfoPtr(name);
@@ -624,7 +588,7 @@ eTextureSize CTextureManager::FindTextureXML(const std::string& location, const 
     for (int size = GetTextureSize(); size >= TEXTURE_SIZE_LOW; --size)
     {
         const eTextureSize candidate = static_cast<eTextureSize>(size);
-        if (m_pFileIO->FileExists(location + SizeFolder(candidate) + "/" + name + ".xml", policy))
+        if (m_pFileIO->FileExists(location + CTexture::TextureSizeToString(candidate) + "/" + name + ".xml", policy))
             return candidate;
     }
     return TEXTURE_SIZE_NULL;
@@ -638,7 +602,7 @@ eTextureSize CTextureManager::FindTexture(const std::string& location, const std
     for (int size = GetTextureSize(); size >= TEXTURE_SIZE_LOW; --size)
     {
         const eTextureSize candidate = static_cast<eTextureSize>(size);
-        if (m_pFileIO->FileExists(location + SizeFolder(candidate) + "/" + name + "." + TypeName(type), policy))
+        if (m_pFileIO->FileExists(location + CTexture::TextureSizeToString(candidate) + "/" + name + "." + CTexture::TextureTypeToString(type), policy))
             return candidate;
     }
     return TEXTURE_SIZE_NULL;
@@ -660,12 +624,12 @@ CTexture* CTextureManager::AddTexture(const std::string& location, const std::st
     std::string path;
     if (size != TEXTURE_SIZE_NULL)
     {
-        path = location + SizeFolder(size) + "/" + file + "." + TypeName(type);
+        path = location + CTexture::TextureSizeToString(size) + "/" + file + "." + CTexture::TextureTypeToString(type);
     }
     else
     {
         // An image beside the size folders has no class; the path tested is the one registered.
-        path = location + file + "." + TypeName(type);
+        path = location + file + "." + CTexture::TextureTypeToString(type);
         if (!m_pFileIO || !m_pFileIO->FileExists(path, policy))
         {
             LOG_ERROR("File does not exist '%s', '%s'.", location.c_str(), file.c_str());
