@@ -90,9 +90,13 @@ protected:
         {
             const std::string& name = *static_cast<std::string*>(operation.data);
             if (operation.type == TEXTURE_OP_LOAD)
+            {
                 textures.LoadTexture(name, TEXTURE_LOAD_QUEUED);
+            }
             else if (operation.type == TEXTURE_OP_UNLOAD)
+            {
                 EXPECT_TRUE(textures.UnloadTexture(name)) << name;
+            }
             DeleteTextureOperationPayload(operation);
         }
         operations.clear();
@@ -130,7 +134,7 @@ TEST_F(GLSpriteSheetTest, ASheetSpriteIsDecodedUploadedDrawnAndReadBack)
     CTexture* texture = textures.GetTextureHandlePtr("tiles");
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(red->pTexture, texture);
-    EXPECT_EQ(texture->m_eLoadState, LOAD_STATE_UNLOADED);
+    EXPECT_EQ(texture->m_eLoadState, LOAD_STATE_IDLE);
 
     // The first reference asks the render thread for the load; the loader thread decodes it and
     // the next passes upload it here.
@@ -162,10 +166,13 @@ TEST_F(GLSpriteSheetTest, ASheetSpriteIsDecodedUploadedDrawnAndReadBack)
 
     layer.BeginFrame();
     layer.Draw(CRenderQueue::GetSingletonPtr()->GetDrawOperations());
-    EXPECT_EQ(PixelAt(128, 192), kRed);
-    EXPECT_EQ(PixelAt(384, 192), kGreen);
-    EXPECT_EQ(PixelAt(128, 192 + 20), kRed);   // the lower half of the cell is still the top row
-    EXPECT_EQ(PixelAt(384 + 20, 192), kGreen); // and its right half still the left of the right
+    // Within 15 points of a centre the samples fall between the cell's own texel centres; nearer
+    // the edge the linear filter mixes in the neighbouring cell's texels.
+    for (const CVec2& offset : {CVec2(0, 0), CVec2(-10, -10), CVec2(10, 10), CVec2(-10, 10), CVec2(10, -10)})
+    {
+        EXPECT_EQ(PixelAt(128 + offset.x, 192 + offset.y), kRed) << offset.x << ", " << offset.y;
+        EXPECT_EQ(PixelAt(384 + offset.x, 192 + offset.y), kGreen) << offset.x << ", " << offset.y;
+    }
     EXPECT_EQ(PixelAt(256, 192), kBlack);
     EXPECT_EQ(PixelAt(128, 100), kBlack);
     layer.EndFrame();
