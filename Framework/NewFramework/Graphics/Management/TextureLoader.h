@@ -1,11 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "Framework/NewFramework/Graphics/Management/TextureLoaderListener.h"
+#include "Framework/NewFramework/IO/FileIOTypes.h"
 
 class CBaseFileIO;
 class CFilePolicy;
@@ -18,7 +20,8 @@ class CTextureLoader
 {
 public:
     explicit CTextureLoader(CBaseFileIO* fileIO);
-    // Stops and joins a running loader thread.
+    // Forgets the listeners, then stops and joins a running loader thread: it finishes the
+    // texture it is decoding and tells no one.
     virtual ~CTextureLoader();
     CTextureLoader(const CTextureLoader&) = delete;
     CTextureLoader& operator=(const CTextureLoader&) = delete;
@@ -30,7 +33,8 @@ public:
     virtual CTexture* AddTextureToLoad(CTexture* texture);
     void BeginASyncLoad();
 
-    // Decoding on the calling thread; true when the texture is decoded.
+    // Decoding on the calling thread; true when the texture is decoded. The kind's decoder comes
+    // from STextureDecoderTable.
     bool LoadTexture(CTexture* texture);
     bool LoadTexture(CTexture* texture, CFilePolicy& policy);
 
@@ -57,7 +61,12 @@ public:
 protected:
     void ThreadLoader();
     virtual void BeginThread();
+    // Called last on the loader thread, with the queue lock held: forgets the thread.
     virtual void EndThread();
+    // The policy that finds files of a storage location; null for a location without one.
+    CFilePolicy* PolicyForLocation(eFileLocation location) const;
+    // BeginASyncLoad for a caller that holds the queue lock.
+    void BeginASyncLoadLocked();
 
     std::shared_ptr<std::thread> m_pLoaderThread; // guarded by m_QueueMutex
     std::mutex m_QueueMutex;                      // the queue, the thread handle, textures while they load
@@ -65,4 +74,11 @@ protected:
     std::list<CTexture*> m_Queue;                 // oldest first; not owned
     std::list<ITextureLoaderListener*> m_Listeners;
     CBaseFileIO* m_pFileIO;
+    // Wakes the loader thread when the head of the queue may have changed (a delivery, a new
+    // entry) or when it must stop. Used with m_QueueMutex.
+    std::condition_variable m_QueueChanged;
+    bool m_bStopThread = false; // guarded by m_QueueMutex; set by the destructor
+    // A thread that has forgotten itself but may still be returning; joined before the next one
+    // starts and by the destructor. Guarded by m_QueueMutex.
+    std::shared_ptr<std::thread> m_pEndedThread;
 };
