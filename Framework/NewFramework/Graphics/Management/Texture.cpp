@@ -200,17 +200,3 @@ eTextureType CTexture::ParseTextureType(const std::string& text)
     }
     return TEXTURE_TYPE_PNG;
 }
-
-eTextureType CTexture::ParseTextureType(const std::string& text)
-{
-    // Exact and case-sensitive; anything unknown is read as a png.
-    if (text == "pvr")
-        return TEXTURE_TYPE_PVR;
-    if (text == "jpg")
-        return TEXTURE_TYPE_JPG;
-    if (text == "jpng")
-        return TEXTURE_TYPE_JPNG;
-    if (text == "empty")
-        return TEXTURE_TYPE_EMPTY;
-    return TEXTURE_TYPE_PNG;
-}
