@@ -9,13 +9,22 @@ void CStatsSampler::AddSample(const double& value)
 {
     m_samples.push_back(value);
     if (m_samples.size() > m_uWindow)
+    {
         m_samples.erase(m_samples.begin());
-    Recompute();
+        Recompute();
+        return;
+    }
+    m_dSum += value;
+    m_dLargest = std::max(m_dLargest, value);
+    m_dAverage = m_dSum / static_cast<double>(m_samples.size());
+    m_dPeak = m_dLargest;
 }
 
 void CStatsSampler::ClearSamples()
 {
     m_samples.clear();
+    m_dSum = 0.0;
+    m_dLargest = 0.0;
 }
 
 double CStatsSampler::GetRecentSample(uint32_t n) const
@@ -31,19 +40,13 @@ void CStatsSampler::Recompute()
 {
     // The count is as wide as the window, so a window of more than 65,535 samples averages right.
     const size_t count = m_samples.size();
-    if (count == 0)
-    {
-        m_dAverage = 0.0;
-        m_dPeak = 0.0;
-        return;
-    }
-    double sum = 0.0;
-    double peak = 0.0;
+    m_dSum = 0.0;
+    m_dLargest = 0.0;
     for (double sample : m_samples)
     {
-        sum += sample;
-        peak = std::max(peak, sample);
+        m_dSum += sample;
+        m_dLargest = std::max(m_dLargest, sample);
     }
-    m_dAverage = sum / static_cast<double>(count);
-    m_dPeak = peak;
+    m_dAverage = count == 0 ? 0.0 : m_dSum / static_cast<double>(count);
+    m_dPeak = count == 0 ? 0.0 : m_dLargest;
 }

@@ -23,10 +23,15 @@ public:
     double GetPeak() const { return m_dPeak; }
 
 private:
+    // Average and peak from every sample.
     void Recompute();
 
     uint32_t m_uWindow;
     std::vector<double> m_samples; // oldest first
     double m_dAverage = 0.0;
     double m_dPeak = 0.0;
+    // The sum and largest value of the samples held. While none is dropped a new sample only adds
+    // to them, which gives the same result as summing them all again in order.
+    double m_dSum = 0.0;
+    double m_dLargest = 0.0;
 };
