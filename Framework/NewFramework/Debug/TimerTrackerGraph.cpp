@@ -13,8 +13,8 @@ namespace
 {
 // Handed out to new child names in turn; the seventh name starts the table again.
 constexpr CRGBA kColourTable[] = {
-    CRGBA(255, 0, 0, 255),   CRGBA(255, 255, 0, 255), CRGBA(255, 0, 255, 255),
-    CRGBA(0, 0, 255, 255),   CRGBA(0, 255, 0, 255),   CRGBA(0, 255, 255, 255),
+    CRGBA(255, 0, 0, 255), CRGBA(255, 255, 0, 255), CRGBA(255, 0, 255, 255),
+    CRGBA(0, 0, 255, 255), CRGBA(0, 255, 0, 255),   CRGBA(0, 255, 255, 255),
 };
 constexpr float kNoPeak = -1000000.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;

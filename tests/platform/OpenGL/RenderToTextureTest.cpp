@@ -137,10 +137,7 @@ protected:
     }
 
     // Where the current projection puts a point, in normalised coordinates.
-    CVec3 Project(float x, float y)
-    {
-        return *layer.GetProjectionStack().GetMatrix() * CVec3(x, y, 0.0f);
-    }
+    CVec3 Project(float x, float y) { return *layer.GetProjectionStack().GetMatrix() * CVec3(x, y, 0.0f); }
 
     CGLTestWindow window;
     OSXRenderLayer layer;
@@ -324,8 +321,8 @@ TEST_F(RenderToTextureTest, LookupsByNameAndByTextureTakeTheFirstName)
 
     CCaptureLog log;
     EXPECT_EQ(rtt->GetFrameBufferInfoByTextureId(id + 1000), nullptr);
-    EXPECT_TRUE(log.HasLineEndingWith(StringHelper::Format("Could not find a SFrameBufferInfo with texture id '%d'.",
-                                                           static_cast<int>(id + 1000))));
+    EXPECT_TRUE(log.HasLineEndingWith(
+        StringHelper::Format("Could not find a SFrameBufferInfo with texture id '%d'.", static_cast<int>(id + 1000))));
     EXPECT_EQ(rtt->GetFrameBufferInfo("missing"), nullptr);
     EXPECT_TRUE(log.HasLineEndingWith("Could not find an RTT struct with key 'missing'."));
     const size_t lines = log.lines.size();

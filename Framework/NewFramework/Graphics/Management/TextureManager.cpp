@@ -1243,9 +1243,9 @@ unsigned int CTextureManager::GetLoadedTextureSize() const
     {
         const CTexture* texture = info->pTexture;
         if (texture)
-            total += CTexture::GetTextureMemSize(static_cast<unsigned int>(texture->m_iWidth),
-                                                 static_cast<unsigned int>(texture->m_iHeight),
-                                                 texture->m_eTargetFormat);
+            total +=
+                CTexture::GetTextureMemSize(static_cast<unsigned int>(texture->m_iWidth),
+                                            static_cast<unsigned int>(texture->m_iHeight), texture->m_eTargetFormat);
     }
     return total;
 }
@@ -1297,22 +1297,23 @@ std::string CTextureManager::GetLoadedTextures(bool verbose, bool includeFonts) 
             const char* formatName = format >= 0 && format < PIXEL_FORMAT_COUNT ? c_sPixelFormats[format] : "?";
             const std::string size = StringHelper::Format("%d/%d", texture->m_iWidth, texture->m_iHeight);
             line = StringHelper::Format("%-*s state: %d,\t w/h: %-10s, pixfmt: %-15s, %.0f KB", column,
-                                        texture->m_sName.c_str(), static_cast<int>(texture->m_eLoadState),
-                                        size.c_str(), formatName, static_cast<double>(kb));
+                                        texture->m_sName.c_str(), static_cast<int>(texture->m_eLoadState), size.c_str(),
+                                        formatName, static_cast<double>(kb));
         }
         else
         {
             line = StringHelper::Format("%-*s %.0f KB", column, texture->m_sName.c_str(), static_cast<double>(kb));
         }
-        const auto after = std::find_if(lines.begin(), lines.end(), [kb](const auto& entry) { return entry.first < kb; });
+        const auto after =
+            std::find_if(lines.begin(), lines.end(), [kb](const auto& entry) { return entry.first < kb; });
         lines.insert(after, {kb, std::move(line)});
         totalKB += kb;
     }
 
     // 3.
-    std::string text = StringHelper::Format("\nLoaded Textures (%d - %.0f KB [%.1f MB]):\n",
-                                            static_cast<int>(m_LoadedTextures.size()), static_cast<double>(totalKB),
-                                            static_cast<double>(totalKB / 1024.0f));
+    std::string text =
+        StringHelper::Format("\nLoaded Textures (%d - %.0f KB [%.1f MB]):\n", static_cast<int>(m_LoadedTextures.size()),
+                             static_cast<double>(totalKB), static_cast<double>(totalKB / 1024.0f));
     for (const auto& [kb, line] : lines)
         text += line + "\n";
     return text;

@@ -253,8 +253,8 @@ void CVBOHelper::AddHeightGradient(float minZ, float maxZ, float r, float g, flo
                 const float value = static_cast<float>(c);
                 return ToByte((value * k / 255.0f) * (1.0f - t) + value * t);
             };
-            vertex.colour = CRGBA(blend(vertex.colour.R(), r), blend(vertex.colour.G(), g),
-                                  blend(vertex.colour.B(), b), vertex.colour.A());
+            vertex.colour = CRGBA(blend(vertex.colour.R(), r), blend(vertex.colour.G(), g), blend(vertex.colour.B(), b),
+                                  vertex.colour.A());
         }
     }
 }
@@ -285,8 +285,8 @@ void CVBOHelper::AddLighting(CVec3 direction, float r, float g, float b, float l
                 const float value = static_cast<float>(c);
                 return ToByte((value * k / 255.0f) * t + value * (1.0f - t));
             };
-            vertex.colour = CRGBA(blend(vertex.colour.R(), r), blend(vertex.colour.G(), g),
-                                  blend(vertex.colour.B(), b), vertex.colour.A());
+            vertex.colour = CRGBA(blend(vertex.colour.R(), r), blend(vertex.colour.G(), g), blend(vertex.colour.B(), b),
+                                  vertex.colour.A());
         }
     }
 }

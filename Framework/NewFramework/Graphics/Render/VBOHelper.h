@@ -21,10 +21,10 @@ struct S3dVertex;
 // A shader parameter of a static buffer.
 struct SShaderCellParameter
 {
-    std::string name;       // the uniform's name
-    int32_t type = 0;       // 0: two floats; other types are not sent
-    float* data = nullptr;  // two floats, not owned
-    bool animated = false;  // sent times the buffer's timer, wrapped by fmod(…, 1)
+    std::string name;      // the uniform's name
+    int32_t type = 0;      // 0: two floats; other types are not sent
+    float* data = nullptr; // two floats, not owned
+    bool animated = false; // sent times the buffer's timer, wrapped by fmod(…, 1)
 };
 
 // One vertex buffer and one index buffer of a static buffer. 16-bit indices address at most
@@ -46,9 +46,9 @@ struct SVBOSubHelper
     // The CPU arrays were released after upload: nothing may be changed or uploaded from them.
     bool HasReleasedData() const { return !m_pVertices && m_iVertexCapacity > 0; }
 
-    int32_t m_iID;              // request id of this sub-buffer's buffer operations
-    bool m_bReady = false;      // both buffer names are known; only ready sub-buffers are drawn
-    int32_t m_iPendingOps = 0;  // uploads requested and not yet confirmed
+    int32_t m_iID;             // request id of this sub-buffer's buffer operations
+    bool m_bReady = false;     // both buffer names are known; only ready sub-buffers are drawn
+    int32_t m_iPendingOps = 0; // uploads requested and not yet confirmed
     int32_t m_iIndexCount = 0;
     int32_t m_iVertexCount = 0; // at most 65,535
     int32_t m_iNormalCount = 0;
@@ -69,9 +69,7 @@ struct SVBOSubHelper
 // objects through the render queue and then drawn every frame from them, one render-mode 8 batch
 // per sub-buffer. The render thread reports buffer names and finished uploads back through the
 // event bus. Main thread only.
-class CVBOHelper : public CBasePositionableObject,
-                   public CObserver<CVBOCreatedEvent>,
-                   public CObserver<CVBODataEvent>
+class CVBOHelper : public CBasePositionableObject, public CObserver<CVBOCreatedEvent>, public CObserver<CVBODataEvent>
 {
 public:
     // The most vertices one sub-buffer holds.
@@ -146,7 +144,7 @@ public:
     void HandleEvent(CVBOCreatedEvent* event, bool& handled) override;
     void HandleEvent(CVBODataEvent* event, bool& handled) override;
 
-    SVBOSubHelper* m_pCurrentSub = nullptr;             // where new vertices go
+    SVBOSubHelper* m_pCurrentSub = nullptr;                   // where new vertices go
     std::vector<std::unique_ptr<SVBOSubHelper>> m_SubHelpers; // in creation order
     int32_t m_iGrowStep;
     std::string m_sTextureName;

@@ -39,12 +39,9 @@ struct SGroupCase
 TEST(MemoryTrackerTest, GroupsSplitIntoMegabytesKilobytesAndBytes)
 {
     const SGroupCase cases[] = {
-        {0, 0, 0, 0},
-        {1023, 0, 0, 1023},
-        {1024, 0, 1, 0},
-        {1048575, 0, 1023, 1023},
-        {1048576, 1, 0, 0},
-        {3 * 1048576 + 5 * 1024 + 7, 3, 5, 7},
+        {0, 0, 0, 0},       {1023, 0, 0, 1023},
+        {1024, 0, 1, 0},    {1048575, 0, 1023, 1023},
+        {1048576, 1, 0, 0}, {3 * 1048576 + 5 * 1024 + 7, 3, 5, 7},
     };
     for (const SGroupCase& row : cases)
     {

@@ -107,9 +107,8 @@ TEST(TimerTrackerGraphTest, ColoursGoInTurnAndStayWithTheirNames)
     CTimerTrackerGraph graph(nullptr);
     SGraphInformation* info = graph.CreateGraph("frame");
     EXPECT_EQ(graph.CreateGraph("frame"), info);
-    const uint32_t expected[] = {CRGBA(255, 0, 0, 255).rgba,   CRGBA(255, 255, 0, 255).rgba,
-                                 CRGBA(255, 0, 255, 255).rgba, CRGBA(0, 0, 255, 255).rgba,
-                                 CRGBA(0, 255, 0, 255).rgba,   CRGBA(0, 255, 255, 255).rgba,
+    const uint32_t expected[] = {CRGBA(255, 0, 0, 255).rgba, CRGBA(255, 255, 0, 255).rgba, CRGBA(255, 0, 255, 255).rgba,
+                                 CRGBA(0, 0, 255, 255).rgba, CRGBA(0, 255, 0, 255).rgba,   CRGBA(0, 255, 255, 255).rgba,
                                  CRGBA(255, 0, 0, 255).rgba};
     const char* names[] = {"a", "b", "c", "d", "e", "f", "g"};
     for (size_t i = 0; i < 7; ++i)

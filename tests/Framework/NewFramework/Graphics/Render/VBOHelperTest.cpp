@@ -249,7 +249,7 @@ TEST_F(VBOHelperTest, LightingTintsFacesTurnedTowardsTheLight)
 
     helper.AddLighting(CVec3(0, 0, 5), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(VertexAt(helper, 0, 0).colour, CRGBA(0, 0, 0, 255));       // facing the light: full tint
-    EXPECT_EQ(VertexAt(helper, 0, 1).colour, kWhite);                     // facing away: unchanged
+    EXPECT_EQ(VertexAt(helper, 0, 1).colour, kWhite);                    // facing away: unchanged
     EXPECT_EQ(VertexAt(helper, 0, 2).colour, CRGBA(127, 127, 127, 255)); // side on: half
     EXPECT_EQ(VertexAt(helper, 0, 3).colour, CRGBA(0, 0, 0, 255));
     EXPECT_EQ(VertexAt(helper, 0, 4).colour, kWhite); // added without a normal
