@@ -23,6 +23,11 @@ class XMLDocument;
 class XMLElement;
 } // namespace tinyxml2
 
+// Sprite lookups made in the current frame; the texture manager's drawing bracket resets it.
+extern uint32_t g_nNumLookupsThisFrame;
+// Counts one lookup in g_nNumLookupsThisFrame; the name is not used.
+void IncrementLookup(std::string name);
+
 // How a texture load is carried out: 0 on the loader thread, anything else at once.
 enum eTextureLoadMethod : int32_t
 {
@@ -174,6 +179,27 @@ public:
     // Per frame (render thread): hands finished textures to the loader's listeners.
     void Update(const double& time);
 
+    // Reports (main thread; like the lookups they read the registry without the texture lock).
+    // The sprite lookups counted this frame, and their reset.
+    unsigned int GetLookups() const { return g_nNumLookupsThisFrame; }
+    void ResetLookups() { g_nNumLookupsThisFrame = 0; }
+    // The drawing bracket; its end starts the count of lookups again.
+    void StartDrawing() { m_bDrawing = true; }
+    void EndDrawing();
+    bool IsDrawing() const { return m_bDrawing; }
+    // Bytes of GPU memory the loaded textures take, wrapping around past 4 GB.
+    unsigned int GetLoadedTextureSize() const;
+    // Every registered texture with its OpenGL name.
+    std::string GetTextureStatus() const;
+    // The loaded textures, largest first; fonts (by name) are left out unless asked for.
+    std::string GetLoadedTextures(bool verbose, bool includeFonts) const;
+    // Lists the textures, sprites, animations and compounds nobody looked up; into the next free
+    // "UntouchedAssets%05d.txt" of the documents when toFile is set, else nowhere.
+    void PrintUntouchedAssets(bool toFile);
+    // Developer aids with no visible effect.
+    void PrintRefCountInfo() const;
+    void PrintSpriteInfoTotalBytes() const;
+
     // The texture lock: guards the registry and the loaded set. The render thread holds it around
     // its texture operations, always after the render mutex.
     std::recursive_mutex& GetTextureMutex() { return m_TextureMutex; }
@@ -210,6 +236,7 @@ private:
     CBaseFileIO* m_pFileIO; // not owned
     std::recursive_mutex m_TextureMutex;
     std::recursive_mutex m_CompoundMutex;
+    bool m_bDrawing = false; // between StartDrawing and EndDrawing
 
     // What the sheets and animation maps point at: every registered record and animation lives
     // here until the manager ends, so a sprite drawn from a removed sheet never dangles.

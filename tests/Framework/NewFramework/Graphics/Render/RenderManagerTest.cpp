@@ -22,10 +22,6 @@ public:
     explicit CKindObject(eBaseObjectType kind) { m_eBaseObjectType = kind; }
 };
 
-class CCountingVBOHelper : public CVBOHelper
-{
-};
-
 size_t Id(const char* shader)
 {
     return StringHelper::CalculateFNV(shader);
@@ -169,16 +165,22 @@ TEST_F(RenderManagerTest, KindsThatCannotBeJoinedAlwaysStartANewBatch)
     }
 }
 
-TEST_F(RenderManagerTest, StaticBuffersAreNeverShared)
+TEST_F(RenderManagerTest, StaticBuffersAreNeverSharedAndSendTheirShaderParametersFirst)
 {
-    CCountingVBOHelper first;
-    CCountingVBOHelper second;
-    first.m_bShaderParamsPending = true;
+    CVBOHelper first(16, nullptr, nullptr);
+    CVBOHelper second(16, nullptr, nullptr);
+    float offset[2] = {0.5f, 0.25f};
+    std::vector<SShaderCellParameter> parameters{{"Offset", 0, offset, false}};
+    first.SetShader("default", parameters);
     IRenderBatch* a = manager->GetCurrentBatch(&first);
     IRenderBatch* b = manager->GetCurrentBatch(&second);
     EXPECT_NE(a, b);
     EXPECT_EQ(a->m_eRenderMode, RENDER_MODE_VBO);
-    EXPECT_FALSE(first.m_bShaderParamsPending); // its parameters were set before batching
+    const std::vector<std::string> recorded = Recorded();
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.front(), StringHelper::Format("op %u", static_cast<unsigned>(RENDER_OP_SET_SHADER_PARAMETER)));
+    // Still pending: animated parameters follow the timer, so they are sent at every batching.
+    EXPECT_TRUE(first.m_bShaderParamsPending);
 }
 
 TEST_F(RenderManagerTest, ABatchWithNothingInItIsNotQueued)
