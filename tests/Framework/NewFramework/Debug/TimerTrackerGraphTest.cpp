@@ -23,7 +23,7 @@ STimerSnapshot Report(const std::map<std::string, double>& children)
 
 TEST(TimerTrackerGraphTest, ChildrenStackDownwardsInNameOrderAndTheirOwnColours)
 {
-    CTimerTrackerGraph graph(std::make_shared<CFont>());
+    CTimerTrackerGraph graph(std::make_shared<CFont>("graph", 1.0f, nullptr, false, CRGBA(), 0.0f));
     graph.AddToOutput(CVec2(10.0f, 20.0f), "frame", 30.0f, nullptr);
     SGraphInformation* info = graph.FindGraph("frame");
     ASSERT_NE(info, nullptr);

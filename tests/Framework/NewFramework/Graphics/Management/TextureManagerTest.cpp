@@ -693,10 +693,9 @@ TEST_F(TextureManagerTest, LoadsGoToTheLoaderByMethodAndARepeatIsAnnounced)
     EXPECT_EQ(canvas->m_eLoadState, LOAD_STATE_LOADED) << "an empty texture is loaded at once";
     EXPECT_TRUE(manager->IsTextureLoaded("queued"));
     EXPECT_TRUE(manager->IsTextureLoaded("canvas"));
-    // A blocking load decodes at once; this loader has no file access, so the decode fails and a
-    // failed load is no load.
-    EXPECT_EQ(manager->GetTextureHandlePtr("now")->m_eLoadState, LOAD_STATE_FAILED);
-    EXPECT_FALSE(manager->IsTextureLoaded("now"));
+    // A blocking load decodes at once.
+    EXPECT_EQ(manager->GetTextureHandlePtr("now")->m_eLoadState, LOAD_STATE_DECODED);
+    EXPECT_TRUE(manager->IsTextureLoaded("now"));
 
     listener.events.clear();
     manager->LoadTexture("queued", TEXTURE_LOAD_QUEUED);
@@ -710,7 +709,7 @@ TEST_F(TextureManagerTest, LoadsGoToTheLoaderByMethodAndARepeatIsAnnounced)
     // Reloading decodes everything loaded again, in name order.
     loader.blocking.clear();
     manager->ReloadTextures();
-    EXPECT_EQ(loader.blocking, (std::vector<std::string>{"canvas", "queued"}));
+    EXPECT_EQ(loader.blocking, (std::vector<std::string>{"canvas", "now", "queued"}));
 }
 
 TEST_F(TextureManagerTest, FailedLoadCanBeAskedForAgain)
