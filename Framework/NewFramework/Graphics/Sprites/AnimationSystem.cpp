@@ -281,7 +281,7 @@ void CAnimationSystem::Process(float deltaTime)
     default:
         break;
     }
-    FireEvents(t0, time);
+    FireEvents(t0, m_fTime);
 }
 
 void CAnimationSystem::FireEvents(float from, float to)
