@@ -16,6 +16,10 @@
 namespace
 {
 constexpr uint32_t kDefaultColour = 0xFFFFFFFFu;
+// Nested layouts load through the texture manager before it caches them, so a layout that names
+// itself (directly or in a ring) would recurse without end.
+constexpr int kMaxNesting = 16;
+thread_local int g_nesting = 0;
 
 // Typed reads: a key that is absent or of another kind gives the default.
 float ReadFloat(const Json::Value& object, const char* key, float fallback)
@@ -207,11 +211,13 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
         if (type == CStageObject::kCompoundActor)
         {
             auto nested = std::make_unique<CCompoundObject>();
-            if (!sprite.empty() && textures)
+            if (!sprite.empty() && textures && g_nesting < kMaxNesting)
             {
                 const size_t slash = sprite.rfind('/');
                 const std::string nestedFolder = slash == std::string::npos ? folder : sprite.substr(0, slash + 1);
+                ++g_nesting;
                 nested->definition = textures->LoadCompound(nestedFolder, AfterLastSlash(sprite), true);
+                --g_nesting;
             }
             if (nested->definition)
                 compound.pTexture = nested->definition->pTexture;
