@@ -253,6 +253,22 @@ void CCompoundSprite::SetAlphaf(float alpha, eSpriteCorner corner)
     }
 }
 
+void CCompoundSprite::SetAlphaf_r(float alpha, eSpriteCorner corner)
+{
+    SetAlphaf(alpha, corner);
+    for (CSprite* part : m_parts)
+        part->SetAlphaf_r(alpha, corner);
+    ForEachChildSprite([alpha, corner](CSprite& child) { child.SetAlphaf_r(alpha, corner); });
+}
+
+void CCompoundSprite::SetSecondaryColourMultiply_r(const CVec4& multiplier)
+{
+    SetSecondaryColourMultiply(multiplier);
+    for (CSprite* part : m_parts)
+        part->SetSecondaryColourMultiply_r(multiplier);
+    ForEachChildSprite([&multiplier](CSprite& child) { child.SetSecondaryColourMultiply_r(multiplier); });
+}
+
 CRGBA CCompoundSprite::GetCornerColour(eSpriteCorner /*corner*/)
 {
     return m_colour;
@@ -400,6 +416,23 @@ void CCompoundSprite::Draw(bool drawChildren)
         UpdateTransform(false);
     if (drawChildren)
         BaseDrawChildren();
+}
+
+void CCompoundSprite::UpdateTransform(bool force)
+{
+    if (!m_bDirty)
+        return;
+    m_matrix.Reset(m_vPosition, m_fAngle);
+    if (m_vScale.x != 1.0f || m_vScale.y != 1.0f)
+        m_matrix.Scale(m_vScale);
+    if (m_vAlignmentOffset.x != 0.0f || m_vAlignmentOffset.y != 0.0f)
+        m_matrix.Translate(m_vAlignmentOffset);
+    m_bDirty = m_bDefaultDirtyState;
+    if (!m_pParent)
+        return;
+    if (force || m_pParent->IsDirty())
+        m_pParent->UpdateTransform(force);
+    m_matrix = m_pParent->GetTransform() * m_matrix;
 }
 
 void CCompoundSprite::SetDefaultDirtyState(bool alwaysDirty)

@@ -76,6 +76,8 @@ public:
     void SetColour(unsigned char r, unsigned char g, unsigned char b, eSpriteCorner corner) override;
     void SetAlpha(unsigned char alpha, eSpriteCorner corner) override;
     void SetAlphaf(float alpha, eSpriteCorner corner) override;
+    void SetAlphaf_r(float alpha, eSpriteCorner corner) override;
+    void SetSecondaryColourMultiply_r(const CVec4& multiplier) override;
     CRGBA GetCornerColour(eSpriteCorner corner) override;
     float GetCornerAlpha(eSpriteCorner corner) override;
     void SetShader(unsigned long shaderId) override;
@@ -95,6 +97,8 @@ public:
     void Process(const SGameTime& time) override;
     void Process_r(const SGameTime& time) override;
     void Draw(bool drawChildren) override;
+    // As the node's, with the alignment offset applied in the scaled and rotated frame.
+    void UpdateTransform(bool force) override;
     void SetDefaultDirtyState(bool alwaysDirty) override;
     void _DeleteChildrenInternal() override;
 

@@ -9,6 +9,8 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -206,4 +208,48 @@ TEST_F(CompoundSpriteTest, LeftAlignmentPutsThePartsLeftEdgeOnThePosition)
     EXPECT_FLOAT_EQ(sprite.GetMaxX(), 50.0f);
     sprite.Draw(false);
     EXPECT_FLOAT_EQ(sprite.GetRoot()->GetX(), 30.0f);
+}
+
+TEST_F(CompoundSpriteTest, AlphaReachesNestedPartsOnlyInItsFloatForm)
+{
+    folder.WriteFile(kLayouts + "pair.json", R"({"SpriteInfo": [{"SpriteInfo": "star", "Texture": "menu"}],
+      "actors": [{"sprite": "star", "Position": [0, 0], "Scale": [1, 1], "Alignment": [0, 0], "Alpha": 1},
+                 {"type": 2, "sprite": "Assets/JSON/UILayout/Badges/badge.json", "Position": [0, 0], "Scale": [1, 1],
+                  "Alignment": [0, 0], "Alpha": 1}]})");
+    CCompoundSprite sprite(CVec2(), textures->LoadCompound(kLayouts, "pair.json", false), nullptr);
+    auto* nested = static_cast<CCompoundSprite*>(sprite.GetSpriteByIndex(1));
+    ASSERT_EQ(nested->GetSpriteKind(), CSprite::kCompoundSprite);
+    CSprite* inner = nested->GetSpriteByIndex(0);
+    ASSERT_NE(inner, nullptr);
+
+    sprite.SetAlpha(128, SPRITE_CORNER_ALL);
+    EXPECT_NEAR(sprite.GetSpriteByIndex(0)->m_vColourMultiplier.w, 128.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(inner->m_vColourMultiplier.w, 1.0f);
+
+    sprite.SetAlphaf(0.5f, SPRITE_CORNER_ALL);
+    EXPECT_NEAR(inner->m_vColourMultiplier.w, 127.0f / 255.0f, 1e-6f);
+}
+
+TEST_F(CompoundSpriteTest, TimedEventsOfNestedCompoundsSendNothing)
+{
+    CEventManager events;
+    bool sent = false;
+    struct CTimedLog : CObserver<CAnimationTimedEvent>
+    {
+        bool* sent = nullptr;
+        void HandleEvent(CAnimationTimedEvent* /*event*/) override { *sent = true; }
+    } log;
+    log.sent = &sent;
+    log.Subscribe(&events);
+    SAnimEvent timed{"TimedEvent", "pop"};
+    SAnimEvent other{"Other", "pop"};
+
+    CCompoundSprite nested(CVec2(), nullptr, nullptr);
+    nested.EventFired(0.5f, &timed);
+    EXPECT_FALSE(sent);
+    CCompoundSprite top(CVec2(), nullptr, &events);
+    top.EventFired(0.5f, &other);
+    EXPECT_FALSE(sent) << "only the key TimedEvent is sent";
+    top.EventFired(0.5f, &timed);
+    EXPECT_TRUE(sent);
 }
