@@ -1,0 +1,461 @@
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+
+#include <cstring>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageObject.h"
+
+namespace
+{
+CVec4 ToMultiplier(const CRGBA& colour)
+{
+    return CVec4(colour.R() / 255.0f, colour.G() / 255.0f, colour.B() / 255.0f, colour.A() / 255.0f);
+}
+
+constexpr float kBoundsStart = 100000.0f;
+} // namespace
+
+CCompoundSprite::CCompoundSprite(const CVec2& position, SCompoundSprite* definition, CEventManager* events)
+    : CSprite(position, nullptr, false), m_pRoot(std::make_unique<CBasePositionableObject>()), m_pEvents(events)
+{
+    m_iSpriteKind = kCompoundSprite;
+    m_pRoot->SetParent(this);
+    if (definition)
+        Load(definition, true, true);
+}
+
+CCompoundSprite::~CCompoundSprite()
+{
+    Clear();
+}
+
+void CCompoundSprite::Clear()
+{
+    m_pAnimation.reset();
+    for (CSprite* part : m_parts)
+        delete part;
+    m_parts.clear();
+    m_childCompounds.clear();
+}
+
+// --- Building ---
+
+void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBounds, const bool& allowStatic)
+{
+    if (!definition)
+        return;
+    m_pDefinition = definition;
+
+    // 1. Reset.
+    Clear();
+    // 2. Own clock over the shared timelines.
+    if (definition->pAnimation)
+        m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
+    // 3.
+    SetTexture(definition->pTexture);
+
+    // 4. One part per actor; unresolved actors become blank sprites so indices stay aligned.
+    for (size_t i = 0; i < definition->actors.size(); ++i)
+    {
+        const CStageObject& actor = *definition->actors[i];
+        CSprite* part = nullptr;
+        const auto* nested = dynamic_cast<const CCompoundObject*>(&actor);
+        if (nested && nested->definition)
+        {
+            auto* compound = new CCompoundSprite(actor.position, nested->definition, nullptr);
+            m_childCompounds.push_back(compound);
+            part = compound;
+        }
+        else
+        {
+            const auto* plain = dynamic_cast<const CSpriteObject*>(&actor);
+            part = new CSprite(actor.position, plain ? plain->frame : nullptr, false);
+            if (actor.alignmentX == SPRITE_ALIGNMENT_CUSTOM || actor.alignmentY == SPRITE_ALIGNMENT_CUSTOM)
+                part->SetCustomAlignmentOffset(actor.point);
+        }
+        part->SetAlignmentXY(actor.alignmentX, actor.alignmentY);
+        part->SetAngle(actor.angle);
+        part->SetScale(actor.scale);
+        part->m_bVisible = actor.shown;
+        part->SetColour(actor.colour, SPRITE_CORNER_ALL);
+        part->SetParent(m_pRoot.get());
+        part->SetId(actor.uid);
+        part->ForceUpdate();
+        const bool movesNothing =
+            m_pAnimation && (m_pAnimation->GetTimelineChangeFlags(static_cast<uint32_t>(i)) & 0xFu) == 0;
+        if (allowStatic && !nested && movesNothing)
+            part->SetStatic();
+        m_parts.push_back(part);
+    }
+
+    // 5.
+    SetAlignmentXY(definition->alignmentX, definition->alignmentY);
+    if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
+        SetCustomAlignmentOffset(definition->customOffset);
+    // 6.
+    if (calculateBounds)
+        CalculateBounds(false);
+}
+
+void CCompoundSprite::CalculateBounds(bool visibleOnly)
+{
+    m_fMinX = m_fMinY = m_fMaxX = m_fMaxY = 0.0f;
+    if (m_parts.empty())
+        return;
+    m_fMinX = m_fMinY = kBoundsStart;
+    m_fMaxX = m_fMaxY = -kBoundsStart;
+    for (const CSprite* part : m_parts)
+    {
+        if (visibleOnly && !part->m_bVisible)
+            continue;
+        m_fMinX = std::min(m_fMinX, part->GetMinX());
+        m_fMinY = std::min(m_fMinY, part->GetMinY());
+        m_fMaxX = std::max(m_fMaxX, part->GetMaxX());
+        m_fMaxY = std::max(m_fMaxY, part->GetMaxY());
+    }
+    CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
+}
+
+void CCompoundSprite::RemoveSprite(CSprite* sprite)
+{
+    std::erase(m_parts, sprite);
+    std::erase(m_childCompounds, sprite);
+}
+
+// --- Parts ---
+
+CSprite* CCompoundSprite::GetSpriteByID(const unsigned& id) const
+{
+    for (CSprite* part : m_parts)
+    {
+        if (part->GetId() == id)
+            return part;
+    }
+    return nullptr;
+}
+
+CSprite* CCompoundSprite::GetSpriteByIndex(unsigned index) const
+{
+    return index < m_parts.size() ? m_parts[index] : nullptr;
+}
+
+CSprite* CCompoundSprite::GetSpriteByName(const std::string& name)
+{
+    // A compound without a definition has no name of its own to match.
+    if (m_pDefinition && m_pDefinition->name == name)
+        return this;
+    for (CSprite* part : m_parts)
+    {
+        if (part->GetSpriteKind() == kCompoundSprite)
+        {
+            if (CSprite* found = static_cast<CCompoundSprite*>(part)->GetSpriteByName(name))
+                return found;
+        }
+        else if (const SSpriteInfo* frame = part->GetSpriteInfoStruct(); frame && frame->name == name)
+            return part;
+    }
+    return nullptr;
+}
+
+// --- Animation ---
+
+void CCompoundSprite::SetTime(const float& seconds)
+{
+    if (m_pAnimation)
+        m_pAnimation->SetTime(seconds, false);
+}
+
+void CCompoundSprite::PlayLoopingRecursive(float seconds)
+{
+    if (!m_pAnimation)
+        return;
+    m_pAnimation->SetTime(seconds, false);
+    m_pAnimation->PlayLooping(false);
+    for (CCompoundSprite* child : m_childCompounds)
+        child->PlayLoopingRecursive(seconds);
+}
+
+void CCompoundSprite::PlayLoopingRecursiveOnChildren(float seconds)
+{
+    if (!m_pAnimation)
+        return;
+    for (CCompoundSprite* child : m_childCompounds)
+        child->PlayLoopingRecursive(seconds);
+}
+
+void CCompoundSprite::EventFired(float /*time*/, SAnimEvent* event)
+{
+    if (m_pEvents && event && event->key == "TimedEvent")
+        m_pEvents->SendEvent(new CAnimationTimedEvent(this, event->string));
+}
+
+void CCompoundSprite::AnimationEnded()
+{
+    if (m_pEvents)
+        m_pEvents->SendEvent(new CAnimationEndedEvent(this));
+}
+
+void CCompoundSprite::AnimationLooped()
+{
+    if (m_pEvents)
+        m_pEvents->SendEvent(new CAnimationLoopedEvent(this));
+}
+
+// --- Colour ---
+
+void CCompoundSprite::PassColourToParts()
+{
+    for (CSprite* part : m_parts)
+    {
+        part->m_vColourMultiplier = ToMultiplier(m_colour);
+        part->UpdateColourMultiplayTable();
+    }
+}
+
+void CCompoundSprite::SetColour(const CRGBA& colour, eSpriteCorner /*corner*/)
+{
+    m_colour = colour;
+    PassColourToParts();
+}
+
+void CCompoundSprite::SetColour(unsigned char r, unsigned char g, unsigned char b, eSpriteCorner /*corner*/)
+{
+    m_colour = CRGBA(r, g, b, m_colour.A());
+    PassColourToParts();
+}
+
+void CCompoundSprite::SetAlpha(unsigned char alpha, eSpriteCorner /*corner*/)
+{
+    m_colour = CRGBA(m_colour.R(), m_colour.G(), m_colour.B(), alpha);
+    PassColourToParts();
+}
+
+void CCompoundSprite::SetAlphaf(float alpha, eSpriteCorner corner)
+{
+    const auto alphaByte = static_cast<unsigned char>(static_cast<int>(alpha * 255.0f));
+    m_colour = CRGBA(m_colour.R(), m_colour.G(), m_colour.B(), alphaByte);
+    for (CSprite* part : m_parts)
+    {
+        if (part->GetSpriteKind() == kCompoundSprite)
+        {
+            auto* nested = static_cast<CCompoundSprite*>(part);
+            const CRGBA own = nested->m_colour;
+            nested->SetColour(CRGBA(own.R(), own.G(), own.B(), alphaByte), corner);
+            continue;
+        }
+        part->m_vColourMultiplier = ToMultiplier(m_colour);
+        part->UpdateColourMultiplayTable();
+    }
+}
+
+void CCompoundSprite::SetAlphaf_r(float alpha, eSpriteCorner corner)
+{
+    SetAlphaf(alpha, corner);
+    for (CSprite* part : m_parts)
+        part->SetAlphaf_r(alpha, corner);
+    ForEachChildSprite([alpha, corner](CSprite& child) { child.SetAlphaf_r(alpha, corner); });
+}
+
+void CCompoundSprite::SetSecondaryColourMultiply_r(const CVec4& multiplier)
+{
+    SetSecondaryColourMultiply(multiplier);
+    for (CSprite* part : m_parts)
+        part->SetSecondaryColourMultiply_r(multiplier);
+    ForEachChildSprite([&multiplier](CSprite& child) { child.SetSecondaryColourMultiply_r(multiplier); });
+}
+
+CRGBA CCompoundSprite::GetCornerColour(eSpriteCorner /*corner*/)
+{
+    return m_colour;
+}
+
+float CCompoundSprite::GetCornerAlpha(eSpriteCorner /*corner*/)
+{
+    return m_colour.A() / 255.0f;
+}
+
+void CCompoundSprite::SetShader(unsigned long shaderId)
+{
+    for (CSprite* part : m_parts)
+        part->SetShader(shaderId);
+}
+
+bool CCompoundSprite::BindTexture()
+{
+    for (CSprite* part : m_parts)
+    {
+        if (part->BindTexture())
+            return true;
+    }
+    return false;
+}
+
+char* CCompoundSprite::GetTextureName()
+{
+    for (CSprite* part : m_parts)
+    {
+        const SSpriteInfo* frame = part->GetSpriteInfoStruct();
+        if (!frame || !frame->pTexture)
+            continue;
+        const std::string& name = frame->pTexture->m_sName;
+        char* copy = new char[name.size() + 1];
+        std::memcpy(copy, name.c_str(), name.size() + 1);
+        return copy;
+    }
+    return nullptr;
+}
+
+// --- Bounds ---
+
+float CCompoundSprite::GetMinX() const
+{
+    return GetX() + m_vScale.x * (m_vScale.x > 0.0f ? m_fMinX : m_fMaxX);
+}
+
+float CCompoundSprite::GetMaxX() const
+{
+    return GetX() + m_vScale.x * (m_vScale.x > 0.0f ? m_fMaxX : m_fMinX);
+}
+
+float CCompoundSprite::GetMinY() const
+{
+    return GetY() + m_vScale.y * (m_vScale.y > 0.0f ? m_fMinY : m_fMaxY);
+}
+
+float CCompoundSprite::GetMaxY() const
+{
+    return GetY() + m_vScale.y * (m_vScale.y > 0.0f ? m_fMaxY : m_fMinY);
+}
+
+CVec2 CCompoundSprite::GetMinXY() const
+{
+    return CVec2(GetMinX(), GetMinY());
+}
+
+CVec2 CCompoundSprite::GetMaxXY() const
+{
+    return CVec2(GetMaxX(), GetMaxY());
+}
+
+// --- Per frame ---
+
+void CCompoundSprite::Process(const SGameTime& time)
+{
+    if (m_pAnimation)
+        m_pAnimation->Process(time.fDeltaTime);
+    for (CCompoundSprite* child : m_childCompounds)
+        child->Process(time);
+}
+
+void CCompoundSprite::Process_r(const SGameTime& time)
+{
+    if (m_pAnimation)
+        m_pAnimation->Process(time.fDeltaTime);
+    for (CBasePositionableObject& child : m_children)
+        child.Process_r(time);
+}
+
+void CCompoundSprite::UpdateAlignment()
+{
+    if (!m_pRoot)
+        return;
+    CVec2 root = m_pRoot->GetXY();
+    switch (m_eAlignmentX)
+    {
+    case SPRITE_ALIGNMENT_CENTRE:
+        root.x = 0.0f;
+        break;
+    case SPRITE_ALIGNMENT_LEFT:
+        root.x = -m_fMinX;
+        break;
+    case SPRITE_ALIGNMENT_RIGHT:
+        root.x = -m_fMaxX;
+        break;
+    case SPRITE_ALIGNMENT_CUSTOM:
+        m_vAlignmentOffset.x = -m_vCustomAlignmentOffset.x;
+        root.x = 0.0f;
+        break;
+    default:
+        break;
+    }
+    switch (m_eAlignmentY)
+    {
+    case SPRITE_ALIGNMENT_CENTRE:
+        root.y = 0.0f;
+        break;
+    case SPRITE_ALIGNMENT_TOP:
+        root.y = -m_fMinY;
+        break;
+    case SPRITE_ALIGNMENT_BOTTOM:
+        root.y = -m_fMaxY;
+        break;
+    case SPRITE_ALIGNMENT_CUSTOM:
+        m_vAlignmentOffset.y = -m_vCustomAlignmentOffset.y;
+        root.y = 0.0f;
+        break;
+    default:
+        break;
+    }
+    m_pRoot->SetXY(root);
+    UpdateTransform(false);
+    m_bAlignmentPending = false;
+}
+
+void CCompoundSprite::Draw(bool drawChildren)
+{
+    if (!m_bVisible)
+        return;
+    if (m_bAlignmentPending)
+        UpdateAlignment();
+    else
+        UpdateTransform(false);
+    if (drawChildren)
+        BaseDrawChildren();
+}
+
+void CCompoundSprite::UpdateTransform(bool force)
+{
+    if (!m_bDirty)
+        return;
+    m_matrix.Reset(m_vPosition, m_fAngle);
+    if (m_vScale.x != 1.0f || m_vScale.y != 1.0f)
+        m_matrix.Scale(m_vScale);
+    if (m_vAlignmentOffset.x != 0.0f || m_vAlignmentOffset.y != 0.0f)
+        m_matrix.Translate(m_vAlignmentOffset);
+    m_bDirty = m_bDefaultDirtyState;
+    if (!m_pParent)
+        return;
+    if (force || m_pParent->IsDirty())
+        m_pParent->UpdateTransform(force);
+    m_matrix = m_pParent->GetTransform() * m_matrix;
+}
+
+void CCompoundSprite::SetDefaultDirtyState(bool alwaysDirty)
+{
+    CBasePositionableObject::SetDefaultDirtyState(alwaysDirty);
+    for (CSprite* part : m_parts)
+        part->SetDefaultDirtyState(alwaysDirty);
+}
+
+void CCompoundSprite::_DeleteChildrenInternal()
+{
+    while (!m_parts.empty())
+    {
+        CSprite* part = m_parts.front();
+        m_parts.erase(m_parts.begin());
+        part->SetParent(nullptr);
+        part->DeleteChildren();
+        delete part;
+    }
+    m_childCompounds.clear();
+    if (m_pRoot)
+    {
+        m_pRoot->SetParent(nullptr);
+        m_pRoot.reset();
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Event.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+
+class CAnimationSystem;
+class CEventManager;
+struct SAnimEvent;
+struct SCompoundSprite;
+
+class CCompoundSprite;
+
+// A "TimedEvent" of the layout reached its time.
+class CAnimationTimedEvent : public IEvent
+{
+public:
+    CAnimationTimedEvent(CCompoundSprite* sprite, std::string value) : pSprite(sprite), sValue(std::move(value)) {}
+    CCompoundSprite* pSprite;
+    std::string sValue;
+};
+
+class CAnimationEndedEvent : public IEvent
+{
+public:
+    explicit CAnimationEndedEvent(CCompoundSprite* sprite) : pSprite(sprite) {}
+    CCompoundSprite* pSprite;
+};
+
+class CAnimationLoopedEvent : public IEvent
+{
+public:
+    explicit CAnimationLoopedEvent(CCompoundSprite* sprite) : pSprite(sprite) {}
+    CCompoundSprite* pSprite;
+};
+
+// A sprite built from a layout definition: one part per actor under an inner root, moved by its
+// own copy of the definition's animation. Main thread only.
+class CCompoundSprite : public CSprite
+{
+public:
+    CCompoundSprite(const CVec2& position, SCompoundSprite* definition, CEventManager* events);
+    ~CCompoundSprite() override;
+
+    // --- Building ---
+    // Rebuilds the parts from the definition; null does nothing.
+    void Load(SCompoundSprite* definition, const bool& calculateBounds, const bool& allowStatic);
+    void CalculateBounds(bool visibleOnly);
+    // Takes the part out of the lists without detaching or deleting it.
+    void RemoveSprite(CSprite* sprite);
+
+    // --- Parts ---
+    CSprite* GetSpriteByID(const unsigned& id) const;
+    CSprite* GetSpriteByIndex(unsigned index) const;
+    // This compound for its definition's name; else a part's frame name, nested compounds searched.
+    CSprite* GetSpriteByName(const std::string& name);
+    const std::vector<CSprite*>& GetParts() const { return m_parts; }
+    CAnimationSystem* GetAnimationSystem() const { return m_pAnimation.get(); }
+    SCompoundSprite* GetDefinition() const { return m_pDefinition; }
+    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
+
+    // --- Animation ---
+    void SetTime(const float& seconds);
+    void PlayLoopingRecursive(float seconds);
+    void PlayLoopingRecursiveOnChildren(float seconds);
+    // Notifications from the animation system.
+    void EventFired(float time, SAnimEvent* event);
+    void AnimationEnded();
+    void AnimationLooped();
+
+    // --- Colour: the compound colour reaches the parts as their multiplier ---
+    void SetColour(const CRGBA& colour, eSpriteCorner corner) override;
+    void SetColour(unsigned char r, unsigned char g, unsigned char b, eSpriteCorner corner) override;
+    void SetAlpha(unsigned char alpha, eSpriteCorner corner) override;
+    void SetAlphaf(float alpha, eSpriteCorner corner) override;
+    void SetAlphaf_r(float alpha, eSpriteCorner corner) override;
+    void SetSecondaryColourMultiply_r(const CVec4& multiplier) override;
+    CRGBA GetCornerColour(eSpriteCorner corner) override;
+    float GetCornerAlpha(eSpriteCorner corner) override;
+    void SetShader(unsigned long shaderId) override;
+    bool BindTexture() override;
+    // A new copy of the first part's texture name (the caller deletes it), or null.
+    virtual char* GetTextureName();
+
+    // --- Bounds from the stored extent ---
+    float GetMinX() const override;
+    float GetMinY() const override;
+    float GetMaxX() const override;
+    float GetMaxY() const override;
+    CVec2 GetMinXY() const override;
+    CVec2 GetMaxXY() const override;
+
+    // --- Per frame ---
+    void Process(const SGameTime& time) override;
+    void Process_r(const SGameTime& time) override;
+    void Draw(bool drawChildren) override;
+    // As the node's, with the alignment offset applied in the scaled and rotated frame.
+    void UpdateTransform(bool force) override;
+    void SetDefaultDirtyState(bool alwaysDirty) override;
+    void _DeleteChildrenInternal() override;
+
+private:
+    void Clear();
+    void UpdateAlignment();
+    void PassColourToParts();
+
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CEventManager* m_pEvents;                       // not owned; null for nested compounds
+    std::vector<CSprite*> m_parts;                  // owned, actor order
+    std::vector<CCompoundSprite*> m_childCompounds; // the compound parts again
+    std::unique_ptr<CAnimationSystem> m_pAnimation;
+    SCompoundSprite* m_pDefinition = nullptr; // owned by the texture manager's cache
+    float m_fMinX = 0.0f;
+    float m_fMinY = 0.0f;
+    float m_fMaxX = 0.0f;
+    float m_fMaxY = 0.0f;
+    CRGBA m_colour{255, 255, 255, 255};
+    bool m_bAlignmentPending = true;
+};
