@@ -17,6 +17,8 @@ public:
     // A sprite missing from its sheet is looked for in the sheets that share the sheet name's
     // first word (up to "_").
     static inline bool bUseSpriteInfoFallback = false;
+    // Text blocks are centred on a whole-point offset, as older layouts expect.
+    static inline bool bUseLegacyTextObject = false;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
@@ -26,5 +28,6 @@ public:
         ReplaceAnalyticKeyUnderscore = false;
         bSupportsDesktopRetinaDisplay = true;
         bUseSpriteInfoFallback = false;
+        bUseLegacyTextObject = false;
     }
 };
