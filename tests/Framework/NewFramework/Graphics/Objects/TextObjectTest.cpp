@@ -2,12 +2,16 @@
 // drawing into the batch.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <queue>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/TextFontFixture.h"
 #include "tests/Support/CaptureLog.h"
@@ -230,4 +234,46 @@ TEST_F(TextObjectTest, DrawingAppendsTheShadowFirstThenTheText)
     hidden.m_bVisible = false;
     hidden.Draw(true);
     EXPECT_EQ(BatchVertices().size(), 12u);
+}
+
+TEST_F(TextObjectTest, DistanceFieldTextColoursThroughTheShader)
+{
+    auto description = std::make_shared<SFontDefinition>(*font->GetDefinition());
+    description->bDistanceField = true;
+    const std::shared_ptr<const SFontDefinition> held = description;
+    auto sdfFont = std::make_shared<CFont>("Sdf", 1.0f, held, true, kBlue, 0.2f);
+
+    CTextObject text(font, "ab");
+    text.SetFont(sdfFont);
+    EXPECT_TRUE(text.GetOutline());
+    EXPECT_EQ(text.GetOutlineColour(), kBlue);
+    text.RefreshVertices();
+    EXPECT_EQ(text.GetShader(), CTextObject::SdfShaderId());
+
+    // The vertices only weigh the shader's two colours: white on top, black below.
+    text.SetGradientColours(kRed, kBlue, 0);
+    for (uint32_t i = 0; i < text.GetVertexCount(); ++i)
+        EXPECT_EQ(text.GetVertices()[i].colour, i % 2 == 0 ? kWhite : CRGBA(0, 0, 0, 255)) << i;
+
+    text.Draw(false);
+    EXPECT_EQ(text.GetShader(), CTextObject::SdfOutlineShaderId());
+    std::vector<std::string> parameters;
+    CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
+    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    for (; !operations.empty(); operations.pop())
+    {
+        if (operations.front().type != RENDER_OP_SET_SHADER_PARAMETER)
+            continue;
+        const auto* op = static_cast<const SShaderParameterOp*>(operations.front().value);
+        EXPECT_EQ(op->shaderId, CTextObject::SdfOutlineShaderId());
+        if (op->name == "ColourTop")
+        {
+            const auto* values = static_cast<const float*>(op->data);
+            EXPECT_FLOAT_EQ(values[0], 1.0f);
+            EXPECT_FLOAT_EQ(values[2], 0.0f);
+        }
+        parameters.push_back(op->name);
+    }
+    EXPECT_EQ(parameters, (std::vector<std::string>{"OutlineWidth", "OutlineColour", "ColourTop", "ColourBottom",
+                                                    "GradMarginTop", "GradMarginBottom"}));
 }
