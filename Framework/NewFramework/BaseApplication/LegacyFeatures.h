@@ -19,6 +19,8 @@ public:
     static inline bool bUseSpriteInfoFallback = false;
     // Layout timelines that share an id, or a missing one, are logged.
     static inline bool bAssertOnAnimationDupTimeline = false;
+    // Text blocks are centred on a whole-point offset, as older layouts expect.
+    static inline bool bUseLegacyTextObject = false;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
@@ -29,5 +31,6 @@ public:
         bSupportsDesktopRetinaDisplay = true;
         bUseSpriteInfoFallback = false;
         bAssertOnAnimationDupTimeline = false;
+        bUseLegacyTextObject = false;
     }
 };
