@@ -17,6 +17,11 @@ public:
     // A sprite missing from its sheet is looked for in the sheets that share the sheet name's
     // first word (up to "_").
     static inline bool bUseSpriteInfoFallback = false;
+    // The back key walks the screen tree like the input pass instead of each screen passing it
+    // to its children; the game leaves it off.
+    static inline bool bUseNewerBackButtonbehaviour = false;
+    // A screen counts as blocking when any screen among its active children, at any depth, blocks.
+    static inline bool bScreenRecursiveBlockingCheck = true;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
@@ -26,5 +31,7 @@ public:
         ReplaceAnalyticKeyUnderscore = false;
         bSupportsDesktopRetinaDisplay = true;
         bUseSpriteInfoFallback = false;
+        bUseNewerBackButtonbehaviour = false;
+        bScreenRecursiveBlockingCheck = true;
     }
 };
