@@ -21,6 +21,11 @@ public:
     static inline bool bAssertOnAnimationDupTimeline = false;
     // Text blocks are centred on a whole-point offset, as older layouts expect.
     static inline bool bUseLegacyTextObject = false;
+    // The back key walks the screen tree like the input pass instead of each screen passing it
+    // to its children; the game leaves it off.
+    static inline bool bUseNewerBackButtonbehaviour = false;
+    // A screen counts as blocking when any screen among its active children, at any depth, blocks.
+    static inline bool bScreenRecursiveBlockingCheck = true;
 
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
@@ -32,5 +37,7 @@ public:
         bUseSpriteInfoFallback = false;
         bAssertOnAnimationDupTimeline = false;
         bUseLegacyTextObject = false;
+        bUseNewerBackButtonbehaviour = false;
+        bScreenRecursiveBlockingCheck = true;
     }
 };
