@@ -1,21 +1,10 @@
 #include "Framework/NewFramework/Graphics/Objects/RenderableColouredObject.h"
 
+#include "Framework/NewFramework/Graphics/Objects/RenderableBounds.h"
+
 #include <algorithm>
 
 #include "Framework/NewFramework/Debug/Logging.h"
-
-namespace
-{
-// The box on one axis from the position, alignment offset, scale and half size; a mirrored node
-// keeps min below max.
-void AxisBounds(float position, float offset, float scale, float halfSize, float& min, float& max)
-{
-    const float centre = position + offset * scale;
-    const float extent = scale > 0.0f ? halfSize * scale : -(halfSize * scale);
-    min = centre - extent;
-    max = centre + extent;
-}
-} // namespace
 
 CRenderableColouredObject::CRenderableColouredObject() : m_pVertices(new SColouredVertex[kVertexCount]())
 {
@@ -104,20 +93,12 @@ float CRenderableColouredObject::GetMaxY() const
 
 CVec2 CRenderableColouredObject::GetMinXY() const
 {
-    CVec2 min;
-    CVec2 max;
-    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
-    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
-    return min;
+    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).min;
 }
 
 CVec2 CRenderableColouredObject::GetMaxXY() const
 {
-    CVec2 min;
-    CVec2 max;
-    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
-    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
-    return max;
+    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).max;
 }
 
 // --- Vertices ---

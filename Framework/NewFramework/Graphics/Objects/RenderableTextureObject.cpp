@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Graphics/Objects/RenderableTextureObject.h"
 
+#include "Framework/NewFramework/Graphics/Objects/RenderableBounds.h"
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
@@ -70,16 +72,6 @@ void CRenderableTextureObject::SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRIT
 
 // --- Bounds ---
 
-void CRenderableTextureObject::AxisBounds(float position, float offset, float scale, float halfSize, float& min,
-                                          float& max)
-{
-    const float centre = position + offset * scale;
-    // A mirrored node keeps min below max.
-    const float extent = scale > 0.0f ? halfSize * scale : -(halfSize * scale);
-    min = centre - extent;
-    max = centre + extent;
-}
-
 float CRenderableTextureObject::GetMinX() const
 {
     return GetMinXY().x;
@@ -102,20 +94,12 @@ float CRenderableTextureObject::GetMaxY() const
 
 CVec2 CRenderableTextureObject::GetMinXY() const
 {
-    CVec2 min;
-    CVec2 max;
-    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
-    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
-    return min;
+    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).min;
 }
 
 CVec2 CRenderableTextureObject::GetMaxXY() const
 {
-    CVec2 min;
-    CVec2 max;
-    AxisBounds(m_vPosition.x, m_vAlignmentOffset.x, m_vScale.x, m_vHalfSize.x, min.x, max.x);
-    AxisBounds(m_vPosition.y, m_vAlignmentOffset.y, m_vScale.y, m_vHalfSize.y, min.y, max.y);
-    return max;
+    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).max;
 }
 
 // --- Material ---

@@ -76,8 +76,6 @@ public:
     static size_t DefaultShaderId();
 
 protected:
-    // The centre of the box on one axis and its half extent, from position, offset and scale.
-    static void AxisBounds(float position, float offset, float scale, float halfSize, float& min, float& max);
 
     bool m_bStaleVertices = false;
     uint32_t m_uVertexCount = 0;

@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 
+#include "Framework/NewFramework/Graphics/Objects/RenderableBounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -495,20 +497,14 @@ float CTextObject::GetMaxY() const
 
 CVec2 CTextObject::GetMinXY() const
 {
-    CVec2 min;
-    CVec2 max;
-    AxisBounds(m_vPosition.x, 0.0f, m_vScale.x, m_vSize.x, min.x, max.x);
-    AxisBounds(m_vPosition.y, 0.0f, m_vScale.y, m_vSize.y, min.y, max.y);
-    return min;
+    // A text block spans its whole size each way from its position.
+    return SRenderableBounds::Of(m_vPosition, CVec2(), m_vScale, m_vSize).min;
 }
 
 CVec2 CTextObject::GetMaxXY() const
 {
-    CVec2 min;
-    CVec2 max;
-    AxisBounds(m_vPosition.x, 0.0f, m_vScale.x, m_vSize.x, min.x, max.x);
-    AxisBounds(m_vPosition.y, 0.0f, m_vScale.y, m_vSize.y, min.y, max.y);
-    return max;
+    // A text block spans its whole size each way from its position.
+    return SRenderableBounds::Of(m_vPosition, CVec2(), m_vScale, m_vSize).max;
 }
 
 // --- Operations ---
