@@ -37,9 +37,9 @@ std::string RecordedViewport()
         if (operations.front().type != RENDER_OP_RESIZE_VIEWPORT)
             continue;
         const auto* rect = static_cast<const RectStruct*>(operations.front().value);
-        found += std::to_string(static_cast<int>(rect->left)) + " " + std::to_string(static_cast<int>(rect->right)) +
-                 " " + std::to_string(static_cast<int>(rect->bottom)) + " " +
-                 std::to_string(static_cast<int>(rect->top));
+        found += std::to_string(static_cast<int>(rect->minX)) + " " + std::to_string(static_cast<int>(rect->maxX)) +
+                 " " + std::to_string(static_cast<int>(rect->maxY)) + " " +
+                 std::to_string(static_cast<int>(rect->minY));
     }
     return found;
 }

@@ -345,10 +345,10 @@ void CBaseButton::SetButtonAreaMargin(const RectStruct& margin)
     m_areaMargin = margin;
     UpdateHitArea();
     auto* box = new AABoundingBox2D(*m_pDefaultBox);
-    box->m_minX += margin.left;
-    box->m_maxX -= margin.right;
-    box->m_minY += margin.top;
-    box->m_maxY -= margin.bottom;
+    box->m_minX += margin.minX;
+    box->m_maxX -= margin.maxX;
+    box->m_minY += margin.minY;
+    box->m_maxY -= margin.maxY;
     SetBoundingGeometry(box);
 }
 

@@ -107,10 +107,10 @@ void CRenderSystem::RecreateBuffers()
 void CRenderSystem::ResizeViewport(const CVec2i& position, const CVec2i& size)
 {
     auto* rect = new RectStruct;
-    rect->left = static_cast<float>(position.x);
-    rect->right = static_cast<float>(position.x + size.x);
-    rect->bottom = static_cast<float>(position.y);
-    rect->top = static_cast<float>(position.y + size.y);
+    rect->minX = static_cast<float>(position.x);
+    rect->maxX = static_cast<float>(position.x + size.x);
+    rect->maxY = static_cast<float>(position.y);
+    rect->minY = static_cast<float>(position.y + size.y);
     Record(RENDER_OP_RESIZE_VIEWPORT, rect);
 }
 

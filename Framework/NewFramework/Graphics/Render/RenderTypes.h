@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include <cstdint>
 
 // The engine's own names for graphics state. Only the OpenGL render layer turns them into
@@ -148,12 +149,4 @@ enum eClearBufferBit : uint32_t
     CLEAR_COLOUR = 4
 };
 
-// Four edges: left and right, then top and bottom. Cameras use it in design points, the viewport
-// operation in window pixels.
-struct RectStruct
-{
-    float left = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-    float bottom = 0.0f;
-};
+// Cameras take a RectStruct in design points, the viewport operation in window pixels.

@@ -284,10 +284,10 @@ SSpriteInfo SubSpriteInfo(SSpriteInfo* record, RectStruct insets)
         return part;
 
     // The four values cut from the left, right, top and bottom, as fractions of the frame.
-    const float cutLeft = insets.left;
-    const float cutRight = insets.right;
-    const float cutTop = insets.top;
-    const float cutBottom = insets.bottom;
+    const float cutLeft = insets.minX;
+    const float cutRight = insets.maxX;
+    const float cutTop = insets.minY;
+    const float cutBottom = insets.maxY;
 
     const float uL = record->cornerUVs[0].x + cutLeft * record->fUVW;
     const float uR = record->cornerUVs[2].x - cutRight * record->fUVW;

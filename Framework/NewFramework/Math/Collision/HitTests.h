@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include <list>
 #include <vector>
 
@@ -9,14 +10,6 @@
 // treatment of the boundary is part of its contract and differs between functions: read the
 // comment before swapping one for another.
 
-// Left, right, top, bottom on the y-down screen.
-struct RectStruct
-{
-    float minX = 0.0f;
-    float maxX = 0.0f;
-    float minY = 0.0f;
-    float maxY = 0.0f;
-};
 
 using tVectorCVec2 = std::vector<CVec2>;
 

@@ -824,10 +824,10 @@ void GLRenderLayer::SetCamera(const SCameraOp& op)
         return;
     }
 
-    const float l = op.rect.left;
-    const float r = op.rect.right;
-    const float t = op.rect.top;
-    const float b = op.rect.bottom;
+    const float l = op.rect.minX;
+    const float r = op.rect.maxX;
+    const float t = op.rect.minY;
+    const float b = op.rect.maxY;
 
     // A camera without width or height has no projection. It is still pushed (unchanged) so the
     // reset that follows it pops the right copy.

@@ -158,8 +158,8 @@ void OSXRenderLayer::Resize(RectStruct* rect)
 {
     if (!rect)
         return;
-    glViewport(static_cast<GLint>(rect->left), static_cast<GLint>(rect->bottom),
-               static_cast<GLsizei>(rect->right - rect->left), static_cast<GLsizei>(rect->top - rect->bottom));
+    glViewport(static_cast<GLint>(rect->minX), static_cast<GLint>(rect->maxY),
+               static_cast<GLsizei>(rect->maxX - rect->minX), static_cast<GLsizei>(rect->minY - rect->maxY));
 }
 
 void OSXRenderLayer::Scissor(SRect* rect)

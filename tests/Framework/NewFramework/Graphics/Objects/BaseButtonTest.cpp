@@ -314,9 +314,9 @@ TEST_F(BaseButtonTest, MarginInsetsTheHitArea)
 {
     Listen(BUTTON_MODE_DOWN);
     RectStruct margin;
-    margin.top = 10.0f;
+    margin.minY = 10.0f;
     button.SetButtonAreaMargin(margin);
-    EXPECT_FLOAT_EQ(button.GetButtonAreaMargin().top, 10.0f);
+    EXPECT_FLOAT_EQ(button.GetButtonAreaMargin().minY, 10.0f);
     Begin(0, 100.0f, 95.0f); // inside the quad, above the trimmed area
     Frame();
     EXPECT_TRUE(delegate.modes.empty());

@@ -44,10 +44,10 @@ TEST_F(RenderSystemTest, ResizeViewportRecordsTheFourEdges)
     const SRenderOperation& operation = Only();
     ASSERT_EQ(operation.type, RENDER_OP_RESIZE_VIEWPORT);
     const auto* rect = static_cast<const RectStruct*>(operation.value);
-    EXPECT_EQ(rect->left, 10.0f);
-    EXPECT_EQ(rect->right, 310.0f);
-    EXPECT_EQ(rect->bottom, 20.0f);
-    EXPECT_EQ(rect->top, 220.0f);
+    EXPECT_EQ(rect->minX, 10.0f);
+    EXPECT_EQ(rect->maxX, 310.0f);
+    EXPECT_EQ(rect->maxY, 20.0f);
+    EXPECT_EQ(rect->minY, 220.0f);
 }
 
 TEST_F(RenderSystemTest, ShaderParametersCarryEitherTheNameOrTheHash)

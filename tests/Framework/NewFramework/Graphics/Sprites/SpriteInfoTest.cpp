@@ -232,8 +232,8 @@ TEST_F(SpriteInfoTest, TurnsFlipsAndCutsGiveTheirCoordinates)
          {
              SSpriteInfo source = r;
              RectStruct insets;
-             insets.left = 0.25f;
-             insets.right = 0.25f;
+             insets.minX = 0.25f;
+             insets.maxX = 0.25f;
              return SubSpriteInfo(&source, insets);
          },
          {{0.0625f, 0}, {0.0625f, 0.125f}, {0.1875f, 0}, {0.1875f, 0.125f}},
@@ -245,7 +245,7 @@ TEST_F(SpriteInfoTest, TurnsFlipsAndCutsGiveTheirCoordinates)
          {
              SSpriteInfo source = r;
              RectStruct insets;
-             insets.bottom = 0.5f;
+             insets.maxY = 0.5f;
              return SubSpriteInfo(&source, insets);
          },
          {{0, 0}, {0, 0.0625f}, {0.25f, 0}, {0.25f, 0.0625f}},
@@ -317,8 +317,8 @@ TEST_F(SpriteInfoTest, CutPartGetsAFanOfWholeTexelsAroundItsCentre)
     CTexture texture;
     cell.pTexture = &texture;
     RectStruct insets;
-    insets.left = 0.25f;
-    insets.right = 0.25f;
+    insets.minX = 0.25f;
+    insets.maxX = 0.25f;
 
     const SSpriteInfo part = SubSpriteInfo(&cell, insets);
     EXPECT_EQ(part.pTexture, &texture);

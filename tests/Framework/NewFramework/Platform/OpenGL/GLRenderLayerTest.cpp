@@ -75,10 +75,10 @@ protected:
 TEST_F(GLRenderLayerCameraTest, ACameraSetsScaleAndOffsetAndResetRestoresThem)
 {
     RectStruct rect;
-    rect.left = 100;
-    rect.right = 441; // 341 wide: half the window's 682
-    rect.top = 50;
-    rect.bottom = 242;
+    rect.minX = 100;
+    rect.maxX = 441; // 341 wide: half the window's 682
+    rect.minY = 50;
+    rect.maxY = 242;
     Run(RENDER_OP_SET_CAMERA, new SCameraOp{rect, false});
 
     EXPECT_FLOAT_EQ(layer.GetCameraScale(), 2.0f);
@@ -101,10 +101,10 @@ TEST_F(GLRenderLayerCameraTest, ACameraWithoutWidthIsRefusedButStaysBalancedWith
 {
     CCaptureLog log;
     RectStruct rect;
-    rect.left = 100;
-    rect.right = 100;
-    rect.top = 0;
-    rect.bottom = 384;
+    rect.minX = 100;
+    rect.maxX = 100;
+    rect.minY = 0;
+    rect.maxY = 384;
     const CMatrix before = *layer.GetProjectionStack().GetMatrix();
     Run(RENDER_OP_SET_CAMERA, new SCameraOp{rect, false});
 
