@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ExplodedTextObject.h"
 
+#include <cstdint>
+
 #include <utf8.h>
 
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
@@ -8,6 +10,14 @@
 namespace
 {
 constexpr unsigned int kVerticesPerGlyph = 6;
+
+// Truncates like the base text does, so an alpha outside 0..1 wraps instead of overflowing.
+unsigned char TruncateToByte(float value)
+{
+    if (!(value > -9.2e18f && value < 9.2e18f))
+        return 0;
+    return static_cast<unsigned char>(static_cast<uint64_t>(static_cast<int64_t>(value)));
+}
 } // namespace
 
 CExplodedTextObject::CExplodedTextObject(const std::shared_ptr<CFont>& font, const std::string& text)
@@ -54,7 +64,7 @@ void CExplodedTextObject::Draw(bool drawChildren)
 
 void CExplodedTextObject::SetAlpha(float alpha)
 {
-    const auto a = static_cast<unsigned char>(alpha * 255.0f);
+    const unsigned char a = TruncateToByte(alpha * 255.0f);
     m_ColourTop = CRGBA(m_ColourTop.R(), m_ColourTop.G(), m_ColourTop.B(), a);
     for (CTextObject* letter : m_letters)
         letter->SetAlpha(alpha);
