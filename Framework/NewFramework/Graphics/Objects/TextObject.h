@@ -111,14 +111,18 @@ public:
     static size_t SdfShaderId();
     static size_t SdfOutlineShaderId();
 
+protected:
+    bool IsDistanceField() const;
+
 private:
     void ErrorAndFixIfInvalidText();
-    bool IsDistanceField() const;
     float SpriteScale() const;
     void SplitLines(unsigned int maxWidth, bool truncate, const std::string& ellipsis,
                     std::vector<STextLine>& lines) const;
     void SetShaderColours(size_t shaderId, const CRGBA& top, const CRGBA& bottom, const CRGBA* outline);
 
+protected:
+    // Letter-by-letter variants keep their own colours here without touching the vertices.
     std::string m_sText;
     std::shared_ptr<CFont> m_pFont; // shared with the font manager
     CRGBA m_ColourTop{255, 255, 255, 255};
