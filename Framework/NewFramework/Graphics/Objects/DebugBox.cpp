@@ -6,10 +6,10 @@ CDebugBox::CDebugBox(const CVec2& position, const RectStruct& rect, const unsign
     SetXY(position);
     const CRGBA rgba(colour);
     m_uVertexCount = 4;
-    m_pVertices.reset(new SColouredVertex[4]{{rect.left, rect.bottom, rgba},
-                                             {rect.left, rect.top, rgba},
-                                             {rect.right, rect.bottom, rgba},
-                                             {rect.right, rect.top, rgba}});
+    m_pVertices.reset(new SColouredVertex[4]{{rect.minX, rect.maxY, rgba},
+                                             {rect.minX, rect.minY, rgba},
+                                             {rect.maxX, rect.maxY, rgba},
+                                             {rect.maxX, rect.minY, rgba}});
 }
 
 void CDebugBox::Draw(bool drawChildren)

@@ -9,10 +9,10 @@ using DebugBoxTest = CDebugShapeTest;
 TEST_F(DebugBoxTest, DrawsItsCornersAsAStripInWorldPositions)
 {
     RectStruct rect;
-    rect.left = -2.0f;
-    rect.right = 4.0f;
-    rect.top = -1.0f;
-    rect.bottom = 3.0f;
+    rect.minX = -2.0f;
+    rect.maxX = 4.0f;
+    rect.minY = -1.0f;
+    rect.maxY = 3.0f;
     CDebugBox box(CVec2(10.0f, 20.0f), rect, 0x80402010u);
     box.Draw(true);
 
