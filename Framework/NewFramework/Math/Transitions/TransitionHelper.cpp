@@ -1,0 +1,704 @@
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+
+namespace
+{
+constexpr TRANSITION_TYPE kLinear = static_cast<TRANSITION_TYPE>(0);
+
+CVec4 Lerp(const CVec4& from, const CVec4& to, float v)
+{
+    return from * (1.0f - v) + to * v;
+}
+
+CVec2 XY(const CVec4& v)
+{
+    return CVec2(v.x, v.y);
+}
+
+CVec4 FromVec2(CVec2 v)
+{
+    return CVec4(v.x, v.y, 0.0f, 0.0f);
+}
+
+// The first count UTF-8 characters of text; a character is never split.
+std::string Utf8Prefix(const std::string& text, size_t count)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const bool isLead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (isLead)
+        {
+            if (seen == count)
+                return text.substr(0, i);
+            ++seen;
+        }
+    }
+    return text;
+}
+
+size_t Utf8Length(const std::string& text)
+{
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+unsigned char ToByte(float channel)
+{
+    return static_cast<unsigned char>(std::clamp(channel * 255.0f, 0.0f, 255.0f));
+}
+} // namespace
+
+CTransitionHelper::CTransitionHelper(CTransitions* table, std::string name, CEventManager* events)
+    : m_sName(std::move(name)), m_pTransitions(table), m_pEventManager(events)
+{
+}
+
+CTransitionHelper::~CTransitionHelper()
+{
+    ClearAll();
+}
+
+// --- Adding cells ---
+
+int CTransitionHelper::AddContent(int group, eContentType content, void* target, const std::string& text, float start,
+                                  float end, float duration, float delay, const CVec4& from, const CVec4& to,
+                                  bool childrenToo, bool loopAnimation, TRANSITION_TYPE easing, bool applyStart)
+{
+    if (group == -1)
+        return 0;
+    const int position = GetGroupIndexPosition(group, true);
+    auto cell = std::make_unique<STransitionCell>();
+    cell->eEasing = easing;
+    cell->iGroup = group;
+    cell->bApplyStart = applyStart;
+    cell->bChildrenToo = childrenToo;
+    cell->bLoopAnimation = loopAnimation;
+    cell->fDuration = duration;
+    cell->fDelay = delay;
+    cell->fStart = start;
+    cell->fEnd = end;
+    cell->vFrom = from;
+    cell->vTo = to;
+    cell->eContent = content;
+    cell->sText = text;
+    cell->pTarget = target;
+    auto& cells = m_groups[static_cast<size_t>(position)]->cells;
+    cells.push_back(std::move(cell));
+    return static_cast<int>(cells.size()) - 1;
+}
+
+int CTransitionHelper::AddEmpty(int group, float duration, float delay)
+{
+    return AddContent(group, CONTENT_WAIT, nullptr, "", 0, 0, duration, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddSpriteAlphaIn(int group, CSprite* sprite, float duration, float delay, bool childrenToo,
+                                        TRANSITION_TYPE easing, bool applyStart)
+{
+    return AddContent(group, CONTENT_SPRITE_ALPHA, sprite, "", 0, 1, duration, delay, {}, {}, childrenToo, false,
+                      easing, applyStart);
+}
+
+int CTransitionHelper::AddSpriteAlphaOut(int group, CSprite* sprite, float duration, float delay, bool childrenToo,
+                                         TRANSITION_TYPE easing, bool applyStart)
+{
+    return AddContent(group, CONTENT_SPRITE_ALPHA, sprite, "", 1, 0, duration, delay, {}, {}, childrenToo, false,
+                      easing, applyStart);
+}
+
+int CTransitionHelper::AddSpriteAlphaCustom(int group, CSprite* sprite, float duration, float delay, float from,
+                                            float to, bool childrenToo, TRANSITION_TYPE easing)
+{
+    return AddContent(group, CONTENT_SPRITE_ALPHA, sprite, "", from, to, duration, delay, {}, {}, childrenToo, false,
+                      easing, true);
+}
+
+void CTransitionHelper::AddSpriteAlphaInOut(int groupIn, int groupOut, CSprite* sprite, float duration, float delay,
+                                            bool childrenToo)
+{
+    AddSpriteAlphaIn(groupIn, sprite, duration, delay, childrenToo, kLinear, true);
+    AddSpriteAlphaOut(groupOut, sprite, duration, delay, childrenToo, kLinear, true);
+}
+
+int CTransitionHelper::AddSpriteScale(int group, CSprite* sprite, float duration, float delay, CVec2 from, CVec2 to,
+                                      TRANSITION_TYPE easing)
+{
+    return AddContent(group, CONTENT_SPRITE_SCALE, sprite, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to),
+                      false, false, easing, true);
+}
+
+int CTransitionHelper::AddQuadResize(int group, CBasePositionableObject* quad, float duration, float delay, CVec2 from,
+                                     CVec2 to)
+{
+    return AddContent(group, CONTENT_SIZE, quad, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to), false, false,
+                      kLinear, true);
+}
+
+int CTransitionHelper::AddQuadAlpha(int group, CColouredQuad* quad, float duration, float delay, float from, float to,
+                                    TRANSITION_TYPE easing)
+{
+    return AddContent(group, CONTENT_QUAD_ALPHA, quad, "", from, to, duration, delay, {}, {}, false, false, easing,
+                      true);
+}
+
+int CTransitionHelper::AddQuadColourInterpolate(int group, CColouredQuad* quad, float duration, float delay,
+                                                const CRGBA& from, const CRGBA& to, TRANSITION_TYPE easing)
+{
+    const CVec4 f(from.R() / 255.0f, from.G() / 255.0f, from.B() / 255.0f, from.A() / 255.0f);
+    const CVec4 t(to.R() / 255.0f, to.G() / 255.0f, to.B() / 255.0f, to.A() / 255.0f);
+    return AddContent(group, CONTENT_QUAD_COLOUR, quad, "", 0, 1, duration, delay, f, t, false, false, easing, true);
+}
+
+int CTransitionHelper::AddPositionChange(int group, CBasePositionableObject* node, float duration, float delay,
+                                         CVec2 from, CVec2 to, TRANSITION_TYPE easing, bool applyStart)
+{
+    return AddContent(group, CONTENT_POSITION, node, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to), false,
+                      false, easing, applyStart);
+}
+
+int CTransitionHelper::AddTextRollIn(int group, CTextObject* text, const std::string& content, float duration,
+                                     float delay, bool applyStart)
+{
+    return AddContent(group, CONTENT_TEXT_ROLL_IN, text, content, 0, 1, duration, delay, {}, {}, false, false, kLinear,
+                      applyStart);
+}
+
+int CTransitionHelper::AddTextAlphaIn(int group, CTextObject* text, float duration, float delay, TRANSITION_TYPE easing,
+                                      bool applyStart)
+{
+    return AddContent(group, CONTENT_TEXT_ALPHA, text, "", 0, 1, duration, delay, {}, {}, false, false, easing,
+                      applyStart);
+}
+
+int CTransitionHelper::AddTextAlphaOut(int group, CTextObject* text, float duration, float delay,
+                                       TRANSITION_TYPE easing, bool applyStart)
+{
+    return AddContent(group, CONTENT_TEXT_ALPHA, text, "", 1, 0, duration, delay, {}, {}, false, false, easing,
+                      applyStart);
+}
+
+int CTransitionHelper::AddTextColourMultiply(int group, CTextObject* text, float duration, float delay,
+                                             const CVec4& from, const CVec4& to, bool applyStart)
+{
+    return AddContent(group, CONTENT_TEXT_COLOUR_MULTIPLY, text, "", 0, 1, duration, delay, from, to, false, false,
+                      kLinear, applyStart);
+}
+
+int CTransitionHelper::AddSetText(int group, CTextObject* text, const std::string& content, float delay)
+{
+    return AddContent(group, CONTENT_SET_TEXT, text, content, 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddIntTextCounter(int group, CTextObject* text, std::string format, int from, int to,
+                                         float duration, float delay)
+{
+    return AddContent(group, CONTENT_INT_COUNTER, text, format, static_cast<float>(from), static_cast<float>(to),
+                      duration, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddTimeTextCounter(int group, CTextObject* text, std::string format, int from, int to,
+                                          float duration, float delay)
+{
+    return AddContent(group, CONTENT_TIME_COUNTER, text, format, static_cast<float>(from), static_cast<float>(to),
+                      duration, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddFloatValueChange(int group, float* target, float from, float to, float duration, float delay,
+                                           TRANSITION_TYPE easing)
+{
+    return AddContent(group, CONTENT_FLOAT, target, "", from, to, duration, delay, {}, {}, false, false, easing, true);
+}
+
+int CTransitionHelper::AddButtonEnable(int group, CBaseButton* button, float delay)
+{
+    return AddContent(group, CONTENT_ENABLE_BUTTON, button, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddButtonDisable(int group, CBaseButton* button, float delay)
+{
+    return AddContent(group, CONTENT_DISABLE_BUTTON, button, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddPositionableScale(int group, CBasePositionableObject* node, float duration, float delay,
+                                            CVec2 from, CVec2 to, TRANSITION_TYPE easing, bool applyStart)
+{
+    return AddContent(group, CONTENT_NODE_SCALE, node, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to), false,
+                      false, easing, applyStart);
+}
+
+int CTransitionHelper::AddPositionableAngle(int group, CBasePositionableObject* node, float duration, float delay,
+                                            float from, float to, TRANSITION_TYPE easing)
+{
+    return AddContent(group, CONTENT_NODE_ANGLE, node, "", from, to, duration, delay, {}, {}, false, false, easing,
+                      true);
+}
+
+int CTransitionHelper::AddPositionableSetVisible(int group, CBasePositionableObject* node, float delay)
+{
+    return AddContent(group, CONTENT_SHOW, node, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+}
+
+int CTransitionHelper::AddPositionableSetInvisible(int group, CBasePositionableObject* node, float delay)
+{
+    return AddContent(group, CONTENT_HIDE, node, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+}
+
+// --- Running groups ---
+
+int CTransitionHelper::GetGroupIndexPosition(int group, bool create)
+{
+    if (group == -1)
+        return -1;
+    for (int i = static_cast<int>(m_groups.size()) - 1; i >= 0; --i)
+    {
+        if (m_groups[static_cast<size_t>(i)]->iId == group)
+            return i;
+    }
+    if (!create)
+        return -1;
+    auto created = std::make_unique<STransitionGroup>();
+    created->iId = group;
+    m_groups.push_back(std::move(created));
+    return static_cast<int>(m_groups.size()) - 1;
+}
+
+void CTransitionHelper::Start(int group, float timeScale, bool)
+{
+    // 1. Find the group.
+    const int position = GetGroupIndexPosition(group, false);
+    if (position < 0)
+        return;
+    STransitionGroup& g = *m_groups[static_cast<size_t>(position)];
+    g.iRunning = 0;
+    g.bActive = true;
+
+    // 2. Give every cell that is not still running a fresh transition.
+    for (auto& cell : g.cells)
+    {
+        if (cell->bLive)
+        {
+            ++g.iRunning;
+            continue;
+        }
+        cell->iTransitionId = m_pTransitions->CreateTransition(cell->fStart, cell->fEnd, cell->fDuration * timeScale,
+                                                               cell->eEasing, 0, true);
+        cell->bLive = true;
+        m_pTransitions->DelayTransition(cell->iTransitionId, TRANSITION_DELAY_TIME, cell->fDelay * timeScale);
+        ++g.iRunning;
+        if (cell->bApplyStart)
+            StartCell(*cell);
+    }
+}
+
+void CTransitionHelper::StartAndDelete(int group, float timeScale, bool unused)
+{
+    Start(group, timeScale, unused);
+    const int position = GetGroupIndexPosition(group, false);
+    if (position >= 0)
+        m_groups[static_cast<size_t>(position)]->bDeleteOnEnd = true;
+}
+
+void CTransitionHelper::SetLoopCount(int group, int count)
+{
+    const int position = GetGroupIndexPosition(group, false);
+    if (position >= 0)
+        m_groups[static_cast<size_t>(position)]->iLoopCount = count;
+}
+
+void CTransitionHelper::QuickFinish(int group, float speed)
+{
+    const int position = GetGroupIndexPosition(group, false);
+    if (position < 0)
+        return;
+    for (auto& cell : m_groups[static_cast<size_t>(position)]->cells)
+    {
+        if (cell->bLive)
+            m_pTransitions->ChangeTransitionSpeed(cell->iTransitionId, speed);
+    }
+}
+
+void CTransitionHelper::ClearGroup(int group)
+{
+    const int position = GetGroupIndexPosition(group, false);
+    if (position < 0)
+        return;
+    for (auto& cell : m_groups[static_cast<size_t>(position)]->cells)
+        DeleteCell(*cell);
+    m_groups.erase(m_groups.begin() + position);
+}
+
+void CTransitionHelper::ClearAll()
+{
+    for (auto& group : m_groups)
+    {
+        for (auto& cell : group->cells)
+            DeleteCell(*cell);
+    }
+    m_groups.clear();
+}
+
+void CTransitionHelper::Regroup(int from, int to)
+{
+    if (from == to || to == -1)
+        return;
+    const int target = GetGroupIndexPosition(to, true);
+    const int source = GetGroupIndexPosition(from, false);
+    if (source < 0)
+        return;
+    auto& moved = m_groups[static_cast<size_t>(source)]->cells;
+    auto& cells = m_groups[static_cast<size_t>(target)]->cells;
+    for (auto& cell : moved)
+        cells.push_back(std::move(cell));
+    m_groups.erase(m_groups.begin() + source);
+}
+
+int CTransitionHelper::RemoveCellsForObject(void* target)
+{
+    int removed = 0;
+    for (auto& group : m_groups)
+    {
+        auto& cells = group->cells;
+        for (auto it = cells.begin(); it != cells.end();)
+        {
+            if ((*it)->pTarget != target)
+            {
+                ++it;
+                continue;
+            }
+            DeleteCell(**it);
+            it = cells.erase(it);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+// --- Queries ---
+
+const STransitionGroup* CTransitionHelper::FindGroup(int group) const
+{
+    if (group == -1)
+        return nullptr;
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)
+    {
+        if ((*it)->iId == group)
+            return it->get();
+    }
+    return nullptr;
+}
+
+bool CTransitionHelper::GetAllGroupsInactive() const
+{
+    return std::none_of(m_groups.begin(), m_groups.end(), [](const auto& g) { return g->bActive; });
+}
+
+bool CTransitionHelper::GetGroupIsActive(int group) const
+{
+    const STransitionGroup* g = FindGroup(group);
+    return g && g->bActive;
+}
+
+int CTransitionHelper::GetGroupSize(int group) const
+{
+    const STransitionGroup* g = FindGroup(group);
+    return g ? static_cast<int>(g->cells.size()) : 0;
+}
+
+bool CTransitionHelper::GetGroupJustEnded(int group) const
+{
+    const STransitionGroup* g = FindGroup(group);
+    return g && g->bEnded;
+}
+
+void CTransitionHelper::SetAlphaf_r(CBasePositionableObject* node, const float& alpha)
+{
+    if (!node)
+        return;
+    if (auto* text = dynamic_cast<CTextObject*>(node))
+        text->SetAlpha(alpha);
+    else if (auto* sprite = dynamic_cast<CSprite*>(node))
+        sprite->SetAlphaf(alpha, SPRITE_CORNER_ALL);
+    // The tree lists children as const; the alpha is theirs to change all the same.
+    for (const CBasePositionableObject& child : node->GetChildren())
+        SetAlphaf_r(const_cast<CBasePositionableObject*>(&child), alpha);
+}
+
+// --- Per frame ---
+
+void CTransitionHelper::Process(const SGameTime&)
+{
+    // Observers may clear groups from their handlers, so groups are walked by position and the
+    // position of the group just handled is looked up again.
+    for (size_t i = 0; i < m_groups.size(); ++i)
+    {
+        STransitionGroup* g = m_groups[i].get();
+        const int id = g->iId;
+
+        // 1. Finish what the previous pass ended.
+        if (g->bEnded)
+        {
+            if (g->bDeleteOnEnd)
+            {
+                ClearGroup(id);
+                --i;
+                continue;
+            }
+            g->bEnded = false;
+            if (g->iLoopCount == -1)
+                Start(id, 1.0f, false);
+            else if (++g->iPlays < g->iLoopCount)
+                Start(id, 1.0f, false);
+        }
+
+        // 2. Drive the cells.
+        if (g->bActive)
+        {
+            for (auto& cell : g->cells)
+            {
+                if (!cell->bLive || m_pTransitions->IsDelayed(cell->iTransitionId))
+                    continue;
+                const TRANS_ID tid = cell->iTransitionId;
+                const float value = m_pTransitions->GetCurrentValue(tid);
+                const bool ended = m_pTransitions->IsJustEnded(tid) || m_pTransitions->IsEnded(tid);
+                if (ended)
+                {
+                    if (g->iRunning <= 1)
+                        g->bEnded = true;
+                    --g->iRunning;
+                }
+                else if (!m_pTransitions->IsActive(tid))
+                {
+                    continue;
+                }
+                ApplyValue(*cell, value, ended);
+                if (ended)
+                    DeleteCell(*cell);
+            }
+        }
+
+        // 3. Announce the end.
+        if (!g->bEnded)
+            continue;
+        g->bActive = false;
+        if (!m_pEventManager)
+            continue;
+        // Observers may clear groups, this one included; the pass goes on with the first of the
+        // groups after this one that still exist.
+        std::vector<STransitionGroup*> after;
+        for (size_t j = i + 1; j < m_groups.size(); ++j)
+            after.push_back(m_groups[j].get());
+        m_pEventManager->SendEvent(new CTransitionHelperEvent_TransitionEnded(this, id));
+        if (i < m_groups.size() && m_groups[i].get() == g)
+            continue;
+        i = ResumePosition(after) - 1;
+    }
+}
+
+size_t CTransitionHelper::ResumePosition(const std::vector<STransitionGroup*>& after) const
+{
+    for (STransitionGroup* next : after)
+    {
+        for (size_t j = 0; j < m_groups.size(); ++j)
+        {
+            if (m_groups[j].get() == next)
+                return j;
+        }
+    }
+    return m_groups.size();
+}
+
+// --- Cells ---
+
+void CTransitionHelper::StartCell(STransitionCell& cell)
+{
+    void* target = cell.pTarget;
+    if (!target && cell.eContent != CONTENT_WAIT)
+        return;
+    switch (cell.eContent)
+    {
+    case CONTENT_SPRITE_ALPHA:
+        if (cell.bChildrenToo)
+            static_cast<CSprite*>(target)->SetAlphaf_r(cell.fStart, SPRITE_CORNER_ALL);
+        else
+            static_cast<CSprite*>(target)->SetAlphaf(cell.fStart, SPRITE_CORNER_ALL);
+        break;
+    case CONTENT_SPRITE_SCALE:
+        static_cast<CSprite*>(target)->SetScale(XY(cell.vFrom));
+        static_cast<CSprite*>(target)->m_bVisible = true;
+        break;
+    case CONTENT_SIZE:
+        if (auto* quad = dynamic_cast<CColouredQuad*>(static_cast<CBasePositionableObject*>(target)))
+            quad->SetWH(XY(cell.vFrom));
+        break;
+    case CONTENT_QUAD_ALPHA:
+        static_cast<CColouredQuad*>(target)->SetAlphaf(cell.fStart, COLOURED_CORNER_ALL);
+        break;
+    case CONTENT_QUAD_COLOUR:
+        ApplyValue(cell, 0.0f, false);
+        break;
+    case CONTENT_POSITION:
+        static_cast<CBasePositionableObject*>(target)->SetXY(XY(cell.vFrom));
+        break;
+    case CONTENT_TEXT_ROLL_IN:
+        static_cast<CTextObject*>(target)->SetText("");
+        break;
+    case CONTENT_TEXT_ALPHA:
+        static_cast<CTextObject*>(target)->SetAlpha(cell.fStart);
+        break;
+    case CONTENT_TEXT_COLOUR_MULTIPLY:
+        static_cast<CTextObject*>(target)->SetColourMultiply(cell.vFrom);
+        break;
+    case CONTENT_SET_TEXT:
+        static_cast<CTextObject*>(target)->SetText(cell.sText);
+        break;
+    case CONTENT_FLOAT:
+        *static_cast<float*>(target) = cell.fStart;
+        break;
+    case CONTENT_ENABLE_BUTTON:
+    case CONTENT_DISABLE_BUTTON:
+    case CONTENT_NODE_SCALE:
+    case CONTENT_NODE_ANGLE:
+        ApplyValue(cell, cell.eContent == CONTENT_NODE_ANGLE ? cell.fStart : 0.0f, false);
+        break;
+    case CONTENT_WAIT:
+    case CONTENT_START_ANIMATION:
+    case CONTENT_SHOW:
+    case CONTENT_HIDE:
+        break;
+    default:
+        LOG_ERROR("Unhandled transition cell content type: %d.", static_cast<int>(cell.eContent));
+        break;
+    }
+}
+
+void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
+{
+    void* target = cell.pTarget;
+    if (!target)
+        return;
+    switch (cell.eContent)
+    {
+    case CONTENT_SPRITE_ALPHA:
+        if (cell.bChildrenToo)
+            static_cast<CSprite*>(target)->SetAlphaf_r(v, SPRITE_CORNER_ALL);
+        else
+            static_cast<CSprite*>(target)->SetAlphaf(v, SPRITE_CORNER_ALL);
+        break;
+    case CONTENT_SPRITE_SCALE:
+        static_cast<CSprite*>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        break;
+    case CONTENT_SIZE:
+        static_cast<CBasePositionableObject*>(target)->SetWH(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        break;
+    case CONTENT_QUAD_ALPHA:
+        static_cast<CColouredQuad*>(target)->SetAlphaf(v, COLOURED_CORNER_ALL);
+        break;
+    case CONTENT_QUAD_COLOUR:
+    {
+        const CVec4 c = Lerp(cell.vFrom, cell.vTo, v);
+        static_cast<CColouredQuad*>(target)->SetColour(CRGBA(ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w)),
+                                                       COLOURED_CORNER_ALL);
+        break;
+    }
+    case CONTENT_POSITION:
+        static_cast<CBasePositionableObject*>(target)->SetXY(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        break;
+    case CONTENT_TEXT_ROLL_IN:
+    {
+        const float shown = std::floor(std::clamp(v, 0.0f, 1.0f) * static_cast<float>(Utf8Length(cell.sText)));
+        static_cast<CTextObject*>(target)->SetText(Utf8Prefix(cell.sText, static_cast<size_t>(shown)));
+        break;
+    }
+    case CONTENT_TEXT_ALPHA:
+        static_cast<CTextObject*>(target)->SetAlpha(v);
+        break;
+    case CONTENT_TEXT_COLOUR_MULTIPLY:
+        static_cast<CTextObject*>(target)->SetColourMultiply(Lerp(cell.vFrom, cell.vTo, v));
+        break;
+    case CONTENT_SET_TEXT:
+        if (ended)
+            static_cast<CTextObject*>(target)->SetText(cell.sText);
+        break;
+    case CONTENT_START_ANIMATION:
+    {
+        if (!ended)
+            break;
+        auto* sprite = static_cast<CSprite*>(target);
+        sprite->m_bVisible = true;
+        auto* compound = dynamic_cast<CCompoundSprite*>(sprite);
+        CAnimationSystem* animation = compound ? compound->GetAnimationSystem() : nullptr;
+        if (!animation)
+            break;
+        if (cell.bLoopAnimation)
+            animation->PlayLooping(true);
+        else
+        {
+            animation->SetTime(0.0f, true);
+            animation->PlayOnce(true);
+        }
+        break;
+    }
+    case CONTENT_INT_COUNTER:
+        static_cast<CTextObject*>(target)->SetText(StringHelper::Format(cell.sText, static_cast<int>(v)));
+        break;
+    case CONTENT_TIME_COUNTER:
+    {
+        const int n = static_cast<int>(v);
+        const int minutes = n / 60;
+        const int seconds = n - 60 * minutes;
+        const std::string m = StringHelper::Format("%02d", minutes);
+        const std::string s = StringHelper::Format("%02d", seconds);
+        static_cast<CTextObject*>(target)->SetText(StringHelper::Format(cell.sText, m.c_str(), s.c_str()));
+        break;
+    }
+    case CONTENT_FLOAT:
+        *static_cast<float*>(target) = v;
+        break;
+    case CONTENT_ENABLE_BUTTON:
+        static_cast<CBaseButton*>(target)->SetDisabled(false);
+        break;
+    case CONTENT_DISABLE_BUTTON:
+        static_cast<CBaseButton*>(target)->SetDisabled(true);
+        break;
+    case CONTENT_NODE_SCALE:
+        static_cast<CBasePositionableObject*>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        break;
+    case CONTENT_NODE_ANGLE:
+        static_cast<CBasePositionableObject*>(target)->SetAngle(v);
+        break;
+    case CONTENT_SHOW:
+        if (ended)
+            static_cast<CBasePositionableObject*>(target)->m_bVisible = true;
+        break;
+    case CONTENT_HIDE:
+        if (ended)
+            static_cast<CBasePositionableObject*>(target)->m_bVisible = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void CTransitionHelper::DeleteCell(STransitionCell& cell)
+{
+    if (cell.bLive)
+        m_pTransitions->DeleteTransition(cell.iTransitionId);
+    cell.bLive = false;
+    cell.iTransitionId = -1;
+}
