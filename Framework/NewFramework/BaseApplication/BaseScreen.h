@@ -9,8 +9,16 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Math/Types/RGBA.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Utilities/Bitmask.h"
 
+class CColouredButton;
+class CFont;
+class CSprite;
+class CSpriteButton;
+class CTextObject;
 class IScreenData;
 struct SGameTime;
 
@@ -143,6 +151,25 @@ public:
     // The asset bag's references; before Init the start is logged and ignored.
     void StartUsingAsset(const CAssetBag::eAssetType& type, const std::string& name);
     void StopUsingAsset(const CAssetBag::eAssetType& type, const std::string& name);
+
+    // Object factories: each builds the object, stores it through out, aligns it and attaches it
+    // to the parent when one is given. The caller owns what is built.
+    // A plain sprite of the sheet's frame (the texture manager's fallback frame on a miss).
+    void SetupSprite(CSprite** out, CBasePositionableObject* parent, CVec2 pos, const std::string& sheet,
+                     const std::string& sprite, SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay);
+    // A compound sprite, playing looped, when sprite names a ".json" layout; otherwise SetupSprite.
+    void CreateSpriteOrCompound(CSprite** out, CBasePositionableObject* parent, CVec2 pos, const std::string& sheet,
+                                const std::string& sprite, SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay);
+    void SetupButton(const std::string& name, CSpriteButton** out, CBasePositionableObject* parent, CVec2 pos,
+                     const std::string& sheet, const std::string& sprite, SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay,
+                     bool scaleOnPress);
+    // The quad takes the colour on all four corners.
+    void SetupColouredButton(const std::string& name, CColouredButton** out, CBasePositionableObject* parent,
+                             const CVec2& pos, const CVec2& size, const CRGBA& colour, SPRITE_ALIGNMENT ax,
+                             SPRITE_ALIGNMENT ay, bool scaleOnPress);
+    // Attached to the parent in every case, and coloured from the first glyph on.
+    void SetupTextObject(CTextObject** out, CBasePositionableObject* parent, std::shared_ptr<CFont> font, CVec2 pos,
+                         SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay, const std::string& text, const CRGBA& colour);
 
     const std::string& GetName() const { return m_sName; }
     CBaseScreen* GetParent() const { return m_pParent; }
