@@ -35,7 +35,6 @@ struct SWorld
     std::vector<std::string> calls;
     std::string userAgent;
     int httpProcessCalls = 0;
-    std::atomic<bool> stopRenderThread{false};
     std::atomic<int> renderFrames{0};
     std::atomic<bool> renderReady{false};
 };
@@ -155,7 +154,7 @@ public:
                 for (;;)
                 {
                     barrier.arrive_and_wait(); // start of frame
-                    if (world->stopRenderThread)
+                    if (app->IsRenderingStopRequested())
                         return;
                     std::unique_lock<std::mutex> lock(renderMutex);
                     ++world->renderFrames;
@@ -242,16 +241,10 @@ class CTestApp : public CApp
 {
 public:
     explicit CTestApp(SWorld* world) : CApp(std::make_unique<CRecordingFactory>(world)), m_pWorld(world) {}
-    ~CTestApp() override
-    {
-        if (m_pRenderThread && m_pRenderBarrier)
-        {
-            // Let the render thread pass its next barrier alone and end.
-            m_pWorld->stopRenderThread = true;
-            m_pRenderBarrier->arrive_and_drop();
-        }
-        ReleaseServices();
-    }
+    // The application meets the render thread at its next start barrier with the stop request
+    // set, as it does at exit. (Dropping out of the barrier instead can leave libstdc++ 12's
+    // barrier spinning for ever.)
+    ~CTestApp() override { ReleaseServices(); }
 
     std::string GetGameId() const override { return "abc"; }
     CStoreInterface* CreateStore() override
