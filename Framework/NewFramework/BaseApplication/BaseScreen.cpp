@@ -268,59 +268,66 @@ void CBaseScreen::SyncScreens()
     m_activeChildren.assign(m_children.rbegin(), m_children.rend());
 }
 
+namespace
+{
+// The front-to-back walk the input and processing passes share: children in order, this
+// screen's own step just before the first child in front of it (depth above 0), and no further
+// once a screen whose subtree blocks the pass has had its turn. The own step answers false when
+// the walk must end at once (the screen went away during it).
+template <typename OwnStep, typename ChildStep>
+void WalkFrontToBack(CBaseScreen& screen, const std::vector<CBaseScreen*>& children, eScreenProperties skipOwn,
+                     eScreenProperties blocks, OwnStep ownStep, ChildStep childStep)
+{
+    bool tookTurn = false;
+    // The count is taken once: the passes never shrink the list while they walk it.
+    const size_t count = children.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        CBaseScreen* child = children[i];
+        if (!tookTurn && child->GetDepth() > 0.0f)
+        {
+            tookTurn = true;
+            if (!screen.HasScreenProperty(skipOwn) && !ownStep())
+                return;
+            if (screen.IsScreenPropertyRecursive(blocks))
+                return;
+        }
+        childStep(child);
+        if (child->IsScreenPropertyRecursive(blocks))
+            return;
+    }
+    if (!tookTurn && !screen.HasScreenProperty(skipOwn))
+        ownStep();
+}
+} // namespace
+
 void CBaseScreen::_InputVector(const SGameTime& time)
 {
     SyncScreens();
-    const size_t count = m_activeChildren.size();
-    bool tookTurn = false;
-    for (size_t i = 0; i < count; ++i)
-    {
-        CBaseScreen* child = m_activeChildren[i];
-        if (!tookTurn && child->m_fDepth > 0.0f)
+    WalkFrontToBack(
+        *this, m_activeChildren, SCREEN_NO_INPUT, SCREEN_BLOCKS_INPUT,
+        [this, &time]
         {
-            tookTurn = true;
-            if (!HasScreenProperty(SCREEN_NO_INPUT))
-                _Input(time);
-            if (IsScreenPropertyRecursive(SCREEN_BLOCKS_INPUT))
-                return;
-        }
-        child->_InputVector(time);
-        if (child->IsScreenPropertyRecursive(SCREEN_BLOCKS_INPUT))
-            return;
-    }
-    if (!tookTurn && !HasScreenProperty(SCREEN_NO_INPUT))
-        _Input(time);
+            _Input(time);
+            return true;
+        },
+        [&time](CBaseScreen* child) { child->_InputVector(time); });
 }
 
 void CBaseScreen::_ProcessVector(const SGameTime& time)
 {
     SyncScreens();
-    const size_t count = m_activeChildren.size();
-    bool tookTurn = false;
-    for (size_t i = 0; i < count; ++i)
-    {
-        CBaseScreen* child = m_activeChildren[i];
-        if (!tookTurn && child->m_fDepth > 0.0f)
+    WalkFrontToBack(
+        *this, m_activeChildren, SCREEN_NO_PROCESS, SCREEN_BLOCKS_PROCESS,
+        [this, &time]
         {
-            tookTurn = true;
-            if (!HasScreenProperty(SCREEN_NO_PROCESS))
-            {
-                // The name is kept so the check never reads this screen after the step.
-                CBaseScreen* parent = m_pParent;
-                const std::string name = m_sName;
-                _Process(time);
-                if (parent && !parent->GetScreen(name))
-                    return;
-            }
-            if (IsScreenPropertyRecursive(SCREEN_BLOCKS_PROCESS))
-                return;
-        }
-        child->_ProcessVector(time);
-        if (child->IsScreenPropertyRecursive(SCREEN_BLOCKS_PROCESS))
-            return;
-    }
-    if (!tookTurn && !HasScreenProperty(SCREEN_NO_PROCESS))
-        _Process(time);
+            // The name is kept so the check never reads this screen after the step.
+            CBaseScreen* parent = m_pParent;
+            const std::string name = m_sName;
+            _Process(time);
+            return !(parent && !parent->GetScreen(name));
+        },
+        [&time](CBaseScreen* child) { child->_ProcessVector(time); });
 }
 
 void CBaseScreen::_Process(const SGameTime& time)
