@@ -1,0 +1,8 @@
+#include "Game/GameSystemPointers.h"
+
+CGameSystemPointers::CGameSystemPointers(const IBasePointers& basePointers)
+{
+    CopyFrom(basePointers);
+}
+
+CGameSystemPointers::~CGameSystemPointers() = default;
