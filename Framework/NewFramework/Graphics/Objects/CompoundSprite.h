@@ -92,6 +92,9 @@ public:
     float GetMaxY() const override;
     CVec2 GetMinXY() const override;
     CVec2 GetMaxXY() const override;
+    // The stored extent itself, in the compound's own frame.
+    CVec2 GetLocalMinXY() const { return CVec2(m_fMinX, m_fMinY); }
+    CVec2 GetLocalMaxXY() const { return CVec2(m_fMaxX, m_fMaxY); }
 
     // --- Per frame ---
     void Process(const SGameTime& time) override;

@@ -33,8 +33,11 @@ void CCompoundSpriteButton::UpdateHitArea()
         m_touchTransform.Identity();
     if (m_pCustomGeometry)
         return;
-    m_pDefaultBox->Setup(CCompoundSprite::GetMinX(), CCompoundSprite::GetMaxX(), CCompoundSprite::GetMinY(),
-                         CCompoundSprite::GetMaxY());
+    // Touches arrive in the compound's own frame, so the box is the stored extent, not the
+    // parent-frame bounds the queries answer.
+    const CVec2 min = GetLocalMinXY();
+    const CVec2 max = GetLocalMaxXY();
+    m_pDefaultBox->Setup(min.x, max.x, min.y, max.y);
 }
 
 void CCompoundSpriteButton::SetInvisibleAndDisabled()

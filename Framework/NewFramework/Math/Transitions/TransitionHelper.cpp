@@ -58,6 +58,19 @@ size_t Utf8Length(const std::string& text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// Scales the sprite so that it shows at the given size. An axis the sprite has no size on keeps its
+// scale: dividing by zero would send the sprite off to infinity.
+void ScaleSpriteToSize(CSprite& sprite, CVec2 size)
+{
+    const CVec2& unscaled = sprite.GetSize();
+    CVec2 scale = sprite.GetScale();
+    if (unscaled.x != 0.0f)
+        scale.x = size.x / unscaled.x;
+    if (unscaled.y != 0.0f)
+        scale.y = size.y / unscaled.y;
+    sprite.SetScale(scale);
+}
+
 unsigned char ToByte(float channel)
 {
     return static_cast<unsigned char>(std::clamp(channel * 255.0f, 0.0f, 255.0f));
@@ -141,6 +154,13 @@ int CTransitionHelper::AddSpriteScale(int group, CSprite* sprite, float duration
 {
     return AddContent(group, CONTENT_SPRITE_SCALE, sprite, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to),
                       false, false, easing, true);
+}
+
+int CTransitionHelper::AddSpriteScaleToSize(int group, CSprite* sprite, float duration, float delay, CVec2 fromSize,
+                                            CVec2 toSize)
+{
+    return AddContent(group, CONTENT_SPRITE_SCALE_TO_SIZE, sprite, "", 0, 1, duration, delay, FromVec2(fromSize),
+                      FromVec2(toSize), false, false, kLinear, true);
 }
 
 int CTransitionHelper::AddQuadResize(int group, CBasePositionableObject* quad, float duration, float delay, CVec2 from,
@@ -542,6 +562,16 @@ void CTransitionHelper::StartCell(STransitionCell& cell)
         static_cast<CSprite*>(target)->SetScale(XY(cell.vFrom));
         static_cast<CSprite*>(target)->m_bVisible = true;
         break;
+    case CONTENT_SPRITE_SCALE_TO_SIZE:
+    {
+        const CVec2& unscaled = static_cast<CSprite*>(target)->GetSize();
+        if (unscaled.x == 0.0f || unscaled.y == 0.0f)
+            LOG_WARNING("Scaling a sprite of size %g x %g to a size: an empty axis keeps its scale", unscaled.x,
+                        unscaled.y);
+        ScaleSpriteToSize(*static_cast<CSprite*>(target), XY(cell.vFrom));
+        static_cast<CSprite*>(target)->m_bVisible = true;
+        break;
+    }
     case CONTENT_SIZE:
         if (auto* quad = dynamic_cast<CColouredQuad*>(static_cast<CBasePositionableObject*>(target)))
             quad->SetWH(XY(cell.vFrom));
@@ -602,6 +632,9 @@ void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
         break;
     case CONTENT_SPRITE_SCALE:
         static_cast<CSprite*>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        break;
+    case CONTENT_SPRITE_SCALE_TO_SIZE:
+        ScaleSpriteToSize(*static_cast<CSprite*>(target), XY(Lerp(cell.vFrom, cell.vTo, v)));
         break;
     case CONTENT_SIZE:
         static_cast<CBasePositionableObject*>(target)->SetWH(XY(Lerp(cell.vFrom, cell.vTo, v)));

@@ -100,6 +100,7 @@ public:
     void AddSpriteAlphaInOut(int groupIn, int groupOut, CSprite* sprite, float duration, float delay, bool childrenToo);
     int AddSpriteScale(int group, CSprite* sprite, float duration, float delay, CVec2 from, CVec2 to,
                        TRANSITION_TYPE easing);
+    int AddSpriteScaleToSize(int group, CSprite* sprite, float duration, float delay, CVec2 fromSize, CVec2 toSize);
     int AddQuadResize(int group, CBasePositionableObject* quad, float duration, float delay, CVec2 from, CVec2 to);
     int AddQuadAlpha(int group, CColouredQuad* quad, float duration, float delay, float from, float to,
                      TRANSITION_TYPE easing);

@@ -14,6 +14,10 @@
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
@@ -253,3 +257,57 @@ TEST_F(CompoundSpriteTest, TimedEventsOfNestedCompoundsSendNothing)
     top.EventFired(0.5f, &timed);
     EXPECT_TRUE(sent);
 }
+
+namespace
+{
+class CClickCounter : public IButtonDelegate
+{
+public:
+    void ButtonPressed(CBaseButton* /*button*/, SButtonCB& /*cb*/) override { ++clicks; }
+    int clicks = 0;
+};
+} // namespace
+
+TEST_F(CompoundSpriteTest, CompoundButtonIsHitOnlyWithinItsPartsAndShrinksWhilePressed)
+{
+    // One 10 × 10 part centred 20 points right of the button: the hit box is x 15 to 25, y -5 to 5.
+    folder.WriteFile(kLayouts + "offset.json",
+                     R"({"SpriteInfo": [{"SpriteInfo": "star", "Texture": "menu"}],
+                        "actors": [{"uid": 1, "sprite": "star", "Position": [20, 0], "Scale": [1, 1],
+                                    "Alignment": [0, 0], "Alpha": 1}]})");
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "offset.json", false);
+    ASSERT_NE(definition, nullptr);
+    CInput input;
+    CCompoundSpriteButton button(&input, "play", CVec2(100.0f, 100.0f), definition, true);
+    EXPECT_EQ(button.GetLocalMinXY(), CVec2(15.0f, -5.0f));
+    EXPECT_EQ(button.GetLocalMaxXY(), CVec2(25.0f, 5.0f));
+    EXPECT_FLOAT_EQ(button.GetMinX(), 115.0f) << "the queries answer in the parent's frame";
+
+    CClickCounter counter;
+    SButtonListener listener;
+    listener.pDelegate = &counter;
+    button.RegisterListener(listener);
+    SGameTime time;
+
+    struct SCase
+    {
+        float x;
+        int clicks;
+    };
+    // The node's own centre holds no part; its part at 120 does.
+    for (const SCase& c : {SCase{100.0f, 0}, SCase{120.0f, 1}})
+    {
+        SCOPED_TRACE(c.x);
+        counter.clicks = 0;
+        CVec2 point(c.x, 100.0f);
+        button.FirstTouch(0, point);
+        button.Input(time);
+        EXPECT_FLOAT_EQ(button.GetScale().x, c.clicks ? 0.9f : 1.0f);
+        button.TouchReleased(0, point);
+        button.Input(time);
+        EXPECT_EQ(counter.clicks, c.clicks);
+        EXPECT_FLOAT_EQ(button.GetScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(button.GetHitScale().x, 1.0f);
+    }
+}
+

@@ -1,4 +1,5 @@
-// Sprite buttons: the hover look, and the sprite-change button's frames and click sound.
+// Sprite buttons: the hover look, the sprite-change button's frames and click sound, and the audio
+// toggle's mute mark.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/AudioToggleButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonSoundPlayer.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
@@ -123,5 +125,43 @@ TEST_F(SpriteChangeButtonTest, UnknownSoundOrNoPlayerPlaysNothing)
     unset.SetClicked();
     EXPECT_EQ(unset.GetClickSoundId(), -1);
     EXPECT_TRUE(sounds.played.empty());
+}
+
+TEST_F(SpriteChangeButtonTest, AudioToggleShowsTheMuteMarkOnlyWhileAudioIsOff)
+{
+    CAudioToggleButton button(&input, "audio", normal, pressed, disabled);
+    EXPECT_FALSE(button.GetAudioEnabled()) << "the mark starts visible";
+    button.SetAudioEnabled(true);
+    EXPECT_TRUE(button.GetAudioEnabled());
+    button.SetAudioEnabled(false);
+    EXPECT_FALSE(button.GetAudioEnabled());
+
+    // Icon at the button's centre, the mute mark two points to its left, both under the sprite.
+    std::vector<CVec2> childPositions;
+    for (const CBasePositionableObject& child : button.GetChildren())
+        childPositions.push_back(child.GetXY());
+    ASSERT_EQ(childPositions.size(), 2u);
+    EXPECT_EQ(childPositions[0], CVec2(0.0f, 0.0f));
+    EXPECT_EQ(childPositions[1], CVec2(-2.0f, 0.0f));
+
+    // No press scaling: a press leaves the sprite at its size.
+    CVec2 centre(0.0f, 0.0f);
+    button.FirstTouch(0, centre);
+    button.Input(time);
+    EXPECT_FLOAT_EQ(button.GetScale().x, 1.0f);
+}
+
+TEST_F(SpriteChangeButtonTest, AudioToggleChildrenAreFreedOnceWhetherTheTreeOrTheButtonGoesFirst)
+{
+    // Under the address sanitizer a second delete or a leak fails the test.
+    auto* viaTree = new CAudioToggleButton(&input, "a", normal, pressed, disabled);
+    viaTree->DeleteChildren();
+    EXPECT_TRUE(viaTree->GetChildren().empty());
+    EXPECT_FALSE(viaTree->GetAudioEnabled()) << "without its mark the toggle reads as off";
+    viaTree->SetAudioEnabled(true);
+    delete viaTree;
+
+    auto* direct = new CAudioToggleButton(&input, "b", normal, pressed, disabled);
+    delete direct;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,12 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -124,6 +128,44 @@ TEST_F(TransitionHelperTest, QuadAlphaAndColourFollowTheirTransitions)
     EXPECT_NEAR(end.G(), 100, 1);
     EXPECT_NEAR(end.B(), 50, 1);
     EXPECT_EQ(end.A(), 255);
+}
+
+TEST_F(TransitionHelperTest, ScaleToASizeScalesBySizeOverTheSpritesOwnSize)
+{
+    SSpriteInfo frame;
+    frame.fW = 40.0f;
+    frame.fH = 20.0f;
+    CSprite sprite(CVec2(0, 0), &frame, false);
+    sprite.m_bVisible = false;
+    ASSERT_EQ(sprite.GetSize(), CVec2(40.0f, 20.0f));
+
+    helper.AddSpriteScaleToSize(5, &sprite, 1.0f, 0.0f, CVec2(20, 20), CVec2(80, 10));
+    helper.Start(5, 1.0f, false);
+    EXPECT_TRUE(sprite.m_bVisible);
+    EXPECT_FLOAT_EQ(sprite.GetScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(sprite.GetScale().y, 1.0f);
+
+    Frames(5, 0.1f);
+    EXPECT_NEAR(sprite.GetScale().x, 1.25f, 1e-4f); // 50 wide
+    EXPECT_NEAR(sprite.GetScale().y, 0.75f, 1e-4f); // 15 high
+    Frames(6, 0.1f);
+    EXPECT_NEAR(sprite.GetWH().x, 80.0f, 1e-3f);
+    EXPECT_NEAR(sprite.GetWH().y, 10.0f, 1e-3f);
+}
+
+TEST_F(TransitionHelperTest, ScaleToASizeLeavesAnAxisWithoutSizeAlone)
+{
+    SSpriteInfo frame;
+    frame.fW = 40.0f;
+    CSprite sprite(CVec2(0, 0), &frame, false);
+    CCaptureLog log;
+    helper.AddSpriteScaleToSize(6, &sprite, 1.0f, 0.0f, CVec2(20, 20), CVec2(80, 80));
+    helper.Start(6, 1.0f, false);
+    Frames(11, 0.1f);
+    EXPECT_NEAR(sprite.GetScale().x, 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(sprite.GetScale().y, 1.0f);
+    EXPECT_TRUE(std::isfinite(sprite.GetWH().y));
+    EXPECT_TRUE(log.HasLineEndingWith("an empty axis keeps its scale"));
 }
 
 TEST_F(TransitionHelperTest, CountersWriteTheirText)
