@@ -1,0 +1,601 @@
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/Font.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+
+namespace
+{
+const char* const kDefaultFont = "vudadure_24_black_stroke";
+// These two fonts sit low in their line, so their text is raised to meet the icon.
+const char* const kRaisedFonts[] = {"vudadure_30_grey_stroke", "vudadure_30_yellow_grey_stroke"};
+constexpr float kRaisedTextY = -5.0f;
+
+// The localised text that separates digit groups.
+constexpr uint32_t kDigitGroupSeparatorText = 2;
+
+const std::array<const char*, 12> kChestLevelCells = {
+    "clans_chest_level_icon_no_chest",      "clans_chest_level_icon_stone",
+    "clans_chest_level_icon_wood",          "clans_chest_level_icon_bronze",
+    "clans_chest_level_icon_bronze_silver", "clans_chest_level_icon_silver",
+    "clans_chest_level_icon_silver_gold",   "clans_chest_level_icon_gold",
+    "clans_chest_level_icon_diamond",       "clans_chest_level_icon_ruby",
+    "clans_chest_level_icon_black_diamond", "clans_chest_level_icon_black_diamond_ruby"};
+const char* const kChestLevelUnknownCell = "clans_chest_level_icon";
+
+// Truncates toward zero, holding values a float rounds beyond the 64-bit range at its ends.
+long long TruncateToInt64(float value)
+{
+    if (value >= 9.2233720368547758e18f)
+        return LLONG_MAX;
+    if (value <= -9.2233720368547758e18f)
+        return LLONG_MIN;
+    return static_cast<long long>(value);
+}
+
+int ClampToInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// "12.34" for 1234 and "0.05" for 5. A negative value keeps its sign in front, which the plain
+// split into quotient and last two digits would lose (-50 would read "0.50").
+std::string FormatHundredths(long long value)
+{
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const std::string digits = StringHelper::Format("%02llu", magnitude % 100);
+    return StringHelper::Format("%s%01llu.%s", value < 0 ? "-" : "", magnitude / 100, digits.c_str());
+}
+
+// The value over the unit with the unit's letter: whole units plainly, others with the decimals
+// when there are any; empty when the value is below the unit or the rule gives nothing.
+std::string Abbreviate(long long value, long long unit, const char* letter, int32_t decimals)
+{
+    if (value < unit)
+        return "";
+    if (value % unit == 0)
+        return StringHelper::Format("%lli%s", value / unit, letter);
+    if (decimals > 0)
+    {
+        const float units = static_cast<float>(value) / static_cast<float>(unit);
+        return StringHelper::Format("%.*f%s", decimals, static_cast<double>(units), letter);
+    }
+    return "";
+}
+} // namespace
+
+CValueDisplay::CValueDisplay(long long value, std::shared_ptr<CFont> font, CGameSystemPointers* pointers,
+                             SPRITE_ALIGNMENT rootAlignX, SPRITE_ALIGNMENT textAlignment, eValueDisplayType type,
+                             std::string prefix, std::string postfix, bool allowNegative)
+    : m_pRoot(std::make_unique<CBasePositionableObject>()), m_pFont(std::move(font)), m_pPointers(pointers),
+      m_llCurrentValue(value), m_llStartValue(value), m_llTargetValue(value), m_eTextAlignment(textAlignment),
+      m_eRootAlignmentX(rootAlignX), m_sPrefix(std::move(prefix)), m_sPostfix(std::move(postfix)), m_eType(type),
+      m_bAllowNegative(allowNegative)
+{
+    AddChild(m_pRoot.get());
+    m_pBackground = new CBasePositionableObject();
+    m_pCentre = new CBasePositionableObject();
+    m_pForeground = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pBackground);
+    m_pRoot->AddChild(m_pCentre);
+    m_pRoot->AddChild(m_pForeground);
+
+    if (!m_pFont && m_pPointers && m_pPointers->m_pFontManager)
+        m_pFont = m_pPointers->m_pFontManager->GetFont(kDefaultFont);
+    if (m_pFont &&
+        std::find(std::begin(kRaisedFonts), std::end(kRaisedFonts), m_pFont->GetName()) != std::end(kRaisedFonts))
+        m_fTextY = kRaisedTextY;
+
+    m_pText = new CTextObject(m_pFont, "");
+    m_pCentre->AddChild(m_pText);
+
+    SetType(type, m_pPointers);
+}
+
+CValueDisplay::~CValueDisplay()
+{
+    m_pRoot->DeleteChildren();
+}
+
+void CValueDisplay::DeleteChildren()
+{
+    RemoveChild(m_pRoot.get());
+    CBasePositionableObject::DeleteChildren();
+    AddChild(m_pRoot.get());
+}
+
+// --- Set-up ---
+
+void CValueDisplay::SetType(eValueDisplayType type, CGameSystemPointers* pointers)
+{
+    // 1.
+    m_eType = type;
+    m_TextColour = g_UIWhiteText;
+    m_fIconOffset = 0.0f;
+    m_fGap = 4.0f;
+    m_bDigitGrouping = false;
+    // Only the chest icon is centred over a hidden text; a display switched away from it shows its
+    // number again.
+    m_bCentredIcon = false;
+    m_pText->m_bVisible = true;
+
+    // 2.
+    std::string sheet;
+    std::string cell;
+    CVec2 position;
+    CVec2 scale(1.0f, 1.0f);
+    IconCellOfType(sheet, cell, position);
+    switch (type)
+    {
+    case VALUE_DISPLAY_POINTS:
+        m_TextColour = g_MoneyTextGreen;
+        break;
+    case VALUE_DISPLAY_MEDALLIONS:
+        m_TextColour = g_TokenTextOrange;
+        m_bDigitGrouping = true;
+        break;
+    case VALUE_DISPLAY_MEDALLIONS_WHITE:
+        m_bDigitGrouping = true;
+        break;
+    case VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT:
+        m_fGap = 1.0f;
+        m_bDigitGrouping = true;
+        break;
+    case VALUE_DISPLAY_ENERGY:
+        m_TextColour = g_EnergyTextBlue;
+        m_fGap = 1.0f;
+        break;
+    case VALUE_DISPLAY_ENERGY_WHITE:
+    case VALUE_DISPLAY_ENERGY_HUD:
+        m_fGap = 1.0f;
+        break;
+    case VALUE_DISPLAY_MULTIPLIER:
+    case VALUE_DISPLAY_MULTIPLIER_WHITE:
+        if (m_sPrefix.empty())
+            m_sPrefix = "x";
+        break;
+    case VALUE_DISPLAY_CLAN_KEYS:
+        m_TextColour = CRGBA(212, 212, 212, 255);
+        break;
+    case VALUE_DISPLAY_CHEST_LEVEL:
+        m_bCentredIcon = true;
+        m_pText->m_bVisible = false;
+        break;
+    case VALUE_DISPLAY_GROUPED:
+    case VALUE_DISPLAY_GROUPED_WHITE:
+        m_bDigitGrouping = true;
+        break;
+    case VALUE_DISPLAY_HUNDREDTHS:
+        m_pText->SetUseFallback(false);
+        break;
+    case VALUE_DISPLAY_OPEN_TOURNAMENT:
+        m_bDigitGrouping = true;
+        scale = CVec2(0.8f, 0.8f);
+        break;
+    case VALUE_DISPLAY_GROUPED_GREEN:
+        m_TextColour = CRGBA(115, 255, 1, 255);
+        m_bDigitGrouping = true;
+        break;
+    case VALUE_DISPLAY_GROUPED_CYAN:
+        m_TextColour = CRGBA(125, 250, 240, 255);
+        m_bDigitGrouping = true;
+        break;
+    default:
+        break;
+    }
+    ApplyIcon(pointers ? pointers : m_pPointers, sheet, cell, position, scale);
+
+    // 3.
+    m_pText->SetColour(m_TextColour, 0);
+    UpdateValueDisplay();
+}
+
+void CValueDisplay::IconCellOfType(std::string& sheet, std::string& cell, CVec2& position) const
+{
+    position = CVec2(4.0f, 0.0f);
+    switch (m_eType)
+    {
+    case VALUE_DISPLAY_POINTS:
+        sheet = "lobby_screen";
+        cell = "points_icon";
+        break;
+    case VALUE_DISPLAY_MEDALLIONS:
+    case VALUE_DISPLAY_MEDALLIONS_WHITE:
+        sheet = "lobby_screen";
+        cell = "medallion_icon_small";
+        break;
+    case VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT:
+        sheet = "lobby_screen";
+        cell = "medallion_icon_small";
+        position = CVec2(2.0f, 0.0f);
+        break;
+    case VALUE_DISPLAY_ENERGY:
+    case VALUE_DISPLAY_ENERGY_WHITE:
+    case VALUE_DISPLAY_ENERGY_HUD:
+        sheet = m_eType == VALUE_DISPLAY_ENERGY_HUD ? "in_game_hud" : "lobby_screen";
+        cell = "energy_icon";
+        position = CVec2(m_eTextAlignment == SPRITE_ALIGNMENT_LEFT ? 2.0f : 0.0f, 2.0f);
+        break;
+    case VALUE_DISPLAY_DURATION_FULL:
+        sheet = "lobby_screen";
+        cell = "lobby_stopwatch";
+        position = CVec2(-7.0f, -3.0f);
+        break;
+    case VALUE_DISPLAY_DURATION:
+        sheet = "lobby_screen";
+        cell = "lobby_stopwatch";
+        break;
+    case VALUE_DISPLAY_CLAN_KEYS:
+        sheet = "clans_sheet";
+        cell = "clans_key_icon";
+        break;
+    case VALUE_DISPLAY_CHEST_LEVEL:
+        sheet = "clans_sheet";
+        cell = m_llCurrentValue >= 0 && m_llCurrentValue < static_cast<long long>(kChestLevelCells.size())
+                   ? kChestLevelCells[static_cast<size_t>(m_llCurrentValue)]
+                   : kChestLevelUnknownCell;
+        position = CVec2(0.0f, 0.0f);
+        break;
+    case VALUE_DISPLAY_OPEN_TOURNAMENT:
+        sheet = "shared_sheet";
+        cell = "br_open_icon_small";
+        break;
+    default:
+        break;
+    }
+}
+
+void CValueDisplay::ApplyIcon(CGameSystemPointers* pointers, const std::string& sheet, const std::string& cell,
+                              const CVec2& position, const CVec2& scale)
+{
+    SSpriteInfo* info = nullptr;
+    if (!cell.empty())
+    {
+        if (pointers && pointers->m_pTextureManager)
+            info = pointers->m_pTextureManager->GetSpriteInfoPtr(sheet, cell);
+        else
+            LOG_ERROR("No texture manager to find the value display's icon '%s' in '%s'.", cell.c_str(), sheet.c_str());
+    }
+    if (!info)
+    {
+        DeleteIcon();
+        m_fGap = 0.0f;
+        return;
+    }
+
+    if (m_pIcon)
+    {
+        m_pIcon->SetTexture(info, false);
+    }
+    else
+    {
+        m_pIcon = new CSprite(position, info, false);
+        m_pCentre->AddChild(m_pIcon);
+        m_pIcon->SetAlignmentXY(m_bCentredIcon ? SPRITE_ALIGNMENT_CENTRE : SPRITE_ALIGNMENT_LEFT,
+                                SPRITE_ALIGNMENT_CENTRE);
+        m_pIcon->SetScale(scale);
+    }
+    m_fIconOffset = m_bCentredIcon ? 0.0f : m_pIcon->GetW() + m_fGap;
+}
+
+void CValueDisplay::DeleteIcon()
+{
+    // The sprite takes itself out of the centre node's children when deleted.
+    delete m_pIcon;
+    m_pIcon = nullptr;
+}
+
+void CValueDisplay::SetPrefixString(std::string prefix, bool refresh)
+{
+    m_sPrefix = std::move(prefix);
+    if (refresh)
+        UpdateValueDisplay();
+}
+
+void CValueDisplay::SetPostString(std::string postfix, bool refresh)
+{
+    m_sPostfix = std::move(postfix);
+    if (refresh)
+        UpdateValueDisplay();
+}
+
+void CValueDisplay::SetUseDigitalGrouping(bool grouping, bool refresh)
+{
+    m_bDigitGrouping = grouping;
+    if (refresh)
+        UpdateValueDisplay();
+}
+
+void CValueDisplay::SetStringIfZero(bool show, std::string text, bool refresh)
+{
+    m_bShowZeroString = show;
+    m_sZeroString = std::move(text);
+    if (refresh)
+        UpdateValueDisplay();
+}
+
+void CValueDisplay::SetTextColour(CRGBA colour)
+{
+    m_TextColour = colour;
+    UpdateValueDisplay();
+}
+
+void CValueDisplay::UpdateRootAlignmentX(SPRITE_ALIGNMENT alignment)
+{
+    m_eRootAlignmentX = alignment;
+    UpdatePosition();
+}
+
+void CValueDisplay::AddBackgroundSprite(SSpriteInfo* cell, CVec2 position)
+{
+    AddSprite(m_pBackground, cell, position);
+}
+
+void CValueDisplay::AddForegroundSprite(SSpriteInfo* cell, CVec2 position)
+{
+    AddSprite(m_pForeground, cell, position);
+}
+
+void CValueDisplay::AddSprite(CBasePositionableObject* layer, SSpriteInfo* cell, CVec2 position)
+{
+    auto* sprite = new CSprite(position, cell, false);
+    sprite->SetAlignmentX(SPRITE_ALIGNMENT_CENTRE);
+    layer->AddChild(sprite);
+}
+
+// --- Value and counting ---
+
+void CValueDisplay::SetValue(long long value)
+{
+    m_llCurrentValue = value;
+    m_llTargetValue = value;
+    UpdateValueDisplay();
+}
+
+void CValueDisplay::SetTargetValue(long long target, bool startNow, float duration, float delay)
+{
+    m_fStartDelay = delay;
+    m_llStartValue = m_llCurrentValue;
+    CTransitions* tweens = m_pPointers ? m_pPointers->m_pTransitions : nullptr;
+    m_iTweenId =
+        tweens ? tweens->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, duration, TRANSITION_QUAD_IN_OUT, 0, true)
+               : -1;
+    m_llTargetValue = target;
+    if (!startNow && tweens)
+        tweens->Pause(m_iTweenId);
+    UpdateValueDisplay();
+}
+
+void CValueDisplay::StartTargetTransition(float delay)
+{
+    if (delay != 0.0f)
+    {
+        m_fStartDelay = delay;
+        return;
+    }
+    if (m_pPointers && m_pPointers->m_pTransitions)
+        m_pPointers->m_pTransitions->Resume(m_iTweenId);
+}
+
+void CValueDisplay::Process(const SGameTime& time)
+{
+    if (m_llCurrentValue == m_llTargetValue)
+        return;
+
+    CTransitions* tweens = m_pPointers ? m_pPointers->m_pTransitions : nullptr;
+    // Without its tween (no table, or the table was full) a count could never finish; the target
+    // is shown instead.
+    if (!tweens || !tweens->GetTransition(m_iTweenId))
+    {
+        m_llCurrentValue = m_llTargetValue;
+        UpdateValueDisplay();
+        return;
+    }
+
+    if (tweens->IsPaused(m_iTweenId))
+    {
+        if (m_fStartDelay > 0.0f)
+        {
+            m_fStartDelay -= time.fDeltaTime;
+            if (m_fStartDelay <= 0.0f)
+                tweens->Resume(m_iTweenId);
+        }
+        return;
+    }
+
+    const float t = tweens->GetCurrentValue(m_iTweenId);
+    m_llCurrentValue =
+        TruncateToInt64(MATHS::lerp(static_cast<float>(m_llStartValue), static_cast<float>(m_llTargetValue), t));
+    // Single precision loses the low digits of large values; the count still ends on the target.
+    if (t >= 1.0f || tweens->IsEnded(m_iTweenId))
+        m_llCurrentValue = m_llTargetValue;
+    UpdateValueDisplay();
+}
+
+// --- Refreshing ---
+
+std::string CValueDisplay::FormatValue(long long value) const
+{
+    // 1. Hidden negatives show as a bare dash whatever the type.
+    if (value < 0 && !m_bAllowNegative)
+        return "-";
+    std::string text = StringHelper::Format("%lli", value);
+
+    // 2.
+    if (m_eType == VALUE_DISPLAY_HUNDREDTHS)
+        text = FormatHundredths(value);
+
+    // 3. and 4.
+    std::string abbreviated;
+    if (m_bAbbreviateMillions)
+        abbreviated = Abbreviate(value, 1000000, "M", m_iDecimals);
+    if (abbreviated.empty() && m_bAbbreviateThousands)
+        abbreviated = Abbreviate(value, 1000, "k", m_iDecimals);
+    if (!abbreviated.empty())
+        text = abbreviated;
+
+    // 5.
+    if (abbreviated.empty() && m_bDigitGrouping)
+    {
+        const std::string separator =
+            m_pPointers && m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(kDigitGroupSeparatorText) : "";
+        text = StringHelper::AddDigitGrouping(text, separator);
+    }
+
+    // 6.
+    if (m_pPointers && m_pPointers->m_pLoc)
+    {
+        if (m_eType == VALUE_DISPLAY_DURATION_FULL)
+            text = m_pPointers->m_pLoc->GetDurationDisplayFull(ClampToInt(value), true, 3);
+        else if (m_eType == VALUE_DISPLAY_DURATION)
+            text = m_pPointers->m_pLoc->GetDurationDisplay(ClampToInt(value), false);
+    }
+    return text;
+}
+
+void CValueDisplay::UpdateValueDisplay()
+{
+    // 1. to 6.
+    const long long value = m_llCurrentValue;
+    const std::string text = FormatValue(value);
+
+    // 7.
+    const std::string shown = m_sPrefix + (value == 0 && m_bShowZeroString ? m_sZeroString : text) + m_sPostfix;
+
+    // 8.
+    m_pText->SetText(shown);
+    if (m_eType == VALUE_DISPLAY_MULTIPLIER)
+        m_pText->SetColour(value == 0 ? g_UIRedText : g_UIWhiteText, 0);
+    else
+        m_pText->SetColour(m_TextColour, 0);
+    // Re-attaching puts the text after the icon, so it draws over it.
+    m_pCentre->AddChild(m_pText);
+    UpdatePosition();
+}
+
+void CValueDisplay::UpdatePosition()
+{
+    // 1.
+    const int gap = static_cast<int>(m_fGap * m_fIconScale);
+    const int offset = static_cast<int>(m_fIconOffset * m_fIconScale);
+    m_pText->RefreshVertices();
+    const int textWidth = static_cast<int>(m_pText->GetW());
+
+    // 2.
+    const int width = m_pIcon ? static_cast<int>(static_cast<float>(textWidth + gap) + m_pIcon->GetW()) : textWidth;
+
+    // 3.
+    CBasePositionableObject::SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+
+    // 4.
+    int x0 = m_eRootAlignmentX == SPRITE_ALIGNMENT_CENTRE && !m_bCentredIcon ? -(width / 2) : 0;
+
+    // 5.
+    const float offsetX = static_cast<float>(offset);
+    if (m_pIcon)
+    {
+        if (m_eTextAlignment == SPRITE_ALIGNMENT_LEFT)
+        {
+            m_pText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+            m_pText->SetXY(offsetX, m_fTextY);
+            m_pIcon->SetX(0.0f);
+            if (m_eRootAlignmentX == SPRITE_ALIGNMENT_RIGHT)
+                x0 -= width;
+        }
+        else if (m_eTextAlignment == SPRITE_ALIGNMENT_RIGHT)
+        {
+            m_pText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+            m_pText->SetXY(-offsetX, m_fTextY);
+            m_pIcon->SetX(static_cast<float>(gap - offset));
+        }
+        else
+        {
+            m_pText->SetXY(0.0f, m_fTextY);
+        }
+    }
+    else
+    {
+        m_pText->SetAlignmentX(m_eRootAlignmentX);
+        m_pText->SetXY(-offsetX, m_fTextY);
+        x0 = 0;
+    }
+
+    // 6.
+    m_pCentre->SetX(static_cast<float>(x0));
+    m_pForeground->SetX(static_cast<float>(x0));
+}
+
+// --- Look ---
+
+void CValueDisplay::SetAlphaf(float alpha, eSpriteCorner corner)
+{
+    if (m_pIcon)
+        m_pIcon->SetAlpha(static_cast<unsigned char>(static_cast<int>(alpha * 255.0f)), corner);
+    m_pText->SetAlpha(alpha);
+}
+
+void CValueDisplay::SetAlpha(float alpha)
+{
+    if (m_pIcon)
+        m_pIcon->SetAlphaf(alpha, SPRITE_CORNER_ALL);
+    m_pText->SetAlpha(alpha);
+}
+
+void CValueDisplay::SetScale(float scale)
+{
+    m_fIconScale = scale;
+    m_fTextScale = scale;
+    if (m_pIcon)
+        m_pIcon->SetScale(scale, scale);
+    m_pText->SetScale(scale, scale);
+    UpdatePosition();
+}
+
+void CValueDisplay::SetScaleIcon(float scale)
+{
+    m_fIconScale = scale;
+    if (m_pIcon)
+        m_pIcon->SetScale(scale, scale);
+    UpdatePosition();
+}
+
+void CValueDisplay::SetScaleText(float scale)
+{
+    m_fTextScale = scale;
+    m_pText->SetScale(scale, scale);
+    UpdatePosition();
+}
+
+// --- Queries ---
+
+float CValueDisplay::GetW() const
+{
+    return (m_pIcon ? m_pIcon->GetW() : 0.0f) + m_pText->GetW();
+}
+
+float CValueDisplay::GetH() const
+{
+    return std::max(m_pIcon ? m_pIcon->GetH() : 0.0f, m_pText->GetH());
+}
+
+CVec2 CValueDisplay::GetWH() const
+{
+    return CVec2(GetW(), GetH());
+}
