@@ -595,6 +595,7 @@ TEST_F(LocTest, ShippedEnglishLoadsWithItsFormatsAndFonts)
     EXPECT_EQ(store.GetDateDisplay(0), "1/1/1970");
     EXPECT_EQ(store.GetDurationDisplayFull(86400 + 3600 + 60 + 1, false, 4), "1 day 1 hour 1 minute 1 second");
     EXPECT_EQ(store.GetDurationDisplayFull(2 * 86400 + 7200 + 120 + 2, true, 4), "2d 2h 2m 2s");
+    EXPECT_EQ(store.GetText(2u, nullptr), ",") << "number 2 separates digit groups";
     const std::vector<SLocalisedFontInfo>* fonts = store.GetFonts(nullptr);
     ASSERT_NE(fonts, nullptr);
     EXPECT_FALSE(fonts->empty());
