@@ -13,6 +13,8 @@
 class CExplodedTextObject : public CTextObject
 {
 public:
+    // Without a font or text; both are given later.
+    CExplodedTextObject() = default;
     CExplodedTextObject(const std::shared_ptr<CFont>& font, const std::string& text);
     ~CExplodedTextObject() override;
 
