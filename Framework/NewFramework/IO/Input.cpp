@@ -284,7 +284,9 @@ bool CInput::IsForceTouch(unsigned slot, float minPressure, float minSeconds) co
     if (slot >= kTouchCount)
         return false;
     const STouchInfo& touch = m_touches[slot];
-    return (touch.uState & TOUCHSTATE_DOWN) && touch.fPressure > minPressure &&
+    // A mouse has no pressure, whatever the platform stored for it.
+    const float pressure = touch.ePointer == POINTER_MOUSE ? 0.0f : touch.fPressure;
+    return (touch.uState & TOUCHSTATE_DOWN) && pressure > minPressure &&
            touch.times[TOUCHTYPE_CURRENT] - touch.times[TOUCHTYPE_START] > minSeconds;
 }
 

@@ -153,7 +153,8 @@ public:
     bool IsTouch(unsigned slot, eTouchState states) const;
     CVec2 GetPosition(unsigned slot, eTouchType type) const;
     double GetTouchTime(unsigned slot, eTouchType type) const;
-    // Down, pressed harder than minPressure and held longer than minSeconds.
+    // Down, pressed harder than minPressure and held longer than minSeconds. A mouse counts as
+    // pressing with 0.
     bool IsForceTouch(unsigned slot, float minPressure, float minSeconds) const;
     STouchInfo* FindTouchInfo(void* handle);
     // The first slot used by the mouse, or -1.

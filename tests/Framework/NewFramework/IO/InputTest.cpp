@@ -271,6 +271,18 @@ TEST_F(InputTest, ForceTouchNeedsDownPressureAndTime)
     EXPECT_FALSE(input.IsForceTouch(6, 0.0f, 0.0f));
 }
 
+TEST_F(InputTest, HeldMouseIsNeverAForceTouch)
+{
+    PressMouse(0.0f, 0.0f);
+    input.EndOfFrame();
+    clock.Advance(2.0);
+    MoveMouse(5.0f, 0.0f);
+
+    EXPECT_FALSE(input.IsForceTouch(0, 0.5f, 1.0f)); // the platform stores 1 for the mouse
+    EXPECT_FALSE(input.IsForceTouch(0, 0.0f, 0.0f));
+    EXPECT_TRUE(input.IsForceTouch(0, -1.0f, 1.0f)); // pressure 0 is still above a negative bar
+}
+
 TEST_F(InputTest, SlotsOutsideTheTableAnswerNothing)
 {
     PressMouse(1, 1);
