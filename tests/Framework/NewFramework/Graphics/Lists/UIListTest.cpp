@@ -2,15 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <queue>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListControllerBase.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
-#include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
-#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "tests/Framework/NewFramework/Graphics/Lists/ListTestSupport.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/NodeTestSupport.h"
@@ -763,30 +760,6 @@ TEST_F(UIListTest, ItemsOutsideTheAreaSkipTheirChildrenUnlessAllAreDrawn)
     EXPECT_EQ(draws(), (std::vector<int>{2, 3, 2, 3, 2}));
 }
 
-namespace
-{
-// The scissor operations recorded so far, as text.
-std::vector<std::string> Scissors()
-{
-    std::vector<std::string> found;
-    CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
-    for (; !operations.empty(); operations.pop())
-    {
-        const SRenderOperation& operation = operations.front();
-        if (operation.type == RENDER_OP_BEGIN_SCISSOR)
-        {
-            const auto* op = static_cast<const SScissorOp*>(operation.value);
-            found.push_back(StringHelper::Format("begin %g %g %g %g", op->x, op->y, op->width, op->height));
-        }
-        else if (operation.type == RENDER_OP_END_SCISSOR)
-        {
-            found.push_back("end");
-        }
-    }
-    return found;
-}
-} // namespace
 
 TEST_F(UIListTest, ScissorClipsFromTheListsTopLeftCorner)
 {
@@ -813,7 +786,7 @@ TEST_F(UIListTest, ScissorClipsFromTheListsTopLeftCorner)
         list->SetScale(c.scale, c.scale);
         list->SetScissor(true, CVec2(5.0f, 6.0f), CVec2(190.0f, 70.0f));
         list->Draw(true);
-        EXPECT_EQ(Scissors(), (std::vector<std::string>{c.begin, "end"}));
+        EXPECT_EQ(RecordedScissors(), (std::vector<std::string>{c.begin, "end"}));
     }
     ResetRenderSingletons();
 }
@@ -825,6 +798,6 @@ TEST_F(UIListTest, WithoutTheScissorNothingIsClipped)
     list->SetScissor(false, CVec2(5.0f, 6.0f), CVec2(190.0f, 70.0f));
     AddItems(*list, 2);
     list->Draw(true);
-    EXPECT_TRUE(Scissors().empty());
+    EXPECT_TRUE(RecordedScissors().empty());
     ResetRenderSingletons();
 }

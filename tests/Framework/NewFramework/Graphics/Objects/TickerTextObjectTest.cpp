@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,6 @@
 #include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
-#include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
-#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/TextFontFixture.h"
 #include "tests/Framework/NewFramework/Graphics/Render/RenderTestSupport.h"
@@ -49,37 +46,18 @@ protected:
     // The batches' vertices go to the given list.
     static std::vector<std::string> Recorded(std::vector<STexturedVertex>* drawn = nullptr)
     {
-        std::vector<std::string> found;
-        auto describeBatch = [&found, drawn](const IRenderBatch* batch)
+        auto describeBatch = [drawn](const IRenderBatch* batch)
         {
             const auto* vertices = static_cast<const STexturedVertex*>(batch->m_pVertexData);
-            found.push_back(StringHelper::Format("draw %u", batch->m_uVertexCount));
             if (drawn)
                 drawn->insert(drawn->end(), vertices, vertices + batch->m_uVertexCount);
+            return StringHelper::Format("draw %u", batch->m_uVertexCount);
         };
-        CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-        std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
-        for (; !operations.empty(); operations.pop())
-        {
-            const SRenderOperation& operation = operations.front();
-            if (operation.type == RENDER_OP_BEGIN_SCISSOR)
-            {
-                const auto* op = static_cast<const SScissorOp*>(operation.value);
-                found.push_back(StringHelper::Format("begin %g %g %g %g", op->x, op->y, op->width, op->height));
-            }
-            else if (operation.type == RENDER_OP_END_SCISSOR)
-            {
-                found.push_back("end");
-            }
-            else if (operation.type == RENDER_OP_DRAW_BATCH)
-            {
-                describeBatch(static_cast<const IRenderBatch*>(operation.value));
-            }
-        }
+        std::vector<std::string> found = RecordedScissors(describeBatch);
         if (const IRenderBatch* open = CRenderManager::GetSingletonPtr()->GetOpenBatch())
         {
             if (open->m_uVertexCount > 0)
-                describeBatch(open);
+                found.push_back(describeBatch(open));
         }
         return found;
     }

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Console/ConsoleVariable.h"
+#include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/RenderLayer.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
@@ -33,6 +37,34 @@ inline std::string DescribeOperation(const SRenderOperation& operation)
         return StringHelper::Format("state %u=%u", static_cast<unsigned>(change->state), change->value);
     }
     return StringHelper::Format("op %u", operation.type);
+}
+
+// The scissor operations the main thread has recorded this frame, as "begin x y w h" and "end".
+// With a callback, each drawn batch is listed in its place as the text the callback gives it.
+inline std::vector<std::string> RecordedScissors(
+    const std::function<std::string(const IRenderBatch*)>& describeBatch = {})
+{
+    std::vector<std::string> found;
+    CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
+    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    for (; !operations.empty(); operations.pop())
+    {
+        const SRenderOperation& operation = operations.front();
+        if (operation.type == RENDER_OP_BEGIN_SCISSOR)
+        {
+            const auto* op = static_cast<const SScissorOp*>(operation.value);
+            found.push_back(StringHelper::Format("begin %g %g %g %g", op->x, op->y, op->width, op->height));
+        }
+        else if (operation.type == RENDER_OP_END_SCISSOR)
+        {
+            found.push_back("end");
+        }
+        else if (operation.type == RENDER_OP_DRAW_BATCH && describeBatch)
+        {
+            found.push_back(describeBatch(static_cast<const IRenderBatch*>(operation.value)));
+        }
+    }
+    return found;
 }
 
 // Everything a recording layer saw, in order; shared with the test, which outlives the layer.
