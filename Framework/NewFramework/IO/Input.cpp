@@ -300,6 +300,13 @@ STouchInfo* CInput::FindTouchInfo(void* handle)
     return nullptr;
 }
 
+const STouchInfo* CInput::GetTouchInfo(unsigned slot) const
+{
+    if (slot >= kTouchCount)
+        return nullptr;
+    return &m_touches[slot];
+}
+
 int CInput::FindMouse() const
 {
     for (unsigned slot = 0; slot < kTouchCount; ++slot)

@@ -157,6 +157,8 @@ public:
     // pressing with 0.
     bool IsForceTouch(unsigned slot, float minPressure, float minSeconds) const;
     STouchInfo* FindTouchInfo(void* handle);
+    // The slot's record (its handle and pointer kind); null above 5.
+    const STouchInfo* GetTouchInfo(unsigned slot) const;
     // The first slot used by the mouse, or -1.
     int FindMouse() const;
     bool PrimaryInputIsMouse() const;
