@@ -10,13 +10,14 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "tests/Framework/NewFramework/Loc/DurationTexts.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
 namespace
 {
-const char* const kEnglishTexts = R"(
+const std::string kEnglishTexts = R"(
             <T id="LOC_GREETING">Hello</T>
             <T id="LOC_ONLYEN">English only</T>
             <T id="LOC_COINS">%d coins</T>
@@ -26,23 +27,7 @@ const char* const kEnglishTexts = R"(
             <T id="LOC_TIMEFORMAT_H_M">%dh %dm</T>
             <T id="LOC_TIMEFORMAT_M_S">%dm %ds</T>
             <T id="LOC_TIMEFORMAT_S">%ds</T>
-            <T id="LOC_DURATIONFORMAT_Second">%d second</T>
-            <T id="LOC_DURATIONFORMAT_Seconds">%d seconds</T>
-            <T id="LOC_DURATIONFORMAT_Minute">%d minute</T>
-            <T id="LOC_DURATIONFORMAT_Minutes">%d minutes</T>
-            <T id="LOC_DURATIONFORMAT_Hour">%d hour</T>
-            <T id="LOC_DURATIONFORMAT_Hours">%d hours</T>
-            <T id="LOC_DURATIONFORMAT_Day">%d day</T>
-            <T id="LOC_DURATIONFORMAT_Days">%d days</T>
-            <T id="LOC_DURATIONFORMATSHORT_Second">%ds</T>
-            <T id="LOC_DURATIONFORMATSHORT_Seconds">%ds</T>
-            <T id="LOC_DURATIONFORMATSHORT_Minute">%dm</T>
-            <T id="LOC_DURATIONFORMATSHORT_Minutes">%dm</T>
-            <T id="LOC_DURATIONFORMATSHORT_Hour">%dh</T>
-            <T id="LOC_DURATIONFORMATSHORT_Hours">%dh</T>
-            <T id="LOC_DURATIONFORMATSHORT_Day">%dd</T>
-            <T id="LOC_DURATIONFORMATSHORT_Days">%dd</T>
-)";
+)" + std::string(kDurationTexts);
 
 const char* const kPlainFonts = R"(<FontDefinitions><font id="body">body_file</font></FontDefinitions>)";
 

@@ -23,6 +23,7 @@
 #include "Game/GlobalGameValues.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/NodeTestSupport.h"
+#include "tests/Framework/NewFramework/Loc/DurationTexts.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -87,24 +88,8 @@ protected:
         resources.WriteFile("Assets/Loc/English.xml", R"(<LocData><Language><IDS>
             <T id="LOC_FIRST">first</T>
             <T id="LOC_SECOND">second</T>
-            <T id="LOC_DIGITGROUPSEPARATOR">,</T>
-            <T id="LOC_DURATIONFORMAT_Second">%d second</T>
-            <T id="LOC_DURATIONFORMAT_Seconds">%d seconds</T>
-            <T id="LOC_DURATIONFORMAT_Minute">%d minute</T>
-            <T id="LOC_DURATIONFORMAT_Minutes">%d minutes</T>
-            <T id="LOC_DURATIONFORMAT_Hour">%d hour</T>
-            <T id="LOC_DURATIONFORMAT_Hours">%d hours</T>
-            <T id="LOC_DURATIONFORMAT_Day">%d day</T>
-            <T id="LOC_DURATIONFORMAT_Days">%d days</T>
-            <T id="LOC_DURATIONFORMATSHORT_Second">%ds</T>
-            <T id="LOC_DURATIONFORMATSHORT_Seconds">%ds</T>
-            <T id="LOC_DURATIONFORMATSHORT_Minute">%dm</T>
-            <T id="LOC_DURATIONFORMATSHORT_Minutes">%dm</T>
-            <T id="LOC_DURATIONFORMATSHORT_Hour">%dh</T>
-            <T id="LOC_DURATIONFORMATSHORT_Hours">%dh</T>
-            <T id="LOC_DURATIONFORMATSHORT_Day">%dd</T>
-            <T id="LOC_DURATIONFORMATSHORT_Days">%dd</T>
-            </IDS></Language><FontDefinitions><font id="vudadure_24_black_stroke">digits</font></FontDefinitions></LocData>)");
+            <T id="LOC_DIGITGROUPSEPARATOR">,</T>)" + std::string(kDurationTexts) +
+                                R"(</IDS></Language><FontDefinitions><font id="vudadure_24_black_stroke">digits</font></FontDefinitions></LocData>)");
         loc = std::make_unique<CLoc>(resources.FileIO());
         ASSERT_EQ(loc->GetText(2u), ",");
 
