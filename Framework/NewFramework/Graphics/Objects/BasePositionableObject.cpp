@@ -435,3 +435,48 @@ CVec2 CBasePositionableObject::UntransformPoint(CVec2& point) const
     const CVec2 scale = GetScaleConcat();
     return CVec2((cosTheta * d.x - sinTheta * d.y) / scale.x, (cosTheta * d.y + sinTheta * d.x) / scale.y);
 }
+
+namespace
+{
+// One axis of PlaceAlignedBox; start and end are the axis's own alignments (left or top, right or
+// bottom).
+bool PlaceAlignedAxis(SPRITE_ALIGNMENT alignment, SPRITE_ALIGNMENT start, SPRITE_ALIGNMENT end, float length,
+                      float custom, float& centreOffset, float& edge)
+{
+    if (alignment == SPRITE_ALIGNMENT_CENTRE)
+    {
+        centreOffset = 0.0f;
+        edge = -length / 2.0f;
+    }
+    else if (alignment == start)
+    {
+        centreOffset = length / 2.0f;
+        edge = 0.0f;
+    }
+    else if (alignment == end)
+    {
+        centreOffset = -length / 2.0f;
+        edge = -length;
+    }
+    else if (alignment == SPRITE_ALIGNMENT_CUSTOM)
+    {
+        centreOffset = custom;
+        edge = custom;
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void CBasePositionableObject::PlaceAlignedBox(CVec2 size, CVec2& centreOffset, CVec2& edge) const
+{
+    if (!PlaceAlignedAxis(m_eAlignmentX, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_RIGHT, size.x,
+                          m_vCustomAlignmentOffset.x, centreOffset.x, edge.x))
+        LOG_ERROR("Unhandled case in horizontal sprite alignment.");
+    if (!PlaceAlignedAxis(m_eAlignmentY, SPRITE_ALIGNMENT_TOP, SPRITE_ALIGNMENT_BOTTOM, size.y,
+                          m_vCustomAlignmentOffset.y, centreOffset.y, edge.y))
+        LOG_ERROR("Unhandled case in vertical sprite alignment.");
+}

@@ -186,6 +186,10 @@ public:
 protected:
     // Takes the node out of its parent's list without touching its parent pointer.
     void UnlinkFromParentList();
+    // Where a box of the given size sits against the node's position under its alignment, per
+    // axis: the offset of the box's centre and its left and top edges. An alignment an axis does
+    // not know is logged and leaves that axis of both as given.
+    void PlaceAlignedBox(CVec2 size, CVec2& centreOffset, CVec2& edge) const;
 
     CBasePositionableObject* m_pParent = nullptr; // not owned
     ChildList m_children;                         // in insertion order; not owned

@@ -317,42 +317,11 @@ void CNineSlice::UpdateFill()
 
 void CNineSlice::UpdateRootPos()
 {
-    const CVec2 size = GetWH();
-    switch (m_eAlignmentX)
-    {
-    case SPRITE_ALIGNMENT_CENTRE:
-        m_pRoot->SetX(std::round(-size.x / 2.0f));
-        break;
-    case SPRITE_ALIGNMENT_LEFT:
-        m_pRoot->SetX(0.0f);
-        break;
-    case SPRITE_ALIGNMENT_RIGHT:
-        m_pRoot->SetX(-size.x);
-        break;
-    case SPRITE_ALIGNMENT_CUSTOM:
-        m_pRoot->SetX(m_vCustomAlignmentOffset.x);
-        break;
-    default:
-        LOG_ERROR("Unhandled case in horizontal sprite alignment.");
-        break;
-    }
-    switch (m_eAlignmentY)
-    {
-    case SPRITE_ALIGNMENT_CENTRE:
-        m_pRoot->SetY(std::round(-size.y / 2.0f));
-        break;
-    case SPRITE_ALIGNMENT_TOP:
-        m_pRoot->SetY(0.0f);
-        break;
-    case SPRITE_ALIGNMENT_BOTTOM:
-        m_pRoot->SetY(-size.y);
-        break;
-    case SPRITE_ALIGNMENT_CUSTOM:
-        m_pRoot->SetY(m_vCustomAlignmentOffset.y);
-        break;
-    default:
-        LOG_ERROR("Unhandled case in vertical sprite alignment.");
-        break;
-    }
+    // The root holds the panel's top-left corner; a centred panel sits on whole points.
+    CVec2 centreOffset;
+    CVec2 edge = m_pRoot->GetXY();
+    PlaceAlignedBox(GetWH(), centreOffset, edge);
+    m_pRoot->SetXY(CVec2(m_eAlignmentX == SPRITE_ALIGNMENT_CENTRE ? std::round(edge.x) : edge.x,
+                         m_eAlignmentY == SPRITE_ALIGNMENT_CENTRE ? std::round(edge.y) : edge.y));
     m_bRootPosStale = false;
 }

@@ -107,55 +107,10 @@ void CRenderableColouredObject::SetVerts()
 {
     const CVec2 size = m_vSize;
     // An unhandled alignment keeps the axis's offset and its left or top edge.
-    float left = m_pVertices[0].x;
-    float top = m_pVertices[0].y;
-
-    switch (m_eAlignmentX)
-    {
-    case SPRITE_ALIGNMENT_CENTRE:
-        left = -size.x / 2.0f;
-        m_vAlignmentOffset.x = 0.0f;
-        break;
-    case SPRITE_ALIGNMENT_LEFT:
-        left = 0.0f;
-        m_vAlignmentOffset.x = size.x / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_RIGHT:
-        left = -size.x;
-        m_vAlignmentOffset.x = -size.x / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_CUSTOM:
-        left = m_vCustomAlignmentOffset.x;
-        m_vAlignmentOffset.x = m_vCustomAlignmentOffset.x;
-        break;
-    default:
-        LOG_ERROR("Unhandled case in horizontal sprite alignment.");
-        break;
-    }
-
-    switch (m_eAlignmentY)
-    {
-    case SPRITE_ALIGNMENT_CENTRE:
-        top = -size.y / 2.0f;
-        m_vAlignmentOffset.y = 0.0f;
-        break;
-    case SPRITE_ALIGNMENT_TOP:
-        top = 0.0f;
-        m_vAlignmentOffset.y = size.y / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_BOTTOM:
-        top = -size.y;
-        m_vAlignmentOffset.y = -size.y / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_CUSTOM:
-        top = m_vCustomAlignmentOffset.y;
-        m_vAlignmentOffset.y = m_vCustomAlignmentOffset.y;
-        break;
-    default:
-        LOG_ERROR("Unhandled case in vertical sprite alignment.");
-        break;
-    }
-
+    CVec2 edge(m_pVertices[0].x, m_pVertices[0].y);
+    PlaceAlignedBox(size, m_vAlignmentOffset, edge);
+    const float left = edge.x;
+    const float top = edge.y;
     const float right = left + size.x;
     const float bottom = top + size.y;
     const CVec2 corners[kVertexCount] = {CVec2(left, top),     CVec2(right, top),   CVec2(right, bottom),

@@ -118,44 +118,8 @@ void CRenderableTextureObject::SetTexture(CTexture* texture)
 
 void CRenderableTextureObject::SetVerts()
 {
-    switch (m_eAlignmentX)
-    {
-    case SPRITE_ALIGNMENT_CENTRE:
-        m_vAlignmentOffset.x = 0.0f;
-        break;
-    case SPRITE_ALIGNMENT_LEFT:
-        m_vAlignmentOffset.x = m_vSize.x / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_RIGHT:
-        m_vAlignmentOffset.x = -m_vSize.x / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_CUSTOM:
-        m_vAlignmentOffset.x = m_vCustomAlignmentOffset.x;
-        break;
-    default:
-        LOG_ERROR("Unhandled case in horizontal sprite alignment.");
-        break;
-    }
-
-    switch (m_eAlignmentY)
-    {
-    case SPRITE_ALIGNMENT_CENTRE:
-        m_vAlignmentOffset.y = 0.0f;
-        break;
-    case SPRITE_ALIGNMENT_TOP:
-        m_vAlignmentOffset.y = m_vSize.y / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_BOTTOM:
-        m_vAlignmentOffset.y = -m_vSize.y / 2.0f;
-        break;
-    case SPRITE_ALIGNMENT_CUSTOM:
-        m_vAlignmentOffset.y = m_vCustomAlignmentOffset.y;
-        break;
-    default:
-        LOG_ERROR("Unhandled case in vertical sprite alignment.");
-        break;
-    }
-
+    CVec2 edge;
+    PlaceAlignedBox(m_vSize, m_vAlignmentOffset, edge);
     SetSizeTrans();
     m_bStaleVertices = false;
 }
