@@ -58,6 +58,41 @@ float ElasticShape(float x)
     const float x5 = x4 * x;
     return -0.5f * x5 - x4 + 7.0f * x3 - 10.0f * x2 + 5.5f * x;
 }
+
+// The four forms the bounce and elastic curves share, over a shape that goes from 0 to 1.
+using Shape = float (*)(float);
+
+float ShapeEaseIn(Shape shape, float t, float b, float c, float d)
+{
+    if (HasNoLength(d))
+        return b + c;
+    return b + c - c * shape((d - t) / d);
+}
+
+float ShapeEaseOut(Shape shape, float t, float b, float c, float d)
+{
+    if (HasNoLength(d))
+        return b + c;
+    return b + c * shape(t / d);
+}
+
+float ShapeEaseInOut(Shape shape, float t, float b, float c, float d)
+{
+    if (HasNoLength(d))
+        return b + c;
+    if (t < d / 2.0f)
+        return b + (c - c * shape((d - 2.0f * t) / d)) / 2.0f;
+    return b + c / 2.0f + c * shape((2.0f * t - d) / d) / 2.0f;
+}
+
+float ShapeEaseOutIn(Shape shape, float t, float b, float c, float d)
+{
+    if (HasNoLength(d))
+        return b + c;
+    if (t < d / 2.0f)
+        return b + (c / 2.0f) * shape(2.0f * t / d);
+    return b + c / 2.0f + c / 2.0f - (c / 2.0f) * shape((d - (2.0f * t - d)) / d);
+}
 } // namespace
 
 float LinearEase(float t, float b, float c, float d)
@@ -145,66 +180,42 @@ float BackEaseOutIn_Default(float t, float b, float c, float d)
 
 float BounceEaseIn(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    return b + c - c * BounceShape((d - t) / d);
+    return ShapeEaseIn(BounceShape, t, b, c, d);
 }
 
 float BounceEaseOut(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    return b + c * BounceShape(t / d);
+    return ShapeEaseOut(BounceShape, t, b, c, d);
 }
 
 float BounceEaseInOut(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    if (t < d / 2.0f)
-        return b + (c - c * BounceShape((d - 2.0f * t) / d)) / 2.0f;
-    return b + c / 2.0f + c * BounceShape((2.0f * t - d) / d) / 2.0f;
+    return ShapeEaseInOut(BounceShape, t, b, c, d);
 }
 
 float BounceEaseOutIn(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    if (t < d / 2.0f)
-        return b + (c / 2.0f) * BounceShape(2.0f * t / d);
-    return b + c / 2.0f + c / 2.0f - (c / 2.0f) * BounceShape((d - (2.0f * t - d)) / d);
+    return ShapeEaseOutIn(BounceShape, t, b, c, d);
 }
 
 float ElasticEaseIn(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    return b + c - c * ElasticShape((d - t) / d);
+    return ShapeEaseIn(ElasticShape, t, b, c, d);
 }
 
 float ElasticEaseOut(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    return b + c * ElasticShape(t / d);
+    return ShapeEaseOut(ElasticShape, t, b, c, d);
 }
 
 float ElasticEaseInOut(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    if (t < d / 2.0f)
-        return b + (c - c * ElasticShape((d - 2.0f * t) / d)) / 2.0f;
-    return b + c / 2.0f + c * ElasticShape((2.0f * t - d) / d) / 2.0f;
+    return ShapeEaseInOut(ElasticShape, t, b, c, d);
 }
 
 float ElasticEaseOutIn(float t, float b, float c, float d)
 {
-    if (HasNoLength(d))
-        return b + c;
-    if (t < d / 2.0f)
-        return b + (c / 2.0f) * ElasticShape(2.0f * t / d);
-    return b + c / 2.0f + c / 2.0f - (c / 2.0f) * ElasticShape((d - (2.0f * t - d)) / d);
+    return ShapeEaseOutIn(ElasticShape, t, b, c, d);
 }
 
 float BackAndForth(float t, float b, float c, float d)
