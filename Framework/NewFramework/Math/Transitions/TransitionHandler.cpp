@@ -14,14 +14,20 @@ CTransitionHandler::~CTransitionHandler()
     ClearAnimations();
 }
 
+bool CTransitionHandler::CanQueue(Transform::Enum transform) const
+{
+    if (m_pTransitions && IsValidTransform(transform))
+        return true;
+    LOG_ERROR("Transition handler: cannot queue an animation of transform %d%s", static_cast<int>(transform),
+              m_pTransitions ? "" : " without a tween table");
+    return false;
+}
+
 void CTransitionHandler::AddAnimation(Transform::Enum transform, CVec2 target, float duration, TRANSITION_TYPE easing,
                                       CBasePositionableObject* swapNode, bool repeat)
 {
-    if (!m_pTransitions || !IsValidTransform(transform))
-    {
-        LOG_ERROR("Transition handler: cannot queue an animation of transform %d", static_cast<int>(transform));
+    if (!CanQueue(transform))
         return;
-    }
     SAnimation animation;
     animation.transform = transform;
     animation.transition = m_pTransitions->CreateTransition(0.0f, 1.0f, duration, easing, 0, true);
@@ -33,12 +39,8 @@ void CTransitionHandler::AddAnimation(Transform::Enum transform, CVec2 target, f
 
 void CTransitionHandler::AddAnimation(SAnimation animation)
 {
-    if (!m_pTransitions || !IsValidTransform(animation.transform))
-    {
-        LOG_ERROR("Transition handler: cannot queue an animation of transform %d",
-                  static_cast<int>(animation.transform));
+    if (!CanQueue(animation.transform))
         return;
-    }
     m_pTransitions->Pause(animation.transition);
     m_animations[animation.transform].push_back(animation);
 }
@@ -46,11 +48,8 @@ void CTransitionHandler::AddAnimation(SAnimation animation)
 void CTransitionHandler::AddDelay(Transform::Enum transform, float seconds, CBasePositionableObject* swapNode,
                                   bool repeat)
 {
-    if (!m_pTransitions || !IsValidTransform(transform))
-    {
-        LOG_ERROR("Transition handler: cannot queue a delay of transform %d", static_cast<int>(transform));
+    if (!CanQueue(transform))
         return;
-    }
     SAnimation animation;
     animation.transform = transform;
     animation.transition = m_pTransitions->CreateTransition(0.0f, 1.0f, seconds, TRANSITION_LINEAR, 0, true);

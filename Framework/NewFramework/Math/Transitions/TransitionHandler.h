@@ -96,6 +96,8 @@ private:
     // Clears every queued swap to the node.
     void ForgetSwapNode(const CBasePositionableObject* node);
     static bool IsValidTransform(Transform::Enum transform);
+    // Whether an animation of the transform can be queued; logs why not.
+    bool CanQueue(Transform::Enum transform) const;
 
     CTransitions* m_pTransitions = nullptr;     // not owned
     CBasePositionableObject* m_pItem = nullptr; // owned by its tree; deleted only when swapped out with delete on swap

@@ -11,6 +11,23 @@ SFileIOResult NotWritable(const std::string& name)
 }
 } // namespace
 
+SFileIOResult CReadOnlyArchiveMember::ReadBytesWithResult(uint8_t* destination, size_t count)
+{
+    SFileIOResult result;
+    result.bytesAttempted = count;
+    result.bytesTransferred = ReadBytes(destination, count);
+    if (count > 0 && result.bytesTransferred == count)
+    {
+        result.status = SFileIOResult::eSuccess;
+    }
+    else
+    {
+        result.status = SFileIOResult::eNotCompleted;
+        result.message = "Read fewer bytes than asked from archive member '" + m_sName + "'";
+    }
+    return result;
+}
+
 bool CReadOnlyArchiveMember::WriteString(const std::string&, eWriteSyncBehaviour)
 {
     return false;

@@ -65,20 +65,3 @@ uint64_t CUnzippedFile::ReadBytes(uint8_t* destination, uint64_t count)
     return copied;
 }
 
-SFileIOResult CUnzippedFile::ReadBytesWithResult(uint8_t* destination, size_t count)
-{
-    SFileIOResult result;
-    result.bytesAttempted = count;
-    result.bytesTransferred = ReadBytes(destination, count);
-    if (count > 0 && result.bytesTransferred == count)
-    {
-        result.status = SFileIOResult::eSuccess;
-    }
-    else
-    {
-        result.status = SFileIOResult::eNotCompleted;
-        result.message = "Read fewer bytes than asked from archive member '" + m_sName + "'";
-    }
-    return result;
-}
-

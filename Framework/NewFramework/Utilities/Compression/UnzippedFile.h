@@ -29,7 +29,6 @@ public:
     SFileIOResult ReadStringWithResult(std::string& out) override;
     // Copies from the offset, never past the end of the member.
     uint64_t ReadBytes(uint8_t* destination, uint64_t count) override;
-    SFileIOResult ReadBytesWithResult(uint8_t* destination, size_t count) override;
 
     // Members are read-only.
 

@@ -29,7 +29,6 @@ public:
     bool ReadString(std::string& out) override;
     SFileIOResult ReadStringWithResult(std::string& out) override;
     uint64_t ReadBytes(uint8_t* destination, uint64_t count) override;
-    SFileIOResult ReadBytesWithResult(uint8_t* destination, size_t count) override;
 
 
 private:
