@@ -157,6 +157,13 @@ JSONValue CJSONWrapper::ReadValue(const std::string& path, const CFilePolicy& po
     return ReadFile(path, policy, opened);
 }
 
+CFilePolicy CJSONWrapper::PolicyFor(bool documents) const
+{
+    if (!m_pFileIO)
+        return CFilePolicy();
+    return documents ? m_pFileIO->m_documentPolicy : m_pFileIO->m_assetPolicy;
+}
+
 JSONValue CJSONWrapper::ReadFile(const std::string& path, const CFilePolicy& policy, bool& opened)
 {
     opened = false;
@@ -190,9 +197,7 @@ JSONValue CJSONWrapper::ReadFile(const std::string& path, const CFilePolicy& pol
 
 JSONValue CJSONWrapper::ReadValue(const std::string& path, bool documents)
 {
-    if (!m_pFileIO)
-        return ReadValue(path, CFilePolicy());
-    return ReadValue(path, documents ? m_pFileIO->m_documentPolicy : m_pFileIO->m_assetPolicy);
+    return ReadValue(path, PolicyFor(documents));
 }
 
 JSONObject CJSONWrapper::ReadObject(const std::string& path, const CFilePolicy& policy)
@@ -211,9 +216,7 @@ JSONObject CJSONWrapper::ReadObject(const std::string& path, const CFilePolicy& 
 
 JSONObject CJSONWrapper::ReadObject(const std::string& path, bool documents)
 {
-    if (!m_pFileIO)
-        return ReadObject(path, CFilePolicy());
-    return ReadObject(path, documents ? m_pFileIO->m_documentPolicy : m_pFileIO->m_assetPolicy);
+    return ReadObject(path, PolicyFor(documents));
 }
 
 JSONArray CJSONWrapper::ReadArray(const std::string& path, const CFilePolicy& policy)
@@ -236,9 +239,7 @@ JSONArray CJSONWrapper::ReadArray(const std::string& path, const CFilePolicy& po
 
 JSONArray CJSONWrapper::ReadArray(const std::string& path, bool documents)
 {
-    if (!m_pFileIO)
-        return ReadArray(path, CFilePolicy());
-    return ReadArray(path, documents ? m_pFileIO->m_documentPolicy : m_pFileIO->m_assetPolicy);
+    return ReadArray(path, PolicyFor(documents));
 }
 
 void CJSONWrapper::KeepUnreadableFile(const std::string& path, const CFilePolicy& policy)

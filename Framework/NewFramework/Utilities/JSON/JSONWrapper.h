@@ -72,6 +72,8 @@ public:
     bool m_bEncryptedOnly = false;
 
 private:
+    // The file access's document or asset policy; with no file access, an empty one.
+    CFilePolicy PolicyFor(bool documents) const;
     // ReadValue; `opened` tells whether the file was there.
     JSONValue ReadFile(const std::string& path, const CFilePolicy& policy, bool& opened);
     SFileIOResult WriteText(const std::string& text, const std::string& path, eEncryptionType encryption,
