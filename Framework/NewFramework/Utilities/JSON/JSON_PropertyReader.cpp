@@ -34,6 +34,21 @@ private:
     bool m_saved;
 };
 
+// The body of every ReadIfExists: the read runs as a required one, and its failure is an answer.
+template <class ReadCall> bool ReadsWithoutFailing(bool& optionalFlag, ReadCall&& read)
+{
+    COptionalCleared cleared(optionalFlag);
+    try
+    {
+        read();
+    }
+    catch (const JSON_PropertyException&)
+    {
+        return false;
+    }
+    return true;
+}
+
 const json* Find(const JSONObject* object, const std::string& name)
 {
     if (object == nullptr)
@@ -417,16 +432,7 @@ template <JSONReadable T> bool JSON_PropertyReader::ReadIfExists(T& out, const s
 {
     if (!HoldsName(*this, name))
         return false;
-    COptionalCleared cleared(m_bOptional);
-    try
-    {
-        Read(out, name);
-    }
-    catch (const JSON_PropertyException&)
-    {
-        return false;
-    }
-    return true;
+    return ReadsWithoutFailing(m_bOptional, [&] { Read(out, name); });
 }
 
 template <JSONListElement E> void JSON_PropertyReader::Read(std::vector<E>& out, const std::string& name)
@@ -441,16 +447,7 @@ template <JSONListElement E> bool JSON_PropertyReader::ReadIfExists(std::vector<
 {
     if (!HoldsName(*this, name))
         return false;
-    COptionalCleared cleared(m_bOptional);
-    try
-    {
-        Read(out, name);
-    }
-    catch (const JSON_PropertyException&)
-    {
-        return false;
-    }
-    return true;
+    return ReadsWithoutFailing(m_bOptional, [&] { Read(out, name); });
 }
 
 // --- Reads by index ---
@@ -482,16 +479,7 @@ template <JSONReadable T> bool JSON_PropertyReader::ReadIfExists(T& out, int ind
     // An index equal to the adjustment's length still goes on to the read (which then fails).
     if (m_pAdjustmentArray != nullptr && static_cast<size_t>(index) > m_pAdjustmentArray->size())
         return false;
-    COptionalCleared cleared(m_bOptional);
-    try
-    {
-        ReadFromArray(out, index);
-    }
-    catch (const JSON_PropertyException&)
-    {
-        return false;
-    }
-    return true;
+    return ReadsWithoutFailing(m_bOptional, [&] { ReadFromArray(out, index); });
 }
 
 template <JSONListElement E> void JSON_PropertyReader::Read(std::vector<E>& out, int index)
@@ -568,16 +556,7 @@ bool JSON_PropertyReader::ReadIfExists(unsigned long long& out, const std::strin
 {
     if (!HoldsName(*this, name))
         return false;
-    COptionalCleared cleared(m_bOptional);
-    try
-    {
-        Read(out, name, convertor, category);
-    }
-    catch (const JSON_PropertyException&)
-    {
-        return false;
-    }
-    return true;
+    return ReadsWithoutFailing(m_bOptional, [&] { Read(out, name, convertor, category); });
 }
 
 bool JSON_PropertyReader::ReadIfExists(unsigned int& out, const std::string& name, IFlagStringConvertor& convertor,
