@@ -226,36 +226,27 @@ bool GetArgumentKinds(const std::string& format, std::vector<eArgumentKind>& kin
         while (i < format.size() && std::strchr("-+ #0'I", format[i]) != nullptr)
             ++i;
 
-        unsigned int width = 0;
-        if (i < format.size() && format[i] == '*')
+        // A width or precision: digits, or '*' taking the next plain argument as an int (never
+        // mixed with numbered arguments).
+        auto readWidth = [&]()
         {
-            if (numbered)
-                return false;
-            if (!Record(slots, nextPlain++, Int))
-                return false;
-            ++i;
-        }
-        else if (!ReadNumber(format, i, kMaxWidth, width))
-        {
+            if (i < format.size() && format[i] == '*')
+            {
+                if (numbered || !Record(slots, nextPlain++, Int))
+                    return false;
+                ++i;
+                return true;
+            }
+            unsigned int digits = 0;
+            return ReadNumber(format, i, kMaxWidth, digits);
+        };
+        if (!readWidth())
             return false;
-        }
-
         if (i < format.size() && format[i] == '.')
         {
             ++i;
-            unsigned int precision = 0;
-            if (i < format.size() && format[i] == '*')
-            {
-                if (numbered)
-                    return false;
-                if (!Record(slots, nextPlain++, Int))
-                    return false;
-                ++i;
-            }
-            else if (!ReadNumber(format, i, kMaxWidth, precision))
-            {
+            if (!readWidth())
                 return false;
-            }
         }
 
         eLength length = ReadLength(format, i);
