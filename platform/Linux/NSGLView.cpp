@@ -102,7 +102,32 @@ bool NSGLView::AwakeFromNib(int windowWidth, int windowHeight, const CreateAppFu
         return false;
     }
     SDL_GL_MakeCurrent(m_pWindow, nullptr);
+    return StartApplication(createApp, initApp);
+}
 
+bool NSGLView::AwakeFromNib(const SWindowAndContext& made, const CreateAppFunction& createApp,
+                            const InitAppFunction& initApp)
+{
+    if (!made.window || !made.context)
+    {
+        LOG_ERROR("No window and context were handed to the view.");
+        return false;
+    }
+    m_pWindow = made.window;
+    m_context = made.context;
+    return StartApplication(createApp, initApp);
+}
+
+NSGLView::SWindowAndContext NSGLView::ReleaseWindow()
+{
+    SWindowAndContext given{m_pWindow, m_context};
+    m_pWindow = nullptr;
+    m_context = nullptr;
+    return given;
+}
+
+bool NSGLView::StartApplication(const CreateAppFunction& createApp, const InitAppFunction& initApp)
+{
     // 4. The size: the design resolution is the window itself until the application says more.
     int width = 0;
     int height = 0;

@@ -56,6 +56,18 @@ public:
     // application. False, logged, when no window, context or application could be had.
     bool AwakeFromNib(int windowWidth, int windowHeight, const CreateAppFunction& createApp,
                       const InitAppFunction& initApp);
+    // A window and its OpenGL context, as one view gives them up and another takes them over.
+    struct SWindowAndContext
+    {
+        SDL_Window* window = nullptr;
+        void* context = nullptr; // SDL_GLContext
+    };
+    // The same set-up over a window and context that an earlier view gave up, so they need not be
+    // made again (the GL tests share one per process this way).
+    bool AwakeFromNib(const SWindowAndContext& made, const CreateAppFunction& createApp,
+                      const InitAppFunction& initApp);
+    // Gives the window and context up without deleting them; the view holds neither afterwards.
+    SWindowAndContext ReleaseWindow();
     // Deletes the context and the window; the application must have ended. Done by the
     // destructor too, but SDL's video must still be running then.
     void Close();
@@ -133,6 +145,8 @@ public:
     bool m_bPointerDown = false;
 
 private:
+    // Sizes the view from its window and creates and starts the application.
+    bool StartApplication(const CreateAppFunction& createApp, const InitAppFunction& initApp);
     // Reads the window's pixel size and places the drawing area in it.
     void UpdateGeometry();
     void Terminate();

@@ -1,26 +1,70 @@
-// Every test process gets its own user folders, so no test touches the real home folder
-// and tests never see each other's files.
+// Every test gets its own user folders, so no test touches the real home folder and tests never
+// see each other's files, whichever order a shard runs them in.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "tests/Support/TempDir.h"
+
+namespace
+{
+// Points HOME, the XDG folders and TMPDIR at a fresh folder before each test and removes it after.
+class CFreshHomePerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit CFreshHomePerTest(std::string processTmp) : m_processTmp(std::move(processTmp)) {}
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        // The folder is made under the process's own temporary folder, not the last test's.
+        setenv("TMPDIR", m_processTmp.c_str(), 1);
+        m_home = std::make_unique<CTempDir>();
+        const CTempDir& home = *m_home;
+        setenv("HOME", (home / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        std::filesystem::create_directories(home / "home");
+        std::filesystem::create_directories(home / "tmp");
+        setenv("TMPDIR", (home / "tmp").c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        setenv("TMPDIR", m_processTmp.c_str(), 1);
+        m_home.reset();
+    }
+
+private:
+    std::string m_processTmp;
+    std::unique_ptr<CTempDir> m_home;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    CTempDir home;
-    setenv("HOME", (home / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    setenv("TMPDIR", (home / "tmp").c_str(), 1);
-    std::filesystem::create_directories(home / "home");
-    std::filesystem::create_directories(home / "tmp");
+    // One folder for the whole process holds each test's folders; set-up that runs outside a
+    // test (environments, static fixtures) uses the first.
+    CTempDir process;
+    std::filesystem::create_directories(process / "tmp");
+    setenv("TMPDIR", (process / "tmp").c_str(), 1);
+    setenv("HOME", (process / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (process / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (process / "cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (process / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (process / "runtime").c_str(), 1);
+    std::filesystem::create_directories(process / "home");
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // Mesa reads its cache folder once, when the first context is made: keep it out of the
+    // per-test folders, which go away.
+    setenv("MESA_SHADER_CACHE_DIR", (process / "mesa").c_str(), 0);
 
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CFreshHomePerTest(process / "tmp"));
     return RUN_ALL_TESTS();
 }

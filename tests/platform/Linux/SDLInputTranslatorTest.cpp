@@ -486,7 +486,8 @@ protected:
     void TearDown() override
     {
         translator.CloseControllers();
-        SDL_Quit();
+        // Only what this test started: the GL tests of the same process keep SDL's video.
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     void DeliverEvents()

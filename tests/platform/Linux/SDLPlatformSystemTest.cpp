@@ -33,7 +33,6 @@ TEST(SDLPlatformSystem, ClipboardRoundTripsWithAVideoSubsystem)
     EXPECT_EQ(desktop.GetClipboardText(), "tower defence");
 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
 }
 
 TEST(SDLPlatformSystem, PreferredLocaleFollowsTheUsersLanguageSettings)

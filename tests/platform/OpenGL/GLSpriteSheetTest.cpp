@@ -1,3 +1,4 @@
+// test-labels: threads
 // A sprite sheet from its files to the screen: the description and PNG are read by the texture
 // manager, decoded by the loader thread with the real decoders, uploaded by the OpenGL listener,
 // drawn as sprites through the render manager and read back from the window.

@@ -1,3 +1,4 @@
+// test-labels: threads
 // Asset bags: references counted at the texture and font managers, states moved by the texture
 // loader's events, readiness, suspension and release.
 #include <gtest/gtest.h>

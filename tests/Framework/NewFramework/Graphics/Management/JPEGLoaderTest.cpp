@@ -1,3 +1,4 @@
+// test-labels: threads
 // JPEG decoding: padded sizes, row layout, and cut or broken streams giving null.
 #include <gtest/gtest.h>
 

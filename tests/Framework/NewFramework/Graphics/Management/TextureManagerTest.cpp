@@ -1,3 +1,4 @@
+// test-labels: threads
 // The texture manager: sheets read by size class, sprite lookups with error sprites, registration
 // of repeated names, loads and unloads handed to the loader and the render queue, and compounds.
 #include <gtest/gtest.h>
