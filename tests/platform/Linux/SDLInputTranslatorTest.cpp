@@ -482,7 +482,13 @@ TEST_F(SDLInputTranslatorTest, ControllerThatCannotBeOpenedIsLoggedAndSkipped)
 class SDLVirtualPadTest : public SDLInputTranslatorTest
 {
 protected:
-    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError(); }
+    void SetUp() override
+    {
+        // Other tests of the process may have left windows open, none with focus; SDL drops pad
+        // input while no window of the program has focus unless told otherwise.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
     void TearDown() override
     {
         translator.CloseControllers();
