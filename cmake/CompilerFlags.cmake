@@ -21,3 +21,19 @@ elseif(KESH5_SANITIZE STREQUAL "thread")
 elseif(NOT KESH5_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "KESH5_SANITIZE must be none, address or thread")
 endif()
+
+# lld links the large sanitized test programs several times faster than the default linker.
+find_program(KESH5_LLD ld.lld)
+if(KESH5_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The libraries build as unity batches: the standard, JSON and engine headers are parsed once per
+# batch instead of once per file, which more than halves a cold build. Small batches keep the
+# rebuild after touching one file short. KESH5_UNITY=OFF builds file by file.
+option(KESH5_UNITY "Build the libraries in unity batches" ON)
+function(kesh5_library_build_options target)
+  if(KESH5_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
