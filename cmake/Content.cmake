@@ -37,7 +37,7 @@ endforeach()
 # what it would write re-runs this.
 function(_kesh5_list_outputs script manifest result)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest} ${_content_tools}/${script})
-  execute_process(COMMAND ${KESH5_PYTHON} ${_content_tools}/${script} --list ${manifest}
+  execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} --list ${manifest}
     OUTPUT_VARIABLE _listed OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
   if(_failed)
     message(FATAL_ERROR "${script} could not read ${manifest}")
@@ -59,7 +59,7 @@ foreach(_manifest IN LISTS _sheet_manifests)
   _kesh5_list_outputs(sheets.py ${_manifest} _relative)
   _kesh5_prefix_outputs("${_relative}" _outputs)
   add_custom_command(OUTPUT ${_outputs}
-    COMMAND ${KESH5_PYTHON} ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
     DEPENDS ${_manifest} ${_content_tools}/sheets.py ${_generator_common}
     COMMENT "Drawing sheet ${_manifest}"
     VERBATIM)
@@ -75,7 +75,7 @@ foreach(_line IN LISTS _font_lines)
   list(POP_FRONT _parts _font)
   _kesh5_prefix_outputs("${_parts}" _outputs)
   add_custom_command(OUTPUT ${_outputs}
-    COMMAND ${KESH5_PYTHON} ${_content_tools}/fonts.py ${_font_manifest} ${KESH5_RESOURCE_DIR} ${_font}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/fonts.py ${_font_manifest} ${KESH5_RESOURCE_DIR} ${_font}
     DEPENDS ${_font_manifest} ${_content_tools}/fonts.py ${_generator_common}
     COMMENT "Rendering font ${_font}"
     VERBATIM)
@@ -87,11 +87,36 @@ set(_sound_manifest ${_content_sources}/sounds.json)
 _kesh5_list_outputs(sounds.py ${_sound_manifest} _relative)
 _kesh5_prefix_outputs("${_relative}" _outputs)
 add_custom_command(OUTPUT ${_outputs}
-  COMMAND ${KESH5_PYTHON} ${_content_tools}/sounds.py ${_sound_manifest} ${KESH5_RESOURCE_DIR}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py ${_sound_manifest} ${KESH5_RESOURCE_DIR}
   DEPENDS ${_sound_manifest} ${_content_tools}/sounds.py ${_generator_common}
   COMMENT "Synthesising sounds"
   VERBATIM)
 list(APPEND _content_outputs ${_outputs})
+
+# Music: synthesised as WAV into the work folder, then encoded as the MP3 the game names. The
+# encoder is a build tool, built without the sanitizers of the configuration.
+add_executable(kesh5_encode_mp3 ${_content_tools}/encode_mp3.cpp)
+set_property(TARGET kesh5_encode_mp3 PROPERTY COMPILE_OPTIONS -Wall -Wextra)
+set_property(TARGET kesh5_encode_mp3 PROPERTY LINK_OPTIONS "")
+target_link_libraries(kesh5_encode_mp3 PRIVATE PkgConfig::SNDFILE)
+set(_content_work ${CMAKE_BINARY_DIR}/content-work)
+execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py --list-tracks ${_sound_manifest}
+  OUTPUT_VARIABLE _tracks OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+if(_failed)
+  message(FATAL_ERROR "sounds.py could not read ${_sound_manifest}")
+endif()
+string(REPLACE "\n" ";" _tracks "${_tracks}")
+foreach(_track IN LISTS _tracks)
+  set(_output ${KESH5_RESOURCE_DIR}/Assets/Audio/${_track})
+  add_custom_command(OUTPUT ${_output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_content_work} ${KESH5_RESOURCE_DIR}/Assets/Audio
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py --track ${_sound_manifest} ${_track} ${_content_work}/${_track}.wav
+    COMMAND $<TARGET_FILE:kesh5_encode_mp3> ${_content_work}/${_track}.wav ${_output}
+    DEPENDS ${_sound_manifest} ${_content_tools}/sounds.py ${_generator_common} kesh5_encode_mp3
+    COMMENT "Composing ${_track}"
+    VERBATIM)
+  list(APPEND _content_outputs ${_output})
+endforeach()
 
 # The archive packs every file above, so it depends on all of them; a file that is no longer
 # produced is removed by the clean-up below before packing.
@@ -117,7 +142,7 @@ file(CONFIGURE OUTPUT ${_pack_settings} CONTENT [=[{
 
 add_custom_command(
   OUTPUT ${KESH5_RESOURCE_DIR}/Assets/data.jet ${KESH5_RESOURCE_DIR}/Assets/data.brz
-  COMMAND ${KESH5_PYTHON} ${_content_tools}/pack.py ${KESH5_RESOURCE_DIR} ${_pack_list} ${_pack_settings}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/pack.py ${KESH5_RESOURCE_DIR} ${_pack_list} ${_pack_settings}
   DEPENDS ${_content_outputs} ${_pack_list} ${_pack_settings} ${_content_tools}/pack.py ${_generator_common}
   COMMENT "Packing Assets/data.jet"
   VERBATIM)

@@ -5,7 +5,7 @@
                                order into ROOT/Assets/data.jet and writes ROOT/Assets/data.brz
 
 The archive is a zip whose members are deflated and sealed with the traditional zip cipher
-under the archive password. The digest file's fourth line holds, from its fifteenth character,
+under the archive password. The digest file's fourth line holds, from its fourteenth character,
 the salted digest the game computes at start-up: MD5 of the salt A as 8 hex digits, B as 16,
 the archive's MD5 as 32 and C as 8. Settings come from the environment:
 KESH5_ARCHIVE_PASSWORD, KESH5_DATA_SALT_A, KESH5_DATA_SALT_B, KESH5_DATA_SALT_C (numbers,
@@ -89,18 +89,23 @@ def member_record(name, data, password):
 def build_zip(root, names, password):
     body = bytearray()
     central = bytearray()
-    for name in names:
-        data = (root / name).read_bytes()
-        crc, size, sealed = member_record(name, data, password)
+    # Folder entries too, so the archive's folders can be listed.
+    folders = {name[:i + 1] for name in names for i, char in enumerate(name) if char == "/"}
+    entries = sorted(set(names) | folders)
+    for name in entries:
         encoded = name.encode("utf-8")
         offset = len(body)
-        flags = 0x0001 | 0x0800  # encrypted; UTF-8 names
-        body += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, flags, 8, DOS_TIME, DOS_DATE, crc, len(sealed), size,
+        if name in folders:
+            crc, size, sealed, flags, method, mode = 0, 0, b"", 0x0800, 0, 0o040755
+        else:
+            crc, size, sealed = member_record(name, (root / name).read_bytes(), password)
+            flags, method, mode = 0x0001 | 0x0800, 8, 0o100644  # encrypted, deflated; UTF-8 names
+        body += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, flags, method, DOS_TIME, DOS_DATE, crc, len(sealed), size,
                             len(encoded), 0) + encoded + sealed
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x0314, 20, flags, 8, DOS_TIME, DOS_DATE, crc,
-                               len(sealed), size, len(encoded), 0, 0, 0, 0, 0o100644 << 16, offset) + encoded
-    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(names), len(names), len(central), len(body), 0)
-    if len(names) > 0xFFFF or len(body) > 0xFFFFFFFF:
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x0314, 20, flags, method, DOS_TIME, DOS_DATE, crc,
+                               len(sealed), size, len(encoded), 0, 0, 0, 0, mode << 16, offset) + encoded
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(body), 0)
+    if len(entries) > 0xFFFF or len(body) > 0xFFFFFFFF:
         raise ValueError("the archive outgrows the plain zip format")
     return bytes(body + central + end)
 
@@ -111,11 +116,14 @@ def salted_digest(archive, a, b, c):
 
 
 def digest_file(digest):
-    # The game reads the 32 characters that start 14 characters into the fourth line.
+    # The game reads the 32 characters that begin 14 characters after the third line feed: the
+    # fourth line's prefix is 13 characters long.
+    prefix = "data digest: "
+    assert len(prefix) == 13
     return ("kesh5 asset digest\n"
             "archive: " + ARCHIVE + "\n"
             "salts: the build's data-hash settings\n"
-            "salted digest " + digest + "\n")
+            + prefix + digest + "\n")
 
 
 def setting_number(settings, key, bits):

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Synthesises the game's sounds as 16-bit mono WAV files: tones, sweeps and noise bursts.
 
-  sounds.py MANIFEST OUT_ROOT      writes OUT_ROOT/Assets/Audio/<file> for every sound
-  sounds.py --list MANIFEST        prints the files it would write, relative to OUT_ROOT
+  sounds.py MANIFEST OUT_ROOT              writes OUT_ROOT/Assets/Audio/<file> for every sound
+  sounds.py --list MANIFEST                prints the files it would write, relative to OUT_ROOT
+  sounds.py --track MANIFEST FILE OUT.wav  writes one music track as WAV (the build encodes it)
+  sounds.py --list-tracks MANIFEST         prints the music tracks' file names, one a line
 
 Manifest: {"sample_rate": hz, "sounds": [{"file", "duration" (s), "volume" (0..1),
 "attack", "release" (s), "layers": [layer, ...]}]} where a layer is {"wave": sine, square,
 triangle, saw or noise, "freq", "freq_end" (Hz, a linear sweep), "gain", "seed" (noise)}.
 Sounds may repeat a note pattern with "notes": [[start s, duration s, freq Hz], ...].
+Music tracks ("music": [...]) are loops: "bpm", "repeat", "bass" (a MIDI note or 0 for a rest
+per beat), "lead" (one per half beat) and "drums" (a text per half beat: "k" kick, "h" hat,
+"." rest); "volume".
 """
 import io
 import math
@@ -85,9 +90,51 @@ def synthesise(sound, rate):
     for layer in sound.get("layers", []):
         for i, value in enumerate(layer_samples(layer, count, rate)):
             mix[i] += value
-    attack = float(sound.get("attack", 0.005))
-    release = float(sound.get("release", 0.05))
-    volume = float(sound.get("volume", 0.5))
+    return pcm_wave(mix, rate, float(sound.get("volume", 0.5)), duration, float(sound.get("attack", 0.005)),
+                    float(sound.get("release", 0.05)))
+
+
+def midi_frequency(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+def add_note(mix, rate, start, length, layer, release=0.04):
+    first = int(round(start * rate))
+    count = int(round(length * rate))
+    samples = layer_samples(layer, count, rate)
+    for i, value in enumerate(samples):
+        if first + i < len(mix):
+            mix[first + i] += value * envelope(i / rate, length, 0.004, min(release, length / 2))
+
+
+def synthesise_track(track, rate):
+    beat = 60.0 / float(track["bpm"])
+    bass, lead, drums = track.get("bass", []), track.get("lead", []), track.get("drums", "")
+    bar = max(len(bass) * beat, len(lead) * beat / 2, len(drums) * beat / 2)
+    repeat = int(track.get("repeat", 1))
+    duration = bar * repeat
+    mix = [0.0] * int(round(duration * rate))
+    for turn in range(repeat):
+        offset = turn * bar
+        for i, note in enumerate(bass):
+            if note:
+                add_note(mix, rate, offset + i * beat, beat * 0.9,
+                         {"wave": "triangle", "freq": midi_frequency(note), "gain": 0.55})
+        for i, note in enumerate(lead):
+            if note:
+                add_note(mix, rate, offset + i * beat / 2, beat / 2 * 0.85,
+                         {"wave": "square", "freq": midi_frequency(note), "gain": 0.18})
+        for i, hit in enumerate(drums):
+            if hit == "k":
+                add_note(mix, rate, offset + i * beat / 2, 0.12,
+                         {"wave": "sine", "freq": 110, "freq_end": 45, "gain": 0.7}, release=0.08)
+            elif hit == "h":
+                add_note(mix, rate, offset + i * beat / 2, 0.04,
+                         {"wave": "noise", "seed": 7 + i, "gain": 0.15}, release=0.03)
+    return pcm_wave(mix, rate, float(track.get("volume", 0.6)), duration, 0.0, 0.0)
+
+
+def pcm_wave(mix, rate, volume, duration, attack, release):
     frames = bytearray()
     for i, value in enumerate(mix):
         level = value * volume * envelope(i / rate, duration, attack, release)
@@ -114,6 +161,17 @@ def main(argv):
     import pathlib
     if len(argv) == 3 and argv[1] == "--list":
         print(";".join(outputs(contentlib.load_manifest(argv[2]))))
+        return 0
+    if len(argv) == 3 and argv[1] == "--list-tracks":
+        for track in contentlib.load_manifest(argv[2]).get("music", []):
+            print(track["file"])
+        return 0
+    if len(argv) == 5 and argv[1] == "--track":
+        manifest = contentlib.load_manifest(argv[2])
+        tracks = {track["file"]: track for track in manifest.get("music", [])}
+        if argv[3] not in tracks:
+            raise SystemExit(f"sounds.py: no music track {argv[3]!r}")
+        contentlib.write_file(argv[4], synthesise_track(tracks[argv[3]], int(manifest.get("sample_rate", 22050))))
         return 0
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
