@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,11 @@ struct SBrokenPack
     const char* file;
     const char* says;
 };
+
+void PrintTo(const SBrokenPack& broken, std::ostream* out)
+{
+    *out << broken.name;
+}
 
 class BrokenPackTest : public ContentCheckTest, public ::testing::WithParamInterface<SBrokenPack>
 {
