@@ -58,7 +58,8 @@ bool HoldsAssets(const fs::path& folder)
     return !folder.empty() && fs::is_directory(folder / "Assets", error);
 }
 
-// The folder that holds "Assets/": KESH5_RESOURCES, else beside the executable, else the source tree.
+// The folder that holds "Assets/": KESH5_RESOURCES, else beside the executable, else the build's
+// generated content (the source tree holds only its sources).
 std::string ResourceFolder()
 {
     const char* configured = std::getenv("KESH5_RESOURCES");
@@ -69,12 +70,12 @@ std::string ResourceFolder()
     fs::path executableFolder = fs::read_symlink("/proc/self/exe", error).parent_path();
     if (HoldsAssets(executableFolder))
         return executableFolder.string();
-    if (HoldsAssets(KESH5_SOURCE_DIR))
-        return KESH5_SOURCE_DIR;
+    if (HoldsAssets(KESH5_RESOURCE_DIR))
+        return KESH5_RESOURCE_DIR;
 
-    LOG_WARNING("No Assets folder beside the executable (%s) or in the source tree (%s); set KESH5_RESOURCES",
-                executableFolder.c_str(), KESH5_SOURCE_DIR);
-    return KESH5_SOURCE_DIR;
+    LOG_WARNING("No Assets folder beside the executable (%s) or in the build (%s); set KESH5_RESOURCES",
+                executableFolder.c_str(), KESH5_RESOURCE_DIR);
+    return KESH5_RESOURCE_DIR;
 }
 
 // A folder only this user can enter: <TMPDIR or /tmp>/kesh5-<uid>, mode 0700. One that someone

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
@@ -104,6 +105,35 @@ TEST_F(ShaderManagerTest, TheBuiltInShadersCompileAndKnowTheirUniforms)
     EXPECT_EQ(textured->GetParameter(Id("Texture")), textured->GetParameter(std::string("Texture")));
     EXPECT_EQ(glGetAttribLocation(textured->program, "TexCoordIn"), 3);
     EXPECT_EQ(glGetAttribLocation(textured->program, "SrcColour"), 1);
+}
+
+// The shaders the game ships as content compile, with the uniforms the text object and the
+// greyed-out sprites set.
+TEST_F(ShaderManagerTest, TheShippedShadersCompileAndKnowTheirUniforms)
+{
+    CScopedEnv shipped("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
+    OSXFileIO shippedFiles;
+    IBasePointers shippedPointers;
+    shippedPointers.m_pFileIO = &shippedFiles;
+    CShaderManager shippedManager(&shippedPointers, "2.1");
+
+    const std::map<std::string, std::vector<std::string>> uniforms = {
+        {"sdf_font", {"Texture", "ColourTop", "ColourBottom", "GradMarginTop", "GradMarginBottom"}},
+        {"sdf_font_outline",
+         {"Texture", "ColourTop", "ColourBottom", "GradMarginTop", "GradMarginBottom", "OutlineColour",
+          "OutlineWidth"}},
+        {"saturation_default_alpha", {"Texture", "saturation"}}};
+    CCaptureLog log;
+    for (const auto& [name, parameters] : uniforms)
+    {
+        ASSERT_TRUE(shippedManager.AddShader(name)) << name;
+        SShaderInfo* shader = shippedManager.GetShader(Id(name.c_str()));
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_NE(shader->GetCommonParameter(COMMON_SHADER_PARAM_MODEL_VIEW_PROJ), nullptr) << name;
+        for (const std::string& parameter : parameters)
+            EXPECT_NE(shader->GetParameter(parameter), nullptr) << name << " " << parameter;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 TEST_F(ShaderManagerTest, AddingFromSourceAgainReplacesTheShader)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Utilities/Crypt/Digest.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 
 std::string HashHelper::MD5String(const std::string& text, unsigned int size)
 {
@@ -27,6 +28,16 @@ std::string HashHelper::BufferToHexString(const unsigned char* data, unsigned in
         text += kDigits[data[i] & 0x0F];
     }
     return text;
+}
+
+std::string HashHelper::ValueToHexString(uint32_t value)
+{
+    return StringHelper::Format("%08x", value);
+}
+
+std::string HashHelper::ValueToHexString(uint64_t value)
+{
+    return StringHelper::Format("%016llx", static_cast<unsigned long long>(value));
 }
 
 uint64_t HashHelper::HexStringToValue(const std::string& text)

@@ -568,7 +568,7 @@ TEST_F(LocTest, StatisticsCountBytesWordsAndTexts)
 // The game's own language files: English loads with every pattern the code formats with.
 TEST_F(LocTest, ShippedEnglishLoadsWithItsFormatsAndFonts)
 {
-    CScopedEnv resources("KESH5_RESOURCES", KESH5_SOURCE_DIR);
+    CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
     CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
     CCaptureLog log;
     CLoc& store = Build();

@@ -57,13 +57,13 @@ TEST_F(OSXFileIOTest, RootsFallBackBelowHome)
     EXPECT_EQ(fileIO.GetStorageDirectory(eFileLocation_Cache), folder / "home/.cache/kesh5/");
 }
 
-TEST_F(OSXFileIOTest, AssetRootHoldsAssetsBesideTheExecutableOrInTheSourceTree)
+TEST_F(OSXFileIOTest, AssetRootHoldsAssetsBesideTheExecutableOrInTheBuild)
 {
     CScopedEnv resources("KESH5_RESOURCES", nullptr);
     OSXFileIO fileIO;
     std::string root = fileIO.GetStorageDirectory(eFileLocation_Asset);
     std::string executableFolder = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
-    EXPECT_TRUE(root == executableFolder || root == std::string(KESH5_SOURCE_DIR) + "/") << root;
+    EXPECT_TRUE(root == executableFolder || root == std::string(KESH5_RESOURCE_DIR) + "/") << root;
 }
 
 TEST_F(OSXFileIOTest, TemporaryFolderIsPrivate)

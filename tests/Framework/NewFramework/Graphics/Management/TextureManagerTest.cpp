@@ -490,9 +490,9 @@ TEST_F(TextureManagerTest, WithoutAnErrorSheetFailedLookupsGiveNull)
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
-TEST_F(TextureManagerTest, CommittedErrorSheetLoadsForTheDesktopClass)
+TEST_F(TextureManagerTest, ShippedErrorSheetLoadsForTheDesktopClass)
 {
-    CScopedEnv sourceTree("KESH5_RESOURCES", KESH5_SOURCE_DIR);
+    CScopedEnv shipped("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
     SetDevice(DeviceScale_Tablet);
     OSXFileIO files;
     CTextureManager textures(&loader, &files);

@@ -28,3 +28,14 @@ TEST(HashHelper, HexConversions)
     EXPECT_EQ(HashHelper::HexStringToValue(""), 0u);
     EXPECT_EQ(HashHelper::HexStringToValue("ffffffffffffffff"), 0xFFFFFFFFFFFFFFFFull);
 }
+
+TEST(HashHelper, ValuesBecomeFixedWidthLowerCaseHexWithTheirLeadingZeros)
+{
+    EXPECT_EQ(HashHelper::ValueToHexString(uint32_t{0}), "00000000");
+    EXPECT_EQ(HashHelper::ValueToHexString(uint32_t{0xABC}), "00000abc");
+    EXPECT_EQ(HashHelper::ValueToHexString(uint32_t{0xFFFFFFFF}), "ffffffff");
+    EXPECT_EQ(HashHelper::ValueToHexString(uint64_t{0x1F}), "000000000000001f");
+    EXPECT_EQ(HashHelper::ValueToHexString(uint64_t{0xFEDCBA9876543210ull}), "fedcba9876543210");
+    EXPECT_EQ(HashHelper::HexStringToValue(HashHelper::ValueToHexString(uint64_t{0x0123456789ABCDEFull})),
+              0x0123456789ABCDEFull);
+}

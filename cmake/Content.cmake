@@ -1,0 +1,151 @@
+# The game's content: text sources copied from content/Assets, sheets, fonts and sounds generated
+# from the manifests in content/, then the archive "Assets/data.jet" and its digest, all laid out
+# below KESH5_RESOURCE_DIR (the build's resource root, which the game and the tests look in).
+
+set(KESH5_ARCHIVE_PASSWORD "4B45534835444154" CACHE STRING "Password of the asset archive (placeholder)")
+set(KESH5_DATA_SALT_A "0x6b357331" CACHE STRING "Data-hash salt A, 32 bits (placeholder)")
+set(KESH5_DATA_SALT_B "0x6b35736b35736b32" CACHE STRING "Data-hash salt B, 64 bits (placeholder)")
+set(KESH5_DATA_SALT_C "0x6b357333" CACHE STRING "Data-hash salt C, 32 bits (placeholder)")
+
+set(KESH5_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+set(_content_sources ${PROJECT_SOURCE_DIR}/content)
+set(_content_tools ${PROJECT_SOURCE_DIR}/tools/content)
+
+# Debian's interpreter first: it is the one python3-pil installs Pillow for.
+find_program(KESH5_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(KESH5_PYTHON NAMES python3 REQUIRED)
+execute_process(COMMAND ${KESH5_PYTHON} -c "import PIL" RESULT_VARIABLE _pil_missing OUTPUT_QUIET ERROR_QUIET)
+if(_pil_missing)
+  message(FATAL_ERROR "${KESH5_PYTHON} cannot import PIL: install python3-pil (tools/install-deps does)")
+endif()
+
+set(_content_outputs)
+set(_generator_common ${_content_tools}/contentlib.py)
+
+# Text content: copied as it stands.
+file(GLOB_RECURSE _text_sources CONFIGURE_DEPENDS RELATIVE ${_content_sources} ${_content_sources}/Assets/*)
+foreach(_file IN LISTS _text_sources)
+  set(_output ${KESH5_RESOURCE_DIR}/${_file})
+  add_custom_command(OUTPUT ${_output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_content_sources}/${_file} ${_output}
+    DEPENDS ${_content_sources}/${_file}
+    VERBATIM)
+  list(APPEND _content_outputs ${_output})
+endforeach()
+
+# Runs a generator's --list at configure time; the manifest is a configure input, so a change to
+# what it would write re-runs this.
+function(_kesh5_list_outputs script manifest result)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest} ${_content_tools}/${script})
+  execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} --list ${manifest}
+    OUTPUT_VARIABLE _listed OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+  if(_failed)
+    message(FATAL_ERROR "${script} could not read ${manifest}")
+  endif()
+  set(${result} "${_listed}" PARENT_SCOPE)
+endfunction()
+
+function(_kesh5_prefix_outputs relative result)
+  set(_absolute)
+  foreach(_file IN LISTS relative)
+    list(APPEND _absolute ${KESH5_RESOURCE_DIR}/${_file})
+  endforeach()
+  set(${result} ${_absolute} PARENT_SCOPE)
+endfunction()
+
+# Sprite sheets: one manifest, one step.
+file(GLOB _sheet_manifests CONFIGURE_DEPENDS ${_content_sources}/sheets/*.json)
+foreach(_manifest IN LISTS _sheet_manifests)
+  _kesh5_list_outputs(sheets.py ${_manifest} _relative)
+  _kesh5_prefix_outputs("${_relative}" _outputs)
+  add_custom_command(OUTPUT ${_outputs}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
+    DEPENDS ${_manifest} ${_content_tools}/sheets.py ${_generator_common}
+    COMMENT "Drawing sheet ${_manifest}"
+    VERBATIM)
+  list(APPEND _content_outputs ${_outputs})
+endforeach()
+
+# Fonts: one step per font, so they render in parallel.
+set(_font_manifest ${_content_sources}/fonts.json)
+_kesh5_list_outputs(fonts.py ${_font_manifest} _font_lines)
+string(REPLACE "\n" ";" _font_lines "${_font_lines}")
+foreach(_line IN LISTS _font_lines)
+  string(REPLACE "|" ";" _parts "${_line}")
+  list(POP_FRONT _parts _font)
+  _kesh5_prefix_outputs("${_parts}" _outputs)
+  add_custom_command(OUTPUT ${_outputs}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/fonts.py ${_font_manifest} ${KESH5_RESOURCE_DIR} ${_font}
+    DEPENDS ${_font_manifest} ${_content_tools}/fonts.py ${_generator_common}
+    COMMENT "Rendering font ${_font}"
+    VERBATIM)
+  list(APPEND _content_outputs ${_outputs})
+endforeach()
+
+# Sounds.
+set(_sound_manifest ${_content_sources}/sounds.json)
+_kesh5_list_outputs(sounds.py ${_sound_manifest} _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+add_custom_command(OUTPUT ${_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py ${_sound_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS ${_sound_manifest} ${_content_tools}/sounds.py ${_generator_common}
+  COMMENT "Synthesising sounds"
+  VERBATIM)
+list(APPEND _content_outputs ${_outputs})
+
+# Music: synthesised as WAV into the work folder, then encoded as the MP3 the game names. The
+# encoder is a build tool, built without the sanitizers of the configuration.
+add_executable(kesh5_encode_mp3 ${_content_tools}/encode_mp3.cpp)
+set_property(TARGET kesh5_encode_mp3 PROPERTY COMPILE_OPTIONS -Wall -Wextra)
+set_property(TARGET kesh5_encode_mp3 PROPERTY LINK_OPTIONS "")
+target_link_libraries(kesh5_encode_mp3 PRIVATE PkgConfig::SNDFILE)
+set(_content_work ${CMAKE_BINARY_DIR}/content-work)
+execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py --list-tracks ${_sound_manifest}
+  OUTPUT_VARIABLE _tracks OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+if(_failed)
+  message(FATAL_ERROR "sounds.py could not read ${_sound_manifest}")
+endif()
+string(REPLACE "\n" ";" _tracks "${_tracks}")
+foreach(_track IN LISTS _tracks)
+  set(_output ${KESH5_RESOURCE_DIR}/Assets/Audio/${_track})
+  add_custom_command(OUTPUT ${_output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_content_work} ${KESH5_RESOURCE_DIR}/Assets/Audio
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py --track ${_sound_manifest} ${_track} ${_content_work}/${_track}.wav
+    COMMAND $<TARGET_FILE:kesh5_encode_mp3> ${_content_work}/${_track}.wav ${_output}
+    DEPENDS ${_sound_manifest} ${_content_tools}/sounds.py ${_generator_common} kesh5_encode_mp3
+    COMMENT "Composing ${_track}"
+    VERBATIM)
+  list(APPEND _content_outputs ${_output})
+endforeach()
+
+# The archive packs every file above, so it depends on all of them; a file that is no longer
+# produced is removed by the clean-up below before packing.
+set(_pack_list ${CMAKE_BINARY_DIR}/content-files.txt)
+set(_pack_relative)
+foreach(_output IN LISTS _content_outputs)
+  file(RELATIVE_PATH _relative ${KESH5_RESOURCE_DIR} ${_output})
+  list(APPEND _pack_relative ${_relative})
+endforeach()
+list(SORT _pack_relative)
+string(REPLACE ";" "\n" _pack_text "${_pack_relative}")
+file(CONFIGURE OUTPUT ${_pack_list} CONTENT "${_pack_text}\n")
+
+# The settings reach the packer through a file, not its command line, so build logs never show them.
+set(_pack_settings ${CMAKE_BINARY_DIR}/content-settings.json)
+file(CONFIGURE OUTPUT ${_pack_settings} CONTENT [=[{
+  "archive_password": "@KESH5_ARCHIVE_PASSWORD@",
+  "salt_a": "@KESH5_DATA_SALT_A@",
+  "salt_b": "@KESH5_DATA_SALT_B@",
+  "salt_c": "@KESH5_DATA_SALT_C@"
+}
+]=] @ONLY)
+
+add_custom_command(
+  OUTPUT ${KESH5_RESOURCE_DIR}/Assets/data.jet ${KESH5_RESOURCE_DIR}/Assets/data.brz
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/pack.py ${KESH5_RESOURCE_DIR} ${_pack_list} ${_pack_settings}
+  DEPENDS ${_content_outputs} ${_pack_list} ${_pack_settings} ${_content_tools}/pack.py ${_generator_common}
+  COMMENT "Packing Assets/data.jet"
+  VERBATIM)
+
+add_custom_target(content ALL
+  DEPENDS ${KESH5_RESOURCE_DIR}/Assets/data.jet ${KESH5_RESOURCE_DIR}/Assets/data.brz)

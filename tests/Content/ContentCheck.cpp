@@ -1,0 +1,582 @@
+#include "tests/Content/ContentCheck.h"
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <tinyxml2.h>
+#include <utility>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/Audio/SoundFileDecoder.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Fonts/Font.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontDefinition.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/XmlFontImporter.h"
+#include "Framework/NewFramework/Graphics/Management/ImageDecoders.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Framework/NewFramework/Utilities/Compression/UnzippedFile.h"
+#include "Framework/NewFramework/Utilities/Compression/ZipArchive.h"
+#include "Framework/NewFramework/Utilities/Crypt/Digest.h"
+#include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+#include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kArchive = "Assets/data.jet";
+const char* const kDigest = "Assets/data.brz";
+const char* const kOpenFailure = "Couldn't open data file";
+
+// The device scale whose texture class reads the descriptions of a size folder.
+bool DeviceScaleOfFolder(const std::string& file, int32_t& scale)
+{
+    static const std::map<std::string, int32_t> kScales = {{"Low", DeviceScale_Low},
+                                                           {"High", DeviceScale_High},
+                                                           {"Tablet", DeviceScale_Tablet},
+                                                           {"Ultra", DeviceScale_Ultra}};
+    const std::string folder = fs::path(file).parent_path().filename().string();
+    const auto found = kScales.find(folder);
+    if (found == kScales.end())
+        return false;
+    scale = found->second;
+    return true;
+}
+
+std::string FolderOf(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+} // namespace
+
+CContentCheck::SSettings CContentCheck::BuildSettings()
+{
+    return SSettings{KESH5_ARCHIVE_PASSWORD, KESH5_DATA_SALT_A, KESH5_DATA_SALT_B, KESH5_DATA_SALT_C};
+}
+
+CContentCheck::CContentCheck(const std::string& root, SSettings settings)
+    : m_root(root), m_settings(std::move(settings)), m_resources("KESH5_RESOURCES", root.c_str()),
+      m_pFileIO(std::make_unique<OSXFileIO>())
+{
+}
+
+CContentCheck::~CContentCheck() = default;
+
+const std::vector<std::string>& CContentCheck::Run()
+{
+    CheckTextFiles();
+    CheckSheets();
+    CheckFonts();
+    CheckLanguages();
+    CheckSounds();
+    CheckCacheLists();
+    CheckArchive();
+    CheckDigest();
+    return m_problems;
+}
+
+void CContentCheck::Problem(const std::string& file, const std::string& what)
+{
+    m_problems.push_back(file + ": " + what);
+}
+
+template <typename Load> void CContentCheck::Logged(const std::string& file, Load load)
+{
+    std::vector<std::string> lines;
+    {
+        CCaptureLog log;
+        load();
+        lines = log.lines;
+    }
+    for (const std::string& line : lines)
+        Problem(file, "logged \"" + line + "\"");
+}
+
+std::vector<std::string> CContentCheck::FilesBelow(const std::string& folder, const std::string& extension) const
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    const fs::path base = fs::path(m_root) / folder;
+    if (!fs::is_directory(base, error))
+        return files;
+    for (fs::recursive_directory_iterator it(base, error), end; !error && it != end; it.increment(error))
+    {
+        if (it->is_regular_file(error) && it->path().extension() == extension)
+            files.push_back(fs::relative(it->path(), m_root, error).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool CContentCheck::ReadText(const std::string& file, std::string& text)
+{
+    std::unique_ptr<IFile> handle(m_pFileIO->OpenFile(file, m_pFileIO->m_assetPolicy, eFileOpenMode_Read));
+    if (!handle || !handle->ReadString(text))
+    {
+        Problem(file, "cannot be read");
+        return false;
+    }
+    return true;
+}
+
+// --- Text files ---
+
+void CContentCheck::CheckTextFiles()
+{
+    for (const std::string& file : FilesBelow("Assets", ".json"))
+    {
+        std::string text;
+        if (!ReadText(file, text))
+            continue;
+        try
+        {
+            const nlohmann::json document = nlohmann::json::parse(text);
+        }
+        catch (const nlohmann::json::exception& error)
+        {
+            Problem(file, std::string("is not JSON: ") + error.what());
+        }
+    }
+    std::vector<std::string> xml = FilesBelow("Assets", ".xml");
+    const std::vector<std::string> fonts = FilesBelow("Assets", ".fnt");
+    xml.insert(xml.end(), fonts.begin(), fonts.end());
+    for (const std::string& file : xml)
+    {
+        std::string text;
+        if (!ReadText(file, text))
+            continue;
+        tinyxml2::XMLDocument document;
+        try
+        {
+            XmlHelper::Parse(document, text, file);
+        }
+        catch (const XmlHelper::CXmlException& error)
+        {
+            Problem(file, std::string("is not XML: ") + error.what());
+        }
+    }
+}
+
+// --- Sheets ---
+
+bool CContentCheck::DecodePage(const std::string& owner, const std::string& page, const std::string& type, int& width,
+                               int& height)
+{
+    if (!m_pFileIO->FileExists(page, m_pFileIO->m_assetPolicy))
+    {
+        Problem(owner, "names the page " + page + ", which does not exist");
+        return false;
+    }
+    unsigned int format = 0;
+    unsigned int size = 0;
+    unsigned char* pixels = nullptr;
+    Logged(page,
+           [&]
+           {
+               pixels = DecodeImageFile(m_pFileIO.get(), CTexture::ParseTextureType(type), page,
+                                        m_pFileIO->m_assetPolicy, &width, &height, &format, &size);
+           });
+    if (!pixels)
+    {
+        Problem(owner, "names the page " + page + ", which does not decode");
+        return false;
+    }
+    std::free(pixels);
+    return true;
+}
+
+void CContentCheck::CheckSheets()
+{
+    // What the game reads at start-up, for the desktop's class.
+    CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+    {
+        CTextureManager textures(nullptr, m_pFileIO.get());
+        const std::string list = "Assets/Textures/SpriteInfo.xml";
+        Logged(list,
+               [&]
+               {
+                   if (!textures.LoadTextureXMLFile(list, false))
+                       Problem(list, "does not load");
+               });
+    }
+
+    for (const std::string& file : FilesBelow("Assets/Textures", ".xml"))
+    {
+        int32_t scale = 0;
+        if (DeviceScaleOfFolder(file, scale))
+            CheckSheetDescription(file);
+    }
+}
+
+void CContentCheck::CheckSheetDescription(const std::string& file)
+{
+    std::string text;
+    if (!ReadText(file, text))
+        return;
+    try
+    {
+        tinyxml2::XMLDocument document;
+        XmlHelper::Parse(document, text, file);
+        const tinyxml2::XMLElement* root = XmlHelper::FirstChild(document, "SpriteInformation");
+        for (const tinyxml2::XMLElement* sheet = root->FirstChildElement("FrameInformation"); sheet;
+             sheet = sheet->NextSiblingElement("FrameInformation"))
+        {
+            const std::string name = XmlHelper::GetString(*sheet, "name");
+            const std::string type = XmlHelper::GetString(*sheet, "type");
+            const int texW = XmlHelper::GetInt(*sheet, "texw");
+            const int texH = XmlHelper::GetInt(*sheet, "texh");
+            int width = 0;
+            int height = 0;
+            if (DecodePage(file, FolderOf(file) + name + "." + type, type, width, height) &&
+                (width != texW || height != texH))
+            {
+                Problem(file, "states a page of " + std::to_string(texW) + "x" + std::to_string(texH) +
+                                  ", its image is " + std::to_string(width) + "x" + std::to_string(height));
+            }
+            for (const tinyxml2::XMLElement* cell = sheet->FirstChildElement("Cell"); cell;
+                 cell = cell->NextSiblingElement("Cell"))
+            {
+                const std::string cellName = XmlHelper::GetString(*cell, "name");
+                const float x = XmlHelper::GetFloat(*cell, "x");
+                const float y = XmlHelper::GetFloat(*cell, "y");
+                const float w = XmlHelper::GetFloat(*cell, "w");
+                const float h = XmlHelper::GetFloat(*cell, "h");
+                if (x < 0.0f || y < 0.0f || w <= 0.0f || h <= 0.0f || x + w > static_cast<float>(texW) ||
+                    y + h > static_cast<float>(texH))
+                    Problem(file, "cell '" + cellName + "' does not lie inside its page");
+            }
+        }
+    }
+    catch (const XmlHelper::CXmlException& error)
+    {
+        Problem(file, error.what());
+    }
+}
+
+// --- Fonts ---
+
+void CContentCheck::CheckFonts()
+{
+    for (const std::string& file : FilesBelow("Assets/Fonts", ".fnt"))
+    {
+        int32_t scale = 0;
+        if (!DeviceScaleOfFolder(file, scale))
+        {
+            Problem(file, "is not in a size class folder");
+            continue;
+        }
+        // The importer finds the page from the device's class down: read each class as its device would.
+        CGlobalVariables::Instance()->deviceScale = scale;
+        CheckFontDescription(file);
+    }
+}
+
+void CContentCheck::CheckFontDescription(const std::string& file)
+{
+    CTextureManager textures(nullptr, m_pFileIO.get());
+    CXmlFontImporter importer(&textures);
+    std::shared_ptr<const SFontDefinition> definition;
+    Logged(file,
+           [&]
+           {
+               std::unique_ptr<IFile> handle(m_pFileIO->OpenFile(file, m_pFileIO->m_assetPolicy, eFileOpenMode_Read));
+               definition = importer.Import(handle.get(), false);
+           });
+    if (!definition)
+    {
+        Problem(file, "does not import");
+        return;
+    }
+
+    std::string text;
+    if (!ReadText(file, text))
+        return;
+    try
+    {
+        tinyxml2::XMLDocument document;
+        XmlHelper::Parse(document, text, file);
+        const tinyxml2::XMLElement* common = XmlHelper::FirstChild(*XmlHelper::FirstChild(document, "font"), "common");
+        const int scaleW = XmlHelper::GetInt(*common, "scaleW");
+        const int scaleH = XmlHelper::GetInt(*common, "scaleH");
+        for (const CTexture* page : definition->textures)
+        {
+            if (FolderOf(page->m_sFile) != FolderOf(file))
+                Problem(file, "takes its page " + page->m_sFile + " from another size class");
+            int width = 0;
+            int height = 0;
+            if (DecodePage(file, page->m_sFile, CTexture::TextureTypeToString(page->m_eType), width, height) &&
+                (width != scaleW || height != scaleH))
+                Problem(file, "states pages of " + std::to_string(scaleW) + "x" + std::to_string(scaleH) +
+                                  ", its page is " + std::to_string(width) + "x" + std::to_string(height));
+        }
+    }
+    catch (const XmlHelper::CXmlException& error)
+    {
+        Problem(file, error.what());
+    }
+
+    for (const auto& [code, glyph] : definition->characters)
+    {
+        const CVec2& topLeft = glyph.textureCoords[0];
+        const CVec2& bottomRight = glyph.textureCoords[3];
+        if (topLeft.x < 0.0f || topLeft.y < 0.0f || bottomRight.x > 1.0f || bottomRight.y > 1.0f)
+            Problem(file, "glyph " + std::to_string(code) + " does not lie inside its page");
+    }
+    if (definition->characters.count(CFont::s_uDefaultFallbackCharacter) == 0)
+        Problem(file, "has no fallback glyph " + std::to_string(CFont::s_uDefaultFallbackCharacter));
+}
+
+void CContentCheck::CheckLanguages()
+{
+    CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+    const std::string list = "Assets/Loc/Languages.xml";
+    std::unique_ptr<CLoc> loc;
+    Logged(list, [&] { loc = std::make_unique<CLoc>(m_pFileIO.get()); });
+    const std::map<std::string, std::string> languages = loc->GetCodeNameMap();
+    if (languages.empty())
+        Problem(list, "lists no language");
+
+    for (const auto& [code, name] : languages)
+    {
+        const std::string what = "Assets/Loc/ (language " + code + ")";
+        bool loaded = false;
+        Logged(what, [&] { loaded = loc->LoadLanguage(code, false) && loc->SetLanguage(code, false); });
+        const std::vector<SLocalisedFontInfo>* fonts = loaded ? loc->GetFonts(nullptr) : nullptr;
+        if (!fonts)
+        {
+            Problem(what, "does not load");
+            continue;
+        }
+        CTextureManager textures(nullptr, m_pFileIO.get());
+        CFontManager fontManager(&textures, m_pFileIO.get());
+        Logged(what,
+               [&]
+               {
+                   fontManager.AddFonts(*fonts);
+                   for (const SLocalisedFontInfo& font : *fonts)
+                   {
+                       if (!fontManager.GetFont(font.fontName))
+                           Problem(what, "asks for the font '" + font.fontName + "', which does not load");
+                   }
+               });
+    }
+}
+
+// --- Sounds ---
+
+void CContentCheck::CheckSounds()
+{
+    // Effects decode whole, as the sound-effect player loads them.
+    for (const char* extension : {".wav", ".ogg"})
+    {
+        for (const std::string& file : FilesBelow("Assets/Audio", extension))
+        {
+            std::unique_ptr<SDecodedSound> decoded;
+            Logged(file,
+                   [&]
+                   {
+                       decoded = MyGetOpenALAudioData(std::unique_ptr<IFile>(m_pFileIO->OpenFile(
+                                                          file, m_pFileIO->m_assetPolicy, eFileOpenMode_Read)),
+                                                      file);
+                   });
+            if (!decoded)
+                Problem(file, "does not decode");
+        }
+    }
+    // Music streams, as the music player reads it.
+    for (const std::string& file : FilesBelow("Assets/Audio", ".mp3"))
+    {
+        CSoundFileDecoder decoder;
+        int64_t frames = 0;
+        Logged(file,
+               [&]
+               {
+                   if (!decoder.Open(std::unique_ptr<IFile>(
+                                         m_pFileIO->OpenFile(file, m_pFileIO->m_assetPolicy, eFileOpenMode_Read)),
+                                     file))
+                       return;
+                   std::vector<int16_t> buffer(4096 * static_cast<size_t>(decoder.GetChannels()));
+                   for (int64_t read = decoder.ReadFrames(buffer.data(), 4096); read > 0;
+                        read = decoder.ReadFrames(buffer.data(), 4096))
+                       frames += read;
+               });
+        if (frames == 0)
+            Problem(file, "does not decode: " + decoder.GetError());
+    }
+
+    for (const std::string& table : FilesBelow("Assets/JSON/Audio", ".json"))
+    {
+        std::string text;
+        if (!ReadText(table, text))
+            continue;
+        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        if (!document.is_object() || !document.contains("SFX") || !document["SFX"].is_array())
+        {
+            Problem(table, "has no \"SFX\" list");
+            continue;
+        }
+        for (const nlohmann::json& entry : document["SFX"])
+        {
+            if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_number() ||
+                !entry[2].is_array())
+            {
+                Problem(table, "has an entry that is not [name, interval, [files]]: " + entry.dump());
+                continue;
+            }
+            for (const nlohmann::json& sound : entry[2])
+            {
+                if (!sound.is_string())
+                    Problem(table, "names a sound that is not a text: " + sound.dump());
+                else if (!m_pFileIO->FileExists("Assets/Audio/" + sound.get<std::string>(), m_pFileIO->m_assetPolicy))
+                    Problem(table, "names the sound " + sound.get<std::string>() + ", which does not exist");
+            }
+        }
+    }
+}
+
+// --- Cache lists ---
+
+void CContentCheck::CheckCacheLists()
+{
+    for (const std::string& file : FilesBelow("Assets", ".json"))
+    {
+        if (fs::path(file).filename() != "CacheList.json")
+            continue;
+        std::string text;
+        if (!ReadText(file, text))
+            continue;
+        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        if (!document.is_object() || !document.contains("Files") || !document["Files"].is_array())
+        {
+            Problem(file, "has no \"Files\" list");
+            continue;
+        }
+        for (const nlohmann::json& name : document["Files"])
+        {
+            if (!name.is_string())
+                Problem(file, "lists a name that is not a text: " + name.dump());
+            else if (!m_pFileIO->FileExists(FolderOf(file) + name.get<std::string>(), m_pFileIO->m_assetPolicy))
+                Problem(file, "lists " + name.get<std::string>() + ", which does not exist");
+        }
+    }
+}
+
+// --- Archive and digest ---
+
+void CContentCheck::CheckArchive()
+{
+    const std::string path = (fs::path(m_root) / kArchive).string();
+    C_ZipArchive archive;
+    bool opened = false;
+    Logged(kArchive, [&] { opened = archive.Init(path, 0, eFileOpenMode_Read); });
+    if (!opened)
+    {
+        Problem(kArchive, "does not open");
+        return;
+    }
+
+    std::vector<std::string> members;
+    if (unzFile zip = unzOpen64(path.c_str()))
+    {
+        for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
+        {
+            char name[1024] = {};
+            if (unzGetCurrentFileInfo64(zip, nullptr, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) == UNZ_OK)
+                members.emplace_back(name);
+        }
+        unzClose(zip);
+    }
+    if (members.empty())
+        Problem(kArchive, "holds no member");
+
+    for (const std::string& member : members)
+    {
+        if (!member.empty() && member.back() == '/')
+            continue;
+        std::string error;
+        std::unique_ptr<CUnzippedFile> unzipped;
+        Logged(kArchive,
+               [&] { unzipped.reset(archive.UnzipSubFile(member, error, m_settings.archivePassword.c_str())); });
+        if (!unzipped)
+        {
+            Problem(kArchive, "member " + member + " does not read: " + error);
+            continue;
+        }
+        std::ifstream loose(fs::path(m_root) / member, std::ios::binary);
+        if (!loose)
+            continue;
+        const std::string copy((std::istreambuf_iterator<char>(loose)), std::istreambuf_iterator<char>());
+        const std::string packed(reinterpret_cast<const char*>(unzipped->GetData()), unzipped->GetFileLength());
+        if (copy != packed)
+            Problem(member, "differs from its copy in " + std::string(kArchive));
+    }
+}
+
+std::string CContentCheck::ComputedDataHash()
+{
+    std::unique_ptr<IFile> file(m_pFileIO->OpenFile(kArchive, m_pFileIO->m_assetPolicy, eFileOpenMode_Read));
+    if (!file)
+        return kOpenFailure;
+    CDigest digest(CDigest::MD5);
+    uint8_t buffer[1024];
+    for (uint64_t read = file->ReadBytes(buffer, sizeof(buffer)); read > 0;
+         read = file->ReadBytes(buffer, sizeof(buffer)))
+        digest.Update(buffer, static_cast<size_t>(read));
+    const std::vector<unsigned char> archiveDigest = digest.Final();
+    const std::string text =
+        HashHelper::ValueToHexString(m_settings.saltA) + HashHelper::ValueToHexString(m_settings.saltB) +
+        HashHelper::BufferToHexString(archiveDigest.data(), static_cast<unsigned>(archiveDigest.size())) +
+        HashHelper::ValueToHexString(m_settings.saltC);
+    return HashHelper::MD5String(text, 16);
+}
+
+std::string CContentCheck::ExpectedDataHash()
+{
+    std::unique_ptr<IFile> file(m_pFileIO->OpenFile(kDigest, m_pFileIO->m_assetPolicy, eFileOpenMode_Read));
+    std::string text;
+    if (!file || !file->ReadString(text))
+        return std::string();
+    size_t position = 0;
+    for (int found = 0; found < 3; ++found)
+    {
+        position = text.find('\n', position);
+        if (position == std::string::npos)
+            return std::string();
+        ++position;
+    }
+    position += 13; // the fourteenth character of the fourth line
+    if (position + 32 > text.size())
+        return std::string();
+    return text.substr(position, 32);
+}
+
+uint64_t CContentCheck::PartialDataHash()
+{
+    const std::string computed = ComputedDataHash();
+    if (computed == ExpectedDataHash())
+        return 0;
+    return computed.size() >= 32 ? HashHelper::HexStringToValue(computed.substr(24, 8)) : ~uint64_t{0};
+}
+
+void CContentCheck::CheckDigest()
+{
+    const std::string computed = ComputedDataHash();
+    const std::string expected = ExpectedDataHash();
+    if (expected.empty())
+        Problem(kDigest, "holds no digest");
+    else if (computed != expected)
+        Problem(kDigest, "holds the digest " + expected + ", the archive's is " + computed);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Support/ScopedEnv.h"
+
+class OSXFileIO;
+
+// Loads a content pack (a folder holding "Assets/") through the engine's own readers and lists
+// every problem, each starting with the file it is about. A line the engine logs while loading
+// a file is a problem of that file.
+class CContentCheck
+{
+public:
+    struct SSettings
+    {
+        std::string archivePassword;
+        uint32_t saltA = 0;
+        uint64_t saltB = 0;
+        uint32_t saltC = 0;
+    };
+
+    // The settings the build packed its archive with.
+    static SSettings BuildSettings();
+
+    // Points the asset root (KESH5_RESOURCES) at the pack while the check lives.
+    CContentCheck(const std::string& root, SSettings settings);
+    ~CContentCheck();
+    CContentCheck(const CContentCheck&) = delete;
+    CContentCheck& operator=(const CContentCheck&) = delete;
+
+    // Every check below, in order; the problems found.
+    const std::vector<std::string>& Run();
+
+    // Every JSON file parses, and every XML file and font description.
+    void CheckTextFiles();
+    // The sheet list loads for the desktop's class; every sheet description of every class names
+    // a page that decodes at the size it states, with every cell inside it.
+    void CheckSheets();
+    // Every font description imports for its class, its page decodes at the size it states, every
+    // glyph lies inside the page and the fallback glyph is there.
+    void CheckFonts();
+    // Every language loads, and every font it asks for loads through the font manager.
+    void CheckLanguages();
+    // Every sound effect decodes whole and every music track streams; every file the sound
+    // tables name exists.
+    void CheckSounds();
+    // Every "CacheList.json" has its "Files" list, and each file it names exists.
+    void CheckCacheLists();
+    // The archive opens, every member reads with the configured password and a good CRC and
+    // equals its loose copy.
+    void CheckArchive();
+    // The digest stored beside the archive equals the one computed from it.
+    void CheckDigest();
+
+    // The salted digest of the archive as the game computes it at start-up, or
+    // "Couldn't open data file".
+    std::string ComputedDataHash();
+    // The digest stored in "Assets/data.brz"; empty when it cannot be read.
+    std::string ExpectedDataHash();
+    // 0 when the two agree; else the computed digest's last 8 hex digits as a number.
+    uint64_t PartialDataHash();
+
+    const std::vector<std::string>& Problems() const { return m_problems; }
+
+private:
+    void Problem(const std::string& file, const std::string& what);
+    // Runs a load with the log captured; each line logged is a problem of the file.
+    template <typename Load> void Logged(const std::string& file, Load load);
+    // "Assets/..." names of the files below a folder of the pack with the extension, sorted.
+    std::vector<std::string> FilesBelow(const std::string& folder, const std::string& extension) const;
+    bool ReadText(const std::string& file, std::string& text);
+    void CheckSheetDescription(const std::string& file);
+    void CheckFontDescription(const std::string& file);
+    // Decodes a page image; false (a problem of `owner`) when it does not.
+    bool DecodePage(const std::string& owner, const std::string& page, const std::string& type, int& width,
+                    int& height);
+
+    std::string m_root;
+    SSettings m_settings;
+    CScopedEnv m_resources;
+    std::unique_ptr<OSXFileIO> m_pFileIO;
+    std::vector<std::string> m_problems;
+};

@@ -1,0 +1,285 @@
+// The shipped content pack passes the content check, and the check names the file in packs
+// broken on purpose.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
+#include "tests/Content/ContentCheck.h"
+#include "tests/Support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+uint32_t Read32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+uint16_t Read16(const std::string& bytes, size_t at)
+{
+    uint16_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 2);
+    return value;
+}
+
+// Changes the low byte of one member's CRC in its local and central headers. The high byte,
+// which a reader checks the password against, stays, so the member opens, reads whole and
+// fails only its CRC check.
+bool BreakMemberCrc(const fs::path& archive, const std::string& member)
+{
+    std::string bytes = ReadBytes(archive);
+    if (bytes.size() < 22)
+        return false;
+    const size_t end = bytes.size() - 22; // no archive comment
+    if (Read32(bytes, end) != 0x06054B50u)
+        return false;
+    size_t entry = Read32(bytes, end + 16);
+    for (uint16_t i = 0, count = Read16(bytes, end + 10); i < count; ++i)
+    {
+        const uint16_t nameLength = Read16(bytes, entry + 28);
+        const std::string name = bytes.substr(entry + 46, nameLength);
+        if (name == member)
+        {
+            const size_t local = Read32(bytes, entry + 42);
+            bytes[entry + 16] = static_cast<char>(bytes[entry + 16] ^ 0x5A);
+            bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
+            WriteBytes(archive, bytes);
+            return true;
+        }
+        entry += 46 + nameLength + Read16(bytes, entry + 30) + Read16(bytes, entry + 32);
+    }
+    return false;
+}
+
+class ContentCheckTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CRenderQueue::DestroySingleton();
+        CGlobalVariables::DestroyInstance();
+        LegacyFeatures::ResetForTests();
+        CRenderSystem::m_bFlags = false;
+        CLogging::DestroySingleton();
+    }
+
+    // A copy of the shipped pack that a test may break.
+    fs::path CopyOfShippedPack() const
+    {
+        fs::copy(fs::path(KESH5_RESOURCE_DIR) / "Assets", folder.Path() / "Assets", fs::copy_options::recursive);
+        return folder.Path();
+    }
+
+    CTempDir folder;
+};
+} // namespace
+
+TEST_F(ContentCheckTest, ShippedPackPassesEveryCheck)
+{
+    CContentCheck check(KESH5_RESOURCE_DIR, CContentCheck::BuildSettings());
+    const std::vector<std::string>& problems = check.Run();
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST_F(ContentCheckTest, ShippedPackHasAPartialDataHashOfZeroUntilOneArchiveByteChanges)
+{
+    const fs::path root = CopyOfShippedPack();
+    CContentCheck check(root.string(), CContentCheck::BuildSettings());
+    const std::string computed = check.ComputedDataHash();
+    ASSERT_EQ(computed.size(), 32u);
+    EXPECT_EQ(check.ExpectedDataHash(), computed);
+    EXPECT_EQ(check.PartialDataHash(), 0u);
+
+    const fs::path archive = root / "Assets" / "data.jet";
+    std::string bytes = ReadBytes(archive);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    WriteBytes(archive, bytes);
+
+    const std::string changed = check.ComputedDataHash();
+    EXPECT_NE(changed, computed);
+    EXPECT_NE(check.PartialDataHash(), 0u);
+    EXPECT_EQ(check.PartialDataHash(), std::stoull(changed.substr(24, 8), nullptr, 16));
+}
+
+TEST_F(ContentCheckTest, DigestDependsOnEverySalt)
+{
+    const CContentCheck::SSettings shipped = CContentCheck::BuildSettings();
+    std::vector<CContentCheck::SSettings> variants(3, shipped);
+    variants[0].saltA ^= 1u;
+    variants[1].saltB ^= uint64_t{1} << 40;
+    variants[2].saltC ^= 0x80000000u;
+    for (const CContentCheck::SSettings& settings : variants)
+    {
+        CContentCheck check(KESH5_RESOURCE_DIR, settings);
+        EXPECT_NE(check.PartialDataHash(), 0u);
+        check.CheckDigest();
+        ASSERT_EQ(check.Problems().size(), 1u);
+        EXPECT_EQ(check.Problems()[0].rfind("Assets/data.brz: ", 0), 0u) << check.Problems()[0];
+    }
+}
+
+TEST_F(ContentCheckTest, MissingArchiveGivesTheFailureTextAndNoDigest)
+{
+    const fs::path root = CopyOfShippedPack();
+    fs::remove(root / "Assets" / "data.jet");
+    fs::remove(root / "Assets" / "data.brz");
+    CContentCheck check(root.string(), CContentCheck::BuildSettings());
+    EXPECT_EQ(check.ComputedDataHash(), "Couldn't open data file");
+    EXPECT_EQ(check.ExpectedDataHash(), "");
+    EXPECT_NE(check.PartialDataHash(), 0u);
+}
+
+TEST_F(ContentCheckTest, ArchiveDoesNotOpenWithAnotherPassword)
+{
+    CContentCheck::SSettings settings = CContentCheck::BuildSettings();
+    settings.archivePassword += "x";
+    CContentCheck check(KESH5_RESOURCE_DIR, settings);
+    check.CheckArchive();
+    ASSERT_FALSE(check.Problems().empty());
+    EXPECT_EQ(check.Problems()[0].rfind("Assets/data.jet: member ", 0), 0u) << check.Problems()[0];
+}
+
+// Each case breaks one thing in a copy of the shipped pack; the check it runs must report a
+// problem of the named file that says what is wrong.
+struct SBrokenPack
+{
+    const char* name;
+    std::function<void(const fs::path&)> breakPack;
+    void (CContentCheck::*check)();
+    const char* file;
+    const char* says;
+};
+
+void PrintTo(const SBrokenPack& broken, std::ostream* out)
+{
+    *out << broken.name;
+}
+
+class BrokenPackTest : public ContentCheckTest, public ::testing::WithParamInterface<SBrokenPack>
+{
+};
+
+TEST_P(BrokenPackTest, CheckNamesTheBrokenFile)
+{
+    const SBrokenPack& broken = GetParam();
+    const fs::path root = CopyOfShippedPack();
+    broken.breakPack(root);
+
+    CContentCheck check(root.string(), CContentCheck::BuildSettings());
+    (check.*broken.check)();
+    const std::string expected = std::string(broken.file) + ": ";
+    bool named = false;
+    for (const std::string& problem : check.Problems())
+        named = named || (problem.rfind(expected, 0) == 0 && problem.find(broken.says) != std::string::npos);
+    EXPECT_TRUE(named) << "no problem of " << broken.file << " saying \"" << broken.says << "\" in"
+                       << Joined(check.Problems());
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = ReadBytes(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    WriteBytes(file, text);
+}
+
+const SBrokenPack kBrokenPacks[] = {
+    {"CellOutsideItsPage",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Textures/Tablet/error.xml", "<Cell name=\"sprite_not_found\"",
+                 "<Cell name=\"lost\" x=\"4000\" y=\"0\" w=\"8\" h=\"8\"/><Cell name=\"sprite_not_found\"");
+     },
+     &CContentCheck::CheckSheets, "Assets/Textures/Tablet/error.xml", "cell 'lost' does not lie inside its page"},
+    {"MissingSheetPage", [](const fs::path& root) { fs::remove(root / "Assets/Textures/High/shared_sheet.png"); },
+     &CContentCheck::CheckSheets, "Assets/Textures/High/shared_sheet.xml", "which does not exist"},
+    {"MissingSheetDescription",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Textures/SpriteInfo.xml", "<SpriteInfoXml name=\"error\"/>",
+                 "<SpriteInfoXml name=\"error\"/><SpriteInfoXml name=\"nowhere\"/>");
+     },
+     &CContentCheck::CheckSheets, "Assets/Textures/SpriteInfo.xml", "nowhere"},
+    {"BrokenJson", [](const fs::path& root) { WriteBytes(root / "Assets/JSON/Audio/global.json", "{\"SFX\": [\n"); },
+     &CContentCheck::CheckTextFiles, "Assets/JSON/Audio/global.json", "is not JSON"},
+    {"BrokenXml", [](const fs::path& root) { Replace(root / "Assets/Loc/English.xml", "</LocData>", "</Loc>"); },
+     &CContentCheck::CheckTextFiles, "Assets/Loc/English.xml", "is not XML"},
+    {"CacheListNamesAMissingFile",
+     [](const fs::path& root)
+     { WriteBytes(root / "Assets/JSON/ChatPacks/CacheList.json", R"({"Files": ["gone.json"]})"); },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "lists gone.json, which does not exist"},
+    {"CacheListWithoutFiles",
+     [](const fs::path& root) { WriteBytes(root / "Assets/JSON/ChatPacks/CacheList.json", R"({"files": []})"); },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "has no \"Files\" list"},
+    {"ArchiveMemberWithABadCrc",
+     [](const fs::path& root) { ASSERT_TRUE(BreakMemberCrc(root / "Assets/data.jet", "Assets/Loc/English.xml")); },
+     &CContentCheck::CheckArchive, "Assets/data.jet", "member Assets/Loc/English.xml does not read"},
+    {"LooseFileDiffersFromTheArchive",
+     [](const fs::path& root) { Replace(root / "Assets/Loc/Languages.xml", "English</L>", "Anglais</L>"); },
+     &CContentCheck::CheckArchive, "Assets/Loc/Languages.xml", "differs from its copy"},
+    {"StoredDigestDiffers",
+     [](const fs::path& root) { Replace(root / "Assets/data.brz", "data digest: ", "data digest: 0"); },
+     &CContentCheck::CheckDigest, "Assets/data.brz", "the archive's is"},
+    {"FontPageMissing", [](const fs::path& root) { fs::remove(root / "Assets/Fonts/High/vudadure_24_0.png"); },
+     &CContentCheck::CheckFonts, "Assets/Fonts/High/vudadure_24.fnt", "does not import"},
+    {"FontWithoutTheFallbackGlyph",
+     [](const fs::path& root)
+     { Replace(root / "Assets/Fonts/Tablet/vudadure_36.fnt", "<char id=\"9633\"", "<char id=\"9634\""); },
+     &CContentCheck::CheckFonts, "Assets/Fonts/Tablet/vudadure_36.fnt", "has no fallback glyph"},
+    {"LanguageAsksForAMissingFont",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Loc/English.xml", "<font id=\"vudadure_36\">vudadure_36</font>",
+                 "<font id=\"vudadure_36\">vudadure_37</font>");
+     },
+     &CContentCheck::CheckLanguages, "Assets/Loc/ (language en)", "vudadure_36"},
+    {"SoundTableNamesAMissingSound",
+     [](const fs::path& root) { Replace(root / "Assets/JSON/Audio/global.json", "tap.wav", "tapped.wav"); },
+     &CContentCheck::CheckSounds, "Assets/JSON/Audio/global.json", "tapped.wav, which does not exist"},
+    {"MusicTrackThatDoesNotDecode",
+     [](const fs::path& root) { WriteBytes(root / "Assets/Audio/main.mp3", std::string(64, '\x01')); },
+     &CContentCheck::CheckSounds, "Assets/Audio/main.mp3", "does not decode"},
+    {"SoundThatDoesNotDecode", [](const fs::path& root) { WriteBytes(root / "Assets/Audio/pop.wav", "RIFF"); },
+     &CContentCheck::CheckSounds, "Assets/Audio/pop.wav", "does not decode"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),
+                         [](const ::testing::TestParamInfo<SBrokenPack>& info) { return info.param.name; });

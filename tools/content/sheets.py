@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Draws a sprite sheet from its manifest: per size class a PNG page and its description.
+
+  sheets.py MANIFEST OUT_ROOT        writes OUT_ROOT/Assets/Textures/<class>/<name>.png and .xml
+  sheets.py --list MANIFEST          prints the files it would write, relative to OUT_ROOT
+
+Manifest: {"name": sheet, "size_classes": [...], "cells": [cell, ...]} where a cell gives
+"name", "w" and "h" in design points, "shape" (rect, rounded, circle, triangle, diamond,
+checks), "colour", and optionally "outline" (colour), "check" (checks size in points, with
+"colour2"), "label" (text drawn centred) and "label_colour".
+"""
+import sys
+from xml.sax.saxutils import quoteattr
+
+from PIL import Image, ImageDraw, ImageFont
+
+import contentlib
+
+PADDING = 2
+LABEL_FACE = "DejaVuSans-Bold.ttf"
+
+
+def outputs(manifest):
+    name = manifest["name"]
+    files = []
+    for size in contentlib.size_classes(manifest):
+        files += [f"Assets/Textures/{size}/{name}.png", f"Assets/Textures/{size}/{name}.xml"]
+    return files
+
+
+def draw_cell(cell, factor):
+    w, h = int(cell["w"]) * factor, int(cell["h"]) * factor
+    if w <= 0 or h <= 0:
+        raise ValueError(f"cell {cell['name']!r} has no area")
+    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    fill = contentlib.colour(cell.get("colour", "#ffffff"))
+    outline = contentlib.colour(cell["outline"]) if "outline" in cell else None
+    line = max(1, factor) if outline else 0
+    shape = cell.get("shape", "rect")
+    box = (0, 0, w - 1, h - 1)
+    if shape == "rect":
+        draw.rectangle(box, fill=fill, outline=outline, width=line)
+    elif shape == "rounded":
+        draw.rounded_rectangle(box, radius=min(w, h) // 4, fill=fill, outline=outline, width=line)
+    elif shape == "circle":
+        draw.ellipse(box, fill=fill, outline=outline, width=line)
+    elif shape == "triangle":
+        draw.polygon([(w / 2, 0), (w - 1, h - 1), (0, h - 1)], fill=fill, outline=outline)
+    elif shape == "diamond":
+        draw.polygon([(w / 2, 0), (w - 1, h / 2), (w / 2, h - 1), (0, h / 2)], fill=fill, outline=outline)
+    elif shape == "checks":
+        step = int(cell.get("check", 4)) * factor
+        other = contentlib.colour(cell.get("colour2", "#000000"))
+        for y in range(0, h, step):
+            for x in range(0, w, step):
+                draw.rectangle((x, y, x + step - 1, y + step - 1), fill=fill if (x // step + y // step) % 2 == 0 else other)
+    else:
+        raise ValueError(f"cell {cell['name']!r}: unknown shape {shape!r}")
+    label = cell.get("label")
+    if label:
+        size = max(6, int(min(h * 0.5, w * 1.6 / max(1, len(label)))))
+        font = ImageFont.truetype(contentlib.face_path(LABEL_FACE), size)
+        draw.text((w / 2, h / 2), label, font=font, anchor="mm",
+                  fill=contentlib.colour(cell.get("label_colour", "#ffffff")))
+    return image
+
+
+def build(manifest, root):
+    name = manifest["name"]
+    cells = manifest["cells"]
+    names = [cell["name"] for cell in cells]
+    if len(set(names)) != len(names):
+        raise ValueError(f"sheet {name!r} repeats a cell name")
+    for size in contentlib.size_classes(manifest):
+        factor = contentlib.SIZE_CLASSES[size]
+        images = {cell["name"]: draw_cell(cell, factor) for cell in cells}
+        places, width, height = contentlib.shelf_pack(
+            [(key, image.width, image.height) for key, image in images.items()], PADDING * factor)
+        page = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+        for key, image in images.items():
+            page.paste(image, places[key])
+        lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+                 "<SpriteInformation>",
+                 f'    <FrameInformation name={quoteattr(name)} type="png" texw="{width}" texh="{height}">']
+        for cell in cells:  # manifest order, so the description reads like its source
+            x, y = places[cell["name"]]
+            image = images[cell["name"]]
+            lines.append(f'        <Cell name={quoteattr(cell["name"])} x="{x}" y="{y}" w="{image.width}" h="{image.height}"/>')
+        lines += ["    </FrameInformation>", "</SpriteInformation>", ""]
+        folder = root / "Assets" / "Textures" / size
+        contentlib.write_file(folder / f"{name}.png", contentlib.png_bytes(page))
+        contentlib.write_file(folder / f"{name}.xml", "\n".join(lines))
+
+
+def main(argv):
+    import pathlib
+    if len(argv) == 3 and argv[1] == "--list":
+        print(";".join(outputs(contentlib.load_manifest(argv[2]))))
+        return 0
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build(contentlib.load_manifest(argv[1]), pathlib.Path(argv[2]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
