@@ -178,7 +178,14 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
     if (faults.bombBytes > 0)
     {
         response.set_header("Content-Encoding", "deflate");
-        response.set_content(DeflatedZeros(faults.bombBytes), "application/json");
+        // Made once per size: deflating tens of megabytes takes a while.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bombBytes != faults.bombBytes)
+        {
+            m_bomb = DeflatedZeros(faults.bombBytes);
+            m_bombBytes = faults.bombBytes;
+        }
+        response.set_content(m_bomb, "application/json");
         return;
     }
 

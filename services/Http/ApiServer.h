@@ -85,4 +85,6 @@ private:
     SFaultSwitches m_faults;
     std::vector<SSeenRequest> m_seen;
     std::set<std::string> m_usedNonces;
+    int64_t m_bombBytes = 0;
+    std::string m_bomb; // the deflated stream of m_bombBytes zero bytes
 };

@@ -285,3 +285,14 @@ TEST_F(OnlineServicesTest, SigningKeyAndSessionTokenNeverReachTheLog)
         EXPECT_EQ(line.find("SECRETTOKEN"), std::string::npos) << line;
     }
 }
+
+TEST_F(OnlineServicesTest, ReplyHeldBackPastTheTimeOutIsANetworkError)
+{
+    ASSERT_TRUE(services.SetFaults({{"delayMs", 1500}}));
+    BRRequestFactory::GenerateRequest("/utility/time", "{}", HTTP_POST, &recorder, 1, -1);
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [this] { return !recorder.done.empty(); }));
+    const SHttpRequest& done = recorder.done[0];
+    EXPECT_EQ(done.m_iState, SHttpRequest::STATE_FAILED);
+    EXPECT_EQ(done.m_iErrorKind, SHttpRequest::ERROR_OTHER);
+    EXPECT_EQ(done.m_iHttpStatus, 0);
+}
