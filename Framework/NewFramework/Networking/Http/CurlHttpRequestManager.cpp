@@ -458,11 +458,13 @@ int32_t CCurlHttpRequestManager::Send(const SHttpRequest& request, IHttpCallback
         SetState(*record, SHttpRequest::STATE_FAILED);
         return id;
     }
-    // The proxy and limits are main-thread settings; the transfer takes them as they are now.
-    // (The curly braces keep the queue lock short.)
+    // The proxy and limits are read here, on the main thread, as they are now: the consumer
+    // reads no settings and no environment of its own.
+    const std::string proxyHost = m_sProxyOverrideHost.empty() ? CCore::GetHTTPProxyName() : m_sProxyOverrideHost;
+    const int proxyPort = m_iProxyOverridePort == -1 ? CCore::GetHTTPProxyPort() : m_iProxyOverridePort;
     {
         std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
-        m_incoming.push_back({record, m_sProxyOverrideHost, m_iProxyOverridePort, m_maxBodyBytes, m_maxInflatedBytes});
+        m_incoming.push_back({record, proxyHost, proxyPort, m_maxBodyBytes, m_maxInflatedBytes});
     }
     curl_multi_wakeup(m_pMulti);
     return id;
@@ -590,9 +592,7 @@ void CCurlHttpRequestManager::StartTransfers(std::vector<std::unique_ptr<SInFlig
             SetState(request, SHttpRequest::STATE_FAILED);
             continue;
         }
-        const std::string proxyHost = queued.m_sProxyHost.empty() ? CCore::GetHTTPProxyName() : queued.m_sProxyHost;
-        const int proxyPort = queued.m_iProxyPort == -1 ? CCore::GetHTTPProxyPort() : queued.m_iProxyPort;
-        SetUpTransfer(*transfer, proxyHost, proxyPort, loopback);
+        SetUpTransfer(*transfer, queued.m_sProxyHost, queued.m_iProxyPort, loopback);
         if (!address.host.empty())
         {
             CURLcode shared = curl_easy_setopt(transfer->m_pHandle, CURLOPT_SHARE, ShareHandleFor(address.host));
