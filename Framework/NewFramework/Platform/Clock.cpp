@@ -14,6 +14,12 @@ std::time_t CSystemClock::GetCalendarTime() const
     return std::time(nullptr);
 }
 
+int64_t CSystemClock::GetCalendarTimeMS() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1000;
+}
+
 CManualClock::CManualClock(double monotonic, std::time_t calendar) : m_monotonic(monotonic), m_calendar(calendar) {}
 
 void CManualClock::Advance(double seconds)

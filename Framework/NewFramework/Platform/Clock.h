@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 
 // The one source of time for the whole program. Game logic never reads the system clock
@@ -13,6 +14,8 @@ public:
     virtual double GetMonotonicSeconds() const = 0;
     // Wall-clock seconds since the epoch (calendar time, time stamps).
     virtual std::time_t GetCalendarTime() const = 0;
+    // Wall-clock milliseconds since the epoch; clocks that count whole seconds give them times 1000.
+    virtual int64_t GetCalendarTimeMS() const { return static_cast<int64_t>(GetCalendarTime()) * 1000; }
 };
 
 // The real clocks: steady_clock and the system's calendar time.
@@ -21,6 +24,8 @@ class CSystemClock : public IClock
 public:
     double GetMonotonicSeconds() const override;
     std::time_t GetCalendarTime() const override;
+    // Read with microsecond resolution, divided down toward zero.
+    int64_t GetCalendarTimeMS() const override;
 };
 
 // A clock that moves only when told to; safe to read from any thread.

@@ -17,6 +17,8 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
+#include <zlib.h>
+
 namespace
 {
 // Keeps the manager's copies of the finished requests, in delivery order.
@@ -65,6 +67,16 @@ public:
     std::vector<std::string> lines;
 };
 
+std::string Deflated(const std::string& text)
+{
+    uLongf length = compressBound(static_cast<uLong>(text.size()));
+    std::string out(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), Z_BEST_COMPRESSION);
+    out.resize(length);
+    return out;
+}
+
 // Threads of this process whose system name is `name` (cut to the 15 characters Linux keeps).
 int ThreadsNamed(const std::string& name)
 {
@@ -110,6 +122,42 @@ protected:
                                 Record(request);
                                 response.status = 404;
                                 response.set_content("not here", "text/plain");
+                            });
+        server.Server().Get("/etag",
+                            [](const httplib::Request&, httplib::Response& response)
+                            {
+                                response.set_header("ETag", "W/ ab c");
+                                response.set_content("tagged", "text/plain");
+                            });
+        server.Server().Get("/deflated",
+                            [](const httplib::Request&, httplib::Response& response)
+                            {
+                                response.set_header("Content-Encoding", "deflate");
+                                response.set_content(Deflated(std::string(100000, 'k') + "end"), "text/plain");
+                            });
+        // 50 MB of zeros in about 50 KB.
+        server.Server().Get("/bomb",
+                            [](const httplib::Request&, httplib::Response& response)
+                            {
+                                response.set_header("Content-Encoding", "deflate");
+                                response.set_content(Deflated(std::string(50u * 1024u * 1024u, '\0')), "text/plain");
+                            });
+        server.Server().Get("/cut",
+                            [](const httplib::Request&, httplib::Response& response)
+                            {
+                                response.set_content_provider(100, "text/plain",
+                                                              [](size_t offset, size_t, httplib::DataSink& sink)
+                                                              {
+                                                                  if (offset == 0)
+                                                                      sink.write("only half of it", 15);
+                                                                  return false;
+                                                              });
+                            });
+        server.Server().Get("/redirect",
+                            [this](const httplib::Request& request, httplib::Response& response)
+                            {
+                                Record(request);
+                                response.set_redirect(server.BaseUrl() + "/hello");
                             });
         // Holds its reply back until the test ends.
         server.Server().Get("/slow",
@@ -353,4 +401,99 @@ TEST(CurlHttpRequestManager, ManagerThatNeverSentStartsNoThreadAndJoinsNothing)
         EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
     }
     EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+}
+
+TEST_F(CurlHttpRequestManagerTest, ResponseHeadersAreKeptLowerCasedWithoutBlanks)
+{
+    http->Send(Request("/etag"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.completed.size(), 1u);
+    EXPECT_EQ(callback.completed[0].m_ResponseHeaders.at("etag"), "W/abc");
+    EXPECT_EQ(callback.completed[0].m_ResponseHeaders.at("content-type"), "text/plain");
+
+    SHttpRequest headers;
+    headers.m_ResponseHeaders["etag"] = "abc";
+    EXPECT_EQ(headers.GetResponseHeaderBase64(), "ZXRhZyxhYmMs");
+    EXPECT_EQ(SHttpRequest().GetResponseHeaderBase64(), "");
+}
+
+TEST_F(CurlHttpRequestManagerTest, DeflatedReplyIsInflatedOnTheWayIn)
+{
+    http->Send(Request("/deflated"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.completed.size(), 1u);
+    EXPECT_EQ(callback.completed[0].GetDownloadedDataStr(), std::string(100000, 'k') + "end");
+    EXPECT_FALSE(callback.completed[0].IsReplyCut());
+}
+
+TEST_F(CurlHttpRequestManagerTest, CompressedBombIsRefusedBeforeItFillsMemory)
+{
+    http->Send(Request("/bomb"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    const SHttpRequest& done = callback.failed[0];
+    EXPECT_EQ(done.m_iErrorKind, SHttpRequest::ERROR_OTHER);
+    EXPECT_NE(done.GetErrorString().find("inflating beyond"), std::string::npos) << done.GetErrorString();
+    EXPECT_LE(done.m_DownloadedData.size(), CCurlHttpRequestManager::kDefaultMaxInflatedBytes);
+}
+
+TEST_F(CurlHttpRequestManagerTest, BodyBeyondTheLimitIsRefused)
+{
+    http->SetBodyLimits(1000, 1000);
+    http->Send(Request("/echo", HTTP_POST, std::string(5000, 'x')), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_NE(callback.failed[0].GetErrorString().find("larger than 1000 bytes"), std::string::npos);
+    EXPECT_LE(callback.failed[0].m_DownloadedData.size(), 1000u);
+}
+
+TEST_F(CurlHttpRequestManagerTest, ReplyCutShortOfItsLengthIsReportedAsCut)
+{
+    http->Send(Request("/cut"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_TRUE(callback.failed[0].IsReplyCut());
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
+}
+
+TEST_F(CurlHttpRequestManagerTest, RedirectsAreNotFollowedWhenTurnedOffAndNeverToPlainHttp)
+{
+    SHttpRequest request = Request("/redirect");
+    request.m_bFollowRedirects = false;
+    http->Send(request, &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.completed.size(), 1u);
+    EXPECT_EQ(callback.completed[0].m_iHttpStatus, 302);
+
+    // Followed, the redirect would leave encryption: refused.
+    http->Send(Request("/redirect"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(2));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
+
+    for (const SSeen& seen : Seen())
+        EXPECT_EQ(seen.path, "/redirect");
+}
+
+TEST_F(CurlHttpRequestManagerTest, PlainHttpGoesOnlyToThisMachine)
+{
+    SHttpRequest request;
+    request.m_sURL = "http://services.example.invalid/utility/time";
+    http->Send(request, &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
+    EXPECT_EQ(callback.failed[0].GetErrorString(), "Plain HTTP is only allowed to this machine");
+    EXPECT_TRUE(log->Holds("Plain HTTP to services.example.invalid refused"));
+}
+
+TEST_F(CurlHttpRequestManagerTest, TransferLongerThanItsTotalTimeOutFails)
+{
+    SHttpRequest request = Request("/slow");
+    request.m_timeouts.m_iTotalTimeout = 1;
+    http->Send(request, &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
+    EXPECT_EQ(callback.failed[0].m_iHttpStatus, 0);
 }

@@ -1,0 +1,350 @@
+#include "Http/ApiServer.h"
+
+#include <chrono>
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include "Http/Signing.h"
+
+namespace
+{
+const char kControlPrefix[] = "/_double";
+
+// The body of a reply that names an error; such replies are not signed.
+std::string ErrorBody(const std::string& type, const std::string& reason, const std::string& fix)
+{
+    nlohmann::json body = {{"error", {{"type", type}, {"details", {{"reason", reason}, {"fix", fix}}}}}};
+    return body.dump();
+}
+
+std::string Deflate(const std::string& text)
+{
+    uLongf length = compressBound(static_cast<uLong>(text.size()));
+    std::string out(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return std::string();
+    out.resize(length);
+    return out;
+}
+
+// A zlib stream that inflates to `bytes` zero bytes, made without holding them all.
+std::string DeflatedZeros(int64_t bytes)
+{
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+        return std::string();
+    std::string out;
+    const std::string zeros(64 * 1024, '\0');
+    char chunk[64 * 1024];
+    int64_t left = bytes;
+    int flush = Z_NO_FLUSH;
+    do
+    {
+        const size_t take = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(zeros.size())));
+        left -= static_cast<int64_t>(take);
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(take);
+        do
+        {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream.avail_out = sizeof(chunk);
+            deflate(&stream, flush);
+            out.append(chunk, sizeof(chunk) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+} // namespace
+
+CApiServer::CApiServer(std::string signingKey) : m_sSigningKey(std::move(signingKey)), m_pServer(new httplib::Server)
+{
+    // A few workers: a held-back reply must not stall every other client.
+    m_pServer->new_task_queue = [] { return new httplib::ThreadPool(4); };
+    m_pServer->set_keep_alive_max_count(1);
+    AddControlRoutes();
+    AddOperation("/utility/time",
+                 [this](const nlohmann::json&) {
+                     return nlohmann::json{{"date", {{"time", static_cast<uint64_t>(NowMs())}}}};
+                 });
+}
+
+CApiServer::~CApiServer()
+{
+    Stop();
+}
+
+bool CApiServer::Start(const std::string& host, int port)
+{
+    if (port == 0)
+        m_port = m_pServer->bind_to_any_port(host);
+    else
+        m_port = m_pServer->bind_to_port(host, port) ? port : -1;
+    if (m_port <= 0)
+        return false;
+    m_thread = std::thread([this] { m_pServer->listen_after_bind(); });
+    return true;
+}
+
+void CApiServer::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    // stop() acts only once the accept loop has begun.
+    while (!m_pServer->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_pServer->stop();
+    m_thread.join();
+}
+
+void CApiServer::AddControlRoutes()
+{
+    // Switches named in the body change; the others stay.
+    m_pServer->Post(std::string(kControlPrefix) + "/faults",
+                    [this](const httplib::Request& request, httplib::Response& response)
+                    {
+                        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                        if (!body.is_object())
+                        {
+                            response.status = 400;
+                            return;
+                        }
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        SFaultSwitches& faults = m_faults;
+                        faults.delayMs = body.value("delayMs", faults.delayMs);
+                        faults.wrongSignature = body.value("wrongSignature", faults.wrongSignature);
+                        faults.httpStatus = body.value("httpStatus", faults.httpStatus);
+                        faults.httpStatusCount = body.value("httpStatusCount", faults.httpStatusCount);
+                        faults.unavailable = body.value("unavailable", faults.unavailable);
+                        faults.cutBody = body.value("cutBody", faults.cutBody);
+                        faults.deflate = body.value("deflate", faults.deflate);
+                        faults.bombBytes = body.value("bombBytes", faults.bombBytes);
+                        faults.etag = body.value("etag", faults.etag);
+                        faults.fixedTimeMs = body.value("fixedTimeMs", faults.fixedTimeMs);
+                        response.set_content("{}", "application/json");
+                    });
+    m_pServer->Post(std::string(kControlPrefix) + "/reset",
+                    [this](const httplib::Request&, httplib::Response& response)
+                    {
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        m_faults = SFaultSwitches();
+                        m_seen.clear();
+                        response.set_content("{}", "application/json");
+                    });
+    m_pServer->Get(
+        std::string(kControlPrefix) + "/requests",
+        [this](const httplib::Request&, httplib::Response& response)
+        {
+            nlohmann::json list = nlohmann::json::array();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const SSeenRequest& seen : m_seen)
+                list.push_back(
+                    {{"method", seen.method}, {"path", seen.path}, {"headers", seen.headers}, {"body", seen.body}});
+            response.set_content(list.dump(), "application/json");
+        });
+}
+
+void CApiServer::AddOperation(const std::string& path, Operation operation)
+{
+    m_pServer->Post(path, [this, operation](const httplib::Request& request, httplib::Response& response)
+                    { HandleSigned(request, response, operation); });
+}
+
+void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response& response, const Operation& operation)
+{
+    Record(request);
+    const SFaultSwitches faults = TakeFaults();
+    if (faults.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
+    if (!faults.etag.empty())
+        response.set_header("ETag", faults.etag);
+
+    // Faults that replace the answer.
+    if (faults.httpStatusCount > 0)
+    {
+        response.status = faults.httpStatus;
+        return;
+    }
+    if (faults.unavailable > 0)
+    {
+        response.status = 503;
+        response.set_content(ErrorBody("ERR_API_IS_NOT_AVAILABLE", "ERR_API_IS_NOT_AVAILABLE", "Try again shortly"),
+                             "application/json");
+        return;
+    }
+    if (faults.bombBytes > 0)
+    {
+        response.set_header("Content-Encoding", "deflate");
+        // Made once per size: deflating tens of megabytes takes a while.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bombBytes != faults.bombBytes)
+        {
+            m_bomb = DeflatedZeros(faults.bombBytes);
+            m_bombBytes = faults.bombBytes;
+        }
+        response.set_content(m_bomb, "application/json");
+        return;
+    }
+
+    // 1. The envelope and its signature.
+    nlohmann::json data;
+    std::string errorType;
+    std::string reason;
+    if (!CheckEnvelope(request.body, data, errorType, reason))
+    {
+        response.status = errorType == "ERR_INVALID_SIGNATURE" ? 401 : 400;
+        response.set_content(ErrorBody(errorType, reason, std::string()), "application/json");
+        return;
+    }
+
+    // 2. The operation.
+    const std::string replyData = operation(data).dump();
+
+    // 3. The signed reply.
+    std::string sig = ServicesSigning::HmacSha1Hex(m_sSigningKey, replyData);
+    if (faults.wrongSignature > 0)
+        sig[0] = sig[0] == '0' ? '1' : '0';
+    const nlohmann::json reply = {{"error", nullptr}, {"data", replyData}, {"sig", sig}};
+    std::string body = reply.dump();
+    if (faults.deflate)
+    {
+        body = Deflate(body);
+        response.set_header("Content-Encoding", "deflate");
+    }
+    if (faults.cutBody > 0)
+    {
+        // Announces the whole body, sends half of it and closes the connection.
+        auto shared = std::make_shared<std::string>(std::move(body));
+        response.set_content_provider(shared->size(), "application/json",
+                                      [shared](size_t offset, size_t, httplib::DataSink& sink)
+                                      {
+                                          if (offset == 0)
+                                              sink.write(shared->data(), shared->size() / 2);
+                                          return false;
+                                      });
+        return;
+    }
+    response.set_content(body, "application/json");
+}
+
+bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& errorType,
+                               std::string& reason)
+{
+    errorType = "ERR_INVALID_REQUEST";
+    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    if (!envelope.is_object())
+    {
+        reason = "The request is not a JSON object";
+        return false;
+    }
+    auto text = [&envelope](const char* key) -> const nlohmann::json*
+    {
+        auto found = envelope.find(key);
+        return found != envelope.end() && found->is_string() ? &*found : nullptr;
+    };
+    auto auth = envelope.find("auth");
+    const nlohmann::json* dataText = text("data");
+    const nlohmann::json* nonce = text("nonce");
+    const nlohmann::json* sig = text("sig");
+    if (auth == envelope.end() || !auth->is_object() || !dataText || !nonce || !sig)
+    {
+        reason = "The request needs auth, data, nonce and sig";
+        return false;
+    }
+    std::string session;
+    auto sessionValue = auth->find("session");
+    if (sessionValue != auth->end() && sessionValue->is_string())
+        session = sessionValue->get<std::string>();
+    else if (sessionValue != auth->end() && !sessionValue->is_null())
+    {
+        reason = "auth.session must be a string or null";
+        return false;
+    }
+
+    const std::string expected =
+        ServicesSigning::Md5Hex(session + m_sSigningKey + dataText->get<std::string>() + nonce->get<std::string>());
+    if (!ServicesSigning::EqualInConstantTime(expected, sig->get<std::string>()))
+    {
+        errorType = "ERR_INVALID_SIGNATURE";
+        reason = "The request signature does not match";
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_usedNonces.insert(nonce->get<std::string>()).second)
+        {
+            errorType = "ERR_NONCE_REUSED";
+            reason = "The nonce was used before";
+            return false;
+        }
+    }
+    data = nlohmann::json::parse(dataText->get<std::string>(), nullptr, false);
+    if (!data.is_object())
+    {
+        reason = "The request data is not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+void CApiServer::Record(const httplib::Request& request)
+{
+    SSeenRequest seen{request.method, request.path, {}, request.body};
+    for (const auto& [name, value] : request.headers)
+        seen.headers[name] = value;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_seen.push_back(std::move(seen));
+}
+
+SFaultSwitches CApiServer::TakeFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SFaultSwitches now = m_faults;
+    now.httpStatusCount = now.unavailable = now.wrongSignature = now.cutBody = 0;
+    now.bombBytes = 0;
+    // One fault that replaces the answer is used up, in this order; the faults of a signed reply
+    // are used up only when one is made.
+    if (m_faults.httpStatusCount > 0)
+    {
+        --m_faults.httpStatusCount;
+        now.httpStatusCount = 1;
+    }
+    else if (m_faults.unavailable > 0)
+    {
+        --m_faults.unavailable;
+        now.unavailable = 1;
+    }
+    else if (m_faults.bombBytes > 0)
+    {
+        now.bombBytes = m_faults.bombBytes;
+        m_faults.bombBytes = 0;
+    }
+    else
+    {
+        if (m_faults.wrongSignature > 0)
+        {
+            --m_faults.wrongSignature;
+            now.wrongSignature = 1;
+        }
+        if (m_faults.cutBody > 0)
+        {
+            --m_faults.cutBody;
+            now.cutBody = 1;
+        }
+    }
+    return now;
+}
+
+int64_t CApiServer::NowMs()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_faults.fixedTimeMs >= 0)
+            return m_faults.fixedTimeMs;
+    }
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib
+{
+class Request;
+class Response;
+class Server;
+} // namespace httplib
+
+// How the double misbehaves on purpose, set by tests through the control routes. Counts are
+// used up one reply at a time; the other switches hold until changed.
+struct SFaultSwitches
+{
+    int64_t delayMs = 0;    // waited before every signed reply
+    int wrongSignature = 0; // replies signed with a wrong signature
+    int httpStatus = 0;     // the status of the next `httpStatusCount` replies, with no body
+    int httpStatusCount = 0;
+    int unavailable = 0;      // replies saying "ERR_API_IS_NOT_AVAILABLE"
+    int cutBody = 0;          // replies cut off halfway through their announced length
+    bool deflate = false;     // replies deflated ("Content-Encoding: deflate")
+    int64_t bombBytes = 0;    // replaces the next reply with this many deflated zero bytes
+    std::string etag;         // sent as the raw "ETag" header of every signed reply
+    int64_t fixedTimeMs = -1; // the service's clock; -1 for the machine's
+};
+
+// What the double was sent, for tests to look at.
+struct SSeenRequest
+{
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+// The online-services HTTP API: checks each request's signature, answers with signed replies, and
+// offers routes through which tests set its fault switches and read what it was sent.
+//
+// A request is a POST whose body is the envelope {"auth":{...},"data":text,"nonce":text,"sig":text};
+// sig must be the MD5 of auth.session (empty when null), the key, data and nonce joined. A nonce is
+// accepted once. A reply is {"error":null,"data":text,"sig":hmac-sha1(key, data)} or, on failure,
+// {"error":{"type":...,"details":{"reason":...,"fix":...}}}.
+class CApiServer
+{
+public:
+    explicit CApiServer(std::string signingKey);
+    ~CApiServer();
+    CApiServer(const CApiServer&) = delete;
+    CApiServer& operator=(const CApiServer&) = delete;
+
+    // Binds (port 0: the system picks) and serves on a thread of its own; false when it cannot bind.
+    bool Start(const std::string& host, int port);
+    void Stop();
+    int Port() const { return m_port; }
+
+private:
+    using Operation = std::function<nlohmann::json(const nlohmann::json& request)>;
+
+    void AddControlRoutes();
+    void AddOperation(const std::string& path, Operation operation);
+    void HandleSigned(const httplib::Request& request, httplib::Response& response, const Operation& operation);
+    // The reply text of an operation, or the error that stops it.
+    bool CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& errorType, std::string& reason);
+    void Record(const httplib::Request& request);
+    SFaultSwitches TakeFaults();
+    int64_t NowMs();
+
+    std::string m_sSigningKey;
+    std::unique_ptr<httplib::Server> m_pServer;
+    std::thread m_thread;
+    int m_port = -1;
+
+    std::mutex m_mutex; // guards everything below
+    SFaultSwitches m_faults;
+    std::vector<SSeenRequest> m_seen;
+    std::set<std::string> m_usedNonces;
+    int64_t m_bombBytes = 0;
+    std::string m_bomb; // the deflated stream of m_bombBytes zero bytes
+};

@@ -1,0 +1,82 @@
+// kesh5-services: the local stand-in for the game's online services. It prints one line per
+// listener ("<name> <port>") and then "ready", and runs until it is sent SIGTERM or SIGINT.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <pthread.h>
+
+#include "Http/ApiServer.h"
+
+namespace
+{
+// A placeholder: the deployment's signing key is a setting of the client and of this program.
+const char kDefaultSigningKey[] = "0123456789ABCDEF";
+
+struct SOptions
+{
+    std::string host = "127.0.0.1";
+    int httpPort = 0;
+    std::string signingKey;
+};
+
+void PrintUsage()
+{
+    std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT]\n"
+                         "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
+}
+
+bool ReadOptions(int argc, char** argv, SOptions& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        if (argument == "--host")
+            options.host = argv[++i];
+        else if (argument == "--http-port")
+            options.httpPort = std::atoi(argv[++i]);
+        else
+            return false;
+    }
+    const char* key = std::getenv("KESH5_SERVICES_SIGNING_KEY");
+    options.signingKey = key && *key ? key : kDefaultSigningKey;
+    return options.httpPort >= 0 && options.httpPort <= 65535;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SOptions options;
+    if (!ReadOptions(argc, argv, options))
+    {
+        PrintUsage();
+        return 2;
+    }
+
+    // The servers' threads inherit the blocked signals, so only the wait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    CApiServer api(options.signingKey);
+    if (!api.Start(options.host, options.httpPort))
+    {
+        std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);
+        return 1;
+    }
+    std::printf("http %d\n", api.Port());
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    api.Stop();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "ServicesLocation.h" // generated: where the build put kesh5-services
+
+extern char** environ;
+
+// Runs kesh5-services on 127.0.0.1 at ports the system picks, for one test, and talks to its
+// control routes. The program is ended with SIGTERM and waited for.
+class CServicesDouble
+{
+public:
+    CServicesDouble() = default;
+    ~CServicesDouble() { Stop(); }
+    CServicesDouble(const CServicesDouble&) = delete;
+    CServicesDouble& operator=(const CServicesDouble&) = delete;
+
+    // Starts the program and reads the ports it prints, up to its "ready" line.
+    bool Start()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+        const char* arguments[] = {KESH5_SERVICES_EXECUTABLE, "--host", "127.0.0.1", "--http-port", "0", nullptr};
+        const int spawned = posix_spawn(&m_pid, KESH5_SERVICES_EXECUTABLE, &actions, nullptr,
+                                        const_cast<char* const*>(arguments), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        if (spawned != 0)
+        {
+            m_pid = -1;
+            close(pipeEnds[0]);
+            return false;
+        }
+        m_output = pipeEnds[0];
+        return ReadPorts();
+    }
+
+    void Stop()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_output >= 0)
+        {
+            close(m_output);
+            m_output = -1;
+        }
+    }
+
+    int HttpPort() const { return m_httpPort; }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort); }
+
+    // Sets the named fault switches; the others keep their values.
+    bool SetFaults(const nlohmann::json& faults)
+    {
+        httplib::Client client("127.0.0.1", m_httpPort);
+        auto result = client.Post("/_double/faults", faults.dump(), "application/json");
+        return result && result->status == 200;
+    }
+
+    // What the API was sent, oldest first: objects of method, path, headers and body.
+    nlohmann::json Requests()
+    {
+        httplib::Client client("127.0.0.1", m_httpPort);
+        auto result = client.Get("/_double/requests");
+        if (!result || result->status != 200)
+            return nlohmann::json::array();
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+private:
+    bool ReadPorts()
+    {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (text.find("ready\n") == std::string::npos)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd ready{m_output, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[256];
+            const ssize_t got = read(m_output, buffer, sizeof(buffer));
+            if (got <= 0)
+                return false;
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        std::istringstream lines(text);
+        std::string name;
+        int port = 0;
+        while (lines >> name)
+        {
+            if (name == "ready")
+                break;
+            lines >> port;
+            if (name == "http")
+                m_httpPort = port;
+        }
+        return m_httpPort > 0;
+    }
+
+    pid_t m_pid = -1;
+    int m_output = -1;
+    int m_httpPort = -1;
+};
