@@ -15,13 +15,8 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
-namespace
-{
-// The longest the consumer sleeps before it looks at its transfers again; a new request or the
-// manager's end wakes it sooner.
-constexpr int kPollMilliseconds = 1000;
-
-// How a transfer ended, kept with the record for the main thread.
+// How a transfer ended, kept with the record for the main thread. Not in the anonymous namespace:
+// the in-flight record, a member type of the manager, holds one.
 class CurlRequestData : public IHttpRequestData
 {
 public:
@@ -36,6 +31,12 @@ public:
     std::string m_sRefusal; // why the manager refused the transfer or its body; empty otherwise
     bool m_bInflateCut = false;
 };
+
+namespace
+{
+// The longest the consumer sleeps before it looks at its transfers again; a new request or the
+// manager's end wakes it sooner.
+constexpr int kPollMilliseconds = 1000;
 
 template <typename T> void SetOption(CURL* handle, CURLoption option, T value, const char* name)
 {
