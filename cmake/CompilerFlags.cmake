@@ -18,6 +18,13 @@ elseif(KESH5_SANITIZE STREQUAL "thread")
   add_compile_options(${_san})
   add_link_options(${_san})
   add_compile_definitions(KESH5_TSAN=1)
+elseif(KESH5_SANITIZE STREQUAL "fuzzer")
+  # libFuzzer (clang only): coverage and AddressSanitizer everywhere; the fuzzer's own main is
+  # linked only into the harnesses under tests/fuzz.
+  set(_san -fsanitize=address,undefined,float-cast-overflow,fuzzer-no-link -fno-sanitize-recover=all
+           -fno-omit-frame-pointer)
+  add_compile_options(${_san})
+  add_link_options(${_san})
 elseif(NOT KESH5_SANITIZE STREQUAL "none")
-  message(FATAL_ERROR "KESH5_SANITIZE must be none, address or thread")
+  message(FATAL_ERROR "KESH5_SANITIZE must be none, address, thread or fuzzer")
 endif()
