@@ -206,8 +206,9 @@ bool NSGLView::RunLoopOnce()
     const double now = GetClock().GetMonotonicSeconds();
     if (m_bTimerRunning && now >= m_dNextFire)
     {
-        // A repeating timer: missed fires are skipped, the next one stays on the 2 ms grid.
-        m_dNextFire = now + kFrameInterval - std::fmod(now - m_dNextFire, kFrameInterval);
+        // A repeating timer: missed fires are skipped, the next one stays on the timer's grid.
+        const double interval = PacedFrameInterval(!m_bVerticalSyncMissing.load(), GetRefreshRate());
+        m_dNextFire = now + interval - std::fmod(now - m_dNextFire, interval);
         DrawRect();
     }
     if (m_bTerminateRequested)
@@ -523,12 +524,30 @@ void NSGLView::FlushDrawable()
 
 void NSGLView::SetSwapInterval(int interval)
 {
-    // Virtual displays have no vertical blank; frames are then paced by the timer alone.
-    if (SDL_GL_SetSwapInterval(interval) != 0 && !m_bSwapIntervalWarned)
+    // Virtual displays have no vertical blank; frames are then paced by the timer alone, at the
+    // display's refresh rate.
+    const bool set = SDL_GL_SetSwapInterval(interval) == 0;
+    m_bVerticalSyncMissing = interval > 0 && !set;
+    if (!set && !m_bSwapIntervalWarned)
     {
         m_bSwapIntervalWarned = true;
         LOG_WARNING("Could not set the swap interval to %d: %s", interval, SDL_GetError());
     }
+}
+
+double NSGLView::PacedFrameInterval(bool verticalSync, int refreshRate)
+{
+    if (verticalSync)
+        return kFrameInterval;
+    return 1.0 / static_cast<double>(refreshRate > 0 ? refreshRate : kDefaultRefreshRate);
+}
+
+int NSGLView::GetRefreshRate() const
+{
+    SDL_DisplayMode mode{};
+    if (!m_pWindow || SDL_GetWindowDisplayMode(m_pWindow, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
 }
 
 IOpenGLView::SGeometry NSGLView::GetGeometry() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -26,8 +27,16 @@ union SDL_Event;
 class NSGLView : public IOpenGLView
 {
 public:
-    // Seconds between two redraw requests.
+    // Seconds between two redraw requests while vertical sync paces the frames.
     static constexpr double kFrameInterval = 0.002;
+    // The display's refresh rate when it does not say.
+    static constexpr int kDefaultRefreshRate = 60;
+
+    // Seconds between two redraw requests: the timer's own interval while swapping waits for the
+    // vertical blank, else one refresh of the display (a refresh rate of 0 or less is unknown).
+    // Without vertical sync nothing else holds the frames back, and a 2 ms timer would draw 500
+    // frames a second of the same picture.
+    static double PacedFrameInterval(bool verticalSync, int refreshRate);
 
     // Makes the application for the view (setting the view's design fields).
     using CreateAppFunction = std::function<CApp*(NSGLView*)>;
@@ -149,6 +158,8 @@ private:
     bool StartApplication(const CreateAppFunction& createApp, const InitAppFunction& initApp);
     // Reads the window's pixel size and places the drawing area in it.
     void UpdateGeometry();
+    // The refresh rate of the window's display, 0 when unknown.
+    int GetRefreshRate() const;
     void Terminate();
     void ToggleFullScreen();
 
@@ -169,5 +180,8 @@ private:
     bool m_bTerminateRequested = false;
     bool m_bTerminated = false;
     bool m_bSwapIntervalWarned = false;
+    // Whether vertical sync was asked for and could not be had; set on the render thread, read on
+    // the main thread.
+    std::atomic<bool> m_bVerticalSyncMissing{false};
     static int nDrawCalls; // frames in progress; keeps a nested redraw from starting another
 };

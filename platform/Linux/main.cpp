@@ -2,12 +2,15 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/LogBuffer.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
@@ -71,11 +74,27 @@ CApp* CreateApp(NSGLView* view)
     return app;
 }
 
+// The private temporary folder of this run, emptied and removed at a clean exit.
+std::string g_temporaryFolder;
+
+void RemoveTemporaryFolder()
+{
+    if (g_temporaryFolder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::remove_all(g_temporaryFolder, error);
+    if (error)
+        LOG_WARNING("Could not remove the temporary folder %s: %s", g_temporaryFolder.c_str(),
+                    error.message().c_str());
+}
+
 // Registers the application with the delegate and starts it in the engine's order.
 bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view)
 {
     appDelegate.Register(app, view);
     app->PreRenderInit();
+    if (app->m_pFileIO)
+        g_temporaryFolder = app->m_pFileIO->GetStorageDirectory(eFileLocation_Temporary);
     if (!app->LoadRendering(view->GetRenderView()))
         return false;
     return app->LoadContent();
@@ -118,6 +137,8 @@ int main(int /*argc*/, char** /*argv*/)
             status = 1;
         }
         // The application is gone by now (its render thread too); the window goes next.
+        if (status == 0)
+            RemoveTemporaryFolder();
     }
 
     CRenderQueue::DestroySingleton();

@@ -42,6 +42,17 @@ public:
         return false;
     }
 
+    // Whether one line holds the text anywhere.
+    bool HasLineContaining(const std::string& text) const
+    {
+        for (const std::string& line : lines)
+        {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<std::string> lines;
 
 private:

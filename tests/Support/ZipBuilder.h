@@ -92,15 +92,18 @@ inline void BuildZipFixture(const std::string& path, const std::vector<SZipFixtu
 
 // A stored member whose directory claims the given size and checksum, whatever the data: for
 // archives that lie about their members.
+// A member written raw (stored, or deflated when method says so) whose directory claims the given
+// size and checksum.
 inline void BuildZipWithClaimedSize(const std::string& path, const std::string& name, const std::string& data,
-                                    uint64_t claimedSize, uLong claimedCrc)
+                                    uint64_t claimedSize, uLong claimedCrc, int method = 0)
 {
+    const std::string stored = method == Z_DEFLATED ? RawDeflate(data) : data;
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip)
         throw std::runtime_error("zipOpen failed for " + path);
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1, 1) != ZIP_OK ||
-        zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
+    if (zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, 0, 1, 1) != ZIP_OK ||
+        zipWriteInFileInZip(zip, stored.data(), static_cast<unsigned>(stored.size())) != ZIP_OK ||
         zipCloseFileInZipRaw64(zip, claimedSize, claimedCrc) != ZIP_OK)
     {
         zipClose(zip, nullptr);

@@ -9,6 +9,17 @@
 
 namespace MATHS
 {
+int TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    return static_cast<int>(value);
+}
+
 float roundf(const float& x)
 {
     const float f = floorf(x);

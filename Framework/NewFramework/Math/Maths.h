@@ -228,6 +228,11 @@ int log2i(int n);
 // The smallest power of two not below n; 0 gives 1 and anything above 2^31 gives 0.
 unsigned int FindNearestPowerOf2(unsigned int n);
 
+// --- Conversions of outside values ---
+// A float truncated toward zero as an int; NaN gives 0 and values outside the int range are
+// clamped (a plain cast of those is undefined, and floats read from files can be anything).
+int TruncateToInt(float value);
+
 // --- Approximations and random values ---
 // 1 / √x to within about 0.2 %, without a division or a square root.
 float invsqrt(float x);

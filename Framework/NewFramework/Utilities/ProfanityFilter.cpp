@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
-#include <regex>
+#include <memory>
+
+#include <re2/re2.h>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -14,14 +15,13 @@
 // interspersal, in that order.
 struct SProfanityPatterns
 {
+    // Patterns come from a downloaded configuration, so they run on RE2, whose matching time is
+    // linear in the text whatever the pattern: a backtracking matcher takes seconds over a short
+    // text for a template such as "(\w*)*TERM". RE2 has no back-references, which no filter needs.
     struct SExpression
     {
         std::string term;
-        std::regex expression;
-        // The term's pattern alone. Under the default template a range holds a match exactly when
-        // it holds the term's pattern, and searching for that is linear where the template's
-        // leading "[\w]*" makes the full search quadratic in the length of a word.
-        std::optional<std::regex> termOnly;
+        std::unique_ptr<RE2> expression;
     };
 
     // The fields the expressions were built from, to notice a configuration that changed.
@@ -37,8 +37,6 @@ CProfanityFilterConfig* CProfanityFilter::s_pFallbackConfig = nullptr;
 
 namespace
 {
-const char* const kDefaultTemplate = "[\\w]*TERM[\\w]*";
-
 // The term split into units that match its characters literally: special characters escaped,
 // so an interspersal never lands between a backslash and the character it escapes.
 std::vector<std::string> EscapeTerm(const std::string& term)
@@ -91,7 +89,10 @@ std::shared_ptr<const SProfanityPatterns> CompilePatterns(const CProfanityFilter
     patterns->interspersals = config.interspersals;
     patterns->subs = config.subs;
 
-    const bool defaultTemplate = config.template_ == kDefaultTemplate;
+    // Bytes, as the text is: "\w" stays ASCII and any byte may be matched.
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_log_errors(false);
     for (const std::string& term : config.blacklist)
     {
         const std::vector<std::string> units = EscapeTerm(term);
@@ -100,20 +101,17 @@ std::shared_ptr<const SProfanityPatterns> CompilePatterns(const CProfanityFilter
         for (const std::string& interspersal : config.interspersals)
         {
             const std::string termPattern = BuildTermPattern(units, interspersal, config.subs);
-            try
-            {
-                SProfanityPatterns::SExpression entry;
-                entry.term = term;
-                entry.expression = std::regex(StringHelper::Replace(config.template_, "TERM", termPattern));
-                if (defaultTemplate)
-                    entry.termOnly.emplace(termPattern);
-                patterns->expressions.push_back(std::move(entry));
-            }
-            catch (const std::exception& error)
+            SProfanityPatterns::SExpression entry;
+            entry.term = term;
+            entry.expression =
+                std::make_unique<RE2>(StringHelper::Replace(config.template_, "TERM", termPattern), options);
+            if (!entry.expression->ok())
             {
                 // Only this term and interspersal are lost; the rest still work.
-                LOG_ERROR("Regex fail for term '%s':\n%s", term.c_str(), error.what());
+                LOG_ERROR("Regex fail for term '%s':\n%s", term.c_str(), entry.expression->error().c_str());
+                continue;
             }
+            patterns->expressions.push_back(std::move(entry));
         }
     }
     return patterns;
@@ -229,40 +227,38 @@ CProfanityFilter::tRanges CProfanityFilter::applyBlacklist(const std::string& te
     if (searched < text.size())
         LOG_WARNING("Profanity filter: text of %zu bytes, only the first %zu are searched", text.size(), searched);
 
-    const auto start = text.cbegin();
     for (const SProfanityPatterns::SExpression& entry : patterns.expressions)
     {
-        try
+        const RE2& expression = *entry.expression;
+        std::vector<re2::StringPiece> parts(static_cast<size_t>(expression.NumberOfCapturingGroups()) + 1);
+        for (const auto& [rangeBegin, rangeEnd] : remaining)
         {
-            for (const auto& [rangeBegin, rangeEnd] : remaining)
+            const size_t end = std::min(rangeEnd, searched);
+            if (rangeBegin >= end)
+                continue;
+            // Each range alone: a match cannot grow into white-listed text around it.
+            const re2::StringPiece range(text.data() + rangeBegin, end - rangeBegin);
+            size_t at = 0;
+            while (at <= range.size() && expression.Match(range, at, range.size(), RE2::UNANCHORED, parts.data(),
+                                                          static_cast<int>(parts.size())))
             {
-                const size_t end = std::min(rangeEnd, searched);
-                if (rangeBegin >= end)
-                    continue;
-                const auto first = start + static_cast<std::ptrdiff_t>(rangeBegin);
-                const auto last = start + static_cast<std::ptrdiff_t>(end);
-                if (entry.termOnly && !std::regex_search(first, last, *entry.termOnly))
-                    continue;
-
-                // Each range alone: a match cannot grow into white-listed text around it.
-                for (std::sregex_iterator match(first, last, entry.expression), done; match != done; ++match)
+                const size_t matchBegin = static_cast<size_t>(parts[0].data() - text.data());
+                for (const re2::StringPiece& part : parts)
                 {
-                    const size_t matchBegin = static_cast<size_t>((*match)[0].first - start);
-                    for (size_t group = 0; group < match->size(); ++group)
+                    if (part.data())
                     {
-                        const std::ssub_match& part = (*match)[group];
-                        if (part.matched)
-                            found.emplace_back(static_cast<size_t>(part.first - start),
-                                               static_cast<size_t>(part.second - start));
-                        else
-                            found.emplace_back(matchBegin, matchBegin);
+                        const size_t partBegin = static_cast<size_t>(part.data() - text.data());
+                        found.emplace_back(partBegin, partBegin + part.size());
+                    }
+                    else
+                    {
+                        found.emplace_back(matchBegin, matchBegin);
                     }
                 }
+                // The next match starts where this one ended; an empty match steps one byte on.
+                const size_t matchEnd = matchBegin - rangeBegin + parts[0].size();
+                at = parts[0].empty() ? matchEnd + 1 : matchEnd;
             }
-        }
-        catch (const std::exception& error)
-        {
-            LOG_ERROR("Regex fail for term '%s':\n%s", entry.term.c_str(), error.what());
         }
     }
     return found;

@@ -17,7 +17,7 @@ public:
     using tRanges = std::vector<std::pair<size_t, size_t>>;
 
     // Only this many bytes from the start of a text are searched: the game's texts (names, mottos,
-    // chat lines) are far shorter, and the regular-expression matcher recurses per character.
+    // chat lines) are far shorter, and every pattern searches every byte.
     static constexpr size_t kMaxSearchedLength = 1024;
 
     // True when Run finds at least one range.

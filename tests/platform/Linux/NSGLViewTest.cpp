@@ -75,6 +75,28 @@ TEST(NSGLViewLetterboxTest, TheDrawingAreaKeepsTheAspectWithinTheDesignLimits)
     }
 }
 
+// Without vertical sync nothing held frames back: under Xvfb the 2 ms timer drew about 470 frames
+// a second of an idle screen.
+TEST(NSGLViewPacingTest, FramesArePacedToTheDisplayWhenVerticalSyncIsMissing)
+{
+    struct SCase
+    {
+        bool verticalSync;
+        int refreshRate;
+        double interval;
+    };
+    const SCase cases[] = {
+        {true, 60, NSGLView::kFrameInterval}, // the swap waits for the blank
+        {false, 60, 1.0 / 60.0},
+        {false, 144, 1.0 / 144.0},
+        {false, 0, 1.0 / 60.0}, // the display does not say
+        {false, -5, 1.0 / 60.0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_DOUBLE_EQ(NSGLView::PacedFrameInterval(c.verticalSync, c.refreshRate), c.interval)
+            << c.verticalSync << " " << c.refreshRate;
+}
+
 namespace
 {
 class NSGLViewTest : public ::testing::Test

@@ -89,7 +89,7 @@ protected:
         std::vector<STextureOperation>& operations = queue->GetDrawTextureOperations();
         for (const STextureOperation& operation : operations)
         {
-            const std::string& name = *static_cast<std::string*>(operation.data);
+            const std::string& name = operation.Name();
             if (operation.type == TEXTURE_OP_LOAD)
             {
                 textures.LoadTexture(name, TEXTURE_LOAD_QUEUED);
@@ -98,7 +98,6 @@ protected:
             {
                 EXPECT_TRUE(textures.UnloadTexture(name)) << name;
             }
-            DeleteTextureOperationPayload(operation);
         }
         operations.clear();
         textures.Update(0.0);

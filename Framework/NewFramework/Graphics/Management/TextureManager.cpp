@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
 
@@ -45,17 +46,12 @@ eTextureType ParseType(const std::string& text)
     return TEXTURE_TYPE_PNG;
 }
 
-// A float truncated toward zero; values outside the int range (broken input) are clamped.
-int TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    if (value >= 2147483647.0f)
-        return INT_MAX;
-    return static_cast<int>(value);
-}
+// Descriptions read inside descriptions ("SubXMLFile", sheets) go this deep at most, as layouts do:
+// a file that names itself would otherwise recurse until the stack runs out.
+constexpr int kMaxDescriptionNesting = 16;
+
+// The most frames one animation may have; a "CellBlock" asking for more is cut there.
+constexpr int kMaxAnimationFrames = 4096;
 
 // An integer read from a description as a texture side; negative sides make no texture.
 unsigned int ToTextureSide(int value)
@@ -215,6 +211,11 @@ bool CTextureManager::ReadSheetDescription(std::string& location, const XMLEleme
 
 void CTextureManager::ReadNestedDescription(std::string& location, const std::string& path)
 {
+    if (m_iDescriptionNesting >= kMaxDescriptionNesting)
+    {
+        LOG_ERROR("Sprite descriptions nest deeper than %d; not reading (%s)", kMaxDescriptionNesting, path.c_str());
+        return;
+    }
     std::string text;
     if (!m_pFileIO || !ReadWholeFile(m_pFileIO, path, m_pFileIO->m_assetPolicy, text) || text.empty())
     {
@@ -231,7 +232,9 @@ void CTextureManager::ReadNestedDescription(std::string& location, const std::st
         LOG_ERROR("%s\n", error.what());
         return;
     }
+    ++m_iDescriptionNesting;
     ParseSpriteXmlDoc(location, document, false);
+    --m_iDescriptionNesting;
 }
 
 void CTextureManager::ApplyTargetFormat(CTexture* texture, const std::string& format, bool reducedDepth)
@@ -365,8 +368,8 @@ SSpriteInfo* CTextureManager::CreateSpriteInfoFromElement(const XMLElement* elem
     const int rotate = XmlHelper::GetInt(*element, "rotate", 0);
     const int ax = XmlHelper::GetInt(*element, "ax", 0);
     const int ay = XmlHelper::GetInt(*element, "ay", 0);
-    const int aw = XmlHelper::GetInt(*element, "aw", TruncateToInt(w));
-    const int ah = XmlHelper::GetInt(*element, "ah", TruncateToInt(h));
+    const int aw = XmlHelper::GetInt(*element, "aw", MATHS::TruncateToInt(w));
+    const int ah = XmlHelper::GetInt(*element, "ah", MATHS::TruncateToInt(h));
 
     const float scale = GetSpriteScale(size);
     auto record = std::make_unique<SSpriteInfo>(SpriteInformation::GetSpriteInfo(
@@ -451,7 +454,7 @@ void CTextureManager::AddCellBlockFrames(const XMLElement& block, SAnimationInfo
     const int flipX = XmlHelper::GetInt(block, "flipx", m_nFlipX);
     const int flipY = XmlHelper::GetInt(block, "flipy", m_nFlipY);
     const int rotate = XmlHelper::GetInt(block, "rotate", 0);
-    const int frameCount = XmlHelper::GetInt(block, "nFrames");
+    int frameCount = XmlHelper::GetInt(block, "nFrames");
     const int rows = XmlHelper::GetInt(block, "nRows");
     int columns = XmlHelper::GetInt(block, "nColumns", 0);
     const float length = XmlHelper::GetFloat(block, "length", 0.0f);
@@ -460,8 +463,14 @@ void CTextureManager::AddCellBlockFrames(const XMLElement& block, SAnimationInfo
 
     if (rows <= 0)
         return;
+    if (frameCount > kMaxAnimationFrames)
+    {
+        LOG_ERROR("CellBlock '%s' asks for %d frames; an animation holds at most %d", name.c_str(), frameCount,
+                  kMaxAnimationFrames);
+        frameCount = kMaxAnimationFrames;
+    }
     if (columns == 0)
-        columns = TruncateToInt(std::ceil(static_cast<float>(frameCount) / static_cast<float>(rows)));
+        columns = MATHS::TruncateToInt(std::ceil(static_cast<float>(frameCount) / static_cast<float>(rows)));
     if (columns <= 0)
         return;
 
@@ -602,7 +611,9 @@ eTextureSize CTextureManager::FindTexture(const std::string& location, const std
     for (int size = GetTextureSize(); size >= TEXTURE_SIZE_LOW; --size)
     {
         const eTextureSize candidate = static_cast<eTextureSize>(size);
-        if (m_pFileIO->FileExists(location + CTexture::TextureSizeToString(candidate) + "/" + name + "." + CTexture::TextureTypeToString(type), policy))
+        if (m_pFileIO->FileExists(location + CTexture::TextureSizeToString(candidate) + "/" + name + "." +
+                                      CTexture::TextureTypeToString(type),
+                                  policy))
             return candidate;
     }
     return TEXTURE_SIZE_NULL;

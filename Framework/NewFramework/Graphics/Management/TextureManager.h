@@ -231,7 +231,8 @@ private:
     std::unordered_map<std::string, STextureInfo*> m_LoadedTextures;               // texture lock
     int32_t m_nFlipX = 0;                                                          // flip defaults of cells
     int32_t m_nFlipY = 0;
-    int32_t m_nTexW = 0; // the texture size cells refer to unless they give their own
+    int m_iDescriptionNesting = 0; // descriptions being read inside descriptions
+    int32_t m_nTexW = 0;           // the texture size cells refer to unless they give their own
     int32_t m_nTexH = 0;
     CBaseFileIO* m_pFileIO; // not owned
     std::recursive_mutex m_TextureMutex;

@@ -1,5 +1,6 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Math/Maths.h"
 
@@ -70,6 +71,8 @@ void CBasePositionableObject::SetParent(CBasePositionableObject* parent)
 {
     if (parent == m_pParent)
         return;
+    if (parent && !BR_ASSERT(!parent->IsInSubtreeOf(this), "A scene node cannot be placed under itself"))
+        return;
     if (m_pParent)
     {
         m_pParent = nullptr;
@@ -89,12 +92,25 @@ void CBasePositionableObject::AddChild(CBasePositionableObject* child)
 {
     if (!child)
         return;
+    // A node under itself or under its own descendant would make every walk of the tree endless.
+    if (!BR_ASSERT(!IsInSubtreeOf(child), "A scene node cannot be placed under itself"))
+        return;
     if (m_bDefaultDirtyState)
         child->SetDefaultDirtyState(true);
     child->UnlinkFromParentList();
     child->m_pParent = this;
     child->FlagDirty();
     m_children.push_back(*child);
+}
+
+bool CBasePositionableObject::IsInSubtreeOf(const CBasePositionableObject* node) const
+{
+    for (const CBasePositionableObject* at = this; at; at = at->m_pParent)
+    {
+        if (at == node)
+            return true;
+    }
+    return false;
 }
 
 void CBasePositionableObject::RemoveChild(CBasePositionableObject* node)

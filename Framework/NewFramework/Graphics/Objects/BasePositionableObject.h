@@ -131,14 +131,18 @@ public:
 
     // --- Attaching (none of these deletes anything) ---
     // Moves the node under the parent, at the end of its children; null detaches it. The current
-    // parent keeps the node where it is.
+    // parent keeps the node where it is. A parent inside the node's own subtree is refused with a
+    // logged assertion, and the node stays where it was.
     void SetParent(CBasePositionableObject* parent);
-    // Appends the child, taking it from any parent it has (this one too: it moves to the end).
+    // Appends the child, taking it from any parent it has (this one too: it moves to the end). This
+    // node itself or one of its ancestors is refused with a logged assertion.
     void AddChild(CBasePositionableObject* child);
     // Takes the node out of whatever child list it is in.
     void RemoveChild(CBasePositionableObject* node);
     void RemoveChildren();
     CBasePositionableObject* GetParent() const { return m_pParent; }
+    // Whether this node is the given node or lies somewhere below it.
+    bool IsInSubtreeOf(const CBasePositionableObject* node) const;
     const ChildList& GetChildren() const { return m_children; }
 
     // --- Transform queries ---

@@ -10,30 +10,23 @@
 
 CRenderQueue* CRenderQueue::s_pInstance = nullptr;
 
-void DeleteTextureOperationPayload(const STextureOperation& operation)
+STextureSubImage::~STextureSubImage()
 {
-    switch (operation.type)
-    {
-    case TEXTURE_OP_LOAD:
-    case TEXTURE_OP_UNLOAD:
-    case TEXTURE_OP_DESTROY_FRAME_BUFFER:
-        delete static_cast<std::string*>(operation.data);
-        break;
-    case TEXTURE_OP_SUB_IMAGE:
-        if (auto* image = static_cast<STextureSubImage*>(operation.data))
-        {
-            if (image->freePixels)
-                std::free(image->pixels);
-            delete image;
-        }
-        break;
-    case TEXTURE_OP_CREATE_FRAME_BUFFER:
-        delete static_cast<SFrameBufferSetup*>(operation.data);
-        break;
-    default:
-        // Textures stay with their owner.
-        break;
-    }
+    if (freePixels)
+        std::free(pixels);
+}
+
+const std::string& STextureOperation::Name() const
+{
+    static const std::string kNone;
+    const std::string* name = std::get_if<std::string>(&payload);
+    return name ? *name : kNone;
+}
+
+CTexture* STextureOperation::Texture() const
+{
+    CTexture* const* texture = std::get_if<CTexture*>(&payload);
+    return texture ? *texture : nullptr;
 }
 
 CRenderQueue* CRenderQueue::GetSingletonPtr()
@@ -72,8 +65,6 @@ CRenderQueue::~CRenderQueue()
             DeleteRenderOperationPayload(m_operations[slot].front());
             m_operations[slot].pop();
         }
-        for (const STextureOperation& operation : m_textureOperations[slot])
-            DeleteTextureOperationPayload(operation);
         for (CVBORenderBatch* batch : m_vboBatches[slot])
             delete batch;
         for (IRenderBatch* batch : m_genericBatches[slot])
@@ -86,31 +77,27 @@ void CRenderQueue::AddOperation(const SRenderOperation& operation)
     m_operations[m_uRecordIndex].push(operation);
 }
 
-void CRenderQueue::AddTextureOperation(const STextureOperation& operation)
+void CRenderQueue::AddTextureOperation(STextureOperation operation)
 {
     std::vector<STextureOperation>& operations = m_textureOperations[m_uRecordIndex];
     if (operation.type == TEXTURE_OP_LOAD || operation.type == TEXTURE_OP_UNLOAD)
     {
-        const std::string& name = *static_cast<const std::string*>(operation.data);
+        const std::string& name = operation.Name();
         for (auto it = operations.begin(); it != operations.end(); ++it)
         {
             if (it->type != TEXTURE_OP_LOAD && it->type != TEXTURE_OP_UNLOAD)
                 continue;
-            if (*static_cast<const std::string*>(it->data) != name)
+            if (it->Name() != name)
                 continue;
+            // The same request is already waiting.
             if (it->type == operation.type)
-            {
-                // The same request is already waiting.
-                DeleteTextureOperationPayload(operation);
                 return;
-            }
             // The later request replaces the earlier one.
-            DeleteTextureOperationPayload(*it);
             operations.erase(it);
             break;
         }
     }
-    operations.push_back(operation);
+    operations.push_back(std::move(operation));
 }
 
 IRenderBatch* CRenderQueue::AddGenericRenderBatch(const SVertexElement* format, eRenderMode mode,

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <queue>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
 
 class CLinearAllocator;
@@ -18,24 +21,23 @@ struct SVertexElement;
 // The kinds of texture operation, performed by the render thread between frames.
 enum eTextureOperationType : uint32_t
 {
-    TEXTURE_OP_LOAD = 0,                // std::string* name, released by the render thread
-    TEXTURE_OP_UNLOAD = 1,              // std::string* name, released by the render thread
-    TEXTURE_OP_UPLOAD = 2,              // CTexture*, kept by the caller
-    TEXTURE_OP_UPDATE = 3,              // CTexture*, kept by the caller
-    TEXTURE_OP_SUB_IMAGE = 4,           // STextureSubImage*, released by the render thread
-    TEXTURE_OP_CREATE_FRAME_BUFFER = 5, // SFrameBufferSetup*, released by the render thread
-    TEXTURE_OP_DESTROY_FRAME_BUFFER = 6 // std::string* name, released by the render thread
-};
-
-struct STextureOperation
-{
-    uint32_t type = 0;
-    void* data = nullptr;
+    TEXTURE_OP_LOAD = 0,                // a texture name
+    TEXTURE_OP_UNLOAD = 1,              // a texture name
+    TEXTURE_OP_UPLOAD = 2,              // a texture, kept by its owner
+    TEXTURE_OP_UPDATE = 3,              // a texture, kept by its owner
+    TEXTURE_OP_SUB_IMAGE = 4,           // a sub-image
+    TEXTURE_OP_CREATE_FRAME_BUFFER = 5, // a frame-buffer setup
+    TEXTURE_OP_DESTROY_FRAME_BUFFER = 6 // a frame-buffer name
 };
 
 // Replaces a rectangle of a texture's pixels.
 struct STextureSubImage
 {
+    STextureSubImage() = default;
+    ~STextureSubImage();
+    STextureSubImage(const STextureSubImage&) = delete;
+    STextureSubImage& operator=(const STextureSubImage&) = delete;
+
     CTexture* texture = nullptr;
     int32_t x = 0;
     int32_t y = 0;
@@ -44,11 +46,24 @@ struct STextureSubImage
     ePixelDataFormat format = PIXEL_FORMAT_RGBA;
     ePixelDataType type = PIXEL_TYPE_UNSIGNED_BYTE;
     void* pixels = nullptr;
-    bool freePixels = false; // release pixels with free after the upload
+    bool freePixels = false; // released with free when the sub-image goes
 };
 
-// Releases what a texture operation owns; textures themselves stay with their owner.
-void DeleteTextureOperationPayload(const STextureOperation& operation);
+// What a texture operation carries. The kind says who releases it: names, sub-images and setups go
+// with the operation; a texture stays with its owner.
+using TextureOperationPayload = std::variant<std::monostate, std::string, CTexture*, std::unique_ptr<STextureSubImage>,
+                                             std::unique_ptr<SFrameBufferSetup>>;
+
+struct STextureOperation
+{
+    uint32_t type = 0;
+    TextureOperationPayload payload;
+
+    // The name a load, unload or frame-buffer destruction is about; empty for the other kinds.
+    const std::string& Name() const;
+    // The texture of an upload or update; null for the other kinds.
+    CTexture* Texture() const;
+};
 
 // The double-buffered queue between the main thread and the render thread. While the main thread
 // records frame N into the record slot, the render thread draws frame N-1 from the draw slot; the
@@ -76,7 +91,7 @@ public:
     void AddOperation(const SRenderOperation& operation);
     // Appends after merging load and unload requests for one name: the same request twice is kept
     // once, and a load cancels an unload of the name (and the other way round).
-    void AddTextureOperation(const STextureOperation& operation);
+    void AddTextureOperation(STextureOperation operation);
     // A new batch for this frame; it is deleted at the swap after it has been drawn.
     IRenderBatch* AddGenericRenderBatch(const SVertexElement* format, eRenderMode mode, eRenderPrimitive primitive);
     // The next batch of the frame's pool of buffer-object batches; pooled batches are reused.

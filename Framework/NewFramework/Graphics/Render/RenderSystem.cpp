@@ -29,12 +29,9 @@ void Record(uint32_t type, void* payload)
         CRenderQueue::GetSingletonPtr()->AddOperation(operation);
 }
 
-void RecordTexture(uint32_t type, void* payload)
+void RecordTexture(uint32_t type, TextureOperationPayload payload)
 {
-    STextureOperation operation;
-    operation.type = type;
-    operation.data = payload;
-    CRenderQueue::GetSingletonPtr()->AddTextureOperation(operation);
+    CRenderQueue::GetSingletonPtr()->AddTextureOperation(STextureOperation{type, std::move(payload)});
 }
 
 SBufferDataOp* MakeBufferData(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
@@ -222,12 +219,12 @@ void CRenderSystem::DrawIndexed(eRenderPrimitive primitive, const SVertexElement
 
 void CRenderSystem::LoadTexture(const std::string& name)
 {
-    RecordTexture(TEXTURE_OP_LOAD, new std::string(name));
+    RecordTexture(TEXTURE_OP_LOAD, name);
 }
 
 void CRenderSystem::UnloadTexture(const std::string& name)
 {
-    RecordTexture(TEXTURE_OP_UNLOAD, new std::string(name));
+    RecordTexture(TEXTURE_OP_UNLOAD, name);
 }
 
 CTexture* CRenderSystem::CreateTextureFromMemory(unsigned char* pixels, unsigned int width, unsigned int height)
@@ -259,7 +256,7 @@ void CRenderSystem::UpdateTexture(CTexture* texture)
 void CRenderSystem::UpdateTextureSubImage(CTexture* texture, int x, int y, unsigned int width, unsigned int height,
                                           ePixelDataFormat format, ePixelDataType type, void* pixels, bool freePixels)
 {
-    auto* image = new STextureSubImage;
+    auto image = std::make_unique<STextureSubImage>();
     image->texture = texture;
     image->x = x;
     image->y = y;
@@ -269,19 +266,19 @@ void CRenderSystem::UpdateTextureSubImage(CTexture* texture, int x, int y, unsig
     image->type = type;
     image->pixels = pixels;
     image->freePixels = freePixels;
-    RecordTexture(TEXTURE_OP_SUB_IMAGE, image);
+    RecordTexture(TEXTURE_OP_SUB_IMAGE, std::move(image));
 }
 
 void CRenderSystem::CreateFrameBuffer(const std::string& name, CTexture* texture, bool depthStencil)
 {
-    auto* setup = new SFrameBufferSetup;
+    auto setup = std::make_unique<SFrameBufferSetup>();
     setup->sName = name;
     setup->pTexture = texture;
     setup->bDepthStencil = depthStencil;
-    RecordTexture(TEXTURE_OP_CREATE_FRAME_BUFFER, setup);
+    RecordTexture(TEXTURE_OP_CREATE_FRAME_BUFFER, std::move(setup));
 }
 
 void CRenderSystem::DestroyFrameBuffer(const std::string& name)
 {
-    RecordTexture(TEXTURE_OP_DESTROY_FRAME_BUFFER, new std::string(name));
+    RecordTexture(TEXTURE_OP_DESTROY_FRAME_BUFFER, name);
 }

@@ -92,19 +92,21 @@ void CRenderingThread::ProcessTextures()
         switch (operation.type)
         {
         case TEXTURE_OP_LOAD:
-            textures->LoadTexture(*static_cast<std::string*>(operation.data), TEXTURE_LOAD_QUEUED);
+            textures->LoadTexture(operation.Name(), TEXTURE_LOAD_QUEUED);
             break;
         case TEXTURE_OP_UNLOAD:
         {
-            const std::string& name = *static_cast<std::string*>(operation.data);
+            const std::string& name = operation.Name();
             // Refused while the load is in flight: tried again after the next frame.
             if (!textures->UnloadTexture(name))
-                queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UNLOAD, new std::string(name)});
+                queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UNLOAD, name});
             break;
         }
         case TEXTURE_OP_UPLOAD:
         {
-            auto* texture = static_cast<CTexture*>(operation.data);
+            CTexture* texture = operation.Texture();
+            if (!texture)
+                break;
             if (loader)
                 loader->ForceLoad(texture);
             if (CTextureManager::STextureInfo* info = textures->GetTextureInfoPtr(texture->m_sName))
@@ -113,22 +115,24 @@ void CRenderingThread::ProcessTextures()
         }
         case TEXTURE_OP_UPDATE:
             if (loader)
-                loader->UpdateTexture(static_cast<CTexture*>(operation.data));
+                loader->UpdateTexture(operation.Texture());
             break;
         case TEXTURE_OP_SUB_IMAGE:
-            if (m_pLayer)
-                m_pLayer->UpdateTextureSubImage(*static_cast<STextureSubImage*>(operation.data));
+            if (const auto* image = std::get_if<std::unique_ptr<STextureSubImage>>(&operation.payload);
+                m_pLayer && image && *image)
+                m_pLayer->UpdateTextureSubImage(**image);
             break;
         case TEXTURE_OP_CREATE_FRAME_BUFFER:
-            CRenderToTexture::Instance()->CreateFrameBuffer(static_cast<SFrameBufferSetup*>(operation.data));
+            if (const auto* setup = std::get_if<std::unique_ptr<SFrameBufferSetup>>(&operation.payload);
+                setup && *setup)
+                CRenderToTexture::Instance()->CreateFrameBuffer(setup->get());
             break;
         case TEXTURE_OP_DESTROY_FRAME_BUFFER:
-            CRenderToTexture::Instance()->DeleteFrameBuffer(*static_cast<std::string*>(operation.data));
+            CRenderToTexture::Instance()->DeleteFrameBuffer(operation.Name());
             break;
         default:
             break;
         }
-        DeleteTextureOperationPayload(operation);
     }
     operations.clear();
 

@@ -201,6 +201,8 @@ void RotateTexCoordsCCW90(SSpriteInfo* record, unsigned int count)
 {
     if (!record)
         return;
+    // Four quarter turns are a whole one; a count read from a file may be in the billions.
+    count %= 4;
     for (unsigned int step = 0; step < count; ++step)
     {
         // Every coordinate moves one corner counter-clockwise.

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageObject.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Math/Maths.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ bool ReadPair(const Json::Value& object, const char* key, CVec2& out)
 
 SPRITE_ALIGNMENT ToAlignment(float value)
 {
-    const int alignment = static_cast<int>(value);
+    const int alignment = MATHS::TruncateToInt(value);
     return alignment >= SPRITE_ALIGNMENT_CENTRE && alignment <= SPRITE_ALIGNMENT_CUSTOM
                ? static_cast<SPRITE_ALIGNMENT>(alignment)
                : SPRITE_ALIGNMENT_CENTRE;
@@ -76,7 +77,7 @@ CRGBA ReadColour(const Json::Value& object, uint32_t version, float alphaFallbac
 {
     const uint32_t word = version == 1 ? ReadUInt(object, "Colour", kDefaultColour) : kDefaultColour;
     const float alpha = ReadFloat(object, "Alpha", alphaFallback);
-    const auto alphaByte = static_cast<uint32_t>(static_cast<unsigned char>(static_cast<int>(alpha * 255.0f)));
+    const auto alphaByte = static_cast<uint32_t>(static_cast<unsigned char>(MATHS::TruncateToInt(alpha * 255.0f)));
     return CRGBA((word & 0x00FFFFFFu) | alphaByte << 24);
 }
 

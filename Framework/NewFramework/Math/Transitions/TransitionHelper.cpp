@@ -75,6 +75,88 @@ unsigned char ToByte(float channel)
 {
     return static_cast<unsigned char>(std::clamp(channel * 255.0f, 0.0f, 255.0f));
 }
+
+template <class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
+// The target as the kind a content acts on, or null when the cell holds no such thing. A target
+// given through another base (a button's sprite, a quad's node) is reached by a cast.
+template <class T> T* TargetAs(const TransitionTarget& target)
+{
+    return std::visit(Overloaded{[](std::monostate) -> T* { return nullptr; },
+                                 [](float* value) -> T*
+                                 {
+                                     if constexpr (std::is_same_v<T, float>)
+                                         return value;
+                                     else
+                                         return nullptr;
+                                 },
+                                 [](auto* object) -> T*
+                                 {
+                                     using Held = std::remove_pointer_t<decltype(object)>;
+                                     if constexpr (std::is_convertible_v<Held*, T*>)
+                                         return object;
+                                     else if constexpr (std::is_polymorphic_v<T>)
+                                         return dynamic_cast<T*>(object);
+                                     else
+                                         return nullptr;
+                                 }},
+                      target);
+}
+
+const void* TargetPointer(const TransitionTarget& target)
+{
+    return std::visit(Overloaded{[](std::monostate) -> const void* { return nullptr; },
+                                 [](auto* object) -> const void* { return object; }},
+                      target);
+}
+
+// Whether the target is of the kind the content acts on.
+bool TargetFits(eContentType content, const TransitionTarget& target)
+{
+    switch (content)
+    {
+    case CONTENT_SPRITE_ALPHA:
+    case CONTENT_SPRITE_SCALE:
+    case CONTENT_SPRITE_SCALE_TO_SIZE:
+    case CONTENT_START_ANIMATION:
+        return TargetAs<CSprite>(target) != nullptr;
+    case CONTENT_QUAD_ALPHA:
+    case CONTENT_QUAD_COLOUR:
+        return TargetAs<CColouredQuad>(target) != nullptr;
+    case CONTENT_TEXT_ROLL_IN:
+    case CONTENT_TEXT_ALPHA:
+    case CONTENT_TEXT_COLOUR_MULTIPLY:
+    case CONTENT_SET_TEXT:
+    case CONTENT_INT_COUNTER:
+    case CONTENT_TIME_COUNTER:
+        return TargetAs<CTextObject>(target) != nullptr;
+    case CONTENT_FLOAT:
+        return TargetAs<float>(target) != nullptr;
+    case CONTENT_ENABLE_BUTTON:
+    case CONTENT_DISABLE_BUTTON:
+        return TargetAs<CBaseButton>(target) != nullptr;
+    case CONTENT_SIZE:
+    case CONTENT_POSITION:
+    case CONTENT_NODE_SCALE:
+    case CONTENT_NODE_ANGLE:
+    case CONTENT_SHOW:
+    case CONTENT_HIDE:
+        return TargetAs<CBasePositionableObject>(target) != nullptr;
+    default:
+        return true;
+    }
+}
+
+const void* WholeObject(const TransitionTarget& target)
+{
+    return std::visit(Overloaded{[](std::monostate) -> const void* { return nullptr; },
+                                 [](auto* object) { return CTransitionHelper::ObjectAddress(object); }},
+                      target);
+}
 } // namespace
 
 CTransitionHelper::CTransitionHelper(CTransitions* table, std::string name, CEventManager* events)
@@ -89,28 +171,34 @@ CTransitionHelper::~CTransitionHelper()
 
 // --- Adding cells ---
 
-int CTransitionHelper::AddContent(int group, eContentType content, void* target, const std::string& text, float start,
-                                  float end, float duration, float delay, const CVec4& from, const CVec4& to,
-                                  bool childrenToo, bool loopAnimation, TRANSITION_TYPE easing, bool applyStart)
+int CTransitionHelper::AddContent(int group, const STransitionCellDefinition& definition)
 {
     if (group == -1)
         return 0;
     const int position = GetGroupIndexPosition(group, true);
     auto cell = std::make_unique<STransitionCell>();
-    cell->eEasing = easing;
+    cell->eEasing = definition.easing;
     cell->iGroup = group;
-    cell->bApplyStart = applyStart;
-    cell->bChildrenToo = childrenToo;
-    cell->bLoopAnimation = loopAnimation;
-    cell->fDuration = duration;
-    cell->fDelay = delay;
-    cell->fStart = start;
-    cell->fEnd = end;
-    cell->vFrom = from;
-    cell->vTo = to;
-    cell->eContent = content;
-    cell->sText = text;
-    cell->pTarget = target;
+    cell->bApplyStart = definition.applyStart;
+    cell->bChildrenToo = definition.childrenToo;
+    cell->bLoopAnimation = definition.loopAnimation;
+    cell->fDuration = definition.duration;
+    cell->fDelay = definition.delay;
+    cell->fStart = definition.start;
+    cell->fEnd = definition.end;
+    cell->vFrom = definition.from;
+    cell->vTo = definition.to;
+    cell->eContent = definition.content;
+    cell->sText = definition.text;
+    cell->target = definition.target;
+    if (TargetPointer(cell->target) && !TargetFits(cell->eContent, cell->target))
+    {
+        LOG_ERROR("Transition cell of content type %d in group %d was given a target of another kind; it will wait "
+                  "instead.",
+                  static_cast<int>(cell->eContent), group);
+        cell->target = std::monostate{};
+    }
+    cell->pObject = WholeObject(cell->target);
     auto& cells = m_groups[static_cast<size_t>(position)]->cells;
     cells.push_back(std::move(cell));
     return static_cast<int>(cells.size()) - 1;
@@ -118,28 +206,46 @@ int CTransitionHelper::AddContent(int group, eContentType content, void* target,
 
 int CTransitionHelper::AddEmpty(int group, float duration, float delay)
 {
-    return AddContent(group, CONTENT_WAIT, nullptr, "", 0, 0, duration, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_WAIT, .duration = duration, .delay = delay});
 }
 
 int CTransitionHelper::AddSpriteAlphaIn(int group, CSprite* sprite, float duration, float delay, bool childrenToo,
                                         TRANSITION_TYPE easing, bool applyStart)
 {
-    return AddContent(group, CONTENT_SPRITE_ALPHA, sprite, "", 0, 1, duration, delay, {}, {}, childrenToo, false,
-                      easing, applyStart);
+    return AddContent(group, {.content = CONTENT_SPRITE_ALPHA,
+                              .target = sprite,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .childrenToo = childrenToo,
+                              .easing = easing,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddSpriteAlphaOut(int group, CSprite* sprite, float duration, float delay, bool childrenToo,
                                          TRANSITION_TYPE easing, bool applyStart)
 {
-    return AddContent(group, CONTENT_SPRITE_ALPHA, sprite, "", 1, 0, duration, delay, {}, {}, childrenToo, false,
-                      easing, applyStart);
+    return AddContent(group, {.content = CONTENT_SPRITE_ALPHA,
+                              .target = sprite,
+                              .start = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .childrenToo = childrenToo,
+                              .easing = easing,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddSpriteAlphaCustom(int group, CSprite* sprite, float duration, float delay, float from,
                                             float to, bool childrenToo, TRANSITION_TYPE easing)
 {
-    return AddContent(group, CONTENT_SPRITE_ALPHA, sprite, "", from, to, duration, delay, {}, {}, childrenToo, false,
-                      easing, true);
+    return AddContent(group, {.content = CONTENT_SPRITE_ALPHA,
+                              .target = sprite,
+                              .start = from,
+                              .end = to,
+                              .duration = duration,
+                              .delay = delay,
+                              .childrenToo = childrenToo,
+                              .easing = easing});
 }
 
 void CTransitionHelper::AddSpriteAlphaInOut(int groupIn, int groupOut, CSprite* sprite, float duration, float delay,
@@ -152,29 +258,50 @@ void CTransitionHelper::AddSpriteAlphaInOut(int groupIn, int groupOut, CSprite* 
 int CTransitionHelper::AddSpriteScale(int group, CSprite* sprite, float duration, float delay, CVec2 from, CVec2 to,
                                       TRANSITION_TYPE easing)
 {
-    return AddContent(group, CONTENT_SPRITE_SCALE, sprite, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to),
-                      false, false, easing, true);
+    return AddContent(group, {.content = CONTENT_SPRITE_SCALE,
+                              .target = sprite,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = FromVec2(from),
+                              .to = FromVec2(to),
+                              .easing = easing});
 }
 
 int CTransitionHelper::AddSpriteScaleToSize(int group, CSprite* sprite, float duration, float delay, CVec2 fromSize,
                                             CVec2 toSize)
 {
-    return AddContent(group, CONTENT_SPRITE_SCALE_TO_SIZE, sprite, "", 0, 1, duration, delay, FromVec2(fromSize),
-                      FromVec2(toSize), false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_SPRITE_SCALE_TO_SIZE,
+                              .target = sprite,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = FromVec2(fromSize),
+                              .to = FromVec2(toSize)});
 }
 
 int CTransitionHelper::AddQuadResize(int group, CBasePositionableObject* quad, float duration, float delay, CVec2 from,
                                      CVec2 to)
 {
-    return AddContent(group, CONTENT_SIZE, quad, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to), false, false,
-                      kLinear, true);
+    return AddContent(group, {.content = CONTENT_SIZE,
+                              .target = quad,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = FromVec2(from),
+                              .to = FromVec2(to)});
 }
 
 int CTransitionHelper::AddQuadAlpha(int group, CColouredQuad* quad, float duration, float delay, float from, float to,
                                     TRANSITION_TYPE easing)
 {
-    return AddContent(group, CONTENT_QUAD_ALPHA, quad, "", from, to, duration, delay, {}, {}, false, false, easing,
-                      true);
+    return AddContent(group, {.content = CONTENT_QUAD_ALPHA,
+                              .target = quad,
+                              .start = from,
+                              .end = to,
+                              .duration = duration,
+                              .delay = delay,
+                              .easing = easing});
 }
 
 int CTransitionHelper::AddQuadColourInterpolate(int group, CColouredQuad* quad, float duration, float delay,
@@ -182,101 +309,164 @@ int CTransitionHelper::AddQuadColourInterpolate(int group, CColouredQuad* quad, 
 {
     const CVec4 f(from.R() / 255.0f, from.G() / 255.0f, from.B() / 255.0f, from.A() / 255.0f);
     const CVec4 t(to.R() / 255.0f, to.G() / 255.0f, to.B() / 255.0f, to.A() / 255.0f);
-    return AddContent(group, CONTENT_QUAD_COLOUR, quad, "", 0, 1, duration, delay, f, t, false, false, easing, true);
+    return AddContent(group, {.content = CONTENT_QUAD_COLOUR,
+                              .target = quad,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = f,
+                              .to = t,
+                              .easing = easing});
 }
 
 int CTransitionHelper::AddPositionChange(int group, CBasePositionableObject* node, float duration, float delay,
                                          CVec2 from, CVec2 to, TRANSITION_TYPE easing, bool applyStart)
 {
-    return AddContent(group, CONTENT_POSITION, node, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to), false,
-                      false, easing, applyStart);
+    return AddContent(group, {.content = CONTENT_POSITION,
+                              .target = node,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = FromVec2(from),
+                              .to = FromVec2(to),
+                              .easing = easing,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddTextRollIn(int group, CTextObject* text, const std::string& content, float duration,
                                      float delay, bool applyStart)
 {
-    return AddContent(group, CONTENT_TEXT_ROLL_IN, text, content, 0, 1, duration, delay, {}, {}, false, false, kLinear,
-                      applyStart);
+    return AddContent(group, {.content = CONTENT_TEXT_ROLL_IN,
+                              .target = text,
+                              .text = content,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddTextAlphaIn(int group, CTextObject* text, float duration, float delay, TRANSITION_TYPE easing,
                                       bool applyStart)
 {
-    return AddContent(group, CONTENT_TEXT_ALPHA, text, "", 0, 1, duration, delay, {}, {}, false, false, easing,
-                      applyStart);
+    return AddContent(group, {.content = CONTENT_TEXT_ALPHA,
+                              .target = text,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .easing = easing,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddTextAlphaOut(int group, CTextObject* text, float duration, float delay,
                                        TRANSITION_TYPE easing, bool applyStart)
 {
-    return AddContent(group, CONTENT_TEXT_ALPHA, text, "", 1, 0, duration, delay, {}, {}, false, false, easing,
-                      applyStart);
+    return AddContent(group, {.content = CONTENT_TEXT_ALPHA,
+                              .target = text,
+                              .start = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .easing = easing,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddTextColourMultiply(int group, CTextObject* text, float duration, float delay,
                                              const CVec4& from, const CVec4& to, bool applyStart)
 {
-    return AddContent(group, CONTENT_TEXT_COLOUR_MULTIPLY, text, "", 0, 1, duration, delay, from, to, false, false,
-                      kLinear, applyStart);
+    return AddContent(group, {.content = CONTENT_TEXT_COLOUR_MULTIPLY,
+                              .target = text,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = from,
+                              .to = to,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddSetText(int group, CTextObject* text, const std::string& content, float delay)
 {
-    return AddContent(group, CONTENT_SET_TEXT, text, content, 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_SET_TEXT, .target = text, .text = content, .delay = delay});
 }
 
 int CTransitionHelper::AddIntTextCounter(int group, CTextObject* text, std::string format, int from, int to,
                                          float duration, float delay)
 {
-    return AddContent(group, CONTENT_INT_COUNTER, text, format, static_cast<float>(from), static_cast<float>(to),
-                      duration, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_INT_COUNTER,
+                              .target = text,
+                              .text = format,
+                              .start = static_cast<float>(from),
+                              .end = static_cast<float>(to),
+                              .duration = duration,
+                              .delay = delay});
 }
 
 int CTransitionHelper::AddTimeTextCounter(int group, CTextObject* text, std::string format, int from, int to,
                                           float duration, float delay)
 {
-    return AddContent(group, CONTENT_TIME_COUNTER, text, format, static_cast<float>(from), static_cast<float>(to),
-                      duration, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_TIME_COUNTER,
+                              .target = text,
+                              .text = format,
+                              .start = static_cast<float>(from),
+                              .end = static_cast<float>(to),
+                              .duration = duration,
+                              .delay = delay});
 }
 
 int CTransitionHelper::AddFloatValueChange(int group, float* target, float from, float to, float duration, float delay,
                                            TRANSITION_TYPE easing)
 {
-    return AddContent(group, CONTENT_FLOAT, target, "", from, to, duration, delay, {}, {}, false, false, easing, true);
+    return AddContent(group, {.content = CONTENT_FLOAT,
+                              .target = target,
+                              .start = from,
+                              .end = to,
+                              .duration = duration,
+                              .delay = delay,
+                              .easing = easing});
 }
 
 int CTransitionHelper::AddButtonEnable(int group, CBaseButton* button, float delay)
 {
-    return AddContent(group, CONTENT_ENABLE_BUTTON, button, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_ENABLE_BUTTON, .target = button, .delay = delay});
 }
 
 int CTransitionHelper::AddButtonDisable(int group, CBaseButton* button, float delay)
 {
-    return AddContent(group, CONTENT_DISABLE_BUTTON, button, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_DISABLE_BUTTON, .target = button, .delay = delay});
 }
 
 int CTransitionHelper::AddPositionableScale(int group, CBasePositionableObject* node, float duration, float delay,
                                             CVec2 from, CVec2 to, TRANSITION_TYPE easing, bool applyStart)
 {
-    return AddContent(group, CONTENT_NODE_SCALE, node, "", 0, 1, duration, delay, FromVec2(from), FromVec2(to), false,
-                      false, easing, applyStart);
+    return AddContent(group, {.content = CONTENT_NODE_SCALE,
+                              .target = node,
+                              .end = 1,
+                              .duration = duration,
+                              .delay = delay,
+                              .from = FromVec2(from),
+                              .to = FromVec2(to),
+                              .easing = easing,
+                              .applyStart = applyStart});
 }
 
 int CTransitionHelper::AddPositionableAngle(int group, CBasePositionableObject* node, float duration, float delay,
                                             float from, float to, TRANSITION_TYPE easing)
 {
-    return AddContent(group, CONTENT_NODE_ANGLE, node, "", from, to, duration, delay, {}, {}, false, false, easing,
-                      true);
+    return AddContent(group, {.content = CONTENT_NODE_ANGLE,
+                              .target = node,
+                              .start = from,
+                              .end = to,
+                              .duration = duration,
+                              .delay = delay,
+                              .easing = easing});
 }
 
 int CTransitionHelper::AddPositionableSetVisible(int group, CBasePositionableObject* node, float delay)
 {
-    return AddContent(group, CONTENT_SHOW, node, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_SHOW, .target = node, .delay = delay});
 }
 
 int CTransitionHelper::AddPositionableSetInvisible(int group, CBasePositionableObject* node, float delay)
 {
-    return AddContent(group, CONTENT_HIDE, node, "", 0, 0, 0, delay, {}, {}, false, false, kLinear, true);
+    return AddContent(group, {.content = CONTENT_HIDE, .target = node, .delay = delay});
 }
 
 // --- Running groups ---
@@ -388,7 +578,7 @@ void CTransitionHelper::Regroup(int from, int to)
     m_groups.erase(m_groups.begin() + source);
 }
 
-int CTransitionHelper::RemoveCellsForObject(void* target)
+int CTransitionHelper::RemoveCellsAt(const void* pointer, const void* object)
 {
     int removed = 0;
     for (auto& group : m_groups)
@@ -396,7 +586,11 @@ int CTransitionHelper::RemoveCellsForObject(void* target)
         auto& cells = group->cells;
         for (auto it = cells.begin(); it != cells.end();)
         {
-            if ((*it)->pTarget != target)
+            // The pointer itself also matches, for an object that removes its cells while it is
+            // being destroyed and no longer knows the whole it was part of.
+            const bool matches =
+                (object && (*it)->pObject == object) || (pointer && TargetPointer((*it)->target) == pointer);
+            if (!matches)
             {
                 ++it;
                 continue;
@@ -547,58 +741,58 @@ size_t CTransitionHelper::ResumePosition(const std::vector<STransitionGroup*>& a
 
 void CTransitionHelper::StartCell(STransitionCell& cell)
 {
-    void* target = cell.pTarget;
-    if (!target && cell.eContent != CONTENT_WAIT)
+    if (!TargetPointer(cell.target))
         return;
+    const TransitionTarget& target = cell.target;
     switch (cell.eContent)
     {
     case CONTENT_SPRITE_ALPHA:
         if (cell.bChildrenToo)
-            static_cast<CSprite*>(target)->SetAlphaf_r(cell.fStart, SPRITE_CORNER_ALL);
+            TargetAs<CSprite>(target)->SetAlphaf_r(cell.fStart, SPRITE_CORNER_ALL);
         else
-            static_cast<CSprite*>(target)->SetAlphaf(cell.fStart, SPRITE_CORNER_ALL);
+            TargetAs<CSprite>(target)->SetAlphaf(cell.fStart, SPRITE_CORNER_ALL);
         break;
     case CONTENT_SPRITE_SCALE:
-        static_cast<CSprite*>(target)->SetScale(XY(cell.vFrom));
-        static_cast<CSprite*>(target)->m_bVisible = true;
+        TargetAs<CSprite>(target)->SetScale(XY(cell.vFrom));
+        TargetAs<CSprite>(target)->m_bVisible = true;
         break;
     case CONTENT_SPRITE_SCALE_TO_SIZE:
     {
-        const CVec2& unscaled = static_cast<CSprite*>(target)->GetSize();
+        const CVec2& unscaled = TargetAs<CSprite>(target)->GetSize();
         if (unscaled.x == 0.0f || unscaled.y == 0.0f)
             LOG_WARNING("Scaling a sprite of size %g x %g to a size: an empty axis keeps its scale", unscaled.x,
                         unscaled.y);
-        ScaleSpriteToSize(*static_cast<CSprite*>(target), XY(cell.vFrom));
-        static_cast<CSprite*>(target)->m_bVisible = true;
+        ScaleSpriteToSize(*TargetAs<CSprite>(target), XY(cell.vFrom));
+        TargetAs<CSprite>(target)->m_bVisible = true;
         break;
     }
     case CONTENT_SIZE:
-        if (auto* quad = dynamic_cast<CColouredQuad*>(static_cast<CBasePositionableObject*>(target)))
+        if (auto* quad = TargetAs<CColouredQuad>(target))
             quad->SetWH(XY(cell.vFrom));
         break;
     case CONTENT_QUAD_ALPHA:
-        static_cast<CColouredQuad*>(target)->SetAlphaf(cell.fStart, COLOURED_CORNER_ALL);
+        TargetAs<CColouredQuad>(target)->SetAlphaf(cell.fStart, COLOURED_CORNER_ALL);
         break;
     case CONTENT_QUAD_COLOUR:
         ApplyValue(cell, 0.0f, false);
         break;
     case CONTENT_POSITION:
-        static_cast<CBasePositionableObject*>(target)->SetXY(XY(cell.vFrom));
+        TargetAs<CBasePositionableObject>(target)->SetXY(XY(cell.vFrom));
         break;
     case CONTENT_TEXT_ROLL_IN:
-        static_cast<CTextObject*>(target)->SetText("");
+        TargetAs<CTextObject>(target)->SetText("");
         break;
     case CONTENT_TEXT_ALPHA:
-        static_cast<CTextObject*>(target)->SetAlpha(cell.fStart);
+        TargetAs<CTextObject>(target)->SetAlpha(cell.fStart);
         break;
     case CONTENT_TEXT_COLOUR_MULTIPLY:
-        static_cast<CTextObject*>(target)->SetColourMultiply(cell.vFrom);
+        TargetAs<CTextObject>(target)->SetColourMultiply(cell.vFrom);
         break;
     case CONTENT_SET_TEXT:
-        static_cast<CTextObject*>(target)->SetText(cell.sText);
+        TargetAs<CTextObject>(target)->SetText(cell.sText);
         break;
     case CONTENT_FLOAT:
-        *static_cast<float*>(target) = cell.fStart;
+        *TargetAs<float>(target) = cell.fStart;
         break;
     case CONTENT_ENABLE_BUTTON:
     case CONTENT_DISABLE_BUTTON:
@@ -619,60 +813,60 @@ void CTransitionHelper::StartCell(STransitionCell& cell)
 
 void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
 {
-    void* target = cell.pTarget;
-    if (!target)
+    if (!TargetPointer(cell.target))
         return;
+    const TransitionTarget& target = cell.target;
     switch (cell.eContent)
     {
     case CONTENT_SPRITE_ALPHA:
         if (cell.bChildrenToo)
-            static_cast<CSprite*>(target)->SetAlphaf_r(v, SPRITE_CORNER_ALL);
+            TargetAs<CSprite>(target)->SetAlphaf_r(v, SPRITE_CORNER_ALL);
         else
-            static_cast<CSprite*>(target)->SetAlphaf(v, SPRITE_CORNER_ALL);
+            TargetAs<CSprite>(target)->SetAlphaf(v, SPRITE_CORNER_ALL);
         break;
     case CONTENT_SPRITE_SCALE:
-        static_cast<CSprite*>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        TargetAs<CSprite>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
         break;
     case CONTENT_SPRITE_SCALE_TO_SIZE:
-        ScaleSpriteToSize(*static_cast<CSprite*>(target), XY(Lerp(cell.vFrom, cell.vTo, v)));
+        ScaleSpriteToSize(*TargetAs<CSprite>(target), XY(Lerp(cell.vFrom, cell.vTo, v)));
         break;
     case CONTENT_SIZE:
-        static_cast<CBasePositionableObject*>(target)->SetWH(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        TargetAs<CBasePositionableObject>(target)->SetWH(XY(Lerp(cell.vFrom, cell.vTo, v)));
         break;
     case CONTENT_QUAD_ALPHA:
-        static_cast<CColouredQuad*>(target)->SetAlphaf(v, COLOURED_CORNER_ALL);
+        TargetAs<CColouredQuad>(target)->SetAlphaf(v, COLOURED_CORNER_ALL);
         break;
     case CONTENT_QUAD_COLOUR:
     {
         const CVec4 c = Lerp(cell.vFrom, cell.vTo, v);
-        static_cast<CColouredQuad*>(target)->SetColour(CRGBA(ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w)),
-                                                       COLOURED_CORNER_ALL);
+        TargetAs<CColouredQuad>(target)->SetColour(CRGBA(ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w)),
+                                                   COLOURED_CORNER_ALL);
         break;
     }
     case CONTENT_POSITION:
-        static_cast<CBasePositionableObject*>(target)->SetXY(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        TargetAs<CBasePositionableObject>(target)->SetXY(XY(Lerp(cell.vFrom, cell.vTo, v)));
         break;
     case CONTENT_TEXT_ROLL_IN:
     {
         const float shown = std::floor(std::clamp(v, 0.0f, 1.0f) * static_cast<float>(Utf8Length(cell.sText)));
-        static_cast<CTextObject*>(target)->SetText(Utf8Prefix(cell.sText, static_cast<size_t>(shown)));
+        TargetAs<CTextObject>(target)->SetText(Utf8Prefix(cell.sText, static_cast<size_t>(shown)));
         break;
     }
     case CONTENT_TEXT_ALPHA:
-        static_cast<CTextObject*>(target)->SetAlpha(v);
+        TargetAs<CTextObject>(target)->SetAlpha(v);
         break;
     case CONTENT_TEXT_COLOUR_MULTIPLY:
-        static_cast<CTextObject*>(target)->SetColourMultiply(Lerp(cell.vFrom, cell.vTo, v));
+        TargetAs<CTextObject>(target)->SetColourMultiply(Lerp(cell.vFrom, cell.vTo, v));
         break;
     case CONTENT_SET_TEXT:
         if (ended)
-            static_cast<CTextObject*>(target)->SetText(cell.sText);
+            TargetAs<CTextObject>(target)->SetText(cell.sText);
         break;
     case CONTENT_START_ANIMATION:
     {
         if (!ended)
             break;
-        auto* sprite = static_cast<CSprite*>(target);
+        auto* sprite = TargetAs<CSprite>(target);
         sprite->m_bVisible = true;
         auto* compound = dynamic_cast<CCompoundSprite*>(sprite);
         CAnimationSystem* animation = compound ? compound->GetAnimationSystem() : nullptr;
@@ -688,7 +882,7 @@ void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
         break;
     }
     case CONTENT_INT_COUNTER:
-        static_cast<CTextObject*>(target)->SetText(StringHelper::Format(cell.sText, static_cast<int>(v)));
+        TargetAs<CTextObject>(target)->SetText(StringHelper::Format(cell.sText, static_cast<int>(v)));
         break;
     case CONTENT_TIME_COUNTER:
     {
@@ -697,31 +891,31 @@ void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
         const int seconds = n - 60 * minutes;
         const std::string m = StringHelper::Format("%02d", minutes);
         const std::string s = StringHelper::Format("%02d", seconds);
-        static_cast<CTextObject*>(target)->SetText(StringHelper::Format(cell.sText, m.c_str(), s.c_str()));
+        TargetAs<CTextObject>(target)->SetText(StringHelper::Format(cell.sText, m.c_str(), s.c_str()));
         break;
     }
     case CONTENT_FLOAT:
-        *static_cast<float*>(target) = v;
+        *TargetAs<float>(target) = v;
         break;
     case CONTENT_ENABLE_BUTTON:
-        static_cast<CBaseButton*>(target)->SetDisabled(false);
+        TargetAs<CBaseButton>(target)->SetDisabled(false);
         break;
     case CONTENT_DISABLE_BUTTON:
-        static_cast<CBaseButton*>(target)->SetDisabled(true);
+        TargetAs<CBaseButton>(target)->SetDisabled(true);
         break;
     case CONTENT_NODE_SCALE:
-        static_cast<CBasePositionableObject*>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
+        TargetAs<CBasePositionableObject>(target)->SetScale(XY(Lerp(cell.vFrom, cell.vTo, v)));
         break;
     case CONTENT_NODE_ANGLE:
-        static_cast<CBasePositionableObject*>(target)->SetAngle(v);
+        TargetAs<CBasePositionableObject>(target)->SetAngle(v);
         break;
     case CONTENT_SHOW:
         if (ended)
-            static_cast<CBasePositionableObject*>(target)->m_bVisible = true;
+            TargetAs<CBasePositionableObject>(target)->m_bVisible = true;
         break;
     case CONTENT_HIDE:
         if (ended)
-            static_cast<CBasePositionableObject*>(target)->m_bVisible = false;
+            TargetAs<CBasePositionableObject>(target)->m_bVisible = false;
         break;
     default:
         break;

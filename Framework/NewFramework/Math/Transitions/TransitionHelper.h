@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
@@ -44,6 +46,29 @@ enum eContentType : int32_t
     CONTENT_HIDE = 21
 };
 
+// What a cell acts on, held as the kind it was given. A button reached through its sprite base
+// has another address than through its button base, so cells also keep the whole object's address.
+using TransitionTarget = std::variant<std::monostate, CBasePositionableObject*, CSprite*, CColouredQuad*, CTextObject*,
+                                      CBaseButton*, float*>;
+
+// Everything one cell is made from; the Add operations fill in what their content needs.
+struct STransitionCellDefinition
+{
+    eContentType content = CONTENT_WAIT;
+    TransitionTarget target = std::monostate{};
+    std::string text = {};
+    float start = 0.0f;
+    float end = 0.0f;
+    float duration = 0.0f;
+    float delay = 0.0f;
+    CVec4 from = {};
+    CVec4 to = {};
+    bool childrenToo = false;
+    bool loopAnimation = false;
+    TRANSITION_TYPE easing = static_cast<TRANSITION_TYPE>(0);
+    bool applyStart = true;
+};
+
 // One property of one object animated by one transition.
 struct STransitionCell
 {
@@ -62,7 +87,8 @@ struct STransitionCell
     CVec4 vTo;
     eContentType eContent = CONTENT_WAIT;
     std::string sText;
-    void* pTarget = nullptr; // not owned; its type follows the content
+    TransitionTarget target;       // not owned
+    const void* pObject = nullptr; // the whole object's address, for removal by object
 };
 
 // Cells that run side by side from one start.
@@ -132,9 +158,7 @@ public:
     int AddPositionableSetVisible(int group, CBasePositionableObject* node, float delay);
     int AddPositionableSetInvisible(int group, CBasePositionableObject* node, float delay);
     // The one place cells are made; creates the group when it is new.
-    int AddContent(int group, eContentType content, void* target, const std::string& text, float start, float end,
-                   float duration, float delay, const CVec4& from, const CVec4& to, bool childrenToo,
-                   bool loopAnimation, TRANSITION_TYPE easing, bool applyStart);
+    int AddContent(int group, const STransitionCellDefinition& definition);
 
     // --- Running groups ---
     // The position of the last group with this id, or -1; with create a missing group is appended.
@@ -149,8 +173,18 @@ public:
     void ClearAll();
     // Moves the cells of from to the end of to, then removes from.
     void Regroup(int from, int to);
-    // Deletes every cell that points at the target; answers how many.
-    int RemoveCellsForObject(void* target);
+    // Deletes every cell that points at the object, through whichever base it was added; answers
+    // how many.
+    template <class T> int RemoveCellsForObject(T* object) { return RemoveCellsAt(object, ObjectAddress(object)); }
+
+    // The address of the whole object behind a pointer to one of its bases.
+    template <class T> static const void* ObjectAddress(T* object)
+    {
+        if constexpr (std::is_polymorphic_v<T>)
+            return dynamic_cast<const void*>(object);
+        else
+            return static_cast<const void*>(object);
+    }
 
     // --- Queries ---
     bool GetAllGroupsInactive() const;
@@ -172,6 +206,7 @@ private:
     void StartCell(STransitionCell& cell);
     void ApplyValue(STransitionCell& cell, float value, bool ended);
     void DeleteCell(STransitionCell& cell);
+    int RemoveCellsAt(const void* pointer, const void* object);
     // The position of the first of these groups still in the list, or the list's end.
     size_t ResumePosition(const std::vector<STransitionGroup*>& after) const;
 

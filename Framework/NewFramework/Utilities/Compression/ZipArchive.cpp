@@ -3,6 +3,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,9 @@ namespace
 // Member names are kept to this many bytes.
 constexpr size_t kMaxMemberNameLength = 255;
 
+// What a whole-member read allocates before data arrives; the buffer doubles from here.
+constexpr uint32_t kFirstReadCapacity = 1u << 20;
+
 unz_file_pos ToMinizip(const SZipMemberPosition& position)
 {
     unz_file_pos result;
@@ -35,6 +39,7 @@ CZipMemberStream::SMember DescribeMember(const unz_file_info64& info)
     CZipMemberStream::SMember member;
     member.method = static_cast<int>(info.compression_method);
     member.encrypted = (info.flag & 1) != 0;
+    member.compressedSize = info.compressed_size;
     member.uncompressedSize = info.uncompressed_size;
     member.crc = static_cast<uint32_t>(info.crc);
     return member;
@@ -229,11 +234,21 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         unzCloseCurrentFile(m_reader);
         return nullptr;
     }
+    if (!stream.HasPlausibleSize())
+    {
+        error = StringHelper::Format("ZipCpp: Member sizes disagree: %s (%llu bytes stored, %llu declared)",
+                                     name.c_str(), static_cast<unsigned long long>(info.compressed_size),
+                                     static_cast<unsigned long long>(info.uncompressed_size));
+        unzCloseCurrentFile(m_reader);
+        return nullptr;
+    }
     uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
 
     // 5. Decompress it whole. Nothing checks the password or the data before the last byte, so
-    // only a complete read with a good checksum counts.
-    auto* buffer = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 4));
+    // only a complete read with a good checksum counts. The buffer grows as data arrives, so a
+    // size the data cannot fill costs no more than the data.
+    uint32_t capacity = std::min(size, kFirstReadCapacity);
+    auto* buffer = static_cast<uint8_t*>(malloc(static_cast<size_t>(capacity) + 4));
     if (!buffer)
     {
         error = StringHelper::Format("ZipCpp: Failed to decompress file: %s (out of memory)", name.c_str());
@@ -244,13 +259,24 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
     int read = 0;
     while (total < size)
     {
-        read = stream.Read(buffer + total, size - total);
+        if (total == capacity)
+        {
+            capacity = static_cast<uint32_t>(std::min<uint64_t>(size, 2ull * capacity));
+            auto* grown = static_cast<uint8_t*>(realloc(buffer, static_cast<size_t>(capacity) + 4));
+            if (!grown)
+            {
+                read = UNZ_INTERNALERROR;
+                break;
+            }
+            buffer = grown;
+        }
+        read = stream.Read(buffer + total, capacity - total);
         if (read <= 0)
             break;
         total += static_cast<uint32_t>(read);
     }
     unzCloseCurrentFile(m_reader);
-    if (total < 1)
+    if (size > 0 && total < 1)
     {
         error = StringHelper::Format("ZipCpp: Failed to decompress file: %s (code:%d)", name.c_str(), read);
         free(buffer);

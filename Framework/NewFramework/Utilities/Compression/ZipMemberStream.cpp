@@ -43,6 +43,19 @@ bool CZipMemberStream::IsSupported() const
     return m_member.method == 0 || (m_member.method == Z_DEFLATED && m_pInflater);
 }
 
+bool CZipMemberStream::HasPlausibleSize() const
+{
+    const uint64_t header = m_member.encrypted ? CZipCrypto::kHeaderSize : 0;
+    if (m_member.compressedSize < header)
+        return m_member.uncompressedSize == 0 && m_member.compressedSize == 0;
+    const uint64_t stored = m_member.compressedSize - header;
+    if (m_member.method == 0)
+        return stored == m_member.uncompressedSize;
+    // Deflate makes at most 1032 bytes of one stored byte (zlib's documented limit).
+    constexpr uint64_t kMaxDeflateRatio = 1032;
+    return m_member.uncompressedSize <= stored * kMaxDeflateRatio;
+}
+
 bool CZipMemberStream::FillInput(int& error)
 {
     error = UNZ_OK;

@@ -20,6 +20,7 @@ public:
     {
         int method = 0; // 0 stored, 8 deflated; others are not supported
         bool encrypted = false;
+        uint64_t compressedSize = 0; // the stored bytes, encryption header included
         uint64_t uncompressedSize = 0;
         uint32_t crc = 0;
     };
@@ -32,6 +33,10 @@ public:
 
     // Whether the member's method can be read at all.
     bool IsSupported() const;
+    // Whether the stored bytes can hold the declared size: a stored member's two sizes agree, and a
+    // deflated one declares no more than deflate can make of its stored bytes. The directory is
+    // outside input, and its size decides what a read allocates.
+    bool HasPlausibleSize() const;
     // Up to count bytes (at most INT_MAX) of the member's data, never past its size; 0 at its end;
     // negative: a minizip or zlib error code.
     int Read(uint8_t* destination, uint32_t count);

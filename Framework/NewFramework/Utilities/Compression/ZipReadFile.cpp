@@ -12,6 +12,8 @@ namespace
 {
 // Reads go in chunks that an int can count.
 constexpr uint64_t kReadChunk = 1u << 30;
+// The first piece a whole-member string read asks for; each later piece doubles what it has.
+constexpr uint64_t kFirstStringChunk = 1u << 20;
 } // namespace
 
 CZipReadFile::CZipReadFile(void* reader, const std::string& name, const CZipMemberStream::SMember& member,
@@ -92,7 +94,6 @@ bool CZipReadFile::ReadString(std::string& out)
                   static_cast<unsigned long long>(m_uncompressedSize));
         return false;
     }
-    std::string buffer(m_uncompressedSize, '\0');
     if (m_uncompressedSize == 0)
     {
         if (m_bMemberOpen && !FinishMember())
@@ -100,8 +101,18 @@ bool CZipReadFile::ReadString(std::string& out)
         out.clear();
         return true;
     }
-    if (ReadBytes(reinterpret_cast<uint8_t*>(buffer.data()), m_uncompressedSize) != m_uncompressedSize)
-        return false;
+    // The buffer grows as data arrives, so a size the data cannot fill costs no more than the data.
+    std::string buffer;
+    uint64_t total = 0;
+    while (total < m_uncompressedSize)
+    {
+        const uint64_t chunk = std::min(m_uncompressedSize - total, std::max<uint64_t>(total, kFirstStringChunk));
+        buffer.resize(total + chunk);
+        const uint64_t read = ReadBytes(reinterpret_cast<uint8_t*>(buffer.data()) + total, chunk);
+        total += read;
+        if (read != chunk)
+            return false;
+    }
     out.swap(buffer);
     return true;
 }
@@ -119,4 +130,3 @@ SFileIOResult CZipReadFile::ReadStringWithResult(std::string& out)
     result.bytesTransferred = m_uncompressedSize;
     return result;
 }
-

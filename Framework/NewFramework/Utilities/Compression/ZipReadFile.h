@@ -18,7 +18,7 @@ public:
     ~CZipReadFile() override;
 
     // Whether the member's method can be read.
-    bool IsReadable() const { return m_pStream->IsSupported(); }
+    bool IsReadable() const { return m_pStream->IsSupported() && m_pStream->HasPlausibleSize(); }
 
     void Close(eWriteSyncBehaviour behaviour) override;
     uint64_t GetFileLength() override { return m_uncompressedSize; }
@@ -29,7 +29,6 @@ public:
     bool ReadString(std::string& out) override;
     SFileIOResult ReadStringWithResult(std::string& out) override;
     uint64_t ReadBytes(uint8_t* destination, uint64_t count) override;
-
 
 private:
     // Closes the member once it has been read to the end; false when its checksum is wrong.

@@ -113,8 +113,7 @@ public:
             const std::string kind = operation.type == TEXTURE_OP_LOAD     ? "load "
                                      : operation.type == TEXTURE_OP_UNLOAD ? "unload "
                                                                            : "other ";
-            taken.push_back(kind + *static_cast<std::string*>(operation.data));
-            DeleteTextureOperationPayload(operation);
+            taken.push_back(kind + operation.Name());
         }
         operations.clear();
         return taken;

@@ -179,13 +179,14 @@ TEST_F(FileAccessTest, ArchiveErrorsGoBackToTheCaller)
     EXPECT_FALSE(fileIO->DoesFileExistInArchive("a.json", folder / "nothing.zip"));
 
     std::string archivePath = folder / "bundle.zip";
-    BuildZipFixture(archivePath, {{"Data/empty.json", ""}});
+    BuildZipWithClaimedSize(archivePath, "Data/short.json", "0123456789", 100, ZipFixtureCrc("0123456789"));
     ASSERT_NE(fileIO->LoadArchive(archivePath, 0, eFileOpenMode_Read), nullptr);
-    EXPECT_EQ(fileIO->OpenFileFromArchive("Data/empty.json", archivePath, error), nullptr);
-    EXPECT_EQ(error, "ZipCpp: Failed to decompress file: Data/empty.json (code:0)");
+    EXPECT_EQ(fileIO->OpenFileFromArchive("Data/short.json", archivePath, error), nullptr);
+    EXPECT_EQ(error, "ZipCpp: Member sizes disagree: Data/short.json (10 bytes stored, 100 declared)");
 }
 
-TEST_F(FileAccessTest, EmptyArchiveMemberFallsThroughToTheNextPlace)
+// An empty member is a file like any other: it is found in the archive, not in the next place.
+TEST_F(FileAccessTest, EmptyArchiveMemberIsFoundAsAnEmptyFile)
 {
     folder.WriteFile("resources/Data/a.json", "from assets");
     std::string archivePath = folder / "bundle.zip";
@@ -193,7 +194,7 @@ TEST_F(FileAccessTest, EmptyArchiveMemberFallsThroughToTheNextPlace)
     ASSERT_NE(fileIO->LoadArchive(archivePath, 0, eFileOpenMode_Read), nullptr);
     fileIO->m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Archive, archivePath);
 
-    EXPECT_EQ(ReadThrough(*fileIO, "Data/a.json", fileIO->m_assetPolicy), "from assets");
+    EXPECT_EQ(ReadThrough(*fileIO, "Data/a.json", fileIO->m_assetPolicy), "");
 }
 
 TEST_F(FileAccessTest, EmptyPolicyFindsNothingAndChangesNothing)

@@ -208,3 +208,29 @@ TEST_F(ProfanityFilterTest, LongRunsOfPunctuationDoNotStallTheSearch)
     const std::string text = "c" + std::string(60, '_') + "x " + "sh" + std::string(60, '!') + "x";
     EXPECT_FALSE(CProfanityFilter::Match(defaults, text));
 }
+
+// Found by fuzzing: a downloaded template with a nested quantifier made a backtracking matcher
+// try every way of splitting a 30-character word, for seconds per text.
+TEST_F(ProfanityFilterTest, NestedQuantifiersInADownloadedTemplateStillRunInLinearTime)
+{
+    CProfanityFilterConfig config;
+    config.blacklist = {"crap"};
+    config.template_ = "(\\w*)*TERM";
+    config.interspersals = {""};
+
+    EXPECT_FALSE(CProfanityFilter::Match(config, std::string(30, 'a') + "!"));
+    const CProfanityFilter::tRanges ranges = CProfanityFilter::Run(config, "aaacrap");
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front(), std::make_pair(size_t{0}, size_t{7}));
+    EXPECT_EQ(CountLinesContaining("Regex fail"), 0);
+}
+
+TEST_F(ProfanityFilterTest, BackReferencesAreRefusedAsABadExpression)
+{
+    CProfanityFilterConfig config;
+    config.blacklist = {"crap"};
+    config.template_ = "(a)\\1TERM";
+    config.interspersals = {""};
+    EXPECT_FALSE(CProfanityFilter::Match(config, "aacrap"));
+    EXPECT_EQ(CountLinesContaining("Regex fail for term 'crap':"), 1);
+}

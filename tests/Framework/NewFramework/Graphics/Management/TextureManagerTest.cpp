@@ -153,8 +153,7 @@ protected:
             const std::string kind = operation.type == TEXTURE_OP_LOAD     ? "load "
                                      : operation.type == TEXTURE_OP_UNLOAD ? "unload "
                                                                            : "other ";
-            taken.push_back(kind + *static_cast<std::string*>(operation.data));
-            DeleteTextureOperationPayload(operation);
+            taken.push_back(kind + operation.Name());
         }
         operations.clear();
         return taken;
@@ -424,6 +423,55 @@ TEST_F(TextureManagerTest, BrokenDescriptionsAreLoggedAndReadNoFurther)
     EXPECT_TRUE(manager->GetSpriteInfoExists("bad", "good"));
     EXPECT_FALSE(manager->GetSpriteInfoExists("bad", "broken"));
     EXPECT_FALSE(manager->GetSpriteInfoExists("bad", "after"));
+}
+
+// Found by fuzzing: a description that names itself recursed until the stack ran out.
+TEST_F(TextureManagerTest, DescriptionsNamingThemselvesStopAtTheNestingLimit)
+{
+    WriteAsset("Assets/Textures/Self.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/Self.xml"/>
+        </SpriteInformation>)");
+    WriteAsset("Assets/Textures/A.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/B.xml"/>
+        </SpriteInformation>)");
+    WriteAsset("Assets/Textures/B.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/A.xml"/>
+        </SpriteInformation>)");
+    for (const char* path : {"Assets/Textures/Self.xml", "Assets/Textures/A.xml"})
+    {
+        CCaptureLog log;
+        EXPECT_TRUE(manager->LoadTextureXMLFile(path, false)) << path;
+        EXPECT_TRUE(log.HasLineContaining("Sprite descriptions nest deeper than 16")) << path;
+    }
+}
+
+// Found by fuzzing: a rotate of two billion looped that many times, and a block of two billion
+// frames made one record per frame.
+TEST_F(TextureManagerTest, HugeRotationsAndFrameCountsAreCutDown)
+{
+    WriteSheet("Low", "huge", R"(<FrameInformation name="huge" type="png" texw="64" texh="64">
+            <Cell name="plain" x="0" y="0" w="32" h="16"/>
+            <Cell name="quarter" x="0" y="0" w="32" h="16" rotate="1"/>
+            <Cell name="whole_turns" x="0" y="0" w="32" h="16" rotate="2000000000"/>
+            <Cell name="whole_turns_and_a_quarter" x="0" y="0" w="32" h="16" rotate="2000000001"/>
+            <Animation name="endless">
+                <CellBlock name="endless" x="0" y="0" w="64" h="64" nFrames="2000000000" nRows="1"/>
+            </Animation>
+        </FrameInformation>)");
+    CCaptureLog log;
+    ASSERT_TRUE(LoadDescription({"huge"}));
+
+    auto corners = [&](const char* name)
+    {
+        const SSpriteInfo* record = manager->GetSpriteInfoPtr("huge", name);
+        return std::vector<CVec2>(record->cornerUVs, record->cornerUVs + 4);
+    };
+    EXPECT_EQ(corners("whole_turns"), corners("plain"));
+    EXPECT_EQ(corners("whole_turns_and_a_quarter"), corners("quarter"));
+    EXPECT_NE(corners("quarter"), corners("plain"));
+
+    SAnimationInfo* endless = manager->GetAnimationPtr("huge", "endless");
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(endless->frames.size(), 4096u);
+    EXPECT_TRUE(
+        log.HasLineContaining("CellBlock 'endless' asks for 2000000000 frames; an animation holds at most 4096"));
 }
 
 TEST_F(TextureManagerTest, SheetSettingsOverrideTheSheetsOwnTextureSettings)

@@ -395,6 +395,40 @@ TEST(BasePositionableObjectTest, SetParentMovesTheNodeFromItsOldParent)
     EXPECT_EQ(other.GetParent(), nullptr);
 }
 
+// A node placed under itself or its own descendant would make every later walk of the tree recurse
+// for ever; the tree stays as it was.
+TEST(BasePositionableObjectTest, CyclesAreRefusedWithALoggedAssertion)
+{
+    CBasePositionableObject root, middle, leaf;
+    middle.SetParent(&root);
+    leaf.SetParent(&middle);
+
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> attach;
+    };
+    const SCase cases[] = {
+        {"a node as its own child", [&] { leaf.AddChild(&leaf); }},
+        {"the root under its grandchild", [&] { leaf.AddChild(&root); }},
+        {"the parent under its child", [&] { middle.SetParent(&leaf); }},
+        {"the root given its grandchild as parent", [&] { root.SetParent(&leaf); }},
+    };
+    for (const SCase& c : cases)
+    {
+        CCaptureLog log;
+        c.attach();
+        EXPECT_TRUE(log.HasLineContaining("A scene node cannot be placed under itself")) << c.what;
+        EXPECT_EQ(root.GetParent(), nullptr) << c.what;
+        EXPECT_EQ(middle.GetParent(), &root) << c.what;
+        EXPECT_EQ(leaf.GetParent(), &middle) << c.what;
+        EXPECT_EQ(ChildrenOf(root), Nodes{&middle}) << c.what;
+        EXPECT_EQ(ChildrenOf(middle), Nodes{&leaf}) << c.what;
+        EXPECT_TRUE(leaf.GetChildren().empty()) << c.what;
+    }
+    root.UpdateTransform_r(); // a walk of the whole tree ends
+}
+
 TEST(BasePositionableObjectTest, NullChildrenAreIgnored)
 {
     CBasePositionableObject parent, child;

@@ -13,7 +13,7 @@ namespace
 {
 STextureOperation NameOperation(uint32_t type, const std::string& name)
 {
-    return STextureOperation{type, new std::string(name)};
+    return STextureOperation{type, name};
 }
 
 // The waiting texture operations as "load a", "unload b", ...
@@ -23,7 +23,7 @@ std::vector<std::string> Describe(const std::vector<STextureOperation>& operatio
     for (const STextureOperation& operation : operations)
     {
         const char* kind = operation.type == TEXTURE_OP_LOAD ? "load " : "unload ";
-        out.push_back(kind + *static_cast<std::string*>(operation.data));
+        out.push_back(kind + operation.Name());
     }
     return out;
 }
@@ -71,8 +71,8 @@ TEST_F(RenderQueueTest, LoadAndUnloadRequestsForOneNameMerge)
 TEST_F(RenderQueueTest, OtherTextureOperationsAreAppendedAsTheyCome)
 {
     queue->AddTextureOperation(NameOperation(TEXTURE_OP_LOAD, "a"));
-    queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UPDATE, nullptr});
-    queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UPDATE, nullptr});
+    queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UPDATE, static_cast<CTexture*>(nullptr)});
+    queue->AddTextureOperation(STextureOperation{TEXTURE_OP_UPDATE, static_cast<CTexture*>(nullptr)});
     EXPECT_EQ(queue->GetTextureOperations(queue->GetRecordIndex()).size(), 3u);
 }
 

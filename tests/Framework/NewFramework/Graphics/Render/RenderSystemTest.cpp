@@ -107,7 +107,7 @@ TEST_F(RenderSystemTest, TexturesMadeFromMemoryOwnTheirPixelsAndAreUploadedBetwe
 
     ASSERT_EQ(TextureOperations().size(), 2u);
     EXPECT_EQ(TextureOperations()[0].type, TEXTURE_OP_UPLOAD);
-    EXPECT_EQ(TextureOperations()[1].data, texture);
+    EXPECT_EQ(TextureOperations()[1].Texture(), texture);
     delete texture;
 }
 
@@ -121,7 +121,7 @@ TEST_F(RenderSystemTest, TheTextureCommandsQueueLoadsAndUnloads)
 
     ASSERT_EQ(TextureOperations().size(), 2u);
     EXPECT_EQ(TextureOperations()[0].type, TEXTURE_OP_LOAD);
-    EXPECT_EQ(*static_cast<std::string*>(TextureOperations()[0].data), "menu_bg");
+    EXPECT_EQ(TextureOperations()[0].Name(), "menu_bg");
     EXPECT_EQ(TextureOperations()[1].type, TEXTURE_OP_UNLOAD);
     EXPECT_TRUE(log.HasLineEndingWith("load_texture takes 1 argument"));
     EXPECT_TRUE(log.HasLineEndingWith("unload_texture takes 1 argument"));

@@ -9,11 +9,15 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -278,4 +282,66 @@ TEST_F(TransitionHelperTest, RemoveCellsForObjectDropsOnlyItsCells)
     helper.Start(1, 1.0f, false);
     Frames(2, 0.1f);
     EXPECT_FALSE(b.m_bVisible);
+}
+
+// A button derives from its button base before its sprite base, so the two are at different
+// addresses; removal by the object must find the cells added through either.
+TEST_F(TransitionHelperTest, RemoveCellsForObjectFindsCellsAddedThroughEveryBase)
+{
+    SSpriteInfo frame;
+    frame.fW = 10.0f;
+    frame.fH = 10.0f;
+    CInput input;
+    auto button = std::make_unique<CSpriteButton>(&input, "Play", CVec2(0, 0), &frame, false);
+    ASSERT_NE(static_cast<const void*>(static_cast<CBaseButton*>(button.get())),
+              static_cast<const void*>(static_cast<CSprite*>(button.get())));
+    CBasePositionableObject other;
+    helper.AddSpriteAlphaIn(1, button.get(), 1.0f, 0.0f, false, kLinear, true);
+    helper.AddButtonDisable(1, button.get(), 0.5f);
+    helper.AddPositionChange(1, button.get(), 1.0f, 0.0f, CVec2(0, 0), CVec2(5, 5), kLinear, true);
+    helper.AddPositionableSetVisible(1, &other, 0.0f);
+    helper.Start(1, 1.0f, false);
+
+    EXPECT_EQ(helper.RemoveCellsForObject(button.get()), 3);
+    EXPECT_EQ(helper.GetGroupSize(1), 1);
+    button.reset();
+    Frames(12, 0.1f); // nothing left points at the freed button
+    EXPECT_TRUE(other.m_bVisible);
+}
+
+TEST_F(TransitionHelperTest, RemoveCellsForObjectFindsEveryCellOfACompoundSpriteAndATextObject)
+{
+    CInput input;
+    CCompoundSprite compound(CVec2(0, 0), nullptr, nullptr);
+    CCompoundSpriteButton compoundButton(&input, "Go", CVec2(0, 0), nullptr, false);
+    CTextObject text;
+    helper.AddSpriteAlphaIn(1, &compound, 1.0f, 0.0f, true, kLinear, true);
+    helper.AddPositionableScale(1, &compound, 1.0f, 0.0f, CVec2(1, 1), CVec2(2, 2), kLinear, true);
+    helper.AddSpriteAlphaOut(2, &compoundButton, 1.0f, 0.0f, false, kLinear, true);
+    helper.AddButtonEnable(2, &compoundButton, 0.0f);
+    helper.AddTextAlphaIn(3, &text, 1.0f, 0.0f, kLinear, true);
+    helper.AddPositionChange(3, &text, 1.0f, 0.0f, CVec2(0, 0), CVec2(1, 1), kLinear, true);
+    helper.AddSetText(3, &text, "done", 0.0f);
+    helper.Start(1, 1.0f, false);
+    helper.Start(2, 1.0f, false);
+
+    EXPECT_EQ(helper.RemoveCellsForObject(&compound), 2) << "compound sprite";
+    EXPECT_EQ(helper.GetGroupSize(1), 0);
+    // Through a base pointer as well: the sprite base of the compound button.
+    EXPECT_EQ(helper.RemoveCellsForObject(static_cast<CSprite*>(&compoundButton)), 2) << "compound button";
+    EXPECT_EQ(helper.GetGroupSize(2), 0);
+    EXPECT_EQ(helper.RemoveCellsForObject(static_cast<CBasePositionableObject*>(&text)), 3) << "text object";
+    EXPECT_EQ(helper.GetGroupSize(3), 0);
+    EXPECT_EQ(table.GetNumTransitions(), 0);
+}
+
+TEST_F(TransitionHelperTest, ACellGivenATargetOfAnotherKindWaitsAndSaysSo)
+{
+    CBasePositionableObject node;
+    CCaptureLog log;
+    helper.AddContent(1, {.content = CONTENT_TEXT_ALPHA, .target = &node, .end = 1, .duration = 0.2f});
+    EXPECT_TRUE(log.HasLineEndingWith("it will wait instead."));
+    helper.Start(1, 1.0f, false);
+    Frames(4, 0.1f);
+    EXPECT_EQ(recorder.ended, std::vector<int>{1});
 }

@@ -90,16 +90,29 @@ TEST_F(ZipArchiveTest, PlainMembersIgnoreThePassword)
     ASSERT_NE(file, nullptr) << error;
 }
 
-TEST_F(ZipArchiveTest, EmptyMemberCannotBeUnzipped)
+TEST_F(ZipArchiveTest, EmptyMemberOpensAsAnEmptyFile)
 {
     std::string path = folder / "empty.zip";
-    BuildZipFixture(path, {{"empty.json", ""}, {"locked.json", "", kPassword}});
+    BuildZipFixture(path, {{"empty.json", ""},
+                           {"stored.json", "", nullptr, 0},
+                           {"locked.json", "", kPassword},
+                           {"locked-stored.json", "", kPassword, 0}});
     C_ZipArchive* archive = Load(path);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(Unzip(*archive, "empty.json", kPassword),
-              "<null: ZipCpp: Failed to decompress file: empty.json (code:0)>");
-    EXPECT_EQ(Unzip(*archive, "locked.json", kPassword),
-              "<null: ZipCpp: Failed to decompress file: locked.json (code:0)>");
+    for (const char* name : {"empty.json", "stored.json", "locked.json", "locked-stored.json"})
+    {
+        std::string error;
+        std::unique_ptr<CUnzippedFile> file(archive->UnzipSubFile(name, error, kPassword));
+        ASSERT_NE(file, nullptr) << name << ": " << error;
+        EXPECT_EQ(file->GetFileLength(), 0u) << name;
+        EXPECT_EQ(file->GetData()[0], 0) << name; // the zero tail is there all the same
+
+        std::unique_ptr<IFile> streamed(archive->OpenFile(name, eFileOpenMode_Read, kPassword));
+        ASSERT_NE(streamed, nullptr) << name;
+        std::string text = "old";
+        EXPECT_TRUE(streamed->ReadString(text)) << name;
+        EXPECT_EQ(text, "") << name;
+    }
 }
 
 TEST_F(ZipArchiveTest, MemberNamesMatchExactly)
@@ -175,24 +188,33 @@ TEST_F(ZipArchiveTest, UnreadableArchiveIsNotRegistered)
 TEST_F(ZipArchiveTest, MembersThatLieAboutTheirSizeAreRefused)
 {
     const std::string data = "0123456789";
+    const std::string sizesDisagree = "ZipCpp: Member sizes disagree: m";
     struct SCase
     {
         const char* what;
+        int method;
+        std::string data;
         uint64_t claimedSize;
-        uLong claimedCrc;
         std::string errorStart;
+        bool streamedOpens; // a streamed open refuses sizes that cannot be
     };
     const SCase cases[] = {
-        {"larger than any member may be", 1ull << 40, ZipFixtureCrc(data), "ZipCpp: File too large to decompress"},
-        {"larger than its data", 100, ZipFixtureCrc(data), "ZipCpp: Failed to decompress file: m (read 10 of 100"},
-        {"smaller than its data", 5, ZipFixtureCrc(data), "ZipCpp: Failed to decompress file: m (code:-105)"},
-        {"wrong checksum", 10, ZipFixtureCrc(data) ^ 1, "ZipCpp: Failed to decompress file: m (code:-105)"},
+        {"larger than any member may be", 0, data, 1ull << 40, "ZipCpp: File too large to decompress", false},
+        // Found by fuzzing: every read allocated and zero-filled the declared half gigabyte.
+        {"stored, one byte declaring 0x1FFFFFFF", 0, "x", 0x1FFFFFFF, sizesDisagree, false},
+        {"stored, larger than its data", 0, data, 100, sizesDisagree, false},
+        {"stored, smaller than its data", 0, data, 5, sizesDisagree, false},
+        {"deflated, more than deflate can make", Z_DEFLATED, data, 0x1FFFFFFF, sizesDisagree, false},
+        {"deflated, larger than its data", Z_DEFLATED, data, 100,
+         "ZipCpp: Failed to decompress file: m (read 10 of 100", true},
+        {"deflated, smaller than its data", Z_DEFLATED, data, 5, "ZipCpp: Failed to decompress file: m (code:-105)",
+         true},
     };
     int number = 0;
     for (const SCase& row : cases)
     {
         std::string path = folder / ("lie" + std::to_string(number++) + ".zip");
-        BuildZipWithClaimedSize(path, "m", data, row.claimedSize, row.claimedCrc);
+        BuildZipWithClaimedSize(path, "m", row.data, row.claimedSize, ZipFixtureCrc(row.data), row.method);
         C_ZipArchive* archive = Load(path);
         ASSERT_NE(archive, nullptr) << row.what;
         std::string error;
@@ -201,10 +223,20 @@ TEST_F(ZipArchiveTest, MembersThatLieAboutTheirSizeAreRefused)
         EXPECT_EQ(error.rfind(row.errorStart, 0), 0u) << row.what << ": " << error;
 
         std::unique_ptr<IFile> streamed(archive->OpenFile("m", eFileOpenMode_Read, nullptr));
-        ASSERT_NE(streamed, nullptr) << row.what;
+        EXPECT_EQ(streamed != nullptr, row.streamedOpens) << row.what;
         std::string text;
-        EXPECT_FALSE(streamed->ReadString(text)) << row.what;
+        if (streamed)
+        {
+            EXPECT_FALSE(streamed->ReadString(text)) << row.what;
+        }
     }
+
+    // A wrong checksum is found at the end of the data.
+    std::string path = folder / "crc.zip";
+    BuildZipWithClaimedSize(path, "m", data, data.size(), ZipFixtureCrc(data) ^ 1);
+    C_ZipArchive* archive = Load(path);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(Unzip(*archive, "m", nullptr), "<null: ZipCpp: Failed to decompress file: m (code:-105)>");
 }
 
 TEST_F(ZipArchiveTest, StreamedMemberChecksItsPasswordAtTheEnd)
