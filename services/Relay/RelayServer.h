@@ -39,8 +39,10 @@ public:
     // Where the relay's own lines go; standard error unless set before Start.
     void SetLog(std::function<void(const std::string&)> log);
 
-private:
+    // The relay's state, which lives on its thread; defined in the source.
     struct SState;
+
+private:
     std::shared_ptr<SState> m_pState;
     std::thread m_thread;
     uint16_t m_port = 0;

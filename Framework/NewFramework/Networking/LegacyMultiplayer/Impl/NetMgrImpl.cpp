@@ -470,14 +470,33 @@ size_t CNetMgrImpl::CConnection::Receive()
     size_t count = 0;
     if (m_eProtocol == REALTIME_PROTOCOL_RAVODUZ_V1)
     {
-        CNetworkMessage message;
-        while (RAVoduz::V1::DecodeNextMessage(m_packetBuffer.data(), static_cast<unsigned int>(kPacketBufferSize),
-                                              m_uPacketBufferLength, message))
-            Deliver(message, count);
-        // The decoder empties the buffer only on a framing error (an incomplete frame keeps its bytes).
-        if (m_uPacketBufferLength == 0 && count == 0)
+        // The relay's stream is frames back to back: bytes in front of a start code mean the
+        // stream is damaged, and skipping them would lose a message unseen.
+        size_t compared = std::min(m_uPacketBufferLength, RAVoduz::startCodeSize);
+        if (std::memcmp(m_packetBuffer.data(), RAVoduz::startCode.data(), compared) != 0)
+        {
+            LOG_ERROR("ERROR: Invalid packet buffer data (no start code at the start of the stream) - dropping "
+                      "buffered data");
+            LogPacketBuffer();
             DropForFraming("invalid data");
-        return count;
+            return 0;
+        }
+        CNetworkMessage message;
+        while (true)
+        {
+            size_t before = m_uPacketBufferLength;
+            if (RAVoduz::V1::DecodeNextMessage(m_packetBuffer.data(), static_cast<unsigned int>(kPacketBufferSize),
+                                               m_uPacketBufferLength, message))
+            {
+                Deliver(message, count);
+                continue;
+            }
+            // An incomplete frame keeps its bytes; only a framing error empties the buffer, and
+            // what it threw away would be lost unseen.
+            if (before > 0 && m_uPacketBufferLength == 0)
+                DropForFraming("invalid data");
+            return count;
+        }
     }
     if (m_eProtocol == REALTIME_PROTOCOL_RAVODUZ_V2)
         return 0;
@@ -547,6 +566,15 @@ size_t CNetMgrImpl::CConnection::ScanTARN(size_t bytesRead)
         {
             LOG_ERROR("ERROR: Invalid packet buffer data (packet has no start code) - dropping buffered data up to "
                       "and including finish code (bytes read: %u, pbidx: %u, bufpos: %u)",
+                      logRead, logLength, logPos);
+            LogPacketBuffer();
+            DropForFraming("invalid data");
+            return count;
+        }
+        if (start != bufpos)
+        {
+            LOG_ERROR("ERROR: Invalid packet buffer data (bytes before the start code) - dropping buffered data "
+                      "(bytes read: %u, pbidx: %u, bufpos: %u)",
                       logRead, logLength, logPos);
             LogPacketBuffer();
             DropForFraming("invalid data");
