@@ -9,6 +9,12 @@
 
 #include <boost/asio.hpp>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
@@ -243,6 +249,84 @@ TEST_F(RelayMatch, PeerThatStopsReadingIsDroppedAtTheTenthWriteRound)
     EXPECT_EQ(m_a.GetDisconnectReason(), "client will not ack");
     EXPECT_TRUE(log.HasLineEndingWith("Unreliable connection dropped"));
     proxy.PauseReading(false);
+}
+
+TEST_F(RelayMatch, StreamThatNeverEndsAFrameFillsTheBufferAndEndsTheConnection)
+{
+    CCaptureLog log;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor server(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    m_a.AttemptConnection(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", server.local_endpoint().port()});
+    boost::asio::ip::tcp::socket peer(io);
+    server.accept(peer);
+    std::string stream = "TARN" + std::string(45000, 'x');
+    boost::asio::write(peer, boost::asio::buffer(stream));
+    ASSERT_TRUE(FramesUntil([&] { return m_a.GetConnectionStatus() == CLM::STATUS_DISCONNECTED; }));
+    EXPECT_TRUE(log.HasLineEndingWith("ERROR: Packet buffer full - dropping buffered data"));
+    EXPECT_EQ(m_a.GetDisconnectReason(), "packet buffer full");
+}
+
+TEST_F(RelayMatch, ConnectThatTimesOutFailsInsteadOfCountingAsConnected)
+{
+    CCaptureLog log;
+    LegacyNet::SLegacyConnectSettings settings = LegacyNet::GetConnectSettings();
+    settings.customConnectTimeout = 0.2f;
+    LegacyNet::SetConnectSettings(settings);
+    // A listener whose queue is full: the system leaves further connection requests unanswered.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i)
+    {
+        int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        fillers.push_back(filler);
+    }
+    m_a.AttemptConnection(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", ntohs(address.sin_port)});
+    ASSERT_TRUE(FramesUntil([&] { return m_manager.GetConnectionCount() == 0; }));
+    EXPECT_EQ(m_a.GetConnectionStatus(), CLM::STATUS_CONNECTION_FAILED);
+    bool timedOut = false;
+    for (const std::string& line : log.lines)
+        timedOut = timedOut || line.find("ERROR: Can't connect (Connection timed out)") != std::string::npos;
+    EXPECT_TRUE(timedOut);
+    for (int filler : fillers)
+        ::close(filler);
+    ::close(listener);
+}
+
+TEST_F(RelayMatch, MessageTheRoadCannotCarryWaitsWithoutEndlessRetries)
+{
+    // RAVoduz V2 is not carried on this road: the manager refuses its messages.
+    CLegacyNetworkQueue queue(nullptr, 60.0f, 2.0f, m_relay.GetPort(), true, false);
+    queue.AttemptConnection(REALTIME_PROTOCOL_RAVODUZ_V2, false, SNetworkHost{"127.0.0.1", "", 1});
+    unsigned int frame = 100;
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!queue.GetHasConnected() && std::chrono::steady_clock::now() < limit)
+    {
+        queue.Process(++frame, m_time);
+        m_manager.ProcessConnections(m_time);
+    }
+    ASSERT_TRUE(queue.GetHasConnected());
+    EXPECT_EQ(queue.GetConnectedHost().port, m_relay.GetPort()); // the connect port replaced the given one
+    queue.Send(Numbered(1));
+    queue.Process(++frame, m_time); // returns: the refused message stays first
+    EXPECT_EQ(queue.PendingSendMessageCount(), 1u);
+}
+
+TEST(LegacyNetConnectionManager, WritesToAClosedPeerDoNotEndTheProgram)
+{
+    CLM manager;
+    struct sigaction current
+    {
+    };
+    ::sigaction(SIGPIPE, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
 }
 
 TEST_F(RelayMatch, PrintsItsPortLine)
