@@ -93,7 +93,9 @@ protected:
             });
         std::string error;
         EXPECT_TRUE(m_relay.Start(&error)) << error;
-        m_time.fDeltaTime = 0.016f;
+        // Short frames: the loop runs far faster than real time, and a side that connects first
+        // must not reach its dead-man limit while the other is still connecting.
+        m_time.fDeltaTime = 0.001f;
     }
     ~RelayMatch() override
     {
@@ -190,8 +192,9 @@ TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
 
 TEST_F(RelayMatch, RelayClosingTheConnectionIsReportedWithItsReason)
 {
-    // Nothing is sent (no latency test either), so the relay ends the stream cleanly.
-    m_time.fDeltaTime = 0.0001f;
+    // Frames without time: nothing is sent (no latency test either), so the relay ends the stream
+    // cleanly instead of resetting it over unread bytes.
+    m_time.fDeltaTime = 0.0f;
     m_b.AttemptConnection(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", m_relay.GetPort()});
     ASSERT_TRUE(FramesUntil([&] { return m_b.GetHasConnected(); }));
     m_relay.Stop();
