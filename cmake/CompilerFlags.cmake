@@ -24,6 +24,8 @@ if(KESH5_SANITIZE STREQUAL "address")
 elseif(KESH5_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)
   add_compile_options(${_san})
+  # Boost.Asio fences its handlers with std::atomic_thread_fence, which GCC warns TSan cannot see.
+  add_compile_options(-Wno-tsan)
   add_link_options(${_san})
   add_compile_definitions(KESH5_TSAN=1)
 elseif(KESH5_SANITIZE STREQUAL "fuzzer")

@@ -10,6 +10,9 @@
 #include <pthread.h>
 
 #include "Http/ApiServer.h"
+#include "services/Relay/RelayServer.h"
+
+#include <iostream>
 
 namespace
 {
@@ -20,12 +23,13 @@ struct SOptions
 {
     std::string host = "127.0.0.1";
     int httpPort = 0;
+    int relayPort = 0;
     std::string signingKey;
 };
 
 void PrintUsage()
 {
-    std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT]\n"
+    std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT] [--relay-port PORT]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -40,12 +44,15 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             options.host = argv[++i];
         else if (argument == "--http-port")
             options.httpPort = std::atoi(argv[++i]);
+        else if (argument == "--relay-port")
+            options.relayPort = std::atoi(argv[++i]);
         else
             return false;
     }
     const char* key = std::getenv("KESH5_SERVICES_SIGNING_KEY");
     options.signingKey = key && *key ? key : kDefaultSigningKey;
-    return options.httpPort >= 0 && options.httpPort <= 65535;
+    const auto isPort = [](int port) { return port >= 0 && port <= 65535; };
+    return isPort(options.httpPort) && isPort(options.relayPort);
 }
 } // namespace
 
@@ -71,12 +78,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);
         return 1;
     }
+    kesh5::relay::SRelaySettings relaySettings;
+    relaySettings.address = options.host;
+    relaySettings.port = static_cast<uint16_t>(options.relayPort);
+    kesh5::relay::CRelayServer relay(relaySettings);
+    std::string relayError;
+    if (!relay.Start(&relayError))
+    {
+        std::fprintf(stderr, "kesh5-services: relay: %s\n", relayError.c_str());
+        api.Stop();
+        return 1;
+    }
+
     std::printf("http %d\n", api.Port());
-    std::printf("ready\n");
     std::fflush(stdout);
+    kesh5::relay::PrintRelayPortLine(std::cout, relay.GetPort());
+    std::cout << "ready" << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    relay.Stop();
     api.Stop();
     return 0;
 }

@@ -10,6 +10,10 @@ public:
     static inline bool bUseLegacyNetworking = false;
     // The match network queue over the connection manager.
     static inline bool bUseTransitionalNetQueue = false;
+    // The game's relay connect asks for RAVoduz V2 instead of TARN.
+    static inline bool bUseRAVoduzProtocol = false;
+    // Picks the matchmaking version; nothing changes it from 0.
+    static inline int eLegacyNetGame = 0;
     // Analytics keys also lose their underscores; nothing sets it.
     static inline bool ReplaceAnalyticKeyUnderscore = false;
     // The window asks for a high-resolution surface on high-density displays.
@@ -32,6 +36,8 @@ public:
     {
         bUseLegacyNetworking = false;
         bUseTransitionalNetQueue = false;
+        bUseRAVoduzProtocol = false;
+        eLegacyNetGame = 0;
         ReplaceAnalyticKeyUnderscore = false;
         bSupportsDesktopRetinaDisplay = true;
         bUseSpriteInfoFallback = false;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kesh5::relay
+{
+// The framings a client may speak on the relay's TCP port.
+enum class EFraming
+{
+    Unknown,
+    Tarn,     // "TARN" body "FN"
+    RavoduzV1 // "BRMlt" 0x01 length(2, little-endian) body "Fn"
+};
+
+constexpr size_t kMaxBody = 32768;
+
+// Frames one body in the given framing; nullopt when the framing cannot carry it.
+std::optional<std::string> EncodeFrame(EFraming framing, const std::string& body);
+
+// Cuts a client's byte stream into bodies. The framing is taken from the first frame's start
+// code. The relay is strict: bytes between frames, a wrong version, a bad length or a missing
+// finish code are errors, after which the decoder stays failed.
+class CFrameDecoder
+{
+public:
+    enum class EResult
+    {
+        NeedMore,
+        Body,
+        Error
+    };
+
+    void Feed(const char* data, size_t length) { m_buffer.append(data, length); }
+    EResult Next(std::string& body);
+    EFraming GetFraming() const { return m_framing; }
+    const std::string& GetError() const { return m_error; }
+
+private:
+    EResult Fail(const std::string& error);
+    EResult NextTarn(std::string& body);
+    EResult NextRavoduz(std::string& body);
+
+    std::string m_buffer;
+    EFraming m_framing = EFraming::Unknown;
+    std::string m_error;
+};
+
+// A message body: a tag (32-bit length, bytes) and the fields after it.
+class CBodyReader
+{
+public:
+    explicit CBodyReader(const std::string& body) : m_body(body) {}
+    bool ReadString(std::string& out);
+    bool ReadU32(uint32_t& out);
+    bool ReadI32(int32_t& out);
+    bool ReadF64(double& out);
+
+private:
+    bool ReadRaw(void* out, size_t width);
+    const std::string& m_body;
+    size_t m_position = 0;
+};
+
+// The tag of a body, or empty when it has none.
+std::string ReadTag(const std::string& body);
+
+struct SMatchTicket
+{
+    uint32_t checksum = 0;
+    uint32_t slot = 0;
+    double disconnectTime = 0.0;
+    double resumeTime = 0.0;
+    int32_t reconnect = 0;
+    std::string matchId;
+};
+
+// The "TKT" ticket that names a client's match and side.
+std::optional<SMatchTicket> ReadMatchTicket(const std::string& body);
+// A body that is only a tag, as the relay's notices are.
+std::string MakeTagOnlyBody(const std::string& tag);
+} // namespace kesh5::relay

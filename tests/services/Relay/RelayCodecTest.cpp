@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "services/Relay/RelayCodec.h"
+
+using namespace kesh5::relay;
+
+namespace
+{
+std::string Frames(CFrameDecoder& decoder, const std::string& bytes, CFrameDecoder::EResult& last)
+{
+    decoder.Feed(bytes.data(), bytes.size());
+    std::string bodies;
+    std::string body;
+    while ((last = decoder.Next(body)) == CFrameDecoder::EResult::Body)
+        bodies += "[" + body + "]";
+    return bodies;
+}
+} // namespace
+
+TEST(RelayCodec, EncodesBothFramings)
+{
+    EXPECT_EQ(EncodeFrame(EFraming::Tarn, "abc").value(), "TARNabcFN");
+    EXPECT_EQ(EncodeFrame(EFraming::RavoduzV1, "abc").value(), std::string("BRMlt\x01\x03\x00"
+                                                                           "abcFn",
+                                                                           13));
+    EXPECT_FALSE(EncodeFrame(EFraming::Tarn, "aFNb").has_value());
+    EXPECT_FALSE(EncodeFrame(EFraming::RavoduzV1, std::string(32769, 'x')).has_value());
+    EXPECT_FALSE(EncodeFrame(EFraming::RavoduzV1, "").has_value());
+}
+
+TEST(RelayCodec, TakesTheFramingFromTheFirstFrameAndCutsSplitFrames)
+{
+    CFrameDecoder decoder;
+    CFrameDecoder::EResult last;
+    std::string stream =
+        EncodeFrame(EFraming::RavoduzV1, "one").value() + EncodeFrame(EFraming::RavoduzV1, "xFny").value();
+    std::string seen;
+    for (char byte : stream)
+        seen += Frames(decoder, std::string(1, byte), last);
+    EXPECT_EQ(seen, "[one][xFny]");
+    EXPECT_EQ(decoder.GetFraming(), EFraming::RavoduzV1);
+    EXPECT_EQ(last, CFrameDecoder::EResult::NeedMore);
+}
+
+// Damaged streams are errors, and the decoder stays failed; none yields a body it should not.
+TEST(RelayCodec, MalformedStreamsFail)
+{
+    struct SCase
+    {
+        std::string bytes;
+        const char* what;
+    };
+    const SCase cases[] = {
+        {"hello", "no start code"},
+        {"TARNaFNxTARNbFN", "bytes between frames"},
+        {"TARNFN", "empty frame"},
+        {"TARN" + std::string(40000, 'x'), "frame too long"},
+        {std::string("BRMlt\x02\x01\x00xFn", 11), "wrong version"},
+        {std::string("BRMlt\x01\x00\x00"
+                     "Fn",
+                     10),
+         "zero length"},
+        {std::string("BRMlt\x01\x01\x80", 8), "length above the largest"},
+        {std::string("BRMlt\x01\x01\x00xZZ", 11), "missing finish code"},
+    };
+    for (const SCase& entry : cases)
+    {
+        CFrameDecoder decoder;
+        CFrameDecoder::EResult last;
+        Frames(decoder, entry.bytes, last);
+        EXPECT_EQ(last, CFrameDecoder::EResult::Error) << entry.what;
+        std::string body;
+        EXPECT_EQ(decoder.Next(body), CFrameDecoder::EResult::Error) << entry.what;
+    }
+}
+
+TEST(RelayCodec, ReadsTheMatchTicket)
+{
+    std::string body;
+    auto put32 = [&](uint32_t value) { body.append(reinterpret_cast<const char*>(&value), 4); };
+    put32(3);
+    body += "TKT";
+    put32(0xCAFEu);
+    put32(1);
+    double times[2] = {30.0, 6.0};
+    body.append(reinterpret_cast<const char*>(times), 16);
+    put32(0);
+    put32(3);
+    body += "abc";
+    ASSERT_EQ(body.size(), 42u);
+    auto ticket = ReadMatchTicket(body);
+    ASSERT_TRUE(ticket.has_value());
+    EXPECT_EQ(ticket->slot, 1u);
+    EXPECT_EQ(ticket->matchId, "abc");
+    EXPECT_EQ(ticket->resumeTime, 6.0);
+    EXPECT_FALSE(ReadMatchTicket(body.substr(0, 41)).has_value());
+    EXPECT_EQ(ReadTag(MakeTagOnlyBody("DC")), "DC");
+}
