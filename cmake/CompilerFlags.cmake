@@ -52,5 +52,8 @@ option(KESH5_UNITY "Build the libraries in unity batches" ON)
 function(kesh5_library_build_options target)
   if(KESH5_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch GCC takes each source for a header and warns when a class of the file holds a
+    # type of the file's anonymous namespace; the batch is one translation unit, so it is not so.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

@@ -17,7 +17,7 @@ constexpr CRGBA kColourTable[] = {
     CRGBA(0, 0, 255, 255), CRGBA(0, 255, 0, 255),   CRGBA(0, 255, 255, 255),
 };
 constexpr float kNoPeak = -1000000.0f;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kWhiteWord = 0xFFFFFFFFu;
 
 // How tall a column is: the distance of its last point from the base line.
 float ColumnHeight(const CDebugLines& column)
@@ -120,7 +120,7 @@ void CTimerTrackerGraph::Print(STimerSnapshot& snapshot)
         }
         if (!column)
         {
-            column = new CDebugLines(CVec2(0.0f, 0.0f), kWhite);
+            column = new CDebugLines(CVec2(0.0f, 0.0f), kWhiteWord);
             column->SetParent(graph->pNode);
         }
         graph->columns.push_front(column);

@@ -20,6 +20,13 @@ int TruncateToInt(float value)
     return static_cast<int>(value);
 }
 
+unsigned char TruncateToByte(float value)
+{
+    if (!(value > -9.2e18f && value < 9.2e18f))
+        return 0;
+    return static_cast<unsigned char>(static_cast<uint64_t>(static_cast<int64_t>(value)));
+}
+
 float roundf(const float& x)
 {
     const float f = floorf(x);

@@ -232,6 +232,9 @@ unsigned int FindNearestPowerOf2(unsigned int n);
 // A float truncated toward zero as an int; NaN gives 0 and values outside the int range are
 // clamped (a plain cast of those is undefined, and floats read from files can be anything).
 int TruncateToInt(float value);
+// A float truncated toward zero, keeping the low eight bits, as a C conversion through a wide
+// integer does: values outside a byte wrap instead of overflowing; NaN and wild values give 0.
+unsigned char TruncateToByte(float value);
 
 // --- Approximations and random values ---
 // 1 / √x to within about 0.2 %, without a division or a square root.

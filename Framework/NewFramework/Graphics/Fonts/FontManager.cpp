@@ -17,7 +17,7 @@
 namespace
 {
 // A font's count before anything counted it.
-constexpr int32_t kNotCounted = INT_MAX;
+constexpr int32_t kFontNotCounted = INT_MAX;
 
 } // namespace
 
@@ -189,7 +189,7 @@ int CFontManager::IncFontRefCount(const std::string& fontName, const std::string
     const std::shared_ptr<CFont> font = GetFont(fontName);
     if (!font)
         return -1;
-    font->m_iRefCount = font->m_iRefCount == kNotCounted ? 1 : font->m_iRefCount + 1;
+    font->m_iRefCount = font->m_iRefCount == kFontNotCounted ? 1 : font->m_iRefCount + 1;
     if (font->m_iRefCount == 1)
     {
         const std::string texture = GetFontTextureName(font);
@@ -204,8 +204,8 @@ unsigned int CFontManager::DecFontRefCount(const std::string& fontName, const st
     const std::shared_ptr<CFont> font = GetFont(fontName);
     if (!font)
         return static_cast<unsigned int>(-1);
-    if (font->m_iRefCount == kNotCounted)
-        return static_cast<unsigned int>(kNotCounted);
+    if (font->m_iRefCount == kFontNotCounted)
+        return static_cast<unsigned int>(kFontNotCounted);
     font->m_iRefCount = font->m_iRefCount <= 0 ? 0 : font->m_iRefCount - 1;
     if (font->m_iRefCount != 0)
         return static_cast<unsigned int>(font->m_iRefCount);
@@ -225,7 +225,7 @@ void CFontManager::CleanUpFontTextures()
         if (texture.empty())
             continue;
         all.insert(texture);
-        if (font->m_iRefCount >= 1 && font->m_iRefCount < kNotCounted)
+        if (font->m_iRefCount >= 1 && font->m_iRefCount < kFontNotCounted)
             inUse.insert(texture);
     }
     for (const std::string& texture : all)

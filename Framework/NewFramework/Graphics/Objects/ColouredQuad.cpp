@@ -2,26 +2,22 @@
 
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Math/Maths.h"
 
 namespace
 {
-constexpr CRGBA kWhite(255, 255, 255, 255);
+constexpr CRGBA kQuadWhite(255, 255, 255, 255);
 constexpr uint32_t kAllBytes = 0xFFFFFFFF;
-constexpr uint32_t kColourBytes = 0x00FFFFFF;
-constexpr uint32_t kAlphaByte = 0xFF000000;
 
 unsigned char FloatToByte(float value)
 {
-    const float scaled = value * 255.0f;
-    if (!(scaled > -9.2e18f && scaled < 9.2e18f))
-        return 0;
-    return static_cast<unsigned char>(static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+    return MATHS::TruncateToByte(value * 255.0f);
 }
 } // namespace
 
 CColouredQuad::CColouredQuad(CVec2 position, CVec2 size)
 {
-    m_cornerColours.fill(kWhite);
+    m_cornerColours.fill(kQuadWhite);
     SetXY(position);
     m_vSize = size;
     m_vHalfSize = size / 2.0f;
@@ -75,7 +71,7 @@ void CColouredQuad::SetColour(unsigned char r, unsigned char g, unsigned char b,
 
 void CColouredQuad::SetColour(unsigned char r, unsigned char g, unsigned char b, int corner)
 {
-    WriteCorners(CRGBA(r, g, b, 0).rgba, kColourBytes, corner);
+    WriteCorners(CRGBA(r, g, b, 0).rgba, CRGBA::kColourBytes, corner);
 }
 
 void CColouredQuad::SetColourf(float r, float g, float b, float a, int corner)
@@ -95,7 +91,7 @@ void CColouredQuad::SetAlphaf(float alpha, int corner)
 
 void CColouredQuad::SetAlpha(unsigned char alpha, int corner)
 {
-    WriteCorners(CRGBA(0, 0, 0, alpha).rgba, kAlphaByte, corner);
+    WriteCorners(CRGBA(0, 0, 0, alpha).rgba, CRGBA::kAlphaByte, corner);
 }
 
 CRGBA CColouredQuad::GetCornerColour(int corner)

@@ -6,7 +6,7 @@ namespace
 {
 constexpr uint32_t kCircleVertices = 72;
 constexpr float kRimSteps = 70.0f;
-constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+constexpr float kRimDegreesToRadians = 3.14159265358979323846f / 180.0f;
 } // namespace
 
 CDebugCircle::CDebugCircle(const CVec2& centre, const float& radius, const unsigned& colour, const float& sweep)
@@ -37,7 +37,7 @@ void CDebugCircle::Build(float sweep, float firstStep)
     for (uint32_t j = 1; j < kCircleVertices; ++j)
     {
         const float step = static_cast<float>(j - 1) + firstStep;
-        const float angle = step / kRimSteps * sweep * kDegreesToRadians;
+        const float angle = step / kRimSteps * sweep * kRimDegreesToRadians;
         m_pVertices[j] = {m_fRadius * std::cos(angle), m_fRadius * std::sin(angle), edge};
     }
 }

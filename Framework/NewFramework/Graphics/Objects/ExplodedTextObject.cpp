@@ -6,18 +6,13 @@
 
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Math/Maths.h"
 
 namespace
 {
-constexpr unsigned int kVerticesPerGlyph = 6;
 
 // Truncates like the base text does, so an alpha outside 0..1 wraps instead of overflowing.
-unsigned char TruncateToByte(float value)
-{
-    if (!(value > -9.2e18f && value < 9.2e18f))
-        return 0;
-    return static_cast<unsigned char>(static_cast<uint64_t>(static_cast<int64_t>(value)));
-}
+using MATHS::TruncateToByte;
 } // namespace
 
 CExplodedTextObject::CExplodedTextObject(const std::shared_ptr<CFont>& font, const std::string& text)

@@ -20,8 +20,6 @@ constexpr uint32_t kBottomLeft = 4;
 constexpr uint32_t kTopLeftAgain = 5;
 
 constexpr CRGBA kOpaqueWhite(255, 255, 255, 255);
-constexpr uint32_t kColourBytes = 0x00FFFFFF;
-constexpr uint32_t kAlphaByte = 0xFF000000;
 
 // byte × factor truncated toward zero, keeping the low 8 bits (a factor above 1 wraps). Through a
 // 64-bit integer so that wild factors wrap instead of overflowing the conversion; NaN gives 0.
@@ -184,7 +182,7 @@ void CSprite::SetColourf(float r, float g, float b, eSpriteCorner corner)
 
 void CSprite::SetColour(unsigned char r, unsigned char g, unsigned char b, eSpriteCorner corner)
 {
-    WriteCornerBytes(CRGBA(r, g, b, 0), kColourBytes, corner);
+    WriteCornerBytes(CRGBA(r, g, b, 0), CRGBA::kColourBytes, corner);
 }
 
 void CSprite::SetAlphaf_r(float alpha, eSpriteCorner corner)
@@ -200,7 +198,7 @@ void CSprite::SetAlphaf(float alpha, eSpriteCorner corner)
 
 void CSprite::SetAlpha(unsigned char alpha, eSpriteCorner corner)
 {
-    WriteCornerBytes(CRGBA(0, 0, 0, alpha), kAlphaByte, corner);
+    WriteCornerBytes(CRGBA(0, 0, 0, alpha), CRGBA::kAlphaByte, corner);
 }
 
 CRGBA CSprite::GetCornerColour(eSpriteCorner corner)

@@ -23,21 +23,14 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Math/Maths.h"
 
 namespace
 {
 constexpr CRGBA kWhite(255, 255, 255, 255);
 constexpr CRGBA kBlack(0, 0, 0, 255);
-constexpr unsigned int kVerticesPerGlyph = 6;
 
-// value × 255 (or byte × factor) truncated toward zero, keeping the low eight bits; NaN and
-// wild values give 0 instead of an undefined conversion.
-unsigned char TruncateToByte(float value)
-{
-    if (!(value > -9.2e18f && value < 9.2e18f))
-        return 0;
-    return static_cast<unsigned char>(static_cast<uint64_t>(static_cast<int64_t>(value)));
-}
+using MATHS::TruncateToByte;
 
 CRGBA Multiply(const CRGBA& colour, const CVec4& m)
 {
@@ -103,8 +96,7 @@ CTextObject::CTextObject(const CVec2& position, const std::shared_ptr<CFont>& fo
     SetFont(font);
 }
 
-CTextObject::CTextObject(const CVec2& position, const CTextObjectStyle& style, const std::string& text)
-    : m_sText(text)
+CTextObject::CTextObject(const CVec2& position, const CTextObjectStyle& style, const std::string& text) : m_sText(text)
 {
     ErrorAndFixIfInvalidText();
     SetXY(position);
@@ -123,8 +115,8 @@ void CTextObject::ErrorAndFixIfInvalidText()
     }
     catch (const utf8::exception& error)
     {
-        const std::string message = StringHelper::Format("Invalid string error %s for string %s", error.what(),
-                                                         m_sText.c_str());
+        const std::string message =
+            StringHelper::Format("Invalid string error %s for string %s", error.what(), m_sText.c_str());
         BR_ASSERT(false, message.c_str());
         m_sText = "-";
     }
@@ -373,10 +365,9 @@ void CTextObject::RefreshVertices()
         // Never past the array sized from the counts above.
         if (written * kVerticesPerGlyph > count)
             break;
-        written += TextLayout::generate_draw_vertices(*m_pFont, CVec2(0.0f, top), static_cast<int>(m_eAlignmentX),
-                                                      line, m_vSpacing, m_iTabWidth, spriteScale,
-                                                      m_pVertices.get() + written * kVerticesPerGlyph,
-                                                      m_bUseFallback, m_glyphInfos);
+        written += TextLayout::generate_draw_vertices(
+            *m_pFont, CVec2(0.0f, top), static_cast<int>(m_eAlignmentX), line, m_vSpacing, m_iTabWidth, spriteScale,
+            m_pVertices.get() + written * kVerticesPerGlyph, m_bUseFallback, m_glyphInfos);
         m_lineWidths.push_back(static_cast<float>(line.width));
     }
 
@@ -610,8 +601,8 @@ void CTextObject::Draw(bool drawChildren)
         // 3.2
         CRenderManager* manager = CRenderManager::GetSingletonPtr();
         IRenderBatch* batch = manager->GetCurrentBatch(this, m_uVertexCount);
-        STexturedVertex* copied = batch ? batch->AddVertexData<STexturedVertex>(m_pVertices.get(), m_uVertexCount)
-                                        : nullptr;
+        STexturedVertex* copied =
+            batch ? batch->AddVertexData<STexturedVertex>(m_pVertices.get(), m_uVertexCount) : nullptr;
         if (copied)
         {
             // 3.3

@@ -112,6 +112,9 @@ public:
     static size_t SdfOutlineShaderId();
 
 protected:
+    // Two triangles a glyph.
+    static constexpr unsigned int kVerticesPerGlyph = 6;
+
     bool IsDistanceField() const;
 
 private:

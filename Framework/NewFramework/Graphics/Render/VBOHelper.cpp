@@ -28,7 +28,7 @@ float Clamp01(float value)
 }
 
 // A colour channel from a float, truncated and kept within a byte.
-unsigned char ToByte(float value)
+unsigned char ClampToByte(float value)
 {
     if (!(value > 0.0f))
         return 0;
@@ -251,7 +251,7 @@ void CVBOHelper::AddHeightGradient(float minZ, float maxZ, float r, float g, flo
             auto blend = [t](unsigned char c, float k)
             {
                 const float value = static_cast<float>(c);
-                return ToByte((value * k / 255.0f) * (1.0f - t) + value * t);
+                return ClampToByte((value * k / 255.0f) * (1.0f - t) + value * t);
             };
             vertex.colour = CRGBA(blend(vertex.colour.R(), r), blend(vertex.colour.G(), g), blend(vertex.colour.B(), b),
                                   vertex.colour.A());
@@ -283,7 +283,7 @@ void CVBOHelper::AddLighting(CVec3 direction, float r, float g, float b, float l
             auto blend = [t](unsigned char c, float k)
             {
                 const float value = static_cast<float>(c);
-                return ToByte((value * k / 255.0f) * t + value * (1.0f - t));
+                return ClampToByte((value * k / 255.0f) * t + value * (1.0f - t));
             };
             vertex.colour = CRGBA(blend(vertex.colour.R(), r), blend(vertex.colour.G(), g), blend(vertex.colour.B(), b),
                                   vertex.colour.A());

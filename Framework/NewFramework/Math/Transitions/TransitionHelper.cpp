@@ -71,7 +71,7 @@ void ScaleSpriteToSize(CSprite& sprite, CVec2 size)
     sprite.SetScale(scale);
 }
 
-unsigned char ToByte(float channel)
+unsigned char UnitToByte(float channel)
 {
     return static_cast<unsigned char>(std::clamp(channel * 255.0f, 0.0f, 255.0f));
 }
@@ -839,7 +839,7 @@ void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
     case CONTENT_QUAD_COLOUR:
     {
         const CVec4 c = Lerp(cell.vFrom, cell.vTo, v);
-        TargetAs<CColouredQuad>(target)->SetColour(CRGBA(ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w)),
+        TargetAs<CColouredQuad>(target)->SetColour(CRGBA(UnitToByte(c.x), UnitToByte(c.y), UnitToByte(c.z), UnitToByte(c.w)),
                                                    COLOURED_CORNER_ALL);
         break;
     }

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Math/Types/Vec4.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Math/Maths.h"
 
 namespace
 {
@@ -13,10 +14,7 @@ namespace
 // wild channel values wrap instead of overflowing the conversion; NaN gives 0.
 unsigned char ChannelToByte(float channel)
 {
-    const float scaled = channel * 255.0f;
-    if (!(scaled > -9.2e18f && scaled < 9.2e18f))
-        return 0;
-    return static_cast<unsigned char>(static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+    return MATHS::TruncateToByte(channel * 255.0f);
 }
 
 unsigned char NumberToByte(const std::string& piece)

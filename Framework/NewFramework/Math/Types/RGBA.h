@@ -10,6 +10,10 @@ class CVec4;
 class CRGBA
 {
 public:
+    // The colour and alpha bytes of the packed word.
+    static constexpr uint32_t kColourBytes = 0x00FFFFFF;
+    static constexpr uint32_t kAlphaByte = 0xFF000000;
+
     constexpr CRGBA() = default;
     constexpr CRGBA(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
         : rgba(static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |

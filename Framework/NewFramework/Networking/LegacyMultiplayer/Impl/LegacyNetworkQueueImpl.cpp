@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/EngineTime.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyReportMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/NetworkLog.h"
@@ -13,15 +14,12 @@
 using CLM = CLegacyNetConnectionManager;
 using LegacyNet::NetworkLog;
 
+using LegacyNet::EngineMilliseconds;
+
 namespace
 {
 constexpr size_t kMaxPingSamples = 10;
 constexpr float kMaxReceiveTimerStep = 0.05f;
-
-uint64_t EngineMilliseconds()
-{
-    return static_cast<uint64_t>(CCore::getCurrentTime() * 1000.0);
-}
 
 const char* StatusName(CLM::eConnectionStatus status)
 {

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Framework/NewFramework/Networking/IPv4_Helper/IPv4_Helper.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/EngineTime.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/NetworkLog.h"
 #include "Framework/NewFramework/Networking/Protocols/Realtime/RAVoduz/RAVoduz.h"
 #include "Framework/NewFramework/Networking/Protocols/Realtime/TARN/TARN.h"
@@ -28,14 +29,11 @@
 using boost::asio::ip::tcp;
 using LegacyNet::NetworkLog;
 
+using LegacyNet::EngineMilliseconds;
+
 namespace
 {
 using CLM = CLegacyNetConnectionManager;
-
-uint64_t EngineMilliseconds()
-{
-    return static_cast<uint64_t>(CCore::getCurrentTime() * 1000.0);
-}
 
 // The legacy packet dump shows at most this many bytes.
 constexpr size_t kMaxPacketDump = 256;
