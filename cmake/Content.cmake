@@ -53,16 +53,21 @@ function(_kesh5_prefix_outputs relative result)
   set(${result} ${_absolute} PARENT_SCOPE)
 endfunction()
 
+# One generator run: the script over its manifest into the resource tree, with extra arguments.
+function(_kesh5_generate script manifest outputs comment)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} ${manifest} ${KESH5_RESOURCE_DIR} ${ARGN}
+    DEPENDS ${manifest} ${_content_tools}/${script} ${_generator_common}
+    COMMENT "${comment}"
+    VERBATIM)
+endfunction()
+
 # Sprite sheets: one manifest, one step.
 file(GLOB _sheet_manifests CONFIGURE_DEPENDS ${_content_sources}/sheets/*.json)
 foreach(_manifest IN LISTS _sheet_manifests)
   _kesh5_list_outputs(sheets.py ${_manifest} _relative)
   _kesh5_prefix_outputs("${_relative}" _outputs)
-  add_custom_command(OUTPUT ${_outputs}
-    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
-    DEPENDS ${_manifest} ${_content_tools}/sheets.py ${_generator_common}
-    COMMENT "Drawing sheet ${_manifest}"
-    VERBATIM)
+  _kesh5_generate(sheets.py ${_manifest} "${_outputs}" "Drawing sheet ${_manifest}")
   list(APPEND _content_outputs ${_outputs})
 endforeach()
 
@@ -74,11 +79,7 @@ foreach(_line IN LISTS _font_lines)
   string(REPLACE "|" ";" _parts "${_line}")
   list(POP_FRONT _parts _font)
   _kesh5_prefix_outputs("${_parts}" _outputs)
-  add_custom_command(OUTPUT ${_outputs}
-    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/fonts.py ${_font_manifest} ${KESH5_RESOURCE_DIR} ${_font}
-    DEPENDS ${_font_manifest} ${_content_tools}/fonts.py ${_generator_common}
-    COMMENT "Rendering font ${_font}"
-    VERBATIM)
+  _kesh5_generate(fonts.py ${_font_manifest} "${_outputs}" "Rendering font ${_font}" ${_font})
   list(APPEND _content_outputs ${_outputs})
 endforeach()
 
@@ -86,11 +87,7 @@ endforeach()
 set(_sound_manifest ${_content_sources}/sounds.json)
 _kesh5_list_outputs(sounds.py ${_sound_manifest} _relative)
 _kesh5_prefix_outputs("${_relative}" _outputs)
-add_custom_command(OUTPUT ${_outputs}
-  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sounds.py ${_sound_manifest} ${KESH5_RESOURCE_DIR}
-  DEPENDS ${_sound_manifest} ${_content_tools}/sounds.py ${_generator_common}
-  COMMENT "Synthesising sounds"
-  VERBATIM)
+_kesh5_generate(sounds.py ${_sound_manifest} "${_outputs}" "Synthesising sounds")
 list(APPEND _content_outputs ${_outputs})
 
 # Music: synthesised as WAV into the work folder, then encoded as the MP3 the game names. The

@@ -60,6 +60,14 @@ std::string FolderOf(const std::string& file)
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
+
+// The list a table keeps under the key, or null when the document is no object holding one.
+const nlohmann::json* ListIn(const nlohmann::json& document, const char* key)
+{
+    if (!document.is_object() || !document.contains(key) || !document[key].is_array())
+        return nullptr;
+    return &document[key];
+}
 } // namespace
 
 CContentCheck::SSettings CContentCheck::BuildSettings()
@@ -423,12 +431,13 @@ void CContentCheck::CheckSounds()
         if (!ReadText(table, text))
             continue;
         const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-        if (!document.is_object() || !document.contains("SFX") || !document["SFX"].is_array())
+        const nlohmann::json* entries = ListIn(document, "SFX");
+        if (!entries)
         {
             Problem(table, "has no \"SFX\" list");
             continue;
         }
-        for (const nlohmann::json& entry : document["SFX"])
+        for (const nlohmann::json& entry : *entries)
         {
             if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_number() ||
                 !entry[2].is_array())
@@ -459,12 +468,13 @@ void CContentCheck::CheckCacheLists()
         if (!ReadText(file, text))
             continue;
         const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-        if (!document.is_object() || !document.contains("Files") || !document["Files"].is_array())
+        const nlohmann::json* names = ListIn(document, "Files");
+        if (!names)
         {
             Problem(file, "has no \"Files\" list");
             continue;
         }
-        for (const nlohmann::json& name : document["Files"])
+        for (const nlohmann::json& name : *names)
         {
             if (!name.is_string())
                 Problem(file, "lists a name that is not a text: " + name.dump());
