@@ -1,6 +1,7 @@
 #include "services/Relay/RelayServer.h"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -35,6 +36,7 @@ struct CRelayServer::SState
     std::set<std::shared_ptr<CSession>> sessions;
     std::map<std::string, SMatch> matches;
     bool stopping = false;
+    std::atomic<size_t> accepted{0}; // read by other threads
 
     void Log(const std::string& line)
     {
@@ -266,6 +268,7 @@ void AcceptNext(const std::shared_ptr<SState>& state)
                 auto session = std::make_shared<CSession>(*state, std::move(socket));
                 state->sessions.insert(session);
                 session->Begin();
+                ++state->accepted;
             }
             AcceptNext(state);
         });
@@ -310,6 +313,11 @@ bool CRelayServer::Start(std::string* error)
     std::shared_ptr<SState> state = m_pState;
     m_thread = std::thread([state] { state->io.run(); });
     return true;
+}
+
+size_t CRelayServer::GetAcceptedCount() const
+{
+    return m_pState->accepted.load();
 }
 
 void CRelayServer::Stop()

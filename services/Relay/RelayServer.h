@@ -35,6 +35,9 @@ public:
     // Closes every connection and joins the thread; safe to call twice.
     void Stop();
     uint16_t GetPort() const { return m_port; }
+    // Connections taken so far. A client counts as connected as soon as the system queues it,
+    // before the relay takes it; one stopped in between is reset rather than closed.
+    size_t GetAcceptedCount() const;
 
     // Where the relay's own lines go; standard error unless set before Start.
     void SetLog(std::function<void(const std::string&)> log);

@@ -198,6 +198,7 @@ TEST_F(RelayMatch, RelayClosingTheConnectionIsReportedWithItsReason)
     m_time.fDeltaTime = 0.0f;
     m_b.AttemptConnection(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", m_relay.GetPort()});
     ASSERT_TRUE(FramesUntil([&] { return m_b.GetHasConnected(); }));
+    ASSERT_TRUE(FramesUntil([&] { return m_relay.GetAcceptedCount() == 1; }));
     m_relay.Stop();
     ASSERT_TRUE(FramesUntil([&] { return m_b.GetConnectionStatus() == CLM::STATUS_DISCONNECTED; }));
     EXPECT_EQ(m_b.GetDisconnectReason(), "client closed connection");
