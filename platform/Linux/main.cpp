@@ -84,8 +84,7 @@ void RemoveTemporaryFolder()
     std::error_code error;
     std::filesystem::remove_all(g_temporaryFolder, error);
     if (error)
-        LOG_WARNING("Could not remove the temporary folder %s: %s", g_temporaryFolder.c_str(),
-                    error.message().c_str());
+        LOG_WARNING("Could not remove the temporary folder %s: %s", g_temporaryFolder.c_str(), error.message().c_str());
 }
 
 // Registers the application with the delegate and starts it in the engine's order.

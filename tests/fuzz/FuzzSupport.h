@@ -14,17 +14,19 @@ namespace fuzz
 {
 inline const std::filesystem::path& ResourceFolder()
 {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path folder = []
+    {
         std::filesystem::path made =
             std::filesystem::temp_directory_path() / ("kesh5-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(made);
         setenv("KESH5_RESOURCES", made.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                            ("kesh5-fuzz-" + std::to_string(getpid())),
-                                        ignored);
-        });
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(
+                    std::filesystem::temp_directory_path() / ("kesh5-fuzz-" + std::to_string(getpid())), ignored);
+            });
         return made;
     }();
     return folder;
@@ -35,8 +37,8 @@ inline std::string WriteResource(const std::string& name, const uint8_t* data, s
 {
     const std::filesystem::path path = ResourceFolder() / name;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path.string();
 }
 } // namespace fuzz

@@ -72,8 +72,8 @@ void CBaseScreen::CreateSpriteOrCompound(CSprite** out, CBasePositionableObject*
     Place(*out, parent, ax, ay);
 }
 
-void CBaseScreen::SetupButton(const std::string& name, CSpriteButton** out, CBasePositionableObject* parent,
-                              CVec2 pos, const std::string& sheet, const std::string& sprite, SPRITE_ALIGNMENT ax,
+void CBaseScreen::SetupButton(const std::string& name, CSpriteButton** out, CBasePositionableObject* parent, CVec2 pos,
+                              const std::string& sheet, const std::string& sprite, SPRITE_ALIGNMENT ax,
                               SPRITE_ALIGNMENT ay, bool scaleOnPress)
 {
     const SSpriteInfo* info = nullptr;
@@ -85,10 +85,9 @@ void CBaseScreen::SetupButton(const std::string& name, CSpriteButton** out, CBas
     Place(*out, parent, ax, ay);
 }
 
-void CBaseScreen::SetupColouredButton(const std::string& name, CColouredButton** out,
-                                      CBasePositionableObject* parent, const CVec2& pos, const CVec2& size,
-                                      const CRGBA& colour, SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay,
-                                      bool scaleOnPress)
+void CBaseScreen::SetupColouredButton(const std::string& name, CColouredButton** out, CBasePositionableObject* parent,
+                                      const CVec2& pos, const CVec2& size, const CRGBA& colour, SPRITE_ALIGNMENT ax,
+                                      SPRITE_ALIGNMENT ay, bool scaleOnPress)
 {
     *out = new CColouredButton(m_pInput, name, pos, size, scaleOnPress);
     (*out)->SetColour(colour, COLOURED_CORNER_ALL);

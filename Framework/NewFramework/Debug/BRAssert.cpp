@@ -15,8 +15,8 @@ bool _BRAssert(bool condition, const char* message, const char* file, const char
 
     std::string text = StringHelper::Format("%s in %s %s, line %d", message, file, function, line);
     // The composed text goes through "%s" so a '%' in the message is printed as it stands.
-    CLogging::GetSingletonPtr()->PrintError(__FILE__, "bool _BRAssert(bool, const char *, const char *, const char *, int)",
-                                            __LINE__, "%s", text.c_str());
+    CLogging::GetSingletonPtr()->PrintError(
+        __FILE__, "bool _BRAssert(bool, const char *, const char *, const char *, int)", __LINE__, "%s", text.c_str());
 
     REZodedudadData event("BRAssert");
     event.AddPair("message", message);

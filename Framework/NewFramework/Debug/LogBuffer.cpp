@@ -30,18 +30,22 @@ template <typename Visit> void CLogBuffer::VisitNewestFirst(Visit visit) const
 
 int CLogBuffer::GetLogsReverse(std::string& out) const
 {
-    VisitNewestFirst([&out](const std::string& line) {
-        out += line;
-        out += '\n';
-    });
+    VisitNewestFirst(
+        [&out](const std::string& line)
+        {
+            out += line;
+            out += '\n';
+        });
     return static_cast<int>(out.size());
 }
 
 int CLogBuffer::GetLogs(std::string& out) const
 {
-    VisitNewestFirst([&out](const std::string& line) {
-        out += '\n';
-        out += line;
-    });
+    VisitNewestFirst(
+        [&out](const std::string& line)
+        {
+            out += '\n';
+            out += line;
+        });
     return static_cast<int>(out.size());
 }

@@ -258,9 +258,7 @@ bool CompareNoCase(const std::string& a, const std::string& b)
     for (size_t i = 0; i < common; ++i)
     {
         // Bytes compare as signed values, so bytes from 0x80 up sort before ASCII.
-        auto lowered = [](char c) {
-            return static_cast<signed char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        };
+        auto lowered = [](char c) { return static_cast<signed char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
         signed char ca = lowered(a[i]);
         signed char cb = lowered(b[i]);
         if (ca != cb)
@@ -330,8 +328,9 @@ namespace
 {
 const std::vector<SCharAndHex>& EscapeTable()
 {
-    static const std::vector<SCharAndHex> table = [] {
-        const char characters[] = {' ', '$', '&', '`', ':', '<', '>', '[', ']', '{', '}', '"', '+',
+    static const std::vector<SCharAndHex> table = []
+    {
+        const char characters[] = {' ', '$', '&', '`', ':', '<', '>', '[',  ']', '{', '}', '"',  '+',
                                    '#', '%', '@', '/', ';', '=', '?', '\\', '^', '|', '~', '\'', ','};
         std::vector<SCharAndHex> entries;
         entries.reserve(sizeof(characters));
@@ -433,8 +432,8 @@ std::string TruncateStringWithEllipses(const std::string& text, unsigned int max
         return std::string(text.begin(), starts[keep]) + ellipsis;
 
     // Middle: start from an even split and drop from the larger half until it fits.
-    size_t firstEnd = count / 2;    // code points [0, firstEnd)
-    size_t secondStart = firstEnd;  // code points [secondStart, count)
+    size_t firstEnd = count / 2;   // code points [0, firstEnd)
+    size_t secondStart = firstEnd; // code points [secondStart, count)
     while (firstEnd + (count - secondStart) + 3 > maximum)
     {
         if (firstEnd > count - secondStart)

@@ -35,8 +35,7 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 std::string VFormat(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // Takes a format held in a string; the arguments must be what printf accepts.
 template <typename S, typename... Args>
-    requires std::same_as<std::remove_cvref_t<S>, std::string>
-std::string Format(S&& format, Args... args)
+requires std::same_as<std::remove_cvref_t<S>, std::string> std::string Format(S&& format, Args... args)
 {
     return Format(format.c_str(), args...);
 }

@@ -267,7 +267,8 @@ std::unique_ptr<IFile> CFontManager::FindFontFile(CBaseFileIO* fileIO, eTextureS
     // Lower classes only: a device never takes a description made for a higher one.
     for (int candidate = size; candidate >= TEXTURE_SIZE_LOW; --candidate)
     {
-        const std::string path = folder + CTexture::TextureSizeToString(static_cast<eTextureSize>(candidate)) + "/" + file + ".fnt";
+        const std::string path =
+            folder + CTexture::TextureSizeToString(static_cast<eTextureSize>(candidate)) + "/" + file + ".fnt";
         if (fileIO->FileExists(path, fileIO->m_assetPolicy))
             return std::unique_ptr<IFile>(fileIO->OpenFile(path, fileIO->m_assetPolicy, eFileOpenMode_Read));
     }

@@ -45,12 +45,12 @@ enum eTextureSize : int32_t
 
 enum eTextureLoadState : int32_t
 {
-    LOAD_STATE_IDLE = 0,     // never queued
-    LOAD_STATE_QUEUED = 1,   // waiting for decoding, or being decoded
-    LOAD_STATE_DECODED = 2,  // pixels decoded, not yet handed to the listeners
-    LOAD_STATE_LOADED = 3,   // handed to the listeners (on the GPU)
-    LOAD_STATE_FAILED = 4,   // no pixels could be decoded
-    LOAD_STATE_UNLOADED = 5  // an unload was requested
+    LOAD_STATE_IDLE = 0,    // never queued
+    LOAD_STATE_QUEUED = 1,  // waiting for decoding, or being decoded
+    LOAD_STATE_DECODED = 2, // pixels decoded, not yet handed to the listeners
+    LOAD_STATE_LOADED = 3,  // handed to the listeners (on the GPU)
+    LOAD_STATE_FAILED = 4,  // no pixels could be decoded
+    LOAD_STATE_UNLOADED = 5 // an unload was requested
 };
 
 // A position inside an image (x, y) and the size of the whole image (width is the row stride).

@@ -76,7 +76,6 @@ public:
     static size_t DefaultShaderId();
 
 protected:
-
     bool m_bStaleVertices = false;
     uint32_t m_uVertexCount = 0;
     std::unique_ptr<STexturedVertex[]> m_pVertices; // in the object's frame, alignment offset included

@@ -10,7 +10,6 @@
 // treatment of the boundary is part of its contract and differs between functions: read the
 // comment before swapping one for another.
 
-
 using tVectorCVec2 = std::vector<CVec2>;
 
 // --- Points against areas (the boundary is outside unless said otherwise) ---

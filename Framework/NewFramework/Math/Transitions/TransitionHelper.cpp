@@ -839,8 +839,8 @@ void CTransitionHelper::ApplyValue(STransitionCell& cell, float v, bool ended)
     case CONTENT_QUAD_COLOUR:
     {
         const CVec4 c = Lerp(cell.vFrom, cell.vTo, v);
-        TargetAs<CColouredQuad>(target)->SetColour(CRGBA(UnitToByte(c.x), UnitToByte(c.y), UnitToByte(c.z), UnitToByte(c.w)),
-                                                   COLOURED_CORNER_ALL);
+        TargetAs<CColouredQuad>(target)->SetColour(
+            CRGBA(UnitToByte(c.x), UnitToByte(c.y), UnitToByte(c.z), UnitToByte(c.w)), COLOURED_CORNER_ALL);
         break;
     }
     case CONTENT_POSITION:

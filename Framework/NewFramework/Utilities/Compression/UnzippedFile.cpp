@@ -64,4 +64,3 @@ uint64_t CUnzippedFile::ReadBytes(uint8_t* destination, uint64_t count)
     m_offset += copied;
     return copied;
 }
-

@@ -33,7 +33,8 @@ std::string Describe(const tinyxml2::XMLElement& element, const char* name)
 void Parse(tinyxml2::XMLDocument& document, const std::string& text, const std::string& name, bool condenseWhitespace)
 {
     // The whitespace mode is fixed when the document is constructed, so parse into a fresh one.
-    tinyxml2::XMLDocument parsed(true, condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE);
+    tinyxml2::XMLDocument parsed(true,
+                                 condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE);
     if (parsed.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
     {
         const char* detail = parsed.ErrorStr();

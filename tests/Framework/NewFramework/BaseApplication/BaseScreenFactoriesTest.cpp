@@ -178,8 +178,8 @@ TEST_F(BaseScreenFactoriesTest, TextObjectTakesFontTextAndColour)
 {
     const CRGBA colour(200, 100, 50, 255);
     CTextObject* raw = nullptr;
-    screen.SetupTextObject(&raw, &parent, font, CVec2(2.0f, 3.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP,
-                           "hello", colour);
+    screen.SetupTextObject(&raw, &parent, font, CVec2(2.0f, 3.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP, "hello",
+                           colour);
     std::unique_ptr<CTextObject> text(raw);
     ASSERT_NE(text, nullptr);
     ExpectPlaced(text.get(), &parent, CVec2(2.0f, 3.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);

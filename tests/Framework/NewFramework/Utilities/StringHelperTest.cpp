@@ -146,13 +146,16 @@ TEST(StringHelperEscape, RoundTripsAndKeepsShortPercent)
 
 TEST(StringHelperUtf8, SubstringsCountCodePoints)
 {
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b"; // a é € b
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC"
+                             "b"; // a é € b
     EXPECT_EQ(SubStringUTF8(text, 1, 2), "\xC3\xA9\xE2\x82\xAC");
-    EXPECT_EQ(SubStringUTF8(text, 2, std::string::npos), "\xE2\x82\xAC" "b");
+    EXPECT_EQ(SubStringUTF8(text, 2, std::string::npos), "\xE2\x82\xAC"
+                                                         "b");
     EXPECT_EQ(SubStringUTF8(text, 3, 10), "b");
     EXPECT_EQ(SubStringUTF8(text, 4, 1), "");
     EXPECT_EQ(SubStringUTF8(text, 0, 0), "");
-    EXPECT_EQ(ReverseStringUTF8(text), "b\xE2\x82\xAC\xC3\xA9" "a");
+    EXPECT_EQ(ReverseStringUTF8(text), "b\xE2\x82\xAC\xC3\xA9"
+                                       "a");
 }
 
 TEST(StringHelperUtf8, CutInsideMultiByteCharacterThrows)

@@ -85,11 +85,14 @@ protected:
 
         resources.WriteFile("Assets/Loc/Languages.xml",
                             R"(<Languages><L lang="en" file="English">English</L></Languages>)");
-        resources.WriteFile("Assets/Loc/English.xml", R"(<LocData><Language><IDS>
+        resources.WriteFile(
+            "Assets/Loc/English.xml",
+            R"(<LocData><Language><IDS>
             <T id="LOC_FIRST">first</T>
             <T id="LOC_SECOND">second</T>
-            <T id="LOC_DIGITGROUPSEPARATOR">,</T>)" + std::string(kDurationTexts) +
-                                R"(</IDS></Language><FontDefinitions><font id="vudadure_24_black_stroke">digits</font></FontDefinitions></LocData>)");
+            <T id="LOC_DIGITGROUPSEPARATOR">,</T>)" +
+                std::string(kDurationTexts) +
+                R"(</IDS></Language><FontDefinitions><font id="vudadure_24_black_stroke">digits</font></FontDefinitions></LocData>)");
         loc = std::make_unique<CLoc>(resources.FileIO());
         ASSERT_EQ(loc->GetText(2u), ",");
 

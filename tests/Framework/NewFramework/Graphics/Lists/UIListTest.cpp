@@ -760,7 +760,6 @@ TEST_F(UIListTest, ItemsOutsideTheAreaSkipTheirChildrenUnlessAllAreDrawn)
     EXPECT_EQ(draws(), (std::vector<int>{2, 3, 2, 3, 2}));
 }
 
-
 TEST_F(UIListTest, ScissorClipsFromTheListsTopLeftCorner)
 {
     struct SCase

@@ -310,4 +310,3 @@ TEST_F(CompoundSpriteTest, CompoundButtonIsHitOnlyWithinItsPartsAndShrinksWhileP
         EXPECT_FLOAT_EQ(button.GetHitScale().x, 1.0f);
     }
 }
-

@@ -17,8 +17,8 @@ protected:
                                  const std::string& ellipsis = "", int tabWidth = 8)
     {
         std::vector<STextLine> lines;
-        TextLayout::split_text_lines(*font, text, CVec2(0.0f, 0.0f), tabWidth, maxWidth, truncate, ellipsis, 1.0f,
-                                     true, lines);
+        TextLayout::split_text_lines(*font, text, CVec2(0.0f, 0.0f), tabWidth, maxWidth, truncate, ellipsis, 1.0f, true,
+                                     lines);
         return lines;
     }
 };
@@ -89,9 +89,9 @@ TEST_F(TextLayoutTest, ATabAdvancesByTabWidthSpaces)
     const std::vector<STextLine> lines = Split("a\tb", 0, false, "", 2);
     std::vector<STexturedVertex> vertices(12);
     std::vector<CTextObject::SCharRenderInfo> infos;
-    ASSERT_EQ(TextLayout::generate_draw_vertices(*font, CVec2(), 1, lines[0], CVec2(), 2, 1.0f, vertices.data(), true,
-                                                 infos),
-              2u);
+    ASSERT_EQ(
+        TextLayout::generate_draw_vertices(*font, CVec2(), 1, lines[0], CVec2(), 2, 1.0f, vertices.data(), true, infos),
+        2u);
     EXPECT_FLOAT_EQ(vertices[6].x, 20.0f);
 }
 
@@ -105,13 +105,17 @@ TEST_F(TextLayoutTest, AMultiByteCharacterIsOneGlyph)
     EXPECT_EQ(TextLayout::count_spaces_before_pos("a\xC3\xA9 b", 2), 0u);
     EXPECT_EQ(TextLayout::count_spaces_before_pos("a\xC3\xA9 b", 3), 1u);
 
-    const std::vector<STextLine> lines = Split("a\xC3\xA9" "b", 0);
-    ExpectLines(lines, {{"a\xC3\xA9" "b", 30, 0}});
+    const std::vector<STextLine> lines = Split("a\xC3\xA9"
+                                               "b",
+                                               0);
+    ExpectLines(lines, {{"a\xC3\xA9"
+                         "b",
+                         30, 0}});
     std::vector<STexturedVertex> vertices(18);
     std::vector<CTextObject::SCharRenderInfo> infos;
-    EXPECT_EQ(TextLayout::generate_draw_vertices(*font, CVec2(), 1, lines[0], CVec2(), 8, 1.0f, vertices.data(), true,
-                                                 infos),
-              3u);
+    EXPECT_EQ(
+        TextLayout::generate_draw_vertices(*font, CVec2(), 1, lines[0], CVec2(), 8, 1.0f, vertices.data(), true, infos),
+        3u);
     ASSERT_EQ(infos.size(), 3u);
     EXPECT_EQ(infos[1].uCodePoint, 0xE9u);
     EXPECT_EQ(infos[1].pFirstVertex, vertices.data() + 6);
@@ -151,8 +155,8 @@ TEST_F(TextLayoutTest, OnlySpacesMakeLinesButNoQuads)
     ASSERT_EQ(lines.size(), 1u);
     std::vector<STexturedVertex> vertices(1);
     std::vector<CTextObject::SCharRenderInfo> infos;
-    EXPECT_EQ(TextLayout::generate_draw_vertices(*font, CVec2(), 1, lines[0], CVec2(), 8, 1.0f, vertices.data(), true,
-                                                 infos),
-              0u);
+    EXPECT_EQ(
+        TextLayout::generate_draw_vertices(*font, CVec2(), 1, lines[0], CVec2(), 8, 1.0f, vertices.data(), true, infos),
+        0u);
     EXPECT_TRUE(infos.empty());
 }

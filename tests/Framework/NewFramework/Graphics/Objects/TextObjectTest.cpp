@@ -102,7 +102,8 @@ TEST_F(TextObjectTest, InvalidUtf8BecomesAHyphen)
 {
     CCaptureLog log;
     CTextObject text(font, "ab");
-    text.SetText("a\x80" "b");
+    text.SetText("a\x80"
+                 "b");
     EXPECT_EQ(text.GetText(), "-");
     bool reported = false;
     for (const std::string& line : log.lines)

@@ -41,8 +41,8 @@ inline std::string DescribeOperation(const SRenderOperation& operation)
 
 // The scissor operations the main thread has recorded this frame, as "begin x y w h" and "end".
 // With a callback, each drawn batch is listed in its place as the text the callback gives it.
-inline std::vector<std::string> RecordedScissors(
-    const std::function<std::string(const IRenderBatch*)>& describeBatch = {})
+inline std::vector<std::string>
+RecordedScissors(const std::function<std::string(const IRenderBatch*)>& describeBatch = {})
 {
     std::vector<std::string> found;
     CRenderQueue* queue = CRenderQueue::GetSingletonPtr();

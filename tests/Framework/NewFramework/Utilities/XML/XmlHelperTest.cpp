@@ -27,8 +27,8 @@ TEST_F(XmlHelperTest, NumbersParseAsAStringStreamDoes)
         int expected;
     };
     const Case cases[] = {
-        {"42", true, 42},   {"  7", true, 7},  {"12px", true, 12}, {"-3", true, -3},
-        {"0x10", true, 0},  {"", false, 0},    {"abc", false, 0},  {"  ", false, 0},
+        {"42", true, 42},  {"  7", true, 7}, {"12px", true, 12}, {"-3", true, -3},
+        {"0x10", true, 0}, {"", false, 0},   {"abc", false, 0},  {"  ", false, 0},
     };
     for (const Case& c : cases)
     {
