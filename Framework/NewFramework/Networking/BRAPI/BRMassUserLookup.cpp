@@ -1,0 +1,3 @@
+#include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
+
+BRMassUserLookup::~BRMassUserLookup() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/LabFactory.h"
+
+CLabFactory::~CLabFactory() = default;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "Game/Factories/BaseDataList.h"
+
+// A profile skin.
+struct SProfileSkinInfo
+{
+    int m_iIndex = 0; // the running index of the definition in its list
+};
+
+// The profile skins by skin id.
+class CProfileSkinDataList : public CBaseDataList<SProfileSkinInfo>
+{
+public:
+    CProfileSkinDataList();
+
+protected:
+    std::unique_ptr<SProfileSkinInfo> CreateItem(const JSONObject& definition, int index) override;
+};

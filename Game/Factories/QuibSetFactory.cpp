@@ -1,0 +1,3 @@
+#include "Game/Factories/QuibSetFactory.h"
+
+CQuibSetFactory::~CQuibSetFactory() = default;

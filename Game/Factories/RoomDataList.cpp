@@ -1,0 +1,3 @@
+#include "Game/Factories/RoomDataList.h"
+
+CRoomDataList::~CRoomDataList() = default;

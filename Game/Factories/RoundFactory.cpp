@@ -1,0 +1,3 @@
+#include "Game/Factories/RoundFactory.h"
+
+CRoundFactory::~CRoundFactory() = default;

@@ -1,0 +1,5 @@
+#include "Game/Factories/UpgradeFactory.h"
+
+#include <utility>
+
+CUpgradeFactory::~CUpgradeFactory() = default;

@@ -1,0 +1,3 @@
+#include "Game/Managers/GiftingManager.h"
+
+CGiftingManager::~CGiftingManager() = default;

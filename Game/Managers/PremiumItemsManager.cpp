@@ -1,0 +1,5 @@
+#include "Game/Managers/PremiumItemsManager.h"
+
+CPremiumItemsManager::~CPremiumItemsManager() = default;
+
+void CPremiumItemsManager::Load() {}

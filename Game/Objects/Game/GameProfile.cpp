@@ -1,0 +1,3 @@
+#include "Game/Objects/Game/GameProfile.h"
+
+CGameProfile::~CGameProfile() = default;

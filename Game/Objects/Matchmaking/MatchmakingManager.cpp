@@ -1,0 +1,3 @@
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+
+CMatchmakingManager::~CMatchmakingManager() = default;

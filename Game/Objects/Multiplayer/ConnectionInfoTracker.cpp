@@ -1,0 +1,3 @@
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+
+CConnectionInfoTracker::~CConnectionInfoTracker() = default;

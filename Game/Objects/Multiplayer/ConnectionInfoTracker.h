@@ -1,0 +1,11 @@
+#pragma once
+
+// Keeps the connection statistics of live matches.
+class CConnectionInfoTracker
+{
+public:
+    CConnectionInfoTracker() = default;
+    virtual ~CConnectionInfoTracker();
+    CConnectionInfoTracker(const CConnectionInfoTracker&) = delete;
+    CConnectionInfoTracker& operator=(const CConnectionInfoTracker&) = delete;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CGameSystemPointers;
+
+// The player's persistent record.
+class CPlayerProfileV1
+{
+public:
+    CPlayerProfileV1() = default;
+    virtual ~CPlayerProfileV1();
+    CPlayerProfileV1(const CPlayerProfileV1&) = delete;
+    CPlayerProfileV1& operator=(const CPlayerProfileV1&) = delete;
+
+    void SetGameSystemPointers(CGameSystemPointers* pointers);
+    void SetSaveFileName(const std::string& name);
+    const std::string& GetSaveFileName() const;
+
+    // The device's analytics sampling number (1 to 100 unless the local settings hold another).
+    static inline uint32_t s_uiAnalyticsThrottle = 0;
+    // The saved music and sound-effect switches.
+    bool m_bMusicEnabled = true;
+    bool m_bSFXEnabled = true;
+    CGameSystemPointers* m_pGamePointers = nullptr;
+    std::string m_sSaveFileName;
+};

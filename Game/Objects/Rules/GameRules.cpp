@@ -1,0 +1,3 @@
+#include "Game/Objects/Rules/GameRules.h"
+
+CGameRules::~CGameRules() = default;

@@ -1,0 +1,18 @@
+#pragma once
+
+class CGameSystemPointers;
+
+namespace TournamentSeason
+{
+// The seasons of the open tournaments.
+class CTournamentSeasonData
+{
+public:
+    explicit CTournamentSeasonData(CGameSystemPointers* pointers);
+    virtual ~CTournamentSeasonData();
+    CTournamentSeasonData(const CTournamentSeasonData&) = delete;
+    CTournamentSeasonData& operator=(const CTournamentSeasonData&) = delete;
+
+    CGameSystemPointers* m_pGamePointers = nullptr;
+};
+} // namespace TournamentSeason
