@@ -39,6 +39,8 @@ public:
     virtual void Mute() = 0;
     // Resumes the current track, if any and paused.
     virtual void Unmute() = 0;
+    // Whether a track was played and not stopped since.
+    bool IsPlaying() const { return m_bPlaying; }
 
     // Listeners (not owned). RemoveListener removes every entry of it.
     void AddListener(IAudioListener* listener);

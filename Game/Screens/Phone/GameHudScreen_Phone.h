@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Game/Screens/QuibsBaseScreen.h"
+
+// The in-match HUD in the phone layout. So far only its place in the screen registry.
+class CGameHudScreen_Phone : public CQuibsBaseScreen
+{
+public:
+    explicit CGameHudScreen_Phone(CGameSystemPointers* pointers);
+};

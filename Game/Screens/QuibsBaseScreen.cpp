@@ -1,0 +1,40 @@
+#include "Game/Screens/QuibsBaseScreen.h"
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/GameSystemPointers.h"
+
+CQuibsBaseScreen::CQuibsBaseScreen(const std::string& name, CGameSystemPointers* pointers)
+    : CBaseScreen(name), m_pGamePointers(pointers)
+{
+}
+
+CQuibsBaseScreen::~CQuibsBaseScreen() = default;
+
+void CQuibsBaseScreen::Show()
+{
+    LOG_WARNING("(%s)", GetName().c_str());
+    CBaseScreen::Show();
+}
+
+void CQuibsBaseScreen::Hide()
+{
+    LOG_WARNING("(%s)", GetName().c_str());
+    CBaseScreen::Hide();
+}
+
+void CQuibsBaseScreen::BackButtonPressed()
+{
+    CBaseScreen::BackButtonPressed();
+    // While an alert or a confirmation is open only that popup reacts.
+    if (m_pScreenManager)
+    {
+        if (GetName() != "AlertScreen" && m_pScreenManager->GetScreenRecursive("AlertScreen"))
+            return;
+        if (GetName() != "ConfirmationScreen" && m_pScreenManager->GetScreenRecursive("ConfirmationScreen"))
+            return;
+    }
+    if (HandleBackButton())
+        C_GameSFXManager::PlayFromEnum(SFX_TAP);
+}

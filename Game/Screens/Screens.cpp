@@ -1,0 +1,70 @@
+#include "Game/Screens/Screens.h"
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Screens/Phone/GameHudScreen_Phone.h"
+#include "Game/Screens/Splash/TQSplashScreen.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+
+namespace
+{
+const char* ParadigmWord(eUserInterfaceParadigm paradigm)
+{
+    switch (paradigm)
+    {
+    case UIParadigm_Phone:
+        return "Phone";
+    case UIParadigm_Tablet:
+        return "Tablet";
+    default:
+        return "Undefined";
+    }
+}
+
+// The screens with a layout per paradigm, in the tablet layout.
+CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointers* pointers)
+{
+    if (name == "GameHudScreen")
+        return new CGameHudScreen_Tablet(pointers);
+    return nullptr;
+}
+
+// The same in the phone layouts. The wide-phone layouts apply to some of them when the display
+// is at least the wide-layout width.
+CQuibsBaseScreen* PhoneLayoutScreen(const std::string& name, CGameSystemPointers* pointers)
+{
+    if (name == "GameHudScreen")
+        return new CGameHudScreen_Phone(pointers);
+    return nullptr;
+}
+
+// The screens that are the same for every paradigm.
+CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* pointers)
+{
+    if (name == "TQSplashScreen")
+        return new CTQSplashScreen(pointers);
+    return nullptr;
+}
+} // namespace
+
+CQuibsBaseScreen* GetScreenForParadigm(const std::string& name, eUserInterfaceParadigm paradigm,
+                                       CGameSystemPointers* pointers)
+{
+    // 1. The paradigm's word for the error line.
+    const char* word = ParadigmWord(paradigm);
+
+    // 2. and 3. The layout screens of the paradigm.
+    CQuibsBaseScreen* screen = nullptr;
+    if (paradigm == UIParadigm_Tablet)
+        screen = TabletLayoutScreen(name, pointers);
+    else if (paradigm == UIParadigm_Phone)
+        screen = PhoneLayoutScreen(name, pointers);
+
+    // 4. The common screens, for any paradigm.
+    if (!screen)
+        screen = CommonScreen(name, pointers);
+
+    // 5. Found nowhere.
+    if (!screen)
+        LOG_ERROR("No screen by name %s for paradigm %s", name.c_str(), word);
+    return screen;
+}

@@ -1,0 +1,3 @@
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+
+CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameHudScreen", pointers) {}
