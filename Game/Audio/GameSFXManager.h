@@ -59,9 +59,9 @@ public:
     {
         std::vector<CSoundManager::s_Sound*> variants; // an entry is null when its file gave no sound
         std::string name;
-        float minInterval = 0.0f;  // seconds
-        double lastPlayed = 0.0;   // running game time of the last play
-        bool global = false;       // from the global table: survives UnloadAll
+        float minInterval = 0.0f; // seconds
+        double lastPlayed = 0.0;  // running game time of the last play
+        bool global = false;      // from the global table: survives UnloadAll
         bool initialised = false;
     };
 

@@ -11,11 +11,11 @@ class CBaseFileIO;
 // "local.settings" in the scrambled local-data form.
 struct LocalSettings
 {
-    bool m_bMusic = true;              // "Music"
-    bool m_bSFX = true;                // "SFX"
-    uint32_t m_uAnalyticsThrottle = 0; // "AnalyticsThrottle": the device's analytics sampling number
-    unsigned long long m_uSyncClock = 0;       // "SyncClock"
-    bool m_bSeenAgeGate = false;       // "SeenAgeGate"
+    bool m_bMusic = true;                // "Music"
+    bool m_bSFX = true;                  // "SFX"
+    uint32_t m_uAnalyticsThrottle = 0;   // "AnalyticsThrottle": the device's analytics sampling number
+    unsigned long long m_uSyncClock = 0; // "SyncClock"
+    bool m_bSeenAgeGate = false;         // "SeenAgeGate"
 
     template <typename A> void Serialize(A& archive, float /*version*/) const
     {
@@ -29,9 +29,9 @@ struct LocalSettings
     {
         m_bMusic = true;
         m_bSFX = true;
-        archive >> oArchiveRef("Music", m_bMusic) >> oArchiveRef("SFX", m_bSFX)
-                >> oArchiveRef("AnalyticsThrottle", m_uAnalyticsThrottle) >> oArchiveRef("SyncClock", m_uSyncClock)
-                >> oArchiveRef("SeenAgeGate", m_bSeenAgeGate);
+        archive >> oArchiveRef("Music", m_bMusic) >> oArchiveRef("SFX", m_bSFX) >>
+            oArchiveRef("AnalyticsThrottle", m_uAnalyticsThrottle) >> oArchiveRef("SyncClock", m_uSyncClock) >>
+            oArchiveRef("SeenAgeGate", m_bSeenAgeGate);
     }
 
     // Whether "local.settings" exists under the file access's "Document" policy.

@@ -1,6 +1,9 @@
 #include "platform/Linux/AppDelegate.h"
 
+#include <cctype>
+
 #include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "platform/Linux/NSGLView.h"
 
 void AppDelegate::Register(CApp* app, NSGLView* view)
@@ -38,4 +41,23 @@ void AppDelegate::ApplicationShouldTerminate()
         m_pView->SetAppClass(nullptr);
     app->ReleaseServices();
     delete app;
+}
+
+void AppDelegate::HandleGetURLEvent(const std::string& url)
+{
+    // 1. The scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return;
+    for (size_t i = 1; i < colon; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return;
+    }
+    // 2. Only the game's own scheme, as written.
+    if (url.compare(0, colon, "lumo") != 0 || !m_pApp)
+        return;
+    LOG_WARNING("Handling Lumo URL: %s", url.c_str());
+    m_pApp->HandleURI(url);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CApp;
 class NSGLView;
 
@@ -22,6 +24,10 @@ public:
     // The program ends: the application hears it, leaves the view and is deleted (its render
     // thread stops first).
     void ApplicationShouldTerminate();
+
+    // A link opened with the program: one of the game's scheme "lumo" (exact) goes to the
+    // application; anything else, or text with no scheme, is ignored.
+    void HandleGetURLEvent(const std::string& url);
 
     CApp* GetApp() const { return m_pApp; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -16,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "platform/Linux/AppDelegate.h"
+#include "platform/Linux/AppEntry.h"
 #include "platform/Linux/NSGLView.h"
 #include "platform/Linux/SDLPlatformSystem.h"
 
@@ -34,46 +36,6 @@ public:
     void Print(const char* line) override { fprintf(stderr, "%s\n", line); }
 };
 
-// The engine's application with what the game's own will add left out.
-class CDesktopApp : public CApp
-{
-public:
-    std::string GetGameId() const override { return "kesh5"; }
-
-    bool LoadContent() override
-    {
-        CCore::SetThreadName("MainThread");
-        CCore::SetThreadID(THREAD_ID_MAIN);
-        return CApp::LoadContent(false);
-    }
-};
-
-// Makes the application for the view: the design resolution, the layout of a tablet and the
-// display globals.
-CApp* CreateApp(NSGLView* view)
-{
-    view->targetRes = CVec2(512.0f, 384.0f);
-    view->widestAspect = 16.0f / 9.0f;
-    view->contentScale = 2.0f;
-    view->inputScale = 2.0f;
-    view->inputOffset = CVec2(0.0f, 0.0f);
-
-    auto* app = new CDesktopApp();
-    app->m_iVersion = KESH5_VERSION_MAJOR * 10000 + KESH5_VERSION_MINOR * 100 + KESH5_VERSION_PATCH;
-    app->m_sBundleId = "kesh5";
-    app->m_sPlatformName = "osx";
-
-    const IOpenGLView::SGeometry geometry = view->GetGeometry();
-    CGlobalVariables* globals = CGlobalVariables::Instance();
-    globals->screenWidth = static_cast<int32_t>(static_cast<float>(geometry.trueWidth) / view->contentScale);
-    globals->fullWidth = globals->screenWidth.load();
-    globals->screenHeight = static_cast<int32_t>(static_cast<float>(geometry.trueHeight) / view->contentScale);
-    globals->fullHeight = globals->screenHeight.load();
-    globals->deviceScale = DeviceScale_Tablet;
-    globals->uiParadigm = UIParadigm_Tablet;
-    return app;
-}
-
 // The private temporary folder of this run, emptied and removed at a clean exit.
 std::string g_temporaryFolder;
 
@@ -87,20 +49,9 @@ void RemoveTemporaryFolder()
         LOG_WARNING("Could not remove the temporary folder %s: %s", g_temporaryFolder.c_str(), error.message().c_str());
 }
 
-// Registers the application with the delegate and starts it in the engine's order.
-bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view)
-{
-    appDelegate.Register(app, view);
-    app->PreRenderInit();
-    if (app->m_pFileIO)
-        g_temporaryFolder = app->m_pFileIO->GetStorageDirectory(eFileLocation_Temporary);
-    if (!app->LoadRendering(view->GetRenderView()))
-        return false;
-    return app->LoadContent();
-}
 } // namespace
 
-int main(int /*argc*/, char** /*argv*/)
+int main(int argc, char** argv)
 {
     CLogging* logging = CLogging::GetSingletonPtr();
     if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
@@ -121,13 +72,27 @@ int main(int /*argc*/, char** /*argv*/)
     }
     else
     {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
         AppDelegate appDelegate;
         NSGLView view;
         const bool started = view.AwakeFromNib(kWindowWidth, kWindowHeight, CreateApp,
-                                               [&appDelegate](CApp* app, NSGLView* glView)
-                                               { return InitApp(appDelegate, app, glView); });
+                                               [&appDelegate, &arguments](CApp* app, NSGLView* glView)
+                                               {
+                                                   if (!InitApp(appDelegate, app, glView, arguments))
+                                                       return false;
+                                                   if (app->m_pFileIO)
+                                                       g_temporaryFolder =
+                                                           app->m_pFileIO->GetStorageDirectory(eFileLocation_Temporary);
+                                                   return true;
+                                               });
         if (started)
         {
+            // A desktop opens links with the program by passing them as arguments.
+            for (const std::string& argument : arguments)
+            {
+                if (argument.find("://") != std::string::npos)
+                    appDelegate.HandleGetURLEvent(argument);
+            }
             view.PrepareOpenGL();
             view.Run();
         }

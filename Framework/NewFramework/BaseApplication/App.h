@@ -124,7 +124,7 @@ public:
     std::string GetLanguageCode() const;
 
     // Ends the render thread, then deletes every service the application created, newest first.
-    void ReleaseServices();
+    virtual void ReleaseServices();
 
     // The frame time of the whole system, written at the start of every frame.
     static SGameTime m_gameTime;

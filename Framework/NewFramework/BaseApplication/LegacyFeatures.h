@@ -31,6 +31,13 @@ public:
     // A screen counts as blocking when any screen among its active children, at any depth, blocks.
     static inline bool bScreenRecursiveBlockingCheck = true;
 
+    // Set once the game has decided the switches; guarded writes then change nothing.
+    static inline bool bLocked = false;
+
+    // Writes the switch unless the switches are locked, which raises the non-fatal assertion
+    // "Tried to change locked legacy features" instead. Whether the switch was written.
+    static bool SetGuarded(bool& feature, bool value);
+
     // Puts every switch back to its start value; tests call it.
     static void ResetForTests()
     {
@@ -45,5 +52,6 @@ public:
         bUseLegacyTextObject = false;
         bUseNewerBackButtonbehaviour = false;
         bScreenRecursiveBlockingCheck = true;
+        bLocked = false;
     }
 };

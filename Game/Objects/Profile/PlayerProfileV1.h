@@ -17,12 +17,21 @@ public:
     void SetGameSystemPointers(CGameSystemPointers* pointers);
     void SetSaveFileName(const std::string& name);
     const std::string& GetSaveFileName() const;
+    // The valid mark; the online presence check renews a profile whose mark was cleared.
+    void Validate() { m_bValid = true; }
+    void InvalidateProfile() { m_bValid = false; }
+    bool IsValid() const { return m_bValid; }
+    // Every player counts as above the age gate.
+    bool IsUserAboveAgeGate() const { return true; }
 
     // The device's analytics sampling number (1 to 100 unless the local settings hold another).
     static inline uint32_t s_uiAnalyticsThrottle = 0;
     // The saved music and sound-effect switches.
     bool m_bMusicEnabled = true;
     bool m_bSFXEnabled = true;
+    // "PushNoteSettingInt": 0 not chosen, 1 allowed, 2 refused.
+    int m_iPushNoteSetting = 0;
+    bool m_bValid = true;
     CGameSystemPointers* m_pGamePointers = nullptr;
     std::string m_sSaveFileName;
 };

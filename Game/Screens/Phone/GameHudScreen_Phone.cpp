@@ -1,3 +1,5 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 
-CGameHudScreen_Phone::CGameHudScreen_Phone(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameHudScreen", pointers) {}
+CGameHudScreen_Phone::CGameHudScreen_Phone(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameHudScreen", pointers)
+{
+}

@@ -1,3 +1,6 @@
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 
-CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameHudScreen", pointers) {}
+CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("GameHudScreen", pointers)
+{
+}

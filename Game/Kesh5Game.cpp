@@ -1,0 +1,641 @@
+#include "Game/Kesh5Game.h"
+
+#include <cstdlib>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/AdServer/AdManager.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
+#include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/LogBuffer.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Debug/TimerTracker.h"
+#include "Framework/NewFramework/Debug/TimerTrackerGraph.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Framework/NewFramework/Social/EveryplayInterface.h"
+#include "Framework/NewFramework/Social/FacebookInterface.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Utilities/Version.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/TrackList.h"
+#include "Game/DataHash.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/LabFactory.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/ManualWeaponManager.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Multiplayer/DisconnectHelper.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/LocalSettings.h"
+
+namespace
+{
+constexpr char kArchitecture[] = "A64";
+constexpr char kProjectileSkinFolder[] = "Assets/JSON/ProjectileSkinDefinitions/";
+constexpr char kTowerSkinFolder[] = "Assets/JSON/TowerSkinDefinitions/";
+constexpr char kProfileSkinFolder[] = "Assets/JSON/ProfileSkinDefinitions/";
+constexpr char kChatPackFolder[] = "Assets/JSON/ChatPacks/";
+constexpr char kExtraSpriteInfo[] = "ExtraAssets/Textures/ExtraSpriteInfo.xml";
+constexpr char kFirstScreen[] = "TQSplashScreen";
+constexpr char kAppFont[] = "vudadure_20_black_stroke";
+constexpr unsigned int kAnalyticsServers = 2;
+} // namespace
+
+CKesh5Game::CKesh5Game() : CKesh5Game(std::make_unique<CAppServiceFactory>()) {}
+
+CKesh5Game::CKesh5Game(std::unique_ptr<CAppServiceFactory> factory) : CApp(std::move(factory))
+{
+    CSteamInterface::API_Init(KESH5_STEAM_APP_ID);
+}
+
+CKesh5Game::~CKesh5Game()
+{
+    TearDownGame();
+}
+
+std::string CKesh5Game::GetGameId() const
+{
+    return KESH5_GAME_ID;
+}
+
+void CKesh5Game::PreRenderInit()
+{
+    // 1. The video-sharing stub, which the engine hands its event manager later.
+    m_pEveryplay = std::make_unique<CEveryplayInterface>();
+    m_pEveryplayInterface = m_pEveryplay.get();
+
+    // 2. The engine's own.
+    CApp::PreRenderInit();
+
+    // 3. Archive members open with the build's password.
+    if (m_pFileIO)
+        m_pFileIO->m_sArchivePassword = KESH5_ARCHIVE_PASSWORD;
+
+    // 4. The last log lines are kept in memory.
+    CLogging* logging = CLogging::GetSingletonPtr();
+    if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
+        logging->AddComponent(new CLogBuffer());
+}
+
+void CKesh5Game::ReportLoadFailure(const std::string& what)
+{
+    LOG_ERROR("The game could not start: %s", what.c_str());
+    if (m_bLoadFailureReported)
+        return;
+    m_bLoadFailureReported = true;
+    CCore::ShowMessageBox("The game's data could not be opened (" + what + "). Please reinstall the game.",
+                          KESH5_DISPLAY_NAME);
+}
+
+bool CKesh5Game::LoadContent()
+{
+    // 1. The banner.
+    const CVersion version(m_iVersion);
+    LOG_WARNING("\n=====================\n Game Info: %s %s %s \n=====================\n", m_sBundleId.c_str(),
+                version.ConstructStrVersion().c_str(), kArchitecture);
+
+    // 2. This is the main thread.
+    CCore::SetThreadName("MainThread");
+    CCore::SetThreadID(THREAD_ID_MAIN);
+
+    // 3. The engine's switches, as the game's content expects them.
+    LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyTextObject, true);
+    LegacyFeatures::SetGuarded(LegacyFeatures::bAssertOnAnimationDupTimeline, false);
+    LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, true);
+    LegacyFeatures::bUseSpriteInfoFallback = true;
+
+    // 4. The data hash, before the archive is opened as an archive.
+    CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
+    const std::string computedHash = CalculateDataHash();
+    const std::string expectedHash = GetDataHash();
+    const unsigned long long partialHash = CDataHash::Partial(computedHash, expectedHash);
+
+    // 5. The asset archive; without it there is no game.
+    if (!m_pFileIO)
+    {
+        ReportLoadFailure("no file access");
+        return false;
+    }
+    const std::string archivePath = m_pFileIO->GetPath(eFileLocation_Asset, CDataHash::kArchiveFile);
+    if (!m_pFileIO->LoadArchive(archivePath, 0, eFileOpenMode_Read))
+    {
+        ReportLoadFailure(std::string("the archive ") + CDataHash::kArchiveFile + " did not open");
+        return false;
+    }
+    m_pFileIO->m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Archive, archivePath);
+
+    // 6. The partial hash.
+    SetDataHashPartial(partialHash);
+    REZodedudad::Instance()->SetKey("Build", StringHelper::Format("%llu", partialHash));
+
+    // 7. The engine's services, without real-time networking.
+    CApp::LoadContent(false);
+
+    // 8. No tap-stream interface exists on this platform.
+
+    // 9. Sprite sheets.
+    SetupSprites();
+
+    // 10. The game's objects.
+    CGameSystemPointers::SGameObjects objects;
+    objects.pPlayerProfile = new CPlayerProfileV1();
+    m_pAdManager = new C_AdManager(this, m_pEventManager);
+    objects.pAdManager = m_pAdManager;
+    objects.pQuibManager = new CQuibManager();
+    objects.pWeaponTaskManager = new CWeaponTaskManager();
+    objects.pTowerManager = new CTowerManager();
+    objects.pRoundManager = new CRoundManager();
+    objects.pPathManager = new CPathManager();
+    objects.pAircraftManager = new CAircraftManager();
+    objects.pManualWeaponManager = new CManualWeaponManager();
+    objects.pTowerFactory = new CTowerFactory(nullptr);
+    objects.pWeaponFactory = new CWeaponFactory(nullptr);
+    objects.pQuibFactory = new CQuibFactory(nullptr);
+    objects.pQuibSetFactory = new CQuibSetFactory();
+    objects.pPowerFactory = new CPowerFactory(nullptr);
+    objects.pRoundFactory = new CRoundFactory();
+    objects.pUpgradeFactory = new CUpgradeFactory();
+    objects.pLabFactory = new CLabFactory();
+    objects.pRoomDataList = new CRoomDataList();
+    objects.pRuleSetDataList = new CRuleSetDataList();
+    m_pMassUserLookup = new BRMassUserLookup();
+    objects.pMassUserLookup = m_pMassUserLookup;
+    m_pGiftingManager = new CGiftingManager();
+    objects.pGiftingManager = m_pGiftingManager;
+    objects.pPremiumItemsManager = new CPremiumItemsManager();
+    objects.pConnectionInfoTracker = new CConnectionInfoTracker();
+    objects.pDisconnectHelper = new CDisconnectHelper();
+    objects.pChatSystemManager = new CChatSystemManager(m_pEventManager);
+    objects.pReplayManager = new Replays::CReplayManager(m_pFileIO);
+    objects.pTournamentSearch = new CTournamentSearch(m_pFileIO);
+
+    // 11. The bag, with no matchmaking manager until real-time networking starts.
+    m_pGamePointers = new CGameSystemPointers(*this, objects);
+    CGameSystemPointers* bag = m_pGamePointers;
+
+    // 12. Its later fields.
+    bag->m_pBankData = new CBankData(false);
+    bag->m_pBankDataAlt = new CBankData(true);
+    for (CWeeklyAwardsDataList*& list : bag->m_pWeeklyAwards)
+        list = new CWeeklyAwardsDataList();
+    bag->m_pTournamentService = new Tournament::CService(bag);
+    bag->m_pBattleCardDataList = new CBattleCardDataList(bag);
+
+    // 13. Skins.
+    bag->m_pProjectileSkins = new CProjectileSkinDataList();
+    bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
+    bag->m_pTowerSkins = new CProjectileSkinDataList();
+    bag->m_pTowerSkins->BuildFromFolderData(kTowerSkinFolder, bag);
+    bag->m_pProfileSkins = new CProfileSkinDataList();
+    bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
+
+    // 14. The track list.
+    bag->m_pTrackList = new CTrackList();
+    bag->m_pTrackList->ParseTracklistFile(m_pFileIO);
+
+    // 15. The application's tween sequencer.
+    m_pTransitionHelper = new CTransitionHelper(m_pTransitions, "Application", m_pEventManager);
+
+    // 16. Canned chat.
+    auto* cannedChat = new CCannedChatDataList();
+    cannedChat->BuildFromFolderData(kChatPackFolder, bag);
+    bag->m_pCannedChatDataList = cannedChat;
+
+    // 17. The events panel.
+    auto* panels = new BREventsPanelManager(*bag);
+    panels->AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
+    panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
+    panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
+    panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
+    bag->m_pEventsPanelManager = panels;
+
+    // 18. Purchases paid for but not granted yet.
+    if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
+        decrypt_and_deserialize(m_vQueuedPurchases, m_pFileIO, c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy,
+                                true);
+
+    // 19. The profile's file, and what the managers load.
+    bag->m_pPlayerProfile->SetSaveFileName("Profile.save");
+    bag->Load();
+
+    // 20. The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
+    LocalSettings localSettings;
+    const bool settingsRead = LocalSettings::DoesLocalSettingsFileExist(m_pFileIO) &&
+                              LocalSettings::ReadLocalSettingsFile(m_pFileIO, localSettings);
+    uint32_t throttle = settingsRead ? localSettings.m_uAnalyticsThrottle : 0;
+    if (throttle == 0)
+        throttle = static_cast<uint32_t>(std::abs(CGlobalRandom::Rand()) % 100 + 1);
+    CPlayerProfileV1::s_uiAnalyticsThrottle = throttle;
+    bag->m_pPlayerProfile->m_bMusicEnabled = localSettings.m_bMusic;
+    bag->m_pPlayerProfile->m_bSFXEnabled = localSettings.m_bSFX;
+
+    // 21. Analytics.
+    bag->m_pAnalytics =
+        new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
+    bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
+    bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
+    REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, version, true);
+
+    // 22. "gameLoad".
+    REZodedudadData gameLoad("gameLoad");
+    gameLoad.AddPair("client_version",
+                     StringHelper::Format("%s:%i", version.ConstructStrVersion().c_str(), m_iVersion));
+    gameLoad.AddPair("platform", "Steam");
+    gameLoad.AddPair("device", CCore::GetDeviceName());
+    gameLoad.AddPair("device_id", REZodedudad::Instance()->GetNonZelkID());
+    gameLoad.AddPair("ip_address", "");
+    gameLoad.AddPair("os_language", CCore::GetLanguageCode());
+    REZodedudad::Instance()->SendDataEvent(gameLoad, true, AnalyticsEventGroups::Global, kAnalyticsServers);
+
+    // 23. Fonts.
+    SetupFonts();
+
+    // 24. The saturation shader.
+    CRenderSystem::AddShader("saturation_default_alpha", "", "");
+
+    // 25. The store.
+    if (m_pStoreInterface)
+    {
+        m_pStoreInterface->AddDelegate(this);
+        m_pStoreInterface->Init("");
+    }
+
+    // 26. The ad handler.
+    m_pAdHandler = new C_AdHandler(bag);
+    bag->m_pAdHandler = m_pAdHandler;
+
+    // 27. The application's own assets.
+    m_pAssetBag = std::make_shared<CAssetBag>(bag, "Kesh5");
+    m_pAssetBag->StartUsing(CAssetBag::ASSET_FONT, kAppFont);
+    m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "error");
+    m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+
+    // 28. Fonts fall back to a placeholder glyph; the timer graph.
+    if (m_pFontManager)
+    {
+        m_pFontManager->SetCharacterFallbackEnabled(true);
+        if (std::shared_ptr<CFont> font = m_pFontManager->GetFont(kAppFont))
+        {
+            m_pTimerTrackerGraph = new CTimerTrackerGraph(font);
+            if (m_pTimerTracker)
+                m_pTimerTracker->AddListener(m_pTimerTrackerGraph);
+        }
+    }
+
+    // 29. The first screen.
+    if (CQuibsBaseScreen* splash =
+            GetScreenForParadigm(kFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
+        m_pScreenManager->Load(splash, nullptr, -1.0f, Bitmask<unsigned int, eScreenFlags>());
+    m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
+
+    // 31. The application's events.
+    CObserver<CEvent_ReachabilityChanged_iOSOnly>::Subscribe(m_pEventManager);
+    CObserver<CTransitionHelperEvent_TransitionEnded>::Subscribe(m_pEventManager);
+
+    // 32. Assets downloaded to the cache are found too.
+    m_pFileIO->m_assetPolicy.AddLocation(eFileLocation_Cache);
+
+    // 33. The service layer's platform services.
+    br_set_http_interface(m_pHttpRequestManager);
+
+    // 34. The online services.
+    BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
+                                        m_pTextureManager, m_pEventManager, GetPlatformId(), nullptr);
+
+    // 35. Premium items.
+    bag->m_pPremiumItemsManager->Load();
+
+    // 36. The social network.
+    if (m_pSocialInterface)
+    {
+        m_pSocialInterface->Init(m_pHttpRequestManager, m_pFileIO, m_pTextureManager);
+        m_pSocialInterface->m_fPictureSize = 100.0f;
+        m_pSocialInterface->CreateSession(KESH5_SOCIAL_APP_ID,
+                                          [this](int result) { OnCreateSocialSessionFinished(result); });
+    }
+
+    // 37. Steam.
+    if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
+    {
+        steam->Init();
+        steam->SetApp(this);
+        steam->AuthenticateUser(false);
+        steam->AddDelegate(this);
+    }
+
+    // 38. The social network among the private-game interfaces.
+    if (m_pPrivateGameManager && m_pSocialInterface)
+        (*m_pPrivateGameManager)[PRIVATE_GAME_FACEBOOK] = m_pSocialInterface;
+
+    // 42. A client on other data than it shipped with is reported once.
+    if (computedHash != expectedHash)
+    {
+        REZodedudadData bundleError("bundleError");
+        bundleError.AddPair("id", computedHash);
+        bundleError.AddPair("platform", "Steam");
+        bundleError.AddPair("device", CCore::GetDeviceName());
+        bundleError.AddPair("device_id", REZodedudad::Instance()->GetNonZelkID());
+        REZodedudad::Instance()->SendDataEvent(bundleError, true, AnalyticsEventGroups::Global, kAnalyticsServers);
+    }
+
+    // 43. A fresh server time.
+    BRManager::GetManager()->FetchNewServerTime(true);
+
+    // 44. "DeviceInfo".
+    REZodedudadData deviceInfo("DeviceInfo");
+    deviceInfo.AddPair("game", GetGameId());
+    deviceInfo.AddPair("devicename", CCore::GetDeviceName());
+    deviceInfo.AddPair("OSver", CCore::GetSystemVersion());
+    deviceInfo.AddPair("lang", CCore::GetLanguageCode());
+    deviceInfo.AddPair("appID", StringHelper::Format("%d", KESH5_APP_ID));
+    deviceInfo.AddPair("skuID", StringHelper::Format("%d", KESH5_SKU_ID));
+    REZodedudad::Instance()->SendDataEvent(deviceInfo, true, static_cast<AnalyticsEventGroups::Group>(6),
+                                           kAnalyticsServers);
+
+    // 46. Done.
+    return true;
+}
+
+void CKesh5Game::SetupSprites()
+{
+    // This platform ships no asset bundles.
+    m_bLoadAssetBundles = false;
+    CApp::SetupSprites();
+    if (m_pFileIO && m_pTextureManager && m_pFileIO->FileExists(kExtraSpriteInfo, m_pFileIO->m_assetPolicy))
+        m_pTextureManager->LoadTextureXMLFile(kExtraSpriteInfo, m_bReducedDepth);
+}
+
+void CKesh5Game::InitMatchmaking()
+{
+    if (!m_pGamePointers)
+        return;
+    auto* matchmaking = new CMatchmakingManager();
+    matchmaking->SetEventManager(m_pGamePointers->m_pEventManager);
+    matchmaking->SetDisconnectHelper(m_pGamePointers->m_pDisconnectHelper);
+    matchmaking->SetLegacyNetworkQueue(m_pGamePointers->m_pNetworkQueue);
+    if (m_pGamePointers->m_pMatchmakingManager)
+    {
+        BR_ASSERT(false, "Have a matchmaking manager already!");
+        delete m_pGamePointers->m_pMatchmakingManager;
+    }
+    m_pGamePointers->m_pMatchmakingManager = matchmaking;
+}
+
+std::string CKesh5Game::CalculateDataHash() const
+{
+    return CDataHash::Calculate(m_pFileIO, CDataHash::BuildSalts());
+}
+
+std::string CKesh5Game::GetDataHash() const
+{
+    return CDataHash::GetExpected(m_pFileIO);
+}
+
+void CKesh5Game::ApplicationWillResignActive()
+{
+    CApp::ApplicationWillResignActive();
+    if (m_pAdManager)
+        m_pAdManager->AppGoingToBackground();
+}
+
+void CKesh5Game::ApplicationWillTerminate()
+{
+    CApp::ApplicationWillTerminate();
+}
+
+void CKesh5Game::ApplicationDidBecomeActive()
+{
+    BRManager::GetManager()->FetchNewServerTime(true);
+    CApp::ApplicationDidBecomeActive();
+    if (m_pAdManager)
+        m_pAdManager->AppReturnFromBackground();
+    // The online mark is renewed in the next frame.
+    if (m_fMarkOnlineTimer >= 0.0f && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+    {
+        m_pGamePointers->m_pPlayerProfile->InvalidateProfile();
+        m_fMarkOnlineTimer = 0.0f;
+    }
+}
+
+void CKesh5Game::ConnectivityChanged(eREACH_Availability availability)
+{
+    CApp::ConnectivityChanged(availability);
+    if (availability != REACH_NOT_REACHABLE && m_fMarkOnlineTimer >= 0.0f && m_pGamePointers &&
+        m_pGamePointers->m_pPlayerProfile)
+    {
+        m_pGamePointers->m_pPlayerProfile->InvalidateProfile();
+        m_fMarkOnlineTimer = 0.0f;
+    }
+}
+
+void CKesh5Game::NotesEnabled()
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && profile->m_iPushNoteSetting == 0)
+        profile->m_iPushNoteSetting = 1;
+}
+
+void CKesh5Game::UpdateVersionString(std::string& out, bool withDetails) const
+{
+    // 1. The company.
+    out = "Brannock Ltd";
+    // 2. The version, marked on the staging cluster.
+    const bool staging = BRManager::GetManager()->GetSessionModule()->GetServerCluster() == BRCLUSTER_STAGING;
+    out = StringHelper::Format("%s %s%s%s%s", out.c_str(), "v", "", CVersion(m_iVersion).ConstructStrVersion().c_str(),
+                               staging ? " S" : "");
+    // 3. The details.
+    if (!withDetails)
+        return;
+    out = StringHelper::Format("%s(%s)%s", out.c_str(), kBuildNumber, kArchitecture);
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && !profile->IsUserAboveAgeGate())
+        out += ".";
+}
+
+std::vector<std::string> CKesh5Game::MakeServerSettingsVersions(const std::string& full, const std::string& majorMinor)
+{
+    std::vector<std::string> versions{full};
+    if (majorMinor != full)
+        versions.push_back(majorMinor);
+    versions.emplace_back("Default");
+    return versions;
+}
+
+void CKesh5Game::StoreNetworkPointers()
+{
+    if (m_pGamePointers)
+    {
+        m_pSavedMatchmakingManager = m_pGamePointers->m_pMatchmakingManager;
+        m_pSavedDisconnectHelper = m_pGamePointers->m_pDisconnectHelper;
+    }
+    m_pSavedNetworkQueue = m_pNetworkQueue;
+}
+
+void CKesh5Game::SetNetworkPointers(CMatchmakingManager* matchmaking, CLegacyNetworkQueue* queue,
+                                    CDisconnectHelper* helper)
+{
+    if (!m_pGamePointers)
+        return;
+    if (matchmaking)
+    {
+        m_pGamePointers->m_pMatchmakingManager = matchmaking;
+        matchmaking->SetEventManager(m_pGamePointers->m_pEventManager);
+    }
+    // A queue or a helper comes with its matchmaking manager.
+    if (queue && matchmaking)
+    {
+        m_pGamePointers->m_pNetworkQueue = queue;
+        m_pNetworkQueue = queue;
+        matchmaking->SetLegacyNetworkQueue(queue);
+    }
+    if (helper && matchmaking)
+    {
+        helper->SetGameSystemPointers(m_pGamePointers);
+        m_pGamePointers->m_pDisconnectHelper = helper;
+        matchmaking->SetDisconnectHelper(helper);
+    }
+}
+
+void CKesh5Game::ResetNetworkPointers()
+{
+    if (!m_pGamePointers)
+        return;
+    if (m_pSavedMatchmakingManager)
+        m_pGamePointers->m_pMatchmakingManager = m_pSavedMatchmakingManager;
+    if (m_pSavedNetworkQueue)
+    {
+        m_pGamePointers->m_pNetworkQueue = m_pSavedNetworkQueue;
+        m_pNetworkQueue = m_pSavedNetworkQueue;
+    }
+    if (m_pSavedDisconnectHelper)
+        m_pGamePointers->m_pDisconnectHelper = m_pSavedDisconnectHelper;
+}
+
+void CKesh5Game::ClearNotifications()
+{
+    if (m_pTransitionHelper)
+        m_pTransitionHelper->ClearGroup(m_iNotificationGroup);
+    m_iNotificationGroup = -1;
+}
+
+void CKesh5Game::ReleaseServices()
+{
+    // The render thread reads the screens and textures the game releases, so it stops first.
+    StopRendering();
+    TearDownGame();
+    CApp::ReleaseServices();
+}
+
+void CKesh5Game::TearDownGame()
+{
+    // 1. Steam.
+    if (CSteamInterface::IsSteamRunning())
+        SteamAPI_Shutdown();
+
+    // 2. The delegates; what content loading never created is not touched.
+    if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
+        steam->RemoveDelegate(this);
+    if (m_pStoreInterface)
+        m_pStoreInterface->RemoveDelegate(this);
+
+    // 3. Analytics hears that the application goes; the bag's destination leaves the facade
+    // before the bag deletes it.
+    if (m_pGamePointers)
+    {
+        REZodedudad::Instance()->AppDestroyed();
+        if (m_pGamePointers->m_pAnalytics)
+            REZodedudad::Instance()->Remove(m_pGamePointers->m_pAnalytics);
+    }
+
+    // 4. Notifications.
+    ClearNotifications();
+
+    // The audio managers hold the bag's sounds and the ad manager.
+    C_GameMusicManager::DestroyInstance();
+    C_GameSFXManager::DestroyInstance();
+    m_pAssetBag.reset();
+    if (m_pTimerTrackerGraph)
+    {
+        if (m_pTimerTracker)
+            m_pTimerTracker->RemoveListener(m_pTimerTrackerGraph);
+        delete m_pTimerTrackerGraph;
+        m_pTimerTrackerGraph = nullptr;
+    }
+
+    // 5. The tween sequencer, then the bag, which deletes the engine's event manager too.
+    delete m_pTransitionHelper;
+    m_pTransitionHelper = nullptr;
+    if (m_pGamePointers)
+    {
+        delete m_pGamePointers->m_pMatchmakingManager;
+        m_pGamePointers->m_pMatchmakingManager = nullptr;
+        delete m_pGamePointers;
+        m_pGamePointers = nullptr;
+        m_pEventManager = nullptr;
+        if (m_pScreenManager)
+            m_pScreenManager->m_pEventManager = nullptr;
+    }
+    delete m_pAdHandler;
+    m_pAdHandler = nullptr;
+    delete m_pGiftingManager;
+    m_pGiftingManager = nullptr;
+    delete m_pMassUserLookup;
+    m_pMassUserLookup = nullptr;
+    delete m_pAdManager;
+    m_pAdManager = nullptr;
+
+    // 6. This thread leaves its slot.
+    CCore::UnsetThreadID();
+}

@@ -1,0 +1,123 @@
+#include "platform/Linux/AppEntry.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Utilities/Version.h"
+#include "Game/Kesh5Game.h"
+#include "platform/Linux/AppDelegate.h"
+#include "platform/Linux/NSGLView.h"
+
+int ParseShortVersion(const std::string& shortVersion)
+{
+    static const int kWeights[3] = {10000, 100, 1};
+    int number = 0;
+    size_t start = 0;
+    for (int part = 0; part < 3 && start <= shortVersion.size(); ++part)
+    {
+        size_t end = shortVersion.find('.', start);
+        if (end == std::string::npos)
+            end = shortVersion.size();
+        int value = 0;
+        for (size_t i = start; i < end && std::isdigit(static_cast<unsigned char>(shortVersion[i])) && value < 100000;
+             ++i)
+            value = value * 10 + (shortVersion[i] - '0');
+        number += value * kWeights[part];
+        start = end + 1;
+    }
+    return number;
+}
+
+bool FindConnectLobby(const std::vector<std::string>& arguments, int64_t& lobbyId)
+{
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+    {
+        if (arguments[i] != "+connect_lobby")
+            continue;
+        const std::string& text = arguments[i + 1];
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || end == text.c_str() || errno == ERANGE)
+        {
+            LOG_WARNING("Ignoring the lobby to join at start-up: %s", text.c_str());
+            return false;
+        }
+        lobbyId = value;
+        return true;
+    }
+    return false;
+}
+
+CApp* CreateApp(NSGLView* view)
+{
+    // 1. to 3. The build's name and version.
+    const int versionNumber = ParseShortVersion(KESH5_VERSION_STRING);
+    const CVersion version(versionNumber);
+
+    // 4. and 5. The identifier, and the line that says who starts.
+    const std::string bundleId = KESH5_GAME_ID;
+    LOG_WARNING("%s (%s), Version %s(%d)", KESH5_DISPLAY_NAME, bundleId.c_str(),
+                version.ConstructStrVersion().c_str(), versionNumber);
+
+    // 6. The game's application object.
+    auto* app = new CKesh5Game();
+    app->m_iVersion = versionNumber;
+    app->m_sBundleId = bundleId;
+    app->m_sPlatformName = "osx";
+
+    // 7. The view's design resolution and scales.
+    view->widestAspect = 16.0f / 9.0f;
+    view->targetRes = CVec2(512.0f, 384.0f);
+    view->contentScale = 2.0f;
+    view->inputScale = 2.0f;
+    view->inputOffset = CVec2(0.0f, 0.0f);
+
+    // 8. Provisional sizes until the first frame sets the design resolution.
+    const IOpenGLView::SGeometry geometry = view->GetGeometry();
+    CGlobalVariables* globals = CGlobalVariables::Instance();
+    globals->screenWidth = static_cast<int32_t>(static_cast<float>(geometry.trueWidth) / view->contentScale);
+    globals->screenHeight = static_cast<int32_t>(static_cast<float>(geometry.trueHeight) / view->contentScale);
+    globals->fullWidth = globals->screenWidth.load();
+    globals->fullHeight = globals->screenHeight.load();
+
+    // 9. The tablet's texture class and layouts.
+    globals->deviceScale = DeviceScale_Tablet;
+    globals->uiParadigm = UIParadigm_Tablet;
+    return app;
+}
+
+bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view, const std::vector<std::string>& arguments)
+{
+    // 1. The delegate forwards events from here on.
+    appDelegate.Register(app, view);
+
+    // 2. to 4. The engine's order.
+    app->PreRenderInit();
+    if (!app->LoadRendering(view->GetRenderView()))
+        return false;
+    if (!app->LoadContent())
+    {
+        // The player hears why before the window closes.
+        CCore::RunMainThreadTasks();
+        return false;
+    }
+
+    // 5. Steam among the private-game interfaces, and the lobby to join.
+    auto* steam = dynamic_cast<CSteamInterface*>(app->m_pAchievementInterface);
+    if (!steam)
+        return true;
+    if (app->m_pPrivateGameManager)
+        (*app->m_pPrivateGameManager)[PRIVATE_GAME_STEAM] = steam;
+    int64_t lobbyId = 0;
+    if (FindConnectLobby(arguments, lobbyId))
+        steam->JoinLobbyAtStartup(lobbyId);
+    return true;
+}
