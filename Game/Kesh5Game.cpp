@@ -282,8 +282,7 @@ bool CKesh5Game::LoadContent()
     bag->m_pPlayerProfile->m_bSFXEnabled = localSettings.m_bSFX;
 
     // 21. Analytics.
-    bag->m_pAnalytics =
-        new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
+    bag->m_pAnalytics = new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
     bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
     bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
     REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, version, true);
@@ -335,8 +334,7 @@ bool CKesh5Game::LoadContent()
     }
 
     // 29. The first screen.
-    if (CQuibsBaseScreen* splash =
-            GetScreenForParadigm(kFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
+    if (CQuibsBaseScreen* splash = GetScreenForParadigm(kFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
         m_pScreenManager->Load(splash, nullptr, -1.0f, Bitmask<unsigned int, eScreenFlags>());
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 

@@ -17,6 +17,8 @@ struct QueuedProductInfo
     std::string m_sProductId; // "p": the store product id bought
     std::string m_sBuyer;     // "n": the online id of the user signed in then; empty for nobody
 
+    bool operator==(const QueuedProductInfo&) const = default;
+
     template <typename A> void Serialize(A& archive, float /*version*/) const
     {
         archive << iArchiveRef("p", m_sProductId) << iArchiveRef("n", m_sBuyer);

@@ -64,8 +64,8 @@ CApp* CreateApp(NSGLView* view)
 
     // 4. and 5. The identifier, and the line that says who starts.
     const std::string bundleId = KESH5_GAME_ID;
-    LOG_WARNING("%s (%s), Version %s(%d)", KESH5_DISPLAY_NAME, bundleId.c_str(),
-                version.ConstructStrVersion().c_str(), versionNumber);
+    LOG_WARNING("%s (%s), Version %s(%d)", KESH5_DISPLAY_NAME, bundleId.c_str(), version.ConstructStrVersion().c_str(),
+                versionNumber);
 
     // 6. The game's application object.
     auto* app = new CKesh5Game();

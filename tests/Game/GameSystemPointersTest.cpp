@@ -22,3 +22,156 @@ TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManage
     }
     EXPECT_EQ(base.m_pConnectionManager.use_count(), 1);
 }
+
+#include <memory>
+
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
+
+namespace
+{
+int g_deletions = 0;
+
+// Hears when the event manager it watches is destroyed.
+class CManagerWatch : public CObserver<CEvent_ReachabilityChanged_iOSOnly>
+{
+public:
+    void ManagerDestroyed() override
+    {
+        destroyed = true;
+        CObserver<CEvent_ReachabilityChanged_iOSOnly>::ManagerDestroyed();
+    }
+    bool destroyed = false;
+};
+
+// A member that counts its deletion.
+template <typename T> class CCounted : public T
+{
+public:
+    using T::T;
+    ~CCounted() override { ++g_deletions; }
+};
+
+class GameSystemPointersOwnershipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_deletions = 0; }
+
+    // A bag over counted members; `events` becomes its event manager.
+    std::unique_ptr<CGameSystemPointers> MakeBag(CEventManager* events)
+    {
+        IBasePointers base;
+        base.m_pEventManager = events;
+        base.m_pFileIO = reinterpret_cast<CBaseFileIO*>(0x40);
+        base.m_pTextureManager = reinterpret_cast<CTextureManager*>(0x50);
+        CGameSystemPointers::SGameObjects objects;
+        objects.pQuibManager = quibManager = new CCounted<CQuibManager>();
+        objects.pRoundManager = roundManager = new CCounted<CRoundManager>();
+        objects.pPathManager = pathManager = new CCounted<CPathManager>();
+        objects.pTowerFactory = towerFactory = new CCounted<CTowerFactory>(nullptr);
+        objects.pRuleSetDataList = ruleSets = new CCounted<CRuleSetDataList>();
+        objects.pPlayerProfile = profile = new CCounted<CPlayerProfileV1>();
+        return std::make_unique<CGameSystemPointers>(base, objects);
+    }
+
+    CQuibManager* quibManager = nullptr;
+    CRoundManager* roundManager = nullptr;
+    CPathManager* pathManager = nullptr;
+    CTowerFactory* towerFactory = nullptr;
+    CRuleSetDataList* ruleSets = nullptr;
+    CPlayerProfileV1* profile = nullptr;
+};
+} // namespace
+
+TEST_F(GameSystemPointersOwnershipTest, BuildingHandsTheBagToItsMembers)
+{
+    auto bag = MakeBag(nullptr);
+    EXPECT_EQ(quibManager->m_pGamePointers, bag.get());
+    EXPECT_EQ(roundManager->m_pGamePointers, bag.get());
+    EXPECT_EQ(pathManager->m_pGamePointers, bag.get());
+    EXPECT_EQ(profile->m_pGamePointers, bag.get());
+    EXPECT_EQ(towerFactory->m_pGamePointers, bag.get());
+    EXPECT_EQ(towerFactory->m_pFileIO, bag->m_pFileIO);
+    EXPECT_EQ(towerFactory->m_pTextureManager, bag->m_pTextureManager);
+    ASSERT_NE(bag->m_pTournamentSeasonData, nullptr);
+    EXPECT_EQ(bag->m_pTournamentSeasonData->m_pGamePointers, bag.get());
+    for (const CWeeklyAwardsDataList* list : bag->m_pWeeklyAwards)
+        EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(GameSystemPointersOwnershipTest, TheBagDeletesWhatItOwnsButNeverTheMatchmakingManager)
+{
+    CCounted<CMatchmakingManager> matchmaking;
+    auto* events = new CEventManager();
+    CManagerWatch watch;
+    watch.Subscribe(events);
+    auto bag = MakeBag(events);
+    EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
+    bag->m_pMatchmakingManager = &matchmaking;
+    bag->m_pMap = new CCounted<CMap>();
+    bag->m_pGameProfile = new CCounted<CGameProfile>();
+    CCounted<CGameRules> rules;
+    bag->m_pGameRules = &rules;
+
+    bag.reset();
+    // Six members, the map and the game profile; not the rules, not matchmaking.
+    EXPECT_EQ(g_deletions, 8);
+    EXPECT_TRUE(watch.destroyed);
+}
+
+TEST_F(GameSystemPointersOwnershipTest, ANullifiedBagDeletesNothingItShared)
+{
+    CEventManager events;
+    auto bag = MakeBag(&events);
+    CCounted<CMap> map;
+    bag->m_pMap = &map;
+    // The season data the bag made for itself is the caller's once the bag forgets it.
+    std::unique_ptr<TournamentSeason::CTournamentSeasonData> seasons(bag->m_pTournamentSeasonData);
+
+    bag->Nullify();
+    EXPECT_EQ(bag->m_pQuibManager, nullptr);
+    EXPECT_EQ(bag->m_pEventManager, nullptr);
+    EXPECT_EQ(bag->m_pPlayerProfile, nullptr);
+    bag.reset();
+    EXPECT_EQ(g_deletions, 0);
+
+    // Still the caller's to delete (a second deletion would be caught by the address sanitizer).
+    delete quibManager;
+    delete roundManager;
+    delete pathManager;
+    delete towerFactory;
+    delete ruleSets;
+    delete profile;
+    EXPECT_EQ(g_deletions, 6);
+}
+
+TEST_F(GameSystemPointersOwnershipTest, UnloadGameForgetsTheMatchAndIsSafeTwice)
+{
+    auto bag = MakeBag(nullptr);
+    CCounted<CMap> map;
+    CCounted<CGameProfile> gameProfile;
+    CCounted<CGameRules> rules;
+    bag->m_pMap = &map;
+    bag->m_pGameProfile = &gameProfile;
+    bag->m_pGameRules = &rules;
+
+    bag->UnloadGame();
+    bag->UnloadGame();
+    EXPECT_EQ(bag->m_pMap, nullptr);
+    EXPECT_EQ(bag->m_pGameProfile, nullptr);
+    EXPECT_EQ(bag->m_pGameRules, nullptr);
+    EXPECT_EQ(bag->m_pQuibManager, quibManager);
+    EXPECT_EQ(g_deletions, 0);
+}

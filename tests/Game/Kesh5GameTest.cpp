@@ -1,0 +1,288 @@
+// The game's application object started without a window over the shipped pack, and over a pack
+// without its archive.
+#include "Game/Kesh5Game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoaderListener.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
+#include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
+#include "Framework/NewFramework/Serialization/JSONArchive.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Settings/LocalSettings.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Textures decode but nothing goes to a graphics card.
+class CNoUpload : public ITextureLoaderListener
+{
+public:
+    void TextureEvent(eTextureLoaderEvent, CTexture*) override {}
+};
+
+class CHeadlessFactory : public CAppServiceFactory
+{
+public:
+    ITextureLoaderListener* CreateTextureUploadListener() override { return new CNoUpload(); }
+};
+
+// The game as the platform would start it, without a window or render thread.
+class CHeadlessGame : public CKesh5Game
+{
+public:
+    CHeadlessGame() : CKesh5Game(std::make_unique<CHeadlessFactory>())
+    {
+        m_iVersion = 100;
+        m_sBundleId = "kesh5";
+        m_sPlatformName = "osx";
+    }
+};
+
+// Keeps the alerts shown to the player.
+class CAlertRecorder : public CHeadlessPlatformSystem
+{
+public:
+    void ShowMessageBox(const std::string& title, const std::string& message, const std::string&) override
+    {
+        alerts.push_back(title + ": " + message);
+    }
+    std::vector<std::string> alerts;
+};
+
+class Kesh5GameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCore::SetPlatformSystem(&platform);
+        CGlobalVariables::Instance()->uiParadigm = UIParadigm_Tablet;
+        CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+    }
+    void TearDown() override
+    {
+        game.reset();
+        C_GameMusicManager::DestroyInstance();
+        C_GameSFXManager::DestroyInstance();
+        BRManager::ResetForTests();
+        REZodedudad::DestroyInstance();
+        CRenderManager::DestroySingleton();
+        CRenderQueue::DestroySingleton();
+        CRenderSystem::m_bFlags = false;
+        CGlobalVariables::DestroyInstance();
+        LegacyFeatures::ResetForTests();
+        SetDataHashPartial(0);
+        CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
+        CCore::ResetForTests();
+        CCore::SetPlatformSystem(nullptr);
+        CLogging::DestroySingleton();
+    }
+
+    // Starts the game over the pack at `root` as the platform does, without rendering.
+    bool Start(const std::string& root)
+    {
+        CScopedEnv resources("KESH5_RESOURCES", root.c_str());
+        game = std::make_unique<CHeadlessGame>();
+        game->PreRenderInit();
+        return game->LoadContent();
+    }
+
+    // Ends the game as the platform does at quit.
+    void Quit()
+    {
+        game->ApplicationWillTerminate();
+        game->ReleaseServices();
+        game.reset();
+    }
+
+    static std::vector<std::string> Errors(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> errors;
+        for (const std::string& line : lines)
+        {
+            if (line.rfind(">> ", 0) == 0)
+                errors.push_back(line);
+        }
+        return errors;
+    }
+
+    // Writes the device's local settings file in the player's documents.
+    void WriteLocalSettings(const LocalSettings& settings)
+    {
+        std::string stored;
+        ASSERT_TRUE((encrypt_and_serialize<JSONArchive>(settings, stored)));
+        std::unique_ptr<IFile> file(
+            game->m_pFileIO->OpenFile(c_LocalSettingsFile, game->m_pFileIO->m_documentPolicy, eFileOpenMode_Write));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->WriteString(stored, IFile::eWriteSync_Force));
+    }
+
+    CAlertRecorder platform;
+    std::unique_ptr<CHeadlessGame> game;
+};
+} // namespace
+
+TEST_F(Kesh5GameTest, StartsOverTheShippedPackAndReachesTheFirstScreenWithoutErrors)
+{
+    CCaptureLog log;
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+
+    CGameSystemPointers* bag = game->GetGamePointers();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
+    EXPECT_EQ(bag->m_pEventManager, game->m_pEventManager);
+    EXPECT_NE(bag->m_pTrackList, nullptr);
+    EXPECT_TRUE(bag->m_pProjectileSkins->IsBuilt());
+    EXPECT_TRUE(bag->m_pCannedChatDataList->IsBuilt());
+    EXPECT_EQ(bag->m_pPlayerProfile->GetSaveFileName(), "Profile.save");
+    ASSERT_NE(game->m_pScreenManager, nullptr);
+    EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("TQSplashScreen"), nullptr);
+    EXPECT_TRUE(log.HasLineEndingWith("Reached the first screen: TQSplashScreen"));
+    // The build's digest matches its archive.
+    EXPECT_EQ(GetDataHashPartial(), 0u);
+    EXPECT_EQ(game->CalculateDataHash(), game->GetDataHash());
+    // The sound tables of the splash screen loaded whole.
+    EXPECT_TRUE(C_GameSFXManager::Instance()->IsLoaded());
+    // A first-time device gets an analytics sampling number from 1 to 100.
+    EXPECT_GE(CPlayerProfileV1::s_uiAnalyticsThrottle, 1u);
+    EXPECT_LE(CPlayerProfileV1::s_uiAnalyticsThrottle, 100u);
+
+    // A few frames run.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        game->StartFrame();
+        game->DrawView();
+        game->EndFrame();
+    }
+    Quit();
+    EXPECT_TRUE(Errors(log.lines).empty()) << Errors(log.lines).front();
+    EXPECT_TRUE(platform.alerts.empty());
+}
+
+TEST_F(Kesh5GameTest, APackWithoutItsArchiveIsReportedOnceAndShutsDownCleanly)
+{
+    CTempDir pack;
+    fs::create_directories(pack.Path() / "Assets");
+    fs::copy_file(fs::path(KESH5_RESOURCE_DIR) / "Assets" / "data.brz", pack.Path() / "Assets" / "data.brz");
+
+    CCaptureLog log;
+    EXPECT_FALSE(Start(pack.Path().string()));
+    EXPECT_EQ(game->GetGamePointers(), nullptr);
+    EXPECT_EQ(game->m_pScreenManager, nullptr);
+    EXPECT_FALSE(Errors(log.lines).empty());
+    // The hash of a client without its data cannot be taken and says so.
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line)
+                            { return line.find("The data hash could not be computed") != std::string::npos; }));
+
+    CCore::RunMainThreadTasks();
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    EXPECT_NE(platform.alerts[0].find("could not be opened"), std::string::npos);
+
+    // Lifecycle notices and notifications reach an application that has no game.
+    game->ApplicationWillResignActive();
+    game->ApplicationDidBecomeActive();
+    game->ConnectivityChanged(REACH_REACHABLE_LOCAL);
+    game->NotesEnabled();
+    game->ClearNotifications();
+    Quit();
+    CCore::RunMainThreadTasks();
+    EXPECT_EQ(platform.alerts.size(), 1u);
+}
+
+TEST_F(Kesh5GameTest, TheLocalSettingsThrottleIsKeptUnlessItIsZero)
+{
+    struct SCase
+    {
+        uint32_t stored;
+        uint32_t lowest;
+        uint32_t highest;
+    };
+    const SCase cases[] = {{0, 1, 100}, {37, 37, 37}, {150, 150, 150}};
+    for (const SCase& c : cases)
+    {
+        CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
+        game = std::make_unique<CHeadlessGame>();
+        game->PreRenderInit();
+        LocalSettings settings;
+        settings.m_uAnalyticsThrottle = c.stored;
+        settings.m_bMusic = false;
+        WriteLocalSettings(settings);
+        ASSERT_TRUE(game->LoadContent());
+        EXPECT_GE(CPlayerProfileV1::s_uiAnalyticsThrottle, c.lowest) << c.stored;
+        EXPECT_LE(CPlayerProfileV1::s_uiAnalyticsThrottle, c.highest) << c.stored;
+        EXPECT_FALSE(game->GetGamePointers()->m_pPlayerProfile->m_bMusicEnabled);
+        Quit();
+        C_GameMusicManager::DestroyInstance();
+        C_GameSFXManager::DestroyInstance();
+        BRManager::ResetForTests();
+        REZodedudad::DestroyInstance();
+        CCore::ResetForTests();
+    }
+}
+
+TEST_F(Kesh5GameTest, LifecycleReactionsFollowTheOnlineMarkAndTheNotificationSetting)
+{
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+
+    // While the online mark is stopped, coming back leaves the profile valid.
+    game->ApplicationWillResignActive();
+    game->ApplicationDidBecomeActive();
+    game->ConnectivityChanged(REACH_REACHABLE_LOCAL);
+    EXPECT_TRUE(profile->IsValid());
+
+    // Allowing notifications sets a setting not yet chosen and keeps a refusal.
+    game->NotesEnabled();
+    EXPECT_EQ(profile->m_iPushNoteSetting, 1);
+    profile->m_iPushNoteSetting = 2;
+    game->NotesEnabled();
+    EXPECT_EQ(profile->m_iPushNoteSetting, 2);
+    EXPECT_EQ(game->GetAgeGate(), -1);
+    Quit();
+}
+
+TEST_F(Kesh5GameTest, TheVersionLineNamesTheCompanyVersionBuildAndArchitecture)
+{
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+    std::string line;
+    game->UpdateVersionString(line, false);
+    EXPECT_EQ(line, "Brannock Ltd v0.1");
+    game->UpdateVersionString(line, true);
+    EXPECT_EQ(line, "Brannock Ltd v0.1(11625)A64");
+    Quit();
+}
+
+TEST(Kesh5GameVersions, ServerSettingsAreAskedForTheVersionItsMajorMinorFormAndDefault)
+{
+    EXPECT_EQ(CKesh5Game::MakeServerSettingsVersions("1.2.3", "1.2"),
+              (std::vector<std::string>{"1.2.3", "1.2", "Default"}));
+    EXPECT_EQ(CKesh5Game::MakeServerSettingsVersions("1.2", "1.2"), (std::vector<std::string>{"1.2", "Default"}));
+}

@@ -1,0 +1,79 @@
+// The screen registry: screens by name and layout paradigm.
+#include "Game/Screens/Screens.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Game/Screens/Phone/GameHudScreen_Phone.h"
+#include "Game/Screens/Splash/TQSplashScreen.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+class ScreensTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { CLogging::DestroySingleton(); }
+
+    static std::unique_ptr<CQuibsBaseScreen> Get(const std::string& name, int paradigm)
+    {
+        return std::unique_ptr<CQuibsBaseScreen>(
+            GetScreenForParadigm(name, static_cast<eUserInterfaceParadigm>(paradigm), nullptr));
+    }
+};
+} // namespace
+
+TEST_F(ScreensTest, LayoutScreensFollowTheParadigm)
+{
+    auto tablet = Get("GameHudScreen", 1);
+    EXPECT_NE(dynamic_cast<CGameHudScreen_Tablet*>(tablet.get()), nullptr);
+    auto phone = Get("GameHudScreen", 0);
+    EXPECT_NE(dynamic_cast<CGameHudScreen_Phone*>(phone.get()), nullptr);
+    EXPECT_EQ(phone->GetName(), "GameHudScreen");
+
+    CCaptureLog log;
+    EXPECT_EQ(Get("GameHudScreen", 2), nullptr);
+    EXPECT_TRUE(log.HasLineEndingWith("No screen by name GameHudScreen for paradigm Undefined"));
+}
+
+TEST_F(ScreensTest, CommonScreensAreTheSameForEveryParadigm)
+{
+    for (int paradigm : {0, 1, 2})
+    {
+        auto splash = Get("TQSplashScreen", paradigm);
+        EXPECT_NE(dynamic_cast<CTQSplashScreen*>(splash.get()), nullptr) << paradigm;
+    }
+}
+
+TEST_F(ScreensTest, NamesAreExactAndUnknownOnesAnswerNullWithTheErrorLine)
+{
+    struct SCase
+    {
+        const char* name;
+        int paradigm;
+        const char* line;
+    };
+    const SCase cases[] = {
+        {"tqsplashscreen", 1, "No screen by name tqsplashscreen for paradigm Tablet"},
+        {"", 0, "No screen by name  for paradigm Phone"},
+        // A screen that is not built yet answers as an unknown one.
+        {"AlertScreen", 1, "No screen by name AlertScreen for paradigm Tablet"},
+    };
+    for (const SCase& c : cases)
+    {
+        CCaptureLog log;
+        EXPECT_EQ(Get(c.name, c.paradigm), nullptr) << c.name;
+        EXPECT_TRUE(log.HasLineEndingWith(c.line)) << c.name;
+    }
+}
+
+TEST_F(ScreensTest, EveryCallMakesANewScreen)
+{
+    auto first = Get("TQSplashScreen", 1);
+    auto second = Get("TQSplashScreen", 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), second.get());
+}
