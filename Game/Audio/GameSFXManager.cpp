@@ -234,9 +234,14 @@ void C_GameSFXManager::PreLoadAll(eSFXFiles file, bool unloadFirst)
                 continue;
             }
 
+            // Each effect loads its files under its own names: the player gives no sound for a name
+            // it holds already, and the tables share files between effects.
             sSFXType record;
             for (const std::string& soundFile : files)
-                record.variants.push_back(m_pSoundManager ? m_pSoundManager->LoadSound(soundFile, soundFile) : nullptr);
+            {
+                const std::string soundName = name + "/" + soundFile;
+                record.variants.push_back(m_pSoundManager ? m_pSoundManager->LoadSound(soundName, soundFile) : nullptr);
+            }
             record.name = name;
             record.minInterval = interval;
             record.lastPlayed = 0.0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,14 @@
 #include "Framework/NewFramework/Utilities/Crypt/Digest.h"
 #include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
+#include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/DataHash.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +47,6 @@ namespace
 {
 const char* const kArchive = "Assets/data.jet";
 const char* const kDigest = "Assets/data.brz";
-const char* const kOpenFailure = "Couldn't open data file";
 
 // The device scale whose texture class reads the descriptions of a size folder.
 bool DeviceScaleOfFolder(const std::string& file, int32_t& scale)
@@ -90,6 +98,7 @@ const std::vector<std::string>& CContentCheck::Run()
     CheckFonts();
     CheckLanguages();
     CheckSounds();
+    CheckSoundTables();
     CheckCacheLists();
     CheckArchive();
     CheckDigest();
@@ -456,6 +465,53 @@ void CContentCheck::CheckSounds()
     }
 }
 
+// --- Sound tables ---
+
+void CContentCheck::CheckSoundTables()
+{
+    std::unique_ptr<CSoundManager> player(CAppServiceFactory().CreateSoundManager(m_pFileIO.get()));
+    player->Load();
+    CPlayerProfileV1 profile;
+    IBasePointers base;
+    base.m_pFileIO = m_pFileIO.get();
+    base.m_pSoundManager = player.get();
+    CGameSystemPointers bag(base);
+    bag.m_pPlayerProfile = &profile;
+
+    C_GameSFXManager::DestroyInstance();
+    C_GameSFXManager* effects = C_GameSFXManager::Instance();
+    effects->SetGamePointers(&bag);
+    // The global table stays loaded beside the menu's, then beside the match's.
+    const std::pair<eSFXFiles, const char*> tables[] = {{SFX_FILE_GLOBAL, "Assets/JSON/Audio/global.json"},
+                                                        {SFX_FILE_MENU, "Assets/JSON/Audio/menu_sfx.json"},
+                                                        {SFX_FILE_GAME, "Assets/JSON/Audio/game_sfx.json"}};
+    for (const auto& [table, file] : tables)
+    {
+        bool loaded = false;
+        Logged(file,
+               [&]
+               {
+                   effects->PreLoadAll(table, table != SFX_FILE_GLOBAL);
+                   loaded = effects->IsLoaded();
+               });
+        if (!loaded)
+            Problem(file, "does not load through the sound-effect manager");
+        for (const C_GameSFXManager::sSFXType& effect : effects->GetEffects())
+        {
+            if (!effect.initialised || (table != SFX_FILE_GLOBAL && effect.global))
+                continue;
+            for (const CSoundManager::s_Sound* sound : effect.variants)
+            {
+                if (!sound)
+                    Problem(file, "has the effect " + effect.name + " with a file that gives no sound");
+            }
+        }
+    }
+    C_GameSFXManager::DestroyInstance();
+    bag.m_pPlayerProfile = nullptr;
+    player->Unload();
+}
+
 // --- Cache lists ---
 
 void CContentCheck::CheckCacheLists()
@@ -482,6 +538,26 @@ void CContentCheck::CheckCacheLists()
                 Problem(file, "lists " + name.get<std::string>() + ", which does not exist");
         }
     }
+
+    // The folders the game reads itself at start-up, through their lists.
+    IBasePointers base;
+    base.m_pFileIO = m_pFileIO.get();
+    CGameSystemPointers bag(base);
+    CProjectileSkinDataList projectileSkins;
+    CProjectileSkinDataList towerSkins;
+    CProfileSkinDataList profileSkins;
+    CCannedChatDataList chatPacks;
+    const std::pair<std::string, std::function<void()>> folders[] = {
+        {"Assets/JSON/ProjectileSkinDefinitions/",
+         [&] { projectileSkins.BuildFromFolderData("Assets/JSON/ProjectileSkinDefinitions/", &bag); }},
+        {"Assets/JSON/TowerSkinDefinitions/",
+         [&] { towerSkins.BuildFromFolderData("Assets/JSON/TowerSkinDefinitions/", &bag); }},
+        {"Assets/JSON/ProfileSkinDefinitions/",
+         [&] { profileSkins.BuildFromFolderData("Assets/JSON/ProfileSkinDefinitions/", &bag); }},
+        {"Assets/JSON/ChatPacks/", [&] { chatPacks.BuildFromFolderData("Assets/JSON/ChatPacks/", &bag); }},
+    };
+    for (const auto& [folder, build] : folders)
+        Logged(folder + "CacheList.json", build);
 }
 
 // --- Archive and digest ---
@@ -537,48 +613,17 @@ void CContentCheck::CheckArchive()
 
 std::string CContentCheck::ComputedDataHash()
 {
-    std::unique_ptr<IFile> file(m_pFileIO->OpenFile(kArchive, m_pFileIO->m_assetPolicy, eFileOpenMode_Read));
-    if (!file)
-        return kOpenFailure;
-    CDigest digest(CDigest::MD5);
-    uint8_t buffer[1024];
-    for (uint64_t read = file->ReadBytes(buffer, sizeof(buffer)); read > 0;
-         read = file->ReadBytes(buffer, sizeof(buffer)))
-        digest.Update(buffer, static_cast<size_t>(read));
-    const std::vector<unsigned char> archiveDigest = digest.Final();
-    const std::string text =
-        HashHelper::ValueToHexString(m_settings.saltA) + HashHelper::ValueToHexString(m_settings.saltB) +
-        HashHelper::BufferToHexString(archiveDigest.data(), static_cast<unsigned>(archiveDigest.size())) +
-        HashHelper::ValueToHexString(m_settings.saltC);
-    return HashHelper::MD5String(text, 16);
+    return CDataHash::Calculate(m_pFileIO.get(), {m_settings.saltA, m_settings.saltB, m_settings.saltC});
 }
 
 std::string CContentCheck::ExpectedDataHash()
 {
-    std::unique_ptr<IFile> file(m_pFileIO->OpenFile(kDigest, m_pFileIO->m_assetPolicy, eFileOpenMode_Read));
-    std::string text;
-    if (!file || !file->ReadString(text))
-        return std::string();
-    size_t position = 0;
-    for (int found = 0; found < 3; ++found)
-    {
-        position = text.find('\n', position);
-        if (position == std::string::npos)
-            return std::string();
-        ++position;
-    }
-    position += 13; // the fourteenth character of the fourth line
-    if (position + 32 > text.size())
-        return std::string();
-    return text.substr(position, 32);
+    return CDataHash::GetExpected(m_pFileIO.get());
 }
 
 uint64_t CContentCheck::PartialDataHash()
 {
-    const std::string computed = ComputedDataHash();
-    if (computed == ExpectedDataHash())
-        return 0;
-    return computed.size() >= 32 ? HashHelper::HexStringToValue(computed.substr(24, 8)) : ~uint64_t{0};
+    return CDataHash::Partial(ComputedDataHash(), ExpectedDataHash());
 }
 
 void CContentCheck::CheckDigest()

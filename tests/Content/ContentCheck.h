@@ -48,7 +48,11 @@ public:
     // Every sound effect decodes whole and every music track streams; every file the sound
     // tables name exists.
     void CheckSounds();
-    // Every "CacheList.json" has its "Files" list, and each file it names exists.
+    // The sound tables load through the game's sound-effect manager as the splash and match
+    // screens load them, and every effect gets a sound for each file it names.
+    void CheckSoundTables();
+    // Every "CacheList.json" has its "Files" list, and each file it names exists; the definition
+    // folders the game reads at start-up load through their lists.
     void CheckCacheLists();
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.

@@ -249,6 +249,21 @@ const SBrokenPack kBrokenPacks[] = {
     {"CacheListWithoutFiles",
      [](const fs::path& root) { WriteBytes(root / "Assets/JSON/ChatPacks/CacheList.json", R"({"files": []})"); },
      &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "has no \"Files\" list"},
+    {"ChatPackThatIsNotAnObject",
+     [](const fs::path& root)
+     {
+         WriteBytes(root / "Assets/JSON/ChatPacks/CacheList.json", R"({"Files": ["pack.json"]})");
+         WriteBytes(root / "Assets/JSON/ChatPacks/pack.json", "[1, 2]");
+     },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "logged"},
+    {"SoundTableNamesAnUnknownEffect",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/Audio/menu_sfx.json", "[\"PLAYER_FOUND\"", "[\"PLAYER_LOST\""); },
+     &CContentCheck::CheckSoundTables, "Assets/JSON/Audio/menu_sfx.json", "NO SFX ENUM FOUND FOR SFX NAME PLAYER_LOST"},
+    {"SoundTableEffectWithAFileTwice",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/Audio/game_sfx.json", "[\"pop.wav\"]", "[\"pop.wav\", \"pop.wav\"]"); },
+     &CContentCheck::CheckSoundTables, "Assets/JSON/Audio/game_sfx.json", "POPS with a file that gives no sound"},
     {"ArchiveMemberWithABadCrc",
      [](const fs::path& root) { ASSERT_TRUE(BreakMemberCrc(root / "Assets/data.jet", "Assets/Loc/English.xml")); },
      &CContentCheck::CheckArchive, "Assets/data.jet", "member Assets/Loc/English.xml does not read"},

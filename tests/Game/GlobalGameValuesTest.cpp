@@ -67,7 +67,7 @@ TEST_F(GlobalGameValuesTest, ServerAddressesShowTheirShortForm)
         {"relay-eu-west-1.example.com", "-west-1"},
         {"relay-eu.example.com", "1"}, // fewer than two "-" in the first label
         {"relay.example.com", "1"},
-        {"localhost", "1"},                 // no "."
+        {"localhost", "1"}, // no "."
         {"", "1"},
     };
     for (const SCase& c : cases)

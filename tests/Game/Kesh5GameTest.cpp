@@ -199,7 +199,8 @@ TEST_F(Kesh5GameTest, APackWithoutItsArchiveIsReportedOnceAndShutsDownCleanly)
     EXPECT_EQ(game->m_pScreenManager, nullptr);
     EXPECT_FALSE(Errors(log.lines).empty());
     // The hash of a client without its data cannot be taken and says so.
-    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line)
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line)
                             { return line.find("The data hash could not be computed") != std::string::npos; }));
 
     CCore::RunMainThreadTasks();

@@ -33,7 +33,8 @@ TEST_F(QueuedProductInfoTest, QueueRoundTripsInOrderThroughTheScrambledForm)
 
     std::string plain = stored;
     ASSERT_TRUE(UnscrambleArchiveText(plain));
-    EXPECT_EQ(plain, R"({"version":1.0,"":[{"p":"keshvornix_medallions_1","n":"user-1"},{"p":"keshvornix_starter","n":""}]})");
+    EXPECT_EQ(plain,
+              R"({"version":1.0,"":[{"p":"keshvornix_medallions_1","n":"user-1"},{"p":"keshvornix_starter","n":""}]})");
 
     std::vector<QueuedProductInfo> read;
     ASSERT_TRUE(decrypt_and_deserialize(read, stored, true));
@@ -99,7 +100,8 @@ TEST_F(QueuedProductInfoTest, TheFileIsReadThroughTheFileAccess)
     std::string stored;
     ASSERT_TRUE(encrypt_and_serialize(TwoPurchases(), stored));
     {
-        std::unique_ptr<IFile> file(fileIO.OpenFile(c_QueuedPurchasesFile, fileIO.m_documentPolicy, eFileOpenMode_Write));
+        std::unique_ptr<IFile> file(
+            fileIO.OpenFile(c_QueuedPurchasesFile, fileIO.m_documentPolicy, eFileOpenMode_Write));
         ASSERT_TRUE(file);
         ASSERT_TRUE(encrypt_and_serialize(TwoPurchases(), file.get()));
     }

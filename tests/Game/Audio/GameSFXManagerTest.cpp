@@ -111,12 +111,12 @@ TEST_F(GameSFXManagerTest, ReloadingTheMenuTableKeepsGlobalEffectsAndDropsTheGam
 {
     manager->PreLoadAll(SFX_FILE_GLOBAL, true);
     manager->PreLoadAll(SFX_FILE_GAME, true);
-    EXPECT_TRUE(sounds.IsLoaded("pop.wav"));
+    EXPECT_TRUE(sounds.IsLoaded("POPS/pop.wav"));
     manager->PreLoadAll(SFX_FILE_MENU, true);
     CApp::m_gameTime.dTotalTime = 1.0;
-    EXPECT_FALSE(sounds.IsLoaded("pop.wav"));
-    EXPECT_TRUE(sounds.IsLoaded("tap.wav"));
-    EXPECT_TRUE(sounds.IsLoaded("buy2.wav"));
+    EXPECT_FALSE(sounds.IsLoaded("POPS/pop.wav"));
+    EXPECT_TRUE(sounds.IsLoaded("TAP/tap.wav"));
+    EXPECT_TRUE(sounds.IsLoaded("BUY/buy2.wav"));
 
     manager->Play(SFX_TAP);
     EXPECT_EQ(sounds.played.size(), 1u);
@@ -128,14 +128,15 @@ TEST_F(GameSFXManagerTest, ReloadingTheMenuTableKeepsGlobalEffectsAndDropsTheGam
 
 TEST_F(GameSFXManagerTest, AnUnknownNameEndsTheTableThere)
 {
-    root.WriteFile("Assets/JSON/Audio/game_sfx.json",
-                   R"({"SFX": [["POPS", 0.0, ["pop.wav"]], ["NOT_AN_EFFECT", 0.0, ["x.wav"]], ["EXPLOSION", 0.0, ["b.wav"]]]})");
+    root.WriteFile(
+        "Assets/JSON/Audio/game_sfx.json",
+        R"({"SFX": [["POPS", 0.0, ["pop.wav"]], ["NOT_AN_EFFECT", 0.0, ["x.wav"]], ["EXPLOSION", 0.0, ["b.wav"]]]})");
     CCaptureLog log;
     manager->PreLoadAll(SFX_FILE_GAME, false);
     EXPECT_TRUE(Logged(log, "NO SFX ENUM FOUND FOR SFX NAME NOT_AN_EFFECT"));
     EXPECT_FALSE(manager->IsLoaded());
-    EXPECT_TRUE(sounds.IsLoaded("pop.wav"));
-    EXPECT_FALSE(sounds.IsLoaded("b.wav"));
+    EXPECT_TRUE(sounds.IsLoaded("POPS/pop.wav"));
+    EXPECT_FALSE(sounds.IsLoaded("EXPLOSION/b.wav"));
 }
 
 TEST_F(GameSFXManagerTest, AnEffectWithoutSoundsIsRefusedAtLoadAndNeverPicked)
@@ -151,15 +152,29 @@ TEST_F(GameSFXManagerTest, AnEffectWithoutSoundsIsRefusedAtLoadAndNeverPicked)
     EXPECT_EQ(sounds.played.size(), 1u);
 }
 
-TEST_F(GameSFXManagerTest, AFileLoadedTwiceGivesAnEmptyVariantThatPlaysNothing)
+TEST_F(GameSFXManagerTest, EffectsSharingASoundFileEachPlayIt)
 {
     root.WriteFile("Assets/JSON/Audio/game_sfx.json",
                    R"({"SFX": [["POPS", 0.0, ["hit.wav"]], ["EXPLOSION", 0.0, ["hit.wav"]]]})");
     manager->PreLoadAll(SFX_FILE_GAME, false);
     CApp::m_gameTime.dTotalTime = 1.0;
-    CCaptureLog log;
+    manager->Play(SFX_POPS);
     manager->Play(SFX_EXPLOSION);
-    EXPECT_TRUE(sounds.played.empty());
+    ASSERT_EQ(sounds.played.size(), 2u);
+    EXPECT_NE(sounds.played[0], sounds.played[1]);
+}
+
+TEST_F(GameSFXManagerTest, AVariantThatGaveNoSoundPlaysNothingAndSaysSo)
+{
+    // The same file twice in one effect: its second load gives no sound.
+    root.WriteFile("Assets/JSON/Audio/game_sfx.json", R"({"SFX": [["POPS", 0.0, ["hit.wav", "hit.wav"]]]})");
+    manager->PreLoadAll(SFX_FILE_GAME, false);
+    CApp::m_gameTime.dTotalTime = 1.0;
+    CCaptureLog log;
+    // The seeded generator picks both variants within a few plays.
+    for (int i = 0; i < 16; ++i)
+        manager->Play(SFX_POPS);
+    EXPECT_FALSE(sounds.played.empty());
     EXPECT_TRUE(log.HasLineEndingWith("Playing SFX that should exist"));
 }
 

@@ -36,8 +36,7 @@ TEST_F(LocalSettingsTest, MissingMusicAndSfxReadAsOnEvenWhenTheRecordHeldOff)
     settings.m_bMusic = false;
     settings.m_bSFX = false;
     settings.m_uAnalyticsThrottle = 42;
-    ASSERT_TRUE(
-        (decrypt_and_deserialize<JSONArchive>(settings, R"({"version":1.0,"":{"SyncClock":7}})", true)));
+    ASSERT_TRUE((decrypt_and_deserialize<JSONArchive>(settings, R"({"version":1.0,"":{"SyncClock":7}})", true)));
     EXPECT_TRUE(settings.m_bMusic);
     EXPECT_TRUE(settings.m_bSFX);
     // Other keys that are absent keep what the record held.
