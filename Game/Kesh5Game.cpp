@@ -91,7 +91,14 @@ constexpr char kExtraSpriteInfo[] = "ExtraAssets/Textures/ExtraSpriteInfo.xml";
 constexpr char kFirstScreen[] = "TQSplashScreen";
 constexpr char kAppFont[] = "vudadure_20_black_stroke";
 constexpr unsigned int kAnalyticsServers = 2;
+constexpr double kDefaultProfileUploadInterval = 300.0; // seconds
 } // namespace
+
+double get_profile_upload_interval()
+{
+    // The server settings that may shorten it are not fetched yet.
+    return kDefaultProfileUploadInterval;
+}
 
 CKesh5Game::CKesh5Game() : CKesh5Game(std::make_unique<CAppServiceFactory>()) {}
 
@@ -590,12 +597,9 @@ void CKesh5Game::TearDownGame()
 
     // 3. Analytics hears that the application goes; the bag's destination leaves the facade
     // before the bag deletes it.
-    if (m_pGamePointers)
-    {
-        REZodedudad::Instance()->AppDestroyed();
-        if (m_pGamePointers->m_pAnalytics)
-            REZodedudad::Instance()->Remove(m_pGamePointers->m_pAnalytics);
-    }
+    REZodedudad::Instance()->AppDestroyed();
+    if (m_pGamePointers && m_pGamePointers->m_pAnalytics)
+        REZodedudad::Instance()->Remove(m_pGamePointers->m_pAnalytics);
 
     // 4. Notifications.
     ClearNotifications();

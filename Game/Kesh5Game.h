@@ -24,6 +24,9 @@ class CLegacyNetworkQueue;
 class CMatchmakingManager;
 class CTransitionHelper;
 
+// The period, in seconds, at which the player profile is uploaded to cloud storage.
+double get_profile_upload_interval();
+
 // The game's application object: the engine's application that loads the game's content, builds
 // its pointer bag and first screen, reacts to the lifecycle and tears the game down in order.
 // Main thread only.
