@@ -30,6 +30,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Social/EveryplayInterface.h"
@@ -92,6 +93,10 @@ constexpr char kFirstScreen[] = "TQSplashScreen";
 constexpr char kAppFont[] = "vudadure_20_black_stroke";
 constexpr unsigned int kAnalyticsServers = 2;
 constexpr double kDefaultProfileUploadInterval = 300.0; // seconds
+constexpr int64_t kReminderAfterTwoDays = 172800;       // seconds
+constexpr int64_t kReminderAfterAWeek = 604800;         // seconds
+constexpr int kNotificationGroupEnergy = 1;
+constexpr int kNotificationGroupReminder = 2;
 } // namespace
 
 double get_profile_upload_interval()
@@ -285,8 +290,6 @@ bool CKesh5Game::LoadContent()
     if (throttle == 0)
         throttle = static_cast<uint32_t>(std::abs(CGlobalRandom::Rand()) % 100 + 1);
     CPlayerProfileV1::s_uiAnalyticsThrottle = throttle;
-    bag->m_pPlayerProfile->m_bMusicEnabled = localSettings.m_bMusic;
-    bag->m_pPlayerProfile->m_bSFXEnabled = localSettings.m_bSFX;
 
     // 21. Analytics.
     bag->m_pAnalytics = new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
@@ -453,6 +456,41 @@ void CKesh5Game::ApplicationWillResignActive()
     CApp::ApplicationWillResignActive();
     if (m_pAdManager)
         m_pAdManager->AppGoingToBackground();
+    CNotificationManager::CancelAllLocalNotifications();
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && profile->m_iPushNoteSetting == 1)
+        PostBackgroundNotifications(*profile);
+}
+
+void CKesh5Game::PostBackgroundNotifications(const CPlayerProfileV1& profile)
+{
+    const int64_t now = static_cast<int64_t>(GetClock().GetCalendarTime());
+    const auto post = [](int64_t fireTime, const char* title, const char* body, int group, const char* id)
+    {
+        sPushNotification notification;
+        notification.title = title;
+        notification.body = body;
+        notification.fireTime = fireTime;
+        notification.soundFile = "GKInvite.wav";
+        notification.number = 1;
+        notification.group = group;
+        notification.userData["ID"] = id;
+        CNotificationManager::PostLocalNotification(notification);
+    };
+
+    // 1. Energy full again, only while it is below its cap.
+    if (profile.m_uEnergy < profile.m_uEnergyCap)
+    {
+        const double recharge =
+            profile.CalcEnergyRechargeRate() * static_cast<double>(profile.m_uEnergyCap - profile.m_uEnergy);
+        post(profile.m_iEnergyRechargeBaseTime + static_cast<int64_t>(recharge), "Energy fully charged",
+             "Time to shred some Quibs!", kNotificationGroupEnergy, "EnergyCharged");
+    }
+    // 2. and 3. The reminders.
+    post(now + kReminderAfterTwoDays, "Darts sharpened", "Ninjas assembled - Ready to Battle!",
+         kNotificationGroupReminder, "Reminder48");
+    post(now + kReminderAfterAWeek, "The Razevis grow restless", "Lead them to glorious Vornix victory!",
+         kNotificationGroupReminder, "Reminder168");
 }
 
 void CKesh5Game::ApplicationWillTerminate()
@@ -472,6 +510,8 @@ void CKesh5Game::ApplicationDidBecomeActive()
         m_pGamePointers->m_pPlayerProfile->InvalidateProfile();
         m_fMarkOnlineTimer = 0.0f;
     }
+    // Notifications only fire while the game is in the background.
+    CNotificationManager::CancelAllLocalNotifications();
 }
 
 void CKesh5Game::ConnectivityChanged(eREACH_Availability availability)

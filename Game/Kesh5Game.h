@@ -22,6 +22,7 @@ class CGameSystemPointers;
 class CGiftingManager;
 class CLegacyNetworkQueue;
 class CMatchmakingManager;
+class CPlayerProfileV1;
 class CTransitionHelper;
 
 // The period, in seconds, at which the player profile is uploaded to cloud storage.
@@ -101,6 +102,8 @@ protected:
     void HandleEvent(CTransitionHelperEvent_TransitionEnded* /*event*/) override {}
 
 private:
+    // The energy notice (while energy is below its cap) and the two reminders.
+    void PostBackgroundNotifications(const CPlayerProfileV1& profile);
     // Reports a failed start once and leaves the application without services.
     void ReportLoadFailure(const std::string& what);
     // Undoes content loading, newest first; safe when loading never ran or stopped early.

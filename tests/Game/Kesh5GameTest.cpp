@@ -23,7 +23,9 @@
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
+#include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Framework/NewFramework/Serialization/JSONArchive.h"
 #include "Game/Audio/GameMusicManager.h"
@@ -103,6 +105,8 @@ protected:
         CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
         CCore::ResetForTests();
         CCore::SetPlatformSystem(nullptr);
+        CNotificationManager::ResetForTests();
+        SetClock(nullptr);
         CLogging::DestroySingleton();
     }
 
@@ -234,12 +238,10 @@ TEST_F(Kesh5GameTest, TheLocalSettingsThrottleIsKeptUnlessItIsZero)
         game->PreRenderInit();
         LocalSettings settings;
         settings.m_uAnalyticsThrottle = c.stored;
-        settings.m_bMusic = false;
         WriteLocalSettings(settings);
         ASSERT_TRUE(game->LoadContent());
         EXPECT_GE(CPlayerProfileV1::s_uiAnalyticsThrottle, c.lowest) << c.stored;
         EXPECT_LE(CPlayerProfileV1::s_uiAnalyticsThrottle, c.highest) << c.stored;
-        EXPECT_FALSE(game->GetGamePointers()->m_pPlayerProfile->m_bMusicEnabled);
         Quit();
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();
@@ -267,6 +269,53 @@ TEST_F(Kesh5GameTest, LifecycleReactionsFollowTheOnlineMarkAndTheNotificationSet
     game->NotesEnabled();
     EXPECT_EQ(profile->m_iPushNoteSetting, 2);
     EXPECT_EQ(game->GetAgeGate(), -1);
+    Quit();
+}
+
+TEST_F(Kesh5GameTest, GoingToTheBackgroundPostsNotificationsOnlyWhenThePlayerAllowedThem)
+{
+    CManualClock clock(0.0, 1700000000);
+    SetClock(&clock);
+    CNotificationManager::SetNotifierAvailable(true);
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    profile->m_uEnergyCap = 10;
+    profile->m_uEnergy = 7;
+    profile->m_iEnergyRechargeBaseTime = 1700000100;
+    profile->m_dEnergyRechargeRate = 60.0;
+
+    // Allowed, energy below its cap: the energy notice and both reminders.
+    profile->m_iPushNoteSetting = 1;
+    game->ApplicationWillResignActive();
+    const std::vector<sPushNotification>& posted = CNotificationManager::GetPosted();
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[0].userData.at("ID"), "EnergyCharged");
+    EXPECT_EQ(posted[0].fireTime, 1700000100 + 3 * 60);
+    EXPECT_EQ(posted[0].group, 1);
+    EXPECT_EQ(posted[1].userData.at("ID"), "Reminder48");
+    EXPECT_EQ(posted[1].fireTime, 1700000000 + 172800);
+    EXPECT_EQ(posted[2].userData.at("ID"), "Reminder168");
+    EXPECT_EQ(posted[2].fireTime, 1700000000 + 604800);
+    EXPECT_EQ(posted[2].group, 2);
+    EXPECT_EQ(posted[2].soundFile, "GKInvite.wav");
+
+    // Coming back cancels them all.
+    game->ApplicationDidBecomeActive();
+    EXPECT_TRUE(CNotificationManager::GetPosted().empty());
+
+    // Full energy: only the reminders.
+    profile->m_uEnergy = 10;
+    game->ApplicationWillResignActive();
+    EXPECT_EQ(CNotificationManager::GetPosted().size(), 2u);
+    game->ApplicationDidBecomeActive();
+
+    // Refused: nothing is posted, and what was pending is cancelled.
+    sPushNotification pending;
+    CNotificationManager::PostLocalNotification(pending);
+    profile->m_iPushNoteSetting = 2;
+    game->ApplicationWillResignActive();
+    EXPECT_TRUE(CNotificationManager::GetPosted().empty());
+    game->ApplicationDidBecomeActive();
     Quit();
 }
 

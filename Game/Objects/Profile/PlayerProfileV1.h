@@ -23,6 +23,8 @@ public:
     bool IsValid() const { return m_bValid; }
     // Every player counts as above the age gate.
     bool IsUserAboveAgeGate() const { return true; }
+    // Seconds per energy point.
+    double CalcEnergyRechargeRate() const { return m_dEnergyRechargeRate; }
 
     // The device's analytics sampling number (1 to 100 unless the local settings hold another).
     static inline uint32_t s_uiAnalyticsThrottle = 0;
@@ -32,6 +34,12 @@ public:
     // "PushNoteSettingInt": 0 not chosen, 1 allowed, 2 refused.
     int m_iPushNoteSetting = 0;
     bool m_bValid = true;
+    // Energy, its recharge cap, "EnergyRechargeBaseTime" (seconds since the epoch) and the base
+    // recharge rate (seconds per point).
+    unsigned long long m_uEnergy = 0;
+    unsigned long long m_uEnergyCap = 0;
+    int64_t m_iEnergyRechargeBaseTime = 0;
+    double m_dEnergyRechargeRate = 0.0;
     CGameSystemPointers* m_pGamePointers = nullptr;
     std::string m_sSaveFileName;
 };
