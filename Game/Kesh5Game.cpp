@@ -349,8 +349,7 @@ bool CKesh5Game::LoadContent()
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
     // 31. The application's events.
-    CObserver<CEvent_ReachabilityChanged_iOSOnly>::Subscribe(m_pEventManager);
-    CObserver<CTransitionHelperEvent_TransitionEnded>::Subscribe(m_pEventManager);
+    SubscribeObservers(m_pEventManager);
 
     // 32. Assets downloaded to the cache are found too.
     m_pFileIO->m_assetPolicy.AddLocation(eFileLocation_Cache);
@@ -414,6 +413,19 @@ bool CKesh5Game::LoadContent()
 
     // 46. Done.
     return true;
+}
+
+void CKesh5Game::SubscribeObservers(CEventManager* events)
+{
+    CObserver<CAdRewardEvent>::Subscribe(events);
+    CObserver<CFrameworkAnalyticsEvent>::Subscribe(events);
+    CObserver<CBankDataAvailable>::Subscribe(events);
+    CObserver<CInitialProfileLoadEvent>::Subscribe(events);
+    CObserver<CEvent_ReachabilityChanged_iOSOnly>::Subscribe(events);
+    CObserver<CEvent_ScreenChange>::Subscribe(events);
+    CObserver<CInviteToPrivateGameEvent>::Subscribe(events);
+    CObserver<CTransitionHelperEvent_TransitionEnded>::Subscribe(events);
+    CObserver<CQueueNotificationEvent>::Subscribe(events);
 }
 
 void CKesh5Game::SetupSprites()

@@ -5,11 +5,18 @@
 #include <vector>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreDelegate.h"
+#include "Framework/NewFramework/AdServer/AdRewardEvent.h"
+#include "Framework/NewFramework/Analytics/FrameworkAnalyticsEvent.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
+#include "Game/Events/BankDataAvailable.h"
+#include "Game/Events/Event_ScreenChange.h"
+#include "Game/Events/InitialProfileLoadEvent.h"
+#include "Game/Events/InviteToPrivateGameEvent.h"
+#include "Game/Events/QueueNotificationEvent.h"
 #include "Game/QueuedProductInfo.h"
 
 class BRMassUserLookup;
@@ -17,6 +24,7 @@ class C_AdHandler;
 class C_AdManager;
 class CAssetBag;
 class CDisconnectHelper;
+class CEventManager;
 class CEveryplayInterface;
 class CGameSystemPointers;
 class CGiftingManager;
@@ -34,8 +42,15 @@ double get_profile_upload_interval();
 class CKesh5Game : public CApp,
                    public CStoreInterfaceDelegate,
                    public CAchievementScoreDelegate,
+                   public CObserver<CAdRewardEvent>,
+                   public CObserver<CFrameworkAnalyticsEvent>,
+                   public CObserver<CBankDataAvailable>,
+                   public CObserver<CInitialProfileLoadEvent>,
                    public CObserver<CEvent_ReachabilityChanged_iOSOnly>,
-                   public CObserver<CTransitionHelperEvent_TransitionEnded>
+                   public CObserver<CEvent_ScreenChange>,
+                   public CObserver<CInviteToPrivateGameEvent>,
+                   public CObserver<CTransitionHelperEvent_TransitionEnded>,
+                   public CObserver<CQueueNotificationEvent>
 {
 public:
     using QueuedProductInfo = ::QueuedProductInfo;
@@ -89,6 +104,8 @@ public:
     void ClearNotifications();
 
     CGameSystemPointers* GetGamePointers() const { return m_pGamePointers; }
+    // Subscribes every observer base to the manager (null: unsubscribes them).
+    void SubscribeObservers(CEventManager* events);
     const std::vector<QueuedProductInfo>& GetQueuedPurchases() const { return m_vQueuedPurchases; }
 
     // The build number the settings screen shows.
@@ -98,8 +115,16 @@ protected:
     // Engine services made by the given factory (tests run the game without a window).
     explicit CKesh5Game(std::unique_ptr<CAppServiceFactory> factory);
 
+    // The application's reactions to its events come with the services that send them.
+    void HandleEvent(CAdRewardEvent* /*event*/) override {}
+    void HandleEvent(CFrameworkAnalyticsEvent* /*event*/) override {}
+    void HandleEvent(CBankDataAvailable* /*event*/) override {}
+    void HandleEvent(CInitialProfileLoadEvent* /*event*/) override {}
     void HandleEvent(CEvent_ReachabilityChanged_iOSOnly* /*event*/) override {}
+    void HandleEvent(CEvent_ScreenChange* /*event*/) override {}
+    void HandleEvent(CInviteToPrivateGameEvent* /*event*/) override {}
     void HandleEvent(CTransitionHelperEvent_TransitionEnded* /*event*/) override {}
+    void HandleEvent(CQueueNotificationEvent* /*event*/) override {}
 
 private:
     // The energy notice (while energy is below its cap) and the two reminders.
