@@ -508,7 +508,8 @@ void CTextureManager::LoadCompoundFile(const std::string& folder, const std::str
     const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
     if (list.is_discarded() || !list.is_object())
         return;
-    const nlohmann::json* files = FindListMember(list, "files", nlohmann::json::value_t::array, path, "\"files\" is not an array");
+    const nlohmann::json* files =
+        FindListMember(list, "files", nlohmann::json::value_t::array, path, "\"files\" is not an array");
     if (!files)
         return;
 
@@ -516,7 +517,8 @@ void CTextureManager::LoadCompoundFile(const std::string& folder, const std::str
     {
         if (!entry.is_object())
             continue;
-        const nlohmann::json* file = FindListMember(entry, "file", nlohmann::json::value_t::string, path, "a \"file\" is not a string");
+        const nlohmann::json* file =
+            FindListMember(entry, "file", nlohmann::json::value_t::string, path, "a \"file\" is not a string");
         if (!file)
             continue;
         const std::string name = file->get<std::string>();

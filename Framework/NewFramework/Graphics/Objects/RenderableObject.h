@@ -17,8 +17,7 @@ class CSharedPositionableObject : public virtual CBasePositionableObject
 // alignment offset of its box against the node's position, the size and alignment setters that
 // mark the vertices stale, and the bounds in the parent's frame. TNode is the node as a plain base
 // or as a virtual one (CSharedPositionableObject); TVertex is the vertex record.
-template <class TNode, class TVertex>
-class CRenderableObject : public TNode
+template <class TNode, class TVertex> class CRenderableObject : public TNode
 {
 public:
     ~CRenderableObject() override = default;
