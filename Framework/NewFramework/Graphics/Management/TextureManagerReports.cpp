@@ -122,7 +122,7 @@ void CTextureManager::PrintUntouchedAssets(bool toFile)
             if (!m_pFileIO->FileExists(fileName, policy))
                 break;
         }
-        file.reset(m_pFileIO->OpenFile(fileName, policy, eFileOpenMode_Write));
+        file = m_pFileIO->OpenFile(fileName, policy, eFileOpenMode_Write);
         if (!file)
             LOG_ERROR("Could not write the untouched assets report '%s'.", fileName.c_str());
     }
