@@ -223,7 +223,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
         return nullptr;
     }
 
-    // 5.
+    // 5. Name the sample format and rate.
     sound->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     sound->sampleRate = decoder.GetSampleRate();
     return sound;

@@ -466,7 +466,7 @@ std::string CValueDisplay::FormatValue(long long value) const
     if (row.format == SValueDisplayRow::FORMAT_HUNDREDTHS)
         text = FormatHundredths(value);
 
-    // 3. and 4.
+    // 3. and 4. Abbreviate millions, then thousands, when asked.
     std::string abbreviated;
     if (m_bAbbreviateMillions)
         abbreviated = Abbreviate(value, 1000000, "M", m_iDecimals);
@@ -475,7 +475,7 @@ std::string CValueDisplay::FormatValue(long long value) const
     if (!abbreviated.empty())
         text = abbreviated;
 
-    // 5.
+    // 5. Group the digits of an unabbreviated number.
     if (abbreviated.empty() && m_bDigitGrouping)
     {
         const std::string separator =
@@ -496,14 +496,14 @@ std::string CValueDisplay::FormatValue(long long value) const
 
 void CValueDisplay::UpdateValueDisplay()
 {
-    // 1. to 6.
+    // 1. to 6. Format the value.
     const long long value = m_llCurrentValue;
     const std::string text = FormatValue(value);
 
-    // 7.
+    // 7. Add the prefix and postfix, or the zero text.
     const std::string shown = m_sPrefix + (value == 0 && m_bShowZeroString ? m_sZeroString : text) + m_sPostfix;
 
-    // 8.
+    // 8. Show and colour the text, then lay the display out.
     m_pText->SetText(shown);
     if (RowOfType(m_eType).redWhenZero)
         m_pText->SetColour(value == 0 ? g_UIRedText : g_UIWhiteText, 0);
@@ -516,22 +516,22 @@ void CValueDisplay::UpdateValueDisplay()
 
 void CValueDisplay::UpdatePosition()
 {
-    // 1.
+    // 1. The gap, icon offset and text width at the icon's scale.
     const int gap = static_cast<int>(m_fGap * m_fIconScale);
     const int offset = static_cast<int>(m_fIconOffset * m_fIconScale);
     m_pText->RefreshVertices();
     const int textWidth = static_cast<int>(m_pText->GetW());
 
-    // 2.
+    // 2. The whole width.
     const int width = m_pIcon ? static_cast<int>(static_cast<float>(textWidth + gap) + m_pIcon->GetW()) : textWidth;
 
-    // 3.
+    // 3. The node itself is left-aligned.
     CBasePositionableObject::SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
 
-    // 4.
+    // 4. A centred display starts half its width to the left.
     int x0 = m_eRootAlignmentX == SPRITE_ALIGNMENT_CENTRE && !m_bCentredIcon ? -(width / 2) : 0;
 
-    // 5.
+    // 5. Place icon and text by the text's alignment.
     const float offsetX = static_cast<float>(offset);
     if (m_pIcon)
     {
@@ -561,7 +561,7 @@ void CValueDisplay::UpdatePosition()
         x0 = 0;
     }
 
-    // 6.
+    // 6. Move the centre and foreground to the start.
     m_pCentre->SetX(static_cast<float>(x0));
     m_pForeground->SetX(static_cast<float>(x0));
 }
