@@ -505,6 +505,7 @@ void CValueDisplay::UpdateValueDisplay()
 
     // 8. Show and colour the text, then lay the display out.
     m_pText->SetText(shown);
+    // A multiplier's colour only says whether it is zero, so a colour set on the display is ignored.
     if (RowOfType(m_eType).redWhenZero)
         m_pText->SetColour(value == 0 ? g_UIRedText : g_UIWhiteText, 0);
     else
