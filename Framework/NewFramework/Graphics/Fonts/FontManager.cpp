@@ -270,7 +270,7 @@ std::unique_ptr<IFile> CFontManager::FindFontFile(CBaseFileIO* fileIO, eTextureS
         const std::string path =
             folder + CTexture::TextureSizeToString(static_cast<eTextureSize>(candidate)) + "/" + file + ".fnt";
         if (fileIO->FileExists(path, fileIO->m_assetPolicy))
-            return std::unique_ptr<IFile>(fileIO->OpenFile(path, fileIO->m_assetPolicy, eFileOpenMode_Read));
+            return fileIO->OpenFile(path, fileIO->m_assetPolicy, eFileOpenMode_Read);
     }
     return nullptr;
 }
