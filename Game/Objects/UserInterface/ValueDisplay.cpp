@@ -151,7 +151,8 @@ const SValueDisplayRow& RowOfType(VD::eValueDisplayType type)
         if (row.type == type)
             return row;
     }
-    return kValueDisplayRows[std::size(kValueDisplayRows) - 1];
+    static const SValueDisplayRow plain;
+    return plain;
 }
 
 // Truncates toward zero, holding values a float rounds beyond the 64-bit range at its ends.
