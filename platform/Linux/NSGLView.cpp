@@ -324,7 +324,7 @@ void NSGLView::Reshape()
         CVec2i(geometry.originX, geometry.originY),
         CVec2i(static_cast<int32_t>(geometry.trueWidth), static_cast<int32_t>(geometry.trueHeight)));
 
-    // 6.
+    // 6. Tell the application and refresh the mouse areas.
     m_pAppClass->ScreenResized();
     UpdateTrackingRects();
 }

@@ -210,6 +210,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
     const int64_t read = decoder.ReadFrames(sound->samples.data(), frames);
     if (read != frames)
     {
+        // The decoder's own failure line first, as every platform logs it; then the file and the counts.
         LOG_ERROR("MyGetOpenALAudioData: ExtAudioFileRead FAILED, Error = %d", decoder.GetErrorCode());
         LOG_ERROR("Cannot decode sound file %s: read %lld of %lld frames", name.c_str(), static_cast<long long>(read),
                   static_cast<long long>(frames));
@@ -223,7 +224,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
         return nullptr;
     }
 
-    // 5.
+    // 5. Name the sample format and rate.
     sound->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     sound->sampleRate = decoder.GetSampleRate();
     return sound;

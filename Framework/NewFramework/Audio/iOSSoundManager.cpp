@@ -105,7 +105,7 @@ CSoundManager::s_Sound* iOSSoundManager::LoadSound(const std::string& name, cons
         return nullptr;
     }
 
-    // 5.
+    // 5. Report what OpenAL said while decoding.
     LogErrors("%x al error 1", "%x alc error 2");
 
     // 6. One buffer with the samples, one source playing it.
@@ -119,7 +119,7 @@ CSoundManager::s_Sound* iOSSoundManager::LoadSound(const std::string& name, cons
     alSourcef(sound->sourceId, AL_GAIN, 1.0f);
     decoded.reset();
 
-    // 7.
+    // 7. Keep the sound under its name.
     s_Sound* record = sound.release();
     m_sounds[name] = record;
     LogErrors("%x al error end", "%x alc error end");

@@ -65,6 +65,8 @@ CApp::~CApp()
     StopRendering();
     if (m_pConnectionManager)
         m_pConnectionManager->StopNetworkThread();
+    // What the platform layer has not released yet goes in the same order as there.
+    ReleaseServices();
 }
 
 bool CApp::LoadContent()
@@ -76,27 +78,29 @@ void CApp::PreRenderInit()
 {
     CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
 
-    m_pFileIO = m_pServiceFactory->CreateFileIO();
+    m_pOwnedFileIO = m_pServiceFactory->CreateFileIO();
+    m_pFileIO = m_pOwnedFileIO.get();
 
-    m_pTextureLoader = m_pServiceFactory->CreateTextureLoader(m_pFileIO);
+    m_pOwnedTextureLoader = m_pServiceFactory->CreateTextureLoader(m_pFileIO);
+    m_pTextureLoader = m_pOwnedTextureLoader.get();
     m_pTextureUploadListener = m_pServiceFactory->CreateTextureUploadListener();
-    m_pTextureLoader->AddListener(m_pTextureUploadListener);
+    m_pTextureLoader->AddListener(m_pTextureUploadListener.get());
 
-    m_pTextureManager = m_pServiceFactory->CreateTextureManager(m_pTextureLoader, m_pFileIO);
+    m_pOwnedTextureManager = m_pServiceFactory->CreateTextureManager(m_pTextureLoader, m_pFileIO);
+    m_pTextureManager = m_pOwnedTextureManager.get();
 
     CRenderSystem::ChangeState(CHANGE_STATE_DEPTH_FUNC, 3);
 }
 
 bool CApp::LoadRendering(void* view)
 {
-    m_pRenderBarrier = new std::barrier<>(2);
-    m_pRenderMutex = new std::mutex();
+    m_pRenderBarrier = std::make_unique<std::barrier<>>(2);
+    m_pRenderMutex = std::make_unique<std::mutex>();
     m_pRenderThread = m_pServiceFactory->StartRenderThread(this, view);
     if (!m_pRenderThread)
     {
         // Without a render thread nobody would meet the barrier; frames then run alone.
-        delete m_pRenderBarrier;
-        m_pRenderBarrier = nullptr;
+        m_pRenderBarrier.reset();
         return false;
     }
     // The render thread arrives once its graphics layer is set up.
@@ -117,8 +121,7 @@ void CApp::StopRendering()
     }
     if (m_pRenderThread->joinable())
         m_pRenderThread->join();
-    delete m_pRenderThread;
-    m_pRenderThread = nullptr;
+    m_pRenderThread.reset();
 }
 
 CRenderLayer* CApp::CreateRenderLayer()
@@ -132,36 +135,36 @@ bool CApp::LoadContent(bool startRealtimeNetworking)
 
     m_pMemoryTracker = factory.CreateMemoryTracker();
     m_pMemoryTrackerListener = factory.CreateMemoryTrackerListener();
-    m_pMemoryTracker->AddListener(m_pMemoryTrackerListener);
+    m_pMemoryTracker->AddListener(m_pMemoryTrackerListener.get());
     m_pTimerTracker = factory.CreateTimerTracker();
 
     m_pApp = this;
-    m_pInput = factory.CreateInput();
-    m_pFontManager = factory.CreateFontManager(m_pTextureManager, m_pFileIO);
-    m_pSoundManager = factory.CreateSoundManager(m_pFileIO);
-    m_pMusicManager = factory.CreateMusicManager(m_pFileIO);
-    m_pTransitions = factory.CreateTransitions();
-    m_pStoreInterface = CreateStore();
-    m_pAchievementInterface = factory.CreateAchievementInterface();
-    m_pDebugXml = factory.CreateDebugXml(m_pFileIO);
-    m_pSocialInterface = CreateFacebook();
+    m_pInput = Own(m_pOwnedInput, factory.CreateInput());
+    m_pFontManager = Own(m_pOwnedFontManager, factory.CreateFontManager(m_pTextureManager, m_pFileIO));
+    m_pSoundManager = Own(m_pOwnedSoundManager, factory.CreateSoundManager(m_pFileIO));
+    m_pMusicManager = Own(m_pOwnedMusicManager, factory.CreateMusicManager(m_pFileIO));
+    m_pTransitions = Own(m_pOwnedTransitions, factory.CreateTransitions());
+    m_pStoreInterface = Own(m_pOwnedStoreInterface, std::unique_ptr<CStoreInterface>(CreateStore()));
+    m_pAchievementInterface = Own(m_pOwnedAchievementInterface, factory.CreateAchievementInterface());
+    m_pDebugXml = Own(m_pOwnedDebugXml, factory.CreateDebugXml(m_pFileIO));
+    m_pSocialInterface = Own(m_pOwnedSocialInterface, std::unique_ptr<CFacebookInterface>(CreateFacebook()));
 
-    m_pHttpRequestManager = factory.CreateHttpRequestManager();
+    m_pHttpRequestManager = Own(m_pOwnedHttpRequestManager, factory.CreateHttpRequestManager());
     m_pHttpRequestManager->SetUserAgent(
         StringHelper::Format("%s-%s-%d", GetGameId().c_str(), GetPlatformId().c_str(), m_iVersion));
 
-    m_pPrivateGameManager = factory.CreatePrivateGameManager();
+    m_pPrivateGameManager = Own(m_pOwnedPrivateGameManager, factory.CreatePrivateGameManager());
     m_pDebugStream = nullptr;
-    m_pLoc = factory.CreateLoc(m_pFileIO);
+    m_pLoc = Own(m_pOwnedLoc, factory.CreateLoc(m_pFileIO));
 
-    m_pEventManager = factory.CreateEventManager();
+    m_pEventManager = Own(m_pOwnedEventManager, factory.CreateEventManager());
     if (m_pEveryplayInterface)
         m_pEveryplayInterface->SetEventManager(m_pEventManager);
 
     m_pSoundManager->Load();
     m_pMusicManager->Load();
 
-    m_pScreenManager = factory.CreateScreenManager(this);
+    m_pScreenManager = Own(m_pOwnedScreenManager, factory.CreateScreenManager(this));
     m_pTimerTrackerGraph = nullptr;
 
     if (startRealtimeNetworking)
@@ -397,7 +400,8 @@ void CApp::InitRealtimeNetworking(const SRealtimeNetworkSettings& settings)
 {
     if (LegacyFeatures::bUseLegacyNetworking)
     {
-        m_pLegacyConnectionManager = m_pServiceFactory->CreateLegacyNetConnectionManager();
+        m_pLegacyConnectionManager =
+            Own(m_pOwnedLegacyConnectionManager, m_pServiceFactory->CreateLegacyNetConnectionManager());
     }
     else
     {
@@ -407,7 +411,7 @@ void CApp::InitRealtimeNetworking(const SRealtimeNetworkSettings& settings)
         m_pConnectionManager->StartNetworkThread();
     }
 
-    m_pNetworkQueue = BuildNetworkQueue(settings);
+    m_pNetworkQueue = Own(m_pOwnedNetworkQueue, BuildNetworkQueue(settings));
 
     // Screens created from now on copy the screen manager's record, so it must see the transport.
     if (m_pScreenManager)
@@ -418,7 +422,7 @@ void CApp::InitRealtimeNetworking(const SRealtimeNetworkSettings& settings)
     }
 }
 
-CLegacyNetworkQueue* CApp::BuildNetworkQueue(const SRealtimeNetworkSettings& settings)
+std::unique_ptr<CLegacyNetworkQueue> CApp::BuildNetworkQueue(const SRealtimeNetworkSettings& settings)
 {
     if (LegacyFeatures::bUseLegacyNetworking)
     {
@@ -454,62 +458,37 @@ void CApp::ReleaseServices()
     if (m_pRenderMutex && !m_bActive)
         m_pRenderMutex->unlock();
     m_bActive = true;
-    delete m_pRenderMutex;
-    m_pRenderMutex = nullptr;
-    delete m_pRenderBarrier;
-    m_pRenderBarrier = nullptr;
+    m_pRenderMutex.reset();
+    m_pRenderBarrier.reset();
 
-    delete m_pNetworkQueue;
-    m_pNetworkQueue = nullptr;
-    delete m_pLegacyConnectionManager;
-    m_pLegacyConnectionManager = nullptr;
+    Release(m_pOwnedNetworkQueue, m_pNetworkQueue);
+    Release(m_pOwnedLegacyConnectionManager, m_pLegacyConnectionManager);
     if (m_pConnectionManager)
         m_pConnectionManager->StopNetworkThread();
     m_pConnectionManager.reset();
 
-    delete m_pScreenManager;
-    m_pScreenManager = nullptr;
-    delete m_pEventManager;
-    m_pEventManager = nullptr;
-    delete m_pLoc;
-    m_pLoc = nullptr;
-    delete m_pPrivateGameManager;
-    m_pPrivateGameManager = nullptr;
-    delete m_pHttpRequestManager;
-    m_pHttpRequestManager = nullptr;
-    delete m_pSocialInterface;
-    m_pSocialInterface = nullptr;
-    delete m_pDebugXml;
-    m_pDebugXml = nullptr;
-    delete m_pAchievementInterface;
-    m_pAchievementInterface = nullptr;
-    delete m_pStoreInterface;
-    m_pStoreInterface = nullptr;
-    delete m_pTransitions;
-    m_pTransitions = nullptr;
-    delete m_pMusicManager;
-    m_pMusicManager = nullptr;
-    delete m_pSoundManager;
-    m_pSoundManager = nullptr;
-    delete m_pFontManager;
-    m_pFontManager = nullptr;
-    delete m_pInput;
-    m_pInput = nullptr;
-    delete m_pTimerTracker;
-    m_pTimerTracker = nullptr;
-    delete m_pMemoryTracker;
-    m_pMemoryTracker = nullptr;
-    delete m_pMemoryTrackerListener;
-    m_pMemoryTrackerListener = nullptr;
+    Release(m_pOwnedScreenManager, m_pScreenManager);
+    Release(m_pOwnedEventManager, m_pEventManager);
+    Release(m_pOwnedLoc, m_pLoc);
+    Release(m_pOwnedPrivateGameManager, m_pPrivateGameManager);
+    Release(m_pOwnedHttpRequestManager, m_pHttpRequestManager);
+    Release(m_pOwnedSocialInterface, m_pSocialInterface);
+    Release(m_pOwnedDebugXml, m_pDebugXml);
+    Release(m_pOwnedAchievementInterface, m_pAchievementInterface);
+    Release(m_pOwnedStoreInterface, m_pStoreInterface);
+    Release(m_pOwnedTransitions, m_pTransitions);
+    Release(m_pOwnedMusicManager, m_pMusicManager);
+    Release(m_pOwnedSoundManager, m_pSoundManager);
+    Release(m_pOwnedFontManager, m_pFontManager);
+    Release(m_pOwnedInput, m_pInput);
+    m_pTimerTracker.reset();
+    m_pMemoryTracker.reset();
+    m_pMemoryTrackerListener.reset();
 
     // The loader goes first: its thread may still be decoding textures the manager owns.
-    delete m_pTextureLoader;
-    m_pTextureLoader = nullptr;
-    delete m_pTextureManager;
-    m_pTextureManager = nullptr;
-    delete m_pTextureUploadListener;
-    m_pTextureUploadListener = nullptr;
-    delete m_pFileIO;
-    m_pFileIO = nullptr;
+    Release(m_pOwnedTextureLoader, m_pTextureLoader);
+    Release(m_pOwnedTextureManager, m_pTextureManager);
+    m_pTextureUploadListener.reset();
+    Release(m_pOwnedFileIO, m_pFileIO);
     m_pApp = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
@@ -117,20 +118,22 @@ public:
     // Real-time networking.
     void InitRealtimeNetworking(const SRealtimeNetworkSettings& settings);
     // The match network queue for the chosen transport, or null.
-    CLegacyNetworkQueue* BuildNetworkQueue(const SRealtimeNetworkSettings& settings);
+    std::unique_ptr<CLegacyNetworkQueue> BuildNetworkQueue(const SRealtimeNetworkSettings& settings);
 
     bool ReadSpriteInfo();
     // The code of the current language, or "en" when none is set.
     std::string GetLanguageCode() const;
 
     // Ends the render thread, then deletes every service the application created, newest first.
+    // The destructor does the same for whatever is left (its own version: a game's override has
+    // run by then).
     virtual void ReleaseServices();
 
     // The frame time of the whole system, written at the start of every frame.
     static SGameTime m_gameTime;
 
-    CMemoryTracker* m_pMemoryTracker = nullptr;
-    CTimerTracker* m_pTimerTracker = nullptr;
+    std::unique_ptr<CMemoryTracker> m_pMemoryTracker;
+    std::unique_ptr<CTimerTracker> m_pTimerTracker;
     CTimerTrackerGraph* m_pTimerTrackerGraph = nullptr; // drawn by DebugDraw; nothing creates it here
     eREACH_Availability m_eReachability = REACH_NOT_REACHABLE;
     uint32_t m_uFrameCount = 0;
@@ -142,21 +145,55 @@ public:
     std::string m_sPlatformName;
     bool m_bLoadAssetBundles = true;
     bool m_bActive = true; // false between ApplicationWillResignActive and ApplicationDidBecomeActive
-    std::thread* m_pRenderThread = nullptr;
-    std::barrier<>* m_pRenderBarrier = nullptr; // two parties: this thread and the render thread
+    std::unique_ptr<std::thread> m_pRenderThread;
+    std::unique_ptr<std::barrier<>> m_pRenderBarrier; // two parties: this thread and the render thread
     // Held by the render thread while it draws and by the main thread while the application is
     // inactive, which parks the render thread.
-    std::mutex* m_pRenderMutex = nullptr;
+    std::unique_ptr<std::mutex> m_pRenderMutex;
 
 protected:
     // Services made by the given factory instead of the real ones.
     explicit CApp(std::unique_ptr<CAppServiceFactory> factory);
 
 private:
+    // Keeps the new service and answers the link the IBasePointers part holds to it.
+    template <class TService> static TService* Own(std::unique_ptr<TService>& owned, std::unique_ptr<TService> made)
+    {
+        owned = std::move(made);
+        return owned.get();
+    }
+    // Deletes the service and clears the record's link to it.
+    template <class TService, class TLink> static void Release(std::unique_ptr<TService>& owned, TLink*& link)
+    {
+        owned.reset();
+        link = nullptr;
+    }
+
     std::unique_ptr<CAppServiceFactory> m_pServiceFactory;
     std::atomic<bool> m_bStopRendering{false};
-    ITextureLoaderListener* m_pTextureUploadListener = nullptr;
-    IMemoryTrackerListener* m_pMemoryTrackerListener = nullptr;
+    std::unique_ptr<ITextureLoaderListener> m_pTextureUploadListener;
+    std::unique_ptr<IMemoryTrackerListener> m_pMemoryTrackerListener;
+
+    // The services the application created; the IBasePointers part links to them.
+    std::unique_ptr<CBaseFileIO> m_pOwnedFileIO;
+    std::unique_ptr<CTextureLoader> m_pOwnedTextureLoader;
+    std::unique_ptr<CTextureManager> m_pOwnedTextureManager;
+    std::unique_ptr<CInput> m_pOwnedInput;
+    std::unique_ptr<CFontManager> m_pOwnedFontManager;
+    std::unique_ptr<CSoundManager> m_pOwnedSoundManager;
+    std::unique_ptr<CMusicManager> m_pOwnedMusicManager;
+    std::unique_ptr<CTransitions> m_pOwnedTransitions;
+    std::unique_ptr<CStoreInterface> m_pOwnedStoreInterface;
+    std::unique_ptr<CAchievementScoreInterface> m_pOwnedAchievementInterface;
+    std::unique_ptr<CDebugXml> m_pOwnedDebugXml;
+    std::unique_ptr<CFacebookInterface> m_pOwnedSocialInterface;
+    std::unique_ptr<IHttpRequestManager> m_pOwnedHttpRequestManager;
+    std::unique_ptr<CPrivateGameManager> m_pOwnedPrivateGameManager;
+    std::unique_ptr<CLoc> m_pOwnedLoc;
+    std::unique_ptr<CEventManager> m_pOwnedEventManager;
+    std::unique_ptr<CScreenManager> m_pOwnedScreenManager;
+    std::unique_ptr<CLegacyNetConnectionManager> m_pOwnedLegacyConnectionManager;
+    std::unique_ptr<CLegacyNetworkQueue> m_pOwnedNetworkQueue;
 
     // The start time of the previous frame; taken on the first frame after construction.
     static double s_dFrameStart;

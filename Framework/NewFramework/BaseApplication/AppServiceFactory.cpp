@@ -28,31 +28,31 @@
 #include "Framework/NewFramework/Platform/OpenGL/OSXRenderLayer.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 
-CBaseFileIO* CAppServiceFactory::CreateFileIO()
+std::unique_ptr<CBaseFileIO> CAppServiceFactory::CreateFileIO()
 {
-    return new OSXFileIO();
+    return std::make_unique<OSXFileIO>();
 }
 
-CTextureLoader* CAppServiceFactory::CreateTextureLoader(CBaseFileIO* fileIO)
+std::unique_ptr<CTextureLoader> CAppServiceFactory::CreateTextureLoader(CBaseFileIO* fileIO)
 {
-    return new CTextureLoader(fileIO);
+    return std::make_unique<CTextureLoader>(fileIO);
 }
 
-ITextureLoaderListener* CAppServiceFactory::CreateTextureUploadListener()
+std::unique_ptr<ITextureLoaderListener> CAppServiceFactory::CreateTextureUploadListener()
 {
-    return new GLTextureLoader();
+    return std::make_unique<GLTextureLoader>();
 }
 
-CTextureManager* CAppServiceFactory::CreateTextureManager(CTextureLoader* loader, CBaseFileIO* fileIO)
+std::unique_ptr<CTextureManager> CAppServiceFactory::CreateTextureManager(CTextureLoader* loader, CBaseFileIO* fileIO)
 {
-    return new CTextureManager(loader, fileIO);
+    return std::make_unique<CTextureManager>(loader, fileIO);
 }
 
-std::thread* CAppServiceFactory::StartRenderThread(CApp* app, void* view)
+std::unique_ptr<std::thread> CAppServiceFactory::StartRenderThread(CApp* app, void* view)
 {
     try
     {
-        return new std::thread(rendering_thread, app, view);
+        return std::make_unique<std::thread>(rendering_thread, app, view);
     }
     catch (const std::system_error& error)
     {
@@ -66,84 +66,84 @@ CRenderLayer* CAppServiceFactory::CreateRenderLayer()
     return ::CreateRenderLayer();
 }
 
-CMemoryTracker* CAppServiceFactory::CreateMemoryTracker()
+std::unique_ptr<CMemoryTracker> CAppServiceFactory::CreateMemoryTracker()
 {
-    return new CMemoryTracker();
+    return std::make_unique<CMemoryTracker>();
 }
 
-IMemoryTrackerListener* CAppServiceFactory::CreateMemoryTrackerListener()
+std::unique_ptr<IMemoryTrackerListener> CAppServiceFactory::CreateMemoryTrackerListener()
 {
-    return new CMemoryTrackerTTY();
+    return std::make_unique<CMemoryTrackerTTY>();
 }
 
-CTimerTracker* CAppServiceFactory::CreateTimerTracker()
+std::unique_ptr<CTimerTracker> CAppServiceFactory::CreateTimerTracker()
 {
-    return new CTimerTracker();
+    return std::make_unique<CTimerTracker>();
 }
 
-CInput* CAppServiceFactory::CreateInput()
+std::unique_ptr<CInput> CAppServiceFactory::CreateInput()
 {
-    return new CInput();
+    return std::make_unique<CInput>();
 }
 
-CFontManager* CAppServiceFactory::CreateFontManager(CTextureManager* textures, CBaseFileIO* fileIO)
+std::unique_ptr<CFontManager> CAppServiceFactory::CreateFontManager(CTextureManager* textures, CBaseFileIO* fileIO)
 {
-    return new CFontManager(textures, fileIO);
+    return std::make_unique<CFontManager>(textures, fileIO);
 }
 
-CSoundManager* CAppServiceFactory::CreateSoundManager(CBaseFileIO* fileIO)
+std::unique_ptr<CSoundManager> CAppServiceFactory::CreateSoundManager(CBaseFileIO* fileIO)
 {
-    return new iOSSoundManager(fileIO);
+    return std::make_unique<iOSSoundManager>(fileIO);
 }
 
-CMusicManager* CAppServiceFactory::CreateMusicManager(CBaseFileIO* fileIO)
+std::unique_ptr<CMusicManager> CAppServiceFactory::CreateMusicManager(CBaseFileIO* fileIO)
 {
-    return ::CreateMusicManager(fileIO);
+    return std::unique_ptr<CMusicManager>(::CreateMusicManager(fileIO));
 }
 
-CTransitions* CAppServiceFactory::CreateTransitions()
+std::unique_ptr<CTransitions> CAppServiceFactory::CreateTransitions()
 {
-    return new CTransitions();
+    return std::make_unique<CTransitions>();
 }
 
-CAchievementScoreInterface* CAppServiceFactory::CreateAchievementInterface()
+std::unique_ptr<CAchievementScoreInterface> CAppServiceFactory::CreateAchievementInterface()
 {
-    return new CSteamInterface();
+    return std::make_unique<CSteamInterface>();
 }
 
-CDebugXml* CAppServiceFactory::CreateDebugXml(CBaseFileIO* fileIO)
+std::unique_ptr<CDebugXml> CAppServiceFactory::CreateDebugXml(CBaseFileIO* fileIO)
 {
-    return new CDebugXml(fileIO);
+    return std::make_unique<CDebugXml>(fileIO);
 }
 
-IHttpRequestManager* CAppServiceFactory::CreateHttpRequestManager()
+std::unique_ptr<IHttpRequestManager> CAppServiceFactory::CreateHttpRequestManager()
 {
-    return ::CreateHttpRequestManager();
+    return std::unique_ptr<IHttpRequestManager>(::CreateHttpRequestManager());
 }
 
-CPrivateGameManager* CAppServiceFactory::CreatePrivateGameManager()
+std::unique_ptr<CPrivateGameManager> CAppServiceFactory::CreatePrivateGameManager()
 {
-    return new CPrivateGameManager();
+    return std::make_unique<CPrivateGameManager>();
 }
 
-CLoc* CAppServiceFactory::CreateLoc(CBaseFileIO* fileIO)
+std::unique_ptr<CLoc> CAppServiceFactory::CreateLoc(CBaseFileIO* fileIO)
 {
-    return new CLoc(fileIO);
+    return std::make_unique<CLoc>(fileIO);
 }
 
-CEventManager* CAppServiceFactory::CreateEventManager()
+std::unique_ptr<CEventManager> CAppServiceFactory::CreateEventManager()
 {
-    return new CEventManager();
+    return std::make_unique<CEventManager>();
 }
 
-CScreenManager* CAppServiceFactory::CreateScreenManager(IBasePointers* pointers)
+std::unique_ptr<CScreenManager> CAppServiceFactory::CreateScreenManager(IBasePointers* pointers)
 {
-    return new CScreenManager(pointers);
+    return std::make_unique<CScreenManager>(pointers);
 }
 
-CLegacyNetConnectionManager* CAppServiceFactory::CreateLegacyNetConnectionManager()
+std::unique_ptr<CLegacyNetConnectionManager> CAppServiceFactory::CreateLegacyNetConnectionManager()
 {
-    return new CLegacyNetConnectionManager();
+    return std::make_unique<CLegacyNetConnectionManager>();
 }
 
 std::shared_ptr<CConnectionManager> CAppServiceFactory::CreateConnectionManager(CEventManager* events,
@@ -152,10 +152,11 @@ std::shared_ptr<CConnectionManager> CAppServiceFactory::CreateConnectionManager(
     return std::make_shared<CConnectionManager>(events, debugStream);
 }
 
-CLegacyNetworkQueue* CAppServiceFactory::CreateNetworkQueue(std::shared_ptr<CConnectionManager> connections,
-                                                            float timeout, float latencyInterval, unsigned short port,
-                                                            bool reachabilityDisconnect, bool transitional)
+std::unique_ptr<CLegacyNetworkQueue>
+CAppServiceFactory::CreateNetworkQueue(std::shared_ptr<CConnectionManager> connections, float timeout,
+                                       float latencyInterval, unsigned short port, bool reachabilityDisconnect,
+                                       bool transitional)
 {
-    return new CLegacyNetworkQueue(std::move(connections), timeout, latencyInterval, port, reachabilityDisconnect,
-                                   transitional);
+    return std::make_unique<CLegacyNetworkQueue>(std::move(connections), timeout, latencyInterval, port,
+                                                 reachabilityDisconnect, transitional);
 }

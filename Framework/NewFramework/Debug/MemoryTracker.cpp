@@ -39,12 +39,12 @@ void CMemoryTracker::RemoveListener(IMemoryTrackerListener* listener)
 
 void CMemoryTracker::Process(const SGameTime& time)
 {
-    // 1.
+    // 1. Wait out the second between snapshots.
     m_fCountdown -= time.fDeltaTime;
     if (m_fCountdown >= 0.0f)
         return;
 
-    // 2.
+    // 2. Measure the process.
     m_fCountdown += 1.0f;
     m_snapshot.process.uTotal = ProcessBytes();
     UpdateGroup(m_snapshot.process);
@@ -54,7 +54,7 @@ void CMemoryTracker::Process(const SGameTime& time)
     if (m_history.size() > kHistoryLimit)
         m_history.erase(m_history.begin(), m_history.end() - kHistoryLimit);
 
-    // 4.
+    // 4. Tell the listeners.
     for (IMemoryTrackerListener* listener : m_listeners)
         listener->Print(m_snapshot);
 }

@@ -66,7 +66,7 @@ void CRuler::SetWH(CVec2 size)
 
 void CRuler::SetupForFullScreen()
 {
-    // 1.
+    // 1. Start again at the origin with no lines.
     SetXY(CVec2(0.0f, 0.0f));
     m_pGrid->Clear();
 
@@ -94,7 +94,7 @@ void CRuler::SetupForFullScreen()
         }
     }
 
-    // 5.
+    // 5. Hide the size labels.
     m_pWidthLabel->m_bVisible = false;
     m_pHeightLabel->m_bVisible = false;
 }

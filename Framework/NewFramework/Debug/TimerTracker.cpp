@@ -33,7 +33,7 @@ void CTimerTracker::RemoveListener(ITimerTrackerListener* listener)
 
 void CTimerTracker::Process(const SGameTime& time)
 {
-    // 1.
+    // 1. Every tenth of a second, keep a snapshot and tell the listeners.
     m_fCountdown -= time.fDeltaTime;
     if (m_fCountdown < 0.0f)
     {

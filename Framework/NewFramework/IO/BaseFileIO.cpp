@@ -197,7 +197,7 @@ C_ZipArchive* CBaseFileIO::LoadArchive(const std::string& path, int splitPartCou
 
 // Opening.
 
-IFile* CBaseFileIO::OpenFile(const std::string& name, const CFilePolicy& policy, eFileOpenMode mode)
+std::unique_ptr<IFile> CBaseFileIO::OpenFile(const std::string& name, const CFilePolicy& policy, eFileOpenMode mode)
 {
     if (!IsNameAllowed(name, policy))
         return nullptr;
@@ -212,7 +212,7 @@ IFile* CBaseFileIO::OpenFile(const std::string& name, const CFilePolicy& policy,
     for (const CFilePolicy::SPolicyItem& item : policy.GetPolicyItems())
     {
         std::string error;
-        IFile* file = nullptr;
+        std::unique_ptr<IFile> file;
         std::string path;
         if (item.type == CFilePolicy::ePolicyItem_Archive)
             file = OpenFileFromArchive(name, item.path, error);
@@ -226,8 +226,8 @@ IFile* CBaseFileIO::OpenFile(const std::string& name, const CFilePolicy& policy,
     return nullptr;
 }
 
-IFile* CBaseFileIO::OpenFileFromArchive(const std::string& memberName, const std::string& archivePath,
-                                        std::string& error)
+std::unique_ptr<IFile> CBaseFileIO::OpenFileFromArchive(const std::string& memberName, const std::string& archivePath,
+                                                        std::string& error)
 {
     C_ZipArchive* archive = C_ZipArchiveManager::Instance()->GetArchive(archivePath);
     if (!archive)
@@ -235,10 +235,10 @@ IFile* CBaseFileIO::OpenFileFromArchive(const std::string& memberName, const std
         error = StringHelper::Format("Couldn't load %s from data archive (archive not loaded)", memberName.c_str());
         return nullptr;
     }
-    return archive->UnzipSubFile(memberName, error, m_sArchivePassword.c_str());
+    return std::unique_ptr<IFile>(archive->UnzipSubFile(memberName, error, m_sArchivePassword.c_str()));
 }
 
-IFile* CBaseFileIO::OpenFileFromPath(const std::string& path, eFileOpenMode mode, std::string& error)
+std::unique_ptr<IFile> CBaseFileIO::OpenFileFromPath(const std::string& path, eFileOpenMode mode, std::string& error)
 {
     if (mode == eFileOpenMode_Write || mode == eFileOpenMode_Append)
     {
@@ -250,11 +250,10 @@ IFile* CBaseFileIO::OpenFileFromPath(const std::string& path, eFileOpenMode mode
         }
     }
 
-    CFile* file = new CFile(nullptr);
-    if (file->Open(path, mode, error))
-        return file;
-    delete file;
-    return nullptr;
+    auto file = std::make_unique<CFile>(nullptr);
+    if (!file->Open(path, mode, error))
+        return nullptr;
+    return file;
 }
 
 // Existence.
@@ -343,7 +342,7 @@ bool CBaseFileIO::FileCopy(const std::string& sourceName, const CFilePolicy& sou
         return false;
     }
 
-    IFile* source = OpenFile(sourceName, sourcePolicy, eFileOpenMode_Read);
+    std::unique_ptr<IFile> source = OpenFile(sourceName, sourcePolicy, eFileOpenMode_Read);
     if (!source)
     {
         LOG_ERROR("Cannot open source file (%s) for copying", sourceName.c_str());
@@ -351,24 +350,21 @@ bool CBaseFileIO::FileCopy(const std::string& sourceName, const CFilePolicy& sou
     }
     // Writes go to a temporary file, so opening the destination leaves the file there untouched
     // until the copy is complete.
-    IFile* destination = OpenFile(destinationName, destinationPolicy, eFileOpenMode_Write);
+    std::unique_ptr<IFile> destination = OpenFile(destinationName, destinationPolicy, eFileOpenMode_Write);
     if (!destination)
     {
         LOG_ERROR("Cannot open destination file (%s) for copying", destinationName.c_str());
-        delete source;
         return false;
     }
-    CFile* diskDestination = dynamic_cast<CFile*>(destination);
+    CFile* diskDestination = dynamic_cast<CFile*>(destination.get());
 
     std::error_code ignored;
-    if (dynamic_cast<CFile*>(source) &&
+    if (dynamic_cast<CFile*>(source.get()) &&
         std::filesystem::equivalent(source->GetFilePath(), destination->GetFilePath(), ignored))
     {
         LOG_ERROR("Cannot copy file (%s) onto itself (%s)", sourceName.c_str(), destination->GetFilePath().c_str());
         if (diskDestination)
             diskDestination->Discard();
-        delete destination;
-        delete source;
         return false;
     }
 
@@ -399,8 +395,6 @@ bool CBaseFileIO::FileCopy(const std::string& sourceName, const CFilePolicy& sou
     source->Close(IFile::eWriteSync_System);
     // The caller's sync behaviour also decides whether the finished file's new name is made durable.
     destination->Close(behaviour);
-    delete destination;
-    delete source;
     return complete;
 }
 

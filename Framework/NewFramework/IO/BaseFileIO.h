@@ -108,13 +108,14 @@ public:
     // Opens or reuses the archive registered under the path; adding it to a policy is the caller's step.
     C_ZipArchive* LoadArchive(const std::string& path, int splitPartCount, eFileOpenMode mode);
 
-    // Opening. The caller owns the file.
+    // Opening.
     // The first place of the policy that gives the file; null (logged) when none does.
-    IFile* OpenFile(const std::string& name, const CFilePolicy& policy, eFileOpenMode mode);
+    std::unique_ptr<IFile> OpenFile(const std::string& name, const CFilePolicy& policy, eFileOpenMode mode);
     // A member of a registered archive, opened with the archive password.
-    IFile* OpenFileFromArchive(const std::string& memberName, const std::string& archivePath, std::string& error);
+    std::unique_ptr<IFile> OpenFileFromArchive(const std::string& memberName, const std::string& archivePath,
+                                               std::string& error);
     // A disk file; for writing its parent folder is created first.
-    IFile* OpenFileFromPath(const std::string& path, eFileOpenMode mode, std::string& error);
+    std::unique_ptr<IFile> OpenFileFromPath(const std::string& path, eFileOpenMode mode, std::string& error);
 
     // Existence.
     bool FileExists(const std::string& name, const CFilePolicy& policy);

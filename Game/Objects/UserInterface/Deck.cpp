@@ -86,7 +86,7 @@ void CDeck::_DeleteChildrenInternal()
 
 void CDeck::Input(const SGameTime& time)
 {
-    // 1.
+    // 1. Let the arrows and the list take the input.
     if (m_pPreviousArrow)
         m_pPreviousArrow->Input(time);
     if (m_pNextArrow)
@@ -105,14 +105,14 @@ void CDeck::Input(const SGameTime& time)
         m_bArmed = false;
     }
 
-    // 3.
+    // 3. A drag ends the automatic scrolling.
     if (m_bDragging)
     {
         m_bAutoScrolling = false;
         return;
     }
 
-    // 4.
+    // 4. Held arrow keys press the arrows.
     SButtonCB cb;
     if (m_pInput->IsKey(SPECIAL_KEY_LEFT, KEYSTATE_HELD))
         ButtonPressed(m_pPreviousArrow, cb);
@@ -122,13 +122,13 @@ void CDeck::Input(const SGameTime& time)
 
 void CDeck::Process(const SGameTime& time)
 {
-    // 1.
+    // 1. Scroll towards the target, or let the list settle.
     if (m_bAutoScrolling)
         AutoScroll(time);
     else
         CDynamicScroller::Process(time, false);
 
-    // 2.
+    // 2. Show or hide the arrows.
     const bool mouse = m_pInput && m_pInput->PrimaryInputIsMouse();
     UpdateArrow(m_pPreviousArrow, 0, mouse);
     UpdateArrow(m_pNextArrow, GetItemCount() - 1, mouse);
@@ -158,7 +158,7 @@ void CDeck::AutoScroll(const SGameTime& time)
     if (m_iTargetItem >= GetItemCount())
         m_iTargetItem = GetItemCount() - 1;
 
-    // 1.
+    // 1. Nothing to scroll to stops.
     if (m_iTargetItem == -1)
     {
         LOG_ERROR("Nothing to scroll");
@@ -178,7 +178,7 @@ void CDeck::AutoScroll(const SGameTime& time)
     CDynamicScroller::Process(time, true);
     m_bSnapToItems = snap;
 
-    // 4.
+    // 4. Reaching the target stops.
     if (m_iCurrentItem == m_iTargetItem)
         m_bAutoScrolling = false;
 }
@@ -196,7 +196,7 @@ void CDeck::Draw(bool drawChildren)
 
 void CDeck::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    // 1.
+    // 1. Only this deck's own arrows count, while it is shown.
     if (!button || !m_bVisible || (button != m_pPreviousArrow && button != m_pNextArrow))
         return;
 

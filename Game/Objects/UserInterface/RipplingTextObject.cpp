@@ -62,7 +62,7 @@ void CRipplingTextObject::SetScaleValues(float peak)
 
 void CRipplingTextObject::SetUpTransitions()
 {
-    // 1.
+    // 1. Stop the old tweens and lay the text out; nothing ripples without the tween table.
     DeleteTransitions();
     RefreshVertices();
     if (!m_pTransitions)

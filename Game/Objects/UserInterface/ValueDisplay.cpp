@@ -39,6 +39,122 @@ const std::array<const char*, 12> kChestLevelCells = {
     "clans_chest_level_icon_black_diamond", "clans_chest_level_icon_black_diamond_ruby"};
 const char* const kChestLevelUnknownCell = "clans_chest_level_icon";
 
+using VD = CValueDisplay;
+
+// Colours of the types whose text has no shared colour of the game.
+constexpr CRGBA kClanKeysGrey(212, 212, 212, 255);
+constexpr CRGBA kGroupedGreen(115, 255, 1, 255);
+constexpr CRGBA kGroupedCyan(125, 250, 240, 255);
+
+// What each display type looks like and how it writes its number; a type not listed looks like
+// the plain one.
+struct SValueDisplayRow
+{
+    enum eFormat
+    {
+        FORMAT_NUMBER,
+        FORMAT_HUNDREDTHS,    // "12.34" for 1234
+        FORMAT_DURATION_FULL, // up to three short units
+        FORMAT_DURATION       // the largest unit
+    };
+
+    VD::eValueDisplayType type = VD::VALUE_DISPLAY_PLAIN;
+    const char* sheet = nullptr; // null: no icon
+    const char* cell = nullptr;
+    CVec2 iconPosition = CVec2(4.0f, 0.0f);
+    const CRGBA* textColour = nullptr; // null: the game's white text
+    float gap = 4.0f;                  // between icon and text, before the icon's scale
+    float iconScale = 1.0f;
+    bool digitGrouping = false;
+    bool centredIcon = false;           // the icon alone, centred; the text is hidden
+    bool cellByChestLevel = false;      // the cell is the chest level's, from the value
+    bool iconXOnlyWithLeftText = false; // the icon's x is 0 unless the text is left-aligned
+    bool multiplierPrefix = false;      // "x" in front unless a prefix is set
+    bool redWhenZero = false;           // white text, red at 0
+    bool noTextFallback = false;        // the text does not fall back to another font
+    eFormat format = FORMAT_NUMBER;
+};
+
+const SValueDisplayRow kValueDisplayRows[] = {
+    {.type = VD::VALUE_DISPLAY_POINTS, .sheet = "lobby_screen", .cell = "points_icon", .textColour = &g_MoneyTextGreen},
+    {.type = VD::VALUE_DISPLAY_MEDALLIONS,
+     .sheet = "lobby_screen",
+     .cell = "medallion_icon_small",
+     .textColour = &g_TokenTextOrange,
+     .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_MEDALLIONS_WHITE,
+     .sheet = "lobby_screen",
+     .cell = "medallion_icon_small",
+     .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT,
+     .sheet = "lobby_screen",
+     .cell = "medallion_icon_small",
+     .iconPosition = CVec2(2.0f, 0.0f),
+     .gap = 1.0f,
+     .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_ENERGY,
+     .sheet = "lobby_screen",
+     .cell = "energy_icon",
+     .iconPosition = CVec2(2.0f, 2.0f),
+     .textColour = &g_EnergyTextBlue,
+     .gap = 1.0f,
+     .iconXOnlyWithLeftText = true},
+    {.type = VD::VALUE_DISPLAY_ENERGY_WHITE,
+     .sheet = "lobby_screen",
+     .cell = "energy_icon",
+     .iconPosition = CVec2(2.0f, 2.0f),
+     .gap = 1.0f,
+     .iconXOnlyWithLeftText = true},
+    {.type = VD::VALUE_DISPLAY_ENERGY_HUD,
+     .sheet = "in_game_hud",
+     .cell = "energy_icon",
+     .iconPosition = CVec2(2.0f, 2.0f),
+     .gap = 1.0f,
+     .iconXOnlyWithLeftText = true},
+    {.type = VD::VALUE_DISPLAY_MULTIPLIER, .multiplierPrefix = true, .redWhenZero = true},
+    {.type = VD::VALUE_DISPLAY_MULTIPLIER_WHITE, .multiplierPrefix = true},
+    {.type = VD::VALUE_DISPLAY_DURATION_FULL,
+     .sheet = "lobby_screen",
+     .cell = "lobby_stopwatch",
+     .iconPosition = CVec2(-7.0f, -3.0f),
+     .format = SValueDisplayRow::FORMAT_DURATION_FULL},
+    {.type = VD::VALUE_DISPLAY_DURATION,
+     .sheet = "lobby_screen",
+     .cell = "lobby_stopwatch",
+     .format = SValueDisplayRow::FORMAT_DURATION},
+    {.type = VD::VALUE_DISPLAY_CLAN_KEYS,
+     .sheet = "clans_sheet",
+     .cell = "clans_key_icon",
+     .textColour = &kClanKeysGrey},
+    {.type = VD::VALUE_DISPLAY_CHEST_LEVEL,
+     .sheet = "clans_sheet",
+     .iconPosition = CVec2(0.0f, 0.0f),
+     .centredIcon = true,
+     .cellByChestLevel = true},
+    {.type = VD::VALUE_DISPLAY_GROUPED, .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_HUNDREDTHS, .noTextFallback = true, .format = SValueDisplayRow::FORMAT_HUNDREDTHS},
+    {.type = VD::VALUE_DISPLAY_OPEN_TOURNAMENT,
+     .sheet = "shared_sheet",
+     .cell = "br_open_icon_small",
+     .iconScale = 0.8f,
+     .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_GROUPED_GREEN, .textColour = &kGroupedGreen, .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_GROUPED_CYAN, .textColour = &kGroupedCyan, .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_GROUPED_WHITE, .digitGrouping = true},
+    {.type = VD::VALUE_DISPLAY_PLAIN},
+};
+
+const SValueDisplayRow& RowOfType(VD::eValueDisplayType type)
+{
+    for (const SValueDisplayRow& row : kValueDisplayRows)
+    {
+        if (row.type == type)
+            return row;
+    }
+    static const SValueDisplayRow plain;
+    return plain;
+}
+
 // Truncates toward zero, holding values a float rounds beyond the 64-bit range at its ends.
 long long TruncateToInt64(float value)
 {
@@ -125,141 +241,49 @@ void CValueDisplay::DeleteChildren()
 
 void CValueDisplay::SetType(eValueDisplayType type, CGameSystemPointers* pointers)
 {
-    // 1.
+    // 1. Take the type's text colour, gap, grouping and icon placement.
     m_eType = type;
-    m_TextColour = g_UIWhiteText;
+    const SValueDisplayRow& row = RowOfType(type);
+    m_TextColour = row.textColour ? *row.textColour : g_UIWhiteText;
     m_fIconOffset = 0.0f;
-    m_fGap = 4.0f;
-    m_bDigitGrouping = false;
+    m_fGap = row.gap;
+    m_bDigitGrouping = row.digitGrouping;
     // Only the chest icon is centred over a hidden text; a display switched away from it shows its
     // number again.
-    m_bCentredIcon = false;
-    m_pText->m_bVisible = true;
+    m_bCentredIcon = row.centredIcon;
+    m_pText->m_bVisible = !row.centredIcon;
+    if (row.multiplierPrefix && m_sPrefix.empty())
+        m_sPrefix = "x";
+    if (row.noTextFallback)
+        m_pText->SetUseFallback(false);
 
-    // 2.
+    // 2. Make, re-skin or drop the icon.
     std::string sheet;
     std::string cell;
     CVec2 position;
-    CVec2 scale(1.0f, 1.0f);
     IconCellOfType(sheet, cell, position);
-    switch (type)
-    {
-    case VALUE_DISPLAY_POINTS:
-        m_TextColour = g_MoneyTextGreen;
-        break;
-    case VALUE_DISPLAY_MEDALLIONS:
-        m_TextColour = g_TokenTextOrange;
-        m_bDigitGrouping = true;
-        break;
-    case VALUE_DISPLAY_MEDALLIONS_WHITE:
-        m_bDigitGrouping = true;
-        break;
-    case VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT:
-        m_fGap = 1.0f;
-        m_bDigitGrouping = true;
-        break;
-    case VALUE_DISPLAY_ENERGY:
-        m_TextColour = g_EnergyTextBlue;
-        m_fGap = 1.0f;
-        break;
-    case VALUE_DISPLAY_ENERGY_WHITE:
-    case VALUE_DISPLAY_ENERGY_HUD:
-        m_fGap = 1.0f;
-        break;
-    case VALUE_DISPLAY_MULTIPLIER:
-    case VALUE_DISPLAY_MULTIPLIER_WHITE:
-        if (m_sPrefix.empty())
-            m_sPrefix = "x";
-        break;
-    case VALUE_DISPLAY_CLAN_KEYS:
-        m_TextColour = CRGBA(212, 212, 212, 255);
-        break;
-    case VALUE_DISPLAY_CHEST_LEVEL:
-        m_bCentredIcon = true;
-        m_pText->m_bVisible = false;
-        break;
-    case VALUE_DISPLAY_GROUPED:
-    case VALUE_DISPLAY_GROUPED_WHITE:
-        m_bDigitGrouping = true;
-        break;
-    case VALUE_DISPLAY_HUNDREDTHS:
-        m_pText->SetUseFallback(false);
-        break;
-    case VALUE_DISPLAY_OPEN_TOURNAMENT:
-        m_bDigitGrouping = true;
-        scale = CVec2(0.8f, 0.8f);
-        break;
-    case VALUE_DISPLAY_GROUPED_GREEN:
-        m_TextColour = CRGBA(115, 255, 1, 255);
-        m_bDigitGrouping = true;
-        break;
-    case VALUE_DISPLAY_GROUPED_CYAN:
-        m_TextColour = CRGBA(125, 250, 240, 255);
-        m_bDigitGrouping = true;
-        break;
-    default:
-        break;
-    }
-    ApplyIcon(pointers ? pointers : m_pPointers, sheet, cell, position, scale);
+    ApplyIcon(pointers ? pointers : m_pPointers, sheet, cell, position, CVec2(row.iconScale, row.iconScale));
 
-    // 3.
+    // 3. Colour the text and show the value.
     m_pText->SetColour(m_TextColour, 0);
     UpdateValueDisplay();
 }
 
 void CValueDisplay::IconCellOfType(std::string& sheet, std::string& cell, CVec2& position) const
 {
-    position = CVec2(4.0f, 0.0f);
-    switch (m_eType)
-    {
-    case VALUE_DISPLAY_POINTS:
-        sheet = "lobby_screen";
-        cell = "points_icon";
-        break;
-    case VALUE_DISPLAY_MEDALLIONS:
-    case VALUE_DISPLAY_MEDALLIONS_WHITE:
-        sheet = "lobby_screen";
-        cell = "medallion_icon_small";
-        break;
-    case VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT:
-        sheet = "lobby_screen";
-        cell = "medallion_icon_small";
-        position = CVec2(2.0f, 0.0f);
-        break;
-    case VALUE_DISPLAY_ENERGY:
-    case VALUE_DISPLAY_ENERGY_WHITE:
-    case VALUE_DISPLAY_ENERGY_HUD:
-        sheet = m_eType == VALUE_DISPLAY_ENERGY_HUD ? "in_game_hud" : "lobby_screen";
-        cell = "energy_icon";
-        position = CVec2(m_eTextAlignment == SPRITE_ALIGNMENT_LEFT ? 2.0f : 0.0f, 2.0f);
-        break;
-    case VALUE_DISPLAY_DURATION_FULL:
-        sheet = "lobby_screen";
-        cell = "lobby_stopwatch";
-        position = CVec2(-7.0f, -3.0f);
-        break;
-    case VALUE_DISPLAY_DURATION:
-        sheet = "lobby_screen";
-        cell = "lobby_stopwatch";
-        break;
-    case VALUE_DISPLAY_CLAN_KEYS:
-        sheet = "clans_sheet";
-        cell = "clans_key_icon";
-        break;
-    case VALUE_DISPLAY_CHEST_LEVEL:
-        sheet = "clans_sheet";
-        cell = m_llCurrentValue >= 0 && m_llCurrentValue < static_cast<long long>(kChestLevelCells.size())
-                   ? kChestLevelCells[static_cast<size_t>(m_llCurrentValue)]
-                   : kChestLevelUnknownCell;
-        position = CVec2(0.0f, 0.0f);
-        break;
-    case VALUE_DISPLAY_OPEN_TOURNAMENT:
-        sheet = "shared_sheet";
-        cell = "br_open_icon_small";
-        break;
-    default:
-        break;
-    }
+    const SValueDisplayRow& row = RowOfType(m_eType);
+    position = row.iconPosition;
+    if (row.iconXOnlyWithLeftText && m_eTextAlignment != SPRITE_ALIGNMENT_LEFT)
+        position.x = 0.0f;
+    if (!row.sheet)
+        return;
+    sheet = row.sheet;
+    if (!row.cellByChestLevel)
+        cell = row.cell;
+    else if (m_llCurrentValue >= 0 && m_llCurrentValue < static_cast<long long>(kChestLevelCells.size()))
+        cell = kChestLevelCells[static_cast<size_t>(m_llCurrentValue)];
+    else
+        cell = kChestLevelUnknownCell;
 }
 
 void CValueDisplay::ApplyIcon(CGameSystemPointers* pointers, const std::string& sheet, const std::string& cell,
@@ -438,11 +462,12 @@ std::string CValueDisplay::FormatValue(long long value) const
         return "-";
     std::string text = StringHelper::Format("%lli", value);
 
-    // 2.
-    if (m_eType == VALUE_DISPLAY_HUNDREDTHS)
+    // 2. Hundredths show two decimals.
+    const SValueDisplayRow& row = RowOfType(m_eType);
+    if (row.format == SValueDisplayRow::FORMAT_HUNDREDTHS)
         text = FormatHundredths(value);
 
-    // 3. and 4.
+    // 3. and 4. Abbreviate millions, then thousands, when asked.
     std::string abbreviated;
     if (m_bAbbreviateMillions)
         abbreviated = Abbreviate(value, 1000000, "M", m_iDecimals);
@@ -451,7 +476,7 @@ std::string CValueDisplay::FormatValue(long long value) const
     if (!abbreviated.empty())
         text = abbreviated;
 
-    // 5.
+    // 5. Group the digits of an unabbreviated number.
     if (abbreviated.empty() && m_bDigitGrouping)
     {
         const std::string separator =
@@ -459,12 +484,12 @@ std::string CValueDisplay::FormatValue(long long value) const
         text = StringHelper::AddDigitGrouping(text, separator);
     }
 
-    // 6.
+    // 6. Durations replace all of it with the localised units.
     if (m_pPointers && m_pPointers->m_pLoc)
     {
-        if (m_eType == VALUE_DISPLAY_DURATION_FULL)
+        if (row.format == SValueDisplayRow::FORMAT_DURATION_FULL)
             text = m_pPointers->m_pLoc->GetDurationDisplayFull(ClampToInt(value), true, 3);
-        else if (m_eType == VALUE_DISPLAY_DURATION)
+        else if (row.format == SValueDisplayRow::FORMAT_DURATION)
             text = m_pPointers->m_pLoc->GetDurationDisplay(ClampToInt(value), false);
     }
     return text;
@@ -472,16 +497,17 @@ std::string CValueDisplay::FormatValue(long long value) const
 
 void CValueDisplay::UpdateValueDisplay()
 {
-    // 1. to 6.
+    // 1. to 6. Format the value.
     const long long value = m_llCurrentValue;
     const std::string text = FormatValue(value);
 
-    // 7.
+    // 7. Add the prefix and postfix, or the zero text.
     const std::string shown = m_sPrefix + (value == 0 && m_bShowZeroString ? m_sZeroString : text) + m_sPostfix;
 
-    // 8.
+    // 8. Show and colour the text, then lay the display out.
     m_pText->SetText(shown);
-    if (m_eType == VALUE_DISPLAY_MULTIPLIER)
+    // A multiplier's colour only says whether it is zero, so a colour set on the display is ignored.
+    if (RowOfType(m_eType).redWhenZero)
         m_pText->SetColour(value == 0 ? g_UIRedText : g_UIWhiteText, 0);
     else
         m_pText->SetColour(m_TextColour, 0);
@@ -492,22 +518,22 @@ void CValueDisplay::UpdateValueDisplay()
 
 void CValueDisplay::UpdatePosition()
 {
-    // 1.
+    // 1. The gap, icon offset and text width at the icon's scale.
     const int gap = static_cast<int>(m_fGap * m_fIconScale);
     const int offset = static_cast<int>(m_fIconOffset * m_fIconScale);
     m_pText->RefreshVertices();
     const int textWidth = static_cast<int>(m_pText->GetW());
 
-    // 2.
+    // 2. The whole width.
     const int width = m_pIcon ? static_cast<int>(static_cast<float>(textWidth + gap) + m_pIcon->GetW()) : textWidth;
 
-    // 3.
+    // 3. The node itself is left-aligned.
     CBasePositionableObject::SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
 
-    // 4.
+    // 4. A centred display starts half its width to the left.
     int x0 = m_eRootAlignmentX == SPRITE_ALIGNMENT_CENTRE && !m_bCentredIcon ? -(width / 2) : 0;
 
-    // 5.
+    // 5. Place icon and text by the text's alignment.
     const float offsetX = static_cast<float>(offset);
     if (m_pIcon)
     {
@@ -537,7 +563,7 @@ void CValueDisplay::UpdatePosition()
         x0 = 0;
     }
 
-    // 6.
+    // 6. Move the centre and foreground to the start.
     m_pCentre->SetX(static_cast<float>(x0));
     m_pForeground->SetX(static_cast<float>(x0));
 }

@@ -28,7 +28,7 @@ void CUIListController_DragOff::Input(CUIList* list, const SGameTime& /*time*/)
             m_bTouchInList = true;
     }
 
-    // 2.
+    // 2. A drag far enough along the direction drags the item off; any other is rejected.
     if (input->IsTouch(0, TOUCHSTATE_DOWN) && m_bTouchInList && !m_bRejected && !m_bDraggedOff)
     {
         const CVec2 d = input->GetPosition(0, TOUCHTYPE_CURRENT) - start;
@@ -51,7 +51,7 @@ void CUIListController_DragOff::Input(CUIList* list, const SGameTime& /*time*/)
         }
     }
 
-    // 3.
+    // 3. The end of the touch clears the flags.
     if (input->IsTouch(0, TOUCHSTATE_ENDED))
     {
         m_bTouchInList = false;

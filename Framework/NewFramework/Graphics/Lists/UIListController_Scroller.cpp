@@ -53,7 +53,7 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         return;
     m_pList = list;
 
-    // 1.
+    // 1. A touch that begins in the list stops the momentum.
     if (input->IsTouch(0, TOUCHSTATE_BEGAN))
     {
         m_bDragRejected = false;
@@ -70,16 +70,16 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         }
     }
 
-    // 2.
+    // 2. A suspended drag ignores the touch.
     if (m_bDragSuspended)
         return;
 
     const CVec2 current = input->GetPosition(0, TOUCHTYPE_CURRENT);
 
-    // 3.
+    // 3. While the touch is down:
     if (input->IsTouch(0, TOUCHSTATE_DOWN))
     {
-        // a.
+        // a. Start a drag once it has moved far enough within the allowed angle.
         if (m_bTouchInList && !m_bDragging && !m_bDragRejected)
         {
             const CVec2 d = current - input->GetPosition(0, TOUCHTYPE_START);
@@ -102,7 +102,7 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
             }
         }
 
-        // b.
+        // b. Follow the drag and measure its velocity.
         if (m_bDragging)
         {
             const CVec2 previous = m_vScroll;
@@ -128,7 +128,7 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         }
     }
 
-    // 4.
+    // 4. The end of the touch ends the drag and may fling the list.
     if (input->IsTouch(0, TOUCHSTATE_ENDED))
     {
         if (m_bDragging)
@@ -172,7 +172,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
     m_pList = list;
     const float dt = time.fDeltaTime;
 
-    // 1.
+    // 1. Keep the scroll within its range; meeting the end stops the momentum.
     const CVec2 previous = m_vScroll;
     m_vScroll = GetRestrictedScroll(false, m_vScroll, list->GetWH(), list->GetContentsWH(), list);
     if (m_vScroll != previous)
@@ -181,12 +181,12 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
         HaltMomentum();
     }
 
-    // 2.
+    // 2. Left alone, the list coasts, glides or starts a glide to rest:
     if (!m_bDragging && !m_bTouchInList)
     {
         if (m_bMomentum)
         {
-            // a.
+            // a. Coast and brake.
             const CVec2 step = m_vVelocity * dt;
             const float speed = m_vVelocity.Length();
             const float braking = m_fDeceleration * dt;
@@ -203,7 +203,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
         }
         else if (m_bGliding)
         {
-            // b.
+            // b. Follow the glide.
             CTransitions* transitions = GetTransitions();
             if (transitions && transitions->IsActive(m_glide))
                 m_vScroll = m_vGlideFrom + (m_vGlideTo - m_vGlideFrom) * transitions->GetCurrentValue(m_glide);
@@ -212,7 +212,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
         }
         else
         {
-            // c.
+            // c. Glide to the nearest resting place.
             const CVec2 target = GetSnappedScroll(
                 GetRestrictedScroll(true, m_vScroll, list->GetWH(), list->GetContentsWH(), list), list->m_vCellSize);
             if (target != m_vScroll)
@@ -220,7 +220,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
         }
     }
 
-    // 3.
+    // 3. Report a changed scroll.
     if (m_vScroll != previous)
         TellListeners([&](IUIListListener_Scroller& l) { l.UIListScrollChanged(list, m_vScroll); });
 }
@@ -298,11 +298,11 @@ void CUIListController_Scroller::SetAutoScrollTarget(CVec2 target, bool bump, fl
     if (!list)
         return;
 
-    // 1.
+    // 1. Where the target rests, snapped to the cells.
     const CVec2 resting = GetRestrictedScroll(true, target, list->GetWH(), list->GetContentsWH(), list);
     const CVec2 snapped = GetSnappedScroll(resting, list->m_vCellSize);
 
-    // 2.
+    // 2. A target past the end at rest bumps out and back.
     CTransitions* transitions = GetTransitions();
     if (resting != target && m_vScroll == snapped && bump && transitions)
     {
@@ -322,7 +322,7 @@ void CUIListController_Scroller::SetAutoScrollTarget(CVec2 target, bool bump, fl
         return;
     }
 
-    // 3.
+    // 3. Glide there.
     if (snapped != m_vScroll)
         StartGlide(snapped, duration == -1.0f ? m_fGlideDuration : duration);
 }
@@ -379,7 +379,7 @@ CVec2 CUIListController_Scroller::GetRestrictedScroll(bool strict, CVec2 scroll,
 {
     if (!list)
         return scroll;
-    // 1.
+    // 1. An empty list does not scroll.
     if (list->GetItems().empty())
         return CVec2();
 
@@ -389,12 +389,12 @@ CVec2 CUIListController_Scroller::GetRestrictedScroll(bool strict, CVec2 scroll,
         overscroll = overscroll * ((m_vVelocity.Length() / m_fMaxSpeed + 1.0f) / 2.0f);
     const CVec2 extra = m_vMargin + overscroll;
 
-    // 3.
+    // 3. The range the scroll may take.
     CVec2 maximum = scroll;
     CVec2 minimum = scroll;
     GetRange(extra, viewSize, contentsSize, list, maximum, minimum);
 
-    // 4.
+    // 4. Strict snapping keeps the range on whole cells.
     if (m_bSnapToCells && strict)
     {
         const CVec2 cell = list->m_vCellSize;

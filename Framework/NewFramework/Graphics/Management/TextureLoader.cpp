@@ -149,7 +149,7 @@ bool CTextureLoader::LoadTexture(CTexture* texture, CFilePolicy& policy)
     // 3. An unknown kind is left as it is.
     if (typeName.empty())
         return false;
-    // 4.
+    // 4. The file must exist.
     if (!m_pFileIO || !m_pFileIO->FileExists(file, policy))
         return fail();
 
@@ -159,7 +159,7 @@ bool CTextureLoader::LoadTexture(CTexture* texture, CFilePolicy& policy)
     unsigned int formatCode = 0;
     unsigned int dataSize = 0;
     unsigned char* pixels = DecodeImageFile(m_pFileIO, type, file, policy, &width, &height, &formatCode, &dataSize);
-    // 6.
+    // 6. A failed decode fails the load.
     if (!pixels)
         return fail();
 
@@ -169,7 +169,7 @@ bool CTextureLoader::LoadTexture(CTexture* texture, CFilePolicy& policy)
     if (premultiplyAlpha && type != TEXTURE_TYPE_PVR && dataSize != 0 && pixelCount != 0 && dataSize / pixelCount == 4)
         PremultiplyAlpha(pixels, pixelCount);
 
-    // 8.
+    // 8. Hand the pixels to the texture under the queue lock.
     std::lock_guard<std::mutex> lock(m_QueueMutex);
     texture->m_iWidth = width;
     texture->m_iHeight = height;
@@ -308,7 +308,7 @@ void CTextureLoader::ClearListeners()
 
 void CTextureLoader::ThreadLoader()
 {
-    // 1.
+    // 1. Name the thread.
     CCore::SetThreadName("Tex Loader");
     CCore::SetThreadID(THREAD_ID_TEX_LOADER);
     BeginThread();

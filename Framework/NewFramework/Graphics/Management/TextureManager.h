@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +61,9 @@ public:
     using tMapStringSpriteInfo = std::unordered_map<std::string, SSpriteInfo*>;
     // A texture's animations by name. The animations belong to the manager.
     using tMapStringAnimationInfo = std::unordered_map<std::string, SAnimationInfo*>;
+
+    // The reference count of a texture nobody counts: loaded and unloaded only by direct calls.
+    static constexpr int32_t kNotCounted = std::numeric_limits<int32_t>::max();
 
     CTextureManager(CTextureLoader* loader, CBaseFileIO* fileIO);
     // Releases every record, sheet, sprite, animation and compound, and the textures the manager
@@ -135,7 +140,7 @@ public:
     bool GetTextureAvailable(const std::string& name);
     // Whether a load was started and not undone (a load that failed counts as undone).
     bool IsTextureLoaded(const std::string& name);
-    // The reference count (2147483647: not counted); -1 for an unknown name.
+    // The reference count (kNotCounted: not counted); -1 for an unknown name.
     int GetRefCount(const std::string& name);
 
     // Sprite lookups (main thread, no lock).
@@ -205,6 +210,22 @@ public:
     std::recursive_mutex& GetTextureMutex() { return m_TextureMutex; }
 
 private:
+    // The keys of a map in ascending byte order, so that a search through it never depends on the
+    // map's iteration order.
+    template <typename Map> static std::vector<const std::string*> SortedKeys(const Map& map)
+    {
+        std::vector<const std::string*> keys;
+        keys.reserve(map.size());
+        for (const auto& entry : map)
+            keys.push_back(&entry.first);
+        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        return keys;
+    }
+
+    // A texture of the manager's own, named and with the fallback handle, not yet registered.
+    std::unique_ptr<CTexture> NewTexture(const std::string& name, eTextureType type) const;
+    // Keeps the texture among the manager's own and registers it under its name.
+    CTexture* RegisterOwnedTexture(std::unique_ptr<CTexture> texture, eTextureSize size);
     // Registers a texture record with a new sheet and animation map.
     void RegisterTexture(const std::string& name, eTextureSize size, CTexture* texture);
     // A texture whose load failed is not loaded: its mark and loaded-set entry go.

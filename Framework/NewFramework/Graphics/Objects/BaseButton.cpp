@@ -181,7 +181,7 @@ void CBaseButton::Input(const SGameTime& /*time*/)
         }
     }
 
-    // 5.
+    // 5. Finish the frame's input.
     FinishInput(hitScale);
 }
 

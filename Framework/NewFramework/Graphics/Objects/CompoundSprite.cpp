@@ -56,7 +56,7 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
     // 2. Own clock over the shared timelines.
     if (definition->pAnimation)
         m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
-    // 3.
+    // 3. Draw with the definition's texture.
     SetTexture(definition->pTexture);
 
     // 4. One part per actor; unresolved actors become blank sprites so indices stay aligned.
@@ -93,11 +93,11 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
         m_parts.push_back(part);
     }
 
-    // 5.
+    // 5. Take the definition's alignment.
     SetAlignmentXY(definition->alignmentX, definition->alignmentY);
     if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
         SetCustomAlignmentOffset(definition->customOffset);
-    // 6.
+    // 6. Measure the parts when asked.
     if (calculateBounds)
         CalculateBounds(false);
 }

@@ -1,13 +1,13 @@
 #include "Framework/NewFramework/Graphics/Objects/RenderableColouredObject.h"
 
-#include "Framework/NewFramework/Graphics/Objects/RenderableBounds.h"
-
 #include <algorithm>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 
-CRenderableColouredObject::CRenderableColouredObject() : m_pVertices(new SColouredVertex[kVertexCount]())
+CRenderableColouredObject::CRenderableColouredObject()
 {
+    m_uVertexCount = kVertexCount;
+    m_pVertices.reset(new SColouredVertex[kVertexCount]());
     m_eBaseObjectType = BASE_OBJECT_COLOURED;
 }
 
@@ -31,74 +31,6 @@ bool CRenderableColouredObject::HitTest(CVec2 point, float /*factor*/)
     min += CVec2(GetX(), GetY());
     max += CVec2(GetX(), GetY());
     return point.x > min.x && point.x < max.x && point.y > min.y && point.y < max.y;
-}
-
-void CRenderableColouredObject::SetWH(CVec2 size)
-{
-    CBasePositionableObject::SetWH(size);
-    m_bStaleVertices = true;
-}
-
-void CRenderableColouredObject::SetW(float w)
-{
-    CBasePositionableObject::SetW(w);
-    m_bStaleVertices = true;
-}
-
-void CRenderableColouredObject::SetH(float h)
-{
-    CBasePositionableObject::SetH(h);
-    m_bStaleVertices = true;
-}
-
-void CRenderableColouredObject::SetAlignmentX(SPRITE_ALIGNMENT alignment)
-{
-    CBasePositionableObject::SetAlignmentX(alignment);
-    m_bStaleVertices = true;
-}
-
-void CRenderableColouredObject::SetAlignmentY(SPRITE_ALIGNMENT alignment)
-{
-    CBasePositionableObject::SetAlignmentY(alignment);
-    m_bStaleVertices = true;
-}
-
-void CRenderableColouredObject::SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY)
-{
-    CBasePositionableObject::SetAlignmentXY(alignmentX, alignmentY);
-    m_bStaleVertices = true;
-}
-
-// --- Bounds ---
-
-float CRenderableColouredObject::GetMinX() const
-{
-    return GetMinXY().x;
-}
-
-float CRenderableColouredObject::GetMinY() const
-{
-    return GetMinXY().y;
-}
-
-float CRenderableColouredObject::GetMaxX() const
-{
-    return GetMaxXY().x;
-}
-
-float CRenderableColouredObject::GetMaxY() const
-{
-    return GetMaxXY().y;
-}
-
-CVec2 CRenderableColouredObject::GetMinXY() const
-{
-    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).min;
-}
-
-CVec2 CRenderableColouredObject::GetMaxXY() const
-{
-    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).max;
 }
 
 // --- Vertices ---

@@ -1,7 +1,5 @@
 #include "Framework/NewFramework/Graphics/Objects/RenderableTextureObject.h"
 
-#include "Framework/NewFramework/Graphics/Objects/RenderableBounds.h"
-
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
@@ -32,74 +30,6 @@ bool CRenderableTextureObject::HitTest(CVec2 point, CVec2 factor) const
     const CVec2 halfExtent = m_vHalfSize * factor;
     return point.x > centre.x - halfExtent.x && point.x < centre.x + halfExtent.x &&
            point.y > centre.y - halfExtent.y && point.y < centre.y + halfExtent.y;
-}
-
-void CRenderableTextureObject::SetWH(CVec2 size)
-{
-    CBasePositionableObject::SetWH(size);
-    m_bStaleVertices = true;
-}
-
-void CRenderableTextureObject::SetW(float w)
-{
-    CBasePositionableObject::SetW(w);
-    m_bStaleVertices = true;
-}
-
-void CRenderableTextureObject::SetH(float h)
-{
-    CBasePositionableObject::SetH(h);
-    m_bStaleVertices = true;
-}
-
-void CRenderableTextureObject::SetAlignmentX(SPRITE_ALIGNMENT alignment)
-{
-    CBasePositionableObject::SetAlignmentX(alignment);
-    m_bStaleVertices = true;
-}
-
-void CRenderableTextureObject::SetAlignmentY(SPRITE_ALIGNMENT alignment)
-{
-    CBasePositionableObject::SetAlignmentY(alignment);
-    m_bStaleVertices = true;
-}
-
-void CRenderableTextureObject::SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY)
-{
-    CBasePositionableObject::SetAlignmentXY(alignmentX, alignmentY);
-    m_bStaleVertices = true;
-}
-
-// --- Bounds ---
-
-float CRenderableTextureObject::GetMinX() const
-{
-    return GetMinXY().x;
-}
-
-float CRenderableTextureObject::GetMinY() const
-{
-    return GetMinXY().y;
-}
-
-float CRenderableTextureObject::GetMaxX() const
-{
-    return GetMaxXY().x;
-}
-
-float CRenderableTextureObject::GetMaxY() const
-{
-    return GetMaxXY().y;
-}
-
-CVec2 CRenderableTextureObject::GetMinXY() const
-{
-    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).min;
-}
-
-CVec2 CRenderableTextureObject::GetMaxXY() const
-{
-    return SRenderableBounds::Of(m_vPosition, m_vAlignmentOffset, m_vScale, m_vHalfSize).max;
 }
 
 // --- Material ---

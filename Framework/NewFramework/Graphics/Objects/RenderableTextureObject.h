@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/RenderableObject.h"
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 
 class CTexture;
@@ -23,29 +23,15 @@ enum eSpriteCorner : int32_t
 // A textured drawable: vertices in its own frame with a texture and a shader, which the render
 // manager draws it with. Sprites, compound sprites and text derive from it. The size and alignment
 // give the box an offset against the node's position; the vertices carry that offset.
-class CRenderableTextureObject : public CBasePositionableObject
+class CRenderableTextureObject : public CRenderableObject<CBasePositionableObject, STexturedVertex>
 {
 public:
     CRenderableTextureObject();
     ~CRenderableTextureObject() override;
 
-    // --- Node overrides: size and alignment mark the vertices for rebuilding ---
+    // --- Node overrides ---
     // HitTest(point, CVec2(factor, factor)).
     bool HitTest(CVec2 point, float factor) override;
-    void SetWH(CVec2 size) override;
-    void SetW(float w) override;
-    void SetH(float h) override;
-    void SetAlignmentX(SPRITE_ALIGNMENT alignment) override;
-    void SetAlignmentY(SPRITE_ALIGNMENT alignment) override;
-    void SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT alignmentY) override;
-
-    // --- Bounds in the parent's frame, rotation ignored ---
-    virtual float GetMinX() const;
-    virtual float GetMinY() const;
-    virtual float GetMaxX() const;
-    virtual float GetMaxY() const;
-    virtual CVec2 GetMinXY() const;
-    virtual CVec2 GetMaxXY() const;
 
     // --- Material (stored only) ---
     // The shader id: the 32-bit FNV-1a hash of the shader's name.
@@ -67,19 +53,10 @@ public:
     // Takes ownership of a new vertex array (from new[]), releasing the old one.
     void SetOriginalVerts(STexturedVertex* vertices, unsigned int count);
 
-    bool AreVerticesStale() const { return m_bStaleVertices; }
-    uint32_t GetVertexCount() const { return m_uVertexCount; }
-    const STexturedVertex* GetVertices() const { return m_pVertices.get(); }
-    const CVec2& GetAlignmentOffset() const { return m_vAlignmentOffset; }
-
     // The id of the "default" shader, which every textured object starts with.
     static size_t DefaultShaderId();
 
 protected:
-    bool m_bStaleVertices = false;
-    uint32_t m_uVertexCount = 0;
-    std::unique_ptr<STexturedVertex[]> m_pVertices; // in the object's frame, alignment offset included
-    CVec2 m_vAlignmentOffset;
     CTexture* m_pTexture = nullptr; // not owned
     size_t m_uShaderId;
 };

@@ -58,13 +58,13 @@ void CThickLines::SetColour(const unsigned& colour)
 
 void CThickLines::GenerateVertices()
 {
-    // 1.
+    // 1. Clear the vertices; a line needs two points.
     SetOriginalVerts(nullptr, 0);
     const size_t n = m_points.size();
     if (n < 2)
         return;
 
-    // 2.
+    // 2. Make room for every section and bevel.
     const unsigned int count = static_cast<unsigned int>(12 * n - 18);
     auto* vertices = new STexturedVertex[count]();
     unsigned int k = 0;
@@ -76,7 +76,7 @@ void CThickLines::GenerateVertices()
         ++k;
     };
 
-    // 3.
+    // 3. Walk the segments.
     for (size_t i = 0; i + 1 < n; ++i)
     {
         const SThickLinePoint& a = m_points[i];
@@ -123,7 +123,7 @@ void CThickLines::GenerateVertices()
         put(aPlus, a.colour);
     }
 
-    // 6.
+    // 6. Take the texture coordinates from the sprite frame.
     for (unsigned int v = 0; v < count; ++v)
     {
         if (m_pSpriteFrame && m_pSpriteFrame->vertexUVs.size() >= 6)

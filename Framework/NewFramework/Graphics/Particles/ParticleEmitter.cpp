@@ -32,26 +32,26 @@ CParticleEmitter::~CParticleEmitter()
 
 void CParticleEmitter::Process(const double& dt)
 {
-    // 1.
+    // 1. Run the emitter's own tweens.
     m_pTransitions->ProcessTransitions(static_cast<float>(dt));
     SGameTime time;
     time.fDeltaTime = static_cast<float>(dt);
     m_pTransitionHelper->Process(time);
 
-    // 2.
+    // 2. Run the particles.
     for (const std::unique_ptr<CParticle>& particle : m_particles)
         particle->Process(dt);
 
-    // 3.
+    // 3. Count down the start delay.
     if (m_fStartDelay > 0.0f && dt > 0.0)
         m_fStartDelay -= static_cast<float>(dt);
 
-    // 4.
+    // 4. While emitting after the delay:
     if (!m_bEmitting || m_fStartDelay > 0.0f)
         return;
-    // a.
+    // a. Count down to the next burst.
     m_fTimeToNextBurst -= static_cast<float>(dt);
-    // b.
+    // b. Burst when it is due, catching up when asked.
     if (m_fTimeToNextBurst <= 0.0f)
     {
         do
@@ -62,7 +62,7 @@ void CParticleEmitter::Process(const double& dt)
         if (m_fTimeToNextBurst < 0.0f)
             m_fTimeToNextBurst = m_fEmissionInterval;
     }
-    // c.
+    // c. Stop emitting when the duration runs out.
     if (m_fEmissionDuration > 0.0f)
     {
         m_fEmissionDuration -= static_cast<float>(dt);
@@ -90,7 +90,7 @@ void CParticleEmitter::Burst()
 
 void CParticleEmitter::SpawnParticle(CParticle* reuse)
 {
-    // 1.
+    // 1. Reuse a dead particle or make a new one.
     CParticle* particle = reuse;
     if (particle)
     {
@@ -124,10 +124,10 @@ void CParticleEmitter::SpawnParticle(CParticle* reuse)
     const float animationSpeed = GetFuzzyValue(m_fAnimationSpeed, m_fAnimationSpeedSpread);
     const float animationStart = GetFuzzyValue(m_fAnimationStart, m_fAnimationStartSpread);
 
-    // 3.
+    // 3. The offset from the emitter.
     const CVec2 offset = sample + jitter;
 
-    // 4.
+    // 4. The direction and its weight.
     float direction = 0.0f;
     float magnitude = 1.0f;
     if (m_bFixedDirection)
@@ -145,17 +145,17 @@ void CParticleEmitter::SpawnParticle(CParticle* reuse)
         magnitude = unit.Length();
     }
 
-    // 5.
+    // 5. The velocity.
     const CVec2 velocity = CVec2(MATHS::cosf(direction), MATHS::sinf(direction)) * (speed * magnitude);
 
-    // 6.
+    // 6. Put the particle under the particle parent.
     if (m_pParticleParent)
         particle->SetParent(m_pParticleParent);
 
-    // 7.
+    // 7. Spawn it.
     particle->Spawn(m_vPosition + offset, velocity, lifetime, &m_modifiers);
 
-    // 8.
+    // 8. Give it its drag, angle, colour, scale, animation and spin.
     particle->m_fDragBase = dragBase;
     particle->m_vDragWeights = CVec2(dragWeightX, dragWeightY);
     particle->SetAngle(angle);

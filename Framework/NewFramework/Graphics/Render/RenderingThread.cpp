@@ -29,8 +29,8 @@ void CRenderingThread::Init(CApp* app, void* view)
     m_pApp = app;
     CCore::SetThreadName("Render Thread");
     CCore::SetThreadID(THREAD_ID_RENDER);
-    m_pBarrier = app->m_pRenderBarrier;
-    m_pRenderMutex = app->m_pRenderMutex;
+    m_pBarrier = app->m_pRenderBarrier.get();
+    m_pRenderMutex = app->m_pRenderMutex.get();
 
     m_pLayer = app->CreateRenderLayer();
     if (m_pLayer)

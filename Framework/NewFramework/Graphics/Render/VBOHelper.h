@@ -10,13 +10,13 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Render/VBOCreatedEvent.h"
 #include "Framework/NewFramework/Graphics/Render/VBODataEvent.h"
+#include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec3.h"
 
 class CEventManager;
 class CMatrix;
 class CTexture;
-struct S3dVertex;
 
 // A shader parameter of a static buffer.
 struct SShaderCellParameter

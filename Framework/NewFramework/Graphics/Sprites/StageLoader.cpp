@@ -174,7 +174,28 @@ void CStageLoader::LoadVersion1(CTextureManager* textures, const Json::Value& ro
 void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& root, const std::string& folder,
                                SCompoundSprite& compound, uint32_t version)
 {
-    // 1. Options and a fresh prototype.
+    // 1. Read the stage options and start a fresh animation prototype.
+    StartPrototype(root, compound);
+    // 2. Map each frame name to its texture name; the first listing wins.
+    const std::map<std::string, std::string> frameTextures = ReadFrameTextures(root);
+    // 3. Read the actors, one part per listed actor.
+    ReadActors(textures, root, folder, frameTextures, compound, version);
+    // 4. Read each actor's timeline of keyframes.
+    const size_t timelineCount = ReadTimelines(root, compound, version);
+    // 5. Check that version 1 gives one timeline per actor.
+    if (version == 1 && compound.actors.size() != timelineCount)
+        LOG_ERROR("Actor/timeline list size mismatch: %d vs %d in JSON: '%s'.",
+                  static_cast<int>(compound.actors.size()), static_cast<int>(timelineCount), compound.name.c_str());
+    // 6. Read the events.
+    ReadEvents(root, compound);
+    // 7. Read the custom variables.
+    ReadCustomVariables(root, compound);
+    // 8. Read the root alignment.
+    ReadRootAlignment(root, compound);
+}
+
+void CStageLoader::StartPrototype(const Json::Value& root, SCompoundSprite& compound)
+{
     const Json::Value& options = root["stageOptions"];
     delete compound.pAnimation;
     compound.pAnimation = new CAnimationSystem(static_cast<CCompoundSprite*>(nullptr));
@@ -187,8 +208,10 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
         length = 0.0f;
     }
     compound.pAnimation->SetLength(length);
+}
 
-    // 2. Frame name to texture name; the first listing wins.
+std::map<std::string, std::string> CStageLoader::ReadFrameTextures(const Json::Value& root)
+{
     std::map<std::string, std::string> frameTextures;
     const Json::Value& spriteInfo = root["SpriteInfo"];
     if (spriteInfo.isArray())
@@ -199,8 +222,14 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
                 frameTextures.emplace(ReadString(entry, "SpriteInfo"), ReadString(entry, "Texture"));
         }
     }
+    return frameTextures;
+}
 
-    // 3. Actors. One actor whatever goes wrong, so part i is always actor i.
+void CStageLoader::ReadActors(CTextureManager* textures, const Json::Value& root, const std::string& folder,
+                              const std::map<std::string, std::string>& frameTextures, SCompoundSprite& compound,
+                              uint32_t version)
+{
+    // One actor whatever goes wrong, so part i is always actor i.
     const Json::Value& actors = root["actors"];
     const Json::Value noActors(Json::arrayValue);
     for (const Json::Value& entry : actors.isArray() ? actors : noActors)
@@ -263,8 +292,10 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
         }
         compound.actors.push_back(actor.release());
     }
+}
 
-    // 4. Timelines.
+size_t CStageLoader::ReadTimelines(const Json::Value& root, SCompoundSprite& compound, uint32_t version)
+{
     const Json::Value& timelines = root["timelines"];
     size_t timelineCount = 0;
     if (timelines.isArray())
@@ -329,13 +360,11 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
             compound.timelineStore.push_back(std::move(timeline));
         }
     }
+    return timelineCount;
+}
 
-    // 5. The count check.
-    if (version == 1 && compound.actors.size() != timelineCount)
-        LOG_ERROR("Actor/timeline list size mismatch: %d vs %d in JSON: '%s'.",
-                  static_cast<int>(compound.actors.size()), static_cast<int>(timelineCount), compound.name.c_str());
-
-    // 6. Events.
+void CStageLoader::ReadEvents(const Json::Value& root, SCompoundSprite& compound)
+{
     const Json::Value& events = root["events"];
     if (events.isArray())
     {
@@ -350,8 +379,10 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
             compound.eventStore.push_back(std::move(event));
         }
     }
+}
 
-    // 7. Custom variables.
+void CStageLoader::ReadCustomVariables(const Json::Value& root, SCompoundSprite& compound)
+{
     const Json::Value& variables = root["customvariables"];
     if (variables.isArray())
     {
@@ -396,8 +427,10 @@ void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& roo
             compound.variableStore.push_back(std::move(variable));
         }
     }
+}
 
-    // 8. The root alignment.
+void CStageLoader::ReadRootAlignment(const Json::Value& root, SCompoundSprite& compound)
+{
     CVec2 alignment;
     if (!ReadPair(root, "Alignment", alignment))
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,4 +72,15 @@ public:
 private:
     void LoadVersion(CTextureManager* textures, const Json::Value& root, const std::string& folder,
                      SCompoundSprite& compound, uint32_t version);
+    // The steps of LoadVersion, in order.
+    static void StartPrototype(const Json::Value& root, SCompoundSprite& compound);
+    static std::map<std::string, std::string> ReadFrameTextures(const Json::Value& root);
+    static void ReadActors(CTextureManager* textures, const Json::Value& root, const std::string& folder,
+                           const std::map<std::string, std::string>& frameTextures, SCompoundSprite& compound,
+                           uint32_t version);
+    // The number of timelines read.
+    static size_t ReadTimelines(const Json::Value& root, SCompoundSprite& compound, uint32_t version);
+    static void ReadEvents(const Json::Value& root, SCompoundSprite& compound);
+    static void ReadCustomVariables(const Json::Value& root, SCompoundSprite& compound);
+    static void ReadRootAlignment(const Json::Value& root, SCompoundSprite& compound);
 };

@@ -41,7 +41,7 @@ CShake::~CShake() = default;
 void CShake::Process(const SGameTime& time)
 {
     const float dt = time.fDeltaTime;
-    // 1.
+    // 1. Move along the noise.
     m_dTime += kNoiseSpeed * static_cast<double>(dt);
     // 2. The square makes the shake fall away quickly at the end of its decay.
     if (!(m_fIntensity > 0.0f))

@@ -91,12 +91,12 @@ void STransition::Process(float dt)
         dt = -delay;
     }
 
-    // 2.
+    // 2. Nothing to run without a segment.
     STransitionCore* core = GetCurrentCore();
     if (!core)
         return;
 
-    // 3.
+    // 3. Advance the segment, passing on to the next ones while time is left.
     core->elapsed += dt;
     const int segmentCount = static_cast<int>(cores.size());
     int segmentsPassed = 0;
@@ -142,7 +142,7 @@ void STransition::Process(float dt)
         }
     }
 
-    // 6.
+    // 6. Ease the value within the current segment.
     atEnd = false;
     value = core->function(core->elapsed, core->start, core->end - core->start, core->duration);
     core->current = value;

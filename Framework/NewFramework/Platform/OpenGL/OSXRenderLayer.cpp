@@ -133,7 +133,7 @@ void OSXRenderLayer::BeginFrame()
     m_projectionStack.GetMatrix()->LoadOrthographic(left, right, static_cast<float>(globals->screenHeight.load()), 0.0f,
                                                     10.0f, -10.0f);
 
-    // 6.
+    // 6. Combine projection and model view.
     m_modelViewProj = *m_projectionStack.GetMatrix() * *m_modelStack.GetMatrix();
 }
 
@@ -177,7 +177,7 @@ void OSXRenderLayer::Scissor(SRect* rect)
     if (frameBuffer && fullWidth > 0.0f)
         a = static_cast<float>(frameBuffer->iWidth) / (fullWidth * m_fPixelsPerPointX);
 
-    // 2.
+    // 2. Clip, with the width stretch of the drawing area.
     glEnable(GL_SCISSOR_TEST);
     const float r = m_fPixelsPerPointX / m_fPixelsPerPointY;
     const float m = (r - 1.0f) * 0.5f * m_fPixelsPerPointY;
@@ -195,7 +195,7 @@ void OSXRenderLayer::Scissor(SRect* rect)
         y += static_cast<float>(m_geometry.originY);
     }
 
-    // 4.
+    // 4. Set the scissor box.
     glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
 }
 

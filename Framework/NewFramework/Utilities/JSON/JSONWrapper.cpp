@@ -76,7 +76,7 @@ SFileIOResult CJSONWrapper::WriteText(const std::string& text, const std::string
     SFileIOResult result;
     std::unique_ptr<IFile> file;
     if (m_pFileIO)
-        file.reset(m_pFileIO->OpenFile(path, m_pFileIO->m_documentPolicy, eFileOpenMode_Write));
+        file = m_pFileIO->OpenFile(path, m_pFileIO->m_documentPolicy, eFileOpenMode_Write);
     if (!file)
     {
         result.status = SFileIOResult::eNotCreated;

@@ -17,10 +17,21 @@
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/DebugXml.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Debug/MemoryTracker.h"
+#include "Framework/NewFramework/Debug/MemoryTrackerListener.h"
+#include "Framework/NewFramework/Debug/TimerTracker.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -128,24 +139,24 @@ class CRecordingFactory : public CAppServiceFactory
 public:
     explicit CRecordingFactory(SWorld* world) : m_pWorld(world) {}
 
-    CBaseFileIO* CreateFileIO() override { return Note("FileIO", CAppServiceFactory::CreateFileIO()); }
-    CTextureLoader* CreateTextureLoader(CBaseFileIO* fileIO) override
+    std::unique_ptr<CBaseFileIO> CreateFileIO() override { return Note("FileIO", CAppServiceFactory::CreateFileIO()); }
+    std::unique_ptr<CTextureLoader> CreateTextureLoader(CBaseFileIO* fileIO) override
     {
         return Note("TextureLoader", CAppServiceFactory::CreateTextureLoader(fileIO));
     }
-    ITextureLoaderListener* CreateTextureUploadListener() override
+    std::unique_ptr<ITextureLoaderListener> CreateTextureUploadListener() override
     {
         return Note("TextureUploadListener", CAppServiceFactory::CreateTextureUploadListener());
     }
-    CTextureManager* CreateTextureManager(CTextureLoader* loader, CBaseFileIO* fileIO) override
+    std::unique_ptr<CTextureManager> CreateTextureManager(CTextureLoader* loader, CBaseFileIO* fileIO) override
     {
         return Note("TextureManager", CAppServiceFactory::CreateTextureManager(loader, fileIO));
     }
 
-    std::thread* StartRenderThread(CApp* app, void* /*view*/) override
+    std::unique_ptr<std::thread> StartRenderThread(CApp* app, void* /*view*/) override
     {
         SWorld* world = m_pWorld;
-        return new std::thread(
+        return std::make_unique<std::thread>(
             [app, world]
             {
                 std::barrier<>& barrier = *app->m_pRenderBarrier;
@@ -164,52 +175,64 @@ public:
             });
     }
 
-    CMemoryTracker* CreateMemoryTracker() override
+    std::unique_ptr<CMemoryTracker> CreateMemoryTracker() override
     {
         return Note("MemoryTracker", CAppServiceFactory::CreateMemoryTracker());
     }
-    IMemoryTrackerListener* CreateMemoryTrackerListener() override
+    std::unique_ptr<IMemoryTrackerListener> CreateMemoryTrackerListener() override
     {
         return Note("MemoryTrackerTTY", CAppServiceFactory::CreateMemoryTrackerListener());
     }
-    CTimerTracker* CreateTimerTracker() override
+    std::unique_ptr<CTimerTracker> CreateTimerTracker() override
     {
         return Note("TimerTracker", CAppServiceFactory::CreateTimerTracker());
     }
-    CInput* CreateInput() override { return Note("Input", CAppServiceFactory::CreateInput()); }
-    CFontManager* CreateFontManager(CTextureManager* textures, CBaseFileIO* fileIO) override
+    std::unique_ptr<CInput> CreateInput() override { return Note("Input", CAppServiceFactory::CreateInput()); }
+    std::unique_ptr<CFontManager> CreateFontManager(CTextureManager* textures, CBaseFileIO* fileIO) override
     {
         return Note("FontManager", CAppServiceFactory::CreateFontManager(textures, fileIO));
     }
-    CSoundManager* CreateSoundManager(CBaseFileIO*) override { return Note("SoundManager", new CFakeSound(m_pWorld)); }
-    CMusicManager* CreateMusicManager(CBaseFileIO*) override { return Note("MusicManager", new CFakeMusic(m_pWorld)); }
-    CTransitions* CreateTransitions() override { return Note("Transitions", CAppServiceFactory::CreateTransitions()); }
-    CAchievementScoreInterface* CreateAchievementInterface() override
+    std::unique_ptr<CSoundManager> CreateSoundManager(CBaseFileIO*) override
     {
-        return Note("SteamInterface", new CFakeAchievements(m_pWorld));
+        return Note("SoundManager", std::make_unique<CFakeSound>(m_pWorld));
     }
-    CDebugXml* CreateDebugXml(CBaseFileIO* fileIO) override
+    std::unique_ptr<CMusicManager> CreateMusicManager(CBaseFileIO*) override
+    {
+        return Note("MusicManager", std::make_unique<CFakeMusic>(m_pWorld));
+    }
+    std::unique_ptr<CTransitions> CreateTransitions() override
+    {
+        return Note("Transitions", CAppServiceFactory::CreateTransitions());
+    }
+    std::unique_ptr<CAchievementScoreInterface> CreateAchievementInterface() override
+    {
+        return Note("SteamInterface", std::make_unique<CFakeAchievements>(m_pWorld));
+    }
+    std::unique_ptr<CDebugXml> CreateDebugXml(CBaseFileIO* fileIO) override
     {
         return Note("DebugXml", CAppServiceFactory::CreateDebugXml(fileIO));
     }
-    IHttpRequestManager* CreateHttpRequestManager() override
+    std::unique_ptr<IHttpRequestManager> CreateHttpRequestManager() override
     {
-        return Note("HttpRequestManager", new CFakeHttp(m_pWorld));
+        return Note("HttpRequestManager", std::make_unique<CFakeHttp>(m_pWorld));
     }
-    CPrivateGameManager* CreatePrivateGameManager() override
+    std::unique_ptr<CPrivateGameManager> CreatePrivateGameManager() override
     {
         return Note("PrivateGameManager", CAppServiceFactory::CreatePrivateGameManager());
     }
-    CLoc* CreateLoc(CBaseFileIO* fileIO) override { return Note("Loc", CAppServiceFactory::CreateLoc(fileIO)); }
-    CEventManager* CreateEventManager() override
+    std::unique_ptr<CLoc> CreateLoc(CBaseFileIO* fileIO) override
+    {
+        return Note("Loc", CAppServiceFactory::CreateLoc(fileIO));
+    }
+    std::unique_ptr<CEventManager> CreateEventManager() override
     {
         return Note("EventManager", CAppServiceFactory::CreateEventManager());
     }
-    CScreenManager* CreateScreenManager(IBasePointers* pointers) override
+    std::unique_ptr<CScreenManager> CreateScreenManager(IBasePointers* pointers) override
     {
         return Note("ScreenManager", CAppServiceFactory::CreateScreenManager(pointers));
     }
-    CLegacyNetConnectionManager* CreateLegacyNetConnectionManager() override
+    std::unique_ptr<CLegacyNetConnectionManager> CreateLegacyNetConnectionManager() override
     {
         return Note("LegacyNetConnectionManager", CAppServiceFactory::CreateLegacyNetConnectionManager());
     }
@@ -218,9 +241,9 @@ public:
         m_pWorld->created.push_back("ConnectionManager");
         return CAppServiceFactory::CreateConnectionManager(events, stream);
     }
-    CLegacyNetworkQueue* CreateNetworkQueue(std::shared_ptr<CConnectionManager> connections, float timeout,
-                                            float latency, unsigned short port, bool reachability,
-                                            bool transitional) override
+    std::unique_ptr<CLegacyNetworkQueue> CreateNetworkQueue(std::shared_ptr<CConnectionManager> connections,
+                                                            float timeout, float latency, unsigned short port,
+                                                            bool reachability, bool transitional) override
     {
         return Note(
             transitional ? "NetworkQueue(transitional)" : "NetworkQueue(legacy)",
@@ -228,7 +251,7 @@ public:
     }
 
 private:
-    template <class T> T* Note(const char* name, T* service)
+    template <class T> std::unique_ptr<T> Note(const char* name, std::unique_ptr<T> service)
     {
         m_pWorld->created.push_back(name);
         return service;
