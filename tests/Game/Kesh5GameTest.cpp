@@ -54,7 +54,10 @@ public:
 class CHeadlessFactory : public CAppServiceFactory
 {
 public:
-    ITextureLoaderListener* CreateTextureUploadListener() override { return new CNoUpload(); }
+    std::unique_ptr<ITextureLoaderListener> CreateTextureUploadListener() override
+    {
+        return std::make_unique<CNoUpload>();
+    }
 };
 
 // The game as the platform would start it, without a window or render thread.
