@@ -59,7 +59,8 @@ template <typename InfoType> InfoType* CBaseDataList<InfoType>::GetInfo(std::str
     {
         if (m_bCacheBuilt)
         {
-            const std::string message = StringHelper::Format("CBaseDataList::GetInfo() could not find key %s", name.c_str());
+            const std::string message =
+                StringHelper::Format("CBaseDataList::GetInfo() could not find key %s", name.c_str());
             BR_ASSERT(false, message.c_str());
         }
         else

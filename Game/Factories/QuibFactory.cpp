@@ -22,9 +22,8 @@ constexpr float kBaseSpeedScale = 9.0f / 14.0f;
 constexpr float kHitAddonScale = 0.625f;
 constexpr float kRadiusPerScale = 13.0f;
 
-const std::string kQuibTypeNames[] = {"TestQuib", "Red",   "Blue",    "Green", "Yellow",
-                                      "Pink",     "Black", "White",   "Lead",  "Zebra",
-                                      "Rainbow",  "Ceramic", "DIVU",  "ZUD",   "ZEZU"};
+const std::string kQuibTypeNames[] = {"TestQuib", "Red",   "Blue",    "Green",   "Yellow", "Pink", "Black", "White",
+                                      "Lead",     "Zebra", "Rainbow", "Ceramic", "DIVU",   "ZUD",  "ZEZU"};
 const std::string kStatusEffectNames[] = {"Ice",
                                           "Glue",
                                           "GlueOnTrack",
@@ -176,7 +175,8 @@ SQuibInfo* CQuibFactory::Create(const JSONObject& object)
         prototype.m_StatusImmunity = flags;
         flags = 0;
         {
-            CWeaponFactory* weapons = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
+            CWeaponFactory* weapons =
+                m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
             std::unique_ptr<CWeaponFactory> standIn;
             if (weapons == nullptr)
             {
@@ -317,8 +317,9 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
     // 4. The side's rules scale the health of blimps with the round.
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pGameRules != nullptr)
     {
-        const int round =
-            m_pGameSystemPointers->m_pRoundManager != nullptr ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound() : 0;
+        const int round = m_pGameSystemPointers->m_pRoundManager != nullptr
+                              ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
+                              : 0;
         const float modifier = m_pGameSystemPointers->m_pGameRules->GetQuibInitialHealthModifier(info->type, round);
         quib->m_Health = info->initialHealth * modifier;
         quib->m_MaxHealth = quib->m_Health;

@@ -147,7 +147,8 @@ static_assert(std::size(kTowerTypeNames) == 52 && std::size(kTowerDisplayNames) 
 const std::string kTargetModeNames[] = {"First",        "Last",          "Close", "Strong", "AnyInRange", "Any",
                                         "ManualActive", "ManualPassive", "Arc",   "None",   "Submerged"};
 const std::string kTypeCategoryNames[] = {"Type"};
-const std::string kFlightModeNames[] = {"FollowPath", "Patrol", "FollowPlayer", "LockInPlace", "RedeployTower", "Pursuit"};
+const std::string kFlightModeNames[] = {"FollowPath",  "Patrol",        "FollowPlayer",
+                                        "LockInPlace", "RedeployTower", "Pursuit"};
 
 bool IsOrdinaryTargetMode(uint32_t mode)
 {
@@ -582,7 +583,8 @@ void CTowerFactory::CompleteTargetModes(STowerInfo& info)
     }
     const uint32_t current = prototype.m_TargetMode;
     if (IsOrdinaryTargetMode(current))
-        info.targetModes.insert(info.targetModes.end(), std::begin(kOrdinaryTargetModes), std::end(kOrdinaryTargetModes));
+        info.targetModes.insert(info.targetModes.end(), std::begin(kOrdinaryTargetModes),
+                                std::end(kOrdinaryTargetModes));
     else
         info.targetModes.push_back(current);
 }
@@ -702,7 +704,10 @@ CAircraft* CTowerFactory::AddAircraft(CBaseTower* tower, std::string prefix, std
 {
     if (tower == nullptr || m_pGameSystemPointers == nullptr)
         return nullptr;
-    CBaseTower* built = Construct(prefix + name);
+    STowerInfo* info = GetInfo(prefix + name);
+    if (info == nullptr || info->absent)
+        return nullptr;
+    CBaseTower* built = Instantiate(info);
     auto* aircraft = dynamic_cast<CAircraft*>(built);
     if (aircraft == nullptr)
     {
@@ -1172,7 +1177,8 @@ void CTowerFactory::LoadSpriteGraphicsArray(const JSONObject& object, STowerInfo
                 SCompoundSprite* compound =
                     m_pTextureManager->LoadCompound(kTowerSpriteFolder, names[number] + ".json", true);
                 if (compound != nullptr)
-                    info->upgradeSprites[side][i][j] = std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), compound, events);
+                    info->upgradeSprites[side][i][j] =
+                        std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), compound, events);
             }
         }
     }
@@ -1342,8 +1348,7 @@ void CTowerFactory::BeginASyncCacheBuild()
 
 void CTowerFactory::BuildCacheThreaded()
 {
-    // 1. Running.
-    BeginThread();
+    // 1. Running: the flag is the builder's, so towers the game builds meanwhile are unaffected.
     CTowerFactory& builder = *m_pCacheBuild->towers;
     builder.BeginThread();
 
@@ -1362,7 +1367,6 @@ void CTowerFactory::BuildCacheThreaded()
 
     // 5. and 6. The private world is released on the main thread, once the thread is joined.
     builder.EndThread();
-    EndThread();
 }
 
 void CTowerFactory::BuildUpgradedTowers(unsigned long long type)
@@ -1411,9 +1415,14 @@ void CTowerFactory::BuildUpgradedTowers(unsigned long long type)
     }
 }
 
+bool CTowerFactory::IsCacheThreadRunning() const
+{
+    return m_bThreadRunning.load() || (m_pCacheBuild && m_pCacheBuild->towers->m_bThreadRunning.load());
+}
+
 void CTowerFactory::StopCacheThread()
 {
-    if (m_bThreadRunning.load())
+    if (IsCacheThreadRunning())
         m_bStopRequest.store(true);
     WaitForCacheBuild();
 }

@@ -53,8 +53,8 @@ struct STowerInfo
     uint32_t limitedAmount = 0;
     std::vector<int> upgradePrices[2];
     std::vector<std::pair<uint32_t, uint32_t>> upgradeGateways[2]; // (rank, XP) per tier
-    std::vector<std::string> defaultWeapons;                          // per slot; "" leaves it empty
-    std::vector<bool> activeWeaponSlots;                              // a slot beyond it is enabled
+    std::vector<std::string> defaultWeapons;                       // per slot; "" leaves it empty
+    std::vector<bool> activeWeaponSlots;                           // a slot beyond it is enabled
     std::vector<CVec2> weaponOffsets;
     std::vector<std::string> upgradeNames[2];
     std::vector<std::string> shortUpgradeDescriptions[2];
@@ -156,8 +156,7 @@ public:
                             const SUpgradeInfo* upgrade, bool live);
     // One weapon patch to the weapons of its slots; slotFilter -1 means every slot it lists.
     void ApplyWeaponUpgrade(CBaseTower* tower, const JSONObject& patch, const unsigned int& path, int slotFilter);
-    void ApplyWeaponUpgrades(CBaseTower* tower, const SUpgradeInfo* upgrade, const unsigned int& path,
-                             int slotFilter);
+    void ApplyWeaponUpgrades(CBaseTower* tower, const SUpgradeInfo* upgrade, const unsigned int& path, int slotFilter);
 
     // --- Graphics and skins ---
     // Fills the definition's graphic table from a sprite upgrade definition.
@@ -176,7 +175,8 @@ public:
     void StopCacheThread();
     // Waits for the build to end by itself.
     void WaitForCacheBuild();
-    bool IsCacheThreadRunning() const { return m_bThreadRunning.load(); }
+    // Whether the factory builds for the cache, or has a build running.
+    bool IsCacheThreadRunning() const;
     virtual void BeginThread();
     virtual void EndThread();
     // Builds every allowed level combination of the type once.
@@ -201,6 +201,8 @@ private:
     std::shared_ptr<std::thread> m_pCacheThread;
     std::mutex m_CacheMutex; // held by the build for its whole run
     std::atomic<bool> m_bStopRequest{false};
+    // Set on the factory that builds for the cache while it does: its weapons listen to nothing
+    // and its upgrades take no live effects.
     std::atomic<bool> m_bThreadRunning{false};
     // The private bag, services and factory clone the build works with; made and released on
     // the main thread, used only by the cache thread in between.

@@ -6,8 +6,8 @@ template class CBaseFactory<SWeaponInfo, CWeapon>;
 
 namespace
 {
-const std::string kDamageTypeNames[] = {"Piercing", "Fire",  "Explosive", "Plasma", "Juggernaut",
-                                        "DIVUMauler", "Ice", "IceViral",  "Foam"};
+const std::string kDamageTypeNames[] = {"Piercing",   "Fire", "Explosive", "Plasma", "Juggernaut",
+                                        "DIVUMauler", "Ice",  "IceViral",  "Foam"};
 } // namespace
 
 CWeaponFactory::CWeaponFactory(std::shared_ptr<tFactoryData> data) : CBaseFactory(std::move(data))

@@ -25,7 +25,7 @@ public:
     bool IsSubscribed() const { return m_bSubscribed; }
 
     uint32_t m_Type = 0;
-    SWeaponInfo* m_pWeaponInfo = nullptr;               // the definition it was built from
+    SWeaponInfo* m_pWeaponInfo = nullptr;                 // the definition it was built from
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
     CVec2 m_Offset;
     // Task patches applied on each upgrade path.
