@@ -56,7 +56,6 @@ protected:
 };
 } // namespace
 
-
 TEST_F(BaseFactoryTest, TwoRequestsShareOneRecordAndACloneReusesItWithoutReadingTheFile)
 {
     WriteDefinition("a.def", {{"value", 7}});

@@ -51,7 +51,10 @@ public:
     CDefinitionWorld& operator=(const CDefinitionWorld&) = delete;
 
     // Writes an asset, "Assets/..." relative to the resource root.
-    void Write(const std::string& asset, const std::string& text) const { m_folder.WriteFile("resources/" + asset, text); }
+    void Write(const std::string& asset, const std::string& text) const
+    {
+        m_folder.WriteFile("resources/" + asset, text);
+    }
     void Write(const std::string& asset, const nlohmann::json& value) const { Write(asset, value.dump()); }
     void Remove(const std::string& asset) const { std::filesystem::remove(m_folder / ("resources/" + asset)); }
 

@@ -114,7 +114,9 @@ TEST_F(QuibFactoryTest, NegativeUnsignedValueIsClampedAndLogged)
 TEST_F(QuibFactoryTest, DamageLevelSpritesWinOverTheSingleSprite)
 {
     nlohmann::json quib = Quib("Ceramic");
-    quib["SpriteFilesAtDamageLevels"] = CDefinitionWorld::Lists({nlohmann::json::array({"ceramic_a", 0}), nlohmann::json::array({"ceramic_b", 2}), nlohmann::json::array({"ceramic_c", 2})});
+    quib["SpriteFilesAtDamageLevels"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({"ceramic_a", 0}), nlohmann::json::array({"ceramic_b", 2}),
+                                 nlohmann::json::array({"ceramic_c", 2})});
     quib["GraphicsAtDamageLevels"] = CDefinitionWorld::Lists({nlohmann::json::array({0.5, 1})});
     SQuibInfo* info = Read(quib);
     EXPECT_EQ(info->spritesAtDamageLevels.size(), 2u);
@@ -122,7 +124,8 @@ TEST_F(QuibFactoryTest, DamageLevelSpritesWinOverTheSingleSprite)
     EXPECT_TRUE(info->spriteFile.empty());
 
     nlohmann::json single = Quib("Ceramic");
-    single["GraphicsAtDamageLevels"] = CDefinitionWorld::Lists({nlohmann::json::array({0.5, 1}), nlohmann::json::array({0.25, 1})});
+    single["GraphicsAtDamageLevels"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({0.5, 1}), nlohmann::json::array({0.25, 1})});
     EXPECT_FLOAT_EQ(Read(single)->graphicTimeAtDamageLevels.at(1), 0.25f);
 }
 

@@ -23,13 +23,15 @@ protected:
                                    {"CanTargetCamo", false},
                                    {"RotatesToTarget", false}});
         nlohmann::json files = nlohmann::json::array({"AcePlane.tower"});
-        for (const char* type : {"RodoDiridi", "TackTower", "SniperRazevi", "BoomerangThrower", "ZizivRazevi", "BombTower"})
+        for (const char* type :
+             {"RodoDiridi", "TackTower", "SniperRazevi", "BoomerangThrower", "ZizivRazevi", "BombTower"})
         {
             world.WriteWeapon(type, "Gun.weapon");
             nlohmann::json tower = CDefinitionWorld::Tower(type);
             tower["DefaultWeapons"] = nlohmann::json::array({"Gun.weapon"});
             tower["AircraftList"] = nlohmann::json::array({"AcePlane.tower"});
-            tower["Upgrades"] = CDefinitionWorld::Lists({nlohmann::json::array({"A0", "A1", "A2", "A3"}), nlohmann::json::array({"B0", "B1", "B2", "B3"})});
+            tower["Upgrades"] = CDefinitionWorld::Lists(
+                {nlohmann::json::array({"A0", "A1", "A2", "A3"}), nlohmann::json::array({"B0", "B1", "B2", "B3"})});
             world.Write(std::string("Assets/JSON/TowerDefinitions/") + type + ".tower", tower);
             nlohmann::json upgrades = nlohmann::json::array();
             for (const char* name : {"A0", "A1", "A2", "A3", "B0", "B1", "B2", "B3"})

@@ -14,10 +14,7 @@ const char kFolder[] = "Assets/JSON/TowerDefinitions/";
 class TowerFactoryTest : public ::testing::Test
 {
 protected:
-    void Write(const std::string& type, const nlohmann::json& value)
-    {
-        world.Write(kFolder + type + ".tower", value);
-    }
+    void Write(const std::string& type, const nlohmann::json& value) { world.Write(kFolder + type + ".tower", value); }
     STowerInfo* Read(const std::string& type, const nlohmann::json& value)
     {
         Write(type, value);
@@ -131,8 +128,11 @@ TEST_F(TowerFactoryTest, RectanglePlacementNeedsItsSize)
 TEST_F(TowerFactoryTest, TiersFollowTheLongerPathAndGatewaysTruncate)
 {
     nlohmann::json tower = world.Tower("TackTower");
-    tower["Upgrades"] = CDefinitionWorld::Lists({nlohmann::json::array({"a", "b", "c", "d"}), nlohmann::json::array({"e", "f", "g"})});
-    tower["UpgradeGateway"] = CDefinitionWorld::Lists({nlohmann::json::array({{{"Rank", 2}, {"XP", 40}}}), nlohmann::json::array({{{"Rank", 3}, {"XP", 2.9}}, {{"Rank", 4}, {"XP", -1.5}}})});
+    tower["Upgrades"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({"a", "b", "c", "d"}), nlohmann::json::array({"e", "f", "g"})});
+    tower["UpgradeGateway"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({{{"Rank", 2}, {"XP", 40}}}),
+                                 nlohmann::json::array({{{"Rank", 3}, {"XP", 2.9}}, {{"Rank", 4}, {"XP", -1.5}}})});
     CCaptureLog log;
     STowerInfo* info = Read("TackTower", tower);
     EXPECT_EQ(info->GetTierCount(), 4u);
@@ -176,8 +176,10 @@ TEST_F(TowerFactoryTest, TypeWithoutAFileIsAbsentFromEveryQuery)
 TEST_F(TowerFactoryTest, DescriptionsFallBackToTheLongText)
 {
     nlohmann::json tower = world.Tower("TackTower");
-    tower["ShortUpgradeDescriptions"] = CDefinitionWorld::Lists({nlohmann::json::array({"", "short"}), nlohmann::json::array()});
-    tower["UpgradeDescriptions"] = CDefinitionWorld::Lists({nlohmann::json::array({"long 0", "long 1"}), nlohmann::json::array({"long b"})});
+    tower["ShortUpgradeDescriptions"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({"", "short"}), nlohmann::json::array()});
+    tower["UpgradeDescriptions"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({"long 0", "long 1"}), nlohmann::json::array({"long b"})});
     Write("TackTower", tower);
     EXPECT_EQ(world.towers.GetShortUpgradeDescription(4, {0, 0}), "long 0");
     EXPECT_EQ(world.towers.GetShortUpgradeDescription(4, {0, 1}), "short");
@@ -195,7 +197,8 @@ TEST_F(TowerFactoryTest, DefaultWeaponsFillTheirSlots)
     nlohmann::json tower = world.Tower("TestTower");
     tower["DefaultWeapons"] = nlohmann::json::array({"One.weapon", "", "Three.weapon"});
     tower["ActiveWeaponSlots"] = nlohmann::json::array({false});
-    tower["WeaponOffsets"] = CDefinitionWorld::Lists({nlohmann::json::array({1.0, 2.0}), nlohmann::json::array({0.0, 0.0}), nlohmann::json::array({5.0})});
+    tower["WeaponOffsets"] = CDefinitionWorld::Lists(
+        {nlohmann::json::array({1.0, 2.0}), nlohmann::json::array({0.0, 0.0}), nlohmann::json::array({5.0})});
     CCaptureLog log;
     STowerInfo* info = Read("TestTower", tower);
     EXPECT_TRUE(log.HasLineContaining("WeaponOffsets entry 2"));
@@ -309,7 +312,8 @@ TEST_F(TowerFactoryTest, TournamentCheckNamesWhyNoTowerIsLeft)
     EXPECT_EQ(none.status, 3);
     EXPECT_TRUE(none.towers.empty());
 
-    SValidTowers supportOnly = GetValidTowersForFilter(chosen, (allButSub | kSub) & ~kVillageAndFarm, kVillageAndFarm, true);
+    SValidTowers supportOnly =
+        GetValidTowersForFilter(chosen, (allButSub | kSub) & ~kVillageAndFarm, kVillageAndFarm, true);
     EXPECT_EQ(supportOnly.status, 3);
 
     EXPECT_FALSE(IsProAgent(4, &world.towers));

@@ -20,13 +20,15 @@ protected:
         world.WriteWeapon("TestTower", "Extra.weapon");
         tower = CDefinitionWorld::Tower("TestTower");
         tower["DefaultWeapons"] = nlohmann::json::array({"Gun.weapon", "Gun.weapon", "Gun.weapon"});
-        tower["Upgrades"] = CDefinitionWorld::Lists({nlohmann::json::array({"A0", "A1", "A2"}), nlohmann::json::array({"B0", "B1", "B2"})});
+        tower["Upgrades"] = CDefinitionWorld::Lists(
+            {nlohmann::json::array({"A0", "A1", "A2"}), nlohmann::json::array({"B0", "B1", "B2"})});
     }
 
     // Writes the upgrade file and the tower, and builds one tower at the given levels.
     CBaseTower* Build(const std::vector<nlohmann::json>& upgrades, uint32_t level0 = 0, uint32_t level1 = 0)
     {
-        world.Write("Assets/JSON/UpgradeDefinitions/TestTower.upgrades", nlohmann::json{{"Upgrades", nlohmann::json(upgrades)}});
+        world.Write("Assets/JSON/UpgradeDefinitions/TestTower.upgrades",
+                    nlohmann::json{{"Upgrades", nlohmann::json(upgrades)}});
         // The upgrade file is read again: a table of cases rewrites it.
         {
             const auto& data = world.upgrades.GetFactoryData();
@@ -109,7 +111,9 @@ TEST_F(TowerUpgradeTest, AddedWeaponCatchesUpWithEarlierUpgradesOnItsSlotOnly)
 
 TEST_F(TowerUpgradeTest, SubmergedTargetingAddsTheOrdinaryModesAndSelectsIt)
 {
-    Build({Upgrade("A0", {{"Replace", {{"TargetingMode", "Submerged"}, {"AvailableTargetModes", nlohmann::json::array({"Arc"})}}}})});
+    Build({Upgrade(
+        "A0",
+        {{"Replace", {{"TargetingMode", "Submerged"}, {"AvailableTargetModes", nlohmann::json::array({"Arc"})}}}})});
     built->m_AvailableTargetModes.clear();
     EXPECT_TRUE(Apply(0, 0));
     EXPECT_EQ(built->m_AvailableTargetModes, (std::vector<uint32_t>{1, 2, 4, 8, 1024, 256}));
@@ -141,7 +145,10 @@ TEST_F(TowerUpgradeTest, SwitchesChangeOnlyThroughReplace)
 
 TEST_F(TowerUpgradeTest, AngleAndSequencesFollowTheirRules)
 {
-    Build({Upgrade("A0", {{"Replace", {{"FiringSequence", CDefinitionWorld::Lists({nlohmann::json::array({0, 1}), nlohmann::json::array({2})})}}}, {"Adjust", {{"InitialAngle", 15.0}}}}),
+    Build({Upgrade("A0", {{"Replace",
+                           {{"FiringSequence",
+                             CDefinitionWorld::Lists({nlohmann::json::array({0, 1}), nlohmann::json::array({2})})}}},
+                          {"Adjust", {{"InitialAngle", 15.0}}}}),
            Upgrade("A1", {{"Adjust", {{"FiringSequence", CDefinitionWorld::Lists({nlohmann::json::array({1})})}}}})});
     EXPECT_TRUE(Apply(0, 0));
     EXPECT_FLOAT_EQ(built->m_Angle, 15.0f);
@@ -184,9 +191,8 @@ TEST_F(TowerUpgradeTest, AircraftUpgradeGoesToEveryAircraftAndNotTheTower)
     nlohmann::json flight = {{"Name", "A0"},
                              {"IsAircraftUpgrade", true},
                              {"TowerUpgrade", {{"Replace", {{"FlightMode", "Pursuit"}, {"DrawWeaponsOnTop", true}}}}}};
-    nlohmann::json patrol = {{"Name", "A1"},
-                             {"IsAircraftUpgrade", true},
-                             {"TowerUpgrade", {{"Replace", {{"FlightMode", "Patrol"}}}}}};
+    nlohmann::json patrol = {
+        {"Name", "A1"}, {"IsAircraftUpgrade", true}, {"TowerUpgrade", {{"Replace", {{"FlightMode", "Patrol"}}}}}};
     Build({flight, patrol});
     ASSERT_EQ(built->m_Aircraft.size(), 2u);
 

@@ -31,9 +31,9 @@ TEST_F(FlagStringConvertorTest, ValuesConvertToNames)
         const char* name;
     };
     const SCase cases[] = {
-        {0, 1, "Red"},      {0, 4, "Blue"},     {0, 6, "Blue"}, // the highest set bit names a flag set
-        {0, 0, "INVALID"},  {0, 8, "INVALID"},  {1, 0, "Red"},
-        {1, 2, "Blue"},     {1, 3, "INVALID"},  {7, 1, ""}, // an unknown category has no names
+        {0, 1, "Red"},     {0, 4, "Blue"},    {0, 6, "Blue"}, // the highest set bit names a flag set
+        {0, 0, "INVALID"}, {0, 8, "INVALID"}, {1, 0, "Red"},
+        {1, 2, "Blue"},    {1, 3, "INVALID"}, {7, 1, ""}, // an unknown category has no names
     };
     for (const SCase& c : cases)
         EXPECT_EQ(convertor.FlagToString(c.category, c.value), c.name) << c.category << " " << c.value;
