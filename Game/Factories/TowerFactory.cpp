@@ -704,17 +704,12 @@ CAircraft* CTowerFactory::AddAircraft(CBaseTower* tower, std::string prefix, std
 {
     if (tower == nullptr || m_pGameSystemPointers == nullptr)
         return nullptr;
+    // Only an aircraft definition flies for a tower. Building anything else would also build its
+    // own aircraft list, which may name the tower itself and never end.
     STowerInfo* info = GetInfo(prefix + name);
-    if (info == nullptr || info->absent)
+    if (info == nullptr || info->absent || dynamic_cast<const CAircraft*>(info->prototype.get()) == nullptr)
         return nullptr;
-    CBaseTower* built = Instantiate(info);
-    auto* aircraft = dynamic_cast<CAircraft*>(built);
-    if (aircraft == nullptr)
-    {
-        // A definition that is not an aircraft cannot fly for a tower.
-        delete built;
-        return nullptr;
-    }
+    auto* aircraft = static_cast<CAircraft*>(Instantiate(info));
     aircraft->SetGameSystemPointers(tower->GetGameSystemPointers());
     aircraft->SetUserTower(tower);
     tower->m_Aircraft.push_back(aircraft);

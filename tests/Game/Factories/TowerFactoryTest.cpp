@@ -258,6 +258,18 @@ TEST_F(TowerFactoryTest, AircraftListGivesEveryInstanceItsAircraft)
     Delete(built);
 }
 
+TEST_F(TowerFactoryTest, OnlyAircraftDefinitionsFlyForATower)
+{
+    // A tower that lists itself as its aircraft would build itself for ever.
+    nlohmann::json tower = CDefinitionWorld::Tower("RazeviAce");
+    tower["AircraftList"] = nlohmann::json::array({"RazeviAce.tower"});
+    STowerInfo* info = Read("RazeviAce", tower);
+    std::unique_ptr<CBaseTower> built(world.towers.Instantiate(info));
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(built->m_Aircraft.empty());
+    EXPECT_EQ(world.towers.AddAircraft(built.get(), "", "RazeviAce.tower"), nullptr);
+}
+
 TEST_F(TowerFactoryTest, NewTowersAreTheLockedOnesMarkedNew)
 {
     nlohmann::json tower = world.Tower("TackTower");
