@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -97,6 +98,7 @@ protected:
         CGlobalVariables::DestroyInstance();
         LegacyFeatures::ResetForTests();
         CRenderSystem::m_bFlags = false;
+        REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
     }
 

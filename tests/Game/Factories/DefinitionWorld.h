@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
@@ -45,6 +46,8 @@ public:
     ~CDefinitionWorld()
     {
         towers.StopCacheThread();
+        // Towers without a graphic report it to analytics, which the first report creates.
+        REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
     }
     CDefinitionWorld(const CDefinitionWorld&) = delete;
