@@ -275,10 +275,14 @@ TEST_F(TowerFactoryTest, NewTowersAreTheLockedOnesMarkedNew)
     nlohmann::json tower = world.Tower("TackTower");
     tower["NewTower"] = true;
     Write("TackTower", tower);
-    Write("BombTower", world.Tower("BombTower"));
-    // The stand-in profile locks nothing.
+    Write("BombTower", CDefinitionWorld::Tower("BombTower"));
+    EXPECT_TRUE(world.towers.ContainsNewTower());
+    const std::vector<STowerInfo*> fresh = world.towers.GetNewTowers();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0], world.towers.GetTowerInfo(4));
+
+    world.profile.m_UnlockedTowers.push_back(4);
     EXPECT_FALSE(world.towers.ContainsNewTower());
-    EXPECT_TRUE(world.towers.GetTowerInfo(4)->newTower);
 }
 
 TEST_F(TowerFactoryTest, CloneSharesTheDefinitions)
