@@ -1234,8 +1234,9 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower* tower, STowerInfo* info)
                                                    AnalyticsEventGroups::Global, 0);
             return;
         }
+        // The table's sprite was built with its bounds; the copy works them out the same way.
         auto* sprite = new CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, events);
-        sprite->Load(source->GetDefinition(), false, true);
+        sprite->Load(source->GetDefinition(), true, true);
         tower->SetSprite(sprite);
     }
 

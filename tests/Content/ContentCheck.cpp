@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/Graphics/Management/ImageDecoders.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
@@ -644,6 +645,9 @@ void CContentCheck::CheckDefinitions()
                                tower->IncrementUpgradeLevel(location.path);
                            }
                            towers.UpdateSpriteGraphic(tower.get(), info);
+                           if (tower->GetSprite() == nullptr || tower->GetSprite()->GetDefinition() == nullptr)
+                               Problem(file,
+                                       "builds without a graphic at levels " + std::to_string(i) + std::to_string(j));
                            for (CAircraft* flying : tower->m_Aircraft)
                                delete flying;
                        }
