@@ -44,8 +44,9 @@ protected:
             for (int j = 0; j < 5; ++j)
                 levels[std::to_string(i) + std::to_string(j)] = i + j == 0 ? 0 : (i >= j ? 1 : 2);
         }
-        world.Write("Assets/JSON/TowerSpriteUpgradeDefinitions/Tack.json",
-                    nlohmann::json{{"Sprites", {{"0", "plain"}, {"1", "path_a"}, {"2", "path_b"}}}, {"UpgradeLevels", levels}});
+        world.Write(
+            "Assets/JSON/TowerSpriteUpgradeDefinitions/Tack.json",
+            nlohmann::json{{"Sprites", {{"0", "plain"}, {"1", "path_a"}, {"2", "path_b"}}}, {"UpgradeLevels", levels}});
         nlohmann::json tower = CDefinitionWorld::Tower("TackTower");
         tower["SpriteUpgradeDefinition"] = "Tack.json";
         world.Write("Assets/JSON/TowerDefinitions/TackTower.tower", tower);
