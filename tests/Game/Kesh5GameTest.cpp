@@ -54,7 +54,10 @@ public:
 class CHeadlessFactory : public CAppServiceFactory
 {
 public:
-    ITextureLoaderListener* CreateTextureUploadListener() override { return new CNoUpload(); }
+    std::unique_ptr<ITextureLoaderListener> CreateTextureUploadListener() override
+    {
+        return std::make_unique<CNoUpload>();
+    }
 };
 
 // The game as the platform would start it, without a window or render thread.
@@ -164,8 +167,8 @@ TEST_F(Kesh5GameTest, StartsOverTheShippedPackAndReachesTheFirstScreenWithoutErr
     EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
     EXPECT_EQ(bag->m_pEventManager, game->m_pEventManager);
     EXPECT_NE(bag->m_pTrackList, nullptr);
-    EXPECT_TRUE(bag->m_pProjectileSkins->IsBuilt());
-    EXPECT_TRUE(bag->m_pCannedChatDataList->IsBuilt());
+    EXPECT_TRUE(bag->m_pProjectileSkins->IsCacheBuilt());
+    EXPECT_TRUE(bag->m_pCannedChatDataList->IsCacheBuilt());
     EXPECT_EQ(bag->m_pPlayerProfile->GetSaveFileName(), "Profile.save");
     ASSERT_NE(game->m_pScreenManager, nullptr);
     EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("TQSplashScreen"), nullptr);
