@@ -55,9 +55,16 @@ template <typename Factory> void BagSetFactoryPointers(Factory* factory, CGameSy
 {
     if (!factory)
         return;
-    factory->m_pGamePointers = bag;
-    factory->m_pFileIO = bag->m_pFileIO;
-    factory->m_pTextureManager = bag->m_pTextureManager;
+    if constexpr (requires { factory->SetGameSystemPointers(bag); })
+    {
+        factory->SetGameSystemPointers(bag);
+    }
+    else
+    {
+        factory->m_pGamePointers = bag;
+        factory->m_pFileIO = bag->m_pFileIO;
+        factory->m_pTextureManager = bag->m_pTextureManager;
+    }
 }
 } // namespace
 

@@ -1,13 +1,18 @@
 #include "Game/Factories/BattleCardDataList.h"
 
-CBattleCardDataList::CBattleCardDataList(CGameSystemPointers* pointers)
-    : CBaseDataList("BattleCards", ""), m_pGamePointers(pointers)
+#include "Game/Factories/BaseDataListImpl.h"
+
+template class CBaseDataList<SBattleCardInfo>;
+
+CBattleCardDataList::CBattleCardDataList(CGameSystemPointers* pointers) : CBaseDataList(), m_pGamePointers(pointers)
 {
+    m_ListName = "BattleCards";
+    m_KeyLabel = ""; // empty: filed under the file name
 }
 
-std::unique_ptr<SBattleCardInfo> CBattleCardDataList::CreateItem(const JSONObject& /*definition*/, int index)
+SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& /*definition*/, unsigned int index)
 {
-    auto item = std::make_unique<SBattleCardInfo>();
-    item->m_iIndex = index;
+    auto* item = new SBattleCardInfo();
+    item->m_iIndex = static_cast<int>(index);
     return item;
 }

@@ -19,5 +19,5 @@ public:
     CGameSystemPointers* m_pGamePointers = nullptr;
 
 protected:
-    std::unique_ptr<SBattleCardInfo> CreateItem(const JSONObject& definition, int index) override;
+    SBattleCardInfo* Create(const JSONObject& definition, unsigned int index) override;
 };

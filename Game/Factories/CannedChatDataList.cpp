@@ -1,10 +1,18 @@
 #include "Game/Factories/CannedChatDataList.h"
 
-CCannedChatDataList::CCannedChatDataList() : CBaseDataList("", "") {}
+#include "Game/Factories/BaseDataListImpl.h"
 
-std::unique_ptr<SChatPackInfo> CCannedChatDataList::CreateItem(const JSONObject& /*definition*/, int index)
+template class CBaseDataList<SChatPackInfo>;
+
+CCannedChatDataList::CCannedChatDataList() : CBaseDataList()
 {
-    auto item = std::make_unique<SChatPackInfo>();
-    item->m_iIndex = index;
+    m_ListName = "";
+    m_KeyLabel = ""; // empty: filed under the file name
+}
+
+SChatPackInfo* CCannedChatDataList::Create(const JSONObject& /*definition*/, unsigned int index)
+{
+    auto* item = new SChatPackInfo();
+    item->m_iIndex = static_cast<int>(index);
     return item;
 }

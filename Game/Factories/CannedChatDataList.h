@@ -17,5 +17,5 @@ public:
     CCannedChatDataList();
 
 protected:
-    std::unique_ptr<SChatPackInfo> CreateItem(const JSONObject& definition, int index) override;
+    SChatPackInfo* Create(const JSONObject& definition, unsigned int index) override;
 };

@@ -1,10 +1,18 @@
 #include "Game/Factories/ProfileSkinDataList.h"
 
-CProfileSkinDataList::CProfileSkinDataList() : CBaseDataList("", "ID") {}
+#include "Game/Factories/BaseDataListImpl.h"
 
-std::unique_ptr<SProfileSkinInfo> CProfileSkinDataList::CreateItem(const JSONObject& /*definition*/, int index)
+template class CBaseDataList<SProfileSkinInfo>;
+
+CProfileSkinDataList::CProfileSkinDataList() : CBaseDataList()
 {
-    auto item = std::make_unique<SProfileSkinInfo>();
-    item->m_iIndex = index;
+    m_ListName = "";
+    m_KeyLabel = "ID"; // the field records are filed under
+}
+
+SProfileSkinInfo* CProfileSkinDataList::Create(const JSONObject& /*definition*/, unsigned int index)
+{
+    auto* item = new SProfileSkinInfo();
+    item->m_iIndex = static_cast<int>(index);
     return item;
 }

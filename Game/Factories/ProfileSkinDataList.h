@@ -17,5 +17,5 @@ public:
     CProfileSkinDataList();
 
 protected:
-    std::unique_ptr<SProfileSkinInfo> CreateItem(const JSONObject& definition, int index) override;
+    SProfileSkinInfo* Create(const JSONObject& definition, unsigned int index) override;
 };

@@ -1,10 +1,16 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 
-CProjectileSkinDataList::CProjectileSkinDataList() : CBaseDataList("", "ID") {}
+#include "Game/Factories/BaseDataListImpl.h"
 
-std::unique_ptr<SProjectileSkinInfo> CProjectileSkinDataList::CreateItem(const JSONObject& /*definition*/, int index)
+template class CBaseDataList<SProjectileSkinInfo>;
+
+CProjectileSkinDataList::CProjectileSkinDataList() : CBaseDataList()
 {
-    auto item = std::make_unique<SProjectileSkinInfo>();
-    item->m_iIndex = index;
-    return item;
+    m_ListName = "";
+    m_KeyLabel = "ID"; // the field records are filed under
+}
+
+SProjectileSkinInfo* CProjectileSkinDataList::Create(const JSONObject& /*definition*/, unsigned int /*index*/)
+{
+    return new SProjectileSkinInfo();
 }

@@ -1,22 +1,84 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-class CBaseFileIO;
-class CGameSystemPointers;
-class CTextureManager;
+#include "Game/Factories/BaseFactory.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Utilities/FlagStringConvertor.h"
 
-// Reads the quib definitions.
-class CQuibFactory
+struct SCompoundSprite;
+
+// One quib type's definition, read from its ".quib" file.
+struct SQuibInfo
+{
+    std::vector<std::string> childQuibNames;
+    std::string spriteFile;
+    uint32_t type = 0; // one quib-type bit
+    uint32_t RBE = 0;
+    float radius = 13.0f;
+    float hitAddon = 0.0f;
+    float baseSpeed = 0.0f;
+    float speedMultiplier = 1.0f;
+    bool canGoUnderground = true;
+    bool rotateToPathDirection = false;
+    std::map<int, float> graphicTimeAtDamageLevels;
+    CQuib::tSpriteMap spritesAtDamageLevels;
+    CQuib::tSpriteMap glueSpritesAtDamageLevels;
+    CQuib::tSpriteMap corrosiveGlueSpritesAtDamageLevels;
+    float initialHealth = 0.0f;
+    // What a definition sets on the quib itself: immunities, layer, scale, graphic.
+    std::unique_ptr<CQuib> prototype;
+    // Whether its children were checked for leading back to it.
+    bool childrenChecked = false;
+};
+
+// The quib definitions of "Assets/JSON/QuibDefinitions/" (a type name followed by ".quib"), the
+// quibs built from them, and the name tables of quib types, status effects, attributes and layers.
+// Main thread.
+class CQuibFactory : public CBaseFactory<SQuibInfo, CQuib>, public CFlagStringConvertor
 {
 public:
-    explicit CQuibFactory(std::shared_ptr<void> cache);
-    virtual ~CQuibFactory();
-    CQuibFactory(const CQuibFactory&) = delete;
-    CQuibFactory& operator=(const CQuibFactory&) = delete;
+    enum eCategory : unsigned int
+    {
+        eCategory_QuibType = 0,
+        eCategory_StatusEffect = 1,
+        eCategory_Attribute = 2,
+        eCategory_DrawLayer = 3,
+    };
+    // The "Freeplay" status bit.
+    static constexpr uint64_t kFreeplayStatus = 1ull << 21;
+    // Types up to this one are the small class; the blimps lie above it.
+    static constexpr uint32_t kLargestSmallType = 2048;
 
-    CGameSystemPointers* m_pGamePointers = nullptr;
-    CBaseFileIO* m_pFileIO = nullptr;
-    CTextureManager* m_pTextureManager = nullptr;
-    std::shared_ptr<void> m_pCache; // the definition cache that clones share
+    explicit CQuibFactory(std::shared_ptr<tFactoryData> data = nullptr);
+
+    // The framework's lookup; a record met for the first time has its children checked, and
+    // children that lead back to the record are dropped (logged), so popping always ends.
+    SQuibInfo* GetInfo(std::string name) override;
+    using CBaseFactory::GetInfo;
+    // Parses one definition; a missing or mistyped required key ends the reading there, and the
+    // record read so far is returned.
+    SQuibInfo* Create(const JSONObject& object) override;
+    // A new quib of the record; null for none.
+    CQuib* Instantiate(SQuibInfo* info) override;
+
+    // The record of a type value: its name followed by ".quib".
+    SQuibInfo* GetQuibInfo(uint32_t type);
+    // Appends the new children that the popping quib releases.
+    void ConstructChildren(CQuib* quib, std::vector<CQuib*>& children);
+    // A new factory over the same definitions for another side's pointer bag (when given).
+    CQuibFactory* Clone(CGameSystemPointers* pointers);
+
+private:
+    // Whether a chain of children of info leads back to name.
+    bool ChildrenLeadBackTo(const std::string& name, const SQuibInfo& info);
+    // Reads the sprite keys into the record and its prototype.
+    void ReadSprites(SQuibInfo& info);
+    // Reads one [file, level] list into map; each file a layout below the quib sprite folder.
+    void ReadSpriteLevels(const std::string& key, CQuib::tSpriteMap& map);
+    SCompoundSprite* LoadQuibCompound(const std::string& file);
 };

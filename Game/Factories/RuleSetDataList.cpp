@@ -1,11 +1,19 @@
 #include "Game/Factories/RuleSetDataList.h"
 
-CRuleSetDataList::CRuleSetDataList() : CBaseDataList("ruleSets", "") {}
+#include "Game/Factories/BaseDataListImpl.h"
 
-std::unique_ptr<SRuleSetInfo> CRuleSetDataList::CreateItem(const JSONObject& /*definition*/, int index)
+template class CBaseDataList<SRuleSetInfo>;
+
+CRuleSetDataList::CRuleSetDataList() : CBaseDataList()
 {
-    auto item = std::make_unique<SRuleSetInfo>();
-    item->m_iIndex = index;
+    m_ListName = "ruleSets";
+    m_KeyLabel = ""; // empty: filed under the file name
+}
+
+SRuleSetInfo* CRuleSetDataList::Create(const JSONObject& /*definition*/, unsigned int index)
+{
+    auto* item = new SRuleSetInfo();
+    item->m_iIndex = static_cast<int>(index);
     return item;
 }
 

@@ -18,5 +18,5 @@ public:
     bool CheckForRulesUpdate();
 
 protected:
-    std::unique_ptr<SRuleSetInfo> CreateItem(const JSONObject& definition, int index) override;
+    SRuleSetInfo* Create(const JSONObject& definition, unsigned int index) override;
 };

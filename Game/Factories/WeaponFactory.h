@@ -2,21 +2,39 @@
 
 #include <memory>
 
-class CGameSystemPointers;
-class CBaseFileIO;
-class CTextureManager;
+#include "Game/Factories/BaseFactory.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Utilities/FlagStringConvertor.h"
 
-// Reads the weapon definitions; clones share one definition cache.
-class CWeaponFactory
+// One weapon definition. So far it holds the weapon as read, which instances copy.
+struct SWeaponInfo
+{
+    std::unique_ptr<CWeapon> prototype;
+};
+
+// Weapon definitions by file name (tower type, a slash, weapon name and ".weapon"), and the
+// weapons built from them. So far a definition is any file with content, and an upgrade patch
+// only counts the task patches it carries.
+class CWeaponFactory : public CBaseFactory<SWeaponInfo, CWeapon>, public CFlagStringConvertor
 {
 public:
-    explicit CWeaponFactory(std::shared_ptr<void> cache);
-    virtual ~CWeaponFactory();
-    CWeaponFactory(const CWeaponFactory&) = delete;
-    CWeaponFactory& operator=(const CWeaponFactory&) = delete;
+    // The categories of the weapon definitions' name tables.
+    enum eCategory : unsigned int
+    {
+        eCategory_DamageType = 1,
+    };
 
-    CGameSystemPointers* m_pGamePointers = nullptr;
-    CBaseFileIO* m_pFileIO = nullptr;
-    CTextureManager* m_pTextureManager = nullptr;
-    std::shared_ptr<void> m_pCache;
+    explicit CWeaponFactory(std::shared_ptr<tFactoryData> data = nullptr);
+
+    // Null for an empty object: a missing file names no weapon.
+    SWeaponInfo* Create(const JSONObject& object) override;
+    CWeapon* Instantiate(SWeaponInfo* info) override;
+
+    // A new factory over the same definitions, for another pointer bag (when given).
+    CWeaponFactory* Clone(CGameSystemPointers* pointers);
+
+    // Applies one upgrade patch of path to the weapon; no weapon, nothing.
+    void ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path);
+    // Builds the weapon's tasks once so their assets are cached, and drops them.
+    void CacheWeapon(CWeapon* weapon);
 };

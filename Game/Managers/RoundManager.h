@@ -3,7 +3,8 @@
 class CGameSystemPointers;
 struct SGameTime;
 
-// Holds the rounds of one side; the bag steps and empties it.
+// Holds the rounds of one side; the bag steps and empties it. So far only the round number, which
+// stays at 0.
 class CRoundManager
 {
 public:
@@ -16,5 +17,8 @@ public:
     void Clear();
     void Process(const SGameTime& time);
 
+    int GetCurrentRound() const { return m_CurrentRound; }
+
     CGameSystemPointers* m_pGamePointers = nullptr;
+    int m_CurrentRound = 0;
 };

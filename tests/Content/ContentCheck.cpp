@@ -23,6 +23,8 @@
 #include "Framework/NewFramework/Graphics/Fonts/XmlFontImporter.h"
 #include "Framework/NewFramework/Graphics/Management/ImageDecoders.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
@@ -37,8 +39,14 @@
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +108,7 @@ const std::vector<std::string>& CContentCheck::Run()
     CheckSounds();
     CheckSoundTables();
     CheckCacheLists();
+    CheckDefinitions();
     CheckArchive();
     CheckDigest();
     return m_problems;
@@ -558,6 +567,174 @@ void CContentCheck::CheckCacheLists()
     };
     for (const auto& [folder, build] : folders)
         Logged(folder + "CacheList.json", build);
+}
+
+// --- Definitions ---
+
+namespace
+{
+const char* const kQuibFolder = "Assets/JSON/QuibDefinitions/";
+const char* const kTowerFolder = "Assets/JSON/TowerDefinitions/";
+const char* const kWeaponFolder = "Assets/JSON/WeaponDefinitions/";
+
+// The names a folder's cache list gives, or none.
+std::vector<std::string> CacheListOf(CJSONWrapper& json, const std::string& folder)
+{
+    std::vector<std::string> names;
+    const JSONObject list = json.ReadObject(folder + "CacheList.json", false);
+    const auto files = list.find("Files");
+    if (files == list.end() || !files->second.is_array())
+        return names;
+    for (const nlohmann::json& name : files->second)
+    {
+        if (name.is_string())
+            names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+} // namespace
+
+void CContentCheck::CheckDefinitions()
+{
+    CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+    CTextureLoader loader(nullptr);
+    CTextureManager textures(&loader, m_pFileIO.get());
+    Logged("Assets/Textures/SpriteInfo.xml",
+           [&] { textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false); });
+
+    // The game's definition factories over one pointer bag, as content loading sets them up.
+    CGameSystemPointers bag{IBasePointers()};
+    bag.m_pFileIO = m_pFileIO.get();
+    bag.m_pTextureManager = &textures;
+    CWeaponFactory weapons;
+    CUpgradeFactory upgrades;
+    CQuibFactory quibs;
+    CTowerFactory towers;
+    CAircraftManager aircraft;
+    bag.m_pWeaponFactory = &weapons;
+    bag.m_pUpgradeFactory = &upgrades;
+    bag.m_pQuibFactory = &quibs;
+    bag.m_pTowerFactory = &towers;
+    bag.m_pAircraftManager = &aircraft;
+    // The bag only lends what is above; it forgets it before any of it goes.
+    struct SLent
+    {
+        CGameSystemPointers& bag;
+        ~SLent() { bag.Nullify(); }
+    } lent{bag};
+    weapons.SetGameSystemPointers(&bag);
+    upgrades.SetGameSystemPointers(&bag);
+    quibs.SetGameSystemPointers(&bag);
+    towers.SetGameSystemPointers(&bag);
+    CJSONWrapper json(m_pFileIO.get());
+    const auto exists = [&](const std::string& file) { return m_pFileIO->FileExists(file, m_pFileIO->m_assetPolicy); };
+
+    // Weapons.
+    for (const std::string& name : CacheListOf(json, kWeaponFolder))
+    {
+        Logged(kWeaponFolder + name,
+               [&]
+               {
+                   if (weapons.GetInfo(name) == nullptr)
+                       Problem(kWeaponFolder + name, "gives no weapon");
+               });
+    }
+
+    // Quibs: every type that rounds send (all but the test quib) is shipped and reads to its end.
+    const std::vector<std::string> quibFiles = CacheListOf(json, kQuibFolder);
+    for (unsigned int bit = 1; bit < 15; ++bit)
+    {
+        const std::string name = quibs.FlagToString(CQuibFactory::eCategory_QuibType, 1u << bit) + ".quib";
+        if (std::find(quibFiles.begin(), quibFiles.end(), name) == quibFiles.end())
+            Problem(std::string(kQuibFolder) + "CacheList.json", "does not list " + name);
+    }
+    for (const std::string& name : quibFiles)
+    {
+        const std::string file = kQuibFolder + name;
+        SQuibInfo* info = nullptr;
+        Logged(file, [&] { info = quibs.GetInfo(name); });
+        if (info == nullptr || info->prototype->m_pCompound == nullptr)
+            Problem(file, "does not read to its end (a key is missing or mistyped, or its sprite does not load)");
+        if (info == nullptr)
+            continue;
+        if (quibs.FlagToString(CQuibFactory::eCategory_QuibType, info->type) + ".quib" != name)
+            Problem(file, "is not named after its \"Type\"");
+        for (const std::string& child : info->childQuibNames)
+        {
+            if (!exists(kQuibFolder + child))
+                Problem(file, "names the child " + child + ", which does not exist");
+        }
+    }
+
+    // Towers: each reads to its end, its weapons, upgrades, icons and graphics resolve, and it
+    // builds at every combination of levels.
+    for (const std::string& name : CacheListOf(json, kTowerFolder))
+    {
+        const std::string file = kTowerFolder + name;
+        Logged(file,
+               [&]
+               {
+                   STowerInfo* info = towers.GetInfo(name);
+                   if (info == nullptr || info->absent)
+                   {
+                       Problem(file, "gives no tower");
+                       return;
+                   }
+                   const std::string type =
+                       towers.FlagToString(CTowerFactory::eCategory_TowerType, info->prototype->m_TowerType);
+                   if (type + ".tower" != name)
+                       Problem(file, "is not named after its \"TypeName\"");
+                   for (const std::string& weapon : info->defaultWeapons)
+                   {
+                       if (!weapon.empty() && weapons.GetInfo(type + "/" + weapon) == nullptr)
+                           Problem(file, "names the weapon " + weapon + ", which does not exist");
+                   }
+                   for (unsigned int path = 0; path < 2; ++path)
+                   {
+                       for (size_t tier = 0; tier < info->upgradeNames[path].size(); ++tier)
+                       {
+                           const std::string& upgrade = info->upgradeNames[path][tier];
+                           if (upgrades.GetUpgrade(type + ".upgrades", upgrade) == nullptr)
+                               Problem(file, "names the upgrade " + upgrade + ", which " + type + ".upgrades lacks");
+                           if (tier < info->upgradeIcons[path].size() && info->upgradeIcons[path][tier] == nullptr)
+                               Problem(file, "names an upgrade icon of " + upgrade + " that the sheet lacks");
+                       }
+                   }
+                   const bool single = !info->defaultSpriteNames[0].empty();
+                   for (unsigned int i = 0; i < kTowerSpriteLevels && !single; ++i)
+                   {
+                       for (unsigned int j = 0; j < kTowerSpriteLevels; ++j)
+                       {
+                           const bool allowed = (i < 3 || j < 3) && (!info->prototype->m_bIsAgent || i + j == 0);
+                           if (allowed &&
+                               (info->upgradeSprites[0][i][j] == nullptr || info->upgradeSprites[1][i][j] == nullptr))
+                               Problem(file, "has no graphic for levels " + std::to_string(i) + std::to_string(j));
+                       }
+                   }
+                   for (uint32_t i = 0; i < kTowerSpriteLevels; ++i)
+                   {
+                       for (uint32_t j = 0; j < kTowerSpriteLevels; ++j)
+                       {
+                           if (i >= 3 && j >= 3)
+                               continue;
+                           std::unique_ptr<CBaseTower> tower(towers.Instantiate(info));
+                           for (uint32_t tier = 0; tier < i + j; ++tier)
+                           {
+                               const SUpgradeLocation location{tier < i ? 0u : 1u, tier < i ? tier : tier - i};
+                               if (!towers.ApplyUpgrade(info, tower.get(), location, location.path, false))
+                                   Problem(file, "cannot apply " + towers.GetUpgradeName(tower.get(), location));
+                               tower->IncrementUpgradeLevel(location.path);
+                           }
+                           towers.UpdateSpriteGraphic(tower.get(), info);
+                           if (tower->GetSprite() == nullptr || tower->GetSprite()->GetDefinition() == nullptr)
+                               Problem(file,
+                                       "builds without a graphic at levels " + std::to_string(i) + std::to_string(j));
+                           for (CAircraft* flying : tower->m_Aircraft)
+                               delete flying;
+                       }
+                   }
+               });
+    }
 }
 
 // --- Archive and digest ---

@@ -54,6 +54,10 @@ public:
     // Every "CacheList.json" has its "Files" list, and each file it names exists; the definition
     // folders the game reads at start-up load through their lists.
     void CheckCacheLists();
+    // Every shipped quib, tower, upgrade and weapon definition loads through its factory with
+    // nothing logged and reads to its end; the names they give each other resolve; every tower
+    // builds at every upgrade combination it allows.
+    void CheckDefinitions();
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -97,6 +98,7 @@ protected:
         CGlobalVariables::DestroyInstance();
         LegacyFeatures::ResetForTests();
         CRenderSystem::m_bFlags = false;
+        REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
     }
 
@@ -222,6 +224,24 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
 }
 
 const SBrokenPack kBrokenPacks[] = {
+    {"QuibChildMissing",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/QuibDefinitions/Blue.quib", "\"Red.quib\"", "\"Crimson.quib\""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/QuibDefinitions/Blue.quib", "Crimson.quib"},
+    {"QuibKeyMissing",
+     [](const fs::path& root) { Replace(root / "Assets/JSON/QuibDefinitions/Green.quib", "\"RBE\"", "\"Rbe\""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/QuibDefinitions/Green.quib", "does not read to its end"},
+    {"TowerWeaponMissing",
+     [](const fs::path& root) { fs::remove(root / "Assets/JSON/WeaponDefinitions/TackTower/Tacks.weapon"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/TackTower.tower", "Tacks.weapon"},
+    {"TowerUpgradeMissing",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/UpgradeDefinitions/BombTower.upgrades", "\"Quick Loader\"", "\"Slow Loader\""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/BombTower.tower", "Quick Loader"},
+    {"TowerGraphicMissing",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/TowerSpriteUpgradeDefinitions/RodoDiridi.json", "\"41\"", "\"x41\""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/RodoDiridi.tower", "no graphic for levels 41"},
     {"CellOutsideItsPage",
      [](const fs::path& root)
      {

@@ -102,8 +102,8 @@ TEST_F(GameSystemPointersOwnershipTest, BuildingHandsTheBagToItsMembers)
     EXPECT_EQ(roundManager->m_pGamePointers, bag.get());
     EXPECT_EQ(pathManager->m_pGamePointers, bag.get());
     EXPECT_EQ(profile->m_pGamePointers, bag.get());
-    EXPECT_EQ(towerFactory->m_pGamePointers, bag.get());
-    EXPECT_EQ(towerFactory->m_pFileIO, bag->m_pFileIO);
+    EXPECT_EQ(towerFactory->m_pGameSystemPointers, bag.get());
+    EXPECT_EQ(towerFactory->m_JSON.m_pFileIO, bag->m_pFileIO);
     EXPECT_EQ(towerFactory->m_pTextureManager, bag->m_pTextureManager);
     ASSERT_NE(bag->m_pTournamentSeasonData, nullptr);
     EXPECT_EQ(bag->m_pTournamentSeasonData->m_pGamePointers, bag.get());

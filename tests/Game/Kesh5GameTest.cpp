@@ -167,8 +167,8 @@ TEST_F(Kesh5GameTest, StartsOverTheShippedPackAndReachesTheFirstScreenWithoutErr
     EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
     EXPECT_EQ(bag->m_pEventManager, game->m_pEventManager);
     EXPECT_NE(bag->m_pTrackList, nullptr);
-    EXPECT_TRUE(bag->m_pProjectileSkins->IsBuilt());
-    EXPECT_TRUE(bag->m_pCannedChatDataList->IsBuilt());
+    EXPECT_TRUE(bag->m_pProjectileSkins->IsCacheBuilt());
+    EXPECT_TRUE(bag->m_pCannedChatDataList->IsCacheBuilt());
     EXPECT_EQ(bag->m_pPlayerProfile->GetSaveFileName(), "Profile.save");
     ASSERT_NE(game->m_pScreenManager, nullptr);
     EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("TQSplashScreen"), nullptr);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CGameSystemPointers;
 
-// The player's persistent record.
+// The player's persistent record. So far also the towers the player has unlocked, and whether the
+// record may be saved (a stand-in profile made for background work may not).
 class CPlayerProfileV1
 {
 public:
@@ -25,6 +28,11 @@ public:
     bool IsUserAboveAgeGate() const { return true; }
     // Seconds per energy point.
     double CalcEnergyRechargeRate() const { return m_dEnergyRechargeRate; }
+    // Whether the type is not among the unlocked towers.
+    bool IsTowerLocked(const unsigned long long& type) const
+    {
+        return std::find(m_UnlockedTowers.begin(), m_UnlockedTowers.end(), type) == m_UnlockedTowers.end();
+    }
 
     // The device's analytics sampling number (1 to 100 unless the local settings hold another).
     static inline uint32_t s_uiAnalyticsThrottle = 0;
@@ -42,4 +50,6 @@ public:
     double m_dEnergyRechargeRate = 0.0;
     CGameSystemPointers* m_pGamePointers = nullptr;
     std::string m_sSaveFileName;
+    std::vector<unsigned long long> m_UnlockedTowers;
+    bool m_bCanSave = true;
 };

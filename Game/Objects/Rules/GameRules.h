@@ -1,6 +1,6 @@
 #pragma once
 
-// The rules of the current match.
+// The rules of the current match. So far no rule scales quib health.
 class CGameRules
 {
 public:
@@ -8,4 +8,7 @@ public:
     virtual ~CGameRules();
     CGameRules(const CGameRules&) = delete;
     CGameRules& operator=(const CGameRules&) = delete;
+
+    // The factor on a quib type's initial health in a round.
+    float GetQuibInitialHealthModifier(unsigned int /*typeFlag*/, int /*round*/) const { return 1.0f; }
 };

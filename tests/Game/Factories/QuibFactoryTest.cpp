@@ -1,0 +1,229 @@
+#include "Game/Factories/QuibFactory.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/Game/Factories/DefinitionWorld.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+const char kFolder[] = "Assets/JSON/QuibDefinitions/";
+
+// A definition with every required key.
+nlohmann::json Quib(const nlohmann::json& type, const std::vector<std::string>& children = {})
+{
+    return {{"Type", type},
+            {"StatusImmunity", nlohmann::json::array()},
+            {"DamageImmunity", nlohmann::json::array()},
+            {"RBE", 1},
+            {"InitialHealth", 1.0},
+            {"BaseSpeed", 14.0},
+            {"SpeedMultiplier", 1.0},
+            {"ChildQuibs", nlohmann::json(children)},
+            {"SpriteFile", "red"}};
+}
+
+class QuibFactoryTest : public ::testing::Test
+{
+protected:
+    void Write(const std::string& name, const nlohmann::json& value) { world.Write(kFolder + name, value); }
+    SQuibInfo* Read(nlohmann::json value)
+    {
+        static int count = 0;
+        const std::string name = "Quib" + std::to_string(++count) + ".quib";
+        Write(name, value);
+        return world.quibs.GetInfo(name);
+    }
+
+    CDefinitionWorld world;
+};
+} // namespace
+
+TEST_F(QuibFactoryTest, RadiusFollowsTheScaleWhenAbsent)
+{
+    nlohmann::json scaled = Quib("Red");
+    scaled["Scale"] = 2.0;
+    EXPECT_FLOAT_EQ(Read(scaled)->radius, 26.0f);
+    EXPECT_FLOAT_EQ(Read(Quib("Red"))->radius, 13.0f);
+    nlohmann::json given = scaled;
+    given["Radius"] = 5.0;
+    EXPECT_FLOAT_EQ(Read(given)->radius, 5.0f);
+    EXPECT_FLOAT_EQ(Read(scaled)->prototype->m_Scale.x, 2.0f);
+}
+
+TEST_F(QuibFactoryTest, SpeedAndReachAreScaledOnTheWayIn)
+{
+    nlohmann::json quib = Quib("Red");
+    quib["HitAddon"] = 8.0;
+    SQuibInfo* info = Read(quib);
+    EXPECT_FLOAT_EQ(info->baseSpeed, 9.0f);
+    EXPECT_FLOAT_EQ(info->hitAddon, 5.0f);
+    // The scales hold for their own key only.
+    quib["SpeedMultiplier"] = 2.0;
+    EXPECT_FLOAT_EQ(Read(quib)->speedMultiplier, 2.0f);
+}
+
+TEST_F(QuibFactoryTest, TypeNamesCombineAndConvertBack)
+{
+    SQuibInfo* info = Read(Quib(nlohmann::json::array({"Red", "Blue", "Unknown"})));
+    EXPECT_EQ(info->type, 6u);
+    EXPECT_EQ(world.quibs.FlagToString(CQuibFactory::eCategory_QuibType, 6), "Blue");
+    for (unsigned int category = 0; category < 4; ++category)
+        EXPECT_EQ(world.quibs.FlagToString(category, 0), "INVALID");
+}
+
+TEST_F(QuibFactoryTest, ImmunitiesAndLayerGoToThePrototype)
+{
+    nlohmann::json quib = Quib("Lead");
+    quib["StatusImmunity"] = nlohmann::json::array({"Glue", "Camo"});
+    quib["DamageImmunity"] = "Explosive";
+    quib["DrawLayer"] = "Air";
+    const CQuib& prototype = *Read(quib)->prototype;
+    EXPECT_EQ(prototype.m_StatusImmunity, 0x2u | 0x400u);
+    EXPECT_EQ(prototype.m_DamageImmunity, 4u);
+    EXPECT_EQ(prototype.m_DrawLayer, 4u);
+    EXPECT_EQ(Read(Quib("Lead"))->prototype->m_DrawLayer, 1u);
+}
+
+TEST_F(QuibFactoryTest, MissingRequiredKeyEndsTheReadingButKeepsTheRecord)
+{
+    nlohmann::json quib = Quib("Red");
+    quib.erase("RBE");
+    quib["Scale"] = 3.0;
+    CCaptureLog log;
+    SQuibInfo* info = Read(quib);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->type, 2u);
+    EXPECT_FLOAT_EQ(info->baseSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(info->prototype->m_Scale.x, 1.0f);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(QuibFactoryTest, NegativeUnsignedValueIsClampedAndLogged)
+{
+    nlohmann::json quib = Quib("Red");
+    quib["RBE"] = -3;
+    CCaptureLog log;
+    SQuibInfo* info = Read(quib);
+    EXPECT_EQ(info->RBE, 0u);
+    EXPECT_TRUE(log.HasLineContaining("RBE"));
+    // The reading went on past it.
+    EXPECT_FLOAT_EQ(info->baseSpeed, 9.0f);
+}
+
+TEST_F(QuibFactoryTest, DamageLevelSpritesWinOverTheSingleSprite)
+{
+    nlohmann::json quib = Quib("Ceramic");
+    quib["SpriteFilesAtDamageLevels"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({"ceramic_a", 0}), nlohmann::json::array({"ceramic_b", 2}),
+                                 nlohmann::json::array({"ceramic_c", 2})});
+    quib["GraphicsAtDamageLevels"] = CDefinitionWorld::Lists({nlohmann::json::array({0.5, 1})});
+    SQuibInfo* info = Read(quib);
+    EXPECT_EQ(info->spritesAtDamageLevels.size(), 2u);
+    EXPECT_TRUE(info->graphicTimeAtDamageLevels.empty());
+    EXPECT_TRUE(info->spriteFile.empty());
+
+    nlohmann::json single = Quib("Ceramic");
+    single["GraphicsAtDamageLevels"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({0.5, 1}), nlohmann::json::array({0.25, 1})});
+    EXPECT_FLOAT_EQ(Read(single)->graphicTimeAtDamageLevels.at(1), 0.25f);
+}
+
+TEST_F(QuibFactoryTest, MalformedSpriteEntryEndsTheReadingWithALog)
+{
+    nlohmann::json quib = Quib("Ceramic");
+    quib["SpriteFilesAtDamageLevels"] = nlohmann::json::array({"ceramic_a"});
+    CCaptureLog log;
+    SQuibInfo* info = Read(quib);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->spritesAtDamageLevels.empty());
+    EXPECT_FALSE(log.lines.empty());
+}
+
+TEST_F(QuibFactoryTest, FreeplayLimitsSmallQuibsToOneChild)
+{
+    Write("Ceramic.quib", Quib("Ceramic", {"Red.quib", "Red.quib", "Blue.quib", "Blue.quib"}));
+    Write("DIVU.quib", Quib("DIVU", {"Ceramic.quib", "Ceramic.quib"}));
+    Write("Red.quib", Quib("Red"));
+    Write("Blue.quib", Quib("Blue"));
+
+    struct SCase
+    {
+        const char* file;
+        uint64_t status;
+        size_t children;
+    };
+    const SCase cases[] = {{"Ceramic.quib", CQuibFactory::kFreeplayStatus, 1},
+                           {"Ceramic.quib", 0, 4},
+                           {"DIVU.quib", CQuibFactory::kFreeplayStatus, 2}};
+    for (const SCase& c : cases)
+    {
+        std::unique_ptr<CQuib> quib(world.quibs.Construct(c.file));
+        ASSERT_NE(quib, nullptr);
+        quib->m_StatusEffects = c.status;
+        std::vector<CQuib*> children;
+        world.quibs.ConstructChildren(quib.get(), children);
+        EXPECT_EQ(children.size(), c.children) << c.file;
+        if (!children.empty())
+        {
+            const std::string& first = world.quibs.GetQuibInfo(quib->m_pInfo->type)->childQuibNames[0];
+            EXPECT_EQ(children[0]->m_pInfo, world.quibs.GetInfo(first));
+        }
+        for (CQuib* child : children)
+            delete child;
+    }
+}
+
+TEST_F(QuibFactoryTest, ChildrenThatLeadBackAreRefusedWithALog)
+{
+    Write("Green.quib", Quib("Green", {"Yellow.quib"}));
+    Write("Yellow.quib", Quib("Yellow", {"Green.quib", "Red.quib"}));
+    Write("Red.quib", Quib("Red"));
+    Write("Pink.quib", Quib("Pink", {"Pink.quib"}));
+    CCaptureLog log;
+
+    EXPECT_TRUE(world.quibs.GetInfo("Green.quib")->childQuibNames.empty());
+    // With that link gone, Yellow's chain ends and it keeps its children.
+    EXPECT_EQ(world.quibs.GetInfo("Yellow.quib")->childQuibNames.size(), 2u);
+    EXPECT_TRUE(world.quibs.GetInfo("Pink.quib")->childQuibNames.empty());
+    EXPECT_TRUE(log.HasLineContaining("Green.quib leads back to itself"));
+    EXPECT_TRUE(log.HasLineContaining("Pink.quib leads back to itself"));
+
+    // A chain that ends is kept.
+    Write("White.quib", Quib("White", {"Red.quib", "Red.quib"}));
+    EXPECT_EQ(world.quibs.GetInfo("White.quib")->childQuibNames.size(), 2u);
+
+    // Popping ends.
+    std::unique_ptr<CQuib> green(world.quibs.Construct("Green.quib"));
+    std::vector<CQuib*> children;
+    world.quibs.ConstructChildren(green.get(), children);
+    EXPECT_TRUE(children.empty());
+}
+
+TEST_F(QuibFactoryTest, InstanceTakesThePrototypesSettings)
+{
+    nlohmann::json quib = Quib("Zebra");
+    quib["InitialHealth"] = 3.0;
+    quib["Scale"] = 1.5;
+    quib["StatusImmunity"] = "Ice";
+    Write("Zebra.quib", quib);
+    std::unique_ptr<CQuib> zebra(world.quibs.Construct("Zebra.quib"));
+    ASSERT_NE(zebra, nullptr);
+    EXPECT_FLOAT_EQ(zebra->m_Health, 3.0f);
+    EXPECT_FLOAT_EQ(zebra->m_MaxHealth, 3.0f);
+    EXPECT_FLOAT_EQ(zebra->m_Scale.y, 1.5f);
+    EXPECT_EQ(zebra->m_StatusImmunity, 1u);
+    EXPECT_EQ(zebra->m_pGameSystemPointers, world.pointers.get());
+    EXPECT_EQ(world.quibs.Instantiate(nullptr), nullptr);
+}
+
+TEST_F(QuibFactoryTest, CloneSharesTheDefinitionsAndUsesItsOwnBag)
+{
+    Write("Red.quib", Quib("Red"));
+    SQuibInfo* info = world.quibs.GetQuibInfo(2);
+    CGameSystemPointers other{IBasePointers()};
+    std::unique_ptr<CQuibFactory> clone(world.quibs.Clone(&other));
+    EXPECT_EQ(clone->GetQuibInfo(2), info);
+    std::unique_ptr<CQuib> quib(clone->Construct("Red.quib"));
+    EXPECT_EQ(quib->m_pGameSystemPointers, &other);
+}

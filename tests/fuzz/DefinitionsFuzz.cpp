@@ -1,0 +1,88 @@
+// Definition files from outside: the same bytes read as a tower, a quib, an upgrade file and a
+// sprite upgrade definition, then a tower built from them and upgraded along both paths.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::WriteResource("Assets/JSON/TowerDefinitions/TestTower.tower", data, size);
+    fuzz::WriteResource("Assets/JSON/TowerSpriteUpgradeDefinitions/TestTower.json", data, size);
+    fuzz::WriteResource("Assets/JSON/UpgradeDefinitions/TestTower.upgrades", data, size);
+    fuzz::WriteResource("Assets/JSON/QuibDefinitions/Red.quib", data, size);
+
+    OSXFileIO files;
+    CGameSystemPointers bag{IBasePointers()};
+    bag.m_pFileIO = &files;
+    CWeaponFactory weapons;
+    CUpgradeFactory upgrades;
+    CQuibFactory quibs;
+    CTowerFactory towers;
+    CAircraftManager aircraft;
+    bag.m_pWeaponFactory = &weapons;
+    bag.m_pUpgradeFactory = &upgrades;
+    bag.m_pQuibFactory = &quibs;
+    bag.m_pTowerFactory = &towers;
+    bag.m_pAircraftManager = &aircraft;
+    // The bag only lends what is above; it forgets it before any of it goes.
+    struct SLent
+    {
+        CGameSystemPointers& bag;
+        ~SLent() { bag.Nullify(); }
+    } lent{bag};
+    weapons.SetGameSystemPointers(&bag);
+    upgrades.SetGameSystemPointers(&bag);
+    quibs.SetGameSystemPointers(&bag);
+    towers.SetGameSystemPointers(&bag);
+
+    // A quib and the children it releases.
+    if (CQuib* quib = quibs.Construct("Red.quib"))
+    {
+        std::vector<CQuib*> children;
+        quibs.ConstructChildren(quib, children);
+        for (CQuib* child : children)
+            delete child;
+        delete quib;
+    }
+
+    // An upgrade file on its own: the reader's errors leave it.
+    try
+    {
+        upgrades.GetInfo("TestTower.upgrades");
+    }
+    catch (const JSON_PropertyException&)
+    {
+    }
+
+    // A tower, upgraded tier by tier on both paths.
+    STowerInfo* info = towers.GetTowerInfo(1);
+    std::unique_ptr<CBaseTower> tower(towers.Instantiate(info));
+    if (tower)
+    {
+        for (uint32_t path = 0; path < 2; ++path)
+        {
+            for (uint32_t tier = 0; tier < 6; ++tier)
+            {
+                if (towers.ApplyUpgrade(info, tower.get(), {path, tier}, path, true))
+                    tower->IncrementUpgradeLevel(path);
+            }
+        }
+        towers.UpdateSpriteGraphic(tower.get(), info);
+        for (CAircraft* flying : tower->m_Aircraft)
+            delete flying;
+    }
+    return 0;
+}
