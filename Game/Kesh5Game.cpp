@@ -235,6 +235,8 @@ bool CKesh5Game::LoadContent()
 
     // 11. The bag, with no matchmaking manager until real-time networking starts.
     m_pGamePointers = new CGameSystemPointers(*this, objects);
+    // The application's bag deletes the event manager, after everything it holds is gone.
+    TakeEventManagerOwnership();
     CGameSystemPointers* bag = m_pGamePointers;
 
     // 12. Its later fields.
