@@ -1,6 +1,19 @@
 #pragma once
 
-// The social-network interface.
+#include <functional>
+#include <string>
+
+// The signed-in player of the social network.
+struct SSocialPlayerData
+{
+    std::string firstName;
+    std::string lastName;
+    std::string id;
+    std::string picture;
+};
+
+// The social-network interface. This platform has no social network: it reports no support and no
+// session, signs nobody in (the callback is never called) and answers empty texts.
 class CFacebookInterface
 {
 public:
@@ -11,6 +24,15 @@ public:
 
     // Does nothing on this platform.
     virtual void ApplicationDidBecomeActive() {}
+
+    virtual bool FacebookSupported() const { return false; }
+    virtual bool GetIsSessionOpen() const { return false; }
+    // Signs the player in, with the network's own interface when allowed; the callback hears the
+    // network's result code (0 success).
+    virtual void Login(bool /*allowInterface*/, std::function<void(int)> /*callback*/) {}
+    virtual std::string GetAccessToken() const { return std::string(); }
+    virtual std::string GetLocalPlayerId() const { return std::string(); }
+    virtual SSocialPlayerData GetLocalPlayerData() const { return SSocialPlayerData(); }
 };
 
 CFacebookInterface* CreateSocialInterface();

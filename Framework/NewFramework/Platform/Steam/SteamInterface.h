@@ -1,16 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 
-// The Steam client as the game sees it. No Steam client is reachable on this platform.
+class CAchievementScoreDelegate;
+
+// The signed-in platform user as the Steam interface describes them.
+struct SLocalPlayerInfo
+{
+    std::string accountNumber; // the low 32 bits of the Steam ID, "%u"; empty when nobody is signed in
+    std::string secondText;    // not filled on this platform
+    std::string personaName;
+    bool flag = false;
+};
+
+// The Steam client as the game sees it. No Steam client runs on this platform, with one local
+// mode: while the game talks to the local services double, a local account stands in for the
+// Steam user, so the Steam login of the online services can run against the double. Main thread
+// only.
 class CSteamInterface : public CAchievementScoreInterface
 {
 public:
     CSteamInterface() = default;
 
-    // Whether the Steam client runs; the first answer holds for the whole run.
+    // Whether the Steam client runs; the first answer holds for the whole run. The local account
+    // has no Steam data folder, so storage stays in the user's own folders.
     static bool IsSteamRunning() { return false; }
     // The signed-in Steam user's data folder; false when no Steam user is available.
     static bool GetUserDataFolder(std::string& folder)
@@ -18,4 +35,28 @@ public:
         folder.clear();
         return false;
     }
+
+    // --- The local account ---
+    // Turned on at start-up when the services address is the local services double.
+    static void SetLocalAccountEnabled(bool enabled);
+    static bool IsLocalAccountEnabled();
+    // The local account's number: a 32-bit value derived from the vendor id, never 0.
+    static uint32_t LocalAccountNumber(const std::string& vendorId);
+
+    // --- Delegates (not owned) ---
+    // Appends the delegate unless it is already there.
+    void AddDelegate(CAchievementScoreDelegate* delegate);
+    // Absent delegates are ignored.
+    void RemoveDelegate(CAchievementScoreDelegate* delegate);
+
+    // --- The user ---
+    // True when a user is signed in (only the local account, on this platform).
+    bool GetUserAuthenticated() const;
+    // Starts the client again when nobody is signed in, then tells every delegate, in order and
+    // before returning, whether a user is signed in.
+    void AuthenticateUser(bool showInterface);
+    SLocalPlayerInfo GetLocalPlayerInfo() const;
+
+private:
+    std::vector<CAchievementScoreDelegate*> m_delegates;
 };
