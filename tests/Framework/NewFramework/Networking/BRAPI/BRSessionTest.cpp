@@ -81,8 +81,9 @@ protected:
         br_set_http_interface(&http);
         br_set_file_interface(&files);
         Session()->Initialise(2, 43, kKey, nullptr, BRCLUSTER_LIVE,
-                              [this](BRSession*, BRSessionState state, const BRError& error)
-                              { reports.push_back({state, error}); });
+                              [this](BRSession*, BRSessionState state, const BRError& error) {
+                                  reports.push_back({state, error});
+                              });
     }
     void TearDown() override
     {
@@ -114,7 +115,10 @@ protected:
         return url.substr(std::string("https://api.test").size());
     }
 
-    bool TokenFileExists() { return files.FileExists("org.kesh5.onlineservices/Live/current.session", files.m_documentPolicy); }
+    bool TokenFileExists()
+    {
+        return files.FileExists("org.kesh5.onlineservices/Live/current.session", files.m_documentPolicy);
+    }
 
     CSessionAnalytics analytics;
     CSteamInterface steam; // outlives the session, which TearDown ends
@@ -270,8 +274,9 @@ TEST_F(BRSessionTest, RefusedCachedTokenIsClearedAndThePlayerSignsInAgain)
     // A new run: the cached token is tried and the service no longer knows it.
     BRManager::ResetForTests();
     Session()->Initialise(2, 43, kKey, nullptr, BRCLUSTER_LIVE,
-                          [this](BRSession*, BRSessionState state, const BRError& error)
-                          { reports.push_back({state, error}); });
+                          [this](BRSession*, BRSessionState state, const BRError& error) {
+                              reports.push_back({state, error});
+                          });
     steam = AddProvider(BRLOGIN_STEAM, "steam");
     steam->signedIn = true;
     reports.clear();
@@ -360,8 +365,9 @@ TEST_F(BRSessionTest, UninitialisedSessionIgnoresOpenShowAndCloseButRunsLogins)
 {
     BRManager::ResetForTests();
     Session()->Initialise(2, 43, "", nullptr, BRCLUSTER_LIVE,
-                          [this](BRSession*, BRSessionState state, const BRError& error)
-                          { reports.push_back({state, error}); });
+                          [this](BRSession*, BRSessionState state, const BRError& error) {
+                              reports.push_back({state, error});
+                          });
     AddProvider(BRLOGIN_STEAM, "steam");
     Session()->Open(true, true, false);
     Session()->ShowUI();
