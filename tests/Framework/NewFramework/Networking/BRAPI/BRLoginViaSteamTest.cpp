@@ -77,9 +77,8 @@ TEST_F(BRLoginViaSteamTest, LocalAccountSignsInAtOnceWithAnIdFromTheVendorId)
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_LOGIN),
               "{\"confirmation\":\"" + string_to_md5(id) + "\",\"identifier\":\"" + id + "\"}");
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_CREATE), "{\"confirmation\":\"" + string_to_md5(id) +
-                                                               "\",\"identifier\":\"" + id +
-                                                               "\",\"username\":\"" + adaptor.GetUserDisplayName() +
-                                                               "\"}");
+                                                               "\",\"identifier\":\"" + id + "\",\"username\":\"" +
+                                                               adaptor.GetUserDisplayName() + "\"}");
     EXPECT_EQ(adaptor.UrlExtension_For(BRACTION_ZELK), "/user/zelk/steam/session");
     EXPECT_EQ(adaptor.UrlExtension_For(BRACTION_IN_BLACKBOARD), "");
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_INVALID), "");

@@ -41,7 +41,8 @@ TEST_F(BRMessageUserTest, SteamRequestsCarryTheIdentifierAndItsDigest)
               "{\"confirmation\":\"c\",\"identifier\":\"i\",\"provider\":\"apple\"}");
     EXPECT_EQ(BRJSON::Serialise(BRMessageUserZelkGamecenterMerge{"first", "second"}),
               "{\"identifiers\":[\"first\",\"second\"]}");
-    EXPECT_EQ(BRJSON::Serialise(BRMessageUserOnline{"s", 5, ""}), "{\"duration\":5,\"gamestate\":\"\",\"sessionID\":\"s\"}");
+    EXPECT_EQ(BRJSON::Serialise(BRMessageUserOnline{"s", 5, ""}),
+              "{\"duration\":5,\"gamestate\":\"\",\"sessionID\":\"s\"}");
 }
 
 TEST_F(BRMessageUserTest, UserReadsEveryKeyAndDropsProviderIds)
@@ -68,8 +69,11 @@ TEST_F(BRMessageUserTest, OptionalAndRequiredKeysOfTheUser)
         uint64_t access;
     };
     const SCase cases[] = {
-        {"shortcode", true, 30, 4}, {"age", true, 0, 4},          {"access", true, 30, 0},
-        {"country", false, -1, 99}, {"providersAvailable", false, 30, 99},
+        {"shortcode", true, 30, 4},
+        {"age", true, 0, 4},
+        {"access", true, 30, 0},
+        {"country", false, -1, 99},
+        {"providersAvailable", false, 30, 99},
     };
     for (const SCase& row : cases)
     {
@@ -88,8 +92,8 @@ TEST_F(BRMessageUserTest, OptionalAndRequiredKeysOfTheUser)
 TEST_F(BRMessageUserTest, LoginReplyRoundTripsAndNeedsBothParts)
 {
     BRResponseLogin login;
-    ASSERT_TRUE(BRJSON::TryParse(login, "{\"session\":{\"expires\":5,\"sessionID\":\"s\"},\"user\":" +
-                                            std::string(kUser) + "}"));
+    ASSERT_TRUE(BRJSON::TryParse(
+        login, "{\"session\":{\"expires\":5,\"sessionID\":\"s\"},\"user\":" + std::string(kUser) + "}"));
     const std::string written = BRJSON::Serialise(login);
     BRResponseLogin again;
     ASSERT_TRUE(BRJSON::TryParse(again, written));
