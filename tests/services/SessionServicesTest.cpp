@@ -73,8 +73,9 @@ protected:
         BRManager::ResetForTests();
         reports.clear();
         BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, &files, nullptr, nullptr, "osx",
-                                            [this](BRSession*, BRSessionState state, const BRError& error)
-                                            { reports.push_back({state, error}); });
+                                            [this](BRSession*, BRSessionState state, const BRError& error) {
+                                                reports.push_back({state, error});
+                                            });
         Session()->AddServiceInterface(BRLOGIN_STEAM, new A_BRLoginViaSteam(&steam, nullptr));
     }
 
@@ -152,7 +153,7 @@ TEST_F(SessionServicesTest, DoubleThatForgotItsUsersRefusesTheCachedTokenAndTheT
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].state, BRSessionStateOpenNewUser);
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/user/current", "/user/login/steam", "/user/create/steam",
-                                                  "/user/login/steam"}));
+                                                 "/user/login/steam"}));
     EXPECT_NE(Session()->GetAccessToken().sessionID, firstSession);
     EXPECT_NE(Session()->GetUserDetails().brapiID, firstUser);
 }
@@ -177,10 +178,14 @@ TEST_F(SessionServicesTest, LocalAccountNeedsThePlainLoopbackAddressOfTheDouble)
         bool local;
     };
     const SCase cases[] = {
-        {"http://127.0.0.1:4000", true},       {"http://localhost:4000/", true},
-        {"http://[::1]:4000", true},           {"https://127.0.0.1:4000", false},
-        {"http://127.0.0.1.evil.example", false}, {"http://user@127.0.0.1:4000", false},
-        {"http://10.0.0.1:4000", false},       {"", false},
+        {"http://127.0.0.1:4000", true},
+        {"http://localhost:4000/", true},
+        {"http://[::1]:4000", true},
+        {"https://127.0.0.1:4000", false},
+        {"http://127.0.0.1.evil.example", false},
+        {"http://user@127.0.0.1:4000", false},
+        {"http://10.0.0.1:4000", false},
+        {"", false},
     };
     for (const SCase& row : cases)
     {

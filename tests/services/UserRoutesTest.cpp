@@ -100,15 +100,20 @@ TEST_F(UserRoutesTest, RefusalsNameTheServiceErrorWithStatus500)
         const char* type;
     };
     const SCase cases[] = {
-        {"wrong confirmation", "/user/login/steam", {{"identifier", "1"}, {"confirmation", "00"}}, "",
+        {"wrong confirmation",
+         "/user/login/steam",
+         {{"identifier", "1"}, {"confirmation", "00"}},
+         "",
          "ERR_INVALID_CONFIRMATION"},
-        {"confirmation of a number, not of its text", "/user/login/steam",
-         {{"identifier", "01"}, {"confirmation", ServicesSigning::Md5Hex("1")}}, "", "ERR_INVALID_CONFIRMATION"},
+        {"confirmation of a number, not of its text",
+         "/user/login/steam",
+         {{"identifier", "01"}, {"confirmation", ServicesSigning::Md5Hex("1")}},
+         "",
+         "ERR_INVALID_CONFIRMATION"},
         {"no identifier", "/user/login/steam", {{"confirmation", "x"}}, "", "ERR_INVALID_REQUEST"},
         {"create without a name", "/user/create/steam", Identity("5"), "", "ERR_INVALID_REQUEST"},
         {"current user without a session", "/user/current", nlohmann::json::object(), "", "ERR_NOT_LOGGED_IN"},
-        {"current user of an unknown session", "/user/current", nlohmann::json::object(), "nope",
-         "ERR_NOT_LOGGED_IN"},
+        {"current user of an unknown session", "/user/current", nlohmann::json::object(), "nope", "ERR_NOT_LOGGED_IN"},
         {"zelk without a session", "/user/zelk/steam/session", Identity("5"), "", "ERR_NOT_LOGGED_IN"},
     };
     for (const SCase& row : cases)
