@@ -47,8 +47,7 @@ void br_set_file_interface(CBaseFileIO* fileIO)
 
 namespace
 {
-using BehaviourTree::Action;
-using ActionPtr = std::unique_ptr<Action>;
+using ActionPtr = std::unique_ptr<BehaviourTree::Action>;
 
 // The provider's sign-in gets this long before the login tree gives up on it.
 constexpr float kAuthenticationTimeout = 15.0f;
@@ -452,7 +451,7 @@ std::vector<std::string> BRSessionImpl::BuildProviderList() const
     return providers;
 }
 
-void BRSessionImpl::Queue(std::shared_ptr<SSessionTask> task, std::shared_ptr<Action> root)
+void BRSessionImpl::Queue(std::shared_ptr<SSessionTask> task, std::shared_ptr<BehaviourTree::Action> root)
 {
     task->root = std::move(root);
     m_tasks.push_back(std::move(task));
@@ -466,7 +465,7 @@ void BRSessionImpl::ClearQueue()
     tasks.clear();
 }
 
-std::shared_ptr<Action> BRSessionImpl::WithCompletion(ActionPtr work)
+std::shared_ptr<BehaviourTree::Action> BRSessionImpl::WithCompletion(ActionPtr work)
 {
     return TreeSequence(TreeForceSuccess(std::move(work)),
                         BA_ReportErrorCallback::Create([this](const BRError& error) { ReportError(error); }),
@@ -474,7 +473,7 @@ std::shared_ptr<Action> BRSessionImpl::WithCompletion(ActionPtr work)
                                                       { StoreState(blackboard); }));
 }
 
-std::shared_ptr<Action> BRSessionImpl::BuildWebLoginTree(bool allowCreate)
+std::shared_ptr<BehaviourTree::Action> BRSessionImpl::BuildWebLoginTree(bool allowCreate)
 {
     CBaseFileIO* fileIO = STUFF_TO_REFACTOR::s_FileIO;
 
@@ -497,8 +496,8 @@ std::shared_ptr<Action> BRSessionImpl::BuildWebLoginTree(bool allowCreate)
     return WithCompletion(std::move(work));
 }
 
-std::shared_ptr<Action> BRSessionImpl::BuildLoginTree(eBRLoginService service, bool authWithUI, bool loginFirst,
-                                                      bool allowCreate)
+std::shared_ptr<BehaviourTree::Action> BRSessionImpl::BuildLoginTree(eBRLoginService service, bool authWithUI,
+                                                                     bool loginFirst, bool allowCreate)
 {
     CBaseFileIO* fileIO = STUFF_TO_REFACTOR::s_FileIO;
     const eBRServiceAuthMethod method = authWithUI ? BRAUTH_WITH_UI : BRAUTH_NO_UI;
@@ -530,7 +529,7 @@ std::shared_ptr<Action> BRSessionImpl::BuildLoginTree(eBRLoginService service, b
     return WithCompletion(std::move(work));
 }
 
-std::shared_ptr<Action> BRSessionImpl::BuildZelkTree(eBRLoginService service, bool authWithUI)
+std::shared_ptr<BehaviourTree::Action> BRSessionImpl::BuildZelkTree(eBRLoginService service, bool authWithUI)
 {
     const eBRServiceAuthMethod method = authWithUI ? BRAUTH_WITH_UI : BRAUTH_NO_UI;
     ActionPtr work =
@@ -539,7 +538,7 @@ std::shared_ptr<Action> BRSessionImpl::BuildZelkTree(eBRLoginService service, bo
     return WithCompletion(std::move(work));
 }
 
-std::shared_ptr<Action> BRSessionImpl::BuildShowUITree()
+std::shared_ptr<BehaviourTree::Action> BRSessionImpl::BuildShowUITree()
 {
     CBaseFileIO* fileIO = STUFF_TO_REFACTOR::s_FileIO;
 
