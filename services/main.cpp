@@ -25,11 +25,13 @@ struct SOptions
     int httpPort = 0;
     int relayPort = 0;
     std::string signingKey;
+    std::string dataFolder; // empty: the users live in memory only
 };
 
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT] [--relay-port PORT]\n"
+                         "                      [--data-dir FOLDER]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -46,6 +48,8 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             options.httpPort = std::atoi(argv[++i]);
         else if (argument == "--relay-port")
             options.relayPort = std::atoi(argv[++i]);
+        else if (argument == "--data-dir")
+            options.dataFolder = argv[++i];
         else
             return false;
     }
@@ -73,6 +77,11 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     CApiServer api(options.signingKey);
+    if (!options.dataFolder.empty() && !api.UseDataFolder(options.dataFolder))
+    {
+        std::fprintf(stderr, "kesh5-services: cannot read the users stored in %s\n", options.dataFolder.c_str());
+        return 1;
+    }
     if (!api.Start(options.host, options.httpPort))
     {
         std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);

@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "platform/Linux/AppDelegate.h"
 #include "platform/Linux/AppEntry.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
 
     static CSDLPlatformSystem platformSystem;
     CCore::SetPlatformSystem(&platformSystem);
+
+    // Where the online services are (nowhere unless set), and whether it is the local double.
+    SServicesSettings::FromEnvironment().Apply();
 
     printf("%s %s\n", KESH5_DISPLAY_NAME, KESH5_VERSION_STRING);
     fflush(stdout);

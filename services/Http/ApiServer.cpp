@@ -60,7 +60,8 @@ std::string DeflatedZeros(int64_t bytes)
 }
 } // namespace
 
-CApiServer::CApiServer(std::string signingKey) : m_sSigningKey(std::move(signingKey)), m_pServer(new httplib::Server)
+CApiServer::CApiServer(std::string signingKey)
+    : m_sSigningKey(std::move(signingKey)), m_pServer(new httplib::Server), m_users([this] { return NowMs(); })
 {
     // A few workers: a held-back reply must not stall every other client.
     m_pServer->new_task_queue = [] { return new httplib::ThreadPool(4); };
@@ -70,6 +71,7 @@ CApiServer::CApiServer(std::string signingKey) : m_sSigningKey(std::move(signing
                  [this](const nlohmann::json&) {
                      return nlohmann::json{{"date", {{"time", static_cast<uint64_t>(NowMs())}}}};
                  });
+    AddUserRoutes();
 }
 
 CApiServer::~CApiServer()
@@ -149,11 +151,32 @@ void CApiServer::AddControlRoutes()
 
 void CApiServer::AddOperation(const std::string& path, Operation operation)
 {
+    AddSessionOperation(path,
+                        [operation](const nlohmann::json& data, const std::string&) {
+                            return SUserReply{operation(data), std::string(), std::string(), std::string()};
+                        });
+}
+
+void CApiServer::AddSessionOperation(const std::string& path, SessionOperation operation)
+{
     m_pServer->Post(path, [this, operation](const httplib::Request& request, httplib::Response& response)
                     { HandleSigned(request, response, operation); });
 }
 
-void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response& response, const Operation& operation)
+void CApiServer::AddUserRoutes()
+{
+    AddSessionOperation("/user/login/steam",
+                        [this](const nlohmann::json& data, const std::string&) { return m_users.LoginSteam(data); });
+    AddSessionOperation("/user/create/steam",
+                        [this](const nlohmann::json& data, const std::string&) { return m_users.CreateSteam(data); });
+    AddSessionOperation("/user/zelk/steam/session", [this](const nlohmann::json& data, const std::string& session)
+                        { return m_users.ZelkSteamSession(data, session); });
+    AddSessionOperation("/user/current", [this](const nlohmann::json&, const std::string& session)
+                        { return m_users.CurrentUser(session); });
+}
+
+void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response& response,
+                              const SessionOperation& operation)
 {
     Record(request);
     const SFaultSwitches faults = TakeFaults();
@@ -191,17 +214,25 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
 
     // 1. The envelope and its signature.
     nlohmann::json data;
+    std::string session;
     std::string errorType;
     std::string reason;
-    if (!CheckEnvelope(request.body, data, errorType, reason))
+    if (!CheckEnvelope(request.body, data, session, errorType, reason))
     {
         response.status = errorType == "ERR_INVALID_SIGNATURE" ? 401 : 400;
         response.set_content(ErrorBody(errorType, reason, std::string()), "application/json");
         return;
     }
 
-    // 2. The operation.
-    const std::string replyData = operation(data).dump();
+    // 2. The operation; a service error is answered as the service does, with status 500.
+    const SUserReply result = operation(data, session);
+    if (!result.errorType.empty())
+    {
+        response.status = 500;
+        response.set_content(ErrorBody(result.errorType, result.reason, result.fix), "application/json");
+        return;
+    }
+    const std::string replyData = result.data.dump();
 
     // 3. The signed reply.
     std::string sig = ServicesSigning::HmacSha1Hex(m_sSigningKey, replyData);
@@ -230,8 +261,8 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
     response.set_content(body, "application/json");
 }
 
-bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& errorType,
-                               std::string& reason)
+bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& session,
+                               std::string& errorType, std::string& reason)
 {
     errorType = "ERR_INVALID_REQUEST";
     const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
@@ -254,7 +285,7 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
         reason = "The request needs auth, data, nonce and sig";
         return false;
     }
-    std::string session;
+    session.clear();
     auto sessionValue = auth->find("session");
     if (sessionValue != auth->end() && sessionValue->is_string())
         session = sessionValue->get<std::string>();

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Http/UserStore.h"
+
 namespace httplib
 {
 class Request;
@@ -63,15 +65,23 @@ public:
     bool Start(const std::string& host, int port);
     void Stop();
     int Port() const { return m_port; }
+    // Keeps the users in the folder from now on (loading those stored there); false when the
+    // stored users cannot be read.
+    bool UseDataFolder(const std::string& folder) { return m_users.UseDataFolder(folder); }
 
 private:
     using Operation = std::function<nlohmann::json(const nlohmann::json& request)>;
+    // An operation that reads the caller's session and may refuse with a service error.
+    using SessionOperation = std::function<SUserReply(const nlohmann::json& request, const std::string& session)>;
 
     void AddControlRoutes();
     void AddOperation(const std::string& path, Operation operation);
-    void HandleSigned(const httplib::Request& request, httplib::Response& response, const Operation& operation);
-    // The reply text of an operation, or the error that stops it.
-    bool CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& errorType, std::string& reason);
+    void AddSessionOperation(const std::string& path, SessionOperation operation);
+    void AddUserRoutes();
+    void HandleSigned(const httplib::Request& request, httplib::Response& response, const SessionOperation& operation);
+    // The request data and the caller's session (empty when null), or the error that stops it.
+    bool CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& session, std::string& errorType,
+                       std::string& reason);
     void Record(const httplib::Request& request);
     SFaultSwitches TakeFaults();
     int64_t NowMs();
@@ -87,4 +97,6 @@ private:
     std::set<std::string> m_usedNonces;
     int64_t m_bombBytes = 0;
     std::string m_bomb; // the deflated stream of m_bombBytes zero bytes
+
+    CUserStore m_users; // guarded by its own lock
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -27,8 +28,9 @@ public:
     CServicesDouble(const CServicesDouble&) = delete;
     CServicesDouble& operator=(const CServicesDouble&) = delete;
 
-    // Starts the program and reads the ports it prints, up to its "ready" line.
-    bool Start()
+    // Starts the program and reads the ports it prints, up to its "ready" line. With a data folder
+    // the double keeps its users there.
+    bool Start(const std::string& dataFolder = std::string())
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -38,9 +40,15 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-        const char* arguments[] = {KESH5_SERVICES_EXECUTABLE, "--host", "127.0.0.1", "--http-port", "0", nullptr};
+        std::vector<const char*> arguments = {KESH5_SERVICES_EXECUTABLE, "--host", "127.0.0.1", "--http-port", "0"};
+        if (!dataFolder.empty())
+        {
+            arguments.push_back("--data-dir");
+            arguments.push_back(dataFolder.c_str());
+        }
+        arguments.push_back(nullptr);
         const int spawned = posix_spawn(&m_pid, KESH5_SERVICES_EXECUTABLE, &actions, nullptr,
-                                        const_cast<char* const*>(arguments), environ);
+                                        const_cast<char* const*>(arguments.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
         if (spawned != 0)

@@ -1,11 +1,24 @@
 #pragma once
 
-// Receives the results of achievement and score requests; every default does nothing.
+// Receives the notifications of the platform's achievements and scores service (the Steam
+// interface). Every operation does nothing unless a receiver replaces it.
 class CAchievementScoreDelegate
 {
 public:
-    CAchievementScoreDelegate() = default;
     virtual ~CAchievementScoreDelegate() = default;
-    CAchievementScoreDelegate(const CAchievementScoreDelegate&) = delete;
-    CAchievementScoreDelegate& operator=(const CAchievementScoreDelegate&) = delete;
+
+    // A user is signed in to the platform.
+    virtual void PlayerAuthenticated() {}
+    // No user could be signed in; the code is the platform's (-1 when it gives none).
+    virtual void PlayerAuthenticationFailed(int /*code*/) {}
+    virtual void ScoreChallengeFriendsLoaded() {}
+    virtual void AchievementChallengeFriendsLoaded() {}
+    virtual void ChallengeFriendsFailedToLoad() {}
+    virtual void ReceivedScoreChallenge() {}
+    virtual void ReceivedAchievementChallenge() {}
+    virtual void CompletedScoreChallenge() {}
+    virtual void CompletedAchievementChallenge() {}
+    virtual void ReceivedRemotePlayerChallengeCompletion() {}
+    virtual void FinishedDownloadingChallenges() {}
+    virtual void FinishedDownloadingScores() {}
 };

@@ -59,6 +59,8 @@ public:
         uint64_t WriteBytes(const uint8_t* source, uint64_t count, eWriteSyncBehaviour behaviour) override;
         SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count,
                                            eWriteSyncBehaviour behaviour) override;
+        // Mode 0600 on the new file, which replaces the old one with that mode when closed.
+        bool RestrictToOwner() override;
 
         // How many full syncs to the storage device have succeeded in this process; tests read it.
         static uint64_t GetFullSyncCount();

@@ -459,3 +459,16 @@ void CBaseFileIO::CFile::Discard()
     unlink(m_pPlatformData->temporaryPath.c_str());
     m_pPlatformData->temporaryPath.clear();
 }
+
+bool CBaseFileIO::CFile::RestrictToOwner()
+{
+    FILE* stream = m_pPlatformData->stream;
+    if (!stream || m_openMode != eFileOpenMode_Write)
+        return false;
+    if (fchmod(fileno(stream), S_IRUSR | S_IWUSR) != 0)
+    {
+        LOG_ERROR("Could not restrict '%s' to its owner: %s", m_sPath.c_str(), ErrorText(errno).c_str());
+        return false;
+    }
+    return true;
+}

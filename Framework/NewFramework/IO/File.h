@@ -41,6 +41,10 @@ public:
     virtual SFileIOResult WriteBytesWithResult(const uint8_t* source, uint64_t count,
                                                eWriteSyncBehaviour behaviour) = 0;
 
+    // Makes a file opened for writing readable and writable by its owner only, before anything is
+    // written to it; false where the file kind cannot (archive members, memory files).
+    virtual bool RestrictToOwner() { return false; }
+
 protected:
     IFile() = default;
     IFile(const IFile&) = delete;

@@ -9,8 +9,17 @@ class CBaseFileIO;
 class CTextureManager;
 class IHttpRequestManager;
 
-// The social-network interface. This platform has no social network, so it reports itself
-// unsupported and its set-up does nothing.
+// The signed-in player of the social network.
+struct SSocialPlayerData
+{
+    std::string firstName;
+    std::string lastName;
+    std::string id;
+    std::string picture;
+};
+
+// The social-network interface. This platform has no social network: it reports no support and no
+// session, signs nobody in (the callback is never called) and answers empty texts.
 class CFacebookInterface : public CPrivateGameInterface
 {
 public:
@@ -27,6 +36,14 @@ public:
     virtual void CreateSession(const std::string& /*applicationId*/, std::function<void(int)> /*callback*/) {}
 
     float m_fPictureSize = 64.0f; // side of the profile pictures asked for, in pixels
+
+    virtual bool GetIsSessionOpen() const { return false; }
+    // Signs the player in, with the network's own interface when allowed; the callback hears the
+    // network's result code (0 success).
+    virtual void Login(bool /*allowInterface*/, std::function<void(int)> /*callback*/) {}
+    virtual std::string GetAccessToken() const { return std::string(); }
+    virtual std::string GetLocalPlayerId() const { return std::string(); }
+    virtual SSocialPlayerData GetLocalPlayerData() const { return SSocialPlayerData(); }
 };
 
 CFacebookInterface* CreateSocialInterface();

@@ -11,13 +11,26 @@
 class CAchievementScoreDelegate;
 class CApp;
 
-// The Steam client as the game sees it. No Steam client is reachable on this platform.
+// The signed-in platform user as the Steam interface describes them.
+struct SLocalPlayerInfo
+{
+    std::string accountNumber; // the low 32 bits of the Steam ID, "%u"; empty when nobody is signed in
+    std::string secondText;    // not filled on this platform
+    std::string personaName;
+    bool flag = false;
+};
+
+// The Steam client as the game sees it. No Steam client runs on this platform, with one local
+// mode: while the game talks to the local services double, a local account stands in for the
+// Steam user, so the Steam login of the online services can run against the double. Main thread
+// only.
 class CSteamInterface : public CAchievementScoreInterface, public CPrivateGameInterface
 {
 public:
     CSteamInterface() = default;
 
-    // Whether the Steam client runs; the first answer holds for the whole run.
+    // Whether the Steam client runs; the first answer holds for the whole run. The local account
+    // has no Steam data folder, so storage stays in the user's own folders.
     static bool IsSteamRunning() { return false; }
     // The signed-in Steam user's data folder; false when no Steam user is available.
     static bool GetUserDataFolder(std::string& folder)
@@ -30,23 +43,32 @@ public:
 
     void Init() {}
     void SetApp(CApp* app) { m_pApp = app; }
-    // Asks the client for the user's login; nothing without a client.
-    void AuthenticateUser(bool /*force*/) {}
     // Joins the lobby a launch argument names; nothing without a client.
     void JoinLobbyAtStartup(int64_t lobbyId) { m_iStartupLobby = lobbyId; }
     int64_t GetStartupLobby() const { return m_iStartupLobby; }
 
-    // Receivers of achievement and score results (not owned); a delegate is added once.
-    void AddDelegate(CAchievementScoreDelegate* delegate)
-    {
-        if (delegate && std::find(m_delegates.begin(), m_delegates.end(), delegate) == m_delegates.end())
-            m_delegates.push_back(delegate);
-    }
-    void RemoveDelegate(CAchievementScoreDelegate* delegate)
-    {
-        m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
-    }
     const std::vector<CAchievementScoreDelegate*>& GetDelegates() const { return m_delegates; }
+
+    // --- The local account ---
+    // Turned on at start-up when the services address is the local services double.
+    static void SetLocalAccountEnabled(bool enabled);
+    static bool IsLocalAccountEnabled();
+    // The local account's number: a 32-bit value derived from the vendor id, never 0.
+    static uint32_t LocalAccountNumber(const std::string& vendorId);
+
+    // --- Delegates (not owned) ---
+    // Appends the delegate unless it is already there.
+    void AddDelegate(CAchievementScoreDelegate* delegate);
+    // Absent delegates are ignored.
+    void RemoveDelegate(CAchievementScoreDelegate* delegate);
+
+    // --- The user ---
+    // True when a user is signed in (only the local account, on this platform).
+    bool GetUserAuthenticated() const;
+    // Starts the client again when nobody is signed in, then tells every delegate, in order and
+    // before returning, whether a user is signed in.
+    void AuthenticateUser(bool showInterface);
+    SLocalPlayerInfo GetLocalPlayerInfo() const;
 
 private:
     CApp* m_pApp = nullptr;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+class C_SteamWebview_Observer;
+
+// A web page drawn in the game's window by the Steam client's browser. No Steam browser exists on
+// this platform: the page cannot be shown, so the view reports itself closed at its first
+// update, and a hide ends at the next update. Main thread only.
+class C_SteamWebview
+{
+public:
+    C_SteamWebview() = default;
+    ~C_SteamWebview() = default;
+    C_SteamWebview(const C_SteamWebview&) = delete;
+    C_SteamWebview& operator=(const C_SteamWebview&) = delete;
+
+    // Not owned; null forgets it.
+    void SetObserver(C_SteamWebview_Observer* observer) { m_pObserver = observer; }
+    // Asks for the page; only the width and height would size the surface. Answers true.
+    bool ShowWithURL(const std::string& url, unsigned x, unsigned y, unsigned width, unsigned height);
+    void Show();
+    void Hide();
+    // The per-frame work: here, the close and hide notices that are due.
+    void Update(const float& frameTime);
+    // Nothing runs: there is no page.
+    void InvokeJavascript(const std::string& script);
+
+private:
+    C_SteamWebview_Observer* m_pObserver = nullptr;
+    bool m_bCloseDue = false;
+    bool m_bHideDue = false;
+};

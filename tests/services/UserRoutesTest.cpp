@@ -1,0 +1,158 @@
+// test-labels: threads
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Http/Signing.h"
+#include "ServicesDouble.h"
+#include "tests/Support/TempDir.h"
+
+// The double's user routes, checked with envelopes built by hand.
+namespace
+{
+const char kKey[] = "0123456789ABCDEF"; // the double's placeholder key
+
+class UserRoutesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(services.Start()); }
+
+    // Posts a signed request; the status and the reply's data (or its error block).
+    std::pair<int, nlohmann::json> Call(const std::string& path, const nlohmann::json& data,
+                                        const std::string& session = "")
+    {
+        const std::string text = data.dump();
+        const std::string nonce = "n" + std::to_string(++m_nonce);
+        nlohmann::json auth = {{"appID", 2}, {"skuID", 43}, {"device", nullptr}, {"session", nullptr}};
+        if (!session.empty())
+            auth["session"] = session;
+        const nlohmann::json envelope = {{"auth", auth},
+                                         {"data", text},
+                                         {"nonce", nonce},
+                                         {"sig", ServicesSigning::Md5Hex(session + kKey + text + nonce)}};
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post(path, envelope.dump(), "application/json");
+        if (!result)
+            return {0, nullptr};
+        const nlohmann::json reply = nlohmann::json::parse(result->body, nullptr, false);
+        if (!reply.is_object())
+            return {result->status, nullptr};
+        if (reply.contains("error") && reply["error"].is_object())
+            return {result->status, reply["error"]};
+        EXPECT_EQ(reply["sig"], ServicesSigning::HmacSha1Hex(kKey, reply["data"].get<std::string>()));
+        return {result->status, nlohmann::json::parse(reply["data"].get<std::string>())};
+    }
+
+    static nlohmann::json Identity(const std::string& id)
+    {
+        return {{"identifier", id}, {"confirmation", ServicesSigning::Md5Hex(id)}};
+    }
+
+    CServicesDouble services;
+    int m_nonce = 0;
+};
+} // namespace
+
+TEST_F(UserRoutesTest, SteamIdentityIsCreatedThenLoggedInAndItsSessionKnowsTheUser)
+{
+    auto [status, error] = Call("/user/login/steam", Identity("12345"));
+    EXPECT_EQ(status, 500);
+    EXPECT_EQ(error["type"], "ERR_USER_CANNOT_FIND_ZELK");
+
+    nlohmann::json create = Identity("12345");
+    create["username"] = "Persona";
+    auto [createStatus, created] = Call("/user/create/steam", create);
+    ASSERT_EQ(createStatus, 200);
+    const std::string brapiID = created["user"]["brapiID"];
+    EXPECT_EQ(created["user"]["displayName"], "Persona");
+    EXPECT_EQ(created["user"]["providersAvailable"], nlohmann::json::array({"steam"}));
+    EXPECT_EQ(Call("/user/create/steam", create).second["type"], "ERR_USER_ALREADY_EXISTS");
+
+    auto [loginStatus, login] = Call("/user/login/steam", Identity("12345"));
+    ASSERT_EQ(loginStatus, 200);
+    EXPECT_EQ(login["user"]["brapiID"], brapiID);
+    const std::string session = login["session"]["sessionID"];
+    EXPECT_FALSE(session.empty());
+    EXPECT_TRUE(login["session"]["expires"].is_number_integer());
+
+    auto [currentStatus, current] = Call("/user/current", nlohmann::json::object(), session);
+    EXPECT_EQ(currentStatus, 200);
+    EXPECT_EQ(current["user"]["brapiID"], brapiID);
+    EXPECT_EQ(Call("/user/zelk/steam/session", Identity("12345"), session).first, 200);
+    EXPECT_EQ(Call("/user/zelk/steam/session", Identity("999"), session).first, 200);
+    EXPECT_EQ(Call("/user/login/steam", Identity("999")).second["user"]["brapiID"], brapiID)
+        << "a zelked identity logs into the same account";
+}
+
+TEST_F(UserRoutesTest, RefusalsNameTheServiceErrorWithStatus500)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* path;
+        nlohmann::json data;
+        const char* session;
+        const char* type;
+    };
+    const SCase cases[] = {
+        {"wrong confirmation",
+         "/user/login/steam",
+         {{"identifier", "1"}, {"confirmation", "00"}},
+         "",
+         "ERR_INVALID_CONFIRMATION"},
+        {"confirmation of a number, not of its text",
+         "/user/login/steam",
+         {{"identifier", "01"}, {"confirmation", ServicesSigning::Md5Hex("1")}},
+         "",
+         "ERR_INVALID_CONFIRMATION"},
+        {"no identifier", "/user/login/steam", {{"confirmation", "x"}}, "", "ERR_INVALID_REQUEST"},
+        {"create without a name", "/user/create/steam", Identity("5"), "", "ERR_INVALID_REQUEST"},
+        {"current user without a session", "/user/current", nlohmann::json::object(), "", "ERR_NOT_LOGGED_IN"},
+        {"current user of an unknown session", "/user/current", nlohmann::json::object(), "nope", "ERR_NOT_LOGGED_IN"},
+        {"zelk without a session", "/user/zelk/steam/session", Identity("5"), "", "ERR_NOT_LOGGED_IN"},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        auto [status, error] = Call(row.path, row.data, row.session);
+        EXPECT_EQ(status, 500);
+        EXPECT_EQ(error["type"], row.type);
+    }
+}
+
+TEST_F(UserRoutesTest, UsersInTheDataFolderOutliveARestartAndOnlyTheOwnerReadsThem)
+{
+    services.Stop();
+    CTempDir folder;
+    ASSERT_TRUE(services.Start(folder.Path().string()));
+    nlohmann::json create = Identity("42");
+    create["username"] = "Kept";
+    ASSERT_EQ(Call("/user/create/steam", create).first, 200);
+    auto [loginStatus, login] = Call("/user/login/steam", Identity("42"));
+    ASSERT_EQ(loginStatus, 200);
+    const std::string session = login["session"]["sessionID"];
+
+    struct stat status = {};
+    ASSERT_EQ(stat((folder.Path() / "users.json").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path().string()));
+    EXPECT_EQ(Call("/user/login/steam", Identity("42")).second["user"]["displayName"], "Kept");
+    EXPECT_EQ(Call("/user/current", nlohmann::json::object(), session).first, 200);
+
+    // A store that cannot be read keeps the double from starting, so it is never overwritten.
+    services.Stop();
+    {
+        FILE* file = std::fopen((folder.Path() / "users.json").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("{broken", file);
+        std::fclose(file);
+    }
+    EXPECT_FALSE(services.Start(folder.Path().string()));
+}
