@@ -123,9 +123,10 @@ void CConnectionManager::_NetworkThread_Run()
     m_networkThreadId = std::this_thread::get_id();
     std::shared_ptr<CConnectionManager> keepAlive = shared_from_this();
 
-    m_garbageTimer = m_pTcpContext->RepeatTimer(m_fGarbageCollectionInterval,
-                                                [this] { _NetworkThread_CleanGarbage(); });
-    m_updateTimer = m_pTcpContext->RepeatTimer(m_fUpdateDelegatesInterval, [this] { _NetworkThread_UpdateDelegates(); });
+    m_garbageTimer =
+        m_pTcpContext->RepeatTimer(m_fGarbageCollectionInterval, [this] { _NetworkThread_CleanGarbage(); });
+    m_updateTimer =
+        m_pTcpContext->RepeatTimer(m_fUpdateDelegatesInterval, [this] { _NetworkThread_UpdateDelegates(); });
     m_asyncTimer = m_pTcpContext->RepeatTimer(m_fAsyncOpsInterval, [this] { _NetworkThread_RunAsyncOps(); });
     // A stop asked for before the timers existed is carried out now.
     if (m_bStopRequested)
@@ -282,7 +283,8 @@ void CConnectionManager::_NetworkThread_ProcessPendingListeners()
         m_delegateMap.AddDelegateForListener(delegate, listener);
         if (replaced)
         {
-            LOG_ERROR("ERROR: Listener ID clash (handle %llu already in map)", ThreadHandleArg(listener->m_uListenerId));
+            LOG_ERROR("ERROR: Listener ID clash (handle %llu already in map)",
+                      ThreadHandleArg(listener->m_uListenerId));
             // The displaced listener must not stay mapped to its delegate once released.
             m_delegateMap.RemoveDelegateForListener(replaced);
             delete replaced;
@@ -409,8 +411,8 @@ CConnection* CConnectionManager::FindConnectionByTransport(tConnectionHandle id)
     return nullptr;
 }
 
-void CConnectionManager::_NetworkThread_WriteCB(const Transport::Error& error,
-                                                const Transport::Connection& transport, uint32_t bytesWritten)
+void CConnectionManager::_NetworkThread_WriteCB(const Transport::Error& error, const Transport::Connection& transport,
+                                                uint32_t bytesWritten)
 {
     NetworkThreadGuard();
     std::lock_guard<std::recursive_mutex> lock(m_managerMutex);
@@ -482,8 +484,7 @@ void CConnectionManager::FailConnectAttempt(CConnection* connection, IConnection
     AddGarbageConnection(connection, nullptr);
 }
 
-void CConnectionManager::_NetworkThread_ConnectCB(const Transport::Error& error,
-                                                  const Transport::Connection& transport)
+void CConnectionManager::_NetworkThread_ConnectCB(const Transport::Error& error, const Transport::Connection& transport)
 {
     NetworkThreadGuard();
     std::lock_guard<std::recursive_mutex> lock(m_managerMutex);
@@ -651,10 +652,10 @@ void CConnectionManager::_NetworkThread_AcceptCB(const Transport::Error& error, 
     bool replaced = false;
     m_delegateMap.AddDelegateForConnection(replaced, delegate, accepted.id);
     connection->m_dHandshakeStarted = GetClock().GetMonotonicSeconds();
-    _NetworkThread_GetContext(useUDP).Read(accepted, connection->m_receiveRing,
-                                           [this](const Transport::Error& readError,
-                                                  const Transport::Connection& readTransport)
-                                           { _NetworkThread_ReadCB(readError, readTransport); });
+    _NetworkThread_GetContext(useUDP).Read(
+        accepted, connection->m_receiveRing,
+        [this](const Transport::Error& readError, const Transport::Connection& readTransport)
+        { _NetworkThread_ReadCB(readError, readTransport); });
     if (protocol == REALTIME_PROTOCOL_RAVODUZ_V2)
         return;
     delegate->_AddQueues(accepted.id);

@@ -138,9 +138,9 @@ bool CMessageQueue::FlushSendQueueToConnection(CConnection* connection)
     const tConnectionHandle handle = connection ? connection->m_handle : 0;
     if (handle == 0)
     {
-        BR_ASSERT(false, StringHelper::Format("Can't flush to invalid connection handle %llu",
-                                              MessageQueueHandleArg(handle))
-                             .c_str());
+        BR_ASSERT(false,
+                  StringHelper::Format("Can't flush to invalid connection handle %llu", MessageQueueHandleArg(handle))
+                      .c_str());
         return false;
     }
     {
@@ -199,8 +199,8 @@ void CMessageQueue::Adopt(tConnectionHandle oldHandle, tConnectionHandle newHand
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (oldHandle == newHandle)
         return;
-    const auto adoptOne = [&](std::map<tConnectionHandle, tQueue>& queues, const char* existsText,
-                              const char* missingText)
+    const auto adoptOne =
+        [&](std::map<tConnectionHandle, tQueue>& queues, const char* existsText, const char* missingText)
     {
         if (queues.count(newHandle) != 0)
             BR_ASSERT(false, StringHelper::Format(existsText, MessageQueueHandleArg(newHandle)).c_str());

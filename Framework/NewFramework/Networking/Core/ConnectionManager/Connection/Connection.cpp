@@ -203,8 +203,9 @@ int CConnection::ReceiveFramed(CMessageQueue& queue)
     while (true)
     {
         message.GetBuffer().clear();
-        const bool decoded = m_eProtocol == REALTIME_PROTOCOL_TARN ? TARN::DecodeNextMessage(m_receiveRing, message)
-                                                                   : RAVoduz::V1::DecodeNextMessage(m_receiveRing, message);
+        const bool decoded = m_eProtocol == REALTIME_PROTOCOL_TARN
+                                 ? TARN::DecodeNextMessage(m_receiveRing, message)
+                                 : RAVoduz::V1::DecodeNextMessage(m_receiveRing, message);
         if (!decoded)
             break;
         if (message.GetLength() == 0)

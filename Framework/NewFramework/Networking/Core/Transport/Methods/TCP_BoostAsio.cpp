@@ -95,8 +95,8 @@ void TcpReceive(const TcpConnectionPtr& record)
             }
             if (!record->ring)
                 return;
-            const bool fitted = record->ring->PutMulti(record->chunk.data(), length).iStatus ==
-                                tPacketReceiveBuffer::STATUS_DONE;
+            const bool fitted =
+                record->ring->PutMulti(record->chunk.data(), length).iStatus == tPacketReceiveBuffer::STATUS_DONE;
             if (!fitted)
             {
                 if (record->readCallback)
@@ -192,39 +192,38 @@ tConnectionHandle TCP_BoostAsio::Listen(const SNetworkHost& host, ListenCallback
     const tConnectionHandle handle = GenerateListenerHandle();
     auto resolver = std::make_shared<tcp::resolver>(m_pRecord->io);
     boost::asio::io_context& io = m_pRecord->io;
-    resolver->async_resolve(
-        TcpLookupName(host), std::to_string(host.port),
-        [this, resolver, handle, listen, accept, &io](const boost::system::error_code& error,
-                                                      tcp::resolver::results_type results)
-        {
-            Listener listener;
-            listener.id = handle;
-            if (error || results.empty())
-            {
-                listen(Error::Fail(error ? error.message() : std::string("No address")), listener);
-                return;
-            }
-            auto record = std::make_shared<SListenerData>(io);
-            record->handle = handle;
-            record->acceptCallback = accept;
-            boost::system::error_code setupError;
-            const tcp::endpoint endpoint = *results.begin();
-            record->acceptor.open(endpoint.protocol(), setupError);
-            if (!setupError)
-                record->acceptor.set_option(tcp::acceptor::reuse_address(true), setupError);
-            if (!setupError)
-                record->acceptor.bind(endpoint, setupError);
-            if (!setupError)
-                record->acceptor.listen(128, setupError);
-            if (setupError)
-            {
-                listen(Error::Fail(setupError.message()), listener);
-                return;
-            }
-            listener.record = record;
-            listen(Error::Ok(), listener);
-            TcpAcceptNext(record, this);
-        });
+    resolver->async_resolve(TcpLookupName(host), std::to_string(host.port),
+                            [this, resolver, handle, listen, accept, &io](const boost::system::error_code& error,
+                                                                          tcp::resolver::results_type results)
+                            {
+                                Listener listener;
+                                listener.id = handle;
+                                if (error || results.empty())
+                                {
+                                    listen(Error::Fail(error ? error.message() : std::string("No address")), listener);
+                                    return;
+                                }
+                                auto record = std::make_shared<SListenerData>(io);
+                                record->handle = handle;
+                                record->acceptCallback = accept;
+                                boost::system::error_code setupError;
+                                const tcp::endpoint endpoint = *results.begin();
+                                record->acceptor.open(endpoint.protocol(), setupError);
+                                if (!setupError)
+                                    record->acceptor.set_option(tcp::acceptor::reuse_address(true), setupError);
+                                if (!setupError)
+                                    record->acceptor.bind(endpoint, setupError);
+                                if (!setupError)
+                                    record->acceptor.listen(128, setupError);
+                                if (setupError)
+                                {
+                                    listen(Error::Fail(setupError.message()), listener);
+                                    return;
+                                }
+                                listener.record = record;
+                                listen(Error::Ok(), listener);
+                                TcpAcceptNext(record, this);
+                            });
     return handle;
 }
 

@@ -308,36 +308,35 @@ void UDP_BoostAsio::Connect(tConnectionHandle handle, const SNetworkHost& host, 
 {
     auto resolver = std::make_shared<udp::resolver>(m_pRecord->io);
     boost::asio::io_context& io = m_pRecord->io;
-    resolver->async_resolve(
-        UdpLookupName(host), std::to_string(host.port),
-        [this, resolver, handle, callback, &io](const boost::system::error_code& error,
-                                                udp::resolver::results_type results)
-        {
-            Connection failed;
-            failed.id = handle;
-            if (error || results.empty())
-            {
-                callback(Error::Fail(error ? error.message() : std::string("No address")), failed);
-                return;
-            }
-            auto record = std::make_shared<SConnectionData>();
-            record->handle = handle;
-            record->remote = *results.begin();
-            record->outgoing = true;
-            record->socket = std::make_unique<udp::socket>(io);
-            boost::system::error_code openError;
-            record->socket->open(record->remote.protocol(), openError);
-            if (!openError)
-                record->socket->bind(udp::endpoint(record->remote.protocol(), 0), openError);
-            if (openError)
-            {
-                callback(Error::Fail(openError.message()), failed);
-                return;
-            }
-            _AddToAliveList(record);
-            UdpReceiveOutgoing(record, this);
-            callback(Error::Ok(), UdpConnectionOf(record));
-        });
+    resolver->async_resolve(UdpLookupName(host), std::to_string(host.port),
+                            [this, resolver, handle, callback, &io](const boost::system::error_code& error,
+                                                                    udp::resolver::results_type results)
+                            {
+                                Connection failed;
+                                failed.id = handle;
+                                if (error || results.empty())
+                                {
+                                    callback(Error::Fail(error ? error.message() : std::string("No address")), failed);
+                                    return;
+                                }
+                                auto record = std::make_shared<SConnectionData>();
+                                record->handle = handle;
+                                record->remote = *results.begin();
+                                record->outgoing = true;
+                                record->socket = std::make_unique<udp::socket>(io);
+                                boost::system::error_code openError;
+                                record->socket->open(record->remote.protocol(), openError);
+                                if (!openError)
+                                    record->socket->bind(udp::endpoint(record->remote.protocol(), 0), openError);
+                                if (openError)
+                                {
+                                    callback(Error::Fail(openError.message()), failed);
+                                    return;
+                                }
+                                _AddToAliveList(record);
+                                UdpReceiveOutgoing(record, this);
+                                callback(Error::Ok(), UdpConnectionOf(record));
+                            });
 }
 
 void UDP_BoostAsio::DeleteConnection(const Connection& connection)
@@ -369,35 +368,34 @@ tConnectionHandle UDP_BoostAsio::Listen(const SNetworkHost& host, ListenCallback
     const tConnectionHandle handle = GenerateListenerHandle();
     auto resolver = std::make_shared<udp::resolver>(m_pRecord->io);
     boost::asio::io_context& io = m_pRecord->io;
-    resolver->async_resolve(
-        UdpLookupName(host), std::to_string(host.port),
-        [this, resolver, handle, listen, accept, &io](const boost::system::error_code& error,
-                                                      udp::resolver::results_type results)
-        {
-            Listener listener;
-            listener.id = handle;
-            if (error || results.empty())
-            {
-                listen(Error::Fail(error ? error.message() : std::string("No address")), listener);
-                return;
-            }
-            auto record = std::make_shared<SListenerData>(io);
-            record->handle = handle;
-            record->acceptCallback = accept;
-            const udp::endpoint endpoint = *results.begin();
-            boost::system::error_code setupError;
-            record->socket.open(endpoint.protocol(), setupError);
-            if (!setupError)
-                record->socket.bind(endpoint, setupError);
-            if (setupError)
-            {
-                listen(Error::Fail(setupError.message()), listener);
-                return;
-            }
-            listener.record = record;
-            listen(Error::Ok(), listener);
-            UdpReceiveListener(record, this);
-        });
+    resolver->async_resolve(UdpLookupName(host), std::to_string(host.port),
+                            [this, resolver, handle, listen, accept, &io](const boost::system::error_code& error,
+                                                                          udp::resolver::results_type results)
+                            {
+                                Listener listener;
+                                listener.id = handle;
+                                if (error || results.empty())
+                                {
+                                    listen(Error::Fail(error ? error.message() : std::string("No address")), listener);
+                                    return;
+                                }
+                                auto record = std::make_shared<SListenerData>(io);
+                                record->handle = handle;
+                                record->acceptCallback = accept;
+                                const udp::endpoint endpoint = *results.begin();
+                                boost::system::error_code setupError;
+                                record->socket.open(endpoint.protocol(), setupError);
+                                if (!setupError)
+                                    record->socket.bind(endpoint, setupError);
+                                if (setupError)
+                                {
+                                    listen(Error::Fail(setupError.message()), listener);
+                                    return;
+                                }
+                                listener.record = record;
+                                listen(Error::Ok(), listener);
+                                UdpReceiveListener(record, this);
+                            });
     return handle;
 }
 
