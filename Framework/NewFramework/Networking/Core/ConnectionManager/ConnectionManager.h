@@ -144,6 +144,8 @@ public:
     float GetAverageAsyncLapse();
     bool CanSafelyUseTransportInterface() const;
     bool IsNetworkThreadRunning() const { return m_bThreadRunning.load(); }
+    // True while the paused network thread waits at its tick, holding none of the manager's locks.
+    bool IsNetworkThreadParked() const { return m_bParked.load(); }
 
     void _NetworkThread_Run();
     void _NetworkThread_CleanGarbage();
@@ -226,6 +228,7 @@ private:
 
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseChanged;
+    std::atomic<bool> m_bParked{false};
 
     CDisconnectCounters m_disconnectCounters; // guarded by m_managerMutex
     std::deque<double> m_asyncLapses;         // the last 20, guarded by m_managerMutex

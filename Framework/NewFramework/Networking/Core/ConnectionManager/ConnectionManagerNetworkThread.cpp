@@ -203,7 +203,9 @@ void CConnectionManager::_NetworkThread_RunAsyncOps()
     {
         // The whole network thread parks here while the application is inactive.
         std::unique_lock<std::mutex> pauseLock(m_pauseMutex);
+        m_bParked = m_bPaused;
         m_pauseChanged.wait(pauseLock, [this] { return !m_bPaused || m_bStopRequested.load(); });
+        m_bParked = false;
     }
     const double now = CCore::getCurrentTime();
     {

@@ -77,22 +77,22 @@ private:
     tConnectionHandle MarkDisconnectedLocked();
     void SetReasonFromManager(tConnectionHandle handle);
 
-    std::deque<CNetworkMessage> m_receiveQueue; // main thread
-    std::deque<CNetworkMessage> m_sendQueue;    // main thread
-    tConnectionHandle m_uHandle = 0;            // guarded by m_stateMutex
+    std::deque<CNetworkMessage> m_receiveQueue;                        // main thread
+    std::deque<CNetworkMessage> m_sendQueue;                           // main thread
+    tConnectionHandle m_uHandle = 0;                                   // guarded by m_stateMutex
     int m_iStatus = CLegacyNetConnectionManager::STATUS_NOT_CONNECTED; // guarded by m_stateMutex
-    SNetworkHost m_connectedHost;                                       // guarded by m_stateMutex
-    std::string m_disconnectReason;                                     // guarded by m_stateMutex
-    eNetworkType m_eLastNetworkType = NETWORK_TYPE_NONE;                // main thread
+    SNetworkHost m_connectedHost;                                      // guarded by m_stateMutex
+    std::string m_disconnectReason;                                    // guarded by m_stateMutex
+    eNetworkType m_eLastNetworkType = NETWORK_TYPE_NONE;               // main thread
     std::shared_ptr<CConnectionManager> m_pManager;
     float m_fReceiveTimeout;
     float m_fLatencyTestInterval;
-    bool m_bReconnected = false;         // guarded by m_stateMutex
-    uint32_t m_uLastProcessedFrame = 0;  // main thread
-    float m_fDeadManTimer = 0.0f;        // guarded by m_stateMutex
-    float m_fLatencyCountdown = 0.0f;    // guarded by m_stateMutex
-    std::deque<double> m_pingSamples;    // main thread
-    uint32_t m_uLastPing = 0;            // guarded by m_stateMutex
+    bool m_bReconnected = false;        // guarded by m_stateMutex
+    uint32_t m_uLastProcessedFrame = 0; // main thread
+    float m_fDeadManTimer = 0.0f;       // guarded by m_stateMutex
+    float m_fLatencyCountdown = 0.0f;   // guarded by m_stateMutex
+    std::deque<double> m_pingSamples;   // main thread
+    uint32_t m_uLastPing = 0;           // guarded by m_stateMutex
     tPortNumber m_uConnectPort;
     bool m_bNetworkChangeDisconnects;
     std::string m_sessionId; // main thread

@@ -344,5 +344,14 @@ void TCP_BoostAsio::Run()
 {
     m_pRecord->RunLoop();
 }
+uint16_t TCP_BoostAsio::GetListenerPort(const Listener& listener) const
+{
+    auto record = std::static_pointer_cast<SListenerData>(listener.record);
+    if (!record || !record->IsLive())
+        return 0;
+    boost::system::error_code error;
+    const auto endpoint = record->acceptor.local_endpoint(error);
+    return error ? 0 : endpoint.port();
+}
 } // namespace Method
 } // namespace Transport

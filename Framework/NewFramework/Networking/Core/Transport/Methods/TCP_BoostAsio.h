@@ -40,6 +40,10 @@ public:
     std::string GetStats(const Connection&) override { return std::string(); }
     std::string GetStats(const Listener&) override { return std::string(); }
 
+    // The local port a listener is bound to (0 without a record); listening on port 0 lets the
+    // system choose.
+    uint16_t GetListenerPort(const Listener& listener) const;
+
     // Records, defined in the source.
     struct SConnectionData;
     struct SListenerData;

@@ -493,5 +493,14 @@ std::string UDP_BoostAsio::GetStats(const Listener& listener)
     return "Listener " + std::to_string(listener.id) + " has " + std::to_string(record->peers.size()) +
            " transport connections";
 }
+uint16_t UDP_BoostAsio::GetListenerPort(const Listener& listener) const
+{
+    auto record = std::static_pointer_cast<SListenerData>(listener.record);
+    if (!record || !record->IsLive())
+        return 0;
+    boost::system::error_code error;
+    const auto endpoint = record->socket.local_endpoint(error);
+    return error ? 0 : endpoint.port();
+}
 } // namespace Method
 } // namespace Transport
