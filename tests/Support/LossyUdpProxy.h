@@ -100,7 +100,10 @@ private:
         return address;
     }
 
-    bool Chance(double chance) { return chance > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance; }
+    bool Chance(double chance)
+    {
+        return chance > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance;
+    }
 
     void SendUp(SLink& link, const std::string& datagram)
     {
@@ -184,8 +187,8 @@ private:
             {
                 sockaddr_in client{};
                 socklen_t length = sizeof(client);
-                const ssize_t got = ::recvfrom(m_front, buffer.data(), buffer.size(), 0,
-                                               reinterpret_cast<sockaddr*>(&client), &length);
+                const ssize_t got =
+                    ::recvfrom(m_front, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&client), &length);
                 if (got >= 0)
                 {
                     SLink& link = LinkFor(client);

@@ -255,7 +255,8 @@ TEST_F(UdpTransport, TwoSendersToOneListenerAreTwoPeers)
     std::vector<SNetworkHost> hosts;
     std::vector<std::unique_ptr<tPacketReceiveBuffer>> rings;
     udp.Listen(
-        SNetworkHost{"127.0.0.1", "", 0}, [&](const Transport::Error&, const Transport::Listener& made) { listener = made; },
+        SNetworkHost{"127.0.0.1", "", 0},
+        [&](const Transport::Error&, const Transport::Listener& made) { listener = made; },
         [&](const Transport::Error& error, const Transport::Listener&, const Transport::Connection& peer,
             const SNetworkHost& host)
         {
@@ -362,7 +363,8 @@ TEST_F(UdpTransport, EmptyAndOversizeDatagramsAreRefusedAndThirdPartiesIgnored)
                     connection = made;
                     udp.Read(connection, ring, [&](const Transport::Error&, const Transport::Connection&) { ++reads; });
                     sendRing.Put(std::vector<unsigned char>{'h', 'i'});
-                    udp.Write(connection, sendRing, [](const Transport::Error&, const Transport::Connection&, uint32_t) {});
+                    udp.Write(connection, sendRing,
+                              [](const Transport::Error&, const Transport::Connection&, uint32_t) {});
                 });
     bool sent = false;
     RunLoop(
@@ -405,7 +407,8 @@ TEST_F(UdpTransport, AListenerKeepsAtMostItsLimitOfPeers)
     Transport::Listener listener;
     std::vector<Transport::Connection> peers;
     udp.Listen(
-        SNetworkHost{"127.0.0.1", "", 0}, [&](const Transport::Error&, const Transport::Listener& made) { listener = made; },
+        SNetworkHost{"127.0.0.1", "", 0},
+        [&](const Transport::Error&, const Transport::Listener& made) { listener = made; },
         [&](const Transport::Error&, const Transport::Listener&, const Transport::Connection& peer, const SNetworkHost&)
         { peers.push_back(peer); });
     std::vector<std::unique_ptr<SRawSocket>> senders;

@@ -1,0 +1,250 @@
+// test-labels: threads
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/Delegate/ConnectionDelegate.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+// Records what the manager tells it.
+class CRecordingDelegate : public IConnectionDelegate
+{
+public:
+    ~CRecordingDelegate() override { DetachFromConnectionManager(); }
+
+    void ConnectionEstablished(tConnectionHandle handle) override { Note("established", handle); }
+    void ConnectionAccepted(tConnectionHandle handle) override { Note("accepted", handle); }
+    void ConnectionReconnected(tConnectionHandle handle, const std::string&) override { Note("reconnected", handle); }
+    void ConnectionFailed(tConnectionHandle handle) override { Note("failed", handle); }
+    void ConnectionTerminated(tConnectionHandle handle) override { Note("terminated", handle); }
+    bool MessageReceived(tConnectionHandle handle, const CNetworkMessage&) override
+    {
+        Note("message", handle);
+        return true;
+    }
+
+    bool Saw(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+    }
+
+private:
+    void Note(const std::string& event, tConnectionHandle)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.push_back(event);
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::string> m_events;
+};
+
+// A TCP listener on 127.0.0.1 that accepts and then says nothing.
+struct SSilentServer
+{
+    SSilentServer()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(fd, 8);
+        socklen_t length = sizeof(address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~SSilentServer() { ::close(fd); }
+
+    int fd = -1;
+    uint16_t port = 0;
+};
+
+bool WaitUntil(const std::function<bool()>& done, double limitSeconds = 20.0)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class ConnectionManager : public ::testing::Test
+{
+protected:
+    ConnectionManager() : m_manager(std::make_shared<CConnectionManager>(&m_events, nullptr))
+    {
+        LegacyNet::SLegacyConnectSettings settings;
+        settings.ipv4RewritePattern = "{}.{}.{}.{}"; // addresses stay addresses
+        LegacyNet::SetConnectSettings(settings);
+    }
+    ~ConnectionManager() override
+    {
+        m_manager->StopNetworkThread();
+        SetClock(nullptr);
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+    }
+
+    CEventManager m_events;
+    std::shared_ptr<CConnectionManager> m_manager;
+};
+
+TEST_F(ConnectionManager, ASecondThreadIsRefusedAndAStopEndsTheFirst)
+{
+    CCaptureLog log;
+    m_manager->StartNetworkThread();
+    m_manager->StartNetworkThread();
+    EXPECT_TRUE(log.HasLineContaining("Tried to make another network thread"));
+    EXPECT_TRUE(m_manager->IsNetworkThreadRunning());
+    m_manager->StopNetworkThread();
+    EXPECT_FALSE(m_manager->IsNetworkThreadRunning());
+}
+
+TEST_F(ConnectionManager, ConnectAnswersAHandleAtOnceAndTheThreadStartsIt)
+{
+    SSilentServer server;
+    CRecordingDelegate delegate;
+    tConnectionHandle handle = 0;
+    m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", server.port},
+                       "");
+    EXPECT_NE(0u, handle);
+    SNetworkHost host;
+    EXPECT_FALSE(m_manager->GetConnectionHost(host, handle));
+    EXPECT_FALSE(m_manager->IsConnectionGarbage(handle));
+    EXPECT_EQ("Connections: 0\nListeners: 0\n", m_manager->GetStats());
+
+    m_manager->StartNetworkThread();
+    ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("established"); }));
+    ASSERT_TRUE(m_manager->GetConnectionHost(host, handle));
+    EXPECT_EQ("127.0.0.1", host.host);
+    // Stopping with the connection still open must not hang.
+    m_manager->StopNetworkThread();
+    EXPECT_FALSE(m_manager->IsNetworkThreadRunning());
+}
+
+TEST_F(ConnectionManager, WhilePausedNothingStartsAndResumeGoesOn)
+{
+    SSilentServer server;
+    CRecordingDelegate delegate;
+    m_manager->StartNetworkThread();
+    m_manager->Pause();
+    ASSERT_TRUE(WaitUntil([&] { return m_manager->IsNetworkThreadParked(); }));
+    tConnectionHandle handle = 0;
+    m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_RAVODUZ_V1, false,
+                       SNetworkHost{"127.0.0.1", "", server.port}, "");
+    SNetworkHost host;
+    EXPECT_FALSE(m_manager->GetConnectionHost(host, handle)) << "the parked thread starts no connect";
+    EXPECT_TRUE(m_manager->IsNetworkThreadParked());
+    m_manager->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("established"); }));
+    EXPECT_FALSE(m_manager->IsNetworkThreadParked());
+}
+
+TEST_F(ConnectionManager, StoppingWhilePausedDoesNotHang)
+{
+    m_manager->StartNetworkThread();
+    m_manager->Pause();
+    ASSERT_TRUE(WaitUntil([&] { return m_manager->IsNetworkThreadParked(); }));
+    m_manager->StopNetworkThread();
+    EXPECT_FALSE(m_manager->IsNetworkThreadRunning());
+}
+
+TEST_F(ConnectionManager, AHandshakeThatNeverCompletesIsReportedToTheDelegate)
+{
+    CManualClock clock(500.0);
+    SetClock(&clock);
+    SSilentServer server;
+    CRecordingDelegate delegate;
+    m_manager->_NetworkThread_SetGarbageCollectionInterval(0.02f);
+    m_manager->StartNetworkThread();
+    tConnectionHandle handle = 0;
+    m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_RAVODUZ_V2, false,
+                       SNetworkHost{"127.0.0.1", "", server.port}, "stalled");
+    // The handshake reaching the server shows the transport connection is up.
+    const int peer = ::accept(server.fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    char bytes[64];
+    ASSERT_GT(::recv(peer, bytes, sizeof(bytes), 0), 0);
+    EXPECT_EQ("WaitServerHandshake", m_manager->GetSessionStateString(handle));
+    CCaptureLog log;
+    clock.Advance(16.0);
+    ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("failed"); }));
+    EXPECT_TRUE(log.HasLineContaining("did not complete within 15.0 s"));
+    ASSERT_TRUE(WaitUntil([&] { return m_manager->GetDisconnectCount(DISCONNECT_REASON_COULD_NOT_ESTABLISH) == 1; }));
+    ::close(peer);
+}
+
+TEST_F(ConnectionManager, AFailedConnectIsReportedAndCounted)
+{
+    CRecordingDelegate delegate;
+    m_manager->StartNetworkThread();
+    tConnectionHandle handle = 0;
+    // A port nobody listens on: bound and closed again.
+    uint16_t port = 0;
+    {
+        SSilentServer gone;
+        port = gone.port;
+    }
+    m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", port}, "");
+    ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("failed"); }));
+    EXPECT_TRUE(WaitUntil([&] { return m_manager->GetDisconnectCount(DISCONNECT_REASON_COULD_NOT_ESTABLISH) == 1; }));
+}
+
+TEST_F(ConnectionManager, ReconnectAndHangUpOfUnknownSessions)
+{
+    CCaptureLog log;
+    tConnectionHandle handle = 17;
+    m_manager->Reconnect(handle, "nobody");
+    EXPECT_TRUE(log.HasLineContaining("Unable to reconnect session nobody"));
+    EXPECT_EQ(17u, handle);
+    m_manager->HangUp("");
+    m_manager->HangUp("nobody");
+    EXPECT_EQ(DISCONNECT_REASON_NONE, m_manager->GetDisconnectReason(99));
+}
+
+TEST_F(ConnectionManager, ADestroyedDelegatesPendingConnectNeverReachesIt)
+{
+    SSilentServer server;
+    tConnectionHandle handle = 0;
+    {
+        CRecordingDelegate delegate;
+        m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_TARN, false,
+                           SNetworkHost{"127.0.0.1", "", server.port}, "");
+    }
+    EXPECT_TRUE(m_manager->IsConnectionGarbage(handle));
+    m_manager->StartNetworkThread();
+    ASSERT_TRUE(WaitUntil([&] { return m_manager->GetDisconnectCount(DISCONNECT_REASON_LOCAL) == 1; }));
+}
+
+TEST_F(ConnectionManager, SendMessageRefusesHandleZeroAndEmptyMessages)
+{
+    CCaptureLog log;
+    CRecordingDelegate delegate;
+    CNetworkMessage message;
+    message.Add(1u);
+    EXPECT_FALSE(delegate.SendMessage(0, message));
+    EXPECT_TRUE(log.HasLineContaining("Attempted to send message over delegate that isn't connected"));
+    EXPECT_FALSE(delegate.SendMessage(3, CNetworkMessage()));
+    EXPECT_TRUE(log.HasLineContaining("Attempted to send empty message over network (connection 3)"));
+}
+} // namespace
