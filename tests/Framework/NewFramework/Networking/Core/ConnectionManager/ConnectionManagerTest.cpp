@@ -228,8 +228,8 @@ TEST_F(ConnectionManager, ADestroyedDelegatesPendingConnectNeverReachesIt)
     tConnectionHandle handle = 0;
     {
         CRecordingDelegate delegate;
-        m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_TARN, false,
-                           SNetworkHost{"127.0.0.1", "", server.port}, "");
+        m_manager->Connect(handle, &delegate, REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", server.port},
+                           "");
     }
     EXPECT_TRUE(m_manager->IsConnectionGarbage(handle));
     m_manager->StartNetworkThread();
