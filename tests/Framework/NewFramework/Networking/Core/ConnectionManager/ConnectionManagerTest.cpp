@@ -18,7 +18,10 @@
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/Delegate/ConnectionDelegate.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "tests/Support/CaptureLog.h"
+#include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Utilities/Version.h"
+#include "tests/Support/LockedCaptureLog.h"
 
 namespace
 {
@@ -111,7 +114,7 @@ protected:
 
 TEST_F(ConnectionManager, ASecondThreadIsRefusedAndAStopEndsTheFirst)
 {
-    CCaptureLog log;
+    CLockedCaptureLog log;
     m_manager->StartNetworkThread();
     m_manager->StartNetworkThread();
     EXPECT_TRUE(log.HasLineContaining("Tried to make another network thread"));
@@ -186,7 +189,7 @@ TEST_F(ConnectionManager, AHandshakeThatNeverCompletesIsReportedToTheDelegate)
     char bytes[64];
     ASSERT_GT(::recv(peer, bytes, sizeof(bytes), 0), 0);
     EXPECT_EQ("WaitServerHandshake", m_manager->GetSessionStateString(handle));
-    CCaptureLog log;
+    CLockedCaptureLog log;
     clock.Advance(16.0);
     ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("failed"); }));
     EXPECT_TRUE(log.HasLineContaining("did not complete within 15.0 s"));
@@ -212,7 +215,7 @@ TEST_F(ConnectionManager, AFailedConnectIsReportedAndCounted)
 
 TEST_F(ConnectionManager, ReconnectAndHangUpOfUnknownSessions)
 {
-    CCaptureLog log;
+    CLockedCaptureLog log;
     tConnectionHandle handle = 17;
     m_manager->Reconnect(handle, "nobody");
     EXPECT_TRUE(log.HasLineContaining("Unable to reconnect session nobody"));
@@ -236,9 +239,42 @@ TEST_F(ConnectionManager, ADestroyedDelegatesPendingConnectNeverReachesIt)
     ASSERT_TRUE(WaitUntil([&] { return m_manager->GetDisconnectCount(DISCONNECT_REASON_LOCAL) == 1; }));
 }
 
+// An analytics destination that only the main thread may be handed events.
+class CCaptureAnalytics : public IAnalytics
+{
+public:
+    CCaptureAnalytics() { m_bActive = true; }
+    void Init(const std::string&, const CVersion&) override {}
+    void Log(const std::string&) override {}
+    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
+    {
+        events.push_back(data);
+    }
+
+    std::vector<REZodedudadData> events;
+};
+
+TEST_F(ConnectionManager, AnalyticsFromTheNetworkThreadWaitForTheMainThread)
+{
+    REZodedudad::DestroyInstance();
+    CCaptureAnalytics analytics;
+    REZodedudad::Instance()->Add(&analytics, "test", CVersion(), true);
+    CLockedCaptureLog log;
+    m_manager->AddPendingConnection(nullptr, nullptr);
+    m_manager->StartNetworkThread();
+    ASSERT_TRUE(
+        WaitUntil([&] { return log.HasLineContaining("Error - invalid connection in pending connections list"); }));
+    m_manager->StopNetworkThread();
+    EXPECT_TRUE(analytics.events.empty()) << "nothing reaches a destination from the network thread";
+    REZodedudad::Instance()->ProcessQueuedEvents();
+    ASSERT_EQ(1u, analytics.events.size());
+    EXPECT_EQ("Error - invalid connection in pending connections list", analytics.events[0].GetPairs().at("message"));
+    REZodedudad::DestroyInstance();
+}
+
 TEST_F(ConnectionManager, SendMessageRefusesHandleZeroAndEmptyMessages)
 {
-    CCaptureLog log;
+    CLockedCaptureLog log;
     CRecordingDelegate delegate;
     CNetworkMessage message;
     message.Add(1u);
