@@ -32,33 +32,25 @@ void CTransitionalNetworkQueueImpl::Connect(eRealtimeProtocol protocol, bool use
     if (protocol == REALTIME_PROTOCOL_RAVODUZ_V1 || protocol == REALTIME_PROTOCOL_RAVODUZ_V2)
         host.port = m_uConnectPort;
     m_sessionId = sessionId;
-    tConnectionHandle handle = 0;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         m_iStatus = CLM::STATUS_CONNECTING;
-        handle = m_uHandle;
     }
     if (!m_pManager)
         return;
-    // The manager writes the handle at once; notifications for it come later on its thread.
-    m_pManager->Connect(handle, this, protocol, useUDP, host, sessionId);
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_uHandle = handle;
+    // The manager writes the handle under its lock, which its thread holds for every notification,
+    // so the connection's first event already finds the handle it is about.
+    m_pManager->Connect(m_uHandle, this, protocol, useUDP, host, sessionId);
 }
 
 void CTransitionalNetworkQueueImpl::Reconnect()
 {
-    tConnectionHandle handle = 0;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         m_iStatus = CLM::STATUS_CONNECTING;
-        handle = m_uHandle;
     }
-    if (!m_pManager)
-        return;
-    m_pManager->Reconnect(handle, m_sessionId);
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_uHandle = handle;
+    if (m_pManager)
+        m_pManager->Reconnect(m_uHandle, m_sessionId);
 }
 
 void CTransitionalNetworkQueueImpl::Disconnect(eClearQueues clear, eDisconnectReason reason)
