@@ -271,3 +271,46 @@ TEST_F(RelaySessionUdp, AThousandMessagesArriveOnceAndInOrderThroughALossyNetwor
     EXPECT_GT(proxy.GetReordered(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(RelaySessionUdp, AReconnectedSessionIsAdoptedByTheRelayAndGoesOnInOrder)
+{
+    const SRoad road{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true};
+    ConnectBoth(road, m_relay.GetUdpPort(), m_relay.GetUdpPort());
+    std::vector<uint32_t> received;
+    bool sawOther = false;
+    const auto receiveAtB = [&](size_t count)
+    {
+        return FramesUntil(
+            [&]
+            {
+                CNetworkMessage message;
+                while (m_b->Poll(message))
+                {
+                    uint32_t number = 0;
+                    if (ReadNumbered(message, number))
+                        received.push_back(number);
+                    else
+                        sawOther = true;
+                }
+                return received.size() >= count;
+            });
+    };
+    for (uint32_t i = 1; i <= 50; ++i)
+        m_a->Send(Numbered(i));
+    ASSERT_TRUE(receiveAtB(50));
+
+    const tConnectionHandle before = m_a->GetConnectionHandle();
+    m_a->Reconnect();
+    EXPECT_TRUE(m_a->GetIsConnecting());
+    EXPECT_NE(before, m_a->GetConnectionHandle()) << "a new handle at once";
+    ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected(); }));
+    for (uint32_t i = 51; i <= 100; ++i)
+        m_a->Send(Numbered(i));
+    ASSERT_TRUE(receiveAtB(100));
+    for (uint32_t i = 0; i < 100; ++i)
+        ASSERT_EQ(i + 1, received[i]);
+    EXPECT_FALSE(sawOther) << "the opponent never heard of the reconnect";
+}
+} // namespace
