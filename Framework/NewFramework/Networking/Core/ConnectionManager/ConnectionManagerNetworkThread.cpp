@@ -805,4 +805,6 @@ void CConnectionManager::_NetworkThread_CleanGarbage()
     StopTimers();
     m_pTcpContext->Stop();
     m_pUdpContext->Stop();
+    // Whatever is still pending (a connect to a host that never answers) must not hold the stop.
+    Transport::StopLoop(m_sharedData);
 }

@@ -21,4 +21,7 @@ public:
 SSharedRecord* GetSharedData(const SharedData& data);
 // Runs the function on the thread that runs the event loop, at its next turn.
 void Post(const SharedData& data, std::function<void()> function);
+// Makes the loop return at once, even with operations still pending (a connect to a silent host
+// would otherwise hold it for minutes); they resume if the loop runs again.
+void StopLoop(const SharedData& data);
 } // namespace Transport

@@ -17,6 +17,12 @@ void Post(const SharedData& data, std::function<void()> function)
         boost::asio::post(data.m_pRecord->io, std::move(function));
 }
 
+void StopLoop(const SharedData& data)
+{
+    if (data.m_pRecord)
+        data.m_pRecord->io.stop();
+}
+
 SSharedRecord* SSharedRecord::Join(SharedData& data)
 {
     if (!data.m_pRecord)
