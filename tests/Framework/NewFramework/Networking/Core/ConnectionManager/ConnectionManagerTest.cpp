@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/Delegate/ConnectionDelegate.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Networking/Protocols/Realtime/RAVoduz/RAVoduz.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -48,16 +49,95 @@ public:
         return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
     }
 
+    size_t Count(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<size_t>(std::count(m_events.begin(), m_events.end(), event));
+    }
+
+    std::vector<tConnectionHandle> HandlesOf(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<tConnectionHandle> handles;
+        for (size_t i = 0; i < m_events.size(); ++i)
+        {
+            if (m_events[i] == event)
+                handles.push_back(m_handles[i]);
+        }
+        return handles;
+    }
+
 private:
-    void Note(const std::string& event, tConnectionHandle)
+    void Note(const std::string& event, tConnectionHandle handle)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.push_back(event);
+        m_handles.push_back(handle);
     }
 
     std::mutex m_mutex;
     std::vector<std::string> m_events;
+    std::vector<tConnectionHandle> m_handles;
 };
+
+// A client of the session protocol made of a plain UDP socket, to play the peer of a listener.
+struct SRawUdpPeer
+{
+    SRawUdpPeer()
+    {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        timeval wait{0, 20000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    }
+    ~SRawUdpPeer() { ::close(fd); }
+
+    void Send(uint16_t port, const std::vector<unsigned char>& bytes) const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+
+    // Sends until a packet of the type comes back (the listener may not be up yet).
+    bool Exchange(uint16_t port, const std::vector<unsigned char>& bytes, uint32_t type, RAVoduz::V2::SPacket& reply)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limit)
+        {
+            Send(port, bytes);
+            unsigned char buffer[2048];
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                continue;
+            tPacketReceiveBuffer ring;
+            ring.PutMulti(buffer, static_cast<size_t>(got));
+            RAVoduz::V2::SPacket packet;
+            if (RAVoduz::V2::DecodeNextPacket(packet, ring) && packet.type == type)
+            {
+                reply = packet;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int fd = -1;
+};
+
+uint16_t FreeUdpPort()
+{
+    SRawUdpPeer probe;
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    ::getsockname(probe.fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
 
 // A TCP listener on 127.0.0.1 that accepts and then says nothing.
 struct SSilentServer
@@ -237,6 +317,53 @@ TEST_F(ConnectionManager, ADestroyedDelegatesPendingConnectNeverReachesIt)
     EXPECT_TRUE(m_manager->IsConnectionGarbage(handle));
     m_manager->StartNetworkThread();
     ASSERT_TRUE(WaitUntil([&] { return m_manager->GetDisconnectCount(DISCONNECT_REASON_LOCAL) == 1; }));
+}
+
+TEST_F(ConnectionManager, AListenerAdoptsAReconnectingSessionByItsId)
+{
+    CRecordingDelegate delegate;
+    const uint16_t port = FreeUdpPort();
+    ASSERT_TRUE(m_manager->ListenForConnections(&delegate, REALTIME_PROTOCOL_RAVODUZ_V2, true,
+                                                SNetworkHost{"127.0.0.1", "", port}));
+    m_manager->StartNetworkThread();
+
+    // The first transport connection: handshake, acknowledgement, one message.
+    SRawUdpPeer first;
+    std::vector<unsigned char> bytes;
+    RAVoduz::V2::EncodeHandshake(bytes, "s1", RAVoduz::V2::HANDSHAKE_FULL, 1000, 0);
+    RAVoduz::V2::SPacket answer;
+    ASSERT_TRUE(first.Exchange(port, bytes, RAVoduz::V2::PACKET_HANDSHAKE, answer));
+    EXPECT_EQ(1000u, answer.ack);
+    const uint32_t serverSeq = answer.sequence;
+    RAVoduz::V2::EncodeAck(bytes, serverSeq);
+    first.Send(port, bytes);
+    ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("accepted"); }));
+    CNetworkMessage message;
+    message.Add(7u);
+    RAVoduz::V2::Guaranteed::EncodeMessage(bytes, 1004, serverSeq, message);
+    RAVoduz::V2::SPacket ack;
+    ASSERT_TRUE(first.Exchange(port, bytes, RAVoduz::V2::PACKET_ACK, ack));
+    EXPECT_EQ(1004u, ack.ack);
+
+    // The same session from a new address: adopted, and its numbers go on.
+    SRawUdpPeer second;
+    RAVoduz::V2::EncodeHandshake(bytes, "s1", RAVoduz::V2::HANDSHAKE_SHORT, 0, 0);
+    ASSERT_TRUE(second.Exchange(port, bytes, RAVoduz::V2::PACKET_HANDSHAKE, answer));
+    EXPECT_EQ(1u, answer.shortForm);
+    RAVoduz::V2::Guaranteed::EncodeMessage(bytes, 1008, serverSeq, message);
+    ASSERT_TRUE(second.Exchange(port, bytes, RAVoduz::V2::PACKET_ACK, ack));
+    EXPECT_EQ(1008u, ack.ack) << "the adopted delivery queue expected the next number";
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            m_manager->UpdateTrackedReceivingDelegates();
+            return delegate.Count("message") == 2;
+        }));
+    const std::vector<tConnectionHandle> accepted = delegate.HandlesOf("accepted");
+    ASSERT_EQ(2u, accepted.size());
+    EXPECT_NE(accepted[0], accepted[1]);
+    EXPECT_TRUE(delegate.Saw("terminated")) << "the earlier connection ended";
+    EXPECT_EQ("s1", m_manager->GetSessionID(accepted[1]));
 }
 
 // An analytics destination that only the main thread may be handed events.
