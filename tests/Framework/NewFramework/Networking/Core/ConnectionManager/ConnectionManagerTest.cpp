@@ -188,6 +188,8 @@ protected:
         LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
     }
 
+    // Outlives the network thread, which the destructor stops before the members go.
+    CManualClock m_clock{500.0};
     CEventManager m_events;
     std::shared_ptr<CConnectionManager> m_manager;
 };
@@ -254,8 +256,7 @@ TEST_F(ConnectionManager, StoppingWhilePausedDoesNotHang)
 
 TEST_F(ConnectionManager, AHandshakeThatNeverCompletesIsReportedToTheDelegate)
 {
-    CManualClock clock(500.0);
-    SetClock(&clock);
+    SetClock(&m_clock);
     SSilentServer server;
     CRecordingDelegate delegate;
     m_manager->_NetworkThread_SetGarbageCollectionInterval(0.02f);
@@ -270,7 +271,7 @@ TEST_F(ConnectionManager, AHandshakeThatNeverCompletesIsReportedToTheDelegate)
     ASSERT_GT(::recv(peer, bytes, sizeof(bytes), 0), 0);
     EXPECT_EQ("WaitServerHandshake", m_manager->GetSessionStateString(handle));
     CLockedCaptureLog log;
-    clock.Advance(16.0);
+    m_clock.Advance(16.0);
     ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("failed"); }));
     EXPECT_TRUE(log.HasLineContaining("did not complete within 15.0 s"));
     ASSERT_TRUE(WaitUntil([&] { return m_manager->GetDisconnectCount(DISCONNECT_REASON_COULD_NOT_ESTABLISH) == 1; }));
