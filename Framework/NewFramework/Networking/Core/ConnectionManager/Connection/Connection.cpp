@@ -293,7 +293,9 @@ int CConnection::ReceiveRavoduzV2(CMessageQueue& queue)
             }
             break;
         case RAVoduz::V2::PACKET_ACK:
-            if (m_eSessionState == WaitHangupAck && packet.ack == m_uHangupSequence)
+            // The hang-up carries the last sequence number, so the peer's acknowledgement of the
+            // last message looks the same: it counts only once the hang-up has been written.
+            if (m_eSessionState == WaitHangupAck && packet.ack == m_uHangupSequence && m_sendRing.GetLength() == 0)
                 ChangeSessionState(HungUp);
             else if (m_eSessionState == WaitHandshakeAck)
             {

@@ -244,6 +244,26 @@ TEST_F(Connection, HangUpStates)
     }
 }
 
+TEST_F(Connection, AnAcknowledgementBeforeTheHangUpLeftIsNotItsAnswer)
+{
+    CConnection client(false, true, REALTIME_PROTOCOL_RAVODUZ_V2, "h");
+    const uint32_t seq = client.GetDeliveryQueue()->GetSeq();
+    Feed(client, Handshake("h", RAVoduz::V2::HANDSHAKE_FULL, 500, seq));
+    client.Receive(m_queue);
+    Sent(client);
+    client.HangUp();
+    // The peer's acknowledgement of the last message crosses the hang-up still waiting to go.
+    Feed(client, Ack(client.GetHangupSequence()));
+    client.Receive(m_queue);
+    EXPECT_EQ(State::WaitHangupAck, client.GetSessionState());
+    std::vector<RAVoduz::V2::SPacket> sent = Sent(client);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(RAVoduz::V2::PACKET_HANGUP, sent.front().type);
+    Feed(client, Ack(client.GetHangupSequence()));
+    client.Receive(m_queue);
+    EXPECT_EQ(State::HungUp, client.GetSessionState());
+}
+
 TEST_F(Connection, AHandshakeInActiveOnlyReplacesTheSessionId)
 {
     CConnection client(false, true, REALTIME_PROTOCOL_RAVODUZ_V2, "one");
