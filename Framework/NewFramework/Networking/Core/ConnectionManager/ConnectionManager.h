@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Framework/NewFramework/Debug/StatsSampler.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionMap.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/DelegateMap.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ListenerMap.h"
@@ -231,7 +232,7 @@ private:
     std::atomic<bool> m_bParked{false};
 
     CDisconnectCounters m_disconnectCounters; // guarded by m_managerMutex
-    std::deque<double> m_asyncLapses;         // the last 20, guarded by m_managerMutex
+    CStatsSampler m_asyncLapses{20};          // guarded by m_managerMutex
     double m_dLastAsyncRun = -1.0;            // network thread only
     CDebugStream* m_pDebugStream;
 };

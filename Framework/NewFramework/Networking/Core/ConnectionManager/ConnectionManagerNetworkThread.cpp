@@ -1,7 +1,6 @@
 // The connection manager's network transport thread: its start, loop, pause and stop, and every
 // procedure that runs on it.
 #include <algorithm>
-#include <numeric>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -21,7 +20,6 @@ unsigned long long ThreadHandleArg(tConnectionHandle handle)
     return static_cast<unsigned long long>(handle);
 }
 
-constexpr size_t kAsyncLapseSamples = 20;
 } // namespace
 
 // --- Called on the main thread ---
@@ -97,10 +95,7 @@ void CConnectionManager::AddAsyncOp(bool repeat, float interval, std::function<v
 float CConnectionManager::GetAverageAsyncLapse()
 {
     std::lock_guard<std::recursive_mutex> lock(m_managerMutex);
-    if (m_asyncLapses.empty())
-        return 0.0f;
-    return static_cast<float>(std::accumulate(m_asyncLapses.begin(), m_asyncLapses.end(), 0.0) /
-                              static_cast<double>(m_asyncLapses.size()));
+    return static_cast<float>(m_asyncLapses.GetAverage());
 }
 
 bool CConnectionManager::CanSafelyUseTransportInterface() const
@@ -212,9 +207,7 @@ void CConnectionManager::_NetworkThread_RunAsyncOps()
         std::lock_guard<std::recursive_mutex> lock(m_managerMutex);
         if (m_dLastAsyncRun < 0.0)
             m_dLastAsyncRun = now;
-        m_asyncLapses.push_back(now - m_dLastAsyncRun - m_fAsyncOpsInterval);
-        if (m_asyncLapses.size() > kAsyncLapseSamples)
-            m_asyncLapses.pop_front();
+        m_asyncLapses.AddSample(now - m_dLastAsyncRun - m_fAsyncOpsInterval);
         m_dLastAsyncRun = now;
     }
     _NetworkThread_ProcessPendingConnections();

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -398,6 +399,18 @@ TEST_F(ConnectionManager, AnalyticsFromTheNetworkThreadWaitForTheMainThread)
     ASSERT_EQ(1u, analytics.events.size());
     EXPECT_EQ("Error - invalid connection in pending connections list", analytics.events[0].GetPairs().at("message"));
     REZodedudad::DestroyInstance();
+}
+
+TEST_F(ConnectionManager, AOneShotAsyncOperationRunsOnceAndARepeatingOneKeepsRunning)
+{
+    std::atomic<int> once{0};
+    std::atomic<int> repeating{0};
+    m_manager->AddAsyncOp(false, 0.0f, [&] { ++once; });
+    m_manager->AddAsyncOp(true, 0.05f, [&] { ++repeating; });
+    m_manager->StartNetworkThread();
+    ASSERT_TRUE(WaitUntil([&] { return repeating.load() >= 3; }));
+    m_manager->StopNetworkThread();
+    EXPECT_EQ(1, once.load());
 }
 
 TEST_F(ConnectionManager, SendMessageRefusesHandleZeroAndEmptyMessages)
