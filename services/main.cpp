@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     std::printf("http %d\n", api.Port());
     std::fflush(stdout);
     kesh5::relay::PrintRelayPortLine(std::cout, relay.GetPort());
+    kesh5::relay::PrintRelayUdpPortLine(std::cout, relay.GetUdpPort());
     std::cout << "ready" << std::endl;
 
     int received = 0;

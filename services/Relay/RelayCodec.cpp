@@ -24,6 +24,170 @@ bool StartsWithPrefixOf(const std::string& buffer, const std::string& code)
 }
 } // namespace
 
+namespace
+{
+void PutU16(std::string& out, size_t value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+uint32_t GetU32At(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+size_t GetU16At(const std::string& bytes, size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]) |
+           (static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+}
+
+constexpr unsigned char kTypeMask = 0x03;
+constexpr unsigned char kShortFlag = 0x10;
+constexpr unsigned char kV2Version = 0x02;
+} // namespace
+
+std::optional<std::string> EncodePacketV2(const SPacketV2& packet)
+{
+    std::string out = kRavoduzStart;
+    switch (packet.type)
+    {
+    case SPacketV2::EType::Handshake:
+        if (packet.sessionId.size() > kMaxSessionId)
+            return std::nullopt;
+        out.push_back(static_cast<char>(packet.shortForm ? kShortFlag : 0x00));
+        out.push_back(static_cast<char>(kV2Version));
+        PutU16(out, packet.sessionId.size());
+        out += packet.sessionId;
+        if (!packet.shortForm)
+        {
+            PutU32(out, packet.sequence);
+            PutU32(out, packet.ack);
+        }
+        return out;
+    case SPacketV2::EType::Hangup:
+        out.push_back('\x01');
+        PutU32(out, packet.sequence);
+        PutU32(out, packet.ack);
+        return out;
+    case SPacketV2::EType::Ack:
+        out.push_back('\x03');
+        PutU32(out, packet.ack);
+        return out;
+    case SPacketV2::EType::Message:
+        if (packet.body.empty() || packet.body.size() > kMaxBody)
+            return std::nullopt;
+        out.push_back(static_cast<char>(packet.guaranteed ? 0x02 : 0x12));
+        if (packet.guaranteed)
+        {
+            PutU32(out, packet.sequence);
+            PutU32(out, packet.ack);
+        }
+        PutU16(out, packet.body.size());
+        out += packet.body;
+        return out;
+    }
+    return std::nullopt;
+}
+
+EPacketResult DecodePacketV2(const std::string& bytes, size_t& used, SPacketV2& packet, std::string& error)
+{
+    if (!StartsWithPrefixOf(bytes, kRavoduzStart))
+    {
+        error = "bytes before a packet's start code";
+        return EPacketResult::Error;
+    }
+    size_t at = kRavoduzStart.size();
+    if (bytes.size() < at + 1)
+        return EPacketResult::NeedMore;
+    const unsigned char flags = static_cast<unsigned char>(bytes[at++]);
+    packet = SPacketV2();
+    const auto need = [&](size_t count) { return bytes.size() >= at + count; };
+    switch (flags & kTypeMask)
+    {
+    case 0:
+        packet.type = SPacketV2::EType::Handshake;
+        packet.shortForm = (flags & kShortFlag) != 0;
+        if (!need(3))
+            return EPacketResult::NeedMore;
+        if (static_cast<unsigned char>(bytes[at]) != kV2Version)
+        {
+            error = "wrong version";
+            return EPacketResult::Error;
+        }
+        {
+            const size_t idLength = GetU16At(bytes, at + 1);
+            at += 3;
+            if (idLength > kMaxSessionId)
+            {
+                error = "session id too long";
+                return EPacketResult::Error;
+            }
+            if (!need(idLength))
+                return EPacketResult::NeedMore;
+            packet.sessionId = bytes.substr(at, idLength);
+            at += idLength;
+        }
+        if (!packet.shortForm)
+        {
+            if (!need(8))
+                return EPacketResult::NeedMore;
+            packet.sequence = GetU32At(bytes, at);
+            packet.ack = GetU32At(bytes, at + 4);
+            at += 8;
+        }
+        break;
+    case 1:
+        packet.type = SPacketV2::EType::Hangup;
+        if (!need(8))
+            return EPacketResult::NeedMore;
+        packet.sequence = GetU32At(bytes, at);
+        packet.ack = GetU32At(bytes, at + 4);
+        at += 8;
+        break;
+    case 3:
+        packet.type = SPacketV2::EType::Ack;
+        if (!need(4))
+            return EPacketResult::NeedMore;
+        packet.ack = GetU32At(bytes, at);
+        at += 4;
+        break;
+    default:
+        packet.type = SPacketV2::EType::Message;
+        packet.guaranteed = (flags & kShortFlag) == 0;
+        if (packet.guaranteed)
+        {
+            if (!need(8))
+                return EPacketResult::NeedMore;
+            packet.sequence = GetU32At(bytes, at);
+            packet.ack = GetU32At(bytes, at + 4);
+            at += 8;
+        }
+        if (!need(2))
+            return EPacketResult::NeedMore;
+        {
+            const size_t length = GetU16At(bytes, at);
+            at += 2;
+            if (length == 0 || length > kMaxBody)
+            {
+                error = "bad length";
+                return EPacketResult::Error;
+            }
+            if (!need(length))
+                return EPacketResult::NeedMore;
+            packet.body = bytes.substr(at, length);
+            at += length;
+        }
+        break;
+    }
+    used = at;
+    return EPacketResult::Packet;
+}
+
 std::optional<std::string> EncodeFrame(EFraming framing, const std::string& body)
 {
     if (body.empty() || body.size() > kMaxBody)
@@ -56,24 +220,65 @@ CFrameDecoder::EResult CFrameDecoder::Fail(const std::string& error)
     return EResult::Error;
 }
 
-CFrameDecoder::EResult CFrameDecoder::Next(std::string& body)
+CFrameDecoder::EResult CFrameDecoder::DetectFraming()
 {
     if (!m_error.empty())
         return EResult::Error;
+    if (m_framing != EFraming::Unknown)
+        return EResult::Body;
     if (m_buffer.empty())
         return EResult::NeedMore;
-    if (m_framing == EFraming::Unknown)
+    if (m_buffer.compare(0, kTarnStart.size(), kTarnStart) == 0)
+        m_framing = EFraming::Tarn;
+    else if (m_buffer.compare(0, kRavoduzStart.size(), kRavoduzStart) == 0)
     {
-        if (m_buffer.compare(0, kTarnStart.size(), kTarnStart) == 0)
-            m_framing = EFraming::Tarn;
-        else if (m_buffer.compare(0, kRavoduzStart.size(), kRavoduzStart) == 0)
-            m_framing = EFraming::RavoduzV1;
-        else if (StartsWithPrefixOf(m_buffer, kTarnStart) || StartsWithPrefixOf(m_buffer, kRavoduzStart))
+        // The byte after the start code: version 1 for frames, a handshake's flags for packets.
+        if (m_buffer.size() <= kRavoduzStart.size())
             return EResult::NeedMore;
-        else
-            return Fail("stream does not begin with a known start code");
+        const unsigned char next = static_cast<unsigned char>(m_buffer[kRavoduzStart.size()]);
+        m_framing = (next == 0x00 || next == kShortFlag) ? EFraming::RavoduzV2 : EFraming::RavoduzV1;
     }
+    else if (StartsWithPrefixOf(m_buffer, kTarnStart) || StartsWithPrefixOf(m_buffer, kRavoduzStart))
+        return EResult::NeedMore;
+    else
+        return Fail("stream does not begin with a known start code");
+    return EResult::Body;
+}
+
+CFrameDecoder::EResult CFrameDecoder::Next(std::string& body)
+{
+    EResult detected = DetectFraming();
+    if (detected != EResult::Body)
+        return detected;
+    if (m_buffer.empty())
+        return EResult::NeedMore;
+    if (m_framing == EFraming::RavoduzV2)
+        return Fail("session packets read as frames");
     return m_framing == EFraming::Tarn ? NextTarn(body) : NextRavoduz(body);
+}
+
+CFrameDecoder::EResult CFrameDecoder::NextPacket(SPacketV2& packet)
+{
+    EResult detected = DetectFraming();
+    if (detected != EResult::Body)
+        return detected;
+    if (m_framing != EFraming::RavoduzV2)
+        return Fail("frames read as session packets");
+    if (m_buffer.empty())
+        return EResult::NeedMore;
+    size_t used = 0;
+    std::string error;
+    switch (DecodePacketV2(m_buffer, used, packet, error))
+    {
+    case EPacketResult::NeedMore:
+        return EResult::NeedMore;
+    case EPacketResult::Error:
+        return Fail(error);
+    case EPacketResult::Packet:
+        break;
+    }
+    m_buffer.erase(0, used);
+    return EResult::Body;
 }
 
 CFrameDecoder::EResult CFrameDecoder::NextTarn(std::string& body)

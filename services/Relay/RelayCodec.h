@@ -12,9 +12,46 @@ namespace kesh5::relay
 enum class EFraming
 {
     Unknown,
-    Tarn,     // "TARN" body "FN"
-    RavoduzV1 // "BRMlt" 0x01 length(2, little-endian) body "Fn"
+    Tarn,      // "TARN" body "FN"
+    RavoduzV1, // "BRMlt" 0x01 length(2, little-endian) body "Fn"
+    RavoduzV2  // "BRMlt" flags, then the packet's fields: the session protocol
 };
+
+// One packet of the session protocol. Numbers count message bytes (see the relay's README).
+struct SPacketV2
+{
+    enum class EType
+    {
+        Handshake,
+        Hangup,
+        Message,
+        Ack
+    };
+
+    EType type = EType::Message;
+    bool shortForm = false;  // a handshake without numbers: a reconnect
+    bool guaranteed = false; // a message with sequence and acknowledgement numbers
+    uint32_t sequence = 0;
+    uint32_t ack = 0;
+    std::string sessionId;
+    std::string body;
+};
+
+constexpr size_t kMaxSessionId = 512;
+
+// The bytes of one packet; nullopt when a field is out of range (empty or oversize body, long id).
+std::optional<std::string> EncodePacketV2(const SPacketV2& packet);
+
+enum class EPacketResult
+{
+    NeedMore,
+    Packet,
+    Error
+};
+
+// Decodes the packet at the start of `bytes` (no bytes may come before its start code). On a packet,
+// `used` is its length; on an error, `error` says what was wrong.
+EPacketResult DecodePacketV2(const std::string& bytes, size_t& used, SPacketV2& packet, std::string& error);
 
 constexpr size_t kMaxBody = 32768;
 
@@ -35,7 +72,11 @@ public:
     };
 
     void Feed(const char* data, size_t length) { m_buffer.append(data, length); }
+    // Takes the framing from the first bytes: Body once it is known.
+    EResult DetectFraming();
     EResult Next(std::string& body);
+    // For a stream of session packets (GetFraming() is RavoduzV2).
+    EResult NextPacket(SPacketV2& packet);
     EFraming GetFraming() const { return m_framing; }
     const std::string& GetError() const { return m_error; }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -15,26 +16,49 @@
 namespace kesh5::relay
 {
 using boost::asio::ip::tcp;
+using boost::asio::ip::udp;
 
 namespace
 {
-class CSession;
+class CClient;
+class CUdpClient;
 
 // Two sides of one match, by slot.
 struct SMatch
 {
-    std::array<std::weak_ptr<CSession>, 2> sides;
+    std::array<std::weak_ptr<CClient>, 2> sides;
 };
+
+// The largest datagram either side sends.
+constexpr size_t kMaxDatagram = 1024;
+// Out-of-order packets a UDP session keeps while it waits for a gap to fill.
+constexpr size_t kMaxAheadPackets = 1024;
+// The furthest ahead of the acknowledgement number a packet may lie.
+constexpr uint32_t kReceiveWindowBytes = 1024u * 32768u;
+constexpr int kUdpTickMilliseconds = 50;
+
+bool RelaySeqLessEqual(uint32_t a, uint32_t b)
+{
+    return static_cast<int32_t>(b - a) >= 0;
+}
 } // namespace
 
 struct CRelayServer::SState
 {
     boost::asio::io_context io;
     tcp::acceptor acceptor{io};
+    udp::socket udpSocket{io};
+    boost::asio::steady_timer udpTick{io};
+    std::array<char, kMaxDatagram + 1> udpBuffer{};
+    udp::endpoint udpSender;
     SRelaySettings settings;
     std::function<void(const std::string&)> log;
-    std::set<std::shared_ptr<CSession>> sessions;
+    std::set<std::shared_ptr<CClient>> clients;
+    std::map<udp::endpoint, std::shared_ptr<CUdpClient>> udpPeers;
     std::map<std::string, SMatch> matches;
+    // Sessions of the session protocol by id, for a reconnect to find its earlier session.
+    std::map<std::string, std::weak_ptr<CClient>> sessions;
+    std::mt19937 sequences;
     bool stopping = false;
     std::atomic<size_t> accepted{0}; // read by other threads
 
@@ -51,46 +75,20 @@ namespace
 {
 using SState = CRelayServer::SState;
 
-class CSession : public std::enable_shared_from_this<CSession>
+// One client of the relay, over whichever transport: its match and the messages it sent before
+// its opponent arrived.
+class CClient : public std::enable_shared_from_this<CClient>
 {
 public:
-    CSession(SState& state, tcp::socket socket) : m_state(state), m_socket(std::move(socket)) {}
+    explicit CClient(SState& state) : m_state(state) {}
+    virtual ~CClient() = default;
 
-    void Begin() { ReadMore(); }
+    // Sends one message body to this client in its own framing.
+    virtual void SendBody(const std::string& body) = 0;
+    // Ends the client; `quiet` leaves its opponent untold (a reconnect took its place).
+    virtual void Close(const std::string& why, bool quiet = false) = 0;
 
-    void SendBody(const std::string& body)
-    {
-        if (m_closed)
-            return;
-        EFraming framing = m_decoder.GetFraming() == EFraming::Unknown ? EFraming::Tarn : m_decoder.GetFraming();
-        std::optional<std::string> frame = EncodeFrame(framing, body);
-        if (!frame)
-        {
-            Close("a message this client's framing cannot carry");
-            return;
-        }
-        m_writes.push_back(std::move(*frame));
-        if (m_writes.size() == 1)
-            WriteNext();
-    }
-
-    void Close(const std::string& why)
-    {
-        if (m_closed)
-            return;
-        m_closed = true;
-        if (!why.empty())
-            m_state.Log("closing a client connection: " + why);
-        boost::system::error_code ignored;
-        m_socket.shutdown(tcp::socket::shutdown_both, ignored);
-        m_socket.close(ignored);
-        auto self = shared_from_this();
-        LeaveMatch();
-        m_state.sessions.erase(self);
-    }
-
-    // Called when the opponent arrives.
-    void FlushHeldTo(CSession& opponent)
+    void FlushHeldTo(CClient& opponent)
     {
         while (!m_held.empty())
         {
@@ -99,63 +97,8 @@ public:
         }
     }
 
-private:
-    void ReadMore()
-    {
-        auto self = shared_from_this();
-        m_socket.async_read_some(boost::asio::buffer(m_readBuffer),
-                                 [self](const boost::system::error_code& error, size_t length)
-                                 { self->OnRead(error, length); });
-    }
-
-    void OnRead(const boost::system::error_code& error, size_t length)
-    {
-        if (m_closed)
-            return;
-        if (error)
-        {
-            Close(error == boost::asio::error::eof ? std::string() : error.message());
-            return;
-        }
-        m_decoder.Feed(m_readBuffer.data(), length);
-        std::string body;
-        while (true)
-        {
-            CFrameDecoder::EResult result = m_decoder.Next(body);
-            if (result == CFrameDecoder::EResult::NeedMore)
-                break;
-            if (result == CFrameDecoder::EResult::Error)
-            {
-                Close("framing error: " + m_decoder.GetError());
-                return;
-            }
-            HandleBody(body);
-            if (m_closed)
-                return;
-        }
-        ReadMore();
-    }
-
-    void WriteNext()
-    {
-        auto self = shared_from_this();
-        boost::asio::async_write(m_socket, boost::asio::buffer(m_writes.front()),
-                                 [self](const boost::system::error_code& error, size_t)
-                                 {
-                                     if (self->m_closed)
-                                         return;
-                                     if (error)
-                                     {
-                                         self->Close(error.message());
-                                         return;
-                                     }
-                                     self->m_writes.pop_front();
-                                     if (!self->m_writes.empty())
-                                         self->WriteNext();
-                                 });
-    }
-
-    std::shared_ptr<CSession> Opponent()
+protected:
+    std::shared_ptr<CClient> Opponent()
     {
         if (m_matchId.empty())
             return nullptr;
@@ -176,7 +119,7 @@ private:
                 Close("malformed match ticket");
                 return;
             }
-            JoinMatch(*ticket);
+            JoinMatch(ticket->matchId, ticket->slot);
             return;
         }
         if (tag == "ECHO")
@@ -187,7 +130,7 @@ private:
         if (tag == "ECHR")
             return;
 
-        if (std::shared_ptr<CSession> opponent = Opponent())
+        if (std::shared_ptr<CClient> opponent = Opponent())
         {
             opponent->SendBody(body);
             return;
@@ -200,14 +143,14 @@ private:
         m_held.push_back(body);
     }
 
-    void JoinMatch(const SMatchTicket& ticket)
+    void JoinMatch(const std::string& matchId, uint32_t slot)
     {
-        LeaveMatch();
-        m_matchId = ticket.matchId;
-        m_slot = ticket.slot;
+        LeaveMatch(false);
+        m_matchId = matchId;
+        m_slot = slot;
         SMatch& match = m_state.matches[m_matchId];
-        // A newer ticket for a side replaces the connection that held it (a reconnect).
-        if (std::shared_ptr<CSession> previous = match.sides[m_slot].lock())
+        // A newer ticket for a side replaces the client that held it (a reconnect).
+        if (std::shared_ptr<CClient> previous = match.sides[m_slot].lock())
         {
             if (previous.get() != this)
             {
@@ -216,14 +159,14 @@ private:
             }
         }
         match.sides[m_slot] = shared_from_this();
-        if (std::shared_ptr<CSession> opponent = match.sides[1 - m_slot].lock())
+        if (std::shared_ptr<CClient> opponent = match.sides[1 - m_slot].lock())
         {
             opponent->FlushHeldTo(*this);
             FlushHeldTo(*opponent);
         }
     }
 
-    void LeaveMatch()
+    void LeaveMatch(bool quiet)
     {
         if (m_matchId.empty())
             return;
@@ -233,25 +176,487 @@ private:
         if (found == m_state.matches.end())
             return;
         SMatch& match = found->second;
-        std::shared_ptr<CSession> mine = match.sides[m_slot].lock();
+        std::shared_ptr<CClient> mine = match.sides[m_slot].lock();
         if (mine.get() == this || !mine)
             match.sides[m_slot].reset();
-        std::shared_ptr<CSession> opponent = match.sides[1 - m_slot].lock();
-        if (opponent && !m_state.stopping)
+        std::shared_ptr<CClient> opponent = match.sides[1 - m_slot].lock();
+        if (opponent && !m_state.stopping && !quiet)
             opponent->SendBody(MakeTagOnlyBody("DC"));
         if (!opponent && match.sides[m_slot].expired())
             m_state.matches.erase(found);
     }
 
+    // A reconnecting session takes the earlier one's place in its match and its held messages.
+    void TakeOverMatchOf(CClient& earlier)
+    {
+        m_held = std::move(earlier.m_held);
+        earlier.m_held.clear();
+        if (earlier.m_matchId.empty())
+            return;
+        m_matchId = earlier.m_matchId;
+        m_slot = earlier.m_slot;
+        earlier.m_matchId.clear();
+        m_state.matches[m_matchId].sides[m_slot] = shared_from_this();
+    }
+
+    void RegisterSession(const std::string& sessionId)
+    {
+        m_sessionId = sessionId;
+        if (!sessionId.empty())
+            m_state.sessions[sessionId] = shared_from_this();
+    }
+
+    std::shared_ptr<CClient> FindEarlierSession(const std::string& sessionId)
+    {
+        auto found = m_state.sessions.find(sessionId);
+        if (found == m_state.sessions.end())
+            return nullptr;
+        std::shared_ptr<CClient> earlier = found->second.lock();
+        return earlier.get() == this ? nullptr : earlier;
+    }
+
+    void ForgetSession()
+    {
+        auto found = m_state.sessions.find(m_sessionId);
+        if (found != m_state.sessions.end() && found->second.lock().get() == this)
+            m_state.sessions.erase(found);
+    }
+
     SState& m_state;
+    std::deque<std::string> m_held;
+    std::string m_matchId;
+    uint32_t m_slot = 0;
+    std::string m_sessionId;
+};
+
+// A client on the TCP port: TARN or RAVoduz V1 frames, or session packets without guarantees
+// (the stream is reliable).
+class CTcpClient : public CClient
+{
+public:
+    CTcpClient(SState& state, tcp::socket socket) : CClient(state), m_socket(std::move(socket)) {}
+
+    void Begin() { ReadMore(); }
+
+    void SendBody(const std::string& body) override
+    {
+        if (m_closed)
+            return;
+        std::optional<std::string> frame;
+        if (m_decoder.GetFraming() == EFraming::RavoduzV2)
+        {
+            SPacketV2 packet;
+            packet.type = SPacketV2::EType::Message;
+            packet.body = body;
+            frame = EncodePacketV2(packet);
+        }
+        else
+        {
+            EFraming framing = m_decoder.GetFraming() == EFraming::Unknown ? EFraming::Tarn : m_decoder.GetFraming();
+            frame = EncodeFrame(framing, body);
+        }
+        if (!frame)
+        {
+            Close("a message this client's framing cannot carry");
+            return;
+        }
+        Write(std::move(*frame));
+    }
+
+    void Close(const std::string& why, bool quiet = false) override
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        if (!why.empty())
+            m_state.Log("closing a client connection: " + why);
+        boost::system::error_code ignored;
+        m_socket.shutdown(tcp::socket::shutdown_both, ignored);
+        m_socket.close(ignored);
+        auto self = shared_from_this();
+        ForgetSession();
+        LeaveMatch(quiet);
+        m_state.clients.erase(self);
+    }
+
+private:
+    void Write(std::string bytes)
+    {
+        m_writes.push_back(std::move(bytes));
+        if (m_writes.size() == 1)
+            WriteNext();
+    }
+
+    void ReadMore()
+    {
+        auto self = std::static_pointer_cast<CTcpClient>(shared_from_this());
+        m_socket.async_read_some(boost::asio::buffer(m_readBuffer),
+                                 [self](const boost::system::error_code& error, size_t length)
+                                 { self->OnRead(error, length); });
+    }
+
+    void OnRead(const boost::system::error_code& error, size_t length)
+    {
+        if (m_closed)
+            return;
+        if (error)
+        {
+            Close(error == boost::asio::error::eof ? std::string() : error.message());
+            return;
+        }
+        m_decoder.Feed(m_readBuffer.data(), length);
+        if (m_decoder.DetectFraming() == CFrameDecoder::EResult::Error)
+        {
+            Close("framing error: " + m_decoder.GetError());
+            return;
+        }
+        if (m_decoder.GetFraming() == EFraming::RavoduzV2)
+            ReadPackets();
+        else
+            ReadFrames();
+        if (!m_closed)
+            ReadMore();
+    }
+
+    void ReadFrames()
+    {
+        std::string body;
+        while (!m_closed)
+        {
+            CFrameDecoder::EResult result = m_decoder.Next(body);
+            if (result == CFrameDecoder::EResult::NeedMore)
+                return;
+            if (result == CFrameDecoder::EResult::Error)
+            {
+                Close("framing error: " + m_decoder.GetError());
+                return;
+            }
+            HandleBody(body);
+        }
+    }
+
+    void ReadPackets()
+    {
+        SPacketV2 packet;
+        while (!m_closed)
+        {
+            CFrameDecoder::EResult result = m_decoder.NextPacket(packet);
+            if (result == CFrameDecoder::EResult::NeedMore)
+                return;
+            if (result == CFrameDecoder::EResult::Error)
+            {
+                Close("framing error: " + m_decoder.GetError());
+                return;
+            }
+            HandlePacket(packet);
+        }
+    }
+
+    void HandlePacket(const SPacketV2& packet)
+    {
+        switch (packet.type)
+        {
+        case SPacketV2::EType::Handshake:
+            AnswerHandshake(packet);
+            return;
+        case SPacketV2::EType::Message:
+            HandleBody(packet.body);
+            return;
+        case SPacketV2::EType::Hangup: // over a stream the client simply closes
+        case SPacketV2::EType::Ack:
+            return;
+        }
+    }
+
+    void AnswerHandshake(const SPacketV2& packet)
+    {
+        SPacketV2 answer;
+        answer.type = SPacketV2::EType::Handshake;
+        answer.sessionId = packet.sessionId;
+        answer.shortForm = packet.shortForm;
+        if (packet.shortForm)
+        {
+            // A reconnect: this connection takes the earlier session's place.
+            std::shared_ptr<CClient> earlier = FindEarlierSession(packet.sessionId);
+            if (!earlier)
+            {
+                Close("reconnect for an unknown session");
+                return;
+            }
+            TakeOverMatchOf(*earlier);
+            earlier->Close("replaced by its reconnected session", true);
+        }
+        RegisterSession(packet.sessionId);
+        if (std::optional<std::string> bytes = EncodePacketV2(answer))
+            Write(std::move(*bytes));
+    }
+
+    void WriteNext()
+    {
+        auto self = std::static_pointer_cast<CTcpClient>(shared_from_this());
+        boost::asio::async_write(m_socket, boost::asio::buffer(m_writes.front()),
+                                 [self](const boost::system::error_code& error, size_t)
+                                 {
+                                     if (self->m_closed)
+                                         return;
+                                     if (error)
+                                     {
+                                         self->Close(error.message());
+                                         return;
+                                     }
+                                     self->m_writes.pop_front();
+                                     if (!self->m_writes.empty())
+                                         self->WriteNext();
+                                 });
+    }
+
     tcp::socket m_socket;
     std::array<char, 4096> m_readBuffer{};
     CFrameDecoder m_decoder;
     std::deque<std::string> m_writes;
-    std::deque<std::string> m_held;
-    std::string m_matchId;
-    uint32_t m_slot = 0;
     bool m_closed = false;
+};
+
+// A peer on the UDP port: the session protocol with guaranteed messages. Numbers count message
+// bytes; everything sent stays until acknowledged and goes out again when acknowledgements stop.
+class CUdpClient : public CClient
+{
+public:
+    CUdpClient(SState& state, udp::endpoint peer) : CClient(state), m_peer(std::move(peer))
+    {
+        m_sequence = static_cast<uint32_t>(m_state.sequences() & 0x7fffffffu);
+        m_lastHeard = std::chrono::steady_clock::now();
+    }
+
+    const udp::endpoint& GetPeer() const { return m_peer; }
+    bool IsSilentSince(std::chrono::steady_clock::time_point limit) const { return m_lastHeard < limit; }
+
+    void SendBody(const std::string& body) override
+    {
+        if (m_closed || body.empty() || body.size() > kMaxBody)
+            return;
+        m_sequence += static_cast<uint32_t>(body.size());
+        m_unacknowledged.push_back({m_sequence, body});
+        if (m_unacknowledged.size() == 1)
+            m_lastProgress = std::chrono::steady_clock::now();
+        SendMessagePacket(m_unacknowledged.back());
+    }
+
+    void Close(const std::string& why, bool quiet = false) override
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        if (!why.empty())
+            m_state.Log("closing a UDP peer: " + why);
+        auto self = shared_from_this();
+        ForgetSession();
+        LeaveMatch(quiet);
+        auto found = m_state.udpPeers.find(m_peer);
+        if (found != m_state.udpPeers.end() && found->second.get() == this)
+            m_state.udpPeers.erase(found);
+        m_state.clients.erase(self);
+    }
+
+    // One datagram from this peer, decoded on its own.
+    void Receive(const std::string& datagram)
+    {
+        m_lastHeard = std::chrono::steady_clock::now();
+        size_t at = 0;
+        bool acknowledge = false;
+        while (at < datagram.size() && !m_closed)
+        {
+            SPacketV2 packet;
+            size_t used = 0;
+            std::string error;
+            const EPacketResult result = DecodePacketV2(datagram.substr(at), used, packet, error);
+            if (result != EPacketResult::Packet)
+            {
+                // A cut or damaged datagram: what is left of it is dropped; the sender resends.
+                m_state.Log("dropped the rest of a datagram: " + (error.empty() ? std::string("incomplete") : error));
+                break;
+            }
+            at += used;
+            acknowledge |= HandlePacket(packet);
+        }
+        if (acknowledge && !m_closed)
+            SendAck();
+    }
+
+    // Resends when acknowledgements stopped arriving.
+    void Tick(std::chrono::steady_clock::time_point now)
+    {
+        if (m_closed || !m_active || m_unacknowledged.empty())
+            return;
+        const auto wait = std::chrono::duration<double>(m_state.settings.udpResendSeconds);
+        if (now - m_lastProgress < wait)
+            return;
+        m_lastProgress = now;
+        for (const SOutgoing& outgoing : m_unacknowledged)
+            SendMessagePacket(outgoing);
+    }
+
+private:
+    struct SOutgoing
+    {
+        uint32_t sequence;
+        std::string body;
+    };
+
+    // Answers whether an acknowledgement is due.
+    bool HandlePacket(const SPacketV2& packet)
+    {
+        switch (packet.type)
+        {
+        case SPacketV2::EType::Handshake:
+            AnswerHandshake(packet);
+            return false;
+        case SPacketV2::EType::Hangup:
+        {
+            SPacketV2 ack;
+            ack.type = SPacketV2::EType::Ack;
+            ack.ack = packet.sequence;
+            SendPacket(ack);
+            Close(std::string());
+            return false;
+        }
+        case SPacketV2::EType::Ack:
+            ApplyAck(packet.ack);
+            return false;
+        case SPacketV2::EType::Message:
+            if (!m_active || !packet.guaranteed)
+                return false;
+            ApplyAck(packet.ack);
+            StoreAndDeliver(packet.sequence, packet.body);
+            return true;
+        }
+        return false;
+    }
+
+    void AnswerHandshake(const SPacketV2& packet)
+    {
+        SPacketV2 answer;
+        answer.type = SPacketV2::EType::Handshake;
+        answer.sessionId = packet.sessionId;
+        answer.shortForm = packet.shortForm;
+        if (packet.shortForm)
+        {
+            std::shared_ptr<CClient> earlier = FindEarlierSession(packet.sessionId);
+            auto* earlierUdp = dynamic_cast<CUdpClient*>(earlier.get());
+            if (!earlierUdp && !m_active)
+            {
+                Close("reconnect for an unknown session");
+                return;
+            }
+            if (earlierUdp)
+            {
+                // The session goes on where it was: numbers, unacknowledged and early packets.
+                m_sequence = earlierUdp->m_sequence;
+                m_ack = earlierUdp->m_ack;
+                m_unacknowledged = std::move(earlierUdp->m_unacknowledged);
+                m_ahead = std::move(earlierUdp->m_ahead);
+                earlierUdp->m_unacknowledged.clear();
+                earlierUdp->m_ahead.clear();
+                TakeOverMatchOf(*earlierUdp);
+                earlier->Close("replaced by its reconnected session", true);
+                m_lastProgress = std::chrono::steady_clock::now() - std::chrono::hours(1);
+            }
+        }
+        else if (!m_active)
+        {
+            m_ack = packet.sequence;
+            ApplyAck(packet.ack);
+        }
+        m_active = true;
+        RegisterSession(packet.sessionId);
+        answer.sequence = m_sequence;
+        answer.ack = m_ack;
+        // A handshake repeated because our answer was lost is answered again.
+        SendPacket(answer);
+    }
+
+    void ApplyAck(uint32_t ack)
+    {
+        if (!RelaySeqLessEqual(ack, m_sequence))
+            return; // acknowledges bytes never sent
+        bool progress = false;
+        while (!m_unacknowledged.empty() && RelaySeqLessEqual(m_unacknowledged.front().sequence, ack))
+        {
+            m_unacknowledged.pop_front();
+            progress = true;
+        }
+        if (progress)
+            m_lastProgress = std::chrono::steady_clock::now();
+    }
+
+    void StoreAndDeliver(uint32_t sequence, const std::string& body)
+    {
+        if (RelaySeqLessEqual(sequence, m_ack) || sequence - m_ack > kReceiveWindowBytes)
+            return;
+        if (m_ahead.size() < kMaxAheadPackets || m_ahead.count(sequence) != 0)
+            m_ahead.emplace(sequence, body);
+        while (true)
+        {
+            auto next = m_ahead.begin();
+            bool found = false;
+            for (auto it = m_ahead.begin(); it != m_ahead.end(); ++it)
+            {
+                if (it->first == m_ack + static_cast<uint32_t>(it->second.size()))
+                {
+                    next = it;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                return;
+            m_ack = next->first;
+            std::string deliver = std::move(next->second);
+            m_ahead.erase(next);
+            HandleBody(deliver);
+            if (m_closed)
+                return;
+        }
+    }
+
+    void SendAck()
+    {
+        SPacketV2 ack;
+        ack.type = SPacketV2::EType::Ack;
+        ack.ack = m_ack;
+        SendPacket(ack);
+    }
+
+    void SendMessagePacket(const SOutgoing& outgoing)
+    {
+        SPacketV2 packet;
+        packet.type = SPacketV2::EType::Message;
+        packet.guaranteed = true;
+        packet.sequence = outgoing.sequence;
+        packet.ack = m_ack;
+        packet.body = outgoing.body;
+        SendPacket(packet);
+    }
+
+    void SendPacket(const SPacketV2& packet)
+    {
+        std::optional<std::string> bytes = EncodePacketV2(packet);
+        if (!bytes || bytes->size() > kMaxDatagram || !m_state.udpSocket.is_open())
+            return;
+        auto datagram = std::make_shared<std::string>(std::move(*bytes));
+        m_state.udpSocket.async_send_to(boost::asio::buffer(*datagram), m_peer,
+                                        [datagram](const boost::system::error_code&, size_t) {});
+    }
+
+    udp::endpoint m_peer;
+    bool m_active = false;
+    bool m_closed = false;
+    uint32_t m_sequence = 0;
+    uint32_t m_ack = 0;
+    std::deque<SOutgoing> m_unacknowledged;
+    std::map<uint32_t, std::string> m_ahead;
+    std::chrono::steady_clock::time_point m_lastProgress;
+    std::chrono::steady_clock::time_point m_lastHeard;
 };
 
 void AcceptNext(const std::shared_ptr<SState>& state)
@@ -265,12 +670,77 @@ void AcceptNext(const std::shared_ptr<SState>& state)
             {
                 boost::system::error_code ignored;
                 socket.set_option(tcp::no_delay(true), ignored);
-                auto session = std::make_shared<CSession>(*state, std::move(socket));
-                state->sessions.insert(session);
-                session->Begin();
+                auto client = std::make_shared<CTcpClient>(*state, std::move(socket));
+                state->clients.insert(client);
+                client->Begin();
                 ++state->accepted;
             }
             AcceptNext(state);
+        });
+}
+
+void ReceiveDatagram(const std::shared_ptr<SState>& state)
+{
+    state->udpSocket.async_receive_from(
+        boost::asio::buffer(state->udpBuffer), state->udpSender,
+        [state](const boost::system::error_code& error, size_t length)
+        {
+            if (state->stopping || !state->udpSocket.is_open())
+                return;
+            if (error)
+            {
+                if (error != boost::asio::error::operation_aborted)
+                    state->Log("UDP receive error: " + error.message());
+                ReceiveDatagram(state);
+                return;
+            }
+            if (length == 0 || length > kMaxDatagram)
+            {
+                state->Log("dropped a datagram of " + std::to_string(length) + " bytes");
+                ReceiveDatagram(state);
+                return;
+            }
+            std::shared_ptr<CUdpClient> peer;
+            auto found = state->udpPeers.find(state->udpSender);
+            if (found != state->udpPeers.end())
+                peer = found->second;
+            else if (state->udpPeers.size() >= state->settings.maxUdpPeers)
+                state->Log("dropped a datagram from a new peer: the relay has its limit of UDP peers");
+            else
+            {
+                peer = std::make_shared<CUdpClient>(*state, state->udpSender);
+                state->udpPeers[state->udpSender] = peer;
+                state->clients.insert(peer);
+                ++state->accepted;
+            }
+            if (peer)
+                peer->Receive(std::string(state->udpBuffer.data(), length));
+            ReceiveDatagram(state);
+        });
+}
+
+void TickUdp(const std::shared_ptr<SState>& state)
+{
+    state->udpTick.expires_after(std::chrono::milliseconds(kUdpTickMilliseconds));
+    state->udpTick.async_wait(
+        [state](const boost::system::error_code& error)
+        {
+            if (error || state->stopping)
+                return;
+            const auto now = std::chrono::steady_clock::now();
+            const auto silentBefore = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(state->settings.udpPeerTimeoutSeconds));
+            std::vector<std::shared_ptr<CUdpClient>> peers;
+            for (const auto& [endpoint, peer] : state->udpPeers)
+                peers.push_back(peer);
+            for (const std::shared_ptr<CUdpClient>& peer : peers)
+            {
+                if (peer->IsSilentSince(silentBefore))
+                    peer->Close("UDP peer went silent");
+                else
+                    peer->Tick(now);
+            }
+            TickUdp(state);
         });
 }
 } // namespace
@@ -278,6 +748,7 @@ void AcceptNext(const std::shared_ptr<SState>& state)
 CRelayServer::CRelayServer(SRelaySettings settings) : m_pState(std::make_shared<SState>())
 {
     m_pState->settings = std::move(settings);
+    m_pState->sequences.seed(m_pState->settings.sequenceSeed);
 }
 
 CRelayServer::~CRelayServer()
@@ -294,12 +765,18 @@ bool CRelayServer::Start(std::string* error)
 {
     try
     {
-        tcp::endpoint endpoint(boost::asio::ip::make_address(m_pState->settings.address), m_pState->settings.port);
+        const auto address = boost::asio::ip::make_address(m_pState->settings.address);
+        tcp::endpoint endpoint(address, m_pState->settings.port);
         m_pState->acceptor.open(endpoint.protocol());
         m_pState->acceptor.set_option(tcp::acceptor::reuse_address(true));
         m_pState->acceptor.bind(endpoint);
         m_pState->acceptor.listen();
         m_port = m_pState->acceptor.local_endpoint().port();
+
+        udp::endpoint udpEndpoint(address, m_pState->settings.udpPort);
+        m_pState->udpSocket.open(udpEndpoint.protocol());
+        m_pState->udpSocket.bind(udpEndpoint);
+        m_udpPort = m_pState->udpSocket.local_endpoint().port();
     }
     catch (const std::exception& exception)
     {
@@ -307,9 +784,12 @@ bool CRelayServer::Start(std::string* error)
             *error = exception.what();
         boost::system::error_code ignored;
         m_pState->acceptor.close(ignored);
+        m_pState->udpSocket.close(ignored);
         return false;
     }
     AcceptNext(m_pState);
+    ReceiveDatagram(m_pState);
+    TickUdp(m_pState);
     std::shared_ptr<SState> state = m_pState;
     m_thread = std::thread([state] { state->io.run(); });
     return true;
@@ -331,11 +811,15 @@ void CRelayServer::Stop()
                           state->stopping = true;
                           boost::system::error_code ignored;
                           state->acceptor.close(ignored);
-                          std::set<std::shared_ptr<CSession>> sessions = state->sessions;
-                          for (const std::shared_ptr<CSession>& session : sessions)
-                              session->Close(std::string());
-                          state->sessions.clear();
+                          state->udpSocket.close(ignored);
+                          state->udpTick.cancel();
+                          std::set<std::shared_ptr<CClient>> clients = state->clients;
+                          for (const std::shared_ptr<CClient>& client : clients)
+                              client->Close(std::string());
+                          state->clients.clear();
+                          state->udpPeers.clear();
                           state->matches.clear();
+                          state->sessions.clear();
                       });
     m_thread.join();
 }
@@ -343,5 +827,10 @@ void CRelayServer::Stop()
 void PrintRelayPortLine(std::ostream& out, uint16_t port)
 {
     out << "relay-tcp " << port << std::endl;
+}
+
+void PrintRelayUdpPortLine(std::ostream& out, uint16_t port)
+{
+    out << "relay-udp " << port << std::endl;
 }
 } // namespace kesh5::relay

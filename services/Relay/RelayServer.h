@@ -16,12 +16,25 @@ struct SRelaySettings
     uint16_t port = 0;
     // Messages a client may send before its opponent arrives; beyond that it is dropped.
     size_t maxHeldMessages = 4096;
+    // The UDP port of the session protocol (same address); 0 lets the system choose.
+    uint16_t udpPort = 0;
+    // Peers the UDP port keeps at once; datagrams from further senders are dropped.
+    size_t maxUdpPeers = 256;
+    // A UDP peer silent this long is dropped.
+    double udpPeerTimeoutSeconds = 60.0;
+    // Unacknowledged packets to a UDP peer go out again after this long without progress.
+    double udpResendSeconds = 0.3;
+    // Seeds the starting sequence numbers of the relay's sessions.
+    uint32_t sequenceSeed = 0x5eed;
 };
 
-// The relay of the local services double, over TCP: clients name their match and side with a
-// "TKT" ticket; the relay pairs the two sides, forwards every other message to the opponent,
-// reflects "ECHO" latency tests to their sender, keeps what it consumes ("TKT", "ECHR") to itself
-// and tells a client "DC" when its opponent's connection ends. It runs on a thread of its own.
+// The relay of the local services double: clients name their match and side with a "TKT" ticket;
+// the relay pairs the two sides, forwards every other message to the opponent, reflects "ECHO"
+// latency tests to their sender, keeps what it consumes ("TKT", "ECHR") to itself and tells a
+// client "DC" when its opponent's connection ends. Over TCP it speaks the stream framings and the
+// session protocol; over UDP the session protocol with its own acknowledgements and resends. It
+// answers handshakes, adopts a reconnecting session by its id and acknowledges hang-ups. It runs
+// on a thread of its own.
 class CRelayServer
 {
 public:
@@ -35,6 +48,7 @@ public:
     // Closes every connection and joins the thread; safe to call twice.
     void Stop();
     uint16_t GetPort() const { return m_port; }
+    uint16_t GetUdpPort() const { return m_udpPort; }
     // Connections taken so far. A client counts as connected as soon as the system queues it,
     // before the relay takes it; one stopped in between is reset rather than closed.
     size_t GetAcceptedCount() const;
@@ -49,8 +63,11 @@ private:
     std::shared_ptr<SState> m_pState;
     std::thread m_thread;
     uint16_t m_port = 0;
+    uint16_t m_udpPort = 0;
 };
 
 // The line the services double prints so that whoever started it learns the relay's port.
 void PrintRelayPortLine(std::ostream& out, uint16_t port);
+// The same for the UDP port: "relay-udp <port>".
+void PrintRelayUdpPortLine(std::ostream& out, uint16_t port);
 } // namespace kesh5::relay

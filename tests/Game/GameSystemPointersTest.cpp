@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Framework/NewFramework/Networking/Core/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 
 TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManager)
 {

@@ -32,7 +32,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Framework/NewFramework/Networking/Core/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"

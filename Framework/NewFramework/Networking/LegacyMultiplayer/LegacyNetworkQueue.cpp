@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/LegacyNetworkQueueImpl.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/TransitionalNetworkQueueImpl.h"
 
 CLegacyNetworkQueueImpl* CLegacyNetworkQueue::SImpl::GetLegacy()
 {
@@ -13,7 +14,7 @@ CLegacyNetworkQueueImpl* CLegacyNetworkQueue::SImpl::GetLegacy()
 CTransitionalNetworkQueueImpl* CLegacyNetworkQueue::SImpl::GetTransitional()
 {
     BR_ASSERT(bTransitional, "GetTransitional() on non-transitional queue");
-    return pTransitional;
+    return pTransitional.get();
 }
 
 CLegacyNetworkQueue::CLegacyNetworkQueue(std::shared_ptr<CConnectionManager> connections, float timeout,
@@ -33,72 +34,77 @@ CLegacyNetworkQueue::CLegacyNetworkQueue(std::shared_ptr<CConnectionManager> con
         BR_ASSERT(false, "Please specify a connection manager when constructing transitional network queue");
         return;
     }
-    // The queue over the newer road is not built yet; operations do nothing.
-    LOG_ERROR("The transitional network queue is not available; the queue stays idle");
+    m_pImpl->pTransitional = std::make_unique<CTransitionalNetworkQueueImpl>(
+        std::move(connections), timeout, latencyInterval, port, reachabilityDisconnect);
 }
 
 CLegacyNetworkQueue::~CLegacyNetworkQueue() = default;
 
-// With no implementation (a transitional queue), every operation does nothing.
-#define KESH5_LEGACY_OR(fallback)                                                                                      \
-    CLegacyNetworkQueueImpl* legacy = m_pImpl->bTransitional ? nullptr : m_pImpl->pLegacy.get();                       \
+// Each operation goes to the implementation in use; a transitional queue built without a manager
+// has none, and then every operation does nothing.
+#define KESH5_QUEUE_DISPATCH(fallback, legacyCall, transitionalCall)                                                   \
+    if (m_pImpl->bTransitional)                                                                                        \
+    {                                                                                                                  \
+        CTransitionalNetworkQueueImpl* transitional = m_pImpl->pTransitional.get();                                    \
+        if (!transitional)                                                                                             \
+            return fallback;                                                                                           \
+        return transitionalCall;                                                                                       \
+    }                                                                                                                  \
+    CLegacyNetworkQueueImpl* legacy = m_pImpl->pLegacy.get();                                                          \
     if (!legacy)                                                                                                       \
-    return fallback
+        return fallback;                                                                                               \
+    return legacyCall
 
 void CLegacyNetworkQueue::AttemptConnection(eRealtimeProtocol protocol, bool useUdp, SNetworkHost host)
 {
-    KESH5_LEGACY_OR();
-    legacy->AttemptConnection(protocol, useUdp, std::move(host));
+    KESH5_QUEUE_DISPATCH(, legacy->AttemptConnection(protocol, useUdp, std::move(host)),
+                         transitional->Connect(protocol, useUdp, std::move(host), m_sessionId));
 }
 
-void CLegacyNetworkQueue::Reconnect() {}
+void CLegacyNetworkQueue::Reconnect()
+{
+    KESH5_QUEUE_DISPATCH(, void(), transitional->Reconnect());
+}
 
 void CLegacyNetworkQueue::ListenForConnection(eRealtimeProtocol protocol, unsigned int port)
 {
-    KESH5_LEGACY_OR();
-    legacy->ListenForConnection(protocol, port);
+    KESH5_QUEUE_DISPATCH(, legacy->ListenForConnection(protocol, port), void());
 }
 
 void CLegacyNetworkQueue::Disconnect(eClearQueues clear)
 {
-    KESH5_LEGACY_OR();
-    legacy->Disconnect(clear);
+    KESH5_QUEUE_DISPATCH(, legacy->Disconnect(clear), transitional->Disconnect(clear, DISCONNECT_REASON_NONE));
 }
 
 void CLegacyNetworkQueue::Clear()
 {
-    KESH5_LEGACY_OR();
-    legacy->Clear();
+    KESH5_QUEUE_DISPATCH(, legacy->Clear(), transitional->Clear());
 }
 
 void CLegacyNetworkQueue::Send(const CNetworkMessage& message)
 {
-    KESH5_LEGACY_OR();
-    legacy->Send(message);
+    KESH5_QUEUE_DISPATCH(, legacy->Send(message), transitional->Send(message));
 }
 
 bool CLegacyNetworkQueue::Poll(CNetworkMessage& out)
 {
-    KESH5_LEGACY_OR(false);
-    return legacy->Poll(out);
+    KESH5_QUEUE_DISPATCH(false, legacy->Poll(out), transitional->Poll(out));
 }
 
 void CLegacyNetworkQueue::Process(unsigned int frame, const SGameTime& time)
 {
-    KESH5_LEGACY_OR();
-    legacy->Process(frame, time);
+    KESH5_QUEUE_DISPATCH(, legacy->Process(frame, time), transitional->Process(frame, time));
 }
 
 void CLegacyNetworkQueue::UpdateNetworkType(eNetworkType type)
 {
-    KESH5_LEGACY_OR();
-    legacy->UpdateNetworkType(type);
+    KESH5_QUEUE_DISPATCH(, legacy->UpdateNetworkType(type), transitional->UpdateNetworkType(type));
 }
 
 CLegacyNetConnectionManager::eConnectionStatus CLegacyNetworkQueue::GetConnectionStatus() const
 {
-    KESH5_LEGACY_OR(CLegacyNetConnectionManager::STATUS_NOT_CONNECTED);
-    return legacy->GetConnectionStatus();
+    KESH5_QUEUE_DISPATCH(CLegacyNetConnectionManager::STATUS_NOT_CONNECTED, legacy->GetConnectionStatus(),
+                         transitional->GetConnectionStatus());
 }
 
 bool CLegacyNetworkQueue::GetHasConnected() const
@@ -113,44 +119,47 @@ bool CLegacyNetworkQueue::GetIsConnecting() const
 
 SNetworkHost CLegacyNetworkQueue::GetConnectedHost() const
 {
-    KESH5_LEGACY_OR(SNetworkHost());
-    return legacy->GetConnectedHost();
+    KESH5_QUEUE_DISPATCH(SNetworkHost(), legacy->GetConnectedHost(), transitional->GetConnectedHost());
 }
 
 std::string CLegacyNetworkQueue::GetDisconnectReason() const
 {
-    KESH5_LEGACY_OR(std::string());
-    return legacy->GetDisconnectReason();
+    KESH5_QUEUE_DISPATCH(std::string(), legacy->GetDisconnectReason(), transitional->GetDisconnectReason());
 }
 
 unsigned int CLegacyNetworkQueue::GetReceiveQueueSize() const
 {
-    KESH5_LEGACY_OR(0u);
-    return legacy->GetReceiveQueueSize();
+    KESH5_QUEUE_DISPATCH(0u, legacy->GetReceiveQueueSize(), transitional->GetReceiveQueueSize());
 }
 
 size_t CLegacyNetworkQueue::PendingSendMessageCount() const
 {
-    KESH5_LEGACY_OR(0u);
-    return legacy->PendingSendMessageCount();
+    KESH5_QUEUE_DISPATCH(0u, legacy->PendingSendMessageCount(), transitional->PendingSendMessageCount());
 }
 
 bool CLegacyNetworkQueue::DigestPlayerPing(double& out)
 {
-    KESH5_LEGACY_OR(false);
-    return legacy->DigestPlayerPing(out);
+    KESH5_QUEUE_DISPATCH(false, legacy->DigestPlayerPing(out), transitional->DigestPlayerPing(out));
 }
 
 void CLegacyNetworkQueue::FilterSendQueue(CNetworkMessage* filter)
 {
-    KESH5_LEGACY_OR();
-    legacy->FilterSendQueue(filter);
+    KESH5_QUEUE_DISPATCH(, legacy->FilterSendQueue(filter), transitional->FilterSendQueue(filter));
 }
 
 tConnectionHandle& CLegacyNetworkQueue::GetConnectionHandle() const
 {
-    KESH5_LEGACY_OR(m_uNoHandle);
-    return legacy->GetConnectionHandle();
+    KESH5_QUEUE_DISPATCH(m_uNoHandle, legacy->GetConnectionHandle(), transitional->GetConnectionHandle());
+}
+
+IConnectionDelegate* CLegacyNetworkQueue::GetConnectionDelegate()
+{
+    if (!m_pImpl->bTransitional)
+    {
+        BR_ASSERT(false, "Cam't access legacy net queue as a modern delegate");
+        return nullptr;
+    }
+    return m_pImpl->pTransitional.get();
 }
 
 CLegacyNetConnectionManager::IConnectionDelegate* CLegacyNetworkQueue::GetLegacyConnectionDelegate()

@@ -11,6 +11,7 @@ class CConnectionManager;
 class CNetworkMessage;
 class CLegacyNetworkQueueImpl;
 class CTransitionalNetworkQueueImpl;
+class IConnectionDelegate;
 struct SGameTime;
 
 // The kind of network the device is on, as the match network queue takes it.
@@ -60,6 +61,8 @@ public:
     void FilterSendQueue(CNetworkMessage* filter);
     tConnectionHandle& GetConnectionHandle() const;
     CLegacyNetConnectionManager::IConnectionDelegate* GetLegacyConnectionDelegate();
+    // The newer road's delegate; null on a legacy queue.
+    IConnectionDelegate* GetConnectionDelegate();
 
     // Set by the game's relay connect state.
     std::string m_sessionId;
@@ -74,7 +77,7 @@ private:
         CTransitionalNetworkQueueImpl* GetTransitional();
 
         std::unique_ptr<CLegacyNetworkQueueImpl> pLegacy;
-        CTransitionalNetworkQueueImpl* pTransitional = nullptr;
+        std::unique_ptr<CTransitionalNetworkQueueImpl> pTransitional;
         bool bTransitional = false;
     };
 

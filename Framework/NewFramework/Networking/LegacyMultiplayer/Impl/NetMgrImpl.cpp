@@ -73,6 +73,8 @@ void ReportFromThread(CNetMgrImpl::SConnectState& state, tConnectionHandle handl
         std::lock_guard<std::mutex> statusLock(state.statusMutex);
         status = state.status;
     }
+    if (status == CLM::STATUS_CONNECTION_FAILED)
+        state.failureReported = true;
     state.delegate->ConnectionStateChanged_(handle, status);
 }
 
@@ -282,6 +284,15 @@ void CNetMgrImpl::CConnection::ReportStatus(eConnectionStatus status)
     std::lock_guard<std::mutex> lock(m_pState->delegateMutex);
     if (m_pState->delegate)
         m_pState->delegate->ConnectionStateChanged_(m_handle, status);
+}
+
+void CNetMgrImpl::CConnection::ReportFailureOnce()
+{
+    std::lock_guard<std::mutex> lock(m_pState->delegateMutex);
+    if (!m_pState->delegate || m_pState->failureReported)
+        return;
+    m_pState->failureReported = true;
+    m_pState->delegate->ConnectionStateChanged_(m_handle, CLM::STATUS_CONNECTION_FAILED);
 }
 
 void CNetMgrImpl::CConnection::Connect(unsigned int attempt)
@@ -875,6 +886,8 @@ void CNetMgrImpl::ProcessConnections(const SGameTime& time)
                 connection->ReportStatus(CLM::STATUS_DISCONNECTED);
                 NetworkLog(handle, "Disconnected");
             }
+            else
+                connection->ReportFailureOnce();
             connection->CleanUp(m_orphanThreads);
             std::unique_ptr<CConnection> removed;
             {

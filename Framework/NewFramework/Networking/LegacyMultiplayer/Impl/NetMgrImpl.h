@@ -44,6 +44,9 @@ public:
 
         std::mutex delegateMutex;
         IConnectionDelegate* delegate = nullptr;
+        // Whether the delegate heard of the failure; guarded by delegateMutex. The main thread may
+        // clean the connection up between the thread's status and its report, so it reports then.
+        bool failureReported = false;
 
         std::atomic<bool> finished{false};
     };
@@ -61,6 +64,8 @@ public:
         void SetDelegate(IConnectionDelegate* delegate);
         // Reports the current status to the delegate, holding the delegate mutex.
         void ReportStatus(eConnectionStatus status);
+        // Tells the delegate of a failed attempt unless the connect thread already did.
+        void ReportFailureOnce();
 
         // Starts the attempt on its own thread with settings copied now.
         void Connect(unsigned int attempt);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
-#include "Framework/NewFramework/Networking/Core/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyReportMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/TransitionalNetworkQueueImpl.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+using CLM = CLegacyNetConnectionManager;
+
+CNetworkMessage Tagged(const char* tag)
+{
+    CNetworkMessage message;
+    message.Add(tag);
+    return message;
+}
+
+// The queue over a manager whose thread never runs: the test plays the network thread's part by
+// calling the notifications itself.
+class TransitionalNetworkQueue : public ::testing::Test
+{
+protected:
+    TransitionalNetworkQueue() : m_clock(100.0)
+    {
+        SetClock(&m_clock);
+        m_queue.Connect(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", 9}, "session");
+        m_handle = m_queue.GetConnectionHandle();
+    }
+    ~TransitionalNetworkQueue() override { SetClock(nullptr); }
+
+    // What the manager does when the connection is up.
+    void Establish()
+    {
+        m_queue._AddQueues(m_handle);
+        m_queue.ConnectionEstablished(m_handle);
+    }
+
+    void Frame(float seconds)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        m_queue.Process(++m_frame, time);
+    }
+
+    size_t QueuedForNetwork() { return m_queue.GetMessageQueue().GetSendQueueSize(m_handle); }
+
+    CManualClock m_clock;
+    CEventManager m_events;
+    std::shared_ptr<CConnectionManager> m_manager = std::make_shared<CConnectionManager>(&m_events, nullptr);
+    CTransitionalNetworkQueueImpl m_queue{m_manager, 60.0f, 2.0f, 1446, true};
+    tConnectionHandle m_handle = 0;
+    unsigned int m_frame = 0;
+};
+
+TEST_F(TransitionalNetworkQueue, MessagesWaitForTheConnectionAndGoOutOnceAFrame)
+{
+    EXPECT_NE(0u, m_handle);
+    EXPECT_TRUE(m_queue.GetIsConnecting());
+    m_queue.Send(Tagged("GE"));
+    Frame(0.01f);
+    EXPECT_EQ(1u, m_queue.PendingSendMessageCount());
+    Establish();
+    EXPECT_TRUE(m_queue.GetHasConnected());
+    SGameTime time;
+    m_queue.Process(m_frame, time); // the same frame again does nothing
+    EXPECT_EQ(1u, m_queue.PendingSendMessageCount());
+    Frame(0.01f);
+    EXPECT_EQ(0u, m_queue.PendingSendMessageCount());
+    EXPECT_EQ(1u, QueuedForNetwork());
+}
+
+TEST_F(TransitionalNetworkQueue, TheFirstLatencyTestIsQueuedOnTheSecondFrameAndSentOnTheThird)
+{
+    Establish();
+    Frame(0.1f);
+    EXPECT_EQ(0u, m_queue.PendingSendMessageCount());
+    Frame(0.1f);
+    EXPECT_EQ(1u, m_queue.PendingSendMessageCount());
+    Frame(0.1f);
+    EXPECT_EQ(0u, m_queue.PendingSendMessageCount());
+    EXPECT_EQ(1u, QueuedForNetwork());
+}
+
+TEST_F(TransitionalNetworkQueue, TheDeadManTimerCountsAtMostFiftyMillisecondsAFrame)
+{
+    CCaptureLog log;
+    Establish();
+    for (int i = 0; i < 1199; ++i)
+        Frame(1.0f);
+    EXPECT_TRUE(m_queue.GetHasConnected()) << "1199 frames count 59.95 s";
+    for (int i = 0; i < 4; ++i)
+        Frame(1.0f);
+    EXPECT_EQ(CLM::STATUS_DISCONNECTED, m_queue.GetConnectionStatus());
+    EXPECT_TRUE(log.HasLineContaining("Receive timer expired (local dead-man switch) - disconnecting network queue"));
+}
+
+TEST_F(TransitionalNetworkQueue, AReturnedTestMeasuresThePingAndIsNeverPolled)
+{
+    Establish();
+    // The third value is optional when read.
+    LegacyNet::CLatencyTestMessage returned;
+    returned.Add("ECHO");
+    returned.Add(static_cast<unsigned long long>(100000 - 120));
+    returned.Add(0u);
+    returned.Add(0u);
+    EXPECT_TRUE(m_queue.MessageReceived(m_handle, returned));
+    double ping = 0.0;
+    ASSERT_TRUE(m_queue.DigestPlayerPing(ping));
+    EXPECT_DOUBLE_EQ(0.12, ping);
+    EXPECT_EQ(120u, m_queue.GetLastPing());
+    CNetworkMessage out;
+    EXPECT_FALSE(m_queue.Poll(out));
+
+    m_queue.MessageReceived(m_handle, Tagged("GE"));
+    ASSERT_TRUE(m_queue.Poll(out));
+}
+
+TEST_F(TransitionalNetworkQueue, AfterAReconnectReturnedTestsAreIgnoredUntilANewOneIsSent)
+{
+    Establish();
+    m_queue.ConnectionReconnected(m_handle, "session");
+    const LegacyNet::CLatencyTestMessage returned(100000 - 50, 0, 0, 0);
+    m_queue.MessageReceived(m_handle, returned);
+    double ping = 0.0;
+    EXPECT_FALSE(m_queue.DigestPlayerPing(ping));
+    // The first new test waits six seconds of frames.
+    for (int i = 0; i < 60; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(0u, m_queue.PendingSendMessageCount());
+    Frame(0.1f);
+    Frame(0.1f);
+    m_queue.MessageReceived(m_handle, returned);
+    EXPECT_TRUE(m_queue.DigestPlayerPing(ping));
+}
+
+TEST_F(TransitionalNetworkQueue, ChangesOfNetworkType)
+{
+    Establish();
+    m_queue.UpdateNetworkType(NETWORK_TYPE_LOCAL);
+    EXPECT_TRUE(m_queue.GetHasConnected()) << "from none to local only stores the type";
+    m_queue.UpdateNetworkType(NETWORK_TYPE_CELLULAR);
+    EXPECT_EQ(CLM::STATUS_DISCONNECTED, m_queue.GetConnectionStatus());
+
+    CTransitionalNetworkQueueImpl steady(m_manager, 60.0f, 2.0f, 1446, false);
+    steady.ConnectionAccepted(77);
+    steady.UpdateNetworkType(NETWORK_TYPE_NONE);
+    EXPECT_TRUE(steady.GetHasConnected()) << "the flag off: no change disconnects";
+}
+
+TEST_F(TransitionalNetworkQueue, KeepsTheTenNewestPingSamples)
+{
+    for (int i = 0; i < 11; ++i)
+        m_queue.RecordPlayerPing(i);
+    double ping = -1.0;
+    ASSERT_TRUE(m_queue.DigestPlayerPing(ping));
+    EXPECT_EQ(1.0, ping);
+    int left = 0;
+    while (m_queue.DigestPlayerPing(ping))
+        ++left;
+    EXPECT_EQ(9, left);
+}
+
+TEST_F(TransitionalNetworkQueue, DisconnectEmptiesTheQueuesOnlyWhenAskedTo)
+{
+    Establish();
+    m_queue.Send(Tagged("GE"));
+    m_queue.MessageReceived(m_handle, Tagged("GE"));
+    m_queue.Disconnect(CLegacyNetworkQueue::KEEP_QUEUES, DISCONNECT_REASON_NONE);
+    EXPECT_EQ(CLM::STATUS_DISCONNECTED, m_queue.GetConnectionStatus());
+    EXPECT_EQ(1u, m_queue.PendingSendMessageCount());
+    EXPECT_EQ(1u, m_queue.GetReceiveQueueSize());
+    m_queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES, DISCONNECT_REASON_NONE);
+    EXPECT_EQ(0u, m_queue.PendingSendMessageCount());
+    EXPECT_EQ(0u, m_queue.GetReceiveQueueSize());
+}
+
+TEST_F(TransitionalNetworkQueue, AMessageFromAnotherHandleIsDropped)
+{
+    CCaptureLog log;
+    Establish();
+    EXPECT_TRUE(m_queue.MessageReceived(m_handle + 1, Tagged("GE")));
+    EXPECT_EQ(0u, m_queue.GetReceiveQueueSize());
+    EXPECT_TRUE(log.HasLineContaining("Received message from an unexpected connection handle"));
+}
+
+TEST_F(TransitionalNetworkQueue, AFailureIsKeptAsTheReasonsName)
+{
+    m_queue.ConnectionFailed(m_handle);
+    EXPECT_EQ(CLM::STATUS_CONNECTION_FAILED, m_queue.GetConnectionStatus());
+    EXPECT_EQ(GetDisconnectReasonStr(DISCONNECT_REASON_NONE), m_queue.GetDisconnectReason());
+}
+} // namespace

@@ -1,0 +1,316 @@
+// test-labels: threads
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "services/Relay/RelayServer.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/LossyUdpProxy.h"
+
+namespace
+{
+using CLM = CLegacyNetConnectionManager;
+
+CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
+{
+    CNetworkMessage message;
+    message.Add("TKT");
+    message.Add(0x1234u);
+    message.Add(slot);
+    message.Add(30.0);
+    message.Add(6.0);
+    message.Add(0);
+    message.Add(matchId);
+    return message;
+}
+
+// A game message that shows any damage: its number, the number's complement and a filler.
+CNetworkMessage Numbered(uint32_t number)
+{
+    CNetworkMessage message;
+    message.Add("GE");
+    message.Add(number);
+    message.Add(~number);
+    std::string filler(10 + number % 100, 'a');
+    for (size_t i = 0; i < filler.size(); ++i)
+        filler[i] = static_cast<char>('a' + (number + i) % 5);
+    message.Add(filler);
+    return message;
+}
+
+bool ReadNumbered(CNetworkMessage message, uint32_t& number)
+{
+    std::string tag;
+    uint32_t complement = 0;
+    std::string filler;
+    if (!message.Retrieve(&tag) || tag != "GE" || !message.Retrieve(&number) || !message.Retrieve(&complement) ||
+        !message.Retrieve(&filler) || complement != ~number || filler.size() != 10 + number % 100)
+        return false;
+    for (size_t i = 0; i < filler.size(); ++i)
+        if (filler[i] != static_cast<char>('a' + (number + i) % 5))
+            return false;
+    return message.GetReadPosition() == message.GetLength();
+}
+
+std::string TagOf(CNetworkMessage message)
+{
+    std::string tag;
+    message.Retrieve(&tag);
+    return tag;
+}
+
+struct SRoad
+{
+    const char* name;
+    eRealtimeProtocol protocol;
+    bool udp;
+};
+
+// Two match queues of one connection manager, on the newer road, through the relay of the double.
+class RelaySession : public ::testing::TestWithParam<SRoad>
+{
+protected:
+    RelaySession()
+    {
+        CGlobalRandom::Seed(1234);
+        LegacyNet::SLegacyConnectSettings settings;
+        settings.ipv4RewritePattern = "{}.{}.{}.{}";
+        LegacyNet::SetConnectSettings(settings);
+        m_relay.SetLog(
+            [this](const std::string& line)
+            {
+                std::lock_guard<std::mutex> lock(m_relayLogMutex);
+                m_relayLog.push_back(line);
+            });
+        std::string error;
+        EXPECT_TRUE(m_relay.Start(&error)) << error;
+        m_manager->SetAutoUpdateReceivingDelegates(false);
+        // Short ticks: far more packets a second than a game needs, so long runs stay short.
+        m_manager->_NetworkThread_SetUpdateDelegatesInterval(0.001f);
+        m_manager->StartNetworkThread();
+    }
+
+    ~RelaySession() override
+    {
+        m_a.reset();
+        m_b.reset();
+        m_manager->StopNetworkThread();
+        m_relay.Stop();
+        // Both threads have ended: the logs are read alone.
+        if (HasFailure())
+        {
+            for (const std::string& line : m_relayLog)
+                std::fprintf(stderr, "relay log: %s\n", line.c_str());
+            for (const std::string& line : m_log.lines)
+                std::fprintf(stderr, "client log: %s\n", line.c_str());
+        }
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+        CGlobalRandom::Reset();
+    }
+
+    std::unique_ptr<CLegacyNetworkQueue> MakeQueue(uint16_t connectPort, const std::string& sessionId)
+    {
+        auto queue = std::make_unique<CLegacyNetworkQueue>(m_manager, 60.0f, 0.25f, connectPort, true, true);
+        queue->m_sessionId = sessionId;
+        return queue;
+    }
+
+    // One frame's end, as the application runs it: delivery, then the queues. Frames count the
+    // time that really passed unless a test fixes the step, so the dead-man timer and the latency
+    // tests run on the same scale as the network.
+    void Frame()
+    {
+        ++m_frame;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_bRealFrameTime)
+            m_time.fDeltaTime = std::chrono::duration<float>(now - m_lastFrame).count();
+        m_lastFrame = now;
+        m_manager->UpdateTrackedReceivingDelegates();
+        m_a->Process(m_frame, m_time);
+        m_b->Process(m_frame, m_time);
+    }
+
+    bool FramesUntil(const std::function<bool()>& done, double limitSeconds = 60.0)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            Frame();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    void ConnectBoth(const SRoad& road, uint16_t portA, uint16_t portB)
+    {
+        m_a = MakeQueue(portA, "session-a");
+        m_b = MakeQueue(portB, "session-b");
+        m_a->AttemptConnection(road.protocol, road.udp, SNetworkHost{"127.0.0.1", "", portA});
+        m_b->AttemptConnection(road.protocol, road.udp, SNetworkHost{"127.0.0.1", "", portB});
+        ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected() && m_b->GetHasConnected(); }));
+        m_a->Send(Ticket(0, "match-1"));
+        m_b->Send(Ticket(1, "match-1"));
+    }
+
+    uint16_t RelayPort(const SRoad& road) const { return road.udp ? m_relay.GetUdpPort() : m_relay.GetPort(); }
+
+    CCaptureLog m_log;
+    CEventManager m_events;
+    std::shared_ptr<CConnectionManager> m_manager = std::make_shared<CConnectionManager>(&m_events, nullptr);
+    kesh5::relay::CRelayServer m_relay;
+    std::mutex m_relayLogMutex;
+    std::vector<std::string> m_relayLog;
+    std::unique_ptr<CLegacyNetworkQueue> m_a;
+    std::unique_ptr<CLegacyNetworkQueue> m_b;
+    SGameTime m_time;
+    unsigned int m_frame = 0;
+    bool m_bRealFrameTime = true;
+    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+};
+
+TEST_P(RelaySession, TwoQueuesExchangeMessagesMeasureTheRoundTripAndHearADisconnect)
+{
+    const SRoad road = GetParam();
+    ConnectBoth(road, RelayPort(road), RelayPort(road));
+    m_a->Send(Numbered(1));
+    m_b->Send(Numbered(2));
+    CNetworkMessage atA;
+    CNetworkMessage atB;
+    bool gotA = false;
+    bool gotB = false;
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            gotA = gotA || m_a->Poll(atA);
+            gotB = gotB || m_b->Poll(atB);
+            return gotA && gotB;
+        }));
+    uint32_t number = 0;
+    ASSERT_TRUE(ReadNumbered(atB, number));
+    EXPECT_EQ(1u, number);
+    ASSERT_TRUE(ReadNumbered(atA, number));
+    EXPECT_EQ(2u, number);
+
+    // Latency tests come back from the relay and are never handed to the game.
+    double ping = -1;
+    ASSERT_TRUE(FramesUntil([&] { return m_a->DigestPlayerPing(ping); }));
+    EXPECT_GE(ping, 0.0);
+    EXPECT_EQ(0u, m_b->GetReceiveQueueSize());
+
+    // One side hangs up: the other hears "DC".
+    m_a->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    CNetworkMessage notice;
+    ASSERT_TRUE(FramesUntil([&] { return m_b->Poll(notice); }));
+    EXPECT_EQ("DC", TagOf(notice));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RelaySession,
+                         ::testing::Values(SRoad{"TcpTarn", REALTIME_PROTOCOL_TARN, false},
+                                           SRoad{"TcpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, false},
+                                           SRoad{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true}),
+                         [](const ::testing::TestParamInfo<SRoad>& info) { return std::string(info.param.name); });
+
+class RelaySessionUdp : public RelaySession
+{
+};
+
+TEST_F(RelaySessionUdp, AThousandMessagesArriveOnceAndInOrderThroughALossyNetwork)
+{
+    CLossyUdpProxy::SFaults faults;
+    faults.seed = 42;
+    faults.lossChance = 0.3;
+    faults.duplicateChance = 0.3;
+    faults.reorderChance = 0.3;
+    CLossyUdpProxy proxy(m_relay.GetUdpPort(), faults);
+    const SRoad road{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true};
+    ConnectBoth(road, proxy.GetPort(), proxy.GetPort());
+
+    constexpr uint32_t kMessages = 1000;
+    for (uint32_t i = 1; i <= kMessages; ++i)
+        m_a->Send(Numbered(i));
+    std::vector<uint32_t> received;
+    bool damaged = false;
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            CNetworkMessage message;
+            while (m_b->Poll(message))
+            {
+                uint32_t number = 0;
+                if (ReadNumbered(message, number))
+                    received.push_back(number);
+                else if (TagOf(message) != "ECHO")
+                    damaged = true;
+            }
+            return received.size() >= kMessages || damaged;
+        },
+        240.0))
+        << received.size() << " received";
+    EXPECT_FALSE(damaged);
+    ASSERT_EQ(kMessages, received.size());
+    for (uint32_t i = 0; i < kMessages; ++i)
+        ASSERT_EQ(i + 1, received[i]) << "exactly once and in order";
+    EXPECT_GT(proxy.GetDropped(), 0u);
+    EXPECT_GT(proxy.GetDuplicated(), 0u);
+    EXPECT_GT(proxy.GetReordered(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RelaySessionUdp, AReconnectedSessionIsAdoptedByTheRelayAndGoesOnInOrder)
+{
+    const SRoad road{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true};
+    ConnectBoth(road, m_relay.GetUdpPort(), m_relay.GetUdpPort());
+    std::vector<uint32_t> received;
+    bool sawOther = false;
+    const auto receiveAtB = [&](size_t count)
+    {
+        return FramesUntil(
+            [&]
+            {
+                CNetworkMessage message;
+                while (m_b->Poll(message))
+                {
+                    uint32_t number = 0;
+                    if (ReadNumbered(message, number))
+                        received.push_back(number);
+                    else
+                        sawOther = true;
+                }
+                return received.size() >= count;
+            });
+    };
+    for (uint32_t i = 1; i <= 50; ++i)
+        m_a->Send(Numbered(i));
+    ASSERT_TRUE(receiveAtB(50));
+
+    const tConnectionHandle before = m_a->GetConnectionHandle();
+    m_a->Reconnect();
+    EXPECT_TRUE(m_a->GetIsConnecting());
+    EXPECT_NE(before, m_a->GetConnectionHandle()) << "a new handle at once";
+    ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected(); }));
+    for (uint32_t i = 51; i <= 100; ++i)
+        m_a->Send(Numbered(i));
+    ASSERT_TRUE(receiveAtB(100));
+    for (uint32_t i = 0; i < 100; ++i)
+        ASSERT_EQ(i + 1, received[i]);
+    EXPECT_FALSE(sawOther) << "the opponent never heard of the reconnect";
+}
+} // namespace
