@@ -21,6 +21,9 @@ function(kesh5_add_header_check)
   add_library(header_check OBJECT EXCLUDE_FROM_ALL ${_sources})
   # One header a file: a batch or a precompiled header would hide what a header leaves out.
   set_target_properties(header_check PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON)
+  # Only whether each header compiles matters: no debug info, no sanitizer code, which halves the
+  # time these few hundred files take.
+  target_compile_options(header_check PRIVATE -g0 -fno-sanitize=all)
   target_link_libraries(header_check PRIVATE game platform_linux kesh5_services_http)
   if(TARGET kesh5_services_relay)
     target_link_libraries(header_check PRIVATE kesh5_services_relay)

@@ -58,11 +58,12 @@ private:
     int m_port = -1;
 };
 
-// Runs `step` until `done` answers true or about ten seconds pass; answers `done`. For waiting on
-// work of other threads without assuming how long it takes.
+// Runs `step` until `done` answers true or a minute passes; answers `done`. For waiting on work of
+// other threads without assuming how long it takes: the limit only ends a test that would hang,
+// and a sanitized build on a busy machine can take tens of seconds over a 50 MB reply.
 template <class Step, class Done> bool StepUntil(Step step, Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (true)
     {
         step();
