@@ -51,8 +51,13 @@ void CConnectionManager::StopNetworkThread()
         return;
     if (!m_networkThread.joinable())
         return;
-    m_bStopRequested = true;
     // A parked thread must wake to stop; the stop is carried out at once, not at the next tick.
+    // The flag is set under the pause lock, or a thread between its check and its wait would
+    // miss the wake-up and the join below would wait for ever.
+    {
+        std::lock_guard<std::mutex> lock(m_pauseMutex);
+        m_bStopRequested = true;
+    }
     m_pauseChanged.notify_all();
     std::weak_ptr<CConnectionManager> weak = weak_from_this();
     Transport::Post(m_sharedData,
