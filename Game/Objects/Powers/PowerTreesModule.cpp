@@ -13,9 +13,7 @@ constexpr CSaveModule::Key c_PowerTreesKeyFrom4 = {0x70, 0x6f, 0x77, 0x65, 0x72,
                                                    0x65, 0x65, 0x73, 0x2d, 0x6e, 0x65, 0x77, 0x21};
 } // namespace
 
-CPowerTreesModule::CPowerTreesModule() : CSaveModule("power_trees")
-{
-}
+CPowerTreesModule::CPowerTreesModule() : CSaveModule("power_trees") {}
 
 void CPowerTreesModule::Reset()
 {

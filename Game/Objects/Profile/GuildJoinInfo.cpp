@@ -19,15 +19,18 @@ SGuildJoinInfo SGuildJoinInfo::Deserialize(const nlohmann::json& object)
     SGuildJoinInfo info;
     if (!object.is_object())
         return info;
-    auto text = [&](const char* key, std::string& out) {
+    auto text = [&](const char* key, std::string& out)
+    {
         if (object.contains(key) && object.at(key).is_string())
             out = object.at(key).get<std::string>();
     };
-    auto number = [&](const char* key, uint64_t& out) {
+    auto number = [&](const char* key, uint64_t& out)
+    {
         if (object.contains(key) && object.at(key).is_number_unsigned())
             out = object.at(key).get<uint64_t>();
     };
-    auto flag = [&](const char* key, bool& out) {
+    auto flag = [&](const char* key, bool& out)
+    {
         if (object.contains(key) && object.at(key).is_boolean())
             out = object.at(key).get<bool>();
     };

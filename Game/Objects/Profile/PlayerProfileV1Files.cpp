@@ -47,8 +47,7 @@ void CPlayerProfileV1::ResetSaveState()
     g_LastSavetime = 0;
 }
 
-void CPlayerProfileV1::SendProfileError(const std::string& type, const std::string& reason,
-                                        const std::string& fileName)
+void CPlayerProfileV1::SendProfileError(const std::string& type, const std::string& reason, const std::string& fileName)
 {
     REZodedudadData data("profileError");
     data.AddPair("type", type)
@@ -253,8 +252,9 @@ void CPlayerProfileV1::WriteDeviceSpecificFiles(CBaseFileIO* fileIO, CProfileFil
     // Both files live under the "Document" location, whatever the profile's own location.
     std::shared_ptr<CProfileFileStore> documents =
         m_pFileStore ? m_pFileStore
-                     : (FileLocation == eFileLocation_Cache ? std::make_shared<CProfileFileStore>(fileIO, eFileLocation_Documents)
-                                                            : nullptr);
+                     : (FileLocation == eFileLocation_Cache
+                            ? std::make_shared<CProfileFileStore>(fileIO, eFileLocation_Documents)
+                            : nullptr);
     CProfileFileStore& store = documents ? *documents : profileStore;
 
     nlohmann::ordered_json device = nlohmann::ordered_json::object();
@@ -327,8 +327,7 @@ bool CPlayerProfileV1::ReadProfileObject(CProfileFileStore& store, const std::st
     return true;
 }
 
-bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, bool checkAccount,
-                                    bool mayUsePrevious)
+bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, bool checkAccount, bool mayUsePrevious)
 {
     // 1.
     std::shared_ptr<CProfileFileStore> store = GetFileStore(fileIO);

@@ -619,10 +619,10 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     root["RequiresStartingMedallions"] = RequiresStartingMedallions;
     root["AnalyticsThrottle"] = static_cast<int64_t>(s_uiAnalyticsThrottle);
     root["MatchIDAppend"] = static_cast<int64_t>(MatchIDAppend);
-    root["CurrentWeeklyRewardsArray"] = ProfOrdered(std::vector<std::string>(CurrentWeeklyRewards.begin(),
-                                                                             CurrentWeeklyRewards.end()));
-    root["PreviousWeeklyRewardsArray"] = ProfOrdered(std::vector<std::string>(PreviousWeeklyRewards.begin(),
-                                                                              PreviousWeeklyRewards.end()));
+    root["CurrentWeeklyRewardsArray"] =
+        ProfOrdered(std::vector<std::string>(CurrentWeeklyRewards.begin(), CurrentWeeklyRewards.end()));
+    root["PreviousWeeklyRewardsArray"] =
+        ProfOrdered(std::vector<std::string>(PreviousWeeklyRewards.begin(), PreviousWeeklyRewards.end()));
     root["NewsContentHash"] = static_cast<int64_t>(NewsContentHash);
     root["AttemptedPurchases"] = ProfStrings(AttemptedPurchases);
     root["CompletedPurchases"] = ProfStrings(CompletedPurchases);
@@ -738,7 +738,8 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     if (!ProfOpt(levels, "LossesStandard", LossesStandard) && !ProfFind(levels, "LossesStandard"))
         LossesStandard = Losses;
     auto readGroup = [&](const char* total, const char* card, const char* standard, uint64_t& totalField,
-                         uint64_t& cardField, uint64_t& standardField) {
+                         uint64_t& cardField, uint64_t& standardField)
+    {
         ProfOpt(levels, total, totalField);
         ProfOpt(levels, card, cardField);
         if (!ProfOpt(levels, standard, standardField) && !ProfFind(levels, standard))
@@ -999,8 +1000,8 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     }
     if (const ProfJson* played = ProfOptArray(root, "CurrentPlayedInfo"))
         for (const ProfJson& record : *played)
-            SetCurrentPlayedInfo(ProfReq<std::string>(record, "ID"),
-                                 PlayedInfo{ProfReq<uint32_t>(record, "WinStreak"), ProfReq<uint32_t>(record, "WinTotal")});
+            SetCurrentPlayedInfo(ProfReq<std::string>(record, "ID"), PlayedInfo{ProfReq<uint32_t>(record, "WinStreak"),
+                                                                                ProfReq<uint32_t>(record, "WinTotal")});
     if (const ProfJson* ads = ProfOptObject(root, "AdTrackingData"))
     {
         ProfOpt(*ads, "GameStartTime", GameStartTime);

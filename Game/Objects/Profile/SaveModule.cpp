@@ -30,9 +30,7 @@ long long SaveModuleReadInteger(const nlohmann::json& value, const char* what)
 }
 } // namespace
 
-CSaveModule::CSaveModule(std::string name) : m_sName(std::move(name))
-{
-}
+CSaveModule::CSaveModule(std::string name) : m_sName(std::move(name)) {}
 
 bool CSaveModule::Save(nlohmann::ordered_json& object, bool encipher) const
 {

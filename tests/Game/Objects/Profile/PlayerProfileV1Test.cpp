@@ -366,12 +366,18 @@ TEST_F(PlayerProfileV1Test, MissingOrMistypedRequiredKeysFailTheRead)
     auto profile = world.MakeProfile();
     const nlohmann::json good = Written(*profile);
     const std::vector<nlohmann::json::json_pointer> required = {
-        "/Version"_json_pointer,       "/Levels"_json_pointer,
-        "/Items"_json_pointer,         "/Unlocks"_json_pointer,
-        "/Upgrades"_json_pointer,      "/AchievementAndScoreTracking"_json_pointer,
-        "/AdTimer"_json_pointer,       "/DateTime"_json_pointer,
-        "/Levels/Wins"_json_pointer,   "/Items/EnergyRechargeBaseTime"_json_pointer,
-        "/AdTimer/NextTime"_json_pointer, "/AchievementProgressObject"_json_pointer,
+        "/Version"_json_pointer,
+        "/Levels"_json_pointer,
+        "/Items"_json_pointer,
+        "/Unlocks"_json_pointer,
+        "/Upgrades"_json_pointer,
+        "/AchievementAndScoreTracking"_json_pointer,
+        "/AdTimer"_json_pointer,
+        "/DateTime"_json_pointer,
+        "/Levels/Wins"_json_pointer,
+        "/Items/EnergyRechargeBaseTime"_json_pointer,
+        "/AdTimer/NextTime"_json_pointer,
+        "/AchievementProgressObject"_json_pointer,
     };
     for (const auto& pointer : required)
     {

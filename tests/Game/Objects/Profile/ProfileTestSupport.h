@@ -73,7 +73,10 @@ public:
     // Moves the calendar on so that the next save is not throttled.
     void NextSecond() { m_clock.Advance(1.0); }
 
-    std::string DocumentPath(const std::string& name) const { return m_pFileIO->GetPath(eFileLocation_Documents, name); }
+    std::string DocumentPath(const std::string& name) const
+    {
+        return m_pFileIO->GetPath(eFileLocation_Documents, name);
+    }
 
     CTempDir m_dir;
     CScopedEnv m_dataHome;
