@@ -637,6 +637,10 @@ void CKesh5Game::ReleaseServices()
 
 void CKesh5Game::TearDownGame()
 {
+    // A save that the one-save-per-second rule held back is written before the game goes.
+    if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+        m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);
+
     // 1. Steam.
     if (CSteamInterface::IsSteamRunning())
         SteamAPI_Shutdown();

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 
@@ -448,4 +450,30 @@ TEST_F(PlayerProfileV1Test, UploadRequestsOnlyRiseAndSetDirectoryInvalidatesOnCh
     profile.SetDirectory("user1", eFileLocation_Documents);
     EXPECT_FALSE(profile.IsValid());
     EXPECT_EQ(profile.GetFullPath("", "Old"), "user1/OldTestProfile");
+}
+
+TEST_F(PlayerProfileV1Test, ASaveWritesTheLocalSettingsAndTheDeviceFileOnlyWhenDeviceSpecific)
+{
+    auto profile = world.MakeProfile();
+    profile->m_bMusicEnabled = false;
+    CPlayerProfileV1::s_uiAnalyticsThrottle = 57;
+    profile->SaveDeviceSpecific = false;
+    ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
+    EXPECT_FALSE(std::filesystem::exists(world.DocumentPath("local.settings")));
+    EXPECT_FALSE(std::filesystem::exists(world.DocumentPath("DeviceSpecificSave")));
+
+    profile->SaveDeviceSpecific = true;
+    world.NextSecond();
+    ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
+    std::ifstream file(world.DocumentPath("local.settings"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string plain;
+    ASSERT_EQ(LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), plain),
+              LocalDataFormat::Unwrap_Valid);
+    const nlohmann::ordered_json object = nlohmann::ordered_json::parse(plain);
+    EXPECT_EQ(object.begin().key(), "version");
+    EXPECT_EQ(object[""].dump(),
+              R"({"Music":false,"SFX":true,"AnalyticsThrottle":57,"SyncClock":0,"SeenAgeGate":false})");
+    EXPECT_EQ(bytes.size(), plain.size() + LocalDataFormat::kHeaderLength);
+    EXPECT_TRUE(std::filesystem::exists(world.DocumentPath("DeviceSpecificSave")));
 }

@@ -88,10 +88,7 @@ protected:
         errno = ENOSPC;
         return -1;
     }
-    bool SyncFile(int descriptor) override
-    {
-        return !Fails(EStep::Sync) && CProfileFileStore::SyncFile(descriptor);
-    }
+    bool SyncFile(int descriptor) override { return !Fails(EStep::Sync) && CProfileFileStore::SyncFile(descriptor); }
     bool CloseFile(int descriptor) override
     {
         const bool fail = Fails(EStep::Close);
