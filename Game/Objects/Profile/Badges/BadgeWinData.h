@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Framework/NewFramework/Serialization/ArchiveRef.h"
+
 namespace NBadges
 {
 // One badge the player won.
@@ -18,5 +20,25 @@ struct SBadgeWinData
     int64_t count = 0;
 
     bool operator==(const SBadgeWinData&) const = default;
+
+    // The badge object of the public statistics file.
+    template <typename A> void Serialize(A& archive, float /*version*/) const
+    {
+        archive << iArchiveRef("id", id) << iArchiveRef("type", type) << iArchiveRef("cc", cc)
+                << iArchiveRef("rank", static_cast<const long long&>(rank))
+                << iArchiveRef("minRank", static_cast<const long long&>(minRank))
+                << iArchiveRef("maxRank", static_cast<const long long&>(maxRank))
+                << iArchiveRef("score", static_cast<const long long&>(score))
+                << iArchiveRef("count", static_cast<const long long&>(count));
+    }
+    template <typename A> void Deserialize(const A& archive, float /*version*/)
+    {
+        archive >> oArchiveRef("id", id) >> oArchiveRef("type", type) >> oArchiveRef("cc", cc) >>
+            oArchiveRef("rank", reinterpret_cast<long long&>(rank)) >>
+            oArchiveRef("minRank", reinterpret_cast<long long&>(minRank)) >>
+            oArchiveRef("maxRank", reinterpret_cast<long long&>(maxRank)) >>
+            oArchiveRef("score", reinterpret_cast<long long&>(score)) >>
+            oArchiveRef("count", reinterpret_cast<long long&>(count));
+    }
 };
 } // namespace NBadges
