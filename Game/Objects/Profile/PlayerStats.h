@@ -45,7 +45,8 @@ struct SPlayerStats
                 << iArchiveRef("Wins", Wins) << iArchiveRef("WinsCard", WinsCard)
                 << iArchiveRef("WinsStandard", WinsStandard) << iArchiveRef("Losses", Losses)
                 << iArchiveRef("LossesCard", LossesCard) << iArchiveRef("LossesStandard", LossesStandard)
-                << iArchiveRef("TournamentWins", TournamentWins) << iArchiveRef("TournamentWinsCard", TournamentWinsCard)
+                << iArchiveRef("TournamentWins", TournamentWins)
+                << iArchiveRef("TournamentWinsCard", TournamentWinsCard)
                 << iArchiveRef("TournamentWinsStandard", TournamentWinsStandard)
                 << iArchiveRef("TournamentLosses", TournamentLosses)
                 << iArchiveRef("TournamentLossesCard", TournamentLossesCard)
@@ -71,10 +72,10 @@ struct SPlayerStats
             oArchiveRef("STID", STID) >> oArchiveRef("BRID", BRID) >> oArchiveRef("Name", Name) >>
             oArchiveRef("CountryCode", CountryCode) >> oArchiveRef("Version", Version) >>
             oArchiveRef("MatchmakingVersion", MatchmakingVersion) >> oArchiveRef("Avatar", Avatar) >>
-            oArchiveRef("Wins", Wins) >> oArchiveRef("WinsCard", WinsCard) >> oArchiveRef("WinsStandard", WinsStandard) >>
-            oArchiveRef("Losses", Losses) >> oArchiveRef("LossesCard", LossesCard) >>
-            oArchiveRef("LossesStandard", LossesStandard) >> oArchiveRef("TournamentWins", TournamentWins) >>
-            oArchiveRef("TournamentWinsCard", TournamentWinsCard) >>
+            oArchiveRef("Wins", Wins) >> oArchiveRef("WinsCard", WinsCard) >>
+            oArchiveRef("WinsStandard", WinsStandard) >> oArchiveRef("Losses", Losses) >>
+            oArchiveRef("LossesCard", LossesCard) >> oArchiveRef("LossesStandard", LossesStandard) >>
+            oArchiveRef("TournamentWins", TournamentWins) >> oArchiveRef("TournamentWinsCard", TournamentWinsCard) >>
             oArchiveRef("TournamentWinsStandard", TournamentWinsStandard) >>
             oArchiveRef("TournamentLosses", TournamentLosses) >>
             oArchiveRef("TournamentLossesCard", TournamentLossesCard) >>
