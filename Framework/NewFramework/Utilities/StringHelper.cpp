@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include <utf8.h>
+#include <zlib.h>
+
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 
 namespace StringHelper
 {
@@ -526,5 +529,41 @@ uint32_t GetHash(const char* text)
         value = (value * 33u) ^ static_cast<uint32_t>(byte);
     }
     return value;
+}
+
+std::string CompressString(const std::string& text)
+{
+    if (text.empty())
+        return std::string();
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(4 + size, '\0');
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i)
+        packed[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xff);
+    if (compress(reinterpret_cast<Bytef*>(&packed[4]), &size, reinterpret_cast<const Bytef*>(text.data()),
+                 static_cast<uLong>(text.size())) != Z_OK)
+        return std::string();
+    packed.resize(4 + size);
+    return base64_encode(packed);
+}
+
+std::string DecompressString(const std::string& compressed)
+{
+    std::string packed;
+    if (compressed.empty() || !base64_to_string(compressed, packed) || packed.size() < 4)
+        return std::string();
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length = (length << 8) | static_cast<unsigned char>(packed[i]);
+    // A length no zlib stream of this size could give is damage, not a reason to allocate.
+    if (length == 0 || length / 1032u > packed.size())
+        return std::string();
+    std::string text(length, '\0');
+    uLongf size = length;
+    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &size, reinterpret_cast<const Bytef*>(packed.data() + 4),
+                   static_cast<uLong>(packed.size() - 4)) != Z_OK ||
+        size != length)
+        return std::string();
+    return text;
 }
 } // namespace StringHelper

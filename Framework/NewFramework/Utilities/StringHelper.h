@@ -116,4 +116,11 @@ std::string SigFloatFormat(const std::string& format, float value, unsigned int 
 uint32_t CalculateFNV(const char* text, uint64_t basis = 2166136261ull, uint64_t prime = 16777619ull);
 // value = value * 33 XOR byte; part of the saved profile data, so the rule never changes.
 uint32_t GetHash(const char* text);
+
+// --- Compression ---
+// A printable compressed form: base64 of the length (4 bytes, big-endian) and the zlib stream.
+// The empty text compresses to the empty text.
+std::string CompressString(const std::string& text);
+// The text compressed into that form; empty for anything that is not such a form.
+std::string DecompressString(const std::string& compressed);
 } // namespace StringHelper
