@@ -68,8 +68,8 @@ TEST_F(StringCompressionTest, AnyBytesSurviveTheRoundTrip)
     std::string every;
     for (int b = 0; b < 256; ++b)
         every += static_cast<char>(b);
-    const std::string cases[] = {"", "a", std::string("\0\0\0", 3), "h\xC3\xA9llo \xE2\x82\xAC", every, every + every,
-                                 std::string(100000, 'z')};
+    const std::string cases[] = {"",    "a",           std::string("\0\0\0", 3), "h\xC3\xA9llo \xE2\x82\xAC",
+                                 every, every + every, std::string(100000, 'z')};
     for (const std::string& text : cases)
         EXPECT_EQ(DecompressString(CompressString(text)), text) << text.size();
     EXPECT_EQ(DecompressString("64xahai0000004"), "");
