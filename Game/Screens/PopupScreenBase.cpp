@@ -51,7 +51,8 @@ void CPopupScreenBase::Init(IScreenData* data)
     // 3. A clear backdrop over the widest layout, or the whole window when that is wider.
     const float widest = h * display->layoutAspectRatio;
     const float visible = static_cast<float>(display->fullWidth.load());
-    m_pBackdrop = std::make_unique<CColouredQuad>(CVec2(w * 0.5f, h * 0.5f), CVec2(widest > visible ? widest : visible, h));
+    m_pBackdrop =
+        std::make_unique<CColouredQuad>(CVec2(w * 0.5f, h * 0.5f), CVec2(widest > visible ? widest : visible, h));
     m_pBackdrop->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
 }
 

@@ -10,8 +10,8 @@
 class CFlashingButton : public CCompoundSpriteButton
 {
 public:
-    CFlashingButton(CInput* input, const std::string& name, CVec2 position, SCompoundSprite* layout,
-                    bool scaleOnPress, std::string soundName);
+    CFlashingButton(CInput* input, const std::string& name, CVec2 position, SCompoundSprite* layout, bool scaleOnPress,
+                    std::string soundName);
 
     void SetClicked() override;
     void SetPressed() override;

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -82,8 +83,8 @@ void CAlertScreen::Init(IScreenData* data)
     const std::string buttonFile = alert->inGameStyle ? PopupLayouts::kInGameOkButton : PopupLayouts::kReadyButton;
     SCompoundSprite* buttonLayout =
         m_pTextureManager ? m_pTextureManager->LoadCompound(buttonFolder, buttonFile, false) : nullptr;
-    auto* button = new CFlashingButton(m_pInput, "AlertOk" + alert->buttonNameSuffix, CVec2(), buttonLayout, true,
-                                       "TAP");
+    auto* button =
+        new CFlashingButton(m_pInput, "AlertOk" + alert->buttonNameSuffix, CVec2(), buttonLayout, true, "TAP");
     button->SetParent(m_pRoot.get());
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     const float buttonHalfW = button->GetW() * 0.5f * button->GetScale().x;

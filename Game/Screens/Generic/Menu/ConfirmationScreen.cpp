@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -121,9 +122,9 @@ void CConfirmationScreen::Init(IScreenData* data)
     if (mainMenu)
     {
         const float r = MATHS::roundf(24.0f * titleScale);
-        CNineSlice* recess =
-            UIHelpers::CreateInset(CVec2(0.0f, r - hh), CVec2(m_pContainer->GetW() - 24.0f, m_pContainer->GetH() - 12.0f - r),
-                                   m_pTextureManager, "lobby_screen", "recess_blue");
+        CNineSlice* recess = UIHelpers::CreateInset(
+            CVec2(0.0f, r - hh), CVec2(m_pContainer->GetW() - 24.0f, m_pContainer->GetH() - 12.0f - r),
+            m_pTextureManager, "lobby_screen", "recess_blue");
         recess->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
         recess->SetParent(m_pContainer);
         messageParent = recess;
@@ -188,10 +189,9 @@ void CConfirmationScreen::Init(IScreenData* data)
     // 11. The question, shown as given.
     const float messageX =
         question->messageAlignment == SPRITE_ALIGNMENT_LEFT ? MATHS::roundf(-question->wrapFactor * hw * s) : 0.0f;
-    m_pMessage = PopupLayouts::MakeText(FindFont(PopupLayouts::kBodyFont),
-                                        StringHelper::Format("%s", question->message.c_str()),
-                                        CVec2(messageX, MATHS::roundf(10.0f)), question->messageAlignment,
-                                        SPRITE_ALIGNMENT_CENTRE, messageParent);
+    m_pMessage = PopupLayouts::MakeText(
+        FindFont(PopupLayouts::kBodyFont), StringHelper::Format("%s", question->message.c_str()),
+        CVec2(messageX, MATHS::roundf(10.0f)), question->messageAlignment, SPRITE_ALIGNMENT_CENTRE, messageParent);
     m_pMessage->SetWrap(m_pContainer->GetW() * s * question->wrapFactor, true);
     m_pMessage->SetColour(CRGBA(255, 255, 255, 255), 0);
     m_pMessage->SetUseFallback(question->substituteMissingGlyphs);
