@@ -86,8 +86,7 @@ void CSliderControl::ButtonPressed(CBaseButton* button, SButtonCB& cb)
 
 float CSliderControl::StepValue(unsigned step) const
 {
-    return m_fMinimum +
-           static_cast<float>(step) * (m_fMaximum - m_fMinimum) / static_cast<float>(m_uStepCount - 1);
+    return m_fMinimum + static_cast<float>(step) * (m_fMaximum - m_fMinimum) / static_cast<float>(m_uStepCount - 1);
 }
 
 float CSliderControl::UsableWidth() const

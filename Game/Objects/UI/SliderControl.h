@@ -34,7 +34,7 @@ private:
     float UsableWidth() const;
     void ShowValue();
 
-    CSprite* m_pThumb = nullptr;          // a child of the track
+    CSprite* m_pThumb = nullptr;         // a child of the track
     CTextObject* m_pValueText = nullptr; // not owned
     float m_fMargin = 0.0f;
     float m_fMinimum = 0.0f;

@@ -50,7 +50,7 @@ private:
     const SSpriteInfo* m_pPressed = nullptr;
     const SSpriteInfo* m_pSelected = nullptr;
     const SSpriteInfo* m_pSelectedPressed = nullptr;
-    float m_scales[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}}; // [selected][pressed]
+    float m_scales[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}};       // [selected][pressed]
     std::map<unsigned, CBasePositionableObject*> m_stateRoots; // owned; the current one hangs in the tree
     CBasePositionableObject* m_pContentNode = nullptr;
     CBasePositionableObject* m_pScaleNode = nullptr;

@@ -104,7 +104,7 @@ protected:
         textures = std::make_unique<CTextureManager>(loader.get(), files.get());
         ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
         fonts = std::make_unique<CFontManager>(textures.get(), files.get());
-        for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24"})
+        for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_20_black_stroke"})
             fonts->AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
 
         IBasePointers base;

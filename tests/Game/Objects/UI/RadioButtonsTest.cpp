@@ -44,8 +44,8 @@ TEST_F(RadioButtonsTest, StateScalesTakeTheirFallbacks)
         bool pressed;
         float scale;
     };
-    for (const SCase c : {SCase{false, false, 1.2f}, SCase{false, true, 1.2f}, SCase{true, false, 1.4f},
-                          SCase{true, true, 1.4f}})
+    for (const SCase c :
+         {SCase{false, false, 1.2f}, SCase{false, true, 1.2f}, SCase{true, false, 1.4f}, SCase{true, true, 1.4f}})
     {
         button.SetIsSelected(c.selected);
         if (c.pressed)

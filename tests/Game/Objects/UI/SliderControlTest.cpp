@@ -21,8 +21,8 @@ protected:
         track.fH = 20.0f;
         thumb.fW = 16.0f;
         thumb.fH = 16.0f;
-        slider = std::make_unique<CSliderControl>(&input, CVec2(100.0f, 50.0f), &track, &thumb, CVec2(4.0f, 4.0f),
-                                                  10.0f);
+        slider =
+            std::make_unique<CSliderControl>(&input, CVec2(100.0f, 50.0f), &track, &thumb, CVec2(4.0f, 4.0f), 10.0f);
         slider->SetValueText(&text);
     }
     ~SliderControlTest() override { slider->DeleteChildren(); }
