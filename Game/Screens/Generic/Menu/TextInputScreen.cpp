@@ -70,8 +70,8 @@ float GetTextBoxWidth()
     return width - 187.0f;
 }
 
-std::pair<std::string, bool> TruncateStringToPixelSize(const std::string& text, CTextObject* textObject,
-                                                       float maxWidth, int maxCharacters)
+std::pair<std::string, bool> TruncateStringToPixelSize(const std::string& text, CTextObject* textObject, float maxWidth,
+                                                       int maxCharacters)
 {
     // The byte limit first, at a character's start.
     size_t cut = text.size();
@@ -243,8 +243,8 @@ void CTextInputScreen::BuildNodes()
 
     // The edit field.
     const float boxWidth = GetTextBoxWidth();
-    m_pInset = UIHelpers::CreateInset(CVec2(0.0f, 0.65f * m_fFieldHeight - h / 2.0f),
-                                      CVec2(boxWidth, m_fFieldHeight), m_pTextureManager, sheet, "recess_blue");
+    m_pInset = UIHelpers::CreateInset(CVec2(0.0f, 0.65f * m_fFieldHeight - h / 2.0f), CVec2(boxWidth, m_fFieldHeight),
+                                      m_pTextureManager, sheet, "recess_blue");
     m_pInset->SetParent(m_pBand);
     m_pText = new CTextObject(CVec2(10.0f - boxWidth / 2.0f, 5.0f - m_fFieldHeight / 2.0f), font, "");
     m_pText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
@@ -347,8 +347,8 @@ void CTextInputScreen::BackSpace()
 
 void CTextInputScreen::TextChanged(const char* text)
 {
-    UpdateEditFieldText(FontHelper::GetAllowedTextForFont(text ? text : "", m_pText ? m_pText->GetFont() : nullptr,
-                                                          m_excluded));
+    UpdateEditFieldText(
+        FontHelper::GetAllowedTextForFont(text ? text : "", m_pText ? m_pText->GetFont() : nullptr, m_excluded));
 }
 
 void CTextInputScreen::PasteText(const std::string& text)
@@ -486,8 +486,8 @@ void CTextInputScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 
 void CTextInputScreen::Input(const SGameTime& time)
 {
-    for (CBaseButton* button : std::initializer_list<CBaseButton*>{m_pCancelButton, m_pPasteButton, m_pAcceptButton,
-                                                                   m_pCancelArea})
+    for (CBaseButton* button :
+         std::initializer_list<CBaseButton*>{m_pCancelButton, m_pPasteButton, m_pAcceptButton, m_pCancelArea})
     {
         if (button)
             button->Input(time);
@@ -517,8 +517,8 @@ void CTextInputScreen::UpdateHeight(float height)
     if (m_pCancelArea && m_pBand)
         m_pCancelArea->SetH(m_pBand->GetY());
     for (CBasePositionableObject* button : std::initializer_list<CBasePositionableObject*>{
-             m_pAcceptButton, m_pCancelButton, m_pPasteButton ? static_cast<CBasePositionableObject*>(m_pPasteButton)
-                                                              : nullptr})
+             m_pAcceptButton, m_pCancelButton,
+             m_pPasteButton ? static_cast<CBasePositionableObject*>(m_pPasteButton) : nullptr})
     {
         if (button)
             button->SetY(-height);
@@ -553,8 +553,8 @@ void CTextInputScreen::Process(const SGameTime& time)
     {
         m_bTruncated = false;
         if (m_pTransitions)
-            m_pTransitions->ChangeTransition(m_iFlashTransition, 0.0f, 1.0f, kTextInputSlideSeconds,
-                                             TRANSITION_LINEAR, 0, true);
+            m_pTransitions->ChangeTransition(m_iFlashTransition, 0.0f, 1.0f, kTextInputSlideSeconds, TRANSITION_LINEAR,
+                                             0, true);
     }
     if (m_pText)
     {

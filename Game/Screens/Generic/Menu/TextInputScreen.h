@@ -59,8 +59,8 @@ struct STextInputScreenData : public IScreenData
 
     ITextInputScreenDelegate* delegate = nullptr;
     float maxLines = 0.0f;
-    float maxWidth = -1.0f;  // points; -1: none
-    int maxCharacters = -1;  // bytes; -1: none
+    float maxWidth = -1.0f;    // points; -1: none
+    int maxCharacters = -1;    // bytes; -1: none
     int32_t returnKeyType = 9; // for on-screen keyboards only
     int32_t keyboardType = 0;  // for on-screen keyboards only
     std::string acceptText;
@@ -157,8 +157,8 @@ private:
 float GetTextBoxWidth();
 // The text cut to the byte limit (below 0: none) and the width limit (-1: none), never inside a
 // UTF-8 character; the flag tells whether it was cut.
-std::pair<std::string, bool> TruncateStringToPixelSize(const std::string& text, CTextObject* textObject,
-                                                       float maxWidth, int maxCharacters);
+std::pair<std::string, bool> TruncateStringToPixelSize(const std::string& text, CTextObject* textObject, float maxWidth,
+                                                       int maxCharacters);
 // The text up to its lines-th line break, the breaks turned into spaces; the flag tells whether
 // that many breaks were found.
 std::pair<std::string, bool> TruncateStringToLines(const std::string& text, int lines);
