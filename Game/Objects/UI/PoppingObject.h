@@ -10,10 +10,10 @@ class CTransitions;
 
 enum ePoppingState : int32_t
 {
-    POPPED_OUT = 0,  // scale 0; the tween armed from 0 to 1 and paused
-    POPPING_IN = 1,  // the tween towards 1 runs (maybe still in its delay)
-    POPPED_IN = 2,   // scale 1; the tween armed from 1 to 0 and paused
-    POPPING_OUT = 3  // the tween towards 0 runs
+    POPPED_OUT = 0, // scale 0; the tween armed from 0 to 1 and paused
+    POPPING_IN = 1, // the tween towards 1 runs (maybe still in its delay)
+    POPPED_IN = 2,  // scale 1; the tween armed from 1 to 0 and paused
+    POPPING_OUT = 3 // the tween towards 0 runs
 };
 
 // A node that pops in (grows from nothing) and out along an eased scale tween; anything under
