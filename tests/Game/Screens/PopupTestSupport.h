@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
@@ -132,6 +133,7 @@ protected:
         sfxBag->m_pPlayerProfile = nullptr;
         sfxBag.reset();
         CApp::m_gameTime = SGameTime();
+        CRenderManager::DestroySingleton();
         CRenderQueue::DestroySingleton();
         CGlobalVariables::DestroyInstance();
         LegacyFeatures::ResetForTests();

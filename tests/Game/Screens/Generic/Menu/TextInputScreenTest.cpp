@@ -45,6 +45,7 @@ protected:
     void TearDown() override
     {
         CCore::SetPlatformSystem(nullptr);
+        CTextInputScreen::s_fEstimatedKeyboardHeight = -1.0f;
         PopupFixture::TearDown();
     }
 
