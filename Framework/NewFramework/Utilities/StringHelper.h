@@ -117,10 +117,12 @@ uint32_t CalculateFNV(const char* text, uint64_t basis = 2166136261ull, uint64_t
 // value = value * 33 XOR byte; part of the saved profile data, so the rule never changes.
 uint32_t GetHash(const char* text);
 
-// --- Compression ---
-// A printable compressed form: base64 of the length (4 bytes, big-endian) and the zlib stream.
-// The empty text compresses to the empty text.
+// --- Compressed texts (stored in the player profile, so the format never changes) ---
+// The bit count of the text's zlib stream in decimal, "xa", then the stream six bits per
+// character (code 48 + value); a last character of 2 or 4 bits is written raw and left out when 0.
 std::string CompressString(const std::string& text);
-// The text compressed into that form; empty for anything that is not such a form.
+// The text CompressString made. Malformed input (no bit count, a payload shorter than the count
+// asks for, no zlib stream, more than kMaxDecompressedStringBytes) logs an error and answers "".
 std::string DecompressString(const std::string& compressed);
+constexpr size_t kMaxDecompressedStringBytes = 16u * 1024u * 1024u;
 } // namespace StringHelper
