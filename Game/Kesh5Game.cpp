@@ -74,6 +74,7 @@
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/ProfileTowerNames.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -282,6 +283,8 @@ bool CKesh5Game::LoadContent()
 
     // 19. The profile's file, and what the managers load.
     bag->m_pPlayerProfile->SetSaveFileName("Profile.save");
+    m_pProfileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
+    bag->m_pPlayerProfile->SetTowerNames(m_pProfileTowerNames.get());
     bag->Load();
 
     // 20. The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
@@ -639,6 +642,10 @@ void CKesh5Game::ReleaseServices()
 
 void CKesh5Game::TearDownGame()
 {
+    // A save that the one-save-per-second rule held back is written before the game goes.
+    if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+        m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);
+
     // 1. Steam.
     if (CSteamInterface::IsSteamRunning())
         SteamAPI_Shutdown();

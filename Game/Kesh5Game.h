@@ -31,6 +31,7 @@ class CGiftingManager;
 class CLegacyNetworkQueue;
 class CMatchmakingManager;
 class CPlayerProfileV1;
+class CProfileTowerNames;
 class CTransitionHelper;
 
 // The period, in seconds, at which the player profile is uploaded to cloud storage.
@@ -164,6 +165,8 @@ private:
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;
+    // How the profile names tower types, through the tower factory's table.
+    std::unique_ptr<CProfileTowerNames> m_pProfileTowerNames;
     C_AdManager* m_pAdManager = nullptr;
     C_AdHandler* m_pAdHandler = nullptr;
     BRMassUserLookup* m_pMassUserLookup = nullptr;

@@ -310,7 +310,7 @@ CTowerFactory* CTowerFactory::Clone(CGameSystemPointers* pointers)
     // 2. The profile of the source's bag must be one that may be saved.
     const CPlayerProfileV1* profile =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pPlayerProfile : nullptr;
-    if (profile != nullptr && !profile->m_bCanSave)
+    if (profile != nullptr && !profile->CanSave)
         BR_ASSERT(false, "Trying to clone with bad profile");
 
     // 3. and 4. The source's settings, then the given bag.
@@ -1323,7 +1323,7 @@ void CTowerFactory::BeginASyncCacheBuild()
     bag.m_pFileIO = m_JSON.m_pFileIO;
     bag.m_pTextureManager = m_pTextureManager;
     build->profile = std::make_unique<CPlayerProfileV1>();
-    build->profile->m_bCanSave = false;
+    build->profile->CanSave = false;
     bag.m_pPlayerProfile = build->profile.get();
     build->events = std::make_unique<CEventManager>();
     build->events->m_bDummy = true;

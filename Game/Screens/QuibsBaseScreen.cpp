@@ -27,12 +27,14 @@ void CQuibsBaseScreen::Hide()
 void CQuibsBaseScreen::BackButtonPressed()
 {
     CBaseScreen::BackButtonPressed();
-    // While an alert or a confirmation is open only that popup reacts.
+    // While an alert or a confirmation is open only that popup reacts; an alert outranks a
+    // confirmation, so with both open the alert reacts.
     if (m_pScreenManager)
     {
-        if (GetName() != "AlertScreen" && m_pScreenManager->GetScreenRecursive("AlertScreen"))
+        const bool isAlert = GetName() == "AlertScreen";
+        if (!isAlert && m_pScreenManager->GetScreenRecursive("AlertScreen"))
             return;
-        if (GetName() != "ConfirmationScreen" && m_pScreenManager->GetScreenRecursive("ConfirmationScreen"))
+        if (!isAlert && GetName() != "ConfirmationScreen" && m_pScreenManager->GetScreenRecursive("ConfirmationScreen"))
             return;
     }
     if (HandleBackButton())

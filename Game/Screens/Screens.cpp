@@ -1,6 +1,9 @@
 #include "Game/Screens/Screens.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
@@ -42,6 +45,12 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
 {
     if (name == "TQSplashScreen")
         return new CTQSplashScreen(pointers);
+    if (name == "AlertScreen")
+        return new CAlertScreen(pointers);
+    if (name == "ConfirmationScreen")
+        return new CConfirmationScreen(pointers);
+    if (name == "InputBlockScreen")
+        return new CInputBlockScreen(pointers);
     return nullptr;
 }
 } // namespace

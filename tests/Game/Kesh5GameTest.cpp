@@ -258,6 +258,8 @@ TEST_F(Kesh5GameTest, LifecycleReactionsFollowTheOnlineMarkAndTheNotificationSet
 {
     ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    // A new record starts invalid; loading it validates it.
+    profile->Validate();
 
     // While the online mark is stopped, coming back leaves the profile valid.
     game->ApplicationWillResignActive();

@@ -6,6 +6,15 @@
 #include <cstring>
 
 #include <utf8.h>
+#include <zlib.h>
+
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 
 namespace StringHelper
 {
@@ -526,5 +535,105 @@ uint32_t GetHash(const char* text)
         value = (value * 33u) ^ static_cast<uint32_t>(byte);
     }
     return value;
+}
+} // namespace StringHelper
+
+namespace StringHelper
+{
+namespace
+{
+constexpr int kPackedBitsPerCharacter = 6;
+constexpr unsigned char kPackedCharacterBase = 48;
+// Enough digits for any bit count of a text below the decompression cap, with room to spare.
+constexpr size_t kMostBitCountDigits = 12;
+} // namespace
+
+std::string CompressString(const std::string& text)
+{
+    // 1. The zlib stream; a failed compression leaves no bytes.
+    std::string compressed;
+    if (!compress(std::vector<char>(text.begin(), text.end()), compressed))
+        compressed.clear();
+
+    // 2. Six bits per character, least significant bit first.
+    const size_t bitCount = compressed.size() * 8;
+    std::string payload;
+    payload.reserve(bitCount / kPackedBitsPerCharacter + 1);
+    for (size_t first = 0; first < bitCount; first += kPackedBitsPerCharacter)
+    {
+        unsigned value = 0;
+        const size_t bits = std::min<size_t>(kPackedBitsPerCharacter, bitCount - first);
+        for (size_t j = 0; j < bits; ++j)
+        {
+            const size_t i = first + j;
+            const unsigned byte = static_cast<unsigned char>(compressed[i / 8]);
+            value |= ((byte >> (i % 8)) & 1u) << j;
+        }
+        if (bits == kPackedBitsPerCharacter)
+            payload += static_cast<char>(kPackedCharacterBase + value);
+        else if (value != 0)
+            payload += static_cast<char>(value); // a raw 0 would end the C text the format came from
+    }
+
+    // 3. Bit count, marker, payload.
+    return std::to_string(bitCount) + "xa" + payload;
+}
+
+std::string DecompressString(const std::string& compressed)
+{
+    // 1. and 2. The bit count is the run of digits before the first x.
+    const size_t x = compressed.find('x');
+    if (x == std::string::npos || x == 0 || x > kMostBitCountDigits)
+    {
+        LOG_ERROR("Compressed text has no bit count (%zu bytes)", compressed.size());
+        return std::string();
+    }
+    size_t bitCount = 0;
+    for (size_t k = 0; k < x; ++k)
+    {
+        const char c = compressed[k];
+        if (c < '0' || c > '9')
+        {
+            LOG_ERROR("Compressed text has no bit count (%zu bytes)", compressed.size());
+            return std::string();
+        }
+        bitCount = bitCount * 10 + static_cast<size_t>(c - '0');
+    }
+
+    // 3. Every stream starts with the zlib header, whose second character is always 'a'.
+    if (x + 3 >= compressed.size() || compressed[x + 3] != 'a')
+        return std::string();
+
+    // The payload must hold every character the count asks for; only a partial last character
+    // may be missing, because the format drops it when its value is 0.
+    const size_t payloadStart = x + 2;
+    const size_t available = compressed.size() - payloadStart;
+    const size_t needed = (bitCount + kPackedBitsPerCharacter - 1) / kPackedBitsPerCharacter;
+    const bool lastMayBeDropped = bitCount % kPackedBitsPerCharacter != 0;
+    if (needed > available + (lastMayBeDropped ? 1 : 0))
+    {
+        LOG_ERROR("Compressed text is shorter than its bit count %zu", bitCount);
+        return std::string();
+    }
+
+    // 4. Unpack; a dropped last character reads as 0.
+    std::string bytes((bitCount + 7) / 8, '\0');
+    for (size_t i = 0; i < bitCount; ++i)
+    {
+        const size_t at = payloadStart + i / kPackedBitsPerCharacter;
+        const unsigned char c = at < compressed.size() ? static_cast<unsigned char>(compressed[at]) : 0;
+        const unsigned value = static_cast<unsigned char>(c - kPackedCharacterBase);
+        if ((value >> (i % kPackedBitsPerCharacter)) & 1u)
+            bytes[i / 8] = static_cast<char>(static_cast<unsigned char>(bytes[i / 8]) | (1u << (i % 8)));
+    }
+
+    // 5. Inflate, within the cap.
+    std::string text;
+    if (!decompress(bytes.data(), bytes.size(), text, kMaxDecompressedStringBytes))
+    {
+        LOG_ERROR("Compressed text holds no valid stream (%zu bits)", bitCount);
+        return std::string();
+    }
+    return text;
 }
 } // namespace StringHelper

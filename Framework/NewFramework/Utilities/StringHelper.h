@@ -116,4 +116,13 @@ std::string SigFloatFormat(const std::string& format, float value, unsigned int 
 uint32_t CalculateFNV(const char* text, uint64_t basis = 2166136261ull, uint64_t prime = 16777619ull);
 // value = value * 33 XOR byte; part of the saved profile data, so the rule never changes.
 uint32_t GetHash(const char* text);
+
+// --- Compressed texts (stored in the player profile, so the format never changes) ---
+// The bit count of the text's zlib stream in decimal, "xa", then the stream six bits per
+// character (code 48 + value); a last character of 2 or 4 bits is written raw and left out when 0.
+std::string CompressString(const std::string& text);
+// The text CompressString made. Malformed input (no bit count, a payload shorter than the count
+// asks for, no zlib stream, more than kMaxDecompressedStringBytes) logs an error and answers "".
+std::string DecompressString(const std::string& compressed);
+constexpr size_t kMaxDecompressedStringBytes = 16u * 1024u * 1024u;
 } // namespace StringHelper

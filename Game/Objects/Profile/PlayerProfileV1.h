@@ -1,55 +1,360 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-class CGameSystemPointers;
+#include <nlohmann/json_fwd.hpp>
 
-// The player's persistent record. So far also the towers the player has unlocked, and whether the
-// record may be saved (a stand-in profile made for background work may not).
+#include "Framework/NewFramework/IO/FileIOTypes.h"
+#include "Game/Objects/Gifts/GiftData.h"
+#include "Game/Objects/Ladder/LadderSeasonData.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Powers/PowerSettings.h"
+#include "Game/Objects/Powers/PowerTreesModule.h"
+#include "Game/Objects/Profile/Badges/BadgeWinData.h"
+#include "Game/Objects/Profile/GuildJoinInfo.h"
+
+class CBaseFileIO;
+class CFilePolicy;
+class CGameSystemPointers;
+class CProfileFileStore;
+struct SBattleGearData;
+
+// The cloud upload that the next profile save performs. Requests only raise it; the save that
+// uses it sets it back to eUpload_Timed.
+enum eUploadFlag : int
+{
+    eUpload_Timed = 0,     // buffered, once the upload interval has passed
+    eUpload_None = 1,      // none
+    eUpload_Immediate = 2, // at once, also while the profile is not valid
+    eUpload_Buffered = 3,  // buffered now, whatever the interval
+};
+
+// Names tower types in the profile file: the tower category of the tower factory's name table.
+class IProfileTowerNames
+{
+public:
+    virtual ~IProfileTowerNames() = default;
+    // The name of a tower-type flag, "INVALID" for none.
+    virtual std::string FlagToString(unsigned long long towerType) const = 0;
+    // The flag of a name, 0 for an unknown one.
+    virtual unsigned long long StringToFlag(const std::string& name) const = 0;
+};
+
+// The cloud-file conflict callback: file name, two further names and the resolver to answer.
+using BRFileClientConflictCallback_t =
+    std::function<void(const std::string&, const std::string&, const std::string&, std::function<void(int)>)>;
+
+// The local player's persistent record: currencies, results, unlocks, seen flags, cards, badges,
+// clan joins, allowances, purchases, device settings and the bookkeeping of its own files. One
+// live record exists for the run; scratch copies clear CanSave. Main thread only.
 class CPlayerProfileV1
 {
 public:
-    CPlayerProfileV1() = default;
-    virtual ~CPlayerProfileV1();
-    CPlayerProfileV1(const CPlayerProfileV1&) = delete;
-    CPlayerProfileV1& operator=(const CPlayerProfileV1&) = delete;
+    // A record of wins against one opponent.
+    struct PlayedInfo
+    {
+        uint32_t WinStreak = 0;
+        uint32_t WinTotal = 0;
+        bool operator==(const PlayedInfo&) const = default;
+    };
 
+    // Set-up.
+    CPlayerProfileV1();
+    virtual ~CPlayerProfileV1();
+    CPlayerProfileV1(const CPlayerProfileV1& other);
+    CPlayerProfileV1& operator=(const CPlayerProfileV1& other);
+
+    // Every field whose reset is its default goes back to it; the others are kept.
+    void InternalReset();
     void SetGameSystemPointers(CGameSystemPointers* pointers);
-    void SetSaveFileName(const std::string& name);
-    const std::string& GetSaveFileName() const;
-    // The valid mark; the online presence check renews a profile whose mark was cleared.
+    void Init(CBaseFileIO* /*fileIO*/) {}
+    void SetSaveFileName(const std::string& name) { m_sSaveFileName = name; }
+    const std::string& GetSaveFileName() const { return m_sSaveFileName; }
+    // The names of tower types in the file; the profile neither saves nor loads without them.
+    void SetTowerNames(const IProfileTowerNames* names) { m_pTowerNames = names; }
+    // Replaces the file access for the profile's own files (tests fail single steps through it).
+    void SetFileStore(std::shared_ptr<CProfileFileStore> store) { m_pFileStore = std::move(store); }
+
+    // Validity: while clear, saves write no local file and Apply does nothing.
     void Validate() { m_bValid = true; }
     void InvalidateProfile() { m_bValid = false; }
     bool IsValid() const { return m_bValid; }
-    // Every player counts as above the age gate.
     bool IsUserAboveAgeGate() const { return true; }
-    // Seconds per energy point.
     double CalcEnergyRechargeRate() const { return m_dEnergyRechargeRate; }
     // Whether the type is not among the unlocked towers.
     bool IsTowerLocked(const unsigned long long& type) const
     {
-        return std::find(m_UnlockedTowers.begin(), m_UnlockedTowers.end(), type) == m_UnlockedTowers.end();
+        return std::find(UnlockedTowers.begin(), UnlockedTowers.end(), type) == UnlockedTowers.end();
     }
 
-    // The device's analytics sampling number (1 to 100 unless the local settings hold another).
+    // Files.
+    // Directory, "/" when it is set, the prefix, then the name (FileName when empty).
+    std::string GetFullPath(const std::string& name, const std::string& prefix) const;
+    void SetDirectory(const std::string& directory, eFileLocation location);
+    // "Cache" for the cache location, "Document" otherwise.
+    CFilePolicy* SelectPolicy(CBaseFileIO* fileIO) const;
+    bool DoesSaveFileExist(CBaseFileIO* fileIO) const;
+
+    // Loading. True when a file was read; the record is left as it was when none could be.
+    bool Load(CBaseFileIO* fileIO, bool checkAccount);
+    void Apply();
+    // Fills the record from a profile root object; throws the reader's exceptions on a missing or
+    // mistyped required key, and when the digest does not match.
+    void LoadFromJSON(const nlohmann::json& root);
+    static int GetVersionFromProfile(const nlohmann::json& root);
+    int GetStoredVersionFromProfile(const nlohmann::json& root);
+
+    // Saving.
+    // Writes the profile; false only when refused (scratch record, no file access, throttled).
+    bool Save(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback);
+    // The root object in writer order; false when tower types cannot be named.
+    bool BuildJSON(nlohmann::ordered_json& root);
+    // Writes a save that is still pending, past the one-save-per-second rule; the application
+    // calls it when it ends. True when nothing is pending afterwards.
+    bool FlushPendingSave(CBaseFileIO* fileIO);
+    // Publishes changed public statistics and hands the saved file to the cloud file client;
+    // true only when a buffered upload was accepted.
+    bool UploadToCloud(bool immediate);
+    void SetUploadMethod(eUploadFlag method);
+    // Repeats a save that was skipped or failed; true when nothing is pending afterwards.
+    bool ProcessPendingSave(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback);
+    // The digest of selected values held in "StreamID".
+    std::string GetHashForSelectDataV1(bool clubRoomEntry) const;
+
+    // Unlocks (only what is absent is added).
+    void UnlockTower(unsigned long long towerType, bool silent);
+    // Raises the tower's highest unlocked tier to at least the tier.
+    void UnlockTowerUpgrade(unsigned long long towerType, uint32_t tier);
+    void SetCurrentPlayedInfo(const std::string& id, const PlayedInfo& info) { CurrentPlayedInfo[id] = info; }
+    void ClearDeck(size_t index);
+    void UpdateCardUnlockProgress() {}
+    void SetupDefaultDecks() {}
+
+    // Process-wide save state; tests reset it.
+    static void ResetSaveState();
+
+    // The longest temporary-file write so far, in seconds.
+    static inline float s_fPeakSaveTime = 0.0f;
+
+    // File names.
+    static constexpr const char* c_sOldFilePrefix = "Old";
+    static constexpr const char* c_sTempSavePreFix = "Temp";
+    static constexpr const char* c_sDeviceSpecificFile = "DeviceSpecificSave";
+
+    // --- Bookkeeping, identity and versions ---
+    CGameSystemPointers* m_pGamePointers = nullptr; // GameSystemPointers, not owned
+    std::array<int32_t, 3> OriginalVersion{0, 0, 0};
+    std::string LastWelcomeSeen = "1.0";
+    int32_t LastGameVersion = 0;
+    int32_t StoredHigherVersion = 0;
+    bool IsNewProfile = true;
+    std::string Name;
+    uint32_t Avatar = 0;
+    bool UseSocialAvatar = true;
+    int64_t DateTime = 0;
+    uint8_t MatchIDAppend = 0;
+
+    // --- Currencies and energy ---
+    uint64_t BattleScore = 0;
+    uint64_t Medallions = 0;
+    unsigned long long m_uEnergy = 20;     // Energy
+    unsigned long long m_uEnergyCap = 20;  // MaxEnergy
+    int64_t m_iEnergyRechargeBaseTime = 0; // EnergyRechargeBaseTime, server seconds
+    double m_dEnergyRechargeRate = 900.0;  // EnergyRechargeRate, seconds per point
+    uint64_t PowerCellRechargeDivisor = 3;
+
+    // --- Match results ---
+    uint64_t Played = 0, PrivatePlayed = 0, PrivatePlayedZelk = 0, LatestGameID = 0;
+    uint64_t Wins = 0, Losses = 0, WinsStandard = 0, LossesStandard = 0, WinsCard = 0, LossesCard = 0;
+    uint64_t TournamentWins = 0, TournamentLosses = 0, TournamentWinsStandard = 0, TournamentLossesStandard = 0,
+             TournamentWinsCard = 0, TournamentLossesCard = 0;
+    uint64_t WholeTournamentWins = 0, WholeTournamentLosses = 0, WholeTournamentWinsStandard = 0,
+             WholeTournamentLossesStandard = 0, WholeTournamentWinsCard = 0, WholeTournamentLossesCard = 0;
+    uint64_t CurrentWinStreak = 0, BestWinStreak = 0, PreviousWinStreak = 0;
+    uint64_t MedallionWinsWeekly = 0, MedallionWinsTotal = 0;
+    uint64_t QuickPlayBattlesWon = 0;
+    std::map<uint32_t, uint64_t> QuickPlayBattlesWonByMode, QuickPlayBattlesLostByMode;
+    uint64_t QuickPlayBattlesWonInRow = 0, QuickplayMaxBattlesWonInRow = 0, BattlesWon = 0, BattlesLostInRow = 0,
+             BattlesWonAgainstLowerScore = 0, BattlesWonAgainstHigherScore = 0, BattlesWonWithRandomLoadout = 0,
+             BattlesWonUsingDecals = 0;
+    uint64_t BattlesSinceAd = 0, BattlesSinceSignInPrompt = 0, SignInPromptCount = 0;
+    uint64_t TotalQuibsPopped = 0, TotalQuibsSent = 0, TimesUsedBoosts = 0;
+    bool AttemptedAccountCreation = false;
+    std::vector<uint32_t> PlayedOpponents;
+    std::map<std::string, PlayedInfo> CurrentPlayedInfo;
+
+    // --- Leaderboards, ladders, badges and clan rewards ---
+    NLeaderboard::CCurrentLeaderboardIDEvent CurrentLeaderboard{false, 0, "UNKNOWN ERROR", ""};
+    std::string LeaderboardCountryCode, LeaderboardAwaitingReward, LeaderboardAwaitingRewardCountryCode;
+    std::array<bool, 10> ProcessedLeaderboardRewards{};
+    std::array<std::string, 10> CurrentWeeklyRewards, PreviousWeeklyRewards;
+    NLadder::SSeasonData CurrentSeason, PendingSeason;
+    std::vector<NBadges::SBadgeWinData> BadgesList;
+    NBadges::SBadgeWinData BadgeFeatured;
+    std::map<uint64_t, uint64_t> Badges;
+    bool ProcessedWarChest = false;
+    int32_t WarChestHeroSpend = 0;
+
+    // --- Unlocks, collections and inventory ---
+    std::vector<uint64_t> UnlockedTowers;
+    std::vector<std::pair<uint64_t, uint32_t>> UnlockedTowerUpgrades;
+    std::map<uint64_t, uint32_t> TowerInventory;
+    std::set<std::string> Decals;
+    std::string QuibDecal;
+    std::set<std::string> Premiums;
+    std::vector<std::string> ProfileSkinUnlocks, ProjectileSkinUnlocks, TowerSkinUnlocks;
+    std::string ProfileSkin, ProjectileSkin;
+    std::vector<std::string> ActiveTowerSkins, UnlockedGuildSymbolComponents;
+    std::vector<uint32_t> ChatPacks{0};
+    uint32_t CannedChatEmoteUse = 0;
+    bool HasSeenChatPackAd = false;
+
+    // --- Seen flags, help and notices ---
+    std::map<std::string, std::vector<int32_t>> New;
+    std::map<std::string, bool> NewFeatures;
+    int32_t TipsSeen = 0;
+    std::vector<std::string> ViewedScreenHelp, ViewedRuleSet, SentAchievementData, SeenAchievementUnlocks;
+    std::map<std::string, float> AchievementProgress;
+    std::map<std::string, int64_t> TimeLimitItemFirstSeen;
+    std::set<std::string> OfferSeen_Initial, OfferSeen_24HRemain;
+    bool HasBoughtXPMultiplier = false, HasSeenXpMultUpsell = false;
+    bool NewDecals = false, NewStoreContent = false;
+    int32_t NewsContentHash = 0;
+    bool HasSeenLinkNag = false, HasReceivedLinkNagReward = false;
+    bool SignInPromptShown = false;
+
+    // --- Battle cards ---
+    std::vector<std::vector<std::string>> BattleCardDecksNew;
+    int32_t CurrentBattleCardDeckNew = 0;
+    std::vector<std::string> UnlockedCards, NewCards, SeenUnlockPopupCards;
+    std::map<std::string, uint32_t> CardUnlockProgressNew;
+    uint64_t LastPromoPopupTime = 0;
+    std::string LastPromoPopupCard;
+
+    // --- Timed allowances and battle gear ---
+    uint64_t LastDailySpin = 0, DailySpins = 0, SpinSeed = 0, LastSpinAdTokenAddTime = 0, SpinAdTokens = 0;
+    uint64_t LastFreeClubEntry = 0, FreeClubEntryPeriodMS = 0, FreeClubRoomEntries = 0;
+    std::map<std::string, uint32_t> ArenaTickets;
+    uint64_t NumBattleGearSlots = 1;
+    std::vector<SBattleGearData*> EquippedBattleGear;
+    std::map<std::string, std::vector<std::vector<SBattleGearData*>>> BattleGear;
+    int32_t XpInventory = Powers::Settings::xp_ad_inventory_max;
+    int32_t XpGames = 0;
+    uint64_t XpLastWatch = 0;
+    uint64_t XpLastRefresh = Powers::Settings::xp_ad_inventory_refresh_epoch;
+    int32_t XpDeclinedGames = 0;
+    uint64_t XpLastDecline = 0;
+
+    // --- Purchases ---
+    std::string IAPHistory;
+    uint64_t SpendConsumableInCents = 0, SpendNonConsumableInCents = 0, PurchaseCount = 0;
+    bool RequiresStartingMedallions = true;
+    std::vector<std::string> AttemptedPurchases, CompletedPurchases;
+    std::string RecentMedallionPurchase = "NONE", RecentEnergyPurchase = "NONE";
+
+    // --- Clans, social, tournaments and matchmaking ---
+    std::deque<SGuildJoinInfo> Guilds;
+    bool GuildTOC = false, ChatEnabled = false;
+    std::vector<std::string> Following;
+    std::vector<SGiftData> BRGifts;
+    std::map<std::string, uint64_t> PubSubStamps;
+    std::list<uint32_t> ProviderLinkTries;
+    std::vector<std::string> LikedReplayMatchIDs, ChallengeRewardsReceived;
+    std::string ActiveTournamentID, ActiveOpenTournamentID;
+    uint64_t TournamentLastViewedTimestamp = 0, OpenTournamentLastViewedTimestamp = 0,
+             TournamentInboxLastReadTimestamp = 0;
+    float MatchmakingWaitTime = -1.0f;
+    bool MatchmakingWaitFlag = true;
+
+    // --- Advertising and prompt pacing ---
+    uint64_t GameStartTime = 0;
+    float GameSpend = 0.0f;
+    uint64_t TNInterstitial = 0;
+    int32_t NInterstitial = 0;
+    uint64_t TNPrompt = 9;
+    int32_t NRewardedPrompts = 0, NRewardedSeen = 0;
+    uint64_t TNBoxPrompt = 10;
+    int32_t NBoxPrompts = 0;
+    uint64_t TNCrossPromo = 11;
+    int32_t NCrossPromo = 0;
+    uint64_t TNSalePrompt = 12;
+    int32_t NSalePrompts = 0;
+    uint64_t TNNewsPopup = 8;
+    uint64_t SpendAdjustment = 0, TLIAPSale = 0, TLOfferwallPrompt = 13;
+    int32_t NOfferwallPrompts = 0;
+    int64_t AdTimer = 0;
+
+    // --- Device and settings ---
+    bool m_bMusicEnabled = true; // MusicOn
+    bool m_bSFXEnabled = true;   // SFXOn
+    bool ShowAds = true;
+    bool SeenAgeGate = false;
+    int64_t SyncClock = 0;
+    int32_t Age = 0;
+    bool DAD = false;
+    bool EveryplayOn = true, AudioCommentaryOn = false, FaceCamCommentaryOn = false;
+    int m_iPushNoteSetting = 0; // PushNoteSettingInt: 0 not chosen, 1 allowed, 2 refused
+    int32_t PushNotePromptCount = 0;
+    bool RegisteredPushNotes = false;
+    // The device's analytics sampling number (1 to 100 once drawn).
     static inline uint32_t s_uiAnalyticsThrottle = 0;
-    // The saved music and sound-effect switches.
-    bool m_bMusicEnabled = true;
-    bool m_bSFXEnabled = true;
-    // "PushNoteSettingInt": 0 not chosen, 1 allowed, 2 refused.
-    int m_iPushNoteSetting = 0;
-    bool m_bValid = true;
-    // Energy, its recharge cap, "EnergyRechargeBaseTime" (seconds since the epoch) and the base
-    // recharge rate (seconds per point).
-    unsigned long long m_uEnergy = 0;
-    unsigned long long m_uEnergyCap = 0;
-    int64_t m_iEnergyRechargeBaseTime = 0;
-    double m_dEnergyRechargeRate = 0.0;
-    CGameSystemPointers* m_pGamePointers = nullptr;
-    std::string m_sSaveFileName;
-    std::vector<unsigned long long> m_UnlockedTowers;
-    bool m_bCanSave = true;
+
+    // --- Save and upload bookkeeping ---
+    std::string m_sSaveFileName = "TestProfile"; // FileName
+    std::string Directory;
+    eFileLocation FileLocation = eFileLocation_Documents;
+    bool m_bValid = false; // IsValid
+    bool CanSave = true;
+    bool SaveDeviceSpecific = true;
+    bool SavePending = false;
+    eUploadFlag UploadMethod = eUpload_Timed;
+    double LastUploadTime = 0.0;
+    double UploadInterval = 300.0;
+    bool PublicStatsChanged = false;
+    std::string HigherVersionProfile;
+    bool ResetAlienProfile = true;
+
+    // --- Save modules ---
+    CPowerTreesModule PowerTrees;
+
+private:
+    bool InternalLoad(CBaseFileIO* fileIO, std::string fileName, bool checkAccount, bool mayUsePrevious);
+    void LoadStoredHigherVersion(const nlohmann::json& root);
+    // The store over the profile's location, or the one a test set.
+    std::shared_ptr<CProfileFileStore> GetFileStore(CBaseFileIO* fileIO) const;
+    // Moves a damaged or foreign file aside under a name that says why; returns the new name.
+    std::string Quarantine(CProfileFileStore& store, const std::string& name, const std::string& why);
+    // Reads one profile file into its root object; false (logged) when it is missing, does not
+    // match its checksum or does not parse as a non-empty object.
+    bool ReadProfileObject(CProfileFileStore& store, const std::string& name, nlohmann::json& root,
+                           std::string& reason);
+    bool SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback, bool ignoreThrottle);
+    // "DeviceSpecificSave" and "local.settings", when the record is valid and device-specific.
+    void WriteDeviceSpecificFiles(CBaseFileIO* fileIO, CProfileFileStore& profileStore);
+    // Whether the file names another account than the signed-in one.
+    bool IsForeignProfile(const nlohmann::json& root) const;
+    // Reports the copy; with ResetAlienProfile moves the file aside and resets the record.
+    void HandleForeignProfile(CProfileFileStore& store, const std::string& name, const nlohmann::json& root);
+    void SendProfileError(const std::string& type, const std::string& reason, const std::string& fileName);
+    void FillStarterUnlocks();
+    int RunningVersion() const;
+    // The record with every field at its default, before the reset's own steps.
+    struct SRawTag
+    {
+    };
+    explicit CPlayerProfileV1(SRawTag) {}
+
+    const IProfileTowerNames* m_pTowerNames = nullptr;
+    std::shared_ptr<CProfileFileStore> m_pFileStore;
 };

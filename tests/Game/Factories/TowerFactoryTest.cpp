@@ -272,6 +272,8 @@ TEST_F(TowerFactoryTest, OnlyAircraftDefinitionsFlyForATower)
 
 TEST_F(TowerFactoryTest, NewTowersAreTheLockedOnesMarkedNew)
 {
+    // A new record starts with the default towers unlocked; here none is.
+    world.profile.UnlockedTowers.clear();
     nlohmann::json tower = world.Tower("TackTower");
     tower["NewTower"] = true;
     Write("TackTower", tower);
@@ -281,7 +283,7 @@ TEST_F(TowerFactoryTest, NewTowersAreTheLockedOnesMarkedNew)
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0], world.towers.GetTowerInfo(4));
 
-    world.profile.m_UnlockedTowers.push_back(4);
+    world.profile.UnlockedTowers.push_back(4);
     EXPECT_FALSE(world.towers.ContainsNewTower());
 }
 
@@ -299,7 +301,7 @@ TEST_F(TowerFactoryTest, CloneSharesTheDefinitions)
 
 TEST_F(TowerFactoryTest, CloneFromABagWithAProfileThatMayNotBeSavedAsserts)
 {
-    world.profile.m_bCanSave = false;
+    world.profile.CanSave = false;
     CCaptureLog log;
     std::unique_ptr<CTowerFactory> clone(world.towers.Clone(nullptr));
     EXPECT_TRUE(log.HasLineContaining("Trying to clone with bad profile"));

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
@@ -60,13 +62,26 @@ TEST_F(ScreensTest, NamesAreExactAndUnknownOnesAnswerNullWithTheErrorLine)
         {"tqsplashscreen", 1, "No screen by name tqsplashscreen for paradigm Tablet"},
         {"", 0, "No screen by name  for paradigm Phone"},
         // A screen that is not built yet answers as an unknown one.
-        {"AlertScreen", 1, "No screen by name AlertScreen for paradigm Tablet"},
+        {"TipsScreen", 1, "No screen by name TipsScreen for paradigm Tablet"},
     };
     for (const SCase& c : cases)
     {
         CCaptureLog log;
         EXPECT_EQ(Get(c.name, c.paradigm), nullptr) << c.name;
         EXPECT_TRUE(log.HasLineEndingWith(c.line)) << c.name;
+    }
+}
+
+TEST_F(ScreensTest, CommonPopupsAreRegisteredUnderTheirNames)
+{
+    for (int paradigm : {0, 1})
+    {
+        auto alert = Get("AlertScreen", paradigm);
+        ASSERT_NE(dynamic_cast<CAlertScreen*>(alert.get()), nullptr) << paradigm;
+        EXPECT_EQ(alert->GetName(), "AlertScreen");
+        auto confirmation = Get("ConfirmationScreen", paradigm);
+        ASSERT_NE(dynamic_cast<CConfirmationScreen*>(confirmation.get()), nullptr) << paradigm;
+        EXPECT_EQ(confirmation->GetName(), "ConfirmationScreen");
     }
 }
 

@@ -469,3 +469,8 @@ void CUIList::_DeleteChildrenInternal()
     m_items.clear();
     UpdateLayout();
 }
+
+void CUIList::SetItemHomePosition(CUIListItem& item, const CVec2& position)
+{
+    item.m_vHomePosition = position;
+}

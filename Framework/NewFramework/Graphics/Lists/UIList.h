@@ -111,6 +111,10 @@ public:
     bool m_bDrawAllItems = false;
     bool m_bScissor = false;
 
+protected:
+    // For layouts of subclasses: where scrolling starts the item from.
+    static void SetItemHomePosition(CUIListItem& item, const CVec2& position);
+
 private:
     // Inserts at the position (already clamped) and lays out.
     void InsertItem(CUIListItem* item, size_t position);

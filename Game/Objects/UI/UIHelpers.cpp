@@ -1,0 +1,103 @@
+#include "Game/Objects/UI/UIHelpers.h"
+
+#include <optional>
+
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+
+namespace
+{
+const SSpriteInfo* FindPanelFrame(CTextureManager* textures, const std::string& sheet, const std::string& name)
+{
+    return textures ? textures->GetSpriteInfoPtr(sheet, name) : nullptr;
+}
+
+CVec2 PanelFrameSize(const SSpriteInfo* frame)
+{
+    return frame ? CVec2(frame->fW, frame->fH) : CVec2();
+}
+
+struct SPanelInsets
+{
+    CVec2 topLeft;
+    CVec2 bottomRight;
+};
+// The background builder's insets, set on its first call (main thread only).
+std::optional<SPanelInsets> g_bgInsets;
+} // namespace
+
+namespace UIHelpers
+{
+CNineSlice* CreateInset(CVec2 position, CVec2 size, CTextureManager* textures, const std::string& sheet,
+                        const std::string& prefix)
+{
+    auto frame = [&](const char* suffix) { return FindPanelFrame(textures, sheet, prefix + suffix); };
+
+    // 1. A whole mirrored frame from one corner and two edges.
+    auto* panel = new CNineSlice(frame("_top_left"), frame("_top_mid"), frame("_mid_left"), frame("_fill"), true);
+
+    // 2. Five pieces with their own frames, unmirrored.
+    const CVec2 unmirrored(1.0f, 1.0f);
+    panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, frame("_bottom_left"), unmirrored, SPRITE_ALIGNMENT_LEFT,
+                              SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetNineSliceSprite(NINE_SLICE_BOTTOM, frame("_bottom_mid"), unmirrored, SPRITE_ALIGNMENT_CENTRE,
+                              SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, frame("_bottom_right"), unmirrored, SPRITE_ALIGNMENT_RIGHT,
+                              SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetNineSliceSprite(NINE_SLICE_TOP_RIGHT, frame("_top_right"), unmirrored, SPRITE_ALIGNMENT_RIGHT,
+                              SPRITE_ALIGNMENT_TOP);
+    panel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("_mid_right"), unmirrored, SPRITE_ALIGNMENT_RIGHT,
+                              SPRITE_ALIGNMENT_CENTRE);
+
+    // 3. and 4. Insets, place and size.
+    panel->SetFillInsets(CVec2(5.0f, 5.0f), CVec2(5.0f, 5.0f));
+    panel->SetXY(position);
+    panel->SetWH(size);
+    return panel;
+}
+
+CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, const std::string& sheet,
+                     const std::string& prefix)
+{
+    auto frame = [&](const char* suffix) { return FindPanelFrame(textures, sheet, prefix + suffix); };
+
+    // 1. The corners always come from the shared sheet.
+    const SSpriteInfo* corner1 = FindPanelFrame(textures, "shared_sheet", prefix + "corner_01");
+    const SSpriteInfo* corner2 = FindPanelFrame(textures, "shared_sheet", prefix + "corner_02");
+
+    // 2. The mirrored frame.
+    auto* panel = new CNineSlice(corner1, frame("top"), frame("edge"), frame("mid"), true);
+
+    // 3. Five pieces of their own; a scale of 0 keeps the piece's own (the right side stays mirrored).
+    panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, corner2, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                              SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetNineSliceSprite(NINE_SLICE_BOTTOM, frame("bottom"), CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_CENTRE,
+                              SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, corner2, CVec2(0.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                              SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetNineSliceSprite(NINE_SLICE_TOP_RIGHT, corner1, CVec2(0.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                              SPRITE_ALIGNMENT_TOP);
+    panel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("edge"), CVec2(0.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                              SPRITE_ALIGNMENT_CENTRE);
+
+    // 4. Insets from the corners of the first call, kept for the whole run.
+    if (!g_bgInsets)
+    {
+        const CVec2 size1 = PanelFrameSize(corner1);
+        const CVec2 size2 = PanelFrameSize(corner2);
+        g_bgInsets = SPanelInsets{CVec2(size1.x, size1.y - 1.0f), CVec2(size2.x - 1.0f, size2.y)};
+    }
+    panel->SetFillInsets(g_bgInsets->topLeft, g_bgInsets->bottomRight);
+
+    // 5. Place and size.
+    panel->SetXY(position);
+    panel->SetWH(size);
+    return panel;
+}
+
+void ResetBGInsets()
+{
+    g_bgInsets.reset();
+}
+} // namespace UIHelpers

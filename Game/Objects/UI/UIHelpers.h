@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+
+class CNineSlice;
+class CTextureManager;
+
+// Builders of resizable panels from frames named by a common prefix. Each returns a new panel
+// that the caller owns. Main thread only.
+namespace UIHelpers
+{
+// A recessed panel from the sheet's frames prefix + "_top_left", "_top_mid", "_top_right",
+// "_mid_left", "_fill", "_mid_right", "_bottom_left", "_bottom_mid" and "_bottom_right".
+CNineSlice* CreateInset(CVec2 position, CVec2 size, CTextureManager* textures, const std::string& sheet,
+                        const std::string& prefix);
+// A page from prefix + "top", "edge", "mid" and "bottom" of the sheet and prefix + "corner_01"
+// and "corner_02" of "shared_sheet". Its fill insets come from the corners of the first call.
+CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, const std::string& sheet,
+                     const std::string& prefix);
+// Forgets the background insets, so the next CreateBG computes them again; for tests.
+void ResetBGInsets();
+} // namespace UIHelpers

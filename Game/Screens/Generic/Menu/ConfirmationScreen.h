@@ -1,0 +1,107 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
+#include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Screens/PopupScreenBase.h"
+
+class CSprite;
+class CTextObject;
+
+// The answer to a confirmation, for screens that would rather not tell buttons apart. The popup
+// owns it from Init and deletes it once it has called Yes or No.
+class IConfirmationResultAction
+{
+public:
+    virtual ~IConfirmationResultAction() = default;
+    virtual void Yes() = 0;
+    virtual void No() = 0;
+};
+
+// The confirmation's looks.
+enum eConfirmationLook : int32_t
+{
+    CONFIRMATION_LOOK_DEFAULT = 0,
+    CONFIRMATION_LOOK_IN_GAME = 1,
+    CONFIRMATION_LOOK_MAIN_MENU = 2
+};
+
+// What a confirmation asks; built from (delegate, action, title, message), the rest set by the
+// caller. The action and the sprites are handed over to the popup.
+struct SConfirmationScreenData : public IScreenData
+{
+    SConfirmationScreenData(IButtonDelegate* delegate, IConfirmationResultAction* action, std::string title,
+                            std::string message)
+        : delegate(delegate), action(action), title(std::move(title)), message(std::move(message))
+    {
+    }
+
+    IButtonDelegate* delegate = nullptr;
+    IConfirmationResultAction* action = nullptr;
+    std::string title;
+    std::string message;
+    SPRITE_ALIGNMENT messageAlignment = SPRITE_ALIGNMENT_CENTRE;
+    float wrapFactor = 0.8f; // of the panel's width
+    std::vector<CSprite*> sprites;
+    std::string yesText = "YES";
+    std::string noText = "NO";
+    std::string buttonNameSuffix; // appended to "ConfirmYes" and "ConfirmNo"
+    std::string yesButtonFile;
+    std::string noButtonFile;
+    bool noBackdrop = false;
+    CSprite* headerSprite = nullptr;
+    float scale = 1.0f;
+    bool substituteMissingGlyphs = true;
+    int32_t look = CONFIRMATION_LOOK_DEFAULT;
+};
+
+// The game's yes/no question under the name "ConfirmationScreen". Either button closes it; the
+// delegate hears the button and then the action is told Yes or No. Escape answers no; a
+// disconnect of the live match closes it without an answer.
+class CConfirmationScreen : public CPopupScreenBase, public CObserver<CDisconnectGameEvent>
+{
+public:
+    explicit CConfirmationScreen(CGameSystemPointers* pointers);
+    ~CConfirmationScreen() override;
+
+    void Init(IScreenData* data) override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    // When shown the no button acts and the answer is true; otherwise nothing and false.
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void HandleEvent(CDisconnectGameEvent* event, bool& handled) override;
+    // The screen that asked goes away: forget it and unload at once, telling no one.
+    void ClearHandlerAndUnload(IButtonDelegate* delegate);
+
+    CBaseButton* GetYesButton() const { return m_pYesButton; }
+    CBaseButton* GetNoButton() const { return m_pNoButton; }
+    CBasePositionableObject* GetContainer() const { return m_pContainer; }
+    CTextObject* GetTitleText() const { return m_pTitle; }
+    CTextObject* GetMessageText() const { return m_pMessage; }
+    CTextObject* GetYesLabel() const { return m_pYesLabel; }
+    CTextObject* GetNoLabel() const { return m_pNoLabel; }
+    bool HoldsAction() const { return m_pAction != nullptr; }
+
+private:
+    // Slides away, tells the delegate, then the action.
+    void ButtonActs(CBaseButton* button);
+
+    CBaseButton* m_pNoButton = nullptr;
+    CBaseButton* m_pYesButton = nullptr;
+    CButtonDelegateWatcher m_delegateWatcher;
+    IConfirmationResultAction* m_pAction = nullptr; // owned until told
+    CBaseButton* m_pPendingButton = nullptr;
+    std::string m_sMessage; // for the log lines
+    CBasePositionableObject* m_pContainer = nullptr;
+    CTextObject* m_pTitle = nullptr;
+    CTextObject* m_pMessage = nullptr;
+    CTextObject* m_pYesLabel = nullptr;
+    CTextObject* m_pNoLabel = nullptr;
+};
