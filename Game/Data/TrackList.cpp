@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONNumbers.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 
@@ -61,8 +62,11 @@ bool CTrackList::ParseTrackFromListJson(const JSONArray& entry, STrack& track)
 
 void CTrackList::LoadTrackDetails(CJSONWrapper& json, STrack& track)
 {
-    const JSONObject map =
-        json.ReadObject("Assets/JSON/LevelDefinitions/" + track.name + "/" + track.name + "_left.map", false);
+    // A map without its settings file keeps both defaults, quietly.
+    const std::string path = "Assets/JSON/LevelDefinitions/" + track.name + "/" + track.name + "_left.map";
+    if (json.m_pFileIO == nullptr || !json.m_pFileIO->FileExists(path, json.m_pFileIO->m_assetPolicy))
+        return;
+    const JSONObject map = json.ReadObject(path, false);
     const auto distance = [&map](const char* key, float& out)
     {
         const auto found = map.find(key);

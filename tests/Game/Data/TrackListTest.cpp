@@ -51,3 +51,14 @@ TEST(TrackList, MissingFileGivesNoTracks)
     EXPECT_TRUE(list.GetTracks().empty());
     EXPECT_FALSE(list.HasTrack("Harbour"));
 }
+
+TEST(TrackList, MapWithoutSettingsFileLogsNothing)
+{
+    CDefinitionWorld world;
+    world.Write("Assets/JSON/tracklist.json", nlohmann::json::parse(R"({"Tracks":[[0,"Lone","Lone",0,0,false]]})"));
+    CCaptureLog log;
+    CTrackList list;
+    list.ParseTracklistFile(world.fileIO.get());
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_FLOAT_EQ(list.GetTrack("Lone").path_point_distance_from_end, 80.0f);
+}
