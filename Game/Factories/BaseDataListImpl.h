@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/Crypt/Digest.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONCanonicalWriter.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
@@ -19,7 +20,7 @@ namespace BaseDataListDetail
 // Lower-case hexadecimal MD5 of the array's compact text.
 inline std::string DigestOfArray(const JSONArray& array)
 {
-    const std::string text = nlohmann::json(array).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = CJSONCanonicalWriter::Write(array);
     const std::vector<unsigned char> digest = CDigest::Compute(CDigest::MD5, text.data(), text.size());
     static const char kHex[] = "0123456789abcdef";
     std::string hex;

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONNumbers.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -17,6 +18,7 @@
 #include "Game/Objects/Game/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 #include "Game/Utilities/DefinitionNumbers.h"
 
@@ -1497,4 +1499,192 @@ bool IsProAgent(unsigned long long type, CTowerFactory* factory)
         return false;
     const std::string name = factory->FlagToString(CTowerFactory::eCategory_TowerType, type);
     return name.size() >= 3 && name.compare(name.size() - 3, 3, "Pro") == 0;
+}
+
+namespace
+{
+// A stat pair from an array of numbers; a shorter array keeps the missing element's value, and
+// anything else is treated as absent.
+void TowerModifierReadPair(const JSONObject& object, const char* key, std::pair<float, float>& pair)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->second.is_array())
+        return;
+    const JSONArray& values = found->second.get_ref<const JSONArray&>();
+    for (const JSONValue& value : values)
+    {
+        if (!value.is_number())
+            return;
+    }
+    if (values.size() > 0)
+        pair.first = NarrowJSONReal(values[0].get<double>());
+    if (values.size() > 1)
+        pair.second = NarrowJSONReal(values[1].get<double>());
+}
+
+void TowerModifierReadBools(const JSONObject& object, const char* key, std::pair<bool, bool>& pair)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->second.is_array())
+        return;
+    const JSONArray& values = found->second.get_ref<const JSONArray&>();
+    for (const JSONValue& value : values)
+    {
+        if (!value.is_boolean())
+            return;
+    }
+    if (values.size() > 0)
+        pair.first = values[0].get<bool>();
+    if (values.size() > 1)
+        pair.second = values[1].get<bool>();
+}
+
+const JSONObject* TowerModifierObject(const JSONObject& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.is_object() ? &found->second.get_ref<const JSONObject&>() : nullptr;
+}
+} // namespace
+
+void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifier* modifier,
+                                      CTowerTargetingFilter* filter)
+{
+    if (modifier == nullptr)
+        return;
+    JSON_PropertyReader reader;
+
+    // 1. The stats, only inside "Modifier".
+    if (const JSONObject* stats = TowerModifierObject(object, "Modifier"))
+    {
+        const std::pair<const char*, std::pair<float, float>*> pairs[] = {
+            {"Cost", &modifier->m_Cost},
+            {"TargetRange", &modifier->m_TargetRange},
+            {"FireDelay", &modifier->m_FireDelay},
+            {"Cooldown", &modifier->m_Cooldown},
+            {"ProjectileLifetime", &modifier->m_ProjectileLifetime},
+            {"ProjectileCutOff", &modifier->m_ProjectileCutOff},
+            {"StatusDuration", &modifier->m_StatusDuration},
+            {"StatusSpeedScale", &modifier->m_StatusSpeedScale},
+            {"WeaponTargetingArc", &modifier->m_WeaponTargetingArc},
+            {"CashPerPop", &modifier->m_CashPerPop},
+            {"Damage", &modifier->m_Damage},
+            {"MotionCurveLoops", &modifier->m_MotionCurveLoops},
+            {"AbilityCooldown", &modifier->m_AbilityCooldown},
+            {"PoppingPower", &modifier->m_PoppingPower},
+            {"DoublePierceChance", &modifier->m_DoublePierceChance},
+            {"AircraftSpeed", &modifier->m_AircraftSpeed}};
+        for (const auto& [key, pair] : pairs)
+            TowerModifierReadPair(*stats, key, *pair);
+
+        reader.m_pObject = stats;
+        unsigned int mode = 0;
+        if (reader.ReadIfExists(mode, "TargetMode", *this, eCategory_TargetMode))
+            modifier->m_TargetMode = mode;
+        TowerModifierReadBools(*stats, "CanTargetCamo", modifier->m_CanTargetCamo);
+        TowerModifierReadBools(*stats, "CanPopAllQuibs", modifier->m_CanPopAllQuibs);
+
+        JSONArray rect;
+        if (reader.ReadIfExists(rect, "PlacementRect"))
+        {
+            JSON_PropertyReader sides;
+            sides.m_pArray = &rect;
+            std::vector<double> width;
+            std::vector<double> height;
+            sides.Read(width, 0);
+            sides.Read(height, 1);
+            if (width.size() < 2 || height.size() < 2)
+                throw JSON_PropertyException("PlacementRect", "Specified array index out of bounds");
+            modifier->m_PlacementWidth = {NarrowJSONReal(width[0]), NarrowJSONReal(width[1])};
+            modifier->m_PlacementHeight = {NarrowJSONReal(height[0]), NarrowJSONReal(height[1])};
+        }
+        TowerModifierReadPair(*stats, "CollectableMoney", modifier->m_CollectableMoney);
+        TowerModifierReadBools(*stats, "IsEnabled", modifier->m_IsEnabled);
+        TowerModifierReadBools(*stats, "IsFunctionallyEnabled", modifier->m_IsFunctionallyEnabled);
+
+        // 1.1. Subtask switches, in order.
+        JSONArray subtasks;
+        if (reader.ReadIfExists(subtasks, "EnabledSubtasks"))
+        {
+            JSON_PropertyReader entries;
+            entries.m_pArray = &subtasks;
+            for (int i = 0; i < static_cast<int>(subtasks.size()); ++i)
+            {
+                JSONArray entry;
+                entries.Read(entry, i);
+                JSON_PropertyReader fields;
+                fields.m_pArray = &entry;
+                unsigned int slot = 0;
+                std::vector<int> location;
+                bool enabled = false;
+                fields.Read(slot, 0);
+                fields.Read(location, 1);
+                fields.Read(enabled, 2);
+                modifier->SetSubtaskEnabled({slot, location}, enabled);
+            }
+        }
+
+        // 1.2. Replacement graphics; a name that does not load leaves the graphic as it was.
+        CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
+        const std::pair<const char*, std::shared_ptr<CCompoundSprite>*> sprites[] = {
+            {"Display", &modifier->m_pDisplay}, {"BaseDisplay", &modifier->m_pBaseDisplay}};
+        for (const auto& [key, sprite] : sprites)
+        {
+            std::string name;
+            if (m_pTextureManager == nullptr || !reader.ReadIfExists(name, key))
+                continue;
+            if (SCompoundSprite* compound = m_pTextureManager->LoadCompound(kTowerSpriteFolder, name, true))
+                *sprite = std::make_shared<CCompoundSprite>(CVec2(0.0f, 0.0f), compound, events);
+        }
+
+        // 1.3. Active weapons replace the list.
+        JSONArray weapons;
+        if (reader.ReadIfExists(weapons, "ActiveWeapon"))
+        {
+            JSON_PropertyReader entries;
+            entries.m_pArray = &weapons;
+            std::vector<std::pair<int, bool>> active;
+            for (int i = 0; i < static_cast<int>(weapons.size()); ++i)
+            {
+                JSONArray entry;
+                entries.Read(entry, i);
+                JSON_PropertyReader fields;
+                fields.m_pArray = &entry;
+                int slot = 0;
+                bool on = false;
+                fields.Read(slot, 0);
+                fields.Read(on, 1);
+                active.emplace_back(slot, on);
+            }
+            modifier->m_ActiveWeapons = std::move(active);
+        }
+    }
+
+    // 2. The tower requirement.
+    if (const JSONObject* requirement = TowerModifierObject(object, "ActiveTowerRequirement"))
+    {
+        reader.m_pObject = requirement;
+        std::string type;
+        unsigned int count = 0;
+        reader.Read(type, "TowerType");
+        reader.Read(count, "NumRequired");
+        modifier->m_RequiredTowerType = StringToFlag(eCategory_TowerType, type);
+        modifier->m_NumRequired = count;
+    }
+
+    // 3. The targeting filter, only when one is asked for.
+    if (filter != nullptr)
+    {
+        if (const JSONObject* terms = TowerModifierObject(object, "TargetingFilter"))
+        {
+            CWeaponFactory* weapons =
+                m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
+            if (weapons != nullptr)
+            {
+                if (const JSONObject* include = TowerModifierObject(*terms, "Include"))
+                    weapons->CreateFilterTerms(*include, *filter, 0);
+                if (const JSONObject* exclude = TowerModifierObject(*terms, "Exclude"))
+                    weapons->CreateFilterTerms(*exclude, *filter, 1);
+            }
+        }
+    }
 }

@@ -17,6 +17,7 @@
 
 class CAircraft;
 class CCompoundSprite;
+class CTowerStatModifier;
 class CTowerTargetingFilter;
 class CWeapon;
 struct SSpriteInfo;
@@ -144,6 +145,9 @@ public:
     void TestTowerUnlocks(unsigned long long type);
     void ApplyPremiumModifiers(CBaseTower* tower, const std::string& name);
     void ApplyLabModifiers(CBaseTower* tower, const std::string& name);
+    // Fills a modifier (and the filter, when given) from its JSON form; absent keys leave the
+    // modifier as it was. A missing or mistyped required element throws JSON_PropertyException.
+    void ReadTowerModifier(const JSONObject& object, CTowerStatModifier* modifier, CTowerTargetingFilter* filter);
 
     // --- Upgrades ---
     // Applies the upgrade at location to the tower (or its aircraft); whether it was applied.

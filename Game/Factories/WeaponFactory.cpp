@@ -55,3 +55,8 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
 }
 
 void CWeaponFactory::CacheWeapon(CWeapon* /*weapon*/) {}
+
+void CWeaponFactory::CreateFilterTerms(const JSONObject& /*object*/, CTowerTargetingFilter& /*filter*/,
+                                       unsigned int /*mode*/)
+{
+}

@@ -15,6 +15,8 @@ struct SWeaponInfo
 // Weapon definitions by file name (tower type, a slash, weapon name and ".weapon"), and the
 // weapons built from them. So far a definition is any file with content, and an upgrade patch
 // only counts the task patches it carries.
+class CTowerTargetingFilter;
+
 class CWeaponFactory : public CBaseFactory<SWeaponInfo, CWeapon>, public CFlagStringConvertor
 {
 public:
@@ -37,4 +39,7 @@ public:
     void ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path);
     // Builds the weapon's tasks once so their assets are cached, and drops them.
     void CacheWeapon(CWeapon* weapon);
+    // Reads filter terms into a tower filter; mode 0 include, 1 exclude. Tower filters take no
+    // terms yet, so nothing is read.
+    void CreateFilterTerms(const JSONObject& object, CTowerTargetingFilter& filter, unsigned int mode);
 };

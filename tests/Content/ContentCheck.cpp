@@ -36,7 +36,17 @@
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/DataHash.h"
+#include "Game/Data/TrackList.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GameSetupFactory.h"
+#include "Game/Factories/LabFactory.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Managers/HintsManager.h"
+#include "Game/Objects/Rounds/Round.h"
+#include "Game/Objects/Rules/GameRules.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/QuibFactory.h"
@@ -735,6 +745,108 @@ void CContentCheck::CheckDefinitions()
                    }
                });
     }
+
+    CheckGameModes(bag);
+}
+
+void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
+{
+    const std::string modeFolder = "Assets/JSON/GameModeDefinitions/";
+    CRuleSetDataList ruleSets;
+    bag.m_pRuleSetDataList = &ruleSets;
+
+    // Rule sets from their folder, with "Default" among them.
+    Logged(std::string(CRuleSetDataList::kFolder) + "CacheList.json",
+           [&] { ruleSets.ApplyServerSettings(JSONObject(), &bag); });
+    if (ruleSets.GetInfo(std::string("Default"), false) == nullptr)
+        Problem(std::string(CRuleSetDataList::kFolder) + "CacheList.json", "gives no \"Default\" rule set");
+
+    // Every mode layered on the default mode, as a side sets up; every round file they name.
+    std::set<std::string> roundFiles;
+    for (const std::string& file : FilesBelow(modeFolder, ".mode"))
+    {
+        const std::string path = file.substr(modeFolder.size());
+        CGameRuleFactory rules;
+        CGameSetupFactory setups;
+        rules.SetGameSystemPointers(&bag);
+        setups.SetGameSystemPointers(&bag);
+        Logged(file,
+               [&]
+               {
+                   rules.m_pBaseInfo = rules.GetInfo("Default/Default.mode");
+                   setups.m_pBaseInfo = setups.GetInfo("Default/Default.mode");
+                   rules.GetInfo(path);
+                   if (const SGameSetup* setup = setups.GetInfo(path))
+                       roundFiles.insert(setup->RoundFiles.begin(), setup->RoundFiles.end());
+               });
+    }
+    CGameRules defaultRules;
+    bag.m_pGameRules = &defaultRules;
+    for (const std::string& name : roundFiles)
+    {
+        CRoundFactory rounds;
+        rounds.SetGameSystemPointers(&bag);
+        Logged(modeFolder + name,
+               [&]
+               {
+                   std::vector<SRoundInfo>* list = rounds.GetInfo(name);
+                   for (uint32_t round = 10; round <= 42; ++round)
+                   {
+                       rounds.m_CurrentRound = round;
+                       std::unique_ptr<CRound> built(rounds.Instantiate(list));
+                       if (built == nullptr || built->GetWaves().empty() || built->GetRBE() == 0)
+                           Problem(modeFolder + name, "has no round " + std::to_string(round) + " with quibs");
+                   }
+               });
+    }
+
+    // Send sets: one readable file per type.
+    CQuibSetFactory sets;
+    sets.SetGameSystemPointers(&bag);
+    for (unsigned int bit = 1; bit < 26; ++bit)
+    {
+        const std::string file = "Assets/JSON/QuibSetDefinitions/" + sets.FlagToString(0, 1u << bit) + ".quibset";
+        Logged(file,
+               [&]
+               {
+                   const SQuibSetInfo* set = sets.GetQuibSetInfo(1u << bit);
+                   if (set == nullptr || set->Type != (1u << bit) || set->QuibType == 0 || set->Quantity == 0 ||
+                       set->UnlockRound == 0)
+                       Problem(file, "does not read to its end");
+               });
+    }
+
+    // Labs, hints and the track list.
+    CLabFactory labs;
+    labs.SetGameSystemPointers(&bag);
+    CJSONWrapper json(m_pFileIO.get());
+    for (const std::string& name : CacheListOf(json, "Assets/JSON/LabDefinitions/"))
+        Logged("Assets/JSON/LabDefinitions/" + name, [&] { labs.GetInfo(name); });
+    Logged("Assets/JSON/hints.json",
+           [&]
+           {
+               CHintsManager* hints = CHintsManager::Instance();
+               hints->SetGamePointers(&bag);
+               try
+               {
+                   hints->BuildCache();
+               }
+               catch (const JSON_PropertyException& error)
+               {
+                   Problem("Assets/JSON/hints.json", error.what());
+               }
+               CHintsManager::DestroyInstance();
+           });
+    Logged("Assets/JSON/tracklist.json",
+           [&]
+           {
+               CTrackList tracks;
+               tracks.ParseTracklistFile(m_pFileIO.get());
+               if (tracks.GetTracks().empty())
+                   Problem("Assets/JSON/tracklist.json", "lists no track");
+           });
+    bag.m_pGameRules = nullptr;
+    bag.m_pRuleSetDataList = nullptr;
 }
 
 // --- Archive and digest ---

@@ -12,6 +12,8 @@ class OSXFileIO;
 // Loads a content pack (a folder holding "Assets/") through the engine's own readers and lists
 // every problem, each starting with the file it is about. A line the engine logs while loading
 // a file is a problem of that file.
+class CGameSystemPointers;
+
 class CContentCheck
 {
 public:
@@ -58,6 +60,9 @@ public:
     // nothing logged and reads to its end; the names they give each other resolve; every tower
     // builds at every upgrade combination it allows.
     void CheckDefinitions();
+    // Every game mode layers on the default mode and its round files define rounds 10 to 42;
+    // rule sets, send sets, labs, hints and the track list load, all with nothing logged.
+    void CheckGameModes(CGameSystemPointers& bag);
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();

@@ -1,0 +1,25 @@
+#include "Game/Objects/Rounds/Round.h"
+
+#include <algorithm>
+
+#include "Game/Objects/Waves/QuibWave.h"
+
+CRound::CRound() = default;
+
+CRound::~CRound() = default;
+
+void CRound::AddWave(CQuibWave* wave, unsigned int rbe)
+{
+    if (wave == nullptr)
+        return;
+    m_Waves.emplace_back(wave);
+    m_RBE += rbe;
+}
+
+float CRound::GetDuration() const
+{
+    float duration = 0.0f;
+    for (const std::unique_ptr<CQuibWave>& wave : m_Waves)
+        duration = std::max(duration, wave->GetInfo().StartTime + wave->GetInfo().Duration);
+    return duration;
+}

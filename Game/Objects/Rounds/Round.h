@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CQuibWave;
+
+// One round: its waves with their RBE, and its hint.
+class CRound
+{
+public:
+    CRound();
+    virtual ~CRound();
+    CRound(const CRound&) = delete;
+    CRound& operator=(const CRound&) = delete;
+
+    // Takes the wave; its RBE adds to the round's.
+    void AddWave(CQuibWave* wave, unsigned int rbe);
+
+    const std::vector<std::unique_ptr<CQuibWave>>& GetWaves() const { return m_Waves; }
+    uint32_t GetRBE() const { return m_RBE; }
+    // Seconds until the last wave's last quib.
+    float GetDuration() const;
+
+    std::string m_Hint;
+
+private:
+    std::vector<std::unique_ptr<CQuibWave>> m_Waves;
+    uint32_t m_RBE = 0;
+};
