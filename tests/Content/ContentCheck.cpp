@@ -58,6 +58,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/DefinitionFactories.h"
 
 namespace fs = std::filesystem;
 
@@ -613,29 +614,11 @@ void CContentCheck::CheckDefinitions()
            [&] { textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false); });
 
     // The game's definition factories over one pointer bag, as content loading sets them up.
-    CGameSystemPointers bag{IBasePointers()};
-    bag.m_pFileIO = m_pFileIO.get();
-    bag.m_pTextureManager = &textures;
-    CWeaponFactory weapons;
-    CUpgradeFactory upgrades;
-    CQuibFactory quibs;
-    CTowerFactory towers;
-    CAircraftManager aircraft;
-    bag.m_pWeaponFactory = &weapons;
-    bag.m_pUpgradeFactory = &upgrades;
-    bag.m_pQuibFactory = &quibs;
-    bag.m_pTowerFactory = &towers;
-    bag.m_pAircraftManager = &aircraft;
-    // The bag only lends what is above; it forgets it before any of it goes.
-    struct SLent
-    {
-        CGameSystemPointers& bag;
-        ~SLent() { bag.Nullify(); }
-    } lent{bag};
-    weapons.SetGameSystemPointers(&bag);
-    upgrades.SetGameSystemPointers(&bag);
-    quibs.SetGameSystemPointers(&bag);
-    towers.SetGameSystemPointers(&bag);
+    SDefinitionFactories factories(m_pFileIO.get(), &textures);
+    CWeaponFactory& weapons = factories.weapons;
+    CUpgradeFactory& upgrades = factories.upgrades;
+    CQuibFactory& quibs = factories.quibs;
+    CTowerFactory& towers = factories.towers;
     CJSONWrapper json(m_pFileIO.get());
     const auto exists = [&](const std::string& file) { return m_pFileIO->FileExists(file, m_pFileIO->m_assetPolicy); };
 
@@ -746,7 +729,7 @@ void CContentCheck::CheckDefinitions()
                });
     }
 
-    CheckGameModes(bag);
+    CheckGameModes(factories.bag);
 }
 
 void CContentCheck::CheckGameModes(CGameSystemPointers& bag)

@@ -15,6 +15,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "tests/Support/DefinitionFactories.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -25,28 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteResource("Assets/JSON/QuibDefinitions/Red.quib", data, size);
 
     OSXFileIO files;
-    CGameSystemPointers bag{IBasePointers()};
-    bag.m_pFileIO = &files;
-    CWeaponFactory weapons;
-    CUpgradeFactory upgrades;
-    CQuibFactory quibs;
-    CTowerFactory towers;
-    CAircraftManager aircraft;
-    bag.m_pWeaponFactory = &weapons;
-    bag.m_pUpgradeFactory = &upgrades;
-    bag.m_pQuibFactory = &quibs;
-    bag.m_pTowerFactory = &towers;
-    bag.m_pAircraftManager = &aircraft;
-    // The bag only lends what is above; it forgets it before any of it goes.
-    struct SLent
-    {
-        CGameSystemPointers& bag;
-        ~SLent() { bag.Nullify(); }
-    } lent{bag};
-    weapons.SetGameSystemPointers(&bag);
-    upgrades.SetGameSystemPointers(&bag);
-    quibs.SetGameSystemPointers(&bag);
-    towers.SetGameSystemPointers(&bag);
+    SDefinitionFactories factories(&files);
+    CUpgradeFactory& upgrades = factories.upgrades;
+    CQuibFactory& quibs = factories.quibs;
+    CTowerFactory& towers = factories.towers;
 
     // A quib and the children it releases.
     if (CQuib* quib = quibs.Construct("Red.quib"))

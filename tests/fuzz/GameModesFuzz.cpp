@@ -21,6 +21,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "tests/Support/DefinitionFactories.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -31,21 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteResource("Assets/JSON/LabDefinitions/Fuzz.lab", data, size);
 
     OSXFileIO files;
-    CGameSystemPointers bag{IBasePointers()};
-    bag.m_pFileIO = &files;
-    CQuibFactory quibs;
-    CTowerFactory towers;
+    SDefinitionFactories factories(&files);
+    CGameSystemPointers& bag = factories.bag;
     CRuleSetDataList ruleSets;
-    bag.m_pQuibFactory = &quibs;
-    bag.m_pTowerFactory = &towers;
     bag.m_pRuleSetDataList = &ruleSets;
-    struct SLent
-    {
-        CGameSystemPointers& bag;
-        ~SLent() { bag.Nullify(); }
-    } lent{bag};
-    quibs.SetGameSystemPointers(&bag);
-    towers.SetGameSystemPointers(&bag);
 
     // The bytes as server settings too: their "gameRules" and "ruleSets".
     const nlohmann::json parsed = nlohmann::json::parse(data, data + size, nullptr, false);
