@@ -53,18 +53,8 @@ template <typename T> void BagDeleteField(T*& field)
 // Hands a factory the bag and the bag's file access and texture manager.
 template <typename Factory> void BagSetFactoryPointers(Factory* factory, CGameSystemPointers* bag)
 {
-    if (!factory)
-        return;
-    if constexpr (requires { factory->SetGameSystemPointers(bag); })
-    {
+    if (factory)
         factory->SetGameSystemPointers(bag);
-    }
-    else
-    {
-        factory->m_pGamePointers = bag;
-        factory->m_pFileIO = bag->m_pFileIO;
-        factory->m_pTextureManager = bag->m_pTextureManager;
-    }
 }
 } // namespace
 

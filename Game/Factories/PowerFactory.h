@@ -15,6 +15,9 @@ public:
     CPowerFactory(const CPowerFactory&) = delete;
     CPowerFactory& operator=(const CPowerFactory&) = delete;
 
+    // Takes the bag and its file access and texture manager, as every definition factory does.
+    void SetGameSystemPointers(CGameSystemPointers* pointers);
+
     CGameSystemPointers* m_pGamePointers = nullptr;
     CBaseFileIO* m_pFileIO = nullptr;
     CTextureManager* m_pTextureManager = nullptr;

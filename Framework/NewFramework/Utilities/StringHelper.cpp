@@ -5,13 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <utf8.h>
-#include <zlib.h>
-
-#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
-
 #include <algorithm>
 #include <vector>
+
+#include <utf8.h>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
