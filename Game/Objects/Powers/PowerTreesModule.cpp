@@ -4,13 +4,13 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 
+#include "BuildInfo.h"
+
 namespace
 {
-// Deployment values: the keys of the blobs written before and from module version 4.
-constexpr CSaveModule::Key c_PowerTreesKeyBefore4 = {0x70, 0x6f, 0x77, 0x65, 0x72, 0x2d, 0x74, 0x72,
-                                                     0x65, 0x65, 0x73, 0x2d, 0x6f, 0x6c, 0x64, 0x21};
-constexpr CSaveModule::Key c_PowerTreesKeyFrom4 = {0x70, 0x6f, 0x77, 0x65, 0x72, 0x2d, 0x74, 0x72,
-                                                   0x65, 0x65, 0x73, 0x2d, 0x6e, 0x65, 0x77, 0x21};
+// Build settings: the keys of the blobs written before and from module version 4.
+constexpr CSaveModule::Key c_PowerTreesKeyBefore4 = CSaveModule::KeyFromHex(KESH5_POWER_TREES_KEY_OLD);
+constexpr CSaveModule::Key c_PowerTreesKeyFrom4 = CSaveModule::KeyFromHex(KESH5_POWER_TREES_KEY);
 } // namespace
 
 CPowerTreesModule::CPowerTreesModule() : CSaveModule("power_trees") {}

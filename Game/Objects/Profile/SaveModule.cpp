@@ -14,11 +14,12 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Utilities/Crypt/AES.h"
 
+#include "BuildInfo.h"
+
 namespace
 {
-// The key of modules that do not choose their own. A deployment value: replace it per build.
-constexpr CSaveModule::Key c_SaveModuleDefaultKey = {0x6b, 0x65, 0x73, 0x68, 0x35, 0x2d, 0x6d, 0x6f,
-                                                     0x64, 0x75, 0x6c, 0x65, 0x2d, 0x6b, 0x65, 0x79};
+// The key of modules that do not choose their own: a build setting.
+constexpr CSaveModule::Key c_SaveModuleDefaultKey = CSaveModule::KeyFromHex(KESH5_SAVE_MODULE_KEY);
 constexpr size_t c_SaveModuleDataLength = 17; // the module version and the 16 IV bytes
 
 // Reads one integer member of the blob; a missing or mistyped one fails the load.

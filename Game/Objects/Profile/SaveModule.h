@@ -35,6 +35,28 @@ public:
     static IV generate_iv();
     // AES-128-CTR in place; enciphers and deciphers alike.
     static void xcrypt(const Key& key, const IV& iv, std::string& bytes);
+    // A key from its 32 hex digits, as the build's settings give it; anything else stops the build.
+    static consteval Key KeyFromHex(const char* hex)
+    {
+        Key key{};
+        for (size_t i = 0; i < 32; ++i)
+        {
+            const char c = hex[i];
+            int nibble = -1;
+            if (c >= '0' && c <= '9')
+                nibble = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                nibble = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                nibble = c - 'A' + 10;
+            if (nibble < 0)
+                throw "a save-module key must be 32 hexadecimal digits";
+            key[i / 2] = static_cast<uint8_t>(key[i / 2] << 4 | nibble);
+        }
+        if (hex[32] != '\0')
+            throw "a save-module key must be 32 hexadecimal digits";
+        return key;
+    }
 
 protected:
     CSaveModule(const CSaveModule&) = default;

@@ -131,6 +131,41 @@ TEST_F(SaveModuleTest, PowerTreesBlobHasItsVersionAndFreshVectorAndRoundTrips)
     }
 }
 
+TEST_F(SaveModuleTest, KeysAreReadFromTheirHexDigits)
+{
+    constexpr CSaveModule::Key lower = CSaveModule::KeyFromHex("000102030405060708090a0b0c0d0e0f");
+    constexpr CSaveModule::Key upper = CSaveModule::KeyFromHex("F0E1D2C3B4A5968778695A4B3C2D1E0F");
+    EXPECT_EQ(lower, (CSaveModule::Key{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(upper, (CSaveModule::Key{0xf0, 0xe1, 0xd2, 0xc3, 0xb4, 0xa5, 0x96, 0x87, 0x78, 0x69, 0x5a, 0x4b, 0x3c,
+                                       0x2d, 0x1e, 0x0f}));
+}
+
+// Blobs enciphered outside the game with the build's default keys: a save written by an earlier
+// build must keep loading, so the keys (and their reading from the settings) must not drift.
+TEST_F(SaveModuleTest, PowerTreesBlobsOfEarlierBuildsStillLoad)
+{
+    struct SCase
+    {
+        int moduleVersion;
+        const char* internal;
+    };
+    const SCase cases[] = {
+        {3, "aYQnJSOkaooCh8c4W85djc2K"}, // the key before version 4
+        {5, "kMbT9uOAa5ujLJxALu1BHVqw"}, // the key from version 4
+    };
+    for (const SCase& item : cases)
+    {
+        SCOPED_TRACE(item.moduleVersion);
+        nlohmann::json data = nlohmann::json::array({item.moduleVersion});
+        for (int i = 0; i < 16; ++i)
+            data.push_back(i);
+        const nlohmann::json saved = {{"power_trees", {{"version", 1}, {"data", data}, {"internal", item.internal}}}};
+        CPowerTreesModule module;
+        EXPECT_TRUE(module.Load(saved));
+        EXPECT_EQ(module.GetState(), R"({"xp":{"fire":12}})");
+    }
+}
+
 TEST_F(SaveModuleTest, TheStoredModuleVersionChoosesTheKeyAndIsPassedOn)
 {
     CTestModule writer;
