@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
@@ -51,6 +52,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CConfirmationScreen(pointers);
     if (name == "InputBlockScreen")
         return new CInputBlockScreen(pointers);
+    if (name == "InfoBoxPopUp")
+        return new CInfoBoxPopUp(pointers);
     return nullptr;
 }
 } // namespace
