@@ -5,6 +5,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
@@ -55,6 +56,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CInputBlockScreen(pointers);
     if (name == "InfoBoxPopUp")
         return new CInfoBoxPopUp(pointers);
+    if (name == "RuleSetInfoScreen")
+        return new CRuleSetPopup(pointers);
     if (name == "TipsPopup")
         return new CTipsScreen(pointers);
     return nullptr;
