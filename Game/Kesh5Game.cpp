@@ -1,6 +1,7 @@
 #include "Game/Kesh5Game.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/AdServer/AdManager.h"
@@ -62,6 +63,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/HintsManager.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
@@ -256,9 +258,19 @@ bool CKesh5Game::LoadContent()
     bag->m_pProfileSkins = new CProfileSkinDataList();
     bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
 
-    // 14. The track list.
+    // 14. The track list, and the hints and tips.
     bag->m_pTrackList = new CTrackList();
     bag->m_pTrackList->ParseTracklistFile(m_pFileIO);
+    CHintsManager::Instance()->SetGamePointers(bag);
+    try
+    {
+        CHintsManager::Instance()->BuildCache();
+    }
+    catch (const std::runtime_error& error)
+    {
+        // A broken hints file leaves the tips read so far; the game goes on without the rest.
+        LOG_ERROR("Assets/JSON/hints.json: %s", error.what());
+    }
 
     // 15. The application's tween sequencer.
     m_pTransitionHelper = new CTransitionHelper(m_pTransitions, "Application", m_pEventManager);

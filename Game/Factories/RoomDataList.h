@@ -1,11 +1,42 @@
 #pragma once
 
-// The arena rooms, from the server settings.
-class CRoomDataList
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Factories/BaseDataList.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+
+class CBasePositionableObject;
+class CGameSystemPointers;
+
+// One arena room: so far what the rules popup reads of it.
+struct RoomInfo
+{
+    std::string name;
+    std::set<std::string> roomTypes; // "Club" marks a club room
+    int32_t gameMode = 0;            // Assault 0, Defense 1, Arena 2, CardBattle 3, Training 4, Sandbox 5
+    std::string ruleSet;             // a name of the rule-set list
+    std::vector<std::string> additionalRules;
+
+    bool IsClubRoom() const { return roomTypes.count("Club") != 0; }
+    // Builds the room's rules into the parent: the rule set's icon, then one line per card entry
+    // (its in-game entries when inGame is set) with its icon and text, leaving out the entries
+    // that the room's game mode or additional rules rule out.
+    void CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
+                        bool tournament) const;
+};
+
+// The arena rooms, from the "Rooms" array of the server settings, keyed by "name".
+class CRoomDataList : public CBaseDataList<RoomInfo>
 {
 public:
-    CRoomDataList() = default;
-    virtual ~CRoomDataList();
+    CRoomDataList();
+    ~CRoomDataList() override;
     CRoomDataList(const CRoomDataList&) = delete;
     CRoomDataList& operator=(const CRoomDataList&) = delete;
+
+protected:
+    RoomInfo* Create(const JSONObject& object, unsigned int index) override;
 };

@@ -3,7 +3,10 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
@@ -51,6 +54,12 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CConfirmationScreen(pointers);
     if (name == "InputBlockScreen")
         return new CInputBlockScreen(pointers);
+    if (name == "InfoBoxPopUp")
+        return new CInfoBoxPopUp(pointers);
+    if (name == "RuleSetInfoScreen")
+        return new CRuleSetPopup(pointers);
+    if (name == "TipsPopup")
+        return new CTipsScreen(pointers);
     return nullptr;
 }
 } // namespace

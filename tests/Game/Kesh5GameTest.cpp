@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -34,6 +37,7 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Managers/HintsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Settings/LocalSettings.h"
 #include "tests/Support/CaptureLog.h"
@@ -95,6 +99,7 @@ protected:
     void TearDown() override
     {
         game.reset();
+        CHintsManager::DestroyInstance();
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();
         BRManager::ResetForTests();
@@ -192,6 +197,26 @@ TEST_F(Kesh5GameTest, StartsOverTheShippedPackAndReachesTheFirstScreenWithoutErr
     Quit();
     EXPECT_TRUE(Errors(log.lines).empty()) << Errors(log.lines).front();
     EXPECT_TRUE(platform.alerts.empty());
+}
+
+TEST_F(Kesh5GameTest, TheStartedGameHasTheShippedHintsAndTips)
+{
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+    std::ifstream file(fs::path(KESH5_RESOURCE_DIR) / "Assets/JSON/hints.json");
+    const nlohmann::json hints = nlohmann::json::parse(file);
+    const nlohmann::json& tips = hints.at("Tips");
+    ASSERT_FALSE(tips.empty());
+
+    const CHintsManager* manager = CHintsManager::Instance();
+    ASSERT_EQ(manager->GetTipCount(), tips.size());
+    for (size_t i = 0; i < tips.size(); ++i)
+    {
+        EXPECT_EQ(manager->GetTipTitleForID(static_cast<unsigned>(i)), tips[i].at(2).get<std::string>()) << i;
+        EXPECT_EQ(manager->GetTipForID(static_cast<unsigned>(i)), tips[i].at(1).get<std::string>()) << i;
+    }
+    for (const nlohmann::json& hint : hints.at("Hints"))
+        EXPECT_EQ(manager->GetHintForRound(hint.at(0).get<unsigned>()), hint.at(1).get<std::string>());
+    Quit();
 }
 
 TEST_F(Kesh5GameTest, APackWithoutItsArchiveIsReportedOnceAndShutsDownCleanly)

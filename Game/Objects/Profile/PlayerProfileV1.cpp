@@ -91,6 +91,20 @@ void CPlayerProfileV1::FillStarterUnlocks()
     }
 }
 
+bool CPlayerProfileV1::HasSeenRuleSet(const std::string& key) const
+{
+    return std::find(ViewedRuleSet.begin(), ViewedRuleSet.end(), key) != ViewedRuleSet.end();
+}
+
+void CPlayerProfileV1::SetSeenRuleSet(const std::string& key, bool seen)
+{
+    const auto found = std::find(ViewedRuleSet.begin(), ViewedRuleSet.end(), key);
+    if (seen && found == ViewedRuleSet.end())
+        ViewedRuleSet.push_back(key);
+    else if (!seen && found != ViewedRuleSet.end())
+        ViewedRuleSet.erase(found);
+}
+
 void CPlayerProfileV1::UnlockTower(unsigned long long towerType, bool /*silent*/)
 {
     if (std::find(UnlockedTowers.begin(), UnlockedTowers.end(), towerType) == UnlockedTowers.end())

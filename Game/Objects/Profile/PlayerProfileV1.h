@@ -138,6 +138,10 @@ public:
     void UnlockTowerUpgrade(unsigned long long towerType, uint32_t tier);
     void SetCurrentPlayedInfo(const std::string& id, const PlayedInfo& info) { CurrentPlayedInfo[id] = info; }
     void ClearDeck(size_t index);
+    // The rule sets whose rules popup the player turned off, by "name_version" ("ViewedRuleSet").
+    bool HasSeenRuleSet(const std::string& key) const;
+    // Seen adds the key when absent; not seen removes it.
+    void SetSeenRuleSet(const std::string& key, bool seen);
     void UpdateCardUnlockProgress() {}
     void SetupDefaultDecks() {}
 

@@ -20,6 +20,8 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
@@ -176,6 +178,20 @@ protected:
     }
 
     size_t TapsPlayed() const { return sounds.played.size(); }
+
+    // What the screen asked for has loaded (nothing headless loads sheets or font pages), so the
+    // screen tree can close it.
+    void FinishAssetLoads(CBaseScreen* screen)
+    {
+        for (const auto& [type, entries] : screen->GetAssetBag()->GetUsedAssets())
+        {
+            for (const auto& [name, entry] : entries)
+            {
+                if (CTexture* texture = textures->GetTextureHandlePtr(entry.texture))
+                    screen->GetAssetBag()->TextureEvent(TEXTURE_LOADED, texture);
+            }
+        }
+    }
 
     CTempDir sfxFolder;
     std::unique_ptr<OSXFileIO> sfxFiles;

@@ -8,6 +8,9 @@
 
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
@@ -82,6 +85,30 @@ TEST_F(ScreensTest, CommonPopupsAreRegisteredUnderTheirNames)
         auto confirmation = Get("ConfirmationScreen", paradigm);
         ASSERT_NE(dynamic_cast<CConfirmationScreen*>(confirmation.get()), nullptr) << paradigm;
         EXPECT_EQ(confirmation->GetName(), "ConfirmationScreen");
+    }
+}
+
+TEST_F(ScreensTest, TheInformationTipsAndRulesPopupsAreCommonScreens)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* ownName;
+    };
+    // The rules popup answers to its registry name but carries a name of its own.
+    const SCase cases[] = {
+        {"InfoBoxPopUp", "InfoBoxPopUp"}, {"TipsPopup", "TipsPopup"}, {"RuleSetInfoScreen", "RuleSetPopup"}};
+    for (int paradigm : {0, 1, 2})
+    {
+        for (const SCase& c : cases)
+        {
+            auto screen = Get(c.name, paradigm);
+            ASSERT_NE(screen, nullptr) << c.name << paradigm;
+            EXPECT_EQ(screen->GetName(), c.ownName);
+        }
+        EXPECT_NE(dynamic_cast<CInfoBoxPopUp*>(Get("InfoBoxPopUp", paradigm).get()), nullptr);
+        EXPECT_NE(dynamic_cast<CTipsScreen*>(Get("TipsPopup", paradigm).get()), nullptr);
+        EXPECT_NE(dynamic_cast<CRuleSetPopup*>(Get("RuleSetInfoScreen", paradigm).get()), nullptr);
     }
 }
 

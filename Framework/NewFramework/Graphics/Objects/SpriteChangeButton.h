@@ -28,6 +28,8 @@ public:
     void SetPressedSpriteInfo(SSpriteInfo* frame);
 
     int GetClickSoundId() const { return m_iClickSound; }
+    SSpriteInfo* GetNormalSpriteInfo() const { return m_pNormalFrame; }
+    SSpriteInfo* GetDisabledSpriteInfo() const { return m_pDisabledFrame; }
 
 private:
     static int LookUpSound(const std::string& name);
