@@ -89,7 +89,8 @@ void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, 
                     handleSigned(request, response,
                                  [&](const nlohmann::json& data, const std::string& session)
                                  { return Load(data, sessionUser(session), tag, notModified); });
-                    if (notModified && response.status == 200)
+                    // The status stays unset (-1) until the server fills in 200 itself.
+                    if (notModified && (response.status == -1 || response.status == 200))
                     {
                         response.status = 304;
                         response.body.clear();
@@ -100,6 +101,12 @@ void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, 
     server.Get(R"(/public/(.+))", [this](const httplib::Request& request, httplib::Response& response)
                { ServePublic(request, response); });
 
+    server.Get("/_double/public/requests",
+               [this](const httplib::Request&, httplib::Response& response)
+               {
+                   std::lock_guard<std::mutex> lock(m_mutex);
+                   response.set_content(m_publicRequests.dump(), "application/json");
+               });
     server.Post("/_double/storage/set",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
@@ -221,6 +228,7 @@ void CFileStore::Clear()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stored.clear();
     m_public.clear();
+    m_publicRequests = nlohmann::json::array();
 }
 
 void CFileStore::ServePublic(const httplib::Request& request, httplib::Response& response)
@@ -230,6 +238,10 @@ void CFileStore::ServePublic(const httplib::Request& request, httplib::Response&
     std::string etag;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        nlohmann::json headers = nlohmann::json::object();
+        for (const auto& [name, value] : request.headers)
+            headers[name] = value;
+        m_publicRequests.push_back({{"method", request.method}, {"path", request.path}, {"headers", headers}});
         auto raw = m_public.find(path);
         if (raw != m_public.end())
         {

@@ -33,6 +33,8 @@ class Server;
 // Control routes for tests: "/_double/storage/set" {"owner","filename","text"} replaces a stored
 // file (as if saved from elsewhere); "/_double/public/set" {"path","body"} puts a raw public
 // file, {"path","signedData"} one wrapped in a signed reply envelope; {"path"} alone removes it.
+// "/_double/public/requests" lists the public host's requests, oldest first, as objects of
+// method, path and headers.
 class CFileStore
 {
 public:
@@ -73,5 +75,6 @@ private:
     std::mutex m_mutex;                          // guards everything below
     std::map<std::string, SStoredFile> m_stored; // by "<owner>/<filename>"
     std::map<std::string, SStoredFile> m_public; // raw public files by path
+    nlohmann::json m_publicRequests = nlohmann::json::array();
     uint64_t m_uNextTag = 1;
 };
