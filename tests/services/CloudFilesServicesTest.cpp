@@ -482,3 +482,77 @@ TEST_F(CloudFilesServicesTest, SettingsCopyChangedOnDiskIsNeverUsed)
     EXPECT_FALSE(settings->HasCachedData());
     EXPECT_TRUE(settings->GetData("a", true) == 1) << "the current settings stay";
 }
+
+TEST_F(CloudFilesServicesTest, UploadsOfABusyFileWaitAndOnlyTheNewestIsSent)
+{
+    StartGame();
+    SignIn();
+    SDone first;
+    SDone superseded[2];
+    SDone newest;
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload("q.json", "v1", BRFILE_PRIVATE, Record(first), nullptr, true));
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload("q.json", "v2", BRFILE_PRIVATE, Record(superseded[0]), nullptr, true));
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload("q.json", "v3", BRFILE_PRIVATE, Record(superseded[1]), nullptr, true));
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload("q.json", "v4", BRFILE_PRIVATE, Record(newest), nullptr, true));
+    EXPECT_TRUE(Client()->HasQueuedUpload("q.json"));
+    ASSERT_TRUE(RunUntil(first));
+    ASSERT_TRUE(RunUntil(newest));
+    EXPECT_FALSE(first.error.has_value());
+    EXPECT_FALSE(newest.error.has_value());
+    EXPECT_FALSE(superseded[0].called);
+    EXPECT_FALSE(superseded[1].called);
+    EXPECT_FALSE(Client()->HasQueuedUpload("q.json"));
+    std::vector<std::string> paths;
+    for (const nlohmann::json& seen : Requests())
+        paths.push_back(seen["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/storage/load", "/storage/save", "/storage/load", "/storage/save"}));
+    EXPECT_EQ(ReadCache(LocalPath("q.json")), "v4");
+}
+
+TEST_F(CloudFilesServicesTest, CheckWithoutUploadSendsNothingWhenThereIsNoConflict)
+{
+    StartGame();
+    SignIn();
+    SDone done;
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload("c.json", "x", BRFILE_PRIVATE, Record(done), nullptr, false));
+    ASSERT_TRUE(RunUntil(done));
+    EXPECT_FALSE(done.success) << "the header check found no server copy";
+    EXPECT_FALSE(done.error.has_value());
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0]["path"], "/storage/load");
+    EXPECT_FALSE(CacheFileExists(LocalPath("c.json")));
+}
+
+TEST_F(CloudFilesServicesTest, AnswerGivenLateOrTwiceChangesNothing)
+{
+    StartGame();
+    SignIn();
+    SDone first;
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload("late.json", "first", BRFILE_PRIVATE, Record(first), nullptr, true));
+    ASSERT_TRUE(RunUntil(first));
+    ASSERT_TRUE(Control("/_double/storage/set", {{"owner", UserID()}, {"filename", "late.json"}, {"text", "theirs"}}));
+
+    std::function<void(int)> resolve;
+    SDone done;
+    ASSERT_TRUE(BRFileClient::s_Instance.Upload(
+        "late.json", "mine", BRFILE_PRIVATE, Record(done),
+        [&resolve](const std::string&, const std::string&, const std::string&, std::function<void(int)> answer)
+        { resolve = std::move(answer); },
+        true));
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&resolve] { return static_cast<bool>(resolve); }));
+    EXPECT_FALSE(done.called) << "the transfer waits for the answer";
+    EXPECT_EQ(Client()->GetRunningTransferCount(), 1u);
+
+    // The player answers later, from the frame.
+    resolve(BRCONFLICT_KEEP_LOCAL);
+    ASSERT_TRUE(RunUntil(done));
+    EXPECT_FALSE(done.error.has_value());
+    const size_t sent = Requests().size();
+
+    // Answering again, after the transfer and its tree are gone, does nothing.
+    resolve(BRCONFLICT_TAKE_SERVER);
+    BRFileClient::ResetForTests();
+    resolve(BRCONFLICT_TAKE_SERVER);
+    EXPECT_EQ(Requests().size(), sent);
+    EXPECT_EQ(ReadCache(LocalPath("late.json")), "mine");
+}
