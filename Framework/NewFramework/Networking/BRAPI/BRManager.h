@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 
+class BRCrossPromo;
 class BRModules;
 class CBaseFileIO;
 class CEventManager;
@@ -54,6 +55,8 @@ public:
     BRSession* GetSessionModule();
     BRModules* GetModules() { return m_pModules.get(); }
     SBRManagerBlackboard* GetBlackboard() { return m_pBlackboard.get(); }
+    // The cross promotion, created by Initialise; null before.
+    BRCrossPromo* GetCrossPromo() { return m_pCrossPromo.get(); }
     CBaseFileIO* GetFileIO() { return m_pFileIO; }
 
     // --- Identity ---
@@ -102,4 +105,5 @@ private:
     std::unique_ptr<BRSession> m_pSession;
     std::unique_ptr<BRModules> m_pModules;
     std::unique_ptr<SBRManagerBlackboard> m_pBlackboard;
+    std::unique_ptr<BRCrossPromo> m_pCrossPromo;
 };

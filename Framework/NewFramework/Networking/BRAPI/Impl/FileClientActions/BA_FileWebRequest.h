@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageStorage.h"
 #include "Framework/NewFramework/Networking/Http/HttpCallback.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequest.h"
