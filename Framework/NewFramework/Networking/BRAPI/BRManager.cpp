@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUtility.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
@@ -28,14 +30,15 @@ BRManager::BRManager() : m_iCreationTime(static_cast<int64_t>(GetClock().GetCale
 
 BRManager::~BRManager()
 {
+    m_pCrossPromo.reset();
     m_pSession.reset();
     m_pModules.reset();
     m_pBlackboard.reset();
 }
 
 void BRManager::Initialise(const int& appID, const int& skuID, const std::string& privateKey,
-                           eBRZelkServerCluster cluster, CBaseFileIO* fileIO, CTextureManager* /*textureManager*/,
-                           CEventManager* eventManager, const std::string& /*platformId*/, LoginCallback loginCallback)
+                           eBRZelkServerCluster cluster, CBaseFileIO* fileIO, CTextureManager* textureManager,
+                           CEventManager* eventManager, const std::string& platformId, LoginCallback loginCallback)
 {
     // 1. The identity.
     m_iAppID = appID;
@@ -47,6 +50,7 @@ void BRManager::Initialise(const int& appID, const int& skuID, const std::string
     // 2. The blackboard and the modules.
     m_pBlackboard = std::make_unique<SBRManagerBlackboard>();
     m_pModules = std::make_unique<BRModules>();
+    m_pCrossPromo = std::make_unique<BRCrossPromo>(this, &BRFileClient::s_Instance, fileIO, textureManager, platformId);
 
     // 3. The session.
     GetSessionModule()->Initialise(appID, skuID, privateKey, eventManager, cluster, std::move(loginCallback));

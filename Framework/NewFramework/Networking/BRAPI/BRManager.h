@@ -9,18 +9,23 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 
+class BRCrossPromo;
 class BRModules;
 class CBaseFileIO;
 class CEventManager;
 class CTextureManager;
 struct BRResponseUtilityTime;
 
-// The manager's own blackboard; nothing reads it yet.
+// The manager's own blackboard; the cloud file header check leaves its findings here for the
+// game's conflict reports.
 struct SBRManagerBlackboard : public SBRErrorBlackboard
 {
     std::string m_sText1;
     std::string m_sText2;
     std::string m_sText3;
+    std::string m_ServerEtag;       // the server copy's entity tag
+    std::string m_CachedServerEtag; // the tag cached for the local copy; empty when none
+    bool m_CachedFileExists = false;
 };
 
 // The online-services client's single entry point: the application's identity towards the
@@ -49,6 +54,9 @@ public:
     // The session, created on first use.
     BRSession* GetSessionModule();
     BRModules* GetModules() { return m_pModules.get(); }
+    SBRManagerBlackboard* GetBlackboard() { return m_pBlackboard.get(); }
+    // The cross promotion, created by Initialise; null before.
+    BRCrossPromo* GetCrossPromo() { return m_pCrossPromo.get(); }
     CBaseFileIO* GetFileIO() { return m_pFileIO; }
 
     // --- Identity ---
@@ -97,4 +105,5 @@ private:
     std::unique_ptr<BRSession> m_pSession;
     std::unique_ptr<BRModules> m_pModules;
     std::unique_ptr<SBRManagerBlackboard> m_pBlackboard;
+    std::unique_ptr<BRCrossPromo> m_pCrossPromo;
 };
