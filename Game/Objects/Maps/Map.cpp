@@ -204,7 +204,8 @@ void CMap::LoadOnNewGameData(const nlohmann::json& settings, const std::string& 
 
         // 1. Build it.
         const std::string type = entry["Type"].get<std::string>();
-        CBaseTower* tower = factory->Construct(type + ".tower");
+        STowerInfo* info = factory->GetInfo(type + ".tower");
+        CBaseTower* tower = info != nullptr && !info->absent ? factory->Instantiate(info) : nullptr;
         if (tower == nullptr)
         {
             LOG_ERROR("%s: tower %d of \"OnNewGame\" names the unknown tower type %s", path.c_str(),

@@ -319,3 +319,53 @@ TEST(Map, PlacingATowerTestsTerrainThenOverlap)
     candidate.SetXY(CVec2(100, 45));
     EXPECT_FALSE(map.CanPlaceTower(&candidate));
 }
+
+TEST(Map, NewGameTowersStandUpgradedUnsellableAndAtNoExtraSpend)
+{
+    CMapWorld world;
+    world.Write("Assets/JSON/TowerDefinitions/TestTower.tower", CDefinitionWorld::Tower("TestTower"));
+    world.Write("Assets/JSON/UpgradeDefinitions/TestTower.upgrades",
+                nlohmann::json{{"Upgrades",
+                                {{{"Name", "A0"}, {"TowerUpgrade", nlohmann::json::object()}},
+                                 {{"Name", "A1"}, {"TowerUpgrade", nlohmann::json::object()}},
+                                 {{"Name", "B0"}, {"TowerUpgrade", nlohmann::json::object()}}}}});
+    world.WriteLevel(R"({"OnNewGame": {"Towers": [
+        {"Type": "TestTower", "Position": [120, 30], "Upgrades": [2, 0]},
+        {"Type": "TestTower", "Position": [140, 30]},
+        {"Type": "NoSuchTower", "Position": [160, 30], "Upgrades": [0, 0]}]}})");
+    CMap map(world.pointers.get());
+    CCaptureLog log;
+    world.Load(map);
+
+    ASSERT_EQ(world.towerManager.GetTowers().size(), 1u);
+    const CBaseTower* tower = world.towerManager.GetTowers().front();
+    EXPECT_EQ(tower->GetXY(), CVec2(120, 30));
+    EXPECT_EQ(tower->m_UpgradeLevels[0], 2u);
+    EXPECT_EQ(tower->m_UpgradeLevels[1], 0u);
+    EXPECT_FALSE(tower->m_bSellable);
+    EXPECT_EQ(tower->m_TotalSpend, 0u);
+    EXPECT_EQ(tower->m_RangeIndicatorColour, CRGBA(0, 0, 0, 64));
+    EXPECT_TRUE(log.HasLineContaining("tower 1 of \"OnNewGame\" needs"));
+    EXPECT_TRUE(log.HasLineContaining("unknown tower type NoSuchTower"));
+}
+
+TEST(Map, UpgradeAddsItsPriceToTheSpendOnlyWhenAsked)
+{
+    CMapWorld world;
+    world.Write("Assets/JSON/TowerDefinitions/TestTower.tower", CDefinitionWorld::Tower("TestTower"));
+    world.Write("Assets/JSON/UpgradeDefinitions/TestTower.upgrades",
+                nlohmann::json{{"Upgrades",
+                                {{{"Name", "A0"}, {"TowerUpgrade", nlohmann::json::object()}},
+                                 {{"Name", "B0"}, {"TowerUpgrade", nlohmann::json::object()}}}}});
+    std::unique_ptr<CBaseTower> tower(world.towers.Construct("TestTower.tower"));
+    ASSERT_NE(tower, nullptr);
+    EXPECT_TRUE(world.towerManager.UpgradeTower(tower.get(), 0, true, false, false));
+    EXPECT_EQ(tower->m_TotalSpend, 100u);
+    EXPECT_TRUE(world.towerManager.UpgradeTower(tower.get(), 1, false, false, false));
+    EXPECT_EQ(tower->m_TotalSpend, 100u);
+    EXPECT_EQ(tower->m_UpgradeLevels[1], 1u);
+    // The upgrade file has no A1: refused, nothing changes.
+    EXPECT_FALSE(world.towerManager.UpgradeTower(tower.get(), 0, true, false, false));
+    EXPECT_EQ(tower->m_UpgradeLevels[0], 1u);
+    EXPECT_EQ(tower->m_TotalSpend, 100u);
+}
