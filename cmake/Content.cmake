@@ -90,6 +90,24 @@ _kesh5_prefix_outputs("${_relative}" _outputs)
 _kesh5_generate(sounds.py ${_sound_manifest} "${_outputs}" "Synthesising sounds")
 list(APPEND _content_outputs ${_outputs})
 
+# Placement masks: drawn from the map manifest and the sides' path files, which they also read.
+set(_mask_manifest ${_content_sources}/maps.json)
+_kesh5_list_outputs(masks.py ${_mask_manifest} _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py --inputs ${_mask_manifest}
+  OUTPUT_VARIABLE _mask_inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+if(_failed)
+  message(FATAL_ERROR "masks.py could not read ${_mask_manifest}")
+endif()
+string(REPLACE "\n" ";" _mask_inputs "${_mask_inputs}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_mask_inputs})
+add_custom_command(OUTPUT ${_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py ${_mask_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS ${_mask_manifest} ${_mask_inputs} ${_content_tools}/masks.py ${_generator_common}
+  COMMENT "Drawing placement masks"
+  VERBATIM)
+list(APPEND _content_outputs ${_outputs})
+
 # Music: synthesised as WAV into the work folder, then encoded as the MP3 the game names. The
 # encoder is a build tool, built without the sanitizers of the configuration.
 add_executable(kesh5_encode_mp3 ${_content_tools}/encode_mp3.cpp)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <tinyxml2.h>
@@ -17,6 +18,7 @@
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Audio/SoundFileDecoder.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontDefinition.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
@@ -45,6 +47,11 @@
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Managers/HintsManager.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Factories/ProfileSkinDataList.h"
@@ -730,6 +737,71 @@ void CContentCheck::CheckDefinitions()
     }
 
     CheckGameModes(factories.bag);
+    CheckMaps(factories.bag);
+}
+
+void CContentCheck::CheckMaps(CGameSystemPointers& bag)
+{
+    const std::string folder = "Assets/JSON/LevelDefinitions/";
+    std::set<std::string> maps;
+    std::error_code error;
+    for (fs::directory_iterator it(fs::path(m_root) / folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (it->is_directory())
+            maps.insert(it->path().filename().string());
+    }
+    std::set<std::string> wanted = {"park"};
+    CTrackList tracks;
+    tracks.ParseTracklistFile(m_pFileIO.get());
+    for (const STrack& track : tracks.GetTracks())
+        wanted.insert(track.name);
+    for (const std::string& name : wanted)
+    {
+        if (maps.count(name) == 0)
+            Problem(folder + name, "is missing: a play mode or the track list names the map");
+    }
+
+    for (const std::string& name : maps)
+    {
+        for (const CMap::eSide side : {CMap::Side_Left, CMap::Side_Right})
+        {
+            const std::string file = CMap::GetLevelFilePath(name, side, ".map");
+            // A side's own managers, lent to the bag while its map loads.
+            CEventManager events;
+            CRoundManager rounds;
+            CPathManager paths;
+            CTowerManager towers;
+            bag.m_pEventManager = &events;
+            bag.m_pRoundManager = &rounds;
+            bag.m_pPathManager = &paths;
+            bag.m_pTowerManager = &towers;
+            paths.SetGameSystemPointers(&bag);
+            towers.SetGameSystemPointers(&bag);
+            {
+                CMap map(&bag);
+                RectStruct bounds;
+                bounds.maxX = 445.0f;
+                bounds.maxY = g_fMapHeight;
+                bool loaded = false;
+                Logged(file, [&] { loaded = map.Load(name, CMap::LoadFlag_NewGame, bounds, side, true); });
+                if (!loaded)
+                    Problem(file, "does not load with its props, mask and paths");
+                if (paths.GetSpawnNodes().empty())
+                    Problem(file, "has no spawn node");
+                for (const auto& [path, node] : paths.GetPaths())
+                {
+                    if (path == nullptr)
+                        Problem(file, "spawn node " + std::to_string(node) + " reaches no exit");
+                }
+                if (map.GetQuibSendPathNode() >= 0 && map.GetQuibSendPath() == nullptr)
+                    Problem(file, "its send path node reaches no exit");
+            }
+            bag.m_pEventManager = nullptr;
+            bag.m_pRoundManager = nullptr;
+            bag.m_pPathManager = nullptr;
+            bag.m_pTowerManager = nullptr;
+        }
+    }
 }
 
 void CContentCheck::CheckGameModes(CGameSystemPointers& bag)

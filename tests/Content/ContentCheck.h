@@ -63,6 +63,10 @@ public:
     // Every game mode layers on the default mode and its round files define rounds 10 to 42;
     // rule sets, send sets, labs, hints and the track list load, all with nothing logged.
     void CheckGameModes(CGameSystemPointers& bag);
+    // Every map in the level folder ("park" and the track list's maps among them) loads both its
+    // halves through the game's map with nothing logged, and every spawn node and the send path
+    // of each half reach an exit.
+    void CheckMaps(CGameSystemPointers& bag);
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();

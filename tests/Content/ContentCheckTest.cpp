@@ -312,6 +312,19 @@ const SBrokenPack kBrokenPacks[] = {
     {"MusicTrackThatDoesNotDecode",
      [](const fs::path& root) { WriteBytes(root / "Assets/Audio/main.mp3", std::string(64, '\x01')); },
      &CContentCheck::CheckSounds, "Assets/Audio/main.mp3", "does not decode"},
+    {"MapSpawnNodeWithoutAnExit",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/LevelDefinitions/park/park_left.path", "\"End\": 2", "\"End\": 0"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_left.map", "reaches no exit"},
+    {"MapMaskCutShort",
+     [](const fs::path& root)
+     {
+         const fs::path mask = root / "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.mask";
+         WriteBytes(mask, ReadBytes(mask).substr(0, 40));
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.map", "too few runs"},
+    {"MapMissing", [](const fs::path& root) { fs::remove_all(root / "Assets/JSON/LevelDefinitions/park"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park", "is missing"},
     {"SoundThatDoesNotDecode", [](const fs::path& root) { WriteBytes(root / "Assets/Audio/pop.wav", "RIFF"); },
      &CContentCheck::CheckSounds, "Assets/Audio/pop.wav", "does not decode"},
 };
