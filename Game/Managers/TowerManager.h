@@ -1,20 +1,144 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Math/Types/Vec2i.h"
+#include "Game/Objects/Weapons/TowerStatModifier.h"
+#include "Game/Objects/Weapons/TowerTargetingFilter.h"
+
+class CBaseTower;
 class CGameSystemPointers;
+class IBasePointers;
+class IEvent;
 struct SGameTime;
 
-// Holds the towers of one side; the bag steps and empties it.
+// The pointer position a tower in a manual mode follows, relative to that tower: what the
+// opponent's copy of the side is told (network payload 26). Tower id 0 means nothing pending.
+struct SOpponentTargetPositionChanged
+{
+    uint32_t towerId = 0;
+    CVec2 position;
+};
+
+// The towers of one side: those on the map (in draw order), the one being placed, those tasks
+// create during play, and every tower that may still be referred to after leaving the map.
+// A removed tower is deleted only once nothing holds a reference to it.
 class CTowerManager
 {
 public:
-    CTowerManager() = default;
+    CTowerManager();
+    // Clears first.
     virtual ~CTowerManager();
     CTowerManager(const CTowerManager&) = delete;
     CTowerManager& operator=(const CTowerManager&) = delete;
 
-    void SetGameSystemPointers(CGameSystemPointers* pointers);
-    void Clear();
-    void Process(const SGameTime& time);
+    virtual void SetGameSystemPointers(CGameSystemPointers* pointers);
+
+    // --- The towers ---
+    // Places the tower: listed, initialised and announced (a power's hidden host is not). The
+    // caller sorts the draw order.
+    virtual void Add(CBaseTower* tower);
+    // Takes the tower out of the placed list without deleting it.
+    virtual void Remove(CBaseTower* tower);
+    // Drops the manager's reference on every placed tower, forgets the placed list and the tower
+    // being placed, and deletes the towers nothing holds any more.
+    virtual void Clear();
+    virtual void AddTowerBeingPlaced(CBaseTower* tower);
+    void ClearTowersBeingPlaced() { m_TowersBeingPlaced.clear(); }
+    // Towers a task created, added at the next Process when the pending flag is raised.
+    virtual void AddTowerBeingAutoPlaced(CBaseTower* tower);
+    void ClearTowersBeingAutoplaced() { m_TowersBeingAutoPlaced.clear(); }
+    void DeleteUnreferencedTowers();
+
+    const std::vector<CBaseTower*>& GetTowers() const { return m_Objects; }
+    const std::vector<CBaseTower*>& GetAllTowers() const { return m_AllTowers; }
+    const std::vector<CBaseTower*>& GetTowersBeingPlaced() const { return m_TowersBeingPlaced; }
+    const std::vector<CBaseTower*>& GetTowersBeingAutoPlaced() const { return m_TowersBeingAutoPlaced; }
+    CBaseTower* GetHoveredTower() const { return m_pHoveredTower; }
+
+    // --- Per frame ---
+    virtual void Process(const SGameTime& time);
+    virtual void Draw();
+    void DrawPlacing();
+    // Overlappable towers first, each group by y ascending, so lower towers draw over higher ones.
+    void DrawSortTowers();
+    // Follows the pointer for hover and the manual target modes; the HUD calls it while touch
+    // slot 0 is down or hovering.
+    virtual void Input(const SGameTime& time, IBasePointers* pointers);
+
+    // --- Queries ---
+    // The placed tower under the point nearest its position (the first in draw order on a tie).
+    CBaseTower* HitTestTouch(const CVec2& point, bool includeSelected) const;
+    bool HitTestTower(const CVec2& point, const CBaseTower* tower) const;
+    // On a hit, squaredDistance is the squared distance from the point to the tower.
+    bool _HitTestTower(const CVec2& point, const CBaseTower* tower, float& squaredDistance, float scale,
+                       float tolerance) const;
+    // Whether the tower's footprint collides with a placed tower that cannot be overlapped.
+    bool DoesTowerOverlap(const CBaseTower* tower) const;
+    void ClearSelected();
+    CBaseTower* GetTowerByID(uint32_t id) const;
+    // Append the placed towers in the area that the tower filter accepts.
+    void GetTowersInRange(const CVec2& centre, const CVec2& size, std::vector<CBaseTower*>& out) const;
+    void GetTowersInRange(const CVec2& centre, float radius, std::vector<CBaseTower*>& out) const;
+    unsigned int GetNumTowersOfType(uint64_t type) const;
+    int GetNumberOfUpgradedTowers(uint64_t type, const CVec2i& levels) const;
+    CTowerTargetingFilter& GetTowerFilter() { return m_TowerFilter; }
+
+    // --- Manual targets ---
+    // How the opponent's side applies a received target point.
+    void SetManualTargetPositions(const CVec2& point);
+    const SOpponentTargetPositionChanged& GetPendingTargetChange() const { return m_PendingTargetChange; }
+    // Sends a target change to the opponent; the side connects it to its match network queue.
+    std::function<void(const SOpponentTargetPositionChanged&)> m_SendTargetChange;
+
+    // --- Upgrades and modifiers ---
+    // Whether the upgrade was applied. notify: the upgrade event, abilities, placement firing
+    // and sound.
+    bool UpgradeTower(CBaseTower* tower, unsigned int path, bool addPriceToSpend, bool sendToOpponent, bool notify);
+    // Per stat, the first modifier that changes it wins: aura modifiers do not stack.
+    static CTowerStatModifier CombineModifiers(const CTowerStatModifier& first, const CTowerStatModifier& second);
+    void RecombineTowerModifiers(CBaseTower* tower);
+
+    // --- Sounds ---
+    void InitAudio();
+    void PlacedTower();
+    void SoldTower();
+    void LevelUpAvailable();
+
+    void SetIsRemote(bool remote) { m_bIsRemote = remote; }
+    bool IsRemote() const { return m_bIsRemote; }
+    float GetTargetSyncInterval() const { return m_TargetSyncInterval; }
+    void AddAgentXp(uint64_t /*type*/, int /*amount*/) {}
+    void AddTowerXp(int /*amount*/, uint64_t /*type*/) {}
 
     CGameSystemPointers* m_pGamePointers = nullptr;
+    // Raised by whoever queues auto-placed towers.
+    bool m_bAutoPlacementPending = false;
+
+private:
+    // The steps of Input from the pointer position on; `record` is false for a received point.
+    void ApplyManualTarget(const CVec2& point, bool record);
+    void SendEvent(IEvent* event);
+    void PlaySound(int id);
+
+    // Placed towers, in draw order. Not owned here: m_AllTowers is what the manager deletes.
+    std::vector<CBaseTower*> m_Objects;
+    std::vector<CBaseTower*> m_TowersBeingPlaced;     // not owned
+    std::vector<CBaseTower*> m_TowersBeingAutoPlaced; // handed over by the tasks that made them
+    std::vector<CBaseTower*> m_AllTowers;             // owned
+    CTowerTargetingFilter m_TowerFilter;
+    CBaseTower* m_pHoveredTower = nullptr;
+    int m_SellSoundId = -1;
+    int m_PlaceSoundId = -1;
+    int m_UpgradeSoundId = -1;
+    int m_LevelUpSoundId = -1;
+    bool m_bIsRemote = false;
+    float m_TargetSyncInterval = 0.2f;
+    float m_TargetSyncTimer = 0.0f;
+    SOpponentTargetPositionChanged m_PendingTargetChange;
+    // The relative position last recorded, to tell a moved pointer from a still one.
+    CVec2 m_LastRelativeTarget;
 };

@@ -67,6 +67,9 @@ public:
     int32_t wideLayoutWidth = 512;
     // Measure anchored positions and side bars from the design area instead of the window.
     bool preferScreenSize = false;
+    // Map coordinates per file coordinate: path graph files are scaled by it and tower footprints
+    // divided by it. 1 on every platform this program runs on.
+    float coordinateScale = 1.0f;
 
 private:
     CGlobalVariables() = default;

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Math/Types/RGBA.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Objects/Weapons/ModifierStack.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -13,13 +16,14 @@ class CAircraft;
 class CCompoundSprite;
 class CGameSystemPointers;
 
-// A tower on one side: the settings its definition gives it, its weapons in their slots, its
-// aircraft, its levels on the two upgrade paths and its graphic.
-class CBaseTower
+// A tower on one side: a scene node with the settings its definition gives it, its weapons in
+// their slots, its aircraft, its levels on the two upgrade paths and its graphic. Towers are
+// reference-counted: the tower manager deletes a removed tower only once nothing holds it.
+class CBaseTower : public CBasePositionableObject
 {
 public:
     CBaseTower();
-    virtual ~CBaseTower();
+    ~CBaseTower() override;
     CBaseTower(const CBaseTower&) = delete;
     CBaseTower& operator=(const CBaseTower&) = delete;
 
@@ -37,9 +41,34 @@ public:
     // One more level on the path, for the tower and each of its aircraft (whose graphic follows).
     void IncrementUpgradeLevel(unsigned int path);
 
-    // Aircraft: the tower lists them but does not own them.
-    void ClearAircraft() { m_Aircraft.clear(); }
+    // Aircraft: the tower lists them but does not own them. Clearing marks each for removal.
+    void ClearAircraft();
     void SetupAircraft() {}
+
+    // --- Life on the map (the tower manager's calls) ---
+    // Called when the tower manager adds the tower; nothing without system pointers.
+    void Init();
+    // The tower's own clean-up when the manager takes it off the map.
+    virtual void OnRemove();
+    // References held on the tower; the manager's own counts as one.
+    void AddRef() { ++m_RefCount; }
+    void DecRef() { --m_RefCount; }
+    int32_t GetRefCount() const { return m_RefCount; }
+    // Fires the slots of the placement sequence; the argument does not change the outcome.
+    void FirePlacementSequence(bool replay);
+    void RegisterSpecialAbilities() {}
+
+    // --- Presentation and input ---
+    void SetSelected(bool selected) { m_bSelected = selected; }
+    void SetHovered(bool hovered) { m_bHovered = hovered; }
+    void SetRangeIndicatorColour(const CRGBA& colour) { m_RangeIndicatorColour = colour; }
+    void DrawRange() {}
+    // Stores the manual target point and turns the tower to face it; unless silent, a new point
+    // marks the target as changed so it is reported.
+    void SetManualTargetPosition(const CVec2& point, bool silent);
+
+    // The rectangle footprint: left, top, width and height around the tower's position.
+    SRect GetPlacementRect() const;
 
     // The graphic, owned by the tower.
     void SetSprite(CCompoundSprite* sprite);
@@ -58,6 +87,25 @@ public:
     CModifierStack m_ModifierStack;
     std::vector<std::unique_ptr<CWeaponSlot>> m_WeaponSlots;
     std::vector<CAircraft*> m_Aircraft; // not owned
+
+    // --- The tower manager's and map's state ---
+    uint32_t m_TotalSpend = 0;
+    uint32_t m_RandomSeed = 1;
+    uint32_t m_RoundsAlive = 0;
+    bool m_bSelected = false;
+    bool m_bHovered = false;
+    bool m_bMarkedForRemoval = false;
+    // Carried by the removal event: the opponent's copy is told the tower is gone.
+    bool m_bSendRemovalToOpponent = true;
+    bool m_bModifiersDirty = false;
+    bool m_bSellable = true;
+    // A power's invisible host: not drawn, not selectable, its spawn not announced.
+    bool m_bHidden = false;
+    CBaseTower* m_pParentTower = nullptr;   // not owned
+    std::vector<CBaseTower*> m_ChildTowers; // not owned
+    CRGBA m_RangeIndicatorColour;
+    CVec2 m_ManualTargetPosition;
+    bool m_bTargetPositionDirty = false;
 
     // --- Settings from the definition ---
     bool m_bTargetIsWeaponOrigin = false;
@@ -98,6 +146,8 @@ public:
 
 private:
     static std::atomic<uint32_t> s_NextId;
+
+    int32_t m_RefCount = 1;
 
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
     std::unique_ptr<CCompoundSprite> m_pSprite;

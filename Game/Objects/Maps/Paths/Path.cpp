@@ -1,0 +1,462 @@
+#include "Game/Objects/Maps/Paths/Path.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/DebugLines.h"
+#include "Framework/NewFramework/Math/Collision/HitTests.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+
+namespace
+{
+// A quib far beyond the end of a short loop would otherwise wrap many times in one move.
+constexpr int kPathMaxWraps = 64;
+constexpr float kPathLargestFloat = 3.4028235e38f;
+constexpr float kPathPi = 3.14159265358979323846f;
+} // namespace
+
+CPath::CPath(CSparseGraph& graph)
+    : m_Graph(graph), m_pDebugLines(std::make_unique<CDebugLines>(CVec2(0.0f, 0.0f), 0xFFFFFFFFu))
+{
+}
+
+CPath::~CPath() = default;
+
+void CPath::Setup(const std::vector<int32_t>& nodes)
+{
+    // 1. Take the route.
+    if (&nodes != &m_Nodes)
+        m_Nodes = nodes;
+    m_Distances.clear();
+
+    // 2. Path distance of every point: the node's own distance plus the length before the node.
+    float sum = 0.0f;
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        m_Distances.emplace_back();
+        const SGraphNode* node = m_Graph.GetNode(m_Nodes[i]);
+        if (node == nullptr)
+            continue;
+        for (float own : node->distances)
+            m_Distances.back().push_back(own + sum);
+        if (!node->distances.empty())
+            sum += node->distances.back();
+        if (i + 1 < m_Nodes.size() && IsGraphNode(m_Nodes[i]))
+        {
+            const SGraphLink link = m_Graph.GetNodeLinkTo(m_Nodes[i], m_Nodes[i + 1]);
+            if ((link.Flags & SGraphLink::kFlagTeleport) == 0)
+                sum += link.length;
+        }
+    }
+
+    // 3. The debug drawing is rebuilt on the next draw.
+    m_bDebugLinesBuilt = false;
+    m_pDebugLines->Clear();
+}
+
+float CPath::GetPathLength() const
+{
+    for (auto it = m_Distances.rbegin(); it != m_Distances.rend(); ++it)
+    {
+        if (!it->empty())
+            return it->back();
+    }
+    return 0.0f;
+}
+
+CVec2 CPath::GetStartPosition() const
+{
+    if (m_Nodes.empty() || PointCount(0) == 0)
+    {
+        LOG_ERROR("No nodes in path");
+        return CVec2(-1.0f, -1.0f);
+    }
+    return PointAt(CVec2i(0, 0));
+}
+
+CVec2 CPath::GetEndPosition() const
+{
+    const int32_t last = static_cast<int32_t>(m_Nodes.size()) - 1;
+    if (m_Nodes.empty() || PointCount(last) == 0)
+    {
+        LOG_ERROR("No nodes in path");
+        return CVec2(-1.0f, -1.0f);
+    }
+    return PointAt(CVec2i(last, PointCount(last) - 1));
+}
+
+bool CPath::IsGraphNode(int32_t node) const
+{
+    return node >= 0 && static_cast<uint32_t>(node) < m_Graph.GetNodeCount();
+}
+
+int32_t CPath::PointCount(int32_t routePosition) const
+{
+    if (routePosition < 0 || static_cast<size_t>(routePosition) >= m_Distances.size())
+        return 0;
+    return static_cast<int32_t>(m_Distances[static_cast<size_t>(routePosition)].size());
+}
+
+CVec2 CPath::PointAt(const CVec2i& point) const
+{
+    if (point.y < 0 || point.y >= PointCount(point.x))
+        return CVec2();
+    const SGraphNode* node = m_Graph.GetNode(m_Nodes[static_cast<size_t>(point.x)]);
+    if (node == nullptr || static_cast<size_t>(point.y) >= node->Points.size())
+        return CVec2();
+    return node->Points[static_cast<size_t>(point.y)];
+}
+
+float CPath::DistanceAt(const CVec2i& point) const
+{
+    if (point.y < 0 || point.y >= PointCount(point.x))
+        return 0.0f;
+    return m_Distances[static_cast<size_t>(point.x)][static_cast<size_t>(point.y)];
+}
+
+float CPath::RouteNodeLength(int32_t routePosition) const
+{
+    const int32_t count = PointCount(routePosition);
+    if (count == 0)
+        return 0.0f;
+    const std::vector<float>& distances = m_Distances[static_cast<size_t>(routePosition)];
+    return distances.back() - distances.front();
+}
+
+bool CPath::DoesEndLoop(int32_t routePosition) const
+{
+    // The graph node at that route position, so a route that does not visit nodes 0, 1, 2 … in
+    // order still asks about the node it ends on.
+    if (routePosition < 0 || static_cast<size_t>(routePosition) >= m_Nodes.size())
+        return false;
+    const int32_t node = m_Nodes[static_cast<size_t>(routePosition)];
+    return IsGraphNode(node) && m_Graph.HasLinkTo(node, node);
+}
+
+void CPath::ScanForward(float distance, int32_t i0, int32_t j0, CVec2i& previousPoint, CVec2i& nextPoint,
+                        CVec2i& linkNodes) const
+{
+    // 1. The first point in route order at or beyond the distance is next; the one before it previous.
+    for (int32_t i = i0; i < static_cast<int32_t>(m_Distances.size()); ++i)
+    {
+        const int32_t count = PointCount(i);
+        if (count == 0)
+            continue;
+        const int32_t k = count - 1;
+        if (distance > DistanceAt(CVec2i(i, k)))
+        {
+            previousPoint = CVec2i(i, k);
+            continue;
+        }
+        linkNodes =
+            i == 0 ? CVec2i(-1, -1) : CVec2i(m_Nodes[static_cast<size_t>(i - 1)], m_Nodes[static_cast<size_t>(i)]);
+        for (int32_t j = (i == i0 ? j0 : 0); j < count; ++j)
+        {
+            if (DistanceAt(CVec2i(i, j)) >= distance)
+            {
+                nextPoint = CVec2i(i, j);
+                if (i == 0 && j == 0)
+                    previousPoint = CVec2i(0, 0);
+                return;
+            }
+            previousPoint = CVec2i(i, j);
+        }
+    }
+
+    // 2. Every node ended below the distance: both are the last point.
+    nextPoint = previousPoint;
+}
+
+void CPath::LocatePositionOnPath(const float& distance, CVec2i& previousPoint, CVec2i& nextPoint,
+                                 CVec2i& linkNodes) const
+{
+    ScanForward(distance, 0, 0, previousPoint, nextPoint, linkNodes);
+}
+
+void CPath::ScanBackward(float distance, const SMoveResult& from, CVec2i& previousPoint, CVec2i& nextPoint,
+                         CVec2i& linkNodes) const
+{
+    const int32_t lastRoutePosition = static_cast<int32_t>(m_Nodes.size()) - 1;
+    const int32_t startPosition = std::min(from.nextPoint.x, lastRoutePosition);
+    for (int32_t n = startPosition; n >= 0; --n)
+    {
+        const int32_t count = PointCount(n);
+        if (count == 0)
+            continue;
+        if (DistanceAt(CVec2i(n, 0)) > distance)
+        {
+            nextPoint = CVec2i(n, 0);
+            continue;
+        }
+        const int32_t last = count - 1;
+        int32_t f = last;
+        while (DistanceAt(CVec2i(n, f)) > distance)
+        {
+            nextPoint = CVec2i(n, f);
+            --f;
+        }
+        previousPoint = CVec2i(n, f);
+        if (f == last && n != lastRoutePosition)
+        {
+            linkNodes = CVec2i(m_Nodes[static_cast<size_t>(n)], m_Nodes[static_cast<size_t>(n + 1)]);
+        }
+        else if (n > 0)
+        {
+            linkNodes = CVec2i(m_Nodes[static_cast<size_t>(n - 1)], m_Nodes[static_cast<size_t>(n)]);
+            if (n == lastRoutePosition && f == last)
+                nextPoint = CVec2i(n, f);
+        }
+        return;
+    }
+
+    // Below 0: both are the path's first point.
+    previousPoint = nextPoint;
+}
+
+void CPath::LocatePositionOnPath(const float& distance, const SMoveResult& from, CVec2i& previousPoint,
+                                 CVec2i& nextPoint, CVec2i& linkNodes) const
+{
+    // 1. Without an earlier bracket, search from the start.
+    if (from.previousPoint == CVec2i(-1, -1) || from.previousPoint.x >= static_cast<int32_t>(m_Nodes.size()) ||
+        from.nextPoint.x < 0)
+    {
+        LocatePositionOnPath(distance, previousPoint, nextPoint, linkNodes);
+        return;
+    }
+
+    // 2. Start from the earlier bracket.
+    previousPoint = from.previousPoint;
+    nextPoint = from.nextPoint;
+    linkNodes = from.linkNodes;
+
+    // 3. Forward or standing: the forward scan from the earlier previous point.
+    if (distance >= from.distance)
+    {
+        ScanForward(distance, from.previousPoint.x, std::max(from.previousPoint.y, 0), previousPoint, nextPoint,
+                    linkNodes);
+        return;
+    }
+
+    // 4. Backward.
+    ScanBackward(distance, from, previousPoint, nextPoint, linkNodes);
+}
+
+CVec2 CPath::GetNearbyPointDistance(const float& distance) const
+{
+    CVec2i previousPoint(0, 0);
+    CVec2i nextPoint(0, 0);
+    CVec2i linkNodes(0, 0);
+    LocatePositionOnPath(distance, previousPoint, nextPoint, linkNodes);
+    return CVec2(DistanceAt(previousPoint), DistanceAt(nextPoint));
+}
+
+void CPath::FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
+                     const CVec2i& linkNodes) const
+{
+    // 2. The flags and draw layer of the link pair.
+    result.flags = 0;
+    result.drawLayer = 1;
+    result.distance = distance;
+    if (IsGraphNode(linkNodes.x) && IsGraphNode(linkNodes.y))
+    {
+        const SGraphLink link = m_Graph.GetNodeLinkTo(linkNodes.x, linkNodes.y);
+        result.flags = link.Flags;
+        result.drawLayer = link.DrawLayer;
+    }
+
+    // 3. The position between the two points.
+    const CVec2 from = PointAt(previousPoint);
+    if (previousPoint == nextPoint)
+    {
+        result.fraction = 0.0f;
+        result.position = from;
+    }
+    else
+    {
+        const CVec2 to = PointAt(nextPoint);
+        const float span = DistanceAt(nextPoint) - DistanceAt(previousPoint);
+        result.fraction = span > 0.0f ? (distance - DistanceAt(previousPoint)) / span : 0.0f;
+        result.position = from + (to - from) * result.fraction;
+        result.direction = to - from;
+    }
+
+    // 5. A bracket across two route nodes lies in a gap.
+    if (previousPoint.x != nextPoint.x)
+        result.flags |= SMoveResult::kFlagChangedSegment;
+}
+
+SMoveResult CPath::Move(const float& distance) const
+{
+    // 1. Search from the start into pairs of its own; the result's pairs stay unset.
+    SMoveResult result;
+    CVec2i previousPoint(0, 0);
+    CVec2i nextPoint(0, 0);
+    CVec2i linkNodes(-1, -1);
+    LocatePositionOnPath(distance, previousPoint, nextPoint, linkNodes);
+    FillMove(result, distance, previousPoint, nextPoint, linkNodes);
+
+    // 4. At the end: wrap on a loop (the position stays at the end), else report the end.
+    if (distance >= GetPathLength())
+    {
+        const float loopLength = RouteNodeLength(nextPoint.x);
+        if (DoesEndLoop(nextPoint.x) && loopLength > 0.0f)
+            result.distance = distance - loopLength;
+        else
+            result.flags |= SMoveResult::kFlagEndReached;
+    }
+    return result;
+}
+
+SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) const
+{
+    SMoveResult result;
+    float target = distance;
+    const SMoveResult* from = &previous;
+    SMoveResult built;
+    for (int wrap = 0;; ++wrap)
+    {
+        // 1. Search from the earlier result straight into the result's pairs.
+        result = SMoveResult();
+        LocatePositionOnPath(target, *from, result.previousPoint, result.nextPoint, result.linkNodes);
+        FillMove(result, target, result.previousPoint, result.nextPoint, result.linkNodes);
+
+        // 4. Below the end there is nothing more to do.
+        if (target < GetPathLength())
+            return result;
+
+        // A looping end node of no length could never bring the distance back below the end: the
+        // mover stops at the end instead of wrapping for ever.
+        const float loopLength = RouteNodeLength(result.nextPoint.x);
+        if (!DoesEndLoop(result.nextPoint.x) || loopLength <= 0.0f || wrap >= kPathMaxWraps)
+        {
+            result.flags |= SMoveResult::kFlagEndReached;
+            return result;
+        }
+
+        // Move again, to the reduced distance, from the result built so far. That result keeps
+        // the distance it was built at, so the second search runs backward from the end.
+        built = result;
+        from = &built;
+        target -= loopLength;
+    }
+}
+
+void CPath::GetNearestPointOnPath(const CVec2& point, float& distanceToPath, float& pathDistance, CVec2& direction,
+                                  bool skipUnderground) const
+{
+    // 1. Nothing to measure on a path without nodes.
+    if (m_Nodes.empty())
+        return;
+    float best = kPathLargestFloat;
+
+    const int32_t routeLength = static_cast<int32_t>(m_Nodes.size());
+    for (int32_t i = 0; i < routeLength; ++i)
+    {
+        // 2. Nodes entered underground are left out when asked.
+        if (skipUnderground && i > 0 && IsGraphNode(m_Nodes[static_cast<size_t>(i - 1)]))
+        {
+            const SGraphLink entry =
+                m_Graph.GetNodeLinkTo(m_Nodes[static_cast<size_t>(i - 1)], m_Nodes[static_cast<size_t>(i)]);
+            if ((entry.Flags & SGraphLink::kFlagUnderground) != 0)
+                continue;
+        }
+
+        // 3. Each segment from a point: to the next point, or across the gap to the next node.
+        const int32_t count = PointCount(i);
+        for (int32_t j = 0; j < count; ++j)
+        {
+            CVec2i end(i, j + 1);
+            if (j + 1 >= count)
+            {
+                if (i + 1 >= routeLength || PointCount(i + 1) == 0)
+                    continue;
+                end = CVec2i(i + 1, 0);
+                if (skipUnderground && IsGraphNode(m_Nodes[static_cast<size_t>(i)]))
+                {
+                    const SGraphLink gap =
+                        m_Graph.GetNodeLinkTo(m_Nodes[static_cast<size_t>(i)], m_Nodes[static_cast<size_t>(i + 1)]);
+                    if ((gap.Flags & (SGraphLink::kFlagUnderground | SGraphLink::kFlagTeleport)) != 0)
+                        continue;
+                }
+            }
+
+            // 4. The nearest point of the segment; a later segment wins a tie.
+            const CVec2 a = PointAt(CVec2i(i, j));
+            const CVec2 b = PointAt(end);
+            const CVec2 nearest = ClosestPointOnLine(a, b, point, true);
+            const float squared = (nearest - point).LengthSquared();
+            if (squared > best)
+                continue;
+            best = squared;
+            distanceToPath = std::sqrt(squared);
+            direction = b - a;
+            const float segmentLength = (b - a).Length();
+            const float along = segmentLength > 0.0f ? (nearest - a).Length() / segmentLength : 0.0f;
+            const float startDistance = DistanceAt(CVec2i(i, j));
+            pathDistance = startDistance + (DistanceAt(end) - startDistance) * along;
+        }
+    }
+}
+
+void CPath::GetNearestPointOnPath(const CVec2& point, CVec2& nearestPoint, CVec2& direction, float angle,
+                                  float tolerance) const
+{
+    // 1. Start from the first point and the first segment's direction.
+    if (m_Nodes.empty() || PointCount(0) == 0)
+        return;
+    nearestPoint = PointAt(CVec2i(0, 0));
+    direction = PointCount(0) > 1 ? PointAt(CVec2i(0, 1)) - nearestPoint : CVec2();
+    float best = (nearestPoint - point).LengthSquared();
+
+    // 2. Points whose heading matches the angle.
+    const float a = angle * kPathPi / 180.0f;
+    const float t = tolerance * kPathPi / 180.0f;
+    for (int32_t i = 0; i < static_cast<int32_t>(m_Nodes.size()); ++i)
+    {
+        const int32_t count = PointCount(i);
+        // A single point has no heading to compare.
+        if (count < 2)
+            continue;
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const CVec2 p = PointAt(CVec2i(i, j));
+            const float squared = (p - point).LengthSquared();
+            if (squared > best)
+                continue;
+            CVec2 heading = j + 1 < count ? PointAt(CVec2i(i, j + 1)) - p : p - PointAt(CVec2i(i, j - 1));
+            heading = heading.Normalised();
+            float h = std::atan2(heading.y, heading.x);
+            if (h < 0.0f)
+                h += 2.0f * kPathPi;
+            // Whole turns until h lies within half a turn of a (fmod, so a huge angle cannot spin).
+            float offset = std::fmod(h - a, 2.0f * kPathPi);
+            if (offset < -kPathPi)
+                offset += 2.0f * kPathPi;
+            else if (offset > kPathPi)
+                offset -= 2.0f * kPathPi;
+            h = a + offset;
+            if (std::fabs(h - a) < t)
+            {
+                nearestPoint = p;
+                direction = heading;
+                best = squared;
+            }
+        }
+    }
+}
+
+void CPath::Draw()
+{
+    if (!m_bDebugLinesBuilt)
+    {
+        for (int32_t i = 0; i < static_cast<int32_t>(m_Nodes.size()); ++i)
+        {
+            for (int32_t j = 0; j < PointCount(i); ++j)
+                m_pDebugLines->AddPoint(PointAt(CVec2i(i, j)));
+        }
+        m_pDebugLines->GenerateVertices();
+        m_bDebugLinesBuilt = true;
+    }
+    m_pDebugLines->Draw(true);
+}

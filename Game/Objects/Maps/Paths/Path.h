@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Math/Types/Vec2i.h"
+
+class CDebugLines;
+class CSparseGraph;
+
+// Where a path distance lies: the answer of CPath::Move.
+struct SMoveResult
+{
+    // The end was reached on a path whose end does not loop.
+    static constexpr int32_t kFlagEndReached = 0x100;
+    // The bracket spans two route nodes: the distance lies in a link's gap.
+    static constexpr int32_t kFlagChangedSegment = 0x200;
+
+    // Next point minus previous point of the bracket, not normalised.
+    CVec2 direction;
+    CVec2 position;
+    // The link flags in force (active, underground, teleport) plus the two bits above.
+    int32_t flags = 0;
+    // Between the previous point (0) and the next point (1).
+    float fraction = 0.0f;
+    int32_t drawLayer = 0;
+    // The distance moved to, after wrapping at a looping end.
+    float distance = 0.0f;
+    // Points as (route position, point index); (-1, -1) for none.
+    CVec2i previousPoint{-1, -1};
+    CVec2i nextPoint{-1, -1};
+    // (start node, end node) of the link by which the route entered the node of the next point.
+    CVec2i linkNodes{-1, -1};
+};
+
+// One route through a side's path graph measured as a single polyline: the route's nodes one
+// after the other, each joined to the next by its link's gap (no gap over a teleport link).
+// Everything that moves along a path works in path distance from its start.
+class CPath
+{
+public:
+    explicit CPath(CSparseGraph& graph);
+    ~CPath();
+    CPath(const CPath&) = delete;
+    CPath& operator=(const CPath&) = delete;
+
+    // Takes a route of graph node indices and measures it.
+    void Setup(const std::vector<int32_t>& nodes);
+
+    float GetPathLength() const;
+    // (-1, -1), logged, on a path without nodes.
+    CVec2 GetStartPosition() const;
+    CVec2 GetEndPosition() const;
+    const std::vector<int32_t>& GetNodes() const { return m_Nodes; }
+
+    // The point at a distance, searched from the path's start; the result's point pairs stay unset.
+    SMoveResult Move(const float& distance) const;
+    // The same, searched from an earlier result, so a mover keeps the branch it is on.
+    SMoveResult Move(const float& distance, const SMoveResult& previous) const;
+
+    // The bracket of a distance: previous and next point and the link pair. The caller sets the
+    // three pairs before the search from the start.
+    void LocatePositionOnPath(const float& distance, CVec2i& previousPoint, CVec2i& nextPoint, CVec2i& linkNodes) const;
+    void LocatePositionOnPath(const float& distance, const SMoveResult& from, CVec2i& previousPoint, CVec2i& nextPoint,
+                              CVec2i& linkNodes) const;
+    // (path distance of the bracket's previous point, of its next point).
+    CVec2 GetNearbyPointDistance(const float& distance) const;
+
+    // The nearest point on the path's segments (gaps included); a later segment wins a tie.
+    // With skipUnderground, nodes entered underground and underground or teleport gaps are left out.
+    void GetNearestPointOnPath(const CVec2& point, float& distanceToPath, float& pathDistance, CVec2& direction,
+                               bool skipUnderground) const;
+    // The nearest path point whose heading lies within tolerance of angle (both in degrees).
+    void GetNearestPointOnPath(const CVec2& point, CVec2& nearestPoint, CVec2& direction, float angle,
+                               float tolerance) const;
+
+    void Draw();
+
+private:
+    // The forward scan shared by both searches, from route position i0 and point j0.
+    void ScanForward(float distance, int32_t i0, int32_t j0, CVec2i& previousPoint, CVec2i& nextPoint,
+                     CVec2i& linkNodes) const;
+    void ScanBackward(float distance, const SMoveResult& from, CVec2i& previousPoint, CVec2i& nextPoint,
+                      CVec2i& linkNodes) const;
+    // Fills a result from a bracket (steps 2, 3 and 5 of a move).
+    void FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
+                  const CVec2i& linkNodes) const;
+    // Whether the route loops at the node of the given route position.
+    bool DoesEndLoop(int32_t routePosition) const;
+    // Length of the route node at a route position (its last path distance minus its first).
+    float RouteNodeLength(int32_t routePosition) const;
+    int32_t PointCount(int32_t routePosition) const;
+    // Safe reads: (0, 0) and 0 for a point the route does not have.
+    CVec2 PointAt(const CVec2i& point) const;
+    float DistanceAt(const CVec2i& point) const;
+    bool IsGraphNode(int32_t node) const;
+
+    CSparseGraph& m_Graph; // not owned
+    std::vector<int32_t> m_Nodes;
+    std::vector<std::vector<float>> m_Distances;
+    bool m_bDebugLinesBuilt = false;
+    std::unique_ptr<CDebugLines> m_pDebugLines;
+};

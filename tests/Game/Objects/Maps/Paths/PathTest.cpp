@@ -1,0 +1,201 @@
+#include "Game/Objects/Maps/Paths/Path.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+SGraphNode NodeOf(std::initializer_list<CVec2> points)
+{
+    SGraphNode node;
+    node.Points = points;
+    return node;
+}
+
+// A runs (0,0) to (10,0); B runs (10,5) to (10,15); the link A -> B spans the 5 between them.
+struct SRouteAB
+{
+    explicit SRouteAB(int32_t linkFlags, bool loopAtB = false)
+    {
+        graph.AddNode(NodeOf({{0, 0}, {10, 0}}));
+        graph.AddNode(NodeOf({{10, 5}, {10, 15}}));
+        graph.AddLink(0, 1, linkFlags, 2);
+        if (loopAtB)
+            graph.AddLink(1, 1, 1, 1);
+        path.Setup({0, 1});
+    }
+    CSparseGraph graph;
+    CPath path{graph};
+};
+} // namespace
+
+TEST(Path, MoveIntoALinkGapInterpolatesAcrossIt)
+{
+    SRouteAB route(1);
+    EXPECT_FLOAT_EQ(route.path.GetPathLength(), 25.0f);
+
+    const SMoveResult move = route.path.Move(12.0f);
+    EXPECT_EQ(move.position, CVec2(10, 2));
+    EXPECT_FLOAT_EQ(move.fraction, 0.4f);
+    EXPECT_EQ(move.flags, 0x201);
+    EXPECT_EQ(move.direction, CVec2(0, 5));
+    EXPECT_EQ(move.drawLayer, 2);
+    EXPECT_FLOAT_EQ(move.distance, 12.0f);
+    // The search from the start keeps its bracket to itself.
+    EXPECT_EQ(move.previousPoint, CVec2i(-1, -1));
+
+    // A search from an unset result reports its bracket.
+    const SMoveResult tracked = route.path.Move(12.0f, SMoveResult());
+    EXPECT_EQ(tracked.previousPoint, CVec2i(0, 1));
+    EXPECT_EQ(tracked.nextPoint, CVec2i(1, 0));
+    EXPECT_EQ(tracked.linkNodes, CVec2i(0, 1));
+    EXPECT_EQ(tracked.position, CVec2(10, 2));
+}
+
+TEST(Path, TeleportLinkAddsNoLength)
+{
+    SRouteAB route(5);
+    EXPECT_FLOAT_EQ(route.path.GetPathLength(), 20.0f);
+
+    const SMoveResult move = route.path.Move(12.0f, SMoveResult());
+    EXPECT_EQ(move.position, CVec2(10, 7));
+    EXPECT_FLOAT_EQ(move.fraction, 0.2f);
+    EXPECT_EQ(move.flags, 5);
+    EXPECT_EQ(move.previousPoint, CVec2i(1, 0));
+    EXPECT_EQ(move.nextPoint, CVec2i(1, 1));
+}
+
+TEST(Path, StartAndEndOfAPathThatDoesNotLoop)
+{
+    SRouteAB route(1);
+    const SMoveResult start = route.path.Move(0.0f);
+    EXPECT_EQ(start.position, CVec2(0, 0));
+    EXPECT_FLOAT_EQ(start.fraction, 0.0f);
+    EXPECT_EQ(start.direction, CVec2(0, 0));
+    EXPECT_EQ(start.flags & SMoveResult::kFlagEndReached, 0);
+
+    for (float distance : {25.0f, 40.0f})
+    {
+        SCOPED_TRACE(distance);
+        const SMoveResult end = route.path.Move(distance);
+        EXPECT_EQ(end.position, CVec2(10, 15));
+        EXPECT_NE(end.flags & SMoveResult::kFlagEndReached, 0);
+        const SMoveResult tracked = route.path.Move(distance, route.path.Move(20.0f, SMoveResult()));
+        EXPECT_EQ(tracked.position, CVec2(10, 15));
+        EXPECT_NE(tracked.flags & SMoveResult::kFlagEndReached, 0);
+    }
+    EXPECT_EQ(route.path.GetStartPosition(), CVec2(0, 0));
+    EXPECT_EQ(route.path.GetEndPosition(), CVec2(10, 15));
+}
+
+TEST(Path, MovingBackFromAnEarlierResultFindsTheSamePosition)
+{
+    SRouteAB route(1);
+    const SMoveResult at12 = route.path.Move(12.0f, SMoveResult());
+    for (float distance : {3.0f, 10.0f, 0.0f, -2.0f})
+    {
+        SCOPED_TRACE(distance);
+        const SMoveResult back = route.path.Move(distance, at12);
+        EXPECT_EQ(back.position, route.path.Move(distance).position);
+    }
+    // Forward again from a result in the first node.
+    const SMoveResult at3 = route.path.Move(3.0f, SMoveResult());
+    EXPECT_EQ(route.path.Move(20.0f, at3).position, CVec2(10, 10));
+}
+
+TEST(Path, DistanceOnAPointBracketsTheSegmentEndingThereGoingForward)
+{
+    SRouteAB route(1);
+    CVec2i previous(0, 0);
+    CVec2i next(0, 0);
+    CVec2i link(-1, -1);
+    route.path.LocatePositionOnPath(10.0f, previous, next, link);
+    EXPECT_EQ(previous, CVec2i(0, 0));
+    EXPECT_EQ(next, CVec2i(0, 1));
+    EXPECT_EQ(route.path.GetNearbyPointDistance(12.0f), CVec2(10, 15));
+}
+
+TEST(Path, LoopingEndWrapsByTheLengthOfTheLastNode)
+{
+    SRouteAB route(1, true);
+    const SMoveResult before = route.path.Move(20.0f, SMoveResult());
+    const SMoveResult wrapped = route.path.Move(27.0f, before);
+    EXPECT_FLOAT_EQ(wrapped.distance, 17.0f);
+    EXPECT_EQ(wrapped.position, CVec2(10, 7));
+    EXPECT_EQ(wrapped.flags & SMoveResult::kFlagEndReached, 0);
+
+    // The search from the start reports the reduced distance but stays at the end.
+    const SMoveResult fromStart = route.path.Move(27.0f);
+    EXPECT_FLOAT_EQ(fromStart.distance, 17.0f);
+    EXPECT_EQ(fromStart.position, CVec2(10, 15));
+}
+
+TEST(Path, LoopingEndNodeOfNoLengthStopsAtTheEnd)
+{
+    CSparseGraph graph;
+    graph.AddNode(NodeOf({{0, 0}, {10, 0}}));
+    graph.AddNode(NodeOf({{10, 5}}));
+    graph.AddLink(0, 1, 1, 1);
+    graph.AddLink(1, 1, 1, 1);
+    CPath path(graph);
+    path.Setup({0, 1});
+
+    const SMoveResult move = path.Move(100.0f, path.Move(14.0f, SMoveResult()));
+    EXPECT_EQ(move.position, CVec2(10, 5));
+    EXPECT_NE(move.flags & SMoveResult::kFlagEndReached, 0);
+    EXPECT_NE(path.Move(100.0f).flags & SMoveResult::kFlagEndReached, 0);
+}
+
+TEST(Path, NearestPointSkipsNodesEnteredUnderground)
+{
+    SRouteAB open(1);
+    SRouteAB underground(3);
+    const CVec2 nearB(12, 10);
+
+    float distanceToPath = 0.0f;
+    float pathDistance = 0.0f;
+    CVec2 direction;
+    open.path.GetNearestPointOnPath(nearB, distanceToPath, pathDistance, direction, true);
+    EXPECT_FLOAT_EQ(distanceToPath, 2.0f);
+    EXPECT_FLOAT_EQ(pathDistance, 20.0f);
+    EXPECT_EQ(direction, CVec2(0, 10));
+
+    underground.path.GetNearestPointOnPath(nearB, distanceToPath, pathDistance, direction, true);
+    EXPECT_LE(pathDistance, 10.0f);
+    EXPECT_EQ(direction, CVec2(10, 0));
+
+    // Without skipping, the underground node counts.
+    underground.path.GetNearestPointOnPath(nearB, distanceToPath, pathDistance, direction, false);
+    EXPECT_FLOAT_EQ(pathDistance, 20.0f);
+}
+
+TEST(Path, NearestPointWithAHeadingIgnoresPointsFacingAway)
+{
+    SRouteAB route(1);
+    CVec2 nearest;
+    CVec2 direction;
+    // Heading down the screen (90 degrees): only B's points match.
+    route.path.GetNearestPointOnPath(CVec2(9, 1), nearest, direction, 90.0f, 10.0f);
+    EXPECT_EQ(nearest, CVec2(10, 5));
+    EXPECT_EQ(direction, CVec2(0, 1));
+
+    // Heading along A (0 degrees, also reached as 360): A's nearest point.
+    route.path.GetNearestPointOnPath(CVec2(9, 1), nearest, direction, 360.0f, 10.0f);
+    EXPECT_EQ(nearest, CVec2(10, 0));
+    EXPECT_EQ(direction, CVec2(1, 0));
+}
+
+TEST(Path, EmptyPathLogsItsMissingEnds)
+{
+    CSparseGraph graph;
+    CPath path(graph);
+    path.Setup({});
+    CCaptureLog log;
+    EXPECT_EQ(path.GetStartPosition(), CVec2(-1, -1));
+    EXPECT_EQ(path.GetEndPosition(), CVec2(-1, -1));
+    EXPECT_TRUE(log.HasLineEndingWith("No nodes in path"));
+    EXPECT_FLOAT_EQ(path.GetPathLength(), 0.0f);
+    EXPECT_EQ(path.Move(5.0f).position, CVec2(0, 0));
+}
