@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "Game/Events/TowerRemovedEvent.h"
+#include "Game/Events/TowerSpawnedEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
 
 int32_t CModifierStack::g_ActiveWeaponSlotIndex = 0;
 uint32_t CModifierStack::s_NextId = 0;
@@ -11,7 +16,8 @@ CModifierStack::CModifierStack() = default;
 CModifierStack::~CModifierStack() = default;
 
 CModifierStack::CModifierStack(const CModifierStack& other)
-    : ITowerStatModifier(), m_pLevels(other.m_pLevels), m_pUserTower(other.m_pUserTower)
+    : ITowerStatModifier(), CObserver<CTowerSpawnedEvent>(), CObserver<CTowerRemovedEvent>(),
+      m_pLevels(other.m_pLevels), m_pUserTower(other.m_pUserTower)
 {
 }
 
@@ -32,6 +38,16 @@ void CModifierStack::CopyFrom(const CModifierStack& other)
 void CModifierStack::ResetIdCounter()
 {
     s_NextId = 0;
+}
+
+void CModifierStack::SubscribeToEvents()
+{
+    CGameSystemPointers* pointers = m_pUserTower != nullptr ? m_pUserTower->GetGameSystemPointers() : nullptr;
+    CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
+    if (events == nullptr)
+        return;
+    CObserver<CTowerRemovedEvent>::Subscribe(events);
+    CObserver<CTowerSpawnedEvent>::Subscribe(events);
 }
 
 CModifierStack::tLevels& CModifierStack::MutableLevels()
@@ -100,16 +116,36 @@ const CTowerStatModifier* CModifierStack::GetModifier(uint32_t priority, uint32_
     return found != (*m_pLevels)[priority].end() ? &found->second : nullptr;
 }
 
+void CModifierStack::HandleEvent(CTowerSpawnedEvent* /*event*/, bool& /*handled*/)
+{
+    UpdateActivityFromTowers();
+}
+
+void CModifierStack::HandleEvent(CTowerRemovedEvent* /*event*/, bool& /*handled*/)
+{
+    // The removed tower is still in the manager's list here, so it still counts.
+    UpdateActivityFromTowers();
+}
+
+void CModifierStack::UpdateActivityFromTowers()
+{
+    CGameSystemPointers* pointers = m_pUserTower != nullptr ? m_pUserTower->GetGameSystemPointers() : nullptr;
+    const CTowerManager* towers = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
+    if (towers == nullptr)
+        return;
+    UpdateActivity([towers](uint64_t type) { return towers->GetNumTowersOfType(type); });
+}
+
 // --- Folds ---
 
 float CModifierStack::FoldFloat(CTowerStatModifier::tFloatPair CTowerStatModifier::*pair, float value) const
 {
-    ForEachActive([&](const CTowerStatModifier& modifier) { value = CTowerStatModifier::Apply(modifier.*pair, value); });
+    ForEachActive([&](const CTowerStatModifier& modifier)
+                  { value = CTowerStatModifier::Apply(modifier.*pair, value); });
     return value;
 }
 
-unsigned int CModifierStack::FoldTruncating(CTowerStatModifier::tFloatPair CTowerStatModifier::*pair,
-                                            float value) const
+unsigned int CModifierStack::FoldTruncating(CTowerStatModifier::tFloatPair CTowerStatModifier::*pair, float value) const
 {
     // Each entry's result is truncated before the next: two entries of ×1.5 keep a 1 at 1.
     ForEachActive([&](const CTowerStatModifier& modifier)
@@ -127,7 +163,8 @@ unsigned int CModifierStack::FoldUnsigned(CTowerStatModifier::tFloatPair CTowerS
 
 bool CModifierStack::FoldBool(CTowerStatModifier::tBoolPair CTowerStatModifier::*pair, bool value) const
 {
-    ForEachActive([&](const CTowerStatModifier& modifier) { value = CTowerStatModifier::Apply(modifier.*pair, value); });
+    ForEachActive([&](const CTowerStatModifier& modifier)
+                  { value = CTowerStatModifier::Apply(modifier.*pair, value); });
     return value;
 }
 

@@ -5,17 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Objects/Weapons/ITowerStatModifier.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 
 class CBaseTower;
+class CTowerRemovedEvent;
+class CTowerSpawnedEvent;
 
 // The stat modifiers acting on one tower, by priority and, within a priority, in the order they
 // were added; every calculation folds the active ones over the caller's value in that order.
 // Tasks get a copy of their tower's stack when they are launched. Copies share the stored
 // modifiers until one of them changes (so launching a task copies no modifier), and a copy is
 // never subscribed to events: its entries' activity stays as copied. Main thread only.
-class CModifierStack : public ITowerStatModifier
+class CModifierStack : public ITowerStatModifier,
+                       public CObserver<CTowerSpawnedEvent>,
+                       public CObserver<CTowerRemovedEvent>
 {
 public:
     // One priority level: modifier id to the stack's own copy of the modifier.
@@ -33,6 +38,9 @@ public:
     // --- Set-up ---
     void SetUserTower(CBaseTower* tower) { m_pUserTower = tower; }
     CBaseTower* GetUserTower() const { return m_pUserTower; }
+    // Listens for towers spawned and removed on the user tower's event manager, so that entries
+    // with a tower requirement follow the side's towers.
+    void SubscribeToEvents();
     // Ids come from one counter shared by every stack; tests reset it.
     static void ResetIdCounter();
 
@@ -53,6 +61,9 @@ public:
     const CTowerStatModifier* GetModifier(uint32_t priority, uint32_t id) const;
 
     // --- Tower requirements ---
+    // Towers spawned and removed on the side re-evaluate every entry's requirement.
+    void HandleEvent(CTowerSpawnedEvent* event, bool& handled) override;
+    void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
     // Re-evaluates the entries given the side's count of towers of each required type.
     template <class CountTowers> void UpdateActivity(CountTowers countTowersOfType);
 
@@ -109,6 +120,8 @@ private:
     bool FoldBool(CTowerStatModifier::tBoolPair CTowerStatModifier::*pair, bool value) const;
     // The levels, copied first when another stack shares them.
     tLevels& MutableLevels();
+    // Re-evaluates every entry's requirement on the user tower's side.
+    void UpdateActivityFromTowers();
 
     static uint32_t s_NextId;
 

@@ -99,7 +99,13 @@ void CWeaponTask::SetWeapon(CWeapon* weapon)
 
 void CWeaponTask::SetUserTower(CBaseTower* tower)
 {
+    if (tower == m_pUserTower)
+        return;
+    if (m_pUserTower != nullptr)
+        m_pUserTower->DecRef();
     m_pUserTower = tower;
+    if (m_pUserTower != nullptr)
+        m_pUserTower->AddRef();
 }
 
 void CWeaponTask::SetParentTask(CWeaponTask* parent)

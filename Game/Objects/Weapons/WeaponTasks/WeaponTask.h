@@ -92,11 +92,11 @@ public:
 
     uint32_t m_WeaponType = 0; // the weapon's type, kept after the weapon is gone
     bool m_bTerminated = false;
-    CEnabledSubtaskFilter m_SubtaskFilter;  // which children of the task's node are built
-    uint32_t m_TaskType = 0;                // the factory's task type id (0 "Projectile")
+    CEnabledSubtaskFilter m_SubtaskFilter; // which children of the task's node are built
+    uint32_t m_TaskType = 0;               // the factory's task type id (0 "Projectile")
     uint32_t m_DrawLayer = eDrawLayer_Ground;
     SWeaponTaskCacheLocation m_CacheLocation;
-    WeaponTaskHierarchy::SLocation m_Location; // the task's place in its weapon's tree
+    WeaponTaskHierarchy::SLocation m_Location;            // the task's place in its weapon's tree
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;     // moving tasks only
     CModifierStack m_ModifierStack;                       // the stats in force for this task

@@ -62,7 +62,8 @@ TEST(WeaponTaskHierarchyTest, LocationsLeadBackToTheirNodes)
 {
     STree tree;
     EXPECT_EQ(tree.root.GetChildByLocation({.root = 5, .path = {}}), &tree.root);
-    EXPECT_EQ(tree.root.GetChildByLocation({.root = 0, .path = Path({1, 1})}), tree.root.children[1]->children[1].get());
+    EXPECT_EQ(tree.root.GetChildByLocation({.root = 0, .path = Path({1, 1})}),
+              tree.root.children[1]->children[1].get());
     EXPECT_EQ(tree.root.children[1]->GetChildByLocation({.root = 0, .path = Path({0})}),
               tree.root.children[1]->children[0].get());
     EXPECT_EQ(tree.root.children[1]->children[1]->GetIndex(), 1u);

@@ -152,3 +152,30 @@ TEST(WeaponTaskTest, SubtaskTakesItsParentsContextAndRecomputesCamo)
     grandchild.PrepareSubtask(&grandchild);
     EXPECT_TRUE(grandchild.CanHitCamo());
 }
+
+TEST(WeaponTaskTest, TasksHoldAReferenceOnTheirTowerForAsLongAsTheyLive)
+{
+    CBaseTower tower;
+    CBaseTower other;
+    const int32_t base = tower.GetRefCount();
+    {
+        CScriptedTask prototype(0, nullptr);
+        prototype.SetUserTower(&tower);
+        EXPECT_EQ(tower.GetRefCount(), base + 1);
+        {
+            tWeaponTaskPtr clone = prototype.Clone();
+            EXPECT_EQ(clone->GetUserTower(), &tower);
+            EXPECT_EQ(tower.GetRefCount(), base + 2);
+
+            CScriptedTask child(1, nullptr);
+            child.SetUserTower(&other);
+            prototype.PrepareSubtask(&child);
+            EXPECT_EQ(tower.GetRefCount(), base + 3);
+            EXPECT_EQ(other.GetRefCount(), base);
+        }
+        EXPECT_EQ(tower.GetRefCount(), base + 1);
+        prototype.SetUserTower(&tower);
+        EXPECT_EQ(tower.GetRefCount(), base + 1) << "the same tower again takes nothing more";
+    }
+    EXPECT_EQ(tower.GetRefCount(), base);
+}
