@@ -1,14 +1,1139 @@
 #include "Game/Managers/QuibManager.h"
 
-CQuibManager::~CQuibManager() = default;
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibPoppedEvent.h"
+#include "Game/Events/QuibSpawnModifiersChanged.h"
+#include "Game/Events/QuibSpawnedEvent.h"
+#include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PopManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Quibs/QuibNumbers.h"
+#include "Game/Objects/Quibs/QuibRankIncrease.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
+#include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
+#include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/StatusEffects/VisualStatusEffect.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Waves/WaveInfo.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "Game/Utilities/CollisionFunctions.h"
+
+namespace
+{
+const char kQuibSpriteFolder[] = "Assets/JSON/QuibSprites/";
+
+// The grid index of a coordinate, clamped to [0, last]; a coordinate that is not a number, or a
+// cell size of 0, falls into cell 0 or the last.
+int ClampedCellIndex(double value, int last)
+{
+    if (!(value >= 0.0))
+        return 0;
+    if (value > static_cast<double>(last))
+        return last;
+    return static_cast<int>(value);
+}
+
+// The step of the arc query brings an angle difference into [-pi, pi].
+float WrapAngleDifference(float d)
+{
+    const float pi = std::numbers::pi_v<float>;
+    if (d > pi)
+        d = std::fmod(d + pi, 2.0f * pi) - pi;
+    else if (d < -pi)
+        d = std::fmod(d - pi, 2.0f * pi) + pi;
+    return d;
+}
+} // namespace
+
+bool QuibCompare_DistanceThenStrength(const CQuib& a, const CQuib& b)
+{
+    if (a.m_Distance > b.m_Distance)
+        return true;
+    if (a.m_Distance == b.m_Distance)
+        return a.GetRBE() > b.GetRBE();
+    return false;
+}
+
+bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b)
+{
+    if (a.GetRBE() != b.GetRBE())
+        return a.GetRBE() > b.GetRBE();
+    return a.m_Distance > b.m_Distance;
+}
+
+CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
+{
+    m_Trash.reserve(64);
+}
+
+CQuibManager::~CQuibManager()
+{
+    m_pNeutralTower.reset();
+    m_pPopManager.reset();
+    EmptyTrash();
+    for (CQuib* quib : m_Objects)
+        delete quib;
+    m_Objects.clear();
+}
+
+// --- Set-up and lifecycle ---
 
 void CQuibManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 {
     m_pGamePointers = pointers;
 }
 
-void CQuibManager::Clear() {}
+void CQuibManager::Load()
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    m_pPopManager = std::make_unique<CPopManager>(textures, kPopCount);
+}
 
-void CQuibManager::Process(const SGameTime& /*time*/) {}
+void CQuibManager::InitAudio()
+{
+    m_PopSoundId = C_GameSFXManager::GetSFXID("POPS");
+    m_DivuDestroySoundId = C_GameSFXManager::GetSFXID("DIVU_DESTROY");
+}
 
-void CQuibManager::Load() {}
+void CQuibManager::Clear()
+{
+    for (CQuib* quib : m_Objects)
+        delete quib;
+    m_Objects.clear();
+    if (m_pPopManager)
+        m_pPopManager->Reset();
+    m_SpawnCounter = 0;
+    m_AdjustmentCounter = 0;
+}
+
+void CQuibManager::SafeClear()
+{
+    for (CQuib* quib : m_Objects)
+        DeleteQuib(quib);
+    m_Objects.clear();
+    if (m_pPopManager)
+        m_pPopManager->Reset();
+    m_SpawnCounter = 0;
+    m_AdjustmentCounter = 0;
+}
+
+// --- Entering ---
+
+void CQuibManager::Add(CQuib* quib)
+{
+    Add(quib, false, false);
+}
+
+void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
+{
+    if (quib == nullptr)
+        return;
+
+    // 1. The spawn modifiers that apply.
+    ApplySpawnModifiers(quib, sent);
+
+    // 2. The quib joins the side.
+    m_Objects.push_back(quib);
+
+    // 3. Blimps take the round's health.
+    if (quib->IsBlimp())
+        ScaleBlimp(quib, sent);
+
+    // 4. The start of its path; sent quibs carry a decal, natural ones join the natural list.
+    if (sent)
+    {
+        quib->PlaceAtPathStart(m_pSendPath);
+        if (ownDecal)
+            quib->m_bOwnDecal = true;
+        AttachDecal(quib);
+    }
+    else
+    {
+        quib->PlaceAtPathStart(m_pNaturalPath);
+        m_NaturalList.push_back(*quib);
+    }
+
+    // 5. Tell the side.
+    SendEvent(new CQuibSpawnedEvent(quib, sent, ownDecal));
+}
+
+void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
+    for (SQuibSpawnModifier& modifier : m_SpawnModifiers)
+    {
+        const bool affects = ((modifier.affects & SQuibSpawnModifier::kAffectsSent) != 0 && sent) ||
+                             ((modifier.affects & SQuibSpawnModifier::kAffectsNatural) != 0 && !sent);
+        if (!affects || !modifier.quibFilter.Filter(quib))
+            continue;
+
+        // 1. A modifier with a count changes that many quibs.
+        if (modifier.persists != -1)
+        {
+            if (modifier.persists <= 0)
+                continue;
+            --modifier.persists;
+        }
+
+        // 2. Rank increases, unless the quib is misdirected.
+        if (modifier.upgradeCount > 0 && (quib->m_StatusEffects & QSE_Misdirection) == 0)
+            apply_rank_increase_to_quib(quib, modifier.upgradeCount, modifier.upgradeMaximum);
+
+        // 3. Health.
+        float bonusHealth = -1.0f;
+        if (modifier.healthMultiplier != 1.0f)
+        {
+            bonusHealth = modifier.healthMultiplier * quib->m_MaxHealth - quib->m_MaxHealth;
+            quib->m_MaxHealth = modifier.healthMultiplier * quib->m_MaxHealth;
+            quib->m_Health = quib->m_MaxHealth;
+        }
+
+        // 4. Speed.
+        const int layers = modifier.affectsChildren ? -1 : 1;
+        if (modifier.speedMultiplier != 1.0f)
+        {
+            auto* effect = new CModifySpeedStatusEffect(QSE_QuibSpeedBoost, modifier.speedMultiplier,
+                                                        modifier.remainingTime, layers, modifier.quibFilter, false);
+            effect->SetUserTower(m_pNeutralTower.get());
+            quib->AddStatusEffect(effect, false);
+        }
+
+        // 5. The particle look of a boost.
+        if (!modifier.particleEffect.empty())
+        {
+            SCompoundSprite* layout = textures != nullptr
+                                          ? textures->LoadCompound(kQuibSpriteFolder, modifier.particleEffect, true)
+                                          : nullptr;
+            auto* effect = new CParticleEffectStatusEffect(static_cast<unsigned int>(QSE_QuibSpeedBoostEffect),
+                                                           modifier.remainingTime, layers, layout, modifier.quibFilter);
+            effect->SetUserTower(m_pNeutralTower.get());
+            quib->AddStatusEffect(effect, false);
+        }
+
+        // 6. and 7. Overlays named after the quib's type.
+        const std::string typeName =
+            factory != nullptr
+                ? StringHelper::ToLower(factory->FlagToString(CQuibFactory::eCategory_QuibType, quib->GetType()))
+                : std::string();
+        if (!modifier.compoundEffect.empty())
+        {
+            const std::string name = StringHelper::Replace(modifier.compoundEffect, "{type}", typeName);
+            SCompoundSprite* layout =
+                !name.empty() && textures != nullptr ? textures->LoadCompound(kQuibSpriteFolder, name, true) : nullptr;
+            if (layout != nullptr)
+            {
+                auto* effect =
+                    new CVisualStatusEffect(QSE_DIVUSpeedBoostEffect, layout, nullptr, modifier.remainingTime, 1);
+                effect->m_Value = -1.0f;
+                effect->m_DrawLayer = 1;
+                quib->AddStatusEffect(effect, false);
+            }
+        }
+        if (!modifier.bonusHealthEffect.empty())
+        {
+            const std::string intact = StringHelper::Replace(modifier.bonusHealthEffect, "{type}", typeName);
+            const std::string destroyed =
+                StringHelper::Replace(modifier.bonusHealthEffect, "{type}", typeName + "_destroyed");
+            SCompoundSprite* intactLayout = !intact.empty() && textures != nullptr
+                                                ? textures->LoadCompound(kQuibSpriteFolder, intact, true)
+                                                : nullptr;
+            SCompoundSprite* destroyedLayout =
+                intactLayout != nullptr ? textures->LoadCompound(kQuibSpriteFolder, destroyed, true) : nullptr;
+            if (intactLayout != nullptr && destroyedLayout != nullptr)
+            {
+                auto* effect = new CVisualStatusEffect(QSE_DIVUHealthBoostEffect, intactLayout, destroyedLayout,
+                                                       modifier.duration, 1);
+                effect->m_Value = bonusHealth;
+                effect->m_DrawLayer = 0;
+                quib->AddStatusEffect(effect, false);
+            }
+        }
+    }
+}
+
+void CQuibManager::ScaleBlimp(CQuib* quib, bool sent)
+{
+    const CGameRules* rules = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameRules : nullptr;
+    if (rules == nullptr)
+        return;
+    const int round = GetCurrentRound();
+
+    // Sent blimps come at half strength before the rules' full-strength round.
+    float factor = 0.0f;
+    if (sent && round < rules->GetInfo().DifficultyDIVUFullStrengthRound)
+    {
+        quib->m_Health *= 0.5f;
+        quib->m_MaxHealth *= 0.5f;
+        factor = 0.5f;
+    }
+    else
+    {
+        factor = rules->GetQuibInitialHealthModifier(quib->GetType(), round);
+    }
+
+    // The damage levels follow the health; where two keys meet, the greater one's sprite wins.
+    for (CQuib::tSpriteMap* levels : {&quib->m_SpritesAtDamageLevels, &quib->m_GlueSpritesAtDamageLevels,
+                                      &quib->m_CorrosiveGlueSpritesAtDamageLevels})
+    {
+        CQuib::tSpriteMap scaled;
+        for (const auto& [key, sprite] : *levels)
+            scaled[QuibNumbers::TruncateToInt(static_cast<float>(key) * factor)] = sprite;
+        levels->swap(scaled);
+    }
+}
+
+void CQuibManager::AddQuibSpawnModifier(const SQuibSpawnModifier& modifier)
+{
+    m_SpawnModifiers.push_back(modifier);
+    SendEvent(new CQuibSpawnModifiersChanged());
+}
+
+void CQuibManager::ApplyQuibAdjustments(SWaveInfo& wave) const
+{
+    // 1. Nothing without an adjusting task.
+    if (m_AdjustmentCounter <= 0)
+        return;
+
+    // 2. Where this spawn lies in the cycle of five.
+    const uint32_t phase = m_SpawnCounter % 5;
+
+    // 3. Each task changes every fifth spawn, each at its own phase, from the shared seed.
+    for (int32_t c = 0; c < m_AdjustmentCounter; ++c)
+    {
+        if (phase != (5u - static_cast<uint32_t>(c)) % 5u)
+            continue;
+        uint64_t x = (m_SpawnCounter + static_cast<uint32_t>(m_AdjustmentSeed)) % 2147483647u;
+        if (x == 0)
+            x = 1;
+        const int32_t repeats = c / 5 + 1;
+        for (int32_t i = 0; i < repeats; ++i)
+        {
+            x = x * 48271u % 2147483647u;
+            switch (x % 3)
+            {
+            case 0:
+                apply_camo(wave);
+                break;
+            case 1:
+                if (wave.Type == QT_Red)
+                    apply_rank_increase(wave);
+                else
+                    apply_regen(wave);
+                break;
+            default:
+                apply_rank_increase(wave);
+                break;
+            }
+        }
+    }
+}
+
+void CQuibManager::AttachDecal(CQuib* quib)
+{
+    // 1. Whose decal.
+    if (quib == nullptr)
+        return;
+    const std::string& name = quib->m_bOwnDecal ? m_OwnDecal : m_OpponentDecal;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    if (name.empty() || textures == nullptr)
+        return;
+
+    // 2. The decal's sheet, and whether it is drawn in colour.
+    const std::string texture = "Decals/" + name;
+    const CTextureManager::tMapStringSpriteInfo sprites = textures->GetSpritesInTexture(texture);
+    if (sprites.empty())
+        return;
+    const bool coloured =
+        std::any_of(sprites.begin(), sprites.end(),
+                    [](const auto& entry) { return entry.first.find("colour") != std::string::npos; });
+    const std::string suffix = coloured ? "_colour" : "";
+    auto find = [&sprites](const std::string& sprite) -> SSpriteInfo*
+    {
+        auto it = sprites.find(sprite);
+        return it != sprites.end() ? it->second : nullptr;
+    };
+
+    SSpriteInfo* info = nullptr;
+    if (!quib->IsBlimp())
+    {
+        // 3. Small quibs share the first small decal found.
+        if (m_pSmallDecalInfo == nullptr)
+            m_pSmallDecalInfo = find(name + "_small" + suffix);
+        info = m_pSmallDecalInfo;
+    }
+    else
+    {
+        // 4. Blimps take the decal of their size or, failing that, of a smaller blimp.
+        const struct
+        {
+            uint32_t type;
+            const char* suffix;
+        } sizes[] = {{QT_ZEZU, "_zezu"}, {QT_ZUD, "_zud"}, {QT_DIVU, "_divu"}};
+        for (const auto& size : sizes)
+        {
+            if (size.type > quib->GetType())
+                continue;
+            info = find(name + size.suffix + suffix);
+            if (info != nullptr)
+                break;
+        }
+    }
+
+    // 5. The decal.
+    if (info != nullptr)
+        quib->AddDecal(new CSprite(CVec2(0.0f, 0.0f), info, false));
+}
+
+// --- The step and leaving ---
+
+void CQuibManager::Process(const SGameTime& time)
+{
+    // 1. Modifiers run out by count or by time.
+    bool modifiersChanged = false;
+    for (size_t i = 0; i < m_SpawnModifiers.size();)
+    {
+        SQuibSpawnModifier& modifier = m_SpawnModifiers[i];
+        bool remove = modifier.persists == 0;
+        if (!remove)
+        {
+            if (modifier.remainingTime > 0.0f)
+                modifier.remainingTime -= time.fDeltaTime;
+            remove = modifier.remainingTime <= 0.0f;
+        }
+        if (!remove)
+        {
+            ++i;
+            continue;
+        }
+        if (m_pGamePointers != nullptr && m_pGamePointers->m_pRoundManager != nullptr)
+            m_pGamePointers->m_pRoundManager->RemoveModifier(modifier.id);
+        m_SpawnModifiers.erase(m_SpawnModifiers.begin() + static_cast<std::ptrdiff_t>(i));
+        modifiersChanged = true;
+    }
+    if (modifiersChanged)
+        SendEvent(new CQuibSpawnModifiersChanged());
+
+    // 2. Quibs that left in the last step go now.
+    EmptyTrash();
+
+    // 3. Each quib escapes, moves, pops or is replaced.
+    m_NewQuibs.clear();
+    for (size_t i = 0; i < m_Objects.size();)
+    {
+        CQuib* quib = m_Objects[i];
+        if (quib->IsAtPathEnd())
+        {
+            SendEvent(new CQuibEscapedEvent(quib));
+            DeleteQuibAt(i);
+            continue;
+        }
+
+        quib->Process(time);
+        if (quib->m_bPopped)
+        {
+            if (m_pPopManager)
+                m_pPopManager->CreatePop(quib->GetXY());
+            std::vector<CQuib*> children;
+            PopQuib(quib, children);
+            RecursivePop(time, children);
+            for (CQuib* child : children)
+            {
+                const auto* marker =
+                    static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
+                if (marker != nullptr && marker->m_bRemoveOnPop)
+                    child->RemoveStatusEffect(QSE_MultiLayerDamage);
+            }
+            m_NewQuibs.insert(m_NewQuibs.end(), children.begin(), children.end());
+            PlaySound(quib->IsBlimp() ? m_DivuDestroySoundId : m_PopSoundId);
+            DeleteQuibAt(i);
+            continue;
+        }
+        if (quib->m_PendingUpgradeType != 0 && UpgradeQuib(quib, m_NewQuibs))
+        {
+            DeleteQuibAt(i);
+            continue;
+        }
+        ++i;
+    }
+
+    // 4. Children and replacements join after the pass; they first move in the next step.
+    m_Objects.insert(m_Objects.end(), m_NewQuibs.begin(), m_NewQuibs.end());
+    m_NewQuibs.clear();
+
+    // 5. Pops and the grid.
+    if (m_pPopManager)
+        m_pPopManager->Process(time);
+    RebuildGrid();
+}
+
+void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
+{
+    // 1. Whether the quib releases children: damage markers can destroy it entirely.
+    const size_t firstChild = children.size();
+    bool destroyedEntirely = true;
+    const float overkill = -quib->m_Health;
+    if (!quib->m_bLeaveNoChildren)
+    {
+        const float inner = static_cast<float>(quib->GetTrueRBE()) - quib->m_MaxHealth;
+        const auto* multiLayer =
+            static_cast<const CMultiLayerDamageEffect*>(quib->GetStatusEffect(QSE_MultiLayerDamage));
+        const bool killedByMultiLayer = (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 && multiLayer != nullptr &&
+                                        multiLayer->m_bKill && overkill > inner;
+        const bool killedByRBE = (quib->m_StatusEffects & QSE_RBEDamage) != 0 && overkill >= inner;
+        if (!killedByMultiLayer && !killedByRBE)
+        {
+            CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
+            if (factory != nullptr)
+                factory->ConstructChildren(quib, children);
+            destroyedEntirely = false;
+        }
+    }
+
+    // 2. Tell the side.
+    const size_t count = children.size() - firstChild;
+    SendEvent(new CQuibPoppedEvent(quib, count != 0 ? children[firstChild] : nullptr, destroyedEntirely));
+
+    // 3. Effects that do not last through the pop go.
+    if (count == 0)
+        return;
+    quib->ClearStatusEffects(true);
+
+    // 4. Children are spread around the quib's distance, back to front.
+    const float spacing = std::min(20.0f, (quib->m_BoundsMax.x - quib->m_BoundsMin.x) * 0.5f);
+    float distance = quib->m_Distance - static_cast<float>(count / 2) * spacing;
+
+    // 5. Each child.
+    float surplus = overkill;
+    auto* multiLayer = quib->GetStatusEffect(QSE_MultiLayerDamage);
+    for (size_t i = 0; i < count; ++i, distance += spacing)
+    {
+        CQuib* child = children[firstChild + i];
+
+        // 5.1. On the quib's path and branch.
+        child->PlaceLike(*quib, distance);
+
+        // 5.2. Lifetime and decal.
+        child->m_Lifetime = quib->m_Lifetime;
+        child->m_bOwnDecal = quib->m_bOwnDecal;
+        if (quib->GetDecal() != nullptr)
+            AttachDecal(child);
+
+        // 5.3. Projectiles that hit the parent do not hit the children again.
+        if (quib->IsBlimp())
+            child->m_AncestorRing.Push(quib->GetId());
+        child->m_AncestorRing.PushAll(quib->m_AncestorRing);
+        child->m_ProjectileRing.PushAll(quib->m_ProjectileRing);
+
+        // 5.4. Multi-layer damage carries the whole overkill into every child.
+        if ((quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 && quib->m_Health < 0.0f)
+        {
+            child->m_LastPopReward = std::trunc(quib->m_LastPopReward);
+            child->ApplyDamage(overkill, quib->m_LastDamageTypes, false);
+            if (child->m_bPopped && multiLayer != nullptr)
+                multiLayer->IncreasePopCount(1);
+        }
+
+        // 5.5. RBE damage spends the surplus on the children in turn.
+        if (surplus > 0.0f && (quib->m_StatusEffects & QSE_RBEDamage) != 0)
+        {
+            child->ApplyDamage(surplus, quib->m_LastDamageTypes, false);
+            if (child->m_bPopped)
+                surplus -= static_cast<float>(child->GetTrueRBE());
+            else
+                surplus = 0.0f;
+        }
+
+        // 5.6. Copies of the effects the quib kept, where their filter takes the child.
+        for (const auto& [type, effect] : quib->GetStatusEffects())
+        {
+            if (!effect->m_QuibFilter.Filter(child))
+                continue;
+            CStatusEffect* copy = effect->GetCopy();
+            if (type == QSE_Regen && i == 0 && copy != nullptr)
+                static_cast<CRegenStatusEffect*>(copy)->m_RegrowthTimer =
+                    static_cast<const CRegenStatusEffect*>(effect.get())->m_RegrowthTimer;
+            child->AddStatusEffect(copy, false);
+        }
+    }
+}
+
+void CQuibManager::RecursivePop(const SGameTime& time, std::vector<CQuib*>& list)
+{
+    std::vector<CQuib*> collected;
+    for (size_t i = 0; i < list.size();)
+    {
+        CQuib* quib = list[i];
+        if (!quib->m_bPopped)
+        {
+            ++i;
+            continue;
+        }
+        PopQuib(quib, collected);
+        DeleteQuib(quib);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (collected.empty())
+        return;
+    RecursivePop(time, collected);
+    list.insert(list.end(), collected.begin(), collected.end());
+}
+
+bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
+{
+    // 1. The stronger quib. Without it the quib stays as it is rather than vanish.
+    CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
+    const std::string name =
+        factory != nullptr ? factory->FlagToString(CQuibFactory::eCategory_QuibType, quib->m_PendingUpgradeType) : "";
+    CQuib* replacement = factory != nullptr ? factory->Construct(name + ".quib") : nullptr;
+    if (replacement == nullptr)
+    {
+        LOG_ERROR("No quib of type %u to replace quib %u with", quib->m_PendingUpgradeType, quib->GetId());
+        quib->m_PendingUpgradeType = 0;
+        return false;
+    }
+
+    // 2. The decal.
+    replacement->m_bOwnDecal = quib->m_bOwnDecal;
+    if (quib->GetDecal() != nullptr)
+        AttachDecal(replacement);
+
+    // 3. Tell the side.
+    SendEvent(new CQuibUpgradedEvent(quib, replacement));
+
+    // 4. Effects that do not last through a pop go.
+    quib->ClearStatusEffects(true);
+
+    // 5. Where the old quib was.
+    replacement->PlaceLike(*quib, quib->m_Distance);
+    replacement->m_PendingUpgradeType = 0;
+    replacement->m_LastDamageTypes = quib->m_LastDamageTypes;
+    replacement->m_Lifetime = quib->m_Lifetime;
+
+    // 6. The rings.
+    if (quib->IsBlimp())
+        replacement->m_AncestorRing.Push(quib->GetId());
+    replacement->m_AncestorRing.PushAll(quib->m_AncestorRing);
+    replacement->m_ProjectileRing.PushAll(quib->m_ProjectileRing);
+
+    // 7. Every effect left.
+    for (const auto& [type, effect] : quib->GetStatusEffects())
+        replacement->AddStatusEffect(effect->GetCopy(), false);
+
+    // 8. It joins after the pass.
+    list.push_back(replacement);
+    return true;
+}
+
+void CQuibManager::DeleteQuib(CQuib* quib)
+{
+    if (quib == nullptr)
+        return;
+    quib->SetToBeDeleted();
+    m_Trash.push_back(quib);
+    quib->ClearStatusEffects(false);
+}
+
+void CQuibManager::DeleteQuibAt(size_t index)
+{
+    CQuib* quib = m_Objects[index];
+    m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(index));
+    DeleteQuib(quib);
+}
+
+void CQuibManager::EmptyTrash()
+{
+    for (CQuib* quib : m_Trash)
+        delete quib;
+    m_Trash.clear();
+}
+
+void CQuibManager::RebuildGrid()
+{
+    // 1. Cells from the screen size in points.
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    m_CellWidth = static_cast<float>(globals->screenWidth.load() / kGridColumns);
+    m_CellHeight = static_cast<float>(globals->screenHeight.load() / kGridRows);
+
+    // 2. Empty every list.
+    for (tDistanceList& list : m_DistanceGrid)
+        list.clear();
+    for (tStrengthList& list : m_StrengthGrid)
+        list.clear();
+    m_DistanceOverflow.clear();
+    m_StrengthOverflow.clear();
+
+    // 3. Each quib into its cell, or the overflow lists when too large for one.
+    const float largest = std::min(m_CellWidth, m_CellHeight);
+    for (CQuib* quib : m_Objects)
+    {
+        if (quib->GetRadius() > largest)
+        {
+            m_DistanceOverflow.push_back(*quib);
+            m_StrengthOverflow.push_back(*quib);
+            continue;
+        }
+        const SCell cell = GetCell(quib->GetXY());
+        m_DistanceGrid[Index(cell.column, cell.row)].push_back(*quib);
+        m_StrengthGrid[Index(cell.column, cell.row)].push_back(*quib);
+    }
+
+    // 4. Sort (stable merge sort, no allocation).
+    for (tDistanceList& list : m_DistanceGrid)
+        list.sort(QuibCompare_DistanceThenStrength);
+    for (tStrengthList& list : m_StrengthGrid)
+        list.sort(QuibCompare_StrengthThenDistance);
+    m_DistanceOverflow.sort(QuibCompare_DistanceThenStrength);
+    m_StrengthOverflow.sort(QuibCompare_StrengthThenDistance);
+}
+
+CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
+{
+    return {ClampedCellIndex(std::floor(static_cast<double>(position.x) / m_CellWidth), kGridColumns - 1),
+            ClampedCellIndex(std::floor(static_cast<double>(position.y) / m_CellHeight), kGridRows - 1)};
+}
+
+// --- Queries ---
+
+CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
+{
+    auto index = [](float coordinate, float cellSize, double margin, int last)
+    { return ClampedCellIndex(std::floor(static_cast<double>(coordinate) / cellSize) + margin, last); };
+    return {index(point.x - radius, m_CellWidth, -1.0, kGridColumns - 1),
+            index(point.x + radius, m_CellWidth, 1.0, kGridColumns - 1),
+            index(point.y - radius, m_CellHeight, -1.0, kGridRows - 1),
+            index(point.y + radius, m_CellHeight, 1.0, kGridRows - 1)};
+}
+
+bool CQuibManager::PassesFilter(const CQuib* quib) const
+{
+    return m_pCurrentFilter == nullptr || m_pCurrentFilter->Filter(quib);
+}
+
+bool CQuibManager::IsInRange(const CQuib* quib, const CVec2& point, float radius)
+{
+    const CVec2& position = quib->GetXY();
+    const float dx = position.x - point.x;
+    const float dy = position.y - point.y;
+    const float reach = quib->GetHitAddon() + radius;
+    return reach * reach >= dx * dx + dy * dy;
+}
+
+CQuib* CQuibManager::FindTarget(uint32_t mode, const CVec2& point, float radius)
+{
+    switch (mode)
+    {
+    case 1:    // First
+    case 1024: // Submerged
+        return GetFirstQuib(point, radius);
+    case 2: // Last
+        return GetLastQuib(point, radius);
+    case 4:  // Close
+    case 16: // AnyInRange
+        return GetClosestQuib(point, radius);
+    case 8: // Strong
+        return GetStrongestQuib(point, radius);
+    case 32:  // Any
+    case 64:  // ManualActive
+    case 128: // ManualPassive
+        return GetFirstQuib();
+    default:
+        return nullptr;
+    }
+}
+
+CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
+{
+    // 1. The furthest acceptable quib of each cell; a cell's walk stops where it cannot beat best.
+    CQuib* best = nullptr;
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
+            {
+                if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+                    break;
+                if (!quib.IsTargetable())
+                    continue;
+                if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+                {
+                    best = &quib;
+                    break;
+                }
+            }
+        }
+    }
+
+    // 2. The large quibs.
+    for (CQuib& quib : m_DistanceOverflow)
+    {
+        if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+            continue;
+        if (!quib.IsTargetable())
+            continue;
+        if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+            return &quib;
+    }
+
+    // 3. Otherwise the best of the cells.
+    return best;
+}
+
+CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
+{
+    CQuib* best = nullptr;
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            tDistanceList& list = m_DistanceGrid[Index(column, row)];
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+            {
+                CQuib& quib = *it;
+                if (best != nullptr && QuibCompare_DistanceThenStrength(quib, *best))
+                    break;
+                if (!quib.IsTargetable())
+                    continue;
+                if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+                {
+                    best = &quib;
+                    break;
+                }
+            }
+        }
+    }
+    for (auto it = m_DistanceOverflow.rbegin(); it != m_DistanceOverflow.rend(); ++it)
+    {
+        CQuib& quib = *it;
+        if (best != nullptr && QuibCompare_DistanceThenStrength(quib, *best))
+            continue;
+        if (!quib.IsTargetable())
+            continue;
+        if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+            return &quib;
+    }
+    return best;
+}
+
+CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
+{
+    // 1. The large quibs first.
+    CQuib* best = nullptr;
+    for (CQuib& quib : m_StrengthOverflow)
+    {
+        if (quib.IsTargetable() && IsInRange(&quib, point, radius) && PassesFilter(&quib))
+        {
+            best = &quib;
+            break;
+        }
+    }
+
+    // 2. The strongest acceptable quib of each cell that beats best.
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            for (CQuib& quib : m_StrengthGrid[Index(column, row)])
+            {
+                if (best != nullptr && !QuibCompare_StrengthThenDistance(quib, *best))
+                    continue;
+                if (!quib.IsTargetable())
+                    continue;
+                if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+                {
+                    best = &quib;
+                    break;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
+{
+    // Equal distances go to the quib met last; the hit addon widens the range only.
+    CQuib* best = nullptr;
+    float bestDistanceSquared = 1e37f;
+    auto consider = [&](CQuib& quib)
+    {
+        if (!quib.IsTargetable() || !IsInRange(&quib, point, radius) || !PassesFilter(&quib))
+            return;
+        const float dx = quib.GetXY().x - point.x;
+        const float dy = quib.GetXY().y - point.y;
+        const float distanceSquared = dx * dx + dy * dy;
+        if (distanceSquared <= bestDistanceSquared)
+        {
+            best = &quib;
+            bestDistanceSquared = distanceSquared;
+        }
+    };
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
+                consider(quib);
+        }
+    }
+    for (CQuib& quib : m_DistanceOverflow)
+        consider(quib);
+    return best;
+}
+
+CQuib* CQuibManager::GetFirstQuib()
+{
+    CQuib* best = nullptr;
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        for (int row = 0; row < kGridRows; ++row)
+        {
+            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
+            {
+                if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+                    break;
+                if (quib.IsTargetable() && PassesFilter(&quib))
+                {
+                    best = &quib;
+                    break;
+                }
+            }
+        }
+    }
+    for (CQuib& quib : m_DistanceOverflow)
+    {
+        if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+            continue;
+        if (quib.IsTargetable() && PassesFilter(&quib))
+            return &quib;
+    }
+    return best;
+}
+
+CQuib* CQuibManager::GetStrongestQuib()
+{
+    CQuib* best = nullptr;
+    for (CQuib& quib : m_StrengthOverflow)
+    {
+        if (quib.IsTargetable() && PassesFilter(&quib))
+        {
+            best = &quib;
+            break;
+        }
+    }
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        for (int row = 0; row < kGridRows; ++row)
+        {
+            for (CQuib& quib : m_StrengthGrid[Index(column, row)])
+            {
+                if (best != nullptr && !QuibCompare_StrengthThenDistance(quib, *best))
+                    continue;
+                if (quib.IsTargetable() && PassesFilter(&quib))
+                {
+                    best = &quib;
+                    break;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth)
+{
+    // 1. Only the arc mode answers.
+    if (mode != 256)
+        return nullptr;
+    m_QueryScratch.clear();
+    GetQuibsInRange(m_QueryScratch, point, radius);
+
+    // 2. The arc's direction: the angle is measured from straight up.
+    const float pi = std::numbers::pi_v<float>;
+    const float direction = (angle - 90.0f) * pi / 180.0f;
+
+    // 3. The first quib inside the arc.
+    for (CQuib* quib : m_QueryScratch)
+    {
+        float a = std::atan2(quib->GetXY().y - point.y, quib->GetXY().x - point.x);
+        if (a < 0.0f)
+            a += 2.0f * pi;
+        const float d = WrapAngleDifference(a - direction);
+        if (std::fabs(d) < halfWidth)
+            return quib;
+    }
+    return nullptr;
+}
+
+void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
+{
+    auto consider = [&](CQuib& quib)
+    {
+        if (quib.IsTargetable() && IsInRange(&quib, point, radius) && PassesFilter(&quib))
+            list.push_back(&quib);
+    };
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
+                consider(quib);
+        }
+    }
+    for (CQuib& quib : m_DistanceOverflow)
+        consider(quib);
+}
+
+std::vector<CQuib*> CQuibManager::GetQuibsBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const
+{
+    // Quibs that move off the path by themselves are left out.
+    const uint64_t offPath = QSE_MoveToPath | QSE_VacStatus | QSE_MoveOnCurve;
+    std::vector<CQuib*> result;
+    for (CQuib* quib : m_Objects)
+    {
+        if (quib->IsBlimp() || (quib->m_StatusEffects & offPath) != 0)
+            continue;
+        const float distance = quib->m_Distance - quib->GetQuibSpeed() * seconds;
+        if (minimum <= distance && distance < maximum)
+            result.push_back(quib);
+    }
+    return result;
+}
+
+void CQuibManager::HandleCollision(CProjectile* projectile)
+{
+    // 1. A finished projectile hits nothing.
+    if (projectile == nullptr || projectile->m_bFinished)
+        return;
+
+    // 2. The window around it, and its movement of the step.
+    const SWindow window = GetWindow(projectile->m_Position, projectile->m_Radius);
+    const CVec2 motion(projectile->m_PreviousPosition.x - projectile->m_Position.x,
+                       projectile->m_PreviousPosition.y - projectile->m_Position.y);
+    auto spent = [projectile] { return projectile->m_bFinished || projectile->m_RemainingPierce == 0; };
+
+    // 3. The cells' quibs in distance order, then the large quibs, while the projectile lasts.
+    // The next quib is taken before the test, as a hit may take the quib out of its lists.
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            tDistanceList& list = m_DistanceGrid[Index(column, row)];
+            for (auto it = list.begin(); it != list.end();)
+            {
+                if (spent())
+                    return;
+                CQuib& quib = *it++;
+                CollideWith(projectile, &quib, motion);
+            }
+        }
+    }
+    for (auto it = m_DistanceOverflow.begin(); it != m_DistanceOverflow.end();)
+    {
+        if (spent())
+            return;
+        CQuib& quib = *it++;
+        CollideWith(projectile, &quib, motion);
+    }
+}
+
+void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion)
+{
+    // 4. What the projectile may not hit.
+    if (projectile->m_CollisionType == CProjectile::Collision_None)
+        return;
+    if (!quib->IsTargetable() || quib->IsUnderground())
+        return;
+    if (!projectile->CanHitCamo() && (quib->m_StatusEffects & QSE_Camo) != 0)
+        return;
+    if (projectile->m_bCollidesOnlyWithTarget &&
+        (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib->GetId()))
+        return;
+    if ((projectile->m_IgnoreStatusEffects & quib->m_StatusEffects) != 0)
+        return;
+
+    // Touching circles, or the quib's circle across the projectile's movement.
+    const float quibRadius = quib->GetRadius();
+    const bool touches =
+        CCollisionFunctions::CircleToCircle(projectile->m_Position, projectile->m_Radius, quib->GetXY(), quibRadius) ||
+        CCollisionFunctions::CircleToLine(projectile->m_Position, motion, quib->GetXY(), quibRadius);
+    if (!touches)
+        return;
+    const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
+    if (once && quib->CheckHit(projectile))
+        return;
+    projectile->OnCollision(quib);
+    if (once && !quib->IsBlimp())
+        quib->RecordProjectileHit(projectile->m_Id);
+}
+
+void CQuibManager::NullifyTargetIfInvalid(CQuib** target)
+{
+    if (target == nullptr || *target == nullptr)
+        return;
+    const CQuib* quib = *target;
+    if (quib->m_bPopped || (quib->m_pPath != nullptr && quib->IsAtPathEnd()) || quib->m_PendingUpgradeType != 0)
+        *target = nullptr;
+}
+
+// --- Drawing ---
+
+void CQuibManager::Draw(uint32_t layerMask)
+{
+    for (CQuib* quib : m_Objects)
+    {
+        if ((quib->m_DrawLayer & layerMask) != 0)
+            quib->Draw();
+    }
+}
+
+void CQuibManager::DrawPops()
+{
+    if (m_pPopManager)
+        m_pPopManager->Draw();
+}
+
+// --- Helpers ---
+
+int CQuibManager::GetCurrentRound() const
+{
+    if (m_pGamePointers == nullptr || m_pGamePointers->m_pRoundManager == nullptr)
+        return 0;
+    return m_pGamePointers->m_pRoundManager->GetCurrentRound();
+}
+
+void CQuibManager::SendEvent(IEvent* event) const
+{
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(event);
+    else
+        delete event;
+}
+
+void CQuibManager::PlaySound(int id) const
+{
+    if (id >= 0)
+        C_GameSFXManager::Instance()->Play(id);
+}

@@ -1,21 +1,207 @@
 #pragma once
 
-class CGameSystemPointers;
-struct SGameTime;
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-// Holds the quibs of one side; the bag steps and empties it.
+#include <boost/intrusive/list.hpp>
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Quibs/QuibSpawnModifier.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
+
+class CBaseTower;
+class IEvent;
+class CGameSystemPointers;
+class CPath;
+class CPopManager;
+class CProjectile;
+struct SGameTime;
+struct SSpriteInfo;
+struct SWaveInfo;
+
+// Orders of the grid lists (the definition's RBE, not the true RBE). A distance that is not a
+// number is never before another.
+// Further along first; at equal distance the greater RBE first.
+bool QuibCompare_DistanceThenStrength(const CQuib& a, const CQuib& b);
+// Greater RBE first; at equal RBE further along first.
+bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b);
+
+// The quibs of one side: it owns them, steps them, and answers which quib to shoot at, which lie
+// within a radius and which a projectile touches. Queries read a coarse grid of cells, each with
+// a list by distance along the path and one by strength, rebuilt at the end of every step; quibs
+// too large for a cell sit in two overflow lists that every query searches whole. Quibs that leave
+// go to a trash emptied at the start of the next step, so pointers held by towers and tasks stay
+// valid for the rest of the step. Main thread only.
 class CQuibManager
 {
 public:
-    CQuibManager() = default;
+    static constexpr int kGridColumns = 24;
+    static constexpr int kGridRows = 16;
+    static constexpr unsigned kPopCount = 40;
+
+    using tDistanceList = boost::intrusive::list<CQuib, boost::intrusive::base_hook<tQuibByDistanceHook>,
+                                                 boost::intrusive::constant_time_size<false>>;
+    using tStrengthList = boost::intrusive::list<CQuib, boost::intrusive::base_hook<tQuibByStrengthHook>,
+                                                 boost::intrusive::constant_time_size<false>>;
+    using tNaturalList = boost::intrusive::list<CQuib, boost::intrusive::base_hook<tQuibNotSummonedHook>,
+                                                boost::intrusive::constant_time_size<false>>;
+
+    // A column and row of the grid.
+    struct SCell
+    {
+        int column;
+        int row;
+        bool operator==(const SCell&) const = default;
+    };
+
+    CQuibManager();
     virtual ~CQuibManager();
     CQuibManager(const CQuibManager&) = delete;
     CQuibManager& operator=(const CQuibManager&) = delete;
 
-    void SetGameSystemPointers(CGameSystemPointers* pointers);
-    void Clear();
-    void Process(const SGameTime& time);
+    // --- Set-up and lifecycle ---
+    virtual void SetGameSystemPointers(CGameSystemPointers* pointers);
+    // Creates the pop manager over the side's texture manager.
     void Load();
+    // Resolves the pop sounds.
+    void InitAudio();
+    // Deletes every quib at once, resets the pops and both counters.
+    virtual void Clear();
+    // Sends every quib to the trash, resets the pops and both counters.
+    void SafeClear();
 
-    CGameSystemPointers* m_pGamePointers = nullptr;
+    // --- Entering ---
+    // A natural spawn.
+    virtual void Add(CQuib* quib);
+    // Takes a new quib: applies the spawn modifiers, places it at the start of its path and sends
+    // CQuibSpawnedEvent.
+    void Add(CQuib* quib, bool sent, bool ownDecal);
+    void AddQuibSpawnModifier(const SQuibSpawnModifier& modifier);
+    const std::vector<SQuibSpawnModifier>& GetQuibSpawnModifiers() const { return m_SpawnModifiers; }
+    // Changes the wave of one natural spawn from the counters and the seed alone.
+    void ApplyQuibAdjustments(SWaveInfo& wave) const;
+    void IncreaseSpawnCounter() { ++m_SpawnCounter; }
+    void IncreaseQuibAdjustmentCounter() { ++m_AdjustmentCounter; }
+    void DecreaseQuibAdjustmentCounter() { --m_AdjustmentCounter; }
+    void SetQuibAdjustmentSeed(int32_t seed) { m_AdjustmentSeed = seed; }
+    // Gives a quib the decal of the opponent (or of the side's own player, when marked).
+    void AttachDecal(CQuib* quib);
+
+    // --- The step and leaving ---
+    virtual void Process(const SGameTime& time);
+    // Pops one quib into children (appended to the list) and sends CQuibPoppedEvent.
+    void PopQuib(CQuib* quib, std::vector<CQuib*>& children);
+    // Pops, generation by generation, the quibs of the list that are already popped.
+    void RecursivePop(const SGameTime& time, std::vector<CQuib*>& list);
+    // Replaces a quib by one of its pending upgrade type, appended to the list.
+    // False, logged, when no quib of that type can be built: the quib then stays as it is.
+    bool UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list);
+    // Marks the quib, takes it out of its lists, clears its effects and puts it in the trash (the
+    // manager owns it from here). It does not touch the object list.
+    void DeleteQuib(CQuib* quib);
+    void EmptyTrash();
+    // Rebuilds both grids and both overflow lists from the quibs' positions.
+    void RebuildGrid();
+
+    // --- Queries: each skips quibs that are not targetable or that the current filter rejects ---
+    CQuib* FindTarget(uint32_t mode, const CVec2& point, float radius);
+    CQuib* GetFirstQuib(const CVec2& point, float radius);
+    CQuib* GetLastQuib(const CVec2& point, float radius);
+    CQuib* GetStrongestQuib(const CVec2& point, float radius);
+    CQuib* GetClosestQuib(const CVec2& point, float radius);
+    // Over the whole side, without a range.
+    CQuib* GetFirstQuib();
+    CQuib* GetStrongestQuib();
+    CQuib* FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth);
+    void GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius);
+    // Small quibs whose distance some seconds ago lay in [minimum, maximum), from their speed.
+    std::vector<CQuib*> GetQuibsBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const;
+    // Lets a projectile hit the quibs it touches.
+    void HandleCollision(CProjectile* projectile);
+    // Clears a held target that is popped, at its path's end or waiting to be replaced.
+    static void NullifyTargetIfInvalid(CQuib** target);
+
+    // --- Drawing ---
+    // The quibs whose draw layer shares a bit with the mask, in list order.
+    void Draw(uint32_t layerMask);
+    void DrawPops();
+
+    // --- Grid reading, for the side and tests ---
+    // The cell of a position; positions outside the grid fall into the border cells.
+    SCell GetCell(const CVec2& position) const;
+    const tDistanceList& GetDistanceList(int column, int row) const { return m_DistanceGrid[Index(column, row)]; }
+    const tStrengthList& GetStrengthList(int column, int row) const { return m_StrengthGrid[Index(column, row)]; }
+    const tDistanceList& GetDistanceOverflow() const { return m_DistanceOverflow; }
+    const tStrengthList& GetStrengthOverflow() const { return m_StrengthOverflow; }
+    float GetCellWidth() const { return m_CellWidth; }
+    float GetCellHeight() const { return m_CellHeight; }
+
+    const std::vector<CQuib*>& GetQuibs() const { return m_Objects; }
+    const tNaturalList& GetNaturalList() const { return m_NaturalList; }
+    CPopManager* GetPopManager() const { return m_pPopManager.get(); }
+    CBaseTower* GetNeutralTower() const { return m_pNeutralTower.get(); }
+    uint32_t GetSpawnCounter() const { return m_SpawnCounter; }
+    int32_t GetQuibAdjustmentCounter() const { return m_AdjustmentCounter; }
+
+    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    // The filter every query applies: the manager's own (no terms) unless a caller points it at
+    // its own for a query, and back afterwards.
+    const CQuibTargetingFilter* m_pCurrentFilter;
+    CPath* m_pNaturalPath = nullptr; // not owned
+    CPath* m_pSendPath = nullptr;    // not owned
+    std::string m_OpponentDecal;
+    std::string m_OwnDecal;
+
+private:
+    // The search window of a query: one cell of margin on every side, clamped to the grid.
+    struct SWindow
+    {
+        int firstColumn;
+        int lastColumn;
+        int firstRow;
+        int lastRow;
+    };
+
+    static int Index(int column, int row) { return column * kGridRows + row; }
+    SWindow GetWindow(const CVec2& point, float radius) const;
+    bool PassesFilter(const CQuib* quib) const;
+    static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
+    // Tests one quib against a projectile.
+    void CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion);
+    // Erases the object list's entry at index and sends the quib to the trash.
+    void DeleteQuibAt(size_t index);
+    // The spawn-modifier part of Add.
+    void ApplySpawnModifiers(CQuib* quib, bool sent);
+    // Scales a blimp's health for its round and moves its damage levels with it.
+    void ScaleBlimp(CQuib* quib, bool sent);
+    int GetCurrentRound() const;
+    void SendEvent(IEvent* event) const;
+    void PlaySound(int id) const;
+
+    // The object list: every live quib of the side, in the order it joined; owned.
+    std::vector<CQuib*> m_Objects;
+    std::vector<SQuibSpawnModifier> m_SpawnModifiers;
+    CQuibTargetingFilter m_OwnFilter;
+    std::array<tDistanceList, kGridColumns * kGridRows> m_DistanceGrid;
+    std::array<tStrengthList, kGridColumns * kGridRows> m_StrengthGrid;
+    tDistanceList m_DistanceOverflow;
+    tStrengthList m_StrengthOverflow;
+    tNaturalList m_NaturalList;
+    float m_CellWidth = 0.0f;
+    float m_CellHeight = 0.0f;
+    int m_PopSoundId = -1;
+    int m_DivuDestroySoundId = -1;
+    std::unique_ptr<CPopManager> m_pPopManager;
+    std::vector<CQuib*> m_Trash; // owned; deleted at the start of the next step
+    std::unique_ptr<CBaseTower> m_pNeutralTower;
+    uint32_t m_SpawnCounter = 0;
+    int32_t m_AdjustmentCounter = 0;
+    int32_t m_AdjustmentSeed = 0;
+    SSpriteInfo* m_pSmallDecalInfo = nullptr; // cached for every small quib
+    std::vector<CQuib*> m_QueryScratch;       // reused by the arc query
+    std::vector<CQuib*> m_NewQuibs;           // children and replacements of the step
 };

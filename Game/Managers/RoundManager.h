@@ -18,6 +18,8 @@ public:
     void Process(const SGameTime& time);
 
     int GetCurrentRound() const { return m_CurrentRound; }
+    // Drops a spawn modifier that ran out from the queued sent waves; no waves are queued yet.
+    void RemoveModifier(int /*id*/) {}
 
     CGameSystemPointers* m_pGamePointers = nullptr;
     int m_CurrentRound = 0;

@@ -126,7 +126,16 @@ void CWeaponTaskManager::Draw(uint32_t layerBits)
     }
 }
 
-void CWeaponTaskManager::CleanTargets() const {}
+void CWeaponTaskManager::CleanTargets() const
+{
+    if (m_pGamePointers == nullptr || m_pGamePointers->m_pQuibManager == nullptr)
+        return;
+    for (const tWeaponTaskPtr& task : m_Objects)
+    {
+        if (!task->m_bTerminated)
+            CQuibManager::NullifyTargetIfInvalid(task->GetTargetPointer());
+    }
+}
 
 void CWeaponTaskManager::FindDanglingPointer(CQuib* /*quib*/) const
 {

@@ -1,23 +1,442 @@
 #include "Game/Objects/Quibs/Quib.h"
 
-#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include <cmath>
+#include <limits>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Factories/QuibFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Quibs/QuibNumbers.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/GlueStatusEffect.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/ITowerStatModifier.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 
-CQuib::CQuib() = default;
+std::atomic<uint32_t> CQuib::iIDPool{0};
 
-CQuib::~CQuib() = default;
+CQuib::CQuib() : CQuib(CVec2(0.0f, 0.0f), nullptr) {}
 
-void CQuib::LoadSprite(SCompoundSprite* definition, CGameSystemPointers* pointers)
+CQuib::CQuib(const CVec2& position, SCompoundSprite* compound)
+    : CCompoundSprite(position, compound, nullptr), m_Id(++iIDPool), m_pCompound(compound)
+{
+}
+
+CQuib::~CQuib()
+{
+    ClearStatusEffects(false);
+    m_pDecal.reset();
+    // The hooks unlink themselves.
+}
+
+// --- Graphic ---
+
+void CQuib::LoadSprite(SCompoundSprite* definition, CGameSystemPointers* /*pointers*/)
 {
     m_pCompound = definition;
     if (definition == nullptr)
-    {
-        m_pSprite.reset();
         return;
+    Load(definition, true, true);
+    SetScale(m_Scale);
+    m_BoundsMin = GetMinXY();
+    m_BoundsMax = GetMaxXY();
+}
+
+// --- Definition values ---
+
+uint32_t CQuib::GetType() const
+{
+    return m_pInfo != nullptr ? m_pInfo->type : 0;
+}
+
+uint32_t CQuib::GetRBE() const
+{
+    return m_pInfo != nullptr ? m_pInfo->RBE : 0;
+}
+
+float CQuib::GetRadius() const
+{
+    return m_pInfo != nullptr ? m_pInfo->radius : 0.0f;
+}
+
+float CQuib::GetHitAddon() const
+{
+    return m_pInfo != nullptr ? m_pInfo->hitAddon : 0.0f;
+}
+
+uint32_t CQuib::GetTrueRBE() const
+{
+    const float initialHealth = m_pInfo != nullptr ? m_pInfo->initialHealth : 0.0f;
+    const int64_t value = static_cast<int64_t>(GetRBE()) - QuibNumbers::TruncateToInt(initialHealth) +
+                          QuibNumbers::TruncateToInt(m_MaxHealth);
+    return QuibNumbers::ClampToUnsigned(value);
+}
+
+float CQuib::GetQuibSpeed() const
+{
+    if (m_pInfo == nullptr)
+        return 0.0f;
+    float rulesTerm = 1.0f;
+    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pGameRules != nullptr)
+    {
+        const int round = m_pGameSystemPointers->m_pRoundManager != nullptr
+                              ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
+                              : 0;
+        rulesTerm = m_pGameSystemPointers->m_pGameRules->GetQuibSpeedModifier(round);
     }
-    m_pSprite = std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), definition,
-                                                  pointers != nullptr ? pointers->m_pEventManager : nullptr);
-    m_pSprite->SetScale(m_Scale);
-    m_BoundsMin = m_pSprite->GetMinXY();
-    m_BoundsMax = m_pSprite->GetMaxXY();
+    return m_pInfo->baseSpeed * (m_pInfo->speedMultiplier + rulesTerm);
+}
+
+// --- Per step ---
+
+void CQuib::Process(const SGameTime& time)
+{
+    // 1. Animation.
+    CCompoundSprite::Process(time);
+
+    // 2. A trapped quib does nothing more.
+    if (m_bCaptured)
+        return;
+
+    // 3. Effects in ascending type; a finishing effect still applies its factor in this step.
+    // The map is walked by key, as an effect may add or remove others while it runs.
+    float speed = GetQuibSpeed();
+    bool heldByEffect = false;
+    for (auto it = m_StatusEffectMap.begin(); it != m_StatusEffectMap.end();)
+    {
+        const uint64_t type = it->first;
+        CStatusEffect* effect = it->second.get();
+        effect->Process(time);
+        auto current = m_StatusEffectMap.find(type);
+        if (current != m_StatusEffectMap.end() && current->second.get() == effect)
+        {
+            speed = effect->CalculateQuibSpeed(speed);
+            if (effect->m_bFinished)
+                DropStatusEffect(current);
+            else if (effect->m_bStopsMotion)
+                heldByEffect = true;
+        }
+        it = m_StatusEffectMap.upper_bound(type);
+    }
+
+    // 4. Movement.
+    if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
+        return;
+    UpdateMotion(time.fDeltaTime, speed);
+}
+
+float CQuib::GetLateRoundSpeedRamp(int round)
+{
+    const float ramp = static_cast<float>(round - 85) / 115.0f * 6.6f;
+    return std::max(1.0f, ramp);
+}
+
+void CQuib::UpdateMotion(float time, float speed)
+{
+    // 1. Without a path nothing happens.
+    if (m_pPath == nullptr)
+        return;
+
+    // 2. Late rounds speed every quib up.
+    const int round = m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pRoundManager != nullptr
+                          ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
+                          : 0;
+    m_Distance += GetLateRoundSpeedRamp(round) * speed * time;
+}
+
+void CQuib::PlaceAtPathStart(CPath* path)
+{
+    m_pPath = path;
+    m_Distance = 0.0f;
+    UpdateMotion(0.0f, 0.0f);
+}
+
+void CQuib::PlaceLike(const CQuib& other, float distance)
+{
+    m_pPath = other.m_pPath;
+    m_Distance = distance;
+    UpdateMotion(0.0f, 0.0f);
+}
+
+bool CQuib::IsAtPathEnd() const
+{
+    return false;
+}
+
+bool CQuib::IsUnderground() const
+{
+    return false;
+}
+
+// --- Damage ---
+
+void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
+{
+    // 1. Immune, unless forced. Damage that is not a number changes nothing either.
+    if ((damageTypes & m_DamageImmunity) != 0 && !force)
+        return;
+    if (std::isnan(amount))
+        return;
+
+    // 2. A damage multiplier scales what the quib takes.
+    auto multiplier = m_StatusEffectMap.find(QSE_DamageMultiplier);
+    if (multiplier != m_StatusEffectMap.end())
+    {
+        const auto* effect = static_cast<const CDamageMultiplierStatusEffect*>(multiplier->second.get());
+        amount = amount * effect->m_Multiplier + effect->m_Addend;
+    }
+
+    // 3. Health; the manager pops the quib in its next step.
+    m_Health -= amount;
+    m_LastDamageTypes = damageTypes;
+    if (m_Health <= 0.0f)
+        m_bPopped = true;
+
+    // 4. The look follows the damage.
+    const int health = QuibNumbers::TruncateToInt(m_Health);
+    if (m_pInfo != nullptr && !m_pInfo->graphicTimeAtDamageLevels.empty())
+    {
+        SetTime(GetGraphicTime(GetGraphicForDamageAmount(health)));
+        if (GetType() == QT_Ceramic && amount > 0.0f)
+            PlaySound("CERAMIC_HIT");
+    }
+    else if (!m_SpritesAtDamageLevels.empty())
+    {
+        SCompoundSprite* sprite = GetSpriteFileForDamageAmount(health);
+        if (sprite != nullptr && sprite != GetDefinition())
+        {
+            CSprite* decal = m_pDecal.release();
+            if (decal != nullptr)
+                decal->SetParent(nullptr);
+            Load(sprite, false, true);
+            m_pCompound = sprite;
+            AddDecal(decal);
+            CalculateBounds(false);
+            m_BoundsMin = GetMinXY();
+            m_BoundsMax = GetMaxXY();
+            PlayLoopingRecursive(0.001f);
+        }
+        if (IsBlimp())
+            PlaySound("DIVU_HIT");
+    }
+
+    // 5. A glued blimp's overlay follows the damage.
+    if (IsBlimp())
+    {
+        CStatusEffect* glue = GetStatusEffect(QSE_StrongGlueTop);
+        if (glue == nullptr)
+            glue = GetStatusEffect(QSE_StrongGlueBottom);
+        if (glue != nullptr)
+            static_cast<CGlueStatusEffect*>(glue)->RefreshDivuVisuals();
+    }
+}
+
+float CQuib::CalculatePopReward(const ITowerStatModifier* modifier)
+{
+    const float base = static_cast<float>(m_CashPerPopBase);
+    m_LastPopReward = modifier != nullptr ? modifier->CalculateCashPerPop(base) : base;
+    return m_LastPopReward;
+}
+
+float CQuib::GetGraphicForDamageAmount(int health) const
+{
+    if (m_pInfo == nullptr || m_pInfo->graphicTimeAtDamageLevels.empty())
+        return 0.0f;
+    const auto& levels = m_pInfo->graphicTimeAtDamageLevels;
+    auto it = levels.upper_bound(health);
+    if (it == levels.begin())
+        return it->second;
+    return std::prev(it)->second;
+}
+
+SCompoundSprite* CQuib::FindDamageLevel(const tSpriteMap& levels, int health)
+{
+    if (levels.empty())
+        return nullptr;
+    auto it = levels.upper_bound(health);
+    if (it == levels.begin())
+        return it->second;
+    return std::prev(it)->second;
+}
+
+SCompoundSprite* CQuib::GetSpriteFileForDamageAmount(int health) const
+{
+    return FindDamageLevel(m_SpritesAtDamageLevels, health);
+}
+
+SCompoundSprite* CQuib::GetGlueSpriteFileForDamageAmount(int health, bool corrosive) const
+{
+    return FindDamageLevel(corrosive ? m_CorrosiveGlueSpritesAtDamageLevels : m_GlueSpritesAtDamageLevels, health);
+}
+
+// --- Status effects ---
+
+void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
+{
+    if (effect == nullptr)
+        return;
+    std::unique_ptr<CStatusEffect> owned(effect);
+    const uint64_t type = effect->GetType();
+    if (m_StatusEffectMap.count(type) != 0)
+        return;
+    if (!force && (type & m_StatusImmunity) != 0)
+        return;
+    m_StatusEffectMap.emplace(type, std::move(owned));
+    effect->m_pQuib = this;
+    effect->Apply();
+    m_StatusEffects |= type;
+}
+
+void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
+{
+    const uint64_t type = it->first;
+    CStatusEffect* effect = it->second.get();
+    effect->Remove();
+    m_StatusEffects &= ~type;
+    // Remove may have changed the map; erase the effect only where it still is.
+    auto current = m_StatusEffectMap.find(type);
+    if (current != m_StatusEffectMap.end() && current->second.get() == effect)
+        m_StatusEffectMap.erase(current);
+}
+
+void CQuib::RemoveStatusEffect(uint64_t mask)
+{
+    for (auto it = m_StatusEffectMap.begin(); it != m_StatusEffectMap.end();)
+    {
+        const uint64_t type = it->first;
+        if ((type & mask) != 0)
+            DropStatusEffect(it);
+        it = m_StatusEffectMap.upper_bound(type);
+    }
+}
+
+void CQuib::MarkStatusEffectsForRemoval(uint64_t mask)
+{
+    for (auto& [type, effect] : m_StatusEffectMap)
+    {
+        if ((type & mask) != 0)
+            effect->m_bFinished = true;
+    }
+}
+
+void CQuib::ClearStatusEffects(bool popping)
+{
+    for (auto it = m_StatusEffectMap.begin(); it != m_StatusEffectMap.end();)
+    {
+        const uint64_t type = it->first;
+        CStatusEffect* effect = it->second.get();
+        bool remove = !popping;
+        if (popping && effect->m_Depth != -1)
+        {
+            --effect->m_RemainingDepth;
+            remove = effect->m_RemainingDepth == 0;
+        }
+        if (remove)
+            DropStatusEffect(it);
+        it = m_StatusEffectMap.upper_bound(type);
+    }
+}
+
+bool CQuib::IsStatusEffectPresent(uint64_t type) const
+{
+    return m_StatusEffectMap.count(type) != 0;
+}
+
+CStatusEffect* CQuib::GetStatusEffect(uint64_t type) const
+{
+    auto it = m_StatusEffectMap.find(type);
+    return it != m_StatusEffectMap.end() ? it->second.get() : nullptr;
+}
+
+// --- Hits ---
+
+bool CQuib::CheckHit(const CProjectile* projectile) const
+{
+    if (projectile == nullptr)
+        return false;
+    return m_ProjectileRing.Contains(projectile->m_Id) || projectile->HaveHitQuibPreviously(this);
+}
+
+// --- Look ---
+
+float CQuib::GetGraphicTime(float time) const
+{
+    const size_t levels = m_pInfo != nullptr ? m_pInfo->graphicTimeAtDamageLevels.size() : 0;
+    return time + static_cast<float>(levels != 0 ? levels : 1) * static_cast<float>(m_GraphicBase) * 0.05f;
+}
+
+void CQuib::ChangeGraphicBase(uint32_t base)
+{
+    m_GraphicBase = base;
+    if (!m_SpritesAtDamageLevels.empty())
+        return;
+    SetTime(GetGraphicTime(GetGraphicForDamageAmount(QuibNumbers::TruncateToInt(m_Health))));
+}
+
+void CQuib::AddDecal(CSprite* sprite)
+{
+    // 1. The new decal replaces the old one and hangs under the quib.
+    m_pDecal.reset(sprite);
+    if (sprite == nullptr)
+        return;
+    AddChild(sprite);
+
+    // 2. Where it sits: blimps carry it on a part of their own layout.
+    const uint32_t type = GetType();
+    if (type == QT_ZUD || type == QT_ZEZU)
+    {
+        const CSprite* part = GetSpriteByID(type == QT_ZUD ? 3u : 5u);
+        if (part != nullptr)
+            sprite->SetXY(part->GetXY());
+    }
+    else if (type != QT_DIVU)
+    {
+        sprite->SetXY(0.0f, -3.0f);
+    }
+
+    // 3. Coloured decals keep their colours; plain ones contrast with the quib.
+    const SSpriteInfo* info = sprite->GetSpriteInfoStruct();
+    const bool coloured = info != nullptr && info->name.find("colour") != std::string::npos;
+    if (coloured || type == QT_Black)
+        sprite->SetColour(255, 255, 255, SPRITE_CORNER_ALL);
+    else
+        sprite->SetColour(0, 0, 0, SPRITE_CORNER_ALL);
+}
+
+void CQuib::Draw()
+{
+    for (auto& [type, effect] : m_StatusEffectMap)
+    {
+        if (effect->m_DrawLayer == 1)
+            effect->Draw();
+    }
+    CCompoundSprite::Draw(true);
+    for (auto& [type, effect] : m_StatusEffectMap)
+    {
+        if (effect->m_DrawLayer == 0)
+            effect->Draw();
+    }
+}
+
+// --- Lifecycle ---
+
+void CQuib::SetToBeDeleted()
+{
+    m_bPopped = true;
+    m_bDeleted = true;
+    tQuibByDistanceHook::unlink();
+    tQuibByStrengthHook::unlink();
+    tQuibNotSummonedHook::unlink();
+}
+
+void CQuib::PlaySound(const char* name)
+{
+    const int id = C_GameSFXManager::GetSFXID(name);
+    if (id >= 0)
+        C_GameSFXManager::Instance()->Play(id);
 }

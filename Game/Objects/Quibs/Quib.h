@@ -1,48 +1,241 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 
+#include <boost/intrusive/list.hpp>
+
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
-class CCompoundSprite;
 class CGameSystemPointers;
+class CPath;
+class CProjectile;
+class CSprite;
+class CStatusEffect;
+class ITowerStatModifier;
 struct SCompoundSprite;
+struct SGameTime;
 struct SQuibInfo;
 
-// One quib: the definition it was built from, its immunities, layer, scale, health and graphic.
-class CQuib
+// A quib type as one bit, in order of strength; types above 4095 are the blimp class.
+enum eQuibType : uint32_t
+{
+    QT_TestQuib = 0x1,
+    QT_Red = 0x2,
+    QT_Blue = 0x4,
+    QT_Green = 0x8,
+    QT_Yellow = 0x10,
+    QT_Pink = 0x20,
+    QT_Black = 0x40,
+    QT_White = 0x80,
+    QT_Lead = 0x100,
+    QT_Zebra = 0x200,
+    QT_Rainbow = 0x400,
+    QT_Ceramic = 0x800,
+    QT_DIVU = 0x1000,
+    QT_ZUD = 0x2000,
+    QT_ZEZU = 0x4000,
+};
+
+// The tags of the three intrusive lists a quib sits in (its manager's grid and natural list).
+struct SByDistanceListTag;
+struct SByStrengthListTag;
+struct SNotSummonedTag;
+
+// The hooks unlink themselves when the quib goes, so a deleted quib never stays in a list.
+using tQuibByDistanceHook =
+    boost::intrusive::list_base_hook<boost::intrusive::tag<SByDistanceListTag>,
+                                     boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+using tQuibByStrengthHook =
+    boost::intrusive::list_base_hook<boost::intrusive::tag<SByStrengthListTag>,
+                                     boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+using tQuibNotSummonedHook =
+    boost::intrusive::list_base_hook<boost::intrusive::tag<SNotSummonedTag>,
+                                     boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+
+// A ring of the last N ids, overwriting the oldest when full.
+template <size_t N> struct SQuibIdRing
+{
+    std::array<uint32_t, N> ids{};
+    uint32_t count = 0; // at most N
+    uint32_t index = 0; // the slot written next
+
+    void Push(uint32_t id)
+    {
+        ids[index] = id;
+        index = (index + 1) % N;
+        if (count < N)
+            ++count;
+    }
+    bool Contains(uint32_t id) const
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (ids[i] == id)
+                return true;
+        }
+        return false;
+    }
+    // Pushes every entry of another ring, in array order.
+    template <size_t M> void PushAll(const SQuibIdRing<M>& other)
+    {
+        for (uint32_t i = 0; i < other.count; ++i)
+            Push(other.ids[i]);
+    }
+};
+
+// One enemy unit of a side: a compound sprite moving along a path of the side's map, with health,
+// immunities and status effects keyed by type, whose look follows its damage. It pops when its
+// health runs out; its manager releases its children. Main thread only.
+class CQuib : public CCompoundSprite,
+              public tQuibByDistanceHook,
+              public tQuibByStrengthHook,
+              public tQuibNotSummonedHook
 {
 public:
     using tSpriteMap = std::map<int, SCompoundSprite*>;
+    using tStatusEffectMap = std::map<uint64_t, std::unique_ptr<CStatusEffect>>;
+
+    static constexpr uint32_t kLargestSmallType = 4095;
+    static constexpr size_t kAncestorRingSize = 16;
+    static constexpr size_t kProjectileRingSize = 20;
 
     CQuib();
-    virtual ~CQuib();
+    CQuib(const CVec2& position, SCompoundSprite* compound);
+    ~CQuib() override;
     CQuib(const CQuib&) = delete;
     CQuib& operator=(const CQuib&) = delete;
 
-    // Builds the quib's graphic from a layout definition (null: none).
-    void LoadSprite(SCompoundSprite* definition, CGameSystemPointers* pointers);
-    CCompoundSprite* GetSprite() const { return m_pSprite.get(); }
+    // The id counter, which the game never resets; tests may.
+    static void ResetIdPool() { iIDPool = 0; }
 
-    SQuibInfo* m_pInfo = nullptr;                         // not owned
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    CVec2 m_Position;
-    SCompoundSprite* m_pCompound = nullptr; // the layout its graphic was built from; not owned
-    CVec2 m_BoundsMin;
-    CVec2 m_BoundsMax;
-    uint32_t m_DrawLayer = 1;
+    // --- Graphic ---
+    // Rebuilds the quib's graphic from a layout definition (null: none) at its scale.
+    void LoadSprite(SCompoundSprite* definition, CGameSystemPointers* pointers);
+    CCompoundSprite* GetSprite() { return m_pCompound != nullptr ? this : nullptr; }
+
+    // --- Definition values ---
+    uint32_t GetType() const;
+    uint32_t GetRBE() const;
+    float GetRadius() const;
+    float GetHitAddon() const;
+    bool IsBlimp() const { return GetType() > kLargestSmallType; }
+    // The RBE with the outer layer counted at its actual maximum health.
+    uint32_t GetTrueRBE() const;
+    // Base speed × (speed multiplier + the rules' term for the side's round).
+    float GetQuibSpeed() const;
+    uint32_t GetId() const { return m_Id; }
+
+    // --- Per step ---
+    // Animation, status effects, then movement unless something holds the quib.
+    void Process(const SGameTime& time) override;
+    // At the start of a path (none: where it is), moved there once.
+    void PlaceAtPathStart(CPath* path);
+    // On another quib's path at a distance, continuing on the other quib's branch.
+    void PlaceLike(const CQuib& other, float distance);
+    // Moves along the path by time × speed (with the late-round ramp).
+    void UpdateMotion(float time, float speed);
+    bool IsAtPathEnd() const;
+    // On an underground stretch that it did not just enter or leave.
+    bool IsUnderground() const;
+    // The late-round speed ramp of a round: 1 up to round 102, 6.6 at round 200.
+    static float GetLateRoundSpeedRamp(int round);
+
+    // --- Damage ---
+    void ApplyDamage(float amount, uint32_t damageTypes, bool force);
+    // The reward of popping the quib after the tower's modifiers; kept as the last pop reward.
+    float CalculatePopReward(const ITowerStatModifier* modifier);
+    // The timeline time of the damage level for a health; 0 without levels.
+    float GetGraphicForDamageAmount(int health) const;
+    SCompoundSprite* GetSpriteFileForDamageAmount(int health) const;
+    SCompoundSprite* GetGlueSpriteFileForDamageAmount(int health, bool corrosive) const;
+    // The entry with the greatest key not above the health, else the smallest; null when empty.
+    static SCompoundSprite* FindDamageLevel(const tSpriteMap& levels, int health);
+
+    // --- Status effects ---
+    // Takes the effect; one of a type already held, or one the quib is immune to unless forced,
+    // is deleted at once.
+    void AddStatusEffect(CStatusEffect* effect, bool force);
+    void RemoveStatusEffect(uint64_t mask);
+    void MarkStatusEffectsForRemoval(uint64_t mask);
+    // Popping keeps effects that last through pops and those with layers left; else all go.
+    void ClearStatusEffects(bool popping);
+    bool IsStatusEffectPresent(uint64_t type) const;
+    CStatusEffect* GetStatusEffect(uint64_t type) const;
+    const tStatusEffectMap& GetStatusEffects() const { return m_StatusEffectMap; }
+
+    // --- Hits ---
+    bool CheckHit(const CProjectile* projectile) const;
+    bool CheckHit(uint32_t projectileId) const { return m_ProjectileRing.Contains(projectileId); }
+    void RecordProjectileHit(uint32_t projectileId) { m_ProjectileRing.Push(projectileId); }
+
+    // --- Look ---
+    void ChangeGraphicBase(uint32_t base);
+    uint32_t GetGraphicBase() const { return m_GraphicBase; }
+    float GetGraphicTime(float time) const;
+    // Replaces the decal (null: none); the quib owns it.
+    void AddDecal(CSprite* sprite);
+    CSprite* GetDecal() const { return m_pDecal.get(); }
+    // Effects beneath, the quib, effects above.
+    void Draw();
+    using CCompoundSprite::Draw;
+    // The quib's own children (its decal among them) are never deleted through the scene.
+    void DeleteChildren() override {}
+
+    // --- Lifecycle ---
+    // Popped and deleted; leaves its three lists.
+    void SetToBeDeleted();
+    bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
+
+    static std::atomic<uint32_t> iIDPool;
+
+    uint32_t m_Id;
+    SQuibIdRing<kAncestorRingSize> m_AncestorRing;     // blimps it descends from or replaced
+    SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
+    SQuibInfo* m_pInfo = nullptr;                      // not owned
+    uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step
+    uint64_t m_StatusEffects = 0;                      // the OR of its effects' types
     uint64_t m_StatusImmunity = 0;
     uint32_t m_DamageImmunity = 0;
-    uint64_t m_StatusEffects = 0; // the OR of its effects' types
-    CVec2 m_Scale{1.0f, 1.0f};
-    float m_Health = 0.0f;
-    float m_MaxHealth = 0.0f;
+    bool m_bOwnDecal = false; // carries its own player's decal instead of the opponent's
+    uint32_t m_DrawLayer = 1;
+    uint32_t m_GraphicBase = 0;
     tSpriteMap m_SpritesAtDamageLevels;
     tSpriteMap m_GlueSpritesAtDamageLevels;
     tSpriteMap m_CorrosiveGlueSpritesAtDamageLevels;
+    bool m_bCaptured = false;
+    bool m_bTargetable = true;
+    bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
+    bool m_bHoldMovementByTask = false; // the same, for weapon tasks
+    bool m_bPopped = false;
+    bool m_bDeleted = false;
+    bool m_bLeaveNoChildren = false;
+    float m_Health = 1.0f; // below 0 is overkill
+    float m_MaxHealth = 1.0f;
+    float m_Lifetime = 0.0f;
+    uint32_t m_CashPerPopBase = 1;
+    float m_LastPopReward = 1.0f;
+    uint32_t m_LastDamageTypes = 0;
+    CPath* m_pPath = nullptr;                             // not owned
+    float m_Distance = 0.0f;                              // along the path
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+
+    // What the definition's graphic gave the quib.
+    SCompoundSprite* m_pCompound = nullptr; // the layout its graphic was built from; not owned
+    CVec2 m_BoundsMin;
+    CVec2 m_BoundsMax;
+    CVec2 m_Scale{1.0f, 1.0f};
 
 private:
-    std::unique_ptr<CCompoundSprite> m_pSprite;
+    // Runs an effect's Remove, clears its bits and deletes it.
+    void DropStatusEffect(tStatusEffectMap::iterator it);
+    // Plays a named sound effect of the game, when sounds are on.
+    static void PlaySound(const char* name);
+
+    tStatusEffectMap m_StatusEffectMap;
+    std::unique_ptr<CSprite> m_pDecal;
 };

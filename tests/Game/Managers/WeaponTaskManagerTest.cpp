@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Game/Managers/QuibManager.h"
+#include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
 
@@ -333,4 +335,27 @@ TEST(WeaponTaskManagerTest, PooledTasksGiveTheirMemoryBack)
     EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 1u);
     back.reset();
     EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 0u);
+}
+
+TEST(WeaponTaskManagerTest, CleanTargetsLetsGoOfPoppedQuibsOnLiveTasks)
+{
+    STaskSide side;
+    side.bag->m_pQuibManager = new CQuibManager();
+    CQuib alive;
+    CQuib popped;
+    popped.SetToBeDeleted();
+    CScriptedTask* holdsAlive = side.Add(1);
+    CScriptedTask* holdsPopped = side.Add(2);
+    CScriptedTask* ended = side.Add(3);
+    CScriptedTask* none = side.Add(4);
+    holdsAlive->FireAt(&alive, CVec2(), CVec2());
+    holdsPopped->FireAt(&popped, CVec2(), CVec2());
+    ended->FireAt(&popped, CVec2(), CVec2());
+    ended->Terminate();
+
+    side.tasks->CleanTargets();
+    EXPECT_EQ(holdsAlive->m_pTarget, &alive);
+    EXPECT_EQ(holdsPopped->m_pTarget, nullptr);
+    EXPECT_EQ(ended->m_pTarget, &popped) << "terminated tasks are left alone";
+    EXPECT_EQ(none->m_pTarget, nullptr);
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/WaveInfo.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/QuibWaveTargetingFilter.h"
 #include "Game/Objects/Weapons/ModifierStack.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 
 namespace
@@ -160,4 +163,45 @@ TEST(TargetingFilterTest, WaveAndTowerFiltersReadTheirAttributes)
     EXPECT_TRUE(towers.Filter(&tower));
     tower.m_UpgradeLevels[0] = 2;
     EXPECT_FALSE(towers.Filter(&tower));
+}
+
+TEST(TargetingFilterTest, QuibFilterReadsTheQuibsAttributes)
+{
+    SQuibInfo blueInfo;
+    blueInfo.type = kBlue;
+    SQuibInfo greenInfo;
+    greenInfo.type = kGreen;
+    CQuib blue;
+    blue.m_pInfo = &blueInfo;
+    CQuib camoBlue;
+    camoBlue.m_pInfo = &blueInfo;
+    camoBlue.m_StatusEffects = 1024;
+    CQuib green;
+    green.m_pInfo = &greenInfo;
+    green.m_StatusImmunity = 0x30;
+    green.m_DamageImmunity = 0x4;
+
+    CQuibTargetingFilter filter;
+    EXPECT_EQ(filter.GetFlags(&green, 1), kGreen);
+    EXPECT_EQ(filter.GetFlags(&camoBlue, 2), 1024u);
+    EXPECT_EQ(filter.GetFlags(&green, 4), 0x30u);
+    EXPECT_EQ(filter.GetFlags(&green, 8), 0x4u);
+    EXPECT_EQ(filter.GetFlags(&green, 16), reinterpret_cast<uintptr_t>(&green));
+    EXPECT_EQ(filter.GetFlags(&green, 32), green.GetId());
+    EXPECT_EQ(filter.GetFlags(&green, 64), 0u);
+    EXPECT_EQ(filter.GetFlags(&green, 128), 0u);
+
+    filter.AddFilterTerm(1, {.attribute = 1, .mask = kRed | kBlue, .mode = 0});
+    EXPECT_TRUE(filter.Filter(&blue));
+    EXPECT_FALSE(filter.Filter(&green));
+    filter.AddFilterTerm(1, {.attribute = 2, .mask = 1024, .mode = 1});
+    EXPECT_TRUE(filter.Filter(&blue));
+    EXPECT_FALSE(filter.Filter(&camoBlue));
+
+    // One quib left out by its address, the others of its kind still pass.
+    CQuib otherBlue;
+    otherBlue.m_pInfo = &blueInfo;
+    filter.AddFilterTerm(0, {.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&blue), .mode = 1});
+    EXPECT_FALSE(filter.Filter(&blue));
+    EXPECT_TRUE(filter.Filter(&otherBlue));
 }

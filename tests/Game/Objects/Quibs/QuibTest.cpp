@@ -1,0 +1,298 @@
+#include "Game/Objects/Quibs/Quib.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Objects/Quibs/QuibNumbers.h"
+#include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+
+namespace
+{
+// An effect that records what its quib does with it.
+struct SProbeLog
+{
+    int applied = 0;
+    int removed = 0;
+    int deleted = 0;
+    std::vector<uint64_t> processed;
+};
+
+class CProbeEffect : public CStatusEffect
+{
+public:
+    CProbeEffect(uint64_t type, int depth, SProbeLog& log)
+        : CStatusEffect(depth, CQuibTargetingFilter()), m_Type(type), m_Log(log)
+    {
+    }
+    ~CProbeEffect() override { ++m_Log.deleted; }
+    CStatusEffect* GetCopy() override { return new CProbeEffect(m_Type, m_Depth, m_Log); }
+    uint64_t GetType() override { return m_Type; }
+    void Apply() override { ++m_Log.applied; }
+    void Remove() override { ++m_Log.removed; }
+    void Process(const SGameTime& /*time*/) override { m_Log.processed.push_back(m_Type); }
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    SProbeLog& m_Log;
+};
+
+class QuibTest : public ::testing::Test
+{
+protected:
+    QuibTest()
+    {
+        info.type = QT_Red;
+        info.RBE = 1;
+        info.initialHealth = 1.0f;
+        info.baseSpeed = 10.0f;
+        info.speedMultiplier = 1.0f;
+        quib.m_pInfo = &info;
+    }
+
+    SQuibInfo info;
+    // What probe effects report; kept beyond the quib, which deletes its effects last.
+    SProbeLog log;
+    SProbeLog first;
+    SProbeLog second;
+    CQuib quib;
+};
+} // namespace
+
+TEST_F(QuibTest, DamageThatLeavesExactlyZeroHealthPops)
+{
+    quib.m_Health = 3.0f;
+    quib.ApplyDamage(2.0f, 1, false);
+    EXPECT_FALSE(quib.m_bPopped);
+    quib.ApplyDamage(1.0f, 1, false);
+    EXPECT_FLOAT_EQ(quib.m_Health, 0.0f);
+    EXPECT_TRUE(quib.m_bPopped);
+    EXPECT_EQ(quib.m_LastDamageTypes, 1u);
+}
+
+TEST_F(QuibTest, ImmunityBlocksDamageUnlessForced)
+{
+    quib.m_Health = 5.0f;
+    quib.m_DamageImmunity = 4;
+    quib.ApplyDamage(2.0f, 4 | 1, false);
+    EXPECT_FLOAT_EQ(quib.m_Health, 5.0f);
+    EXPECT_EQ(quib.m_LastDamageTypes, 0u) << "blocked damage leaves the last damage types alone";
+    quib.ApplyDamage(2.0f, 4, true);
+    EXPECT_FLOAT_EQ(quib.m_Health, 3.0f);
+    EXPECT_EQ(quib.m_LastDamageTypes, 4u);
+}
+
+TEST_F(QuibTest, DamageMultiplierScalesAndAddsToTheAmount)
+{
+    quib.m_Health = 10.0f;
+    quib.AddStatusEffect(new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, 2.0f, 1.0f), false);
+    quib.ApplyDamage(3.0f, 1, false);
+    EXPECT_FLOAT_EQ(quib.m_Health, 3.0f);
+}
+
+TEST_F(QuibTest, DamageThatIsNotANumberChangesNothing)
+{
+    quib.m_Health = 4.0f;
+    quib.ApplyDamage(std::numeric_limits<float>::quiet_NaN(), 1, false);
+    EXPECT_FLOAT_EQ(quib.m_Health, 4.0f);
+    EXPECT_FALSE(quib.m_bPopped);
+}
+
+TEST_F(QuibTest, DamageLevelsPickTheGreatestKeyNotAboveTheHealth)
+{
+    SCompoundSprite* a = reinterpret_cast<SCompoundSprite*>(0x10);
+    SCompoundSprite* b = reinterpret_cast<SCompoundSprite*>(0x20);
+    SCompoundSprite* c = reinterpret_cast<SCompoundSprite*>(0x30);
+    const CQuib::tSpriteMap levels{{0, a}, {100, b}, {200, c}};
+    struct
+    {
+        int health;
+        SCompoundSprite* expected;
+    } const cases[] = {{150, b}, {200, c}, {-5, a}, {0, a}, {99, a}, {5000, c}};
+    for (const auto& c2 : cases)
+        EXPECT_EQ(CQuib::FindDamageLevel(levels, c2.health), c2.expected) << "health " << c2.health;
+    EXPECT_EQ(CQuib::FindDamageLevel({}, 5), nullptr);
+}
+
+TEST_F(QuibTest, TrueRBECountsTheOuterLayerAtItsMaximumHealth)
+{
+    info.RBE = 104;
+    info.initialHealth = 10.0f;
+    quib.m_MaxHealth = 20.0f;
+    EXPECT_EQ(quib.GetTrueRBE(), 114u);
+    quib.m_MaxHealth = 5.5f;
+    EXPECT_EQ(quib.GetTrueRBE(), 99u);
+}
+
+TEST_F(QuibTest, TrueRBEIsClampedWhenHealthIsBrokenOrOutOfRange)
+{
+    info.RBE = 1;
+    info.initialHealth = 10.0f;
+    quib.m_MaxHealth = 0.0f;
+    EXPECT_EQ(quib.GetTrueRBE(), 0u) << "a negative result is not wrapped";
+    quib.m_MaxHealth = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(quib.GetTrueRBE(), static_cast<uint32_t>(std::numeric_limits<int>::max()) - 9u)
+        << "an infinite health counts as the largest int";
+    quib.m_MaxHealth = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(quib.GetTrueRBE(), 0u);
+}
+
+TEST(QuibNumbersTest, ConversionsClampInsteadOfOverflowing)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(QuibNumbers::TruncateToInt(-2.7f), -2);
+    EXPECT_EQ(QuibNumbers::TruncateToInt(3e9f), std::numeric_limits<int>::max());
+    EXPECT_EQ(QuibNumbers::TruncateToInt(-inf), std::numeric_limits<int>::min());
+    EXPECT_EQ(QuibNumbers::TruncateToInt(nan), 0);
+    EXPECT_EQ(QuibNumbers::TruncateToUnsigned(-1.0f), 0u);
+    EXPECT_EQ(QuibNumbers::TruncateToUnsigned(9.9f), 9u);
+    EXPECT_EQ(QuibNumbers::TruncateToUnsigned(inf), std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(QuibNumbers::TruncateToUnsigned(nan), 0u);
+    EXPECT_EQ(QuibNumbers::ClampToUnsigned(-5), 0u);
+    EXPECT_EQ(QuibNumbers::ClampToUnsigned(int64_t{1} << 40), std::numeric_limits<uint32_t>::max());
+}
+
+TEST(QuibRampTest, LateRoundRampStartsAfterRound102)
+{
+    EXPECT_FLOAT_EQ(CQuib::GetLateRoundSpeedRamp(1), 1.0f);
+    EXPECT_FLOAT_EQ(CQuib::GetLateRoundSpeedRamp(102), 1.0f);
+    EXPECT_NEAR(CQuib::GetLateRoundSpeedRamp(103), 1.033f, 0.001f);
+    EXPECT_FLOAT_EQ(CQuib::GetLateRoundSpeedRamp(200), 6.6f);
+}
+
+TEST_F(QuibTest, SecondEffectOfATypeIsDeletedAndTheFirstStays)
+{
+    quib.AddStatusEffect(new CProbeEffect(QSE_Slow, 1, first), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Slow, 1, second), false);
+    EXPECT_EQ(first.applied, 1);
+    EXPECT_EQ(first.deleted, 0);
+    EXPECT_EQ(second.applied, 0);
+    EXPECT_EQ(second.deleted, 1);
+    EXPECT_EQ(quib.m_StatusEffects, QSE_Slow);
+}
+
+TEST_F(QuibTest, ImmuneQuibRefusesAnEffectUnlessForced)
+{
+    quib.m_StatusImmunity = QSE_Glue;
+    quib.AddStatusEffect(new CProbeEffect(QSE_Glue, 1, log), false);
+    EXPECT_EQ(log.deleted, 1);
+    EXPECT_FALSE(quib.IsStatusEffectPresent(QSE_Glue));
+    quib.AddStatusEffect(new CProbeEffect(QSE_Glue, 1, log), true);
+    EXPECT_TRUE(quib.IsStatusEffectPresent(QSE_Glue));
+    EXPECT_EQ(log.applied, 1);
+    quib.AddStatusEffect(nullptr, true);
+}
+
+TEST_F(QuibTest, ClearingForAPopKeepsLastingEffectsAndCountsLayers)
+{
+    quib.AddStatusEffect(new CProbeEffect(QSE_Camo, -1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Slow, 1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Glue, 2, log), false);
+    quib.ClearStatusEffects(true);
+    EXPECT_TRUE(quib.IsStatusEffectPresent(QSE_Camo));
+    EXPECT_FALSE(quib.IsStatusEffectPresent(QSE_Slow));
+    ASSERT_TRUE(quib.IsStatusEffectPresent(QSE_Glue));
+    EXPECT_EQ(quib.GetStatusEffect(QSE_Glue)->m_RemainingDepth, 1);
+    EXPECT_EQ(quib.m_StatusEffects, QSE_Camo | QSE_Glue);
+    EXPECT_EQ(log.removed, 1);
+
+    quib.ClearStatusEffects(false);
+    EXPECT_EQ(quib.m_StatusEffects, 0u);
+    EXPECT_EQ(log.removed, 3);
+    EXPECT_EQ(log.deleted, 3);
+}
+
+TEST_F(QuibTest, RemoveAndMarkActOnEveryTypeSharingABit)
+{
+    quib.AddStatusEffect(new CProbeEffect(QSE_Ice, 1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Glue, 1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Stun, 1, log), false);
+    quib.RemoveStatusEffect(QSE_Ice | QSE_Stun);
+    EXPECT_EQ(quib.m_StatusEffects, QSE_Glue);
+    EXPECT_EQ(log.removed, 2);
+
+    quib.MarkStatusEffectsForRemoval(QSE_Glue);
+    EXPECT_TRUE(quib.IsStatusEffectPresent(QSE_Glue)) << "marked effects leave in the next step";
+    SGameTime time;
+    time.fDeltaTime = 1.0f / 60.0f;
+    quib.Process(time);
+    EXPECT_FALSE(quib.IsStatusEffectPresent(QSE_Glue));
+    EXPECT_EQ(quib.m_StatusEffects, 0u);
+}
+
+TEST_F(QuibTest, StepProcessesEffectsInAscendingTypeAndSkipsThemWhenCaptured)
+{
+    quib.AddStatusEffect(new CProbeEffect(QSE_DamageMultiplier, 1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Ice, 1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Camo, 1, log), false);
+    SGameTime time;
+    quib.Process(time);
+    EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Ice, QSE_Camo, QSE_DamageMultiplier}));
+    quib.m_bCaptured = true;
+    quib.Process(time);
+    EXPECT_EQ(log.processed.size(), 3u);
+}
+
+TEST_F(QuibTest, SpeedEffectRunsOutAfterItsDuration)
+{
+    quib.AddStatusEffect(new CModifySpeedStatusEffect(QSE_Slow, 0.5f, 0.05f, 1, CQuibTargetingFilter(), false), false);
+    SGameTime time;
+    time.fDeltaTime = 0.02f;
+    quib.Process(time);
+    quib.Process(time);
+    EXPECT_TRUE(quib.IsStatusEffectPresent(QSE_Slow));
+    quib.Process(time);
+    EXPECT_FALSE(quib.IsStatusEffectPresent(QSE_Slow));
+}
+
+TEST_F(QuibTest, CheckHitFindsProjectileIdsInItsRing)
+{
+    CProjectile projectile;
+    projectile.m_Id = 77;
+    EXPECT_FALSE(quib.CheckHit(&projectile));
+    quib.RecordProjectileHit(77);
+    EXPECT_TRUE(quib.CheckHit(&projectile));
+    EXPECT_TRUE(quib.CheckHit(77u));
+    EXPECT_FALSE(quib.CheckHit(nullptr));
+}
+
+TEST(QuibIdRingTest, FullRingOverwritesItsOldestEntry)
+{
+    SQuibIdRing<3> ring;
+    for (uint32_t id = 1; id <= 4; ++id)
+        ring.Push(id);
+    EXPECT_EQ(ring.count, 3u);
+    EXPECT_FALSE(ring.Contains(1));
+    EXPECT_TRUE(ring.Contains(2));
+    EXPECT_TRUE(ring.Contains(4));
+
+    SQuibIdRing<5> other;
+    other.PushAll(ring);
+    EXPECT_EQ(other.count, 3u);
+    EXPECT_EQ(other.ids[0], 4u) << "copied in array order";
+}
+
+TEST(QuibIdTest, EveryQuibTakesTheNextId)
+{
+    CQuib first;
+    CQuib second;
+    EXPECT_EQ(second.GetId(), first.GetId() + 1);
+}
+
+TEST_F(QuibTest, DeletedQuibIsPoppedAndNotTargetable)
+{
+    EXPECT_TRUE(quib.IsTargetable());
+    quib.SetToBeDeleted();
+    EXPECT_TRUE(quib.m_bPopped);
+    EXPECT_TRUE(quib.m_bDeleted);
+    EXPECT_FALSE(quib.IsTargetable());
+}
