@@ -32,7 +32,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/WaveInfo.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
-#include "Game/Utilities/CollisionFunctions.h"
+#include "Game/Objects/Geometry/CollisionFunctions.h"
 
 namespace
 {
@@ -84,12 +84,13 @@ CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(s
 
 CQuibManager::~CQuibManager()
 {
-    m_pNeutralTower.reset();
+    // The quibs go before the neutral tower: their effects still hold references to it.
     m_pPopManager.reset();
     EmptyTrash();
     for (CQuib* quib : m_Objects)
         delete quib;
     m_Objects.clear();
+    m_pNeutralTower.reset();
 }
 
 // --- Set-up and lifecycle ---
@@ -197,13 +198,7 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             apply_rank_increase_to_quib(quib, modifier.upgradeCount, modifier.upgradeMaximum);
 
         // 3. Health.
-        float bonusHealth = -1.0f;
-        if (modifier.healthMultiplier != 1.0f)
-        {
-            bonusHealth = modifier.healthMultiplier * quib->m_MaxHealth - quib->m_MaxHealth;
-            quib->m_MaxHealth = modifier.healthMultiplier * quib->m_MaxHealth;
-            quib->m_Health = quib->m_MaxHealth;
-        }
+        const float bonusHealth = ApplyHealthMultiplier(*quib, modifier.healthMultiplier);
 
         // 4. Speed.
         const int layers = modifier.affectsChildren ? -1 : 1;
@@ -266,6 +261,16 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             }
         }
     }
+}
+
+float CQuibManager::ApplyHealthMultiplier(CQuib& quib, float multiplier)
+{
+    if (multiplier == 1.0f)
+        return -1.0f;
+    const float bonus = multiplier * quib.m_MaxHealth - quib.m_MaxHealth;
+    quib.m_MaxHealth = multiplier * quib.m_MaxHealth;
+    quib.m_Health = quib.m_MaxHealth;
+    return bonus;
 }
 
 void CQuibManager::ScaleBlimp(CQuib* quib, bool sent)
@@ -410,13 +415,12 @@ void CQuibManager::Process(const SGameTime& time)
     for (size_t i = 0; i < m_SpawnModifiers.size();)
     {
         SQuibSpawnModifier& modifier = m_SpawnModifiers[i];
+        // A modifier that runs out of time in a step goes in the next one.
         bool remove = modifier.persists == 0;
-        if (!remove)
-        {
-            if (modifier.remainingTime > 0.0f)
-                modifier.remainingTime -= time.fDeltaTime;
-            remove = modifier.remainingTime <= 0.0f;
-        }
+        if (!remove && modifier.remainingTime > 0.0f)
+            modifier.remainingTime -= time.fDeltaTime;
+        else
+            remove = true;
         if (!remove)
         {
             ++i;

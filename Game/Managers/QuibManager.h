@@ -88,6 +88,8 @@ public:
     void IncreaseQuibAdjustmentCounter() { ++m_AdjustmentCounter; }
     void DecreaseQuibAdjustmentCounter() { --m_AdjustmentCounter; }
     void SetQuibAdjustmentSeed(int32_t seed) { m_AdjustmentSeed = seed; }
+    // Scales the quib's health to multiplier × its maximum; the bonus it gained, or -1 for 1.
+    static float ApplyHealthMultiplier(CQuib& quib, float multiplier);
     // Gives a quib the decal of the opponent (or of the side's own player, when marked).
     void AttachDecal(CQuib* quib);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -81,7 +82,7 @@ float CQuib::GetQuibSpeed() const
 {
     if (m_pInfo == nullptr)
         return 0.0f;
-    float rulesTerm = 1.0f;
+    float rulesTerm = 0.0f;
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pGameRules != nullptr)
     {
         const int round = m_pGameSystemPointers->m_pRoundManager != nullptr
@@ -147,10 +148,53 @@ void CQuib::UpdateMotion(float time, float speed)
                           ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
                           : 0;
     m_Distance += GetLateRoundSpeedRamp(round) * speed * time;
+
+    // 3. Whether the last move ended above ground.
+    const bool wasAboveGround =
+        (m_MoveState.flags & kUndergroundFlag) == 0 &&
+        ((m_MoveState.flags & SMoveResult::kFlagChangedSegment) == 0 || (m_MoveState.drawLayer & kTunnelLayer) == 0);
+
+    // 4. The move, from the last one so the quib keeps its branch; a looping path wraps the distance.
+    m_MoveState = m_pPath->Move(m_Distance, m_MoveState);
+    m_Distance = m_MoveState.distance;
+    m_LastMoveFlags = m_MoveState.flags;
+
+    // 5. Visibility and layer: a quib is seen sliding under the ground in the step it enters or
+    // leaves a tunnel, drawn on the layer beneath the map.
+    const bool changedSegment = (m_MoveState.flags & SMoveResult::kFlagChangedSegment) != 0;
+    const bool rotates = m_pInfo != nullptr && m_pInfo->rotateToPathDirection;
+    if (m_pInfo != nullptr && m_pInfo->canGoUnderground)
+    {
+        m_DrawLayer = static_cast<uint32_t>(m_MoveState.drawLayer);
+        const bool underground = (m_MoveState.flags & kUndergroundFlag) != 0;
+        m_bVisible = !underground || changedSegment;
+        if (changedSegment && (underground || !wasAboveGround))
+        {
+            m_DrawLayer = kTunnelLayer;
+            m_MoveState.drawLayer |= kTunnelLayer;
+        }
+    }
+    else
+    {
+        m_bVisible = !(rotates && m_MoveState.direction.x == 0.0f && m_MoveState.direction.y == 0.0f);
+    }
+
+    // 6. Position, and the heading of quibs that turn with the path.
+    SetXY(m_MoveState.position);
+    if (rotates)
+    {
+        float degrees =
+            std::atan2(m_MoveState.direction.y, m_MoveState.direction.x) * 180.0f / std::numbers::pi_v<float>;
+        if (degrees < 0.0f)
+            degrees += 360.0f;
+        SetAngle(degrees + 90.0f);
+    }
 }
 
 void CQuib::PlaceAtPathStart(CPath* path)
 {
+    if (path != nullptr)
+        SetXY(path->GetStartPosition());
     m_pPath = path;
     m_Distance = 0.0f;
     UpdateMotion(0.0f, 0.0f);
@@ -158,19 +202,25 @@ void CQuib::PlaceAtPathStart(CPath* path)
 
 void CQuib::PlaceLike(const CQuib& other, float distance)
 {
-    m_pPath = other.m_pPath;
     m_Distance = distance;
+    if (other.m_pPath != nullptr)
+        SetXY(other.m_pPath->Move(distance, other.m_MoveState).position);
+    m_pPath = other.m_pPath;
     UpdateMotion(0.0f, 0.0f);
+    // The other quib's branch, so both keep to the same way through forks.
+    m_MoveState = other.m_MoveState;
+    m_LastMoveFlags = other.m_LastMoveFlags;
 }
 
 bool CQuib::IsAtPathEnd() const
 {
-    return false;
+    return m_pPath != nullptr && m_Distance >= m_pPath->GetPathLength();
 }
 
 bool CQuib::IsUnderground() const
 {
-    return false;
+    return !IsBlimp() && (m_LastMoveFlags & kUndergroundFlag) != 0 &&
+           (m_LastMoveFlags & SMoveResult::kFlagChangedSegment) == 0;
 }
 
 // --- Damage ---

@@ -10,9 +10,9 @@
 
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Objects/Maps/Paths/Path.h"
 
 class CGameSystemPointers;
-class CPath;
 class CProjectile;
 class CSprite;
 class CStatusEffect;
@@ -103,6 +103,10 @@ public:
     static constexpr uint32_t kLargestSmallType = 4095;
     static constexpr size_t kAncestorRingSize = 16;
     static constexpr size_t kProjectileRingSize = 20;
+    // The path-graph connection bit of an underground stretch.
+    static constexpr int32_t kUndergroundFlag = 2;
+    // The draw layer beneath the map, on which a quib shows entering or leaving a tunnel.
+    static constexpr uint32_t kTunnelLayer = 8;
 
     CQuib();
     CQuib(const CVec2& position, SCompoundSprite* compound);
@@ -220,8 +224,10 @@ public:
     uint32_t m_CashPerPopBase = 1;
     float m_LastPopReward = 1.0f;
     uint32_t m_LastDamageTypes = 0;
-    CPath* m_pPath = nullptr;                             // not owned
-    float m_Distance = 0.0f;                              // along the path
+    CPath* m_pPath = nullptr; // not owned
+    float m_Distance = 0.0f;  // along the path
+    SMoveResult m_MoveState;  // the last move along the path
+    int32_t m_LastMoveFlags = 0;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
 
     // What the definition's graphic gave the quib.

@@ -4,9 +4,8 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 CMultiLayerDamageEffect::CMultiLayerDamageEffect(bool kill, float duration, bool removeOnPop)
-    : CStatusEffect(1, CQuibTargetingFilter()), m_bKill(kill), m_bRemoveOnPop(removeOnPop)
+    : CStatusEffect(kDepth, CQuibTargetingFilter()), m_bKill(kill), m_bRemoveOnPop(removeOnPop)
 {
-    m_Duration = duration;
     m_TimeLeft = duration;
 }
 

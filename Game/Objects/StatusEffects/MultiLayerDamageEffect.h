@@ -6,6 +6,9 @@
 class CMultiLayerDamageEffect : public CStatusEffect
 {
 public:
+    // The marker outlasts the pops it carries damage through.
+    static constexpr int kDepth = 1000;
+
     CMultiLayerDamageEffect(bool kill, float duration, bool removeOnPop);
 
     CStatusEffect* GetCopy() override;

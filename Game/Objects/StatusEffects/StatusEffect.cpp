@@ -1,11 +1,16 @@
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 
+#include "Game/Objects/Towers/BaseTower.h"
+
 CStatusEffect::CStatusEffect(int depth, const CQuibTargetingFilter& filter)
     : m_QuibFilter(filter), m_Depth(depth), m_RemainingDepth(depth)
 {
 }
 
-CStatusEffect::~CStatusEffect() = default;
+CStatusEffect::~CStatusEffect()
+{
+    SetUserTower(nullptr);
+}
 
 float CStatusEffect::CalculateQuibSpeed(float speed)
 {
@@ -16,5 +21,10 @@ void CStatusEffect::IncreasePopCount(int /*count*/) {}
 
 void CStatusEffect::SetUserTower(CBaseTower* tower)
 {
+    // The tower stays alive while effects refer to it.
+    if (m_pUserTower != nullptr)
+        m_pUserTower->DecRef();
     m_pUserTower = tower;
+    if (m_pUserTower != nullptr)
+        m_pUserTower->AddRef();
 }

@@ -91,5 +91,5 @@ public:
     int m_DrawLayer = 0;  // 0 above the quib, 1 beneath it, else not drawn by the quib
 
 private:
-    CBaseTower* m_pUserTower = nullptr; // not owned
+    CBaseTower* m_pUserTower = nullptr; // not owned; holds a reference
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
@@ -295,4 +297,34 @@ TEST_F(QuibTest, DeletedQuibIsPoppedAndNotTargetable)
     EXPECT_TRUE(quib.m_bPopped);
     EXPECT_TRUE(quib.m_bDeleted);
     EXPECT_FALSE(quib.IsTargetable());
+}
+
+TEST_F(QuibTest, DecalSitsOnTheQuibAndContrastsWithItUnlessColoured)
+{
+    const struct
+    {
+        uint32_t type;
+        const char* sprite;
+        CVec2 position;
+        unsigned char shade;
+    } cases[] = {{QT_Red, "skull_small", {0.0f, -3.0f}, 0},
+                 {QT_Black, "skull_small", {0.0f, -3.0f}, 255},
+                 {QT_Red, "skull_small_colour", {0.0f, -3.0f}, 255},
+                 {QT_DIVU, "skull_divu", {7.0f, 7.0f}, 0}};
+    for (const auto& c : cases)
+    {
+        info.type = c.type;
+        SSpriteInfo frame;
+        frame.name = c.sprite;
+        frame.vertices = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+        frame.vertexUVs = frame.vertices;
+        auto* decal = new CSprite(CVec2(7.0f, 7.0f), &frame, false);
+        quib.AddDecal(decal);
+        EXPECT_EQ(quib.GetDecal(), decal);
+        EXPECT_EQ(decal->GetParent(), &quib);
+        EXPECT_EQ(decal->GetXY(), c.position) << c.sprite << " on type " << c.type;
+        EXPECT_EQ(decal->GetCornerColour(SPRITE_CORNER_TOP_LEFT).R(), c.shade) << c.sprite << " on type " << c.type;
+        quib.AddDecal(nullptr);
+        EXPECT_EQ(quib.GetDecal(), nullptr);
+    }
 }

@@ -1,0 +1,620 @@
+#include "Game/Managers/QuibManager.h"
+
+#include <deque>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibPoppedEvent.h"
+#include "Game/Events/QuibSpawnModifiersChanged.h"
+#include "Game/Events/QuibSpawnedEvent.h"
+#include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Objects/Maps/Paths/Path.h"
+#include "Game/Objects/Quibs/QuibRankIncrease.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
+#include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/RBEDamageEffect.h"
+#include "Game/Objects/Waves/WaveInfo.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "tests/Game/Factories/DefinitionWorld.h"
+
+namespace
+{
+const char kFolder[] = "Assets/JSON/QuibDefinitions/";
+
+template <class T> class CRecorder : public CObserver<T>
+{
+public:
+    void HandleEvent(T* event) override { events.push_back(*event); }
+    std::vector<T> events;
+};
+
+// A projectile that records what it touched.
+class CRecordingProjectile : public CProjectile
+{
+public:
+    void OnCollision(CQuib* quib) override
+    {
+        hits.push_back(quib);
+        CProjectile::OnCollision(quib);
+    }
+    std::vector<CQuib*> hits;
+};
+
+nlohmann::json Definition(const std::string& type, uint32_t rbe, float health, const std::vector<std::string>& children,
+                          float speed = 10.0f)
+{
+    return {{"Type", type},
+            {"StatusImmunity", nlohmann::json::array()},
+            {"DamageImmunity", nlohmann::json::array()},
+            {"RBE", rbe},
+            {"InitialHealth", health},
+            {"BaseSpeed", speed},
+            {"SpeedMultiplier", 1.0},
+            {"ChildQuibs", nlohmann::json(children)},
+            {"SpriteFile", "none"}};
+}
+
+class QuibManagerTest : public ::testing::Test
+{
+protected:
+    QuibManagerTest()
+    {
+        CGlobalVariables::Instance()->screenWidth = 512;
+        CGlobalVariables::Instance()->screenHeight = 384;
+        world.pointers->m_pEventManager = &events;
+        world.pointers->m_pRoundManager = &rounds;
+        world.pointers->m_pGameRules = &rules;
+        Write("Red.quib", Definition("Red", 1, 1.0f, {}));
+        Write("Blue.quib", Definition("Blue", 2, 1.0f, {}));
+        manager.SetGameSystemPointers(world.pointers.get());
+        manager.Load();
+
+        // A straight path of length 1000 along y = 200.
+        SGraphNode node;
+        node.Points = {CVec2(0.0f, 200.0f), CVec2(1000.0f, 200.0f)};
+        graph.AddNode(node);
+        path.Setup({0});
+
+        popped.Subscribe(&events);
+        escaped.Subscribe(&events);
+        upgraded.Subscribe(&events);
+        spawned.Subscribe(&events);
+        modifiersChanged.Subscribe(&events);
+    }
+    ~QuibManagerTest() override
+    {
+        CGlobalVariables::DestroyInstance();
+        C_GameSFXManager::DestroyInstance();
+    }
+
+    // A quib of its own record, where the grid tests put it.
+    CQuib* Place(const CVec2& position, float distance, uint32_t rbe = 1, float radius = 5.0f, float hitAddon = 0.0f)
+    {
+        SQuibInfo& info = infos.emplace_back();
+        info.type = QT_Red;
+        info.RBE = rbe;
+        info.radius = radius;
+        info.hitAddon = hitAddon;
+        auto* quib = new CQuib;
+        quib->m_pInfo = &info;
+        quib->m_pGameSystemPointers = world.pointers.get();
+        manager.Add(quib);
+        quib->SetXY(position);
+        quib->m_Distance = distance;
+        return quib;
+    }
+    // A quib of a written definition on the path, held in place so steps do not move it.
+    CQuib* OnPath(const std::string& file, float distance)
+    {
+        CQuib* quib = world.quibs.Construct(file);
+        EXPECT_NE(quib, nullptr) << file;
+        manager.m_pNaturalPath = &path;
+        manager.Add(quib);
+        quib->m_Distance = distance;
+        quib->UpdateMotion(0.0f, 0.0f);
+        quib->m_bHoldMovement = true;
+        quib->m_BoundsMin = CVec2(-25.0f, -25.0f);
+        quib->m_BoundsMax = CVec2(25.0f, 25.0f);
+        return quib;
+    }
+    void Write(const std::string& name, const nlohmann::json& value) { world.Write(kFolder + name, value); }
+    void Step(float seconds = 1.0f / 60.0f)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        manager.Process(time);
+    }
+
+    CDefinitionWorld world;
+    CEventManager events;
+    CRoundManager rounds;
+    CGameRules rules;
+    std::deque<SQuibInfo> infos;
+    CSparseGraph graph;
+    CPath path{graph};
+    CQuibManager manager;
+    CRecorder<CQuibPoppedEvent> popped;
+    CRecorder<CQuibEscapedEvent> escaped;
+    CRecorder<CQuibUpgradedEvent> upgraded;
+    CRecorder<CQuibSpawnedEvent> spawned;
+    CRecorder<CQuibSpawnModifiersChanged> modifiersChanged;
+};
+} // namespace
+
+// --- The grid ---
+
+TEST_F(QuibManagerTest, QuibsFallIntoTheCellOfTheirPositionOrTheBorderCell)
+{
+    const struct
+    {
+        CVec2 position;
+        int column;
+        int row;
+    } cases[] = {{{20.9f, 23.9f}, 0, 0}, {{21.0f, 24.0f}, 1, 1}, {{600.0f, -5.0f}, 23, 0}, {{-50.0f, 500.0f}, 0, 15}};
+    std::vector<CQuib*> quibs;
+    for (const auto& c : cases)
+        quibs.push_back(Place(c.position, 10.0f));
+    manager.RebuildGrid();
+    EXPECT_FLOAT_EQ(manager.GetCellWidth(), 21.0f);
+    EXPECT_FLOAT_EQ(manager.GetCellHeight(), 24.0f);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        EXPECT_EQ(manager.GetCell(c.position), (CQuibManager::SCell{c.column, c.row}))
+            << c.position.x << ", " << c.position.y;
+        const CQuibManager::tDistanceList& list = manager.GetDistanceList(c.column, c.row);
+        ASSERT_EQ(std::distance(list.begin(), list.end()), 1);
+        EXPECT_EQ(&list.front(), quibs[i]);
+        EXPECT_EQ(&manager.GetStrengthList(c.column, c.row).front(), quibs[i]);
+    }
+}
+
+TEST_F(QuibManagerTest, CellListsAreSortedByDistanceAndByStrengthStably)
+{
+    CQuib* a = Place({100.0f, 100.0f}, 10.0f, 5);
+    CQuib* b = Place({101.0f, 100.0f}, 30.0f, 1);
+    CQuib* c = Place({102.0f, 100.0f}, 30.0f, 1);
+    CQuib* d = Place({103.0f, 100.0f}, 20.0f, 5);
+    manager.RebuildGrid();
+    const CQuibManager::SCell cell = manager.GetCell({100.0f, 100.0f});
+    std::vector<const CQuib*> byDistance;
+    for (const CQuib& quib : manager.GetDistanceList(cell.column, cell.row))
+        byDistance.push_back(&quib);
+    std::vector<const CQuib*> byStrength;
+    for (const CQuib& quib : manager.GetStrengthList(cell.column, cell.row))
+        byStrength.push_back(&quib);
+    EXPECT_EQ(byDistance, (std::vector<const CQuib*>{b, c, d, a})) << "equal keys keep their order";
+    EXPECT_EQ(byStrength, (std::vector<const CQuib*>{d, a, b, c}));
+}
+
+TEST_F(QuibManagerTest, LargeQuibGoesToTheOverflowListsAndIsStillFoundFirst)
+{
+    Place({100.0f, 200.0f}, 50.0f, 1, 5.0f);
+    CQuib* big = Place({110.0f, 200.0f}, 80.0f, 1, 22.0f);
+    manager.RebuildGrid();
+    ASSERT_FALSE(manager.GetDistanceOverflow().empty());
+    EXPECT_EQ(&manager.GetDistanceOverflow().front(), big);
+    EXPECT_EQ(&manager.GetStrengthOverflow().front(), big);
+    EXPECT_EQ(manager.GetFirstQuib({105.0f, 200.0f}, 50.0f), big);
+    EXPECT_EQ(manager.GetFirstQuib(), big);
+}
+
+TEST_F(QuibManagerTest, EqualDistanceAnswersTheGreaterRBE)
+{
+    Place({200.0f, 200.0f}, 300.0f, 1);
+    CQuib* strong = Place({210.0f, 200.0f}, 300.0f, 5);
+    manager.RebuildGrid();
+    EXPECT_EQ(manager.GetFirstQuib({205.0f, 200.0f}, 50.0f), strong);
+}
+
+TEST_F(QuibManagerTest, ClosestTieGoesToTheQuibVisitedLast)
+{
+    CQuib* right = Place({280.0f, 200.0f}, 10.0f);
+    Place({220.0f, 200.0f}, 20.0f);
+    manager.RebuildGrid();
+    EXPECT_EQ(manager.GetClosestQuib({250.0f, 200.0f}, 50.0f), right) << "the later column is visited last";
+}
+
+TEST_F(QuibManagerTest, HitAddonWidensTheRange)
+{
+    // Both lie 104 from the point; only the addon of 5 brings one within a radius of 100.
+    CQuib* reaching = Place({304.0f, 100.0f}, 10.0f, 1, 5.0f, 5.0f);
+    Place({200.0f, 204.0f}, 10.0f, 1, 5.0f, 3.0f);
+    manager.RebuildGrid();
+    std::vector<CQuib*> found;
+    manager.GetQuibsInRange(found, {200.0f, 100.0f}, 100.0f);
+    EXPECT_EQ(found, (std::vector<CQuib*>{reaching}));
+}
+
+TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
+{
+    CQuib* first = Place({300.0f, 200.0f}, 900.0f, 1);
+    CQuib* last = Place({260.0f, 200.0f}, 100.0f, 2);
+    CQuib* strong = Place({200.0f, 200.0f}, 500.0f, 50);
+    CQuib* outside = Place({20.0f, 20.0f}, 950.0f, 1);
+    manager.RebuildGrid();
+    const CVec2 point(250.0f, 200.0f);
+    const struct
+    {
+        uint32_t mode;
+        CQuib* expected;
+    } cases[] = {{1, first},    {1024, first}, {2, last},      {4, last},      {16, last},     {8, strong},
+                 {32, outside}, {64, outside}, {128, outside}, {256, nullptr}, {512, nullptr}, {0, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.FindTarget(c.mode, point, 100.0f), c.expected) << "mode " << c.mode;
+    EXPECT_EQ(manager.GetStrongestQuib(), strong);
+    EXPECT_EQ(manager.FindTargetInArc(1, point, 100.0f, 90.0f, 0.1f), nullptr);
+    EXPECT_EQ(manager.FindTargetInArc(256, point, 100.0f, 90.0f, 0.1f), last) << "the first in range that lies ahead";
+    EXPECT_EQ(manager.FindTargetInArc(256, point, 100.0f, 270.0f, 0.1f), strong);
+}
+
+TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing)
+{
+    EXPECT_EQ(manager.GetFirstQuib(), nullptr);
+    EXPECT_EQ(manager.GetLastQuib({0.0f, 0.0f}, 500.0f), nullptr);
+    CQuib* hidden = Place({100.0f, 100.0f}, 90.0f);
+    CQuib* visible = Place({100.0f, 100.0f}, 10.0f);
+    hidden->m_bTargetable = false;
+    manager.RebuildGrid();
+    EXPECT_EQ(manager.GetFirstQuib({100.0f, 100.0f}, 10.0f), visible);
+    EXPECT_EQ(manager.GetLastQuib({100.0f, 100.0f}, 10.0f), visible);
+}
+
+TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
+{
+    CQuib* near = Place({105.0f, 100.0f}, 10.0f);
+    CQuib* furthest = Place({108.0f, 100.0f}, 30.0f);
+    CQuib* middle = Place({111.0f, 100.0f}, 20.0f);
+    manager.RebuildGrid();
+    CRecordingProjectile projectile;
+    projectile.m_Id = 9;
+    projectile.m_Position = projectile.m_PreviousPosition = CVec2(108.0f, 100.0f);
+    projectile.m_Radius = 10.0f;
+    projectile.m_RemainingPierce = 2;
+    manager.HandleCollision(&projectile);
+    EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{furthest, middle}));
+    EXPECT_TRUE(furthest->CheckHit(9u));
+    EXPECT_FALSE(near->CheckHit(9u));
+
+    // A "Once" projectile does not hit the same quib again.
+    projectile.hits.clear();
+    projectile.m_RemainingPierce = 5;
+    manager.HandleCollision(&projectile);
+    EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{near}));
+}
+
+TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
+{
+    CQuib* camo = Place({100.0f, 100.0f}, 10.0f);
+    camo->m_StatusEffects |= QSE_Camo;
+    CQuib* crossed = Place({200.0f, 100.0f}, 10.0f);
+    manager.RebuildGrid();
+    CRecordingProjectile projectile;
+    projectile.m_Radius = 2.0f;
+    projectile.m_RemainingPierce = 5;
+    projectile.m_CollisionType = CProjectile::Collision_Continual;
+    projectile.m_PreviousPosition = CVec2(100.0f, 100.0f);
+    projectile.m_Position = CVec2(100.0f, 103.0f);
+    manager.HandleCollision(&projectile);
+    EXPECT_TRUE(projectile.hits.empty());
+    projectile.m_PreviousPosition = CVec2(170.0f, 100.0f);
+    projectile.m_Position = CVec2(230.0f, 100.0f);
+    manager.HandleCollision(&projectile);
+    EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{crossed}));
+}
+
+// --- Spawning ---
+
+TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)
+{
+    CQuib quib;
+    quib.m_MaxHealth = 10.0f;
+    quib.m_Health = 4.0f;
+    EXPECT_FLOAT_EQ(CQuibManager::ApplyHealthMultiplier(quib, 2.0f), 10.0f);
+    EXPECT_FLOAT_EQ(quib.m_Health, 20.0f);
+    EXPECT_FLOAT_EQ(quib.m_MaxHealth, 20.0f);
+    EXPECT_FLOAT_EQ(CQuibManager::ApplyHealthMultiplier(quib, 1.0f), -1.0f);
+}
+
+TEST_F(QuibManagerTest, ModifierWithACountChangesThatManyQuibsAndOnlyTheKindItAffects)
+{
+    SQuibSpawnModifier modifier;
+    modifier.persists = 1;
+    modifier.remainingTime = 10.0f;
+    modifier.affects = SQuibSpawnModifier::kAffectsNatural;
+    modifier.healthMultiplier = 2.0f;
+    manager.AddQuibSpawnModifier(modifier);
+    EXPECT_EQ(modifiersChanged.events.size(), 1u);
+
+    CQuib* sent = world.quibs.Construct("Red.quib");
+    ASSERT_NE(sent, nullptr);
+    manager.Add(sent, true, false);
+    EXPECT_FLOAT_EQ(sent->m_MaxHealth, 1.0f) << "natural-only modifiers leave sent quibs alone";
+    CQuib* firstNatural = world.quibs.Construct("Red.quib");
+    manager.Add(firstNatural);
+    CQuib* secondNatural = world.quibs.Construct("Red.quib");
+    manager.Add(secondNatural);
+    EXPECT_FLOAT_EQ(firstNatural->m_MaxHealth, 2.0f);
+    EXPECT_FLOAT_EQ(secondNatural->m_MaxHealth, 1.0f);
+    EXPECT_EQ(manager.GetQuibSpawnModifiers().front().persists, 0);
+    ASSERT_EQ(spawned.events.size(), 3u);
+    EXPECT_TRUE(spawned.events[0].m_bSent);
+    EXPECT_EQ(manager.GetNaturalList().size(), 2u);
+}
+
+TEST_F(QuibManagerTest, SpeedModifierBoostsMatchingQuibsOnBehalfOfTheNeutralTower)
+{
+    SQuibSpawnModifier modifier;
+    modifier.remainingTime = 3.0f;
+    modifier.affects = SQuibSpawnModifier::kAffectsSent;
+    modifier.affectsChildren = true;
+    modifier.speedMultiplier = 1.5f;
+    manager.AddQuibSpawnModifier(modifier);
+    CQuib* quib = world.quibs.Construct("Red.quib");
+    manager.Add(quib, true, false);
+    const auto* boost = dynamic_cast<const CModifySpeedStatusEffect*>(quib->GetStatusEffect(QSE_QuibSpeedBoost));
+    ASSERT_NE(boost, nullptr);
+    EXPECT_FLOAT_EQ(boost->m_SpeedFactor, 1.5f);
+    EXPECT_FLOAT_EQ(boost->m_Duration, 3.0f);
+    EXPECT_EQ(boost->m_Depth, -1) << "lasts through pops when the modifier affects children";
+    EXPECT_EQ(boost->GetUserTower(), manager.GetNeutralTower());
+    EXPECT_EQ(manager.GetNeutralTower()->GetRefCount(), 2);
+    quib->RemoveStatusEffect(QSE_QuibSpeedBoost);
+    EXPECT_EQ(manager.GetNeutralTower()->GetRefCount(), 1);
+}
+
+TEST_F(QuibManagerTest, RankIncreaseStopsAtTheMaximumAndSkipsMisdirectedQuibs)
+{
+    SQuibInfo pink;
+    pink.type = QT_Pink;
+    const struct
+    {
+        uint32_t maximum;
+        uint32_t expected;
+    } cases[] = {{QT_ZEZU, QT_Zebra}, {QT_Black, QT_Black}, {QT_Pink, 0}};
+    for (const auto& c : cases)
+    {
+        CQuib quib;
+        quib.m_pInfo = &pink;
+        apply_rank_increase_to_quib(&quib, 2, c.maximum);
+        EXPECT_EQ(quib.m_PendingUpgradeType, c.expected) << "maximum " << c.maximum;
+    }
+
+    SQuibSpawnModifier modifier;
+    modifier.remainingTime = 10.0f;
+    modifier.affects = SQuibSpawnModifier::kAffectsNatural;
+    modifier.upgradeCount = 1;
+    manager.AddQuibSpawnModifier(modifier);
+    CQuib* misdirected = world.quibs.Construct("Red.quib");
+    misdirected->m_StatusEffects |= QSE_Misdirection;
+    manager.Add(misdirected);
+    EXPECT_EQ(misdirected->m_PendingUpgradeType, 0u);
+    CQuib* plain = world.quibs.Construct("Red.quib");
+    manager.Add(plain);
+    EXPECT_EQ(plain->m_PendingUpgradeType, static_cast<uint32_t>(QT_Blue));
+}
+
+TEST_F(QuibManagerTest, SentBlimpBeforeTheFullStrengthRoundComesAtHalfHealth)
+{
+    rules.GetInfo().DifficultyDIVUFullStrengthRound = 30;
+    rounds.m_CurrentRound = 10;
+    SCompoundSprite* a = reinterpret_cast<SCompoundSprite*>(0x10);
+    SCompoundSprite* b = reinterpret_cast<SCompoundSprite*>(0x20);
+    SCompoundSprite* c = reinterpret_cast<SCompoundSprite*>(0x30);
+    SQuibInfo& divu = infos.emplace_back();
+    divu.type = QT_DIVU;
+    for (bool sent : {true, false})
+    {
+        auto* quib = new CQuib;
+        quib->m_pInfo = &divu;
+        quib->m_Health = quib->m_MaxHealth = 200.0f;
+        quib->m_SpritesAtDamageLevels = {{0, a}, {100, b}, {200, c}};
+        manager.Add(quib, sent, false);
+        if (sent)
+        {
+            EXPECT_FLOAT_EQ(quib->m_Health, 100.0f);
+            EXPECT_FLOAT_EQ(quib->m_MaxHealth, 100.0f);
+            EXPECT_EQ(quib->m_SpritesAtDamageLevels, (CQuib::tSpriteMap{{0, a}, {50, b}, {100, c}}));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(quib->m_Health, 200.0f);
+            EXPECT_EQ(quib->m_SpritesAtDamageLevels, (CQuib::tSpriteMap{{0, a}, {100, b}, {200, c}}));
+        }
+    }
+}
+
+TEST_F(QuibManagerTest, OneAdjustingTaskChangesEveryFifthNaturalSpawn)
+{
+    manager.SetQuibAdjustmentSeed(123);
+    manager.IncreaseQuibAdjustmentCounter();
+    std::vector<uint32_t> changed;
+    for (uint32_t spawn = 1; spawn <= 15; ++spawn)
+    {
+        manager.IncreaseSpawnCounter();
+        SWaveInfo wave;
+        wave.Type = QT_Green;
+        manager.ApplyQuibAdjustments(wave);
+        if (wave.IsCamo || wave.IsRegen || wave.Type != QT_Green)
+            changed.push_back(spawn);
+    }
+    EXPECT_EQ(changed, (std::vector<uint32_t>{5, 10, 15}));
+
+    // The same counters and seed make the same change.
+    SWaveInfo once;
+    once.Type = QT_Green;
+    manager.ApplyQuibAdjustments(once);
+    SWaveInfo again;
+    again.Type = QT_Green;
+    manager.ApplyQuibAdjustments(again);
+    EXPECT_EQ(once, again);
+}
+
+// --- The step ---
+
+class QuibManagerStepTest : public QuibManagerTest
+{
+protected:
+    QuibManagerStepTest()
+    {
+        Write("Rainbow.quib", Definition("Rainbow", 1, 1.0f, {}));
+        Write("Leaf.quib", Definition("Red", 1, 20.0f, {}));
+        // Children are those of the quib's type, so each case is a type of its own.
+        Write("Lead.quib", Definition("Lead", 104, 10.0f, {"Rainbow.quib"}));
+        Write("Ceramic.quib", Definition("Ceramic", 104, 10.0f, {"Rainbow.quib", "Rainbow.quib"}));
+        Write("Zebra.quib", Definition("Zebra", 104, 10.0f, {"Rainbow.quib", "Rainbow.quib", "Rainbow.quib"}));
+        // x = true RBE − maximum health = 12 − 2 = 10.
+        Write("Green.quib", Definition("Green", 12, 2.0f, {"Leaf.quib"}));
+    }
+};
+
+TEST_F(QuibManagerStepTest, PoppedQuibSpreadsItsChildrenBehindAndAtItsDistance)
+{
+    const struct
+    {
+        const char* file;
+        std::vector<float> distances;
+    } cases[] = {{"Lead.quib", {500.0f}}, {"Ceramic.quib", {480.0f, 500.0f}}, {"Zebra.quib", {480.0f, 500.0f, 520.0f}}};
+    for (const auto& c : cases)
+    {
+        manager.SafeClear();
+        popped.events.clear();
+        CQuib* quib = OnPath(c.file, 500.0f);
+        quib->ApplyDamage(10.0f, 1, false);
+        Step();
+        ASSERT_EQ(popped.events.size(), 1u) << c.file;
+        EXPECT_FALSE(popped.events[0].m_bDestroyedEntirely);
+        const std::vector<CQuib*>& quibs = manager.GetQuibs();
+        ASSERT_EQ(quibs.size(), c.distances.size()) << c.file;
+        EXPECT_EQ(popped.events[0].m_pFirstChild, quibs.front());
+        for (size_t i = 0; i < quibs.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(quibs[i]->m_Distance, c.distances[i]) << c.file << " child " << i;
+            EXPECT_FLOAT_EQ(quibs[i]->GetXY().x, c.distances[i]);
+            EXPECT_EQ(quibs[i]->m_pPath, &path);
+        }
+    }
+}
+
+TEST_F(QuibManagerStepTest, ChildrenFirstMoveInTheNextStep)
+{
+    CQuib* quib = OnPath("Ceramic.quib", 500.0f);
+    quib->ApplyDamage(10.0f, 1, false);
+    Step();
+    ASSERT_EQ(manager.GetQuibs().size(), 2u);
+    CQuib* child = manager.GetQuibs().front();
+    EXPECT_FLOAT_EQ(child->m_Distance, 480.0f);
+    Step();
+    EXPECT_GT(child->m_Distance, 480.0f);
+}
+
+TEST_F(QuibManagerStepTest, RBEDamageDestroysEntirelyWhereMultiLayerDamageLeavesChildren)
+{
+    CQuib* rbe = OnPath("Green.quib", 300.0f);
+    rbe->ApplyDamage(12.0f, 1, false);
+    ASSERT_FLOAT_EQ(-rbe->m_Health, 10.0f);
+    rbe->AddStatusEffect(new CRBEDamageEffect(), false);
+    Step();
+    ASSERT_EQ(popped.events.size(), 1u);
+    EXPECT_TRUE(popped.events[0].m_bDestroyedEntirely) << "an overkill of 10 reaches x = 10";
+    EXPECT_TRUE(manager.GetQuibs().empty());
+
+    CQuib* multi = OnPath("Green.quib", 300.0f);
+    multi->ApplyDamage(12.0f, 1, false);
+    multi->AddStatusEffect(new CMultiLayerDamageEffect(true, 0.0f, true), false);
+    Step();
+    ASSERT_EQ(popped.events.size(), 2u);
+    EXPECT_FALSE(popped.events[1].m_bDestroyedEntirely) << "10 is not greater than 10";
+    ASSERT_EQ(manager.GetQuibs().size(), 1u);
+    CQuib* child = manager.GetQuibs().front();
+    EXPECT_FLOAT_EQ(child->m_Health, 10.0f) << "the overkill is carried into the child";
+    EXPECT_FALSE(child->IsStatusEffectPresent(QSE_MultiLayerDamage)) << "removed on pop";
+}
+
+TEST_F(QuibManagerStepTest, QuibAtThePathEndEscapesOnceInTheNextStep)
+{
+    Write("Fast.quib", Definition("Red", 1, 1.0f, {}, 600.0f));
+    CQuib* quib = OnPath("Fast.quib", 999.0f);
+    quib->m_bHoldMovement = false;
+    Step(1.0f);
+    EXPECT_TRUE(quib->IsAtPathEnd());
+    EXPECT_TRUE(escaped.events.empty());
+    Step(1.0f);
+    ASSERT_EQ(escaped.events.size(), 1u);
+    EXPECT_EQ(escaped.events[0].m_pQuib, quib);
+    EXPECT_TRUE(manager.GetQuibs().empty());
+    EXPECT_TRUE(manager.GetNaturalList().empty());
+    Step(1.0f);
+    EXPECT_EQ(escaped.events.size(), 1u);
+}
+
+TEST_F(QuibManagerStepTest, PendingTypeReplacesTheQuibUnlessItPopped)
+{
+    CQuib* quib = OnPath("Rainbow.quib", 400.0f);
+    quib->m_PendingUpgradeType = QT_Blue;
+    Step();
+    ASSERT_EQ(upgraded.events.size(), 1u);
+    ASSERT_EQ(manager.GetQuibs().size(), 1u);
+    CQuib* replacement = manager.GetQuibs().front();
+    EXPECT_EQ(upgraded.events[0].m_pNewQuib, replacement);
+    EXPECT_EQ(replacement->GetType(), static_cast<uint32_t>(QT_Blue));
+    EXPECT_FLOAT_EQ(replacement->m_Distance, 400.0f);
+    EXPECT_EQ(replacement->m_PendingUpgradeType, 0u);
+
+    CQuib* both = OnPath("Rainbow.quib", 100.0f);
+    both->m_PendingUpgradeType = QT_Blue;
+    both->ApplyDamage(5.0f, 1, false);
+    Step();
+    EXPECT_EQ(upgraded.events.size(), 1u) << "a popped quib is not replaced";
+    EXPECT_EQ(popped.events.size(), 1u);
+}
+
+TEST_F(QuibManagerStepTest, ModifiersRunOutByCountOrTimeWithOneNoticePerStep)
+{
+    SQuibSpawnModifier spent;
+    spent.persists = 0;
+    spent.remainingTime = 10.0f;
+    SQuibSpawnModifier timed;
+    timed.remainingTime = 0.1f;
+    manager.AddQuibSpawnModifier(spent);
+    manager.AddQuibSpawnModifier(spent);
+    manager.AddQuibSpawnModifier(timed);
+    modifiersChanged.events.clear();
+
+    Step(0.04f);
+    ASSERT_EQ(manager.GetQuibSpawnModifiers().size(), 1u);
+    EXPECT_EQ(modifiersChanged.events.size(), 1u);
+    const float expected[] = {0.02f, -0.02f};
+    for (float remaining : expected)
+    {
+        Step(0.04f);
+        ASSERT_EQ(manager.GetQuibSpawnModifiers().size(), 1u);
+        EXPECT_NEAR(manager.GetQuibSpawnModifiers().front().remainingTime, remaining, 1e-5f);
+    }
+    Step(0.04f);
+    EXPECT_TRUE(manager.GetQuibSpawnModifiers().empty());
+    EXPECT_EQ(modifiersChanged.events.size(), 2u);
+}
+
+TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)
+{
+    CQuib* quib = OnPath("Rainbow.quib", 100.0f);
+    CQuib* target = quib;
+    quib->ApplyDamage(5.0f, 1, false);
+    Step();
+    EXPECT_TRUE(target->m_bPopped) << "still readable in the step it left";
+    CQuibManager::NullifyTargetIfInvalid(&target);
+    EXPECT_EQ(target, nullptr);
+    Step();
+}
