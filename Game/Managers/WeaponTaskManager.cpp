@@ -1,14 +1,214 @@
 #include "Game/Managers/WeaponTaskManager.h"
 
-CWeaponTaskManager::~CWeaponTaskManager() = default;
+#include <algorithm>
 
-void CWeaponTaskManager::SetGameSystemPointers(CGameSystemPointers* pointers)
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Events/WeaponTasksTerminatedEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+CWeaponTaskManager::CWeaponTaskManager() = default;
+
+CWeaponTaskManager::~CWeaponTaskManager()
 {
-    m_pGamePointers = pointers;
+    // The tasks go before the pool their memory belongs to.
+    Clear();
+    m_PendingAdds.clear();
 }
 
-void CWeaponTaskManager::Clear() {}
+void CWeaponTaskManager::Add(tWeaponTaskPtr task)
+{
+    if (!task)
+        return;
+    if (CWeapon* weapon = task->GetWeapon())
+        weapon->AddTask(task.get());
+    if (m_bProcessing)
+        m_PendingAdds.push_back(std::move(task));
+    else
+        m_Objects.push_back(std::move(task));
+}
 
-void CWeaponTaskManager::Process(const SGameTime& /*time*/) {}
+tWeaponTaskPtr CWeaponTaskManager::Remove(CWeaponTask* task)
+{
+    if (task == nullptr)
+        return tWeaponTaskPtr();
+    if (m_bProcessing)
+    {
+        task->Terminate();
+        return tWeaponTaskPtr();
+    }
+    if (CWeapon* weapon = task->GetWeapon())
+        weapon->RemoveTask(task);
+    return ObjectManager::Remove(task);
+}
 
-void CWeaponTaskManager::CleanTargets() {}
+void CWeaponTaskManager::Clear()
+{
+    m_PendingCollectables.clear();
+    if (m_bProcessing)
+    {
+        // Deleting now would pull the list from under the running pass (and the task that asked
+        // may be running): end them instead, and the passes delete them.
+        BR_ASSERT(false, "CWeaponTaskManager::Clear called during a pass");
+        for (tWeaponTaskPtr& task : m_Objects)
+            task->Terminate();
+        return;
+    }
+    for (tWeaponTaskPtr& task : m_Objects)
+    {
+        if (CWeapon* weapon = task->GetWeapon())
+            weapon->RemoveTask(task.get());
+        task.reset();
+    }
+    m_Objects.clear();
+}
+
+void CWeaponTaskManager::Process(const SGameTime& time)
+{
+    // 1. The pass begins: additions wait, removals become terminations.
+    m_bProcessing = true;
+    m_TerminatedTasks.clear();
+    m_TerminatedPlaces.clear();
+
+    // 2. Walk the list; its length is read again after each task.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        CWeaponTask* task = m_Objects[i].get();
+        if (task->m_bTerminated)
+        {
+            if (CWeapon* weapon = task->GetWeapon())
+                weapon->RemoveTask(task);
+            m_TerminatedTasks.push_back(task);
+            m_TerminatedPlaces.push_back(i);
+        }
+        else
+        {
+            task->Process(time);
+        }
+    }
+
+    // 3. One announcement, in list order, while every noted task still exists.
+    if (!m_TerminatedTasks.empty() && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(new CWeaponTasksTerminatedEvent(&m_TerminatedTasks));
+
+    // 4. Delete from the last noted place back to the first; the others keep their order.
+    if (!m_TerminatedPlaces.empty())
+    {
+        for (auto place = m_TerminatedPlaces.rbegin(); place != m_TerminatedPlaces.rend(); ++place)
+            m_Objects[*place].reset();
+        std::erase_if(m_Objects, [](const tWeaponTaskPtr& task) { return task == nullptr; });
+    }
+    m_TerminatedTasks.clear();
+
+    // 5. Collectables too old to collect.
+    PrunePendingCollectables();
+
+    // 6. The pass ends.
+    m_bProcessing = false;
+
+    // 7. The tasks created during the pass join the list for the next step.
+    for (tWeaponTaskPtr& task : m_PendingAdds)
+        m_Objects.push_back(std::move(task));
+    m_PendingAdds.clear();
+}
+
+void CWeaponTaskManager::Draw(uint32_t layerBits)
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+    {
+        if (((*it)->m_DrawLayer & layerBits) != 0)
+            (*it)->Draw();
+    }
+}
+
+void CWeaponTaskManager::CleanTargets() const
+{
+    if (m_pGamePointers == nullptr || m_pGamePointers->m_pQuibManager == nullptr)
+        return;
+    for (const tWeaponTaskPtr& task : m_Objects)
+    {
+        if (!task->m_bTerminated)
+            CQuibManager::NullifyTargetIfInvalid(task->GetTargetPointer());
+    }
+}
+
+void CWeaponTaskManager::FindDanglingPointer(CQuib* /*quib*/) const
+{
+    for (const tWeaponTaskPtr& task : m_Objects)
+        (void)task->GetTargetPointer();
+}
+
+void CWeaponTaskManager::FindTasksInRange(uint32_t type, const CVec2& point, float radius,
+                                          std::vector<CWeaponTask*>& out) const
+{
+    const float radiusSquared = radius * radius;
+    for (const tWeaponTaskPtr& task : m_Objects)
+    {
+        if (task->m_TaskType != type)
+            continue;
+        const CVec2& position = task->GetXY();
+        const float dx = position.x - point.x;
+        const float dy = position.y - point.y;
+        // A task exactly on the circle counts.
+        if (dx * dx + dy * dy <= radiusSquared)
+            out.push_back(task.get());
+    }
+}
+
+void CWeaponTaskManager::FindTasksOfType(uint32_t type, std::vector<CWeaponTask*>& out) const
+{
+    for (const tWeaponTaskPtr& task : m_Objects)
+    {
+        if (task->m_TaskType == type)
+            out.push_back(task.get());
+    }
+}
+
+void CWeaponTaskManager::AddPendingCollectable(uint64_t id)
+{
+    m_PendingCollectables.push_back(id);
+}
+
+bool CWeaponTaskManager::RemovePendingCollectable(uint64_t id)
+{
+    const auto found = std::find(m_PendingCollectables.begin(), m_PendingCollectables.end(), id);
+    if (found == m_PendingCollectables.end())
+        return false;
+    m_PendingCollectables.erase(found);
+    return true;
+}
+
+void CWeaponTaskManager::PrunePendingCollectables()
+{
+    if (m_PendingCollectables.empty())
+        return;
+    const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
+    if (profile == nullptr)
+        return;
+    // Signed, so that in rounds 0 and 1 nothing is dropped.
+    const int32_t oldestKept = static_cast<int32_t>(static_cast<uint32_t>(profile->m_CurrentRound) & 0xFFFFu) - 2;
+    std::erase_if(m_PendingCollectables,
+                  [oldestKept](uint64_t id)
+                  {
+                      const auto round = static_cast<int32_t>(static_cast<uint16_t>(id >> 16));
+                      return round < oldestKept;
+                  });
+}
+
+void CWeaponTaskManager::ShowTaskLog(const SGameTime& time)
+{
+    const size_t count = m_Objects.size();
+    m_LargestTaskCount = std::max(m_LargestTaskCount, count);
+    if (count != m_LastTaskCount)
+    {
+        m_TaskLogTimer += time.fDeltaTime;
+        if (m_TaskLogTimer >= 0.5f)
+            m_TaskLogTimer = 0.0f;
+    }
+    m_LastTaskCount = count;
+}

@@ -1,21 +1,77 @@
 #pragma once
 
-class CGameSystemPointers;
-struct SGameTime;
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
-// Holds the weapon tasks of one side; the bag steps and empties it.
-class CWeaponTaskManager
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Managers/ObjectManager.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+class CQuib;
+class CWeaponTask;
+
+// Every live weapon task of one side, and their step. Each fixed step it processes the tasks in
+// list order, announces the ones that terminated in one CWeaponTasksTerminatedEvent (so holders
+// of pointers let go), deletes them, and then takes in the tasks created during the pass, which
+// run from the next step on. It owns its tasks and the pool their memory comes from, and keeps
+// the ids of collectables waiting to be collected. Main thread only: code inside a task's step
+// may Add and Remove, which are deferred so the list being walked never changes under it.
+class CWeaponTaskManager : public ObjectManager<tWeaponTaskPtr>
 {
 public:
-    CWeaponTaskManager() = default;
-    virtual ~CWeaponTaskManager();
-    CWeaponTaskManager(const CWeaponTaskManager&) = delete;
-    CWeaponTaskManager& operator=(const CWeaponTaskManager&) = delete;
+    CWeaponTaskManager();
+    ~CWeaponTaskManager() override;
 
-    void SetGameSystemPointers(CGameSystemPointers* pointers);
-    void Clear();
-    void Process(const SGameTime& time);
-    void CleanTargets();
+    // --- Tasks ---
+    // Tells the task's weapon; during a pass the task waits for the end of the pass.
+    void Add(tWeaponTaskPtr task) override;
+    // During a pass only terminates the task (a later pass deletes it). Otherwise detaches it from
+    // its weapon and hands it back to the caller (empty when the list does not hold it).
+    tWeaponTaskPtr Remove(CWeaponTask* task) override;
+    // Forgets the collectables and deletes every listed task; tasks added during an unfinished
+    // pass stay pending.
+    void Clear() override;
+    // One fixed step.
+    void Process(const SGameTime& time) override;
+    using ObjectManager::Draw;
+    // Draws, last to first, the tasks whose draw layer shares a bit with layerBits.
+    void Draw(uint32_t layerBits);
+    // Clears the target of each live task whose quib is no longer valid.
+    void CleanTargets() const;
+    // Diagnostic only: reads every task's target slot.
+    void FindDanglingPointer(CQuib* quib) const;
 
-    CGameSystemPointers* m_pGamePointers = nullptr;
+    // --- Queries (appended to out in list order, terminated tasks included) ---
+    void FindTasksInRange(uint32_t type, const CVec2& point, float radius, std::vector<CWeaponTask*>& out) const;
+    void FindTasksOfType(uint32_t type, std::vector<CWeaponTask*>& out) const;
+    size_t GetPendingAddCount() const { return m_PendingAdds.size(); }
+    bool IsProcessing() const { return m_bProcessing; }
+
+    // --- Collectables: tower id << 32 | round << 16 | per-weapon counter ---
+    void AddPendingCollectable(uint64_t id);
+    // Erases the first equal id; false when there is none.
+    bool RemovePendingCollectable(uint64_t id);
+    // Keeps the ids of the current round and the two before it.
+    void PrunePendingCollectables();
+    const std::vector<uint64_t>& GetPendingCollectables() const { return m_PendingCollectables; }
+
+    // Diagnostic counters only; prints nothing.
+    void ShowTaskLog(const SGameTime& time);
+
+    // Where tasks of this side get their memory: CWeaponTask::CloneInto(&GetPool()).
+    CWeaponTaskPool& GetPool() { return m_Pool; }
+
+private:
+    CWeaponTaskPool m_Pool; // outlives the tasks: the destructor deletes them first
+    std::vector<tWeaponTaskPtr> m_PendingAdds;
+    bool m_bProcessing = false;
+    std::vector<uint64_t> m_PendingCollectables;
+    // Reused by every step, so a step with terminations does not allocate its lists.
+    std::vector<CWeaponTask*> m_TerminatedTasks;
+    std::vector<size_t> m_TerminatedPlaces;
+    size_t m_LargestTaskCount = 0;
+    size_t m_LastTaskCount = 0;
+    float m_TaskLogTimer = 0.0f;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Framework/NewFramework/Events/Event.h"
+
+class CBaseTower;
+class CWeapon;
+
+// A manually fired weapon leaves its slot; sent at once, before the weapon is deleted, so the
+// manual weapon manager can withdraw it.
+class CTowerRemovedManualWeaponEvent : public IEvent
+{
+public:
+    CTowerRemovedManualWeaponEvent(CBaseTower* tower, CWeapon* weapon) : m_pTower(tower), m_pWeapon(weapon) {}
+
+    CBaseTower* m_pTower = nullptr; // not owned
+    CWeapon* m_pWeapon = nullptr;   // not owned; alive only during delivery
+};

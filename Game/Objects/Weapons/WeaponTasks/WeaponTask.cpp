@@ -1,0 +1,116 @@
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+
+CWeaponTask::CWeaponTask() = default;
+
+CWeaponTask::CWeaponTask(const CWeaponTask& other)
+    : CBasePositionableObject(), CObserver<CWeaponTasksTerminatedEvent>(), m_bTerminated(other.m_bTerminated),
+      m_SubtaskFilter(other.m_SubtaskFilter), m_TaskType(other.m_TaskType), m_DrawLayer(other.m_DrawLayer),
+      m_CacheLocation(other.m_CacheLocation), m_Location(other.m_Location),
+      m_pGameSystemPointers(other.m_pGameSystemPointers), m_ModifierStack(other.m_ModifierStack),
+      m_bCanHitCamo(other.m_bCanHitCamo), m_bTerminateWithParent(other.m_bTerminateWithParent)
+{
+    // The movement is owned: sharing the prototype's would delete it twice.
+    m_pWeapon = other.m_pWeapon;
+    m_WeaponType = other.m_WeaponType;
+    SetUserTower(other.m_pUserTower);
+}
+
+CWeaponTask::~CWeaponTask()
+{
+    SetUserTower(nullptr);
+}
+
+void CWeaponTask::ReadJSON(JSON_PropertyReader& /*reader*/, const JSONObject& /*object*/,
+                           WeaponTaskHierarchy::SNode* /*node*/, bool /*reuse*/, uint32_t /*operation*/)
+{
+    BR_ASSERT(false, "Unhandled call, method must be overridden.");
+}
+
+void CWeaponTask::SetDirection(CVec2 /*direction*/) {}
+
+CVec2 CWeaponTask::GetDirection() const
+{
+    return CVec2(1.0f, 0.0f);
+}
+
+void CWeaponTask::TimeRemaining(float /*seconds*/) {}
+
+void CWeaponTask::Terminate()
+{
+    m_bTerminated = true;
+}
+
+void CWeaponTask::OnCutOffEnd() {}
+
+void CWeaponTask::Process(const SGameTime& /*time*/) {}
+
+void CWeaponTask::Draw() {}
+
+CQuib** CWeaponTask::GetTargetPointer()
+{
+    return nullptr;
+}
+
+void CWeaponTask::PrepareSubtask(CWeaponTask* child) const
+{
+    if (child == nullptr)
+        return;
+    // 1. and 2. The parent's modifiers. Stacks of tasks never listen to events, so there are no
+    // bindings to hand over.
+    child->m_ModifierStack.CopyFrom(m_ModifierStack);
+    // 3. Camo through the child's own stack, so each level of the tree may grant or take it.
+    child->m_bCanHitCamo = child->m_ModifierStack.CalculateCanTargetCamo(m_bCanHitCamo);
+    // 4. The parent's weapon and its type.
+    child->m_pWeapon = m_pWeapon;
+    child->m_WeaponType = m_WeaponType;
+    // 5. The parent's tower, with a reference of the child's own.
+    child->SetUserTower(m_pUserTower);
+}
+
+void CWeaponTask::HandleEvent(CWeaponTasksTerminatedEvent* event, bool& /*handled*/)
+{
+    if (!m_bTerminateWithParent || event == nullptr || event->m_pTasks == nullptr || m_pParentTask == nullptr)
+        return;
+    bool parentEnded = false;
+    for (const CWeaponTask* task : *event->m_pTasks)
+    {
+        if (task == m_pParentTask)
+        {
+            Terminate();
+            parentEnded = true;
+        }
+    }
+    // The parent is deleted after this delivery; a later task at its address must not end us.
+    if (parentEnded)
+        m_pParentTask = nullptr;
+}
+
+void CWeaponTask::SetWeapon(CWeapon* weapon)
+{
+    m_pWeapon = weapon;
+    if (weapon != nullptr)
+        m_WeaponType = weapon->m_Type;
+}
+
+void CWeaponTask::SetUserTower(CBaseTower* tower)
+{
+    if (tower == m_pUserTower)
+        return;
+    if (m_pUserTower != nullptr)
+        m_pUserTower->DecRef();
+    m_pUserTower = tower;
+    if (m_pUserTower != nullptr)
+        m_pUserTower->AddRef();
+}
+
+void CWeaponTask::SetParentTask(CWeaponTask* parent)
+{
+    m_pParentTask = parent;
+    if (parent != nullptr && m_pGameSystemPointers != nullptr)
+        CObserver<CWeaponTasksTerminatedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
+#include "Game/Events/WeaponTasksTerminatedEvent.h"
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+#include "Game/Objects/Weapons/ModifierStack.h"
+#include "Game/Objects/Weapons/WeaponTaskCacheLocation.h"
+#include "Game/Objects/Weapons/WeaponTaskHierarchy.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
+
+class CBaseTower;
+class CGameSystemPointers;
+class CQuib;
+class CWeapon;
+class CWeaponTaskPool;
+class JSON_PropertyReader;
+
+// The base of every weapon task: the unit of work a weapon's firing produces. Prototypes live in
+// a weapon definition's task tree and are never processed; live tasks are clones of them, run by
+// the side's weapon-task manager every fixed step until they terminate. No code deletes a live
+// task: Terminate marks it, and the manager announces and deletes it in its next pass.
+class CWeaponTask : public CBasePositionableObject, public CObserver<CWeaponTasksTerminatedEvent>
+{
+public:
+    // The draw-layer bits under which the manager draws a task.
+    enum eDrawLayer : uint32_t
+    {
+        eDrawLayer_UnderQuibs = 1,
+        eDrawLayer_UnderTowers = 2,
+        eDrawLayer_Ground = 4,
+        eDrawLayer_FullScreen = 8,
+        eDrawLayer_Text = 16,
+    };
+
+    CWeaponTask();
+    // Gives back the user tower's reference, deletes the movement and stops listening.
+    ~CWeaponTask() override;
+    CWeaponTask& operator=(const CWeaponTask&) = delete;
+
+    // --- Operations every task kind gives ---
+    // A new task of the same class copying this prototype, from the heap.
+    tWeaponTaskPtr Clone() const { return CloneInto(nullptr); }
+    // The same, from the pool (null: the heap).
+    virtual tWeaponTaskPtr CloneInto(CWeaponTaskPool* pool) const = 0;
+    // Reads the class's own definition keys; the base reads nothing and reports the call.
+    virtual void ReadJSON(JSON_PropertyReader& reader, const JSONObject& object, WeaponTaskHierarchy::SNode* node,
+                          bool reuse, uint32_t operation);
+    virtual void SetDirection(CVec2 direction);
+    // (1, 0) unless the task keeps a direction.
+    virtual CVec2 GetDirection() const;
+    // Starts the live task at a position, with a target (may be null) and an aim, not
+    // necessarily of unit length.
+    virtual void FireAt(CQuib* target, CVec2 position, CVec2 direction) = 0;
+    // Gives a timed task a new remaining time.
+    virtual void TimeRemaining(float seconds);
+    // Marks the task; its manager removes it in its next pass.
+    virtual void Terminate();
+    // A projectile carrying the task reached its cut-off distance.
+    virtual void OnCutOffEnd();
+    void Process(const SGameTime& time) override;
+    using CBasePositionableObject::Draw;
+    virtual void Draw();
+    // Where the task keeps its target quib, so the manager can clear a target gone invalid;
+    // null for a task without a target.
+    virtual CQuib** GetTargetPointer();
+    // Hands this task's stack, camo ability, weapon and user tower to a freshly built sub-task.
+    virtual void PrepareSubtask(CWeaponTask* child) const;
+    // Ends a task tied to its parent when the parent is announced as terminated.
+    void HandleEvent(CWeaponTasksTerminatedEvent* event, bool& handled) override;
+
+    // --- Links ---
+    // Also takes the weapon's type when the weapon is not null.
+    void SetWeapon(CWeapon* weapon);
+    CWeapon* GetWeapon() const { return m_pWeapon; }
+    // Holds a reference on the tower for as long as the task works for it.
+    void SetUserTower(CBaseTower* tower);
+    CBaseTower* GetUserTower() const { return m_pUserTower; }
+    // A parent that is not null ties this task to it through the side's event manager.
+    void SetParentTask(CWeaponTask* parent);
+    CWeaponTask* GetParentTask() const { return m_pParentTask; }
+    bool CanHitCamo() const { return m_bCanHitCamo; }
+    bool IsTerminated() const { return m_bTerminated; }
+    // The weapon is being destroyed; the task keeps running without it.
+    void ForgetWeapon() { m_pWeapon = nullptr; }
+
+    uint32_t m_WeaponType = 0; // the weapon's type, kept after the weapon is gone
+    bool m_bTerminated = false;
+    CEnabledSubtaskFilter m_SubtaskFilter; // which children of the task's node are built
+    uint32_t m_TaskType = 0;               // the factory's task type id (0 "Projectile")
+    uint32_t m_DrawLayer = eDrawLayer_Ground;
+    SWeaponTaskCacheLocation m_CacheLocation;
+    WeaponTaskHierarchy::SLocation m_Location;            // the task's place in its weapon's tree
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    std::unique_ptr<CWeaponTaskMovement> m_pMovement;     // moving tasks only
+    CModifierStack m_ModifierStack;                       // the stats in force for this task
+    bool m_bCanHitCamo = false;
+    bool m_bTerminateWithParent = false; // "TerminateWithParent": ends when its parent ends
+
+protected:
+    // What a clone copies from its prototype; not the parent, not the subscription, not the
+    // movement (classes that own a movement clone it themselves).
+    CWeaponTask(const CWeaponTask& other);
+
+private:
+    CWeapon* m_pWeapon = nullptr;         // not owned; cleared by the weapon's destructor
+    CBaseTower* m_pUserTower = nullptr;   // a counted reference
+    CWeaponTask* m_pParentTask = nullptr; // not owned; only for tasks tied to their parent
+};

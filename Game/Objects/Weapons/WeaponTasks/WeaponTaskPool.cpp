@@ -1,0 +1,44 @@
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+#include <cstring>
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+CWeaponTaskPool::CWeaponTaskPool() = default;
+
+CWeaponTaskPool::~CWeaponTaskPool() = default;
+
+void* CWeaponTaskPool::Allocate(size_t size)
+{
+    const size_t total = kHeaderSize + size;
+    auto* raw = static_cast<unsigned char*>(m_Resource.allocate(total, kHeaderSize));
+    std::memcpy(raw, &total, sizeof(total));
+    ++m_LiveCount;
+    return raw + kHeaderSize;
+}
+
+void CWeaponTaskPool::Free(void* block)
+{
+    if (block == nullptr)
+        return;
+    unsigned char* raw = static_cast<unsigned char*>(block) - kHeaderSize;
+    size_t total = 0;
+    std::memcpy(&total, raw, sizeof(total));
+    m_Resource.deallocate(raw, total, kHeaderSize);
+    --m_LiveCount;
+}
+
+void SWeaponTaskDeleter::operator()(CWeaponTask* task) const
+{
+    if (task == nullptr)
+        return;
+    if (pool == nullptr)
+    {
+        delete task;
+        return;
+    }
+    // The block starts at the most derived object, which need not be where its task part is.
+    void* block = dynamic_cast<void*>(task);
+    task->~CWeaponTask();
+    pool->Free(block);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <memory_resource>
+#include <new>
+#include <utility>
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
+
+// The memory of one side's live tasks. Tasks are created and ended thousands of times a second,
+// so their blocks are recycled by size instead of going back to the heap; the pool grows to the
+// busiest moment of the match and frees everything when it is destroyed. It must outlive every
+// task made from it (the task manager holds it and is the tasks' owner). Main thread only.
+class CWeaponTaskPool
+{
+public:
+    CWeaponTaskPool();
+    ~CWeaponTaskPool();
+    CWeaponTaskPool(const CWeaponTaskPool&) = delete;
+    CWeaponTaskPool& operator=(const CWeaponTaskPool&) = delete;
+
+    // A new T from the pool, or from the heap when pool is null.
+    template <class T, class... Args> static tWeaponTaskPtr Make(CWeaponTaskPool* pool, Args&&... args);
+
+    // Raw blocks for Make and the deleter; Free takes what Allocate gave.
+    void* Allocate(size_t size);
+    void Free(void* block);
+
+    // Blocks handed out and not yet given back.
+    size_t GetLiveCount() const { return m_LiveCount; }
+
+private:
+    // Each block starts with its size, so a task can be given back without knowing its class.
+    static constexpr size_t kHeaderSize = alignof(std::max_align_t);
+
+    std::pmr::unsynchronized_pool_resource m_Resource;
+    size_t m_LiveCount = 0;
+};
+
+template <class T, class... Args> tWeaponTaskPtr CWeaponTaskPool::Make(CWeaponTaskPool* pool, Args&&... args)
+{
+    static_assert(alignof(T) <= kHeaderSize, "a pooled task needs no stricter alignment than the block header");
+    if (pool == nullptr)
+        return tWeaponTaskPtr(new T(std::forward<Args>(args)...), SWeaponTaskDeleter{});
+    void* block = pool->Allocate(sizeof(T));
+    try
+    {
+        return tWeaponTaskPtr(::new (block) T(std::forward<Args>(args)...), SWeaponTaskDeleter{pool});
+    }
+    catch (...)
+    {
+        pool->Free(block);
+        throw;
+    }
+}

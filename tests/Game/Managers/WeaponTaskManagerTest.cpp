@@ -1,0 +1,361 @@
+#include "Game/Managers/WeaponTaskManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Game/Managers/QuibManager.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
+
+using ::testing::ElementsAre;
+
+TEST(WeaponTaskManagerTest, TaskAddedDuringAPassRunsFromTheNextStep)
+{
+    STaskSide side;
+    CScriptedTask* spawner = side.Add(1);
+    CScriptedTask* spawned = nullptr;
+    spawner->m_OnStep = [&](CScriptedTask&)
+    {
+        if (spawned == nullptr)
+            spawned = side.Add(2);
+    };
+
+    side.Step();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->m_Steps, 0);
+    EXPECT_THAT(side.Names(), ElementsAre(1, 2));
+    EXPECT_EQ(side.tasks->GetPendingAddCount(), 0u);
+
+    side.Step();
+    EXPECT_EQ(spawned->m_Steps, 1);
+    EXPECT_THAT(side.log, ElementsAre(1, 1, 2));
+}
+
+TEST(WeaponTaskManagerTest, TasksTerminatedInOneStepAreAnnouncedOnceInListOrderThenDeleted)
+{
+    STaskSide side;
+    // List order, not address order: the task at the higher address goes first.
+    tWeaponTaskPtr first = CWeaponTaskPool::Make<CScriptedTask>(nullptr, 1, &side.log);
+    tWeaponTaskPtr second = CWeaponTaskPool::Make<CScriptedTask>(nullptr, 2, &side.log);
+    if (first.get() < second.get())
+        std::swap(first, second);
+    CWeaponTask* a = first.get();
+    CWeaponTask* b = second.get();
+    side.tasks->Add(std::move(first));
+    side.Add(3);
+    side.tasks->Add(std::move(second));
+
+    side.Step();
+    EXPECT_TRUE(side.recorder.m_Events.empty()) << "nothing terminated, nothing sent";
+
+    b->Terminate();
+    a->Terminate();
+    side.Step();
+    ASSERT_EQ(side.recorder.m_Events.size(), 1u);
+    EXPECT_THAT(side.recorder.m_Events[0], ElementsAre(a, b));
+    EXPECT_THAT(side.Names(), ElementsAre(3));
+
+    side.Step();
+    EXPECT_EQ(side.recorder.m_Events.size(), 1u);
+}
+
+TEST(WeaponTaskManagerTest, TerminationsDuringAPassFollowListOrder)
+{
+    // An earlier task ending a later one: the later one is noted when the walk reaches it, in
+    // this step. A later task ending an earlier one (or a task ending itself): next step.
+    STaskSide side;
+    CScriptedTask* first = side.Add(1);
+    CScriptedTask* second = side.Add(2);
+    CScriptedTask* third = side.Add(3);
+    first->m_OnStep = [&](CScriptedTask&) { side.tasks->Remove(second); };
+    third->m_OnStep = [&](CScriptedTask& self)
+    {
+        self.Terminate();
+        side.tasks->Remove(first);
+    };
+
+    side.Step();
+    EXPECT_THAT(side.log, ElementsAre(1, 3));
+    ASSERT_EQ(side.recorder.m_Events.size(), 1u);
+    EXPECT_THAT(side.recorder.m_Events[0], ElementsAre(second));
+    EXPECT_THAT(side.Names(), ElementsAre(1, 3));
+
+    side.Step();
+    ASSERT_EQ(side.recorder.m_Events.size(), 2u);
+    EXPECT_THAT(side.recorder.m_Events[1], ElementsAre(first, third));
+    EXPECT_TRUE(side.Names().empty());
+}
+
+TEST(WeaponTaskManagerTest, ChildTiedToItsParentEndsOneStepAfterIt)
+{
+    STaskSide side;
+    CScriptedTask* parent = side.Add(1);
+    CScriptedTask* child = side.Add(2);
+    CScriptedTask* untied = side.Add(3);
+    child->m_bTerminateWithParent = true;
+    child->SetParentTask(parent);
+    untied->SetParentTask(parent); // subscribed, but not tied
+
+    parent->Terminate();
+    side.Step();
+    ASSERT_EQ(side.recorder.m_Events.size(), 1u);
+    EXPECT_THAT(side.recorder.m_Events[0], ElementsAre(parent));
+    EXPECT_TRUE(child->IsTerminated());
+    EXPECT_FALSE(untied->IsTerminated());
+    EXPECT_EQ(child->GetParentTask(), nullptr);
+
+    side.Step();
+    ASSERT_EQ(side.recorder.m_Events.size(), 2u);
+    EXPECT_THAT(side.recorder.m_Events[1], ElementsAre(child));
+    EXPECT_THAT(side.Names(), ElementsAre(3));
+}
+
+TEST(WeaponTaskManagerTest, ParentAndChildEndingInOneStepGoTogether)
+{
+    STaskSide side;
+    CScriptedTask* child = side.Add(1);
+    CScriptedTask* parent = side.Add(2);
+    child->m_bTerminateWithParent = true;
+    child->SetParentTask(parent);
+    child->Terminate();
+    parent->Terminate();
+
+    side.Step();
+    ASSERT_EQ(side.recorder.m_Events.size(), 1u);
+    EXPECT_THAT(side.recorder.m_Events[0], ElementsAre(child, parent));
+    EXPECT_TRUE(side.Names().empty());
+    EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 0u);
+    side.Step();
+    EXPECT_EQ(side.recorder.m_Events.size(), 1u);
+}
+
+TEST(WeaponTaskManagerTest, RemoveOutsideAPassHandsTheTaskBackAndDetachesItsWeapon)
+{
+    STaskSide side;
+    CWeapon weapon;
+    weapon.m_Type = 9;
+    tWeaponTaskPtr made = CWeaponTaskPool::Make<CScriptedTask>(nullptr, 1, &side.log);
+    CWeaponTask* task = made.get();
+    task->SetWeapon(&weapon);
+    side.tasks->Add(std::move(made));
+    EXPECT_THAT(weapon.GetTasks(), ElementsAre(task));
+
+    tWeaponTaskPtr back = side.tasks->Remove(task);
+    EXPECT_EQ(back.get(), task);
+    EXPECT_TRUE(weapon.GetTasks().empty());
+    EXPECT_TRUE(side.Names().empty());
+    EXPECT_FALSE(task->IsTerminated());
+
+    // A task the list does not hold is only detached.
+    task->SetWeapon(&weapon);
+    weapon.AddTask(task);
+    EXPECT_EQ(side.tasks->Remove(task), nullptr);
+    EXPECT_TRUE(weapon.GetTasks().empty());
+}
+
+TEST(WeaponTaskManagerTest, WeaponListsItsLiveTasksUntilTheyAreAnnounced)
+{
+    STaskSide side;
+    auto weapon = std::make_unique<CWeapon>();
+    weapon->m_Type = 4;
+    CScriptedTask* kept = side.Add(1);
+    CScriptedTask* ended = side.Add(2);
+    for (CScriptedTask* task : {kept, ended})
+    {
+        // Tasks of a weapon tell it when they are added; re-add to register.
+        tWeaponTaskPtr owned = side.tasks->Remove(task);
+        owned->SetWeapon(weapon.get());
+        side.tasks->Add(std::move(owned));
+    }
+    EXPECT_EQ(kept->m_WeaponType, 4u);
+    ended->Terminate();
+    side.Step();
+    EXPECT_THAT(weapon->GetTasks(), ElementsAre(kept));
+
+    weapon.reset();
+    EXPECT_EQ(kept->GetWeapon(), nullptr);
+    EXPECT_EQ(kept->m_WeaponType, 4u);
+    side.Step();
+    EXPECT_EQ(kept->m_Steps, 2);
+}
+
+TEST(WeaponTaskManagerTest, ClearDeletesListedTasksAndLeavesPendingOnes)
+{
+    STaskSide side;
+    side.Add(1);
+    side.Add(2);
+    side.tasks->AddPendingCollectable(7);
+    side.tasks->Clear();
+    EXPECT_TRUE(side.Names().empty());
+    EXPECT_TRUE(side.tasks->GetPendingCollectables().empty());
+    EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 0u);
+
+    // Asked during a pass, clearing cannot pull the list from under the walk: the listed tasks
+    // end and go in the next pass, and the pending one stays pending.
+    CScriptedTask* clearer = side.Add(3);
+    CScriptedTask* other = side.Add(4);
+    bool cleared = false;
+    clearer->m_OnStep = [&](CScriptedTask&)
+    {
+        if (cleared)
+            return;
+        cleared = true;
+        side.Add(5);
+        side.tasks->Clear();
+        EXPECT_EQ(side.tasks->GetPendingAddCount(), 1u);
+    };
+    side.Step();
+    // The later task ends in this pass (the walk reaches it terminated), the clearer in the next.
+    ASSERT_EQ(side.recorder.m_Events.size(), 1u);
+    EXPECT_THAT(side.recorder.m_Events[0], ElementsAre(other));
+    EXPECT_THAT(side.Names(), ElementsAre(3, 5));
+    side.Step();
+    EXPECT_THAT(side.Names(), ElementsAre(5));
+}
+
+TEST(WeaponTaskManagerTest, FindTasksInRangeCountsTheCircleEdgeAndTerminatedTasks)
+{
+    STaskSide side;
+    struct SPlaced
+    {
+        int name;
+        uint32_t type;
+        CVec2 position;
+        bool terminated;
+    };
+    const SPlaced placed[] = {
+        {1, 7, {10.0f, 10.0f}, false}, // at the point
+        {2, 7, {13.0f, 14.0f}, false}, // exactly 5 away
+        {3, 7, {13.0f, 14.1f}, false}, // just outside
+        {4, 8, {10.0f, 10.0f}, false}, // another type
+        {5, 7, {11.0f, 10.0f}, true},  // terminated, not yet deleted
+    };
+    for (const SPlaced& entry : placed)
+    {
+        CScriptedTask* task = side.Add(entry.name);
+        task->m_TaskType = entry.type;
+        task->SetXY(entry.position);
+        if (entry.terminated)
+            task->Terminate();
+    }
+
+    std::vector<CWeaponTask*> found;
+    side.tasks->FindTasksInRange(7, {10.0f, 10.0f}, 5.0f, found);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(static_cast<CScriptedTask*>(found[0])->m_Name, 1);
+    EXPECT_EQ(static_cast<CScriptedTask*>(found[1])->m_Name, 2);
+    EXPECT_EQ(static_cast<CScriptedTask*>(found[2])->m_Name, 5);
+
+    std::vector<CWeaponTask*> atPoint{nullptr};
+    side.tasks->FindTasksInRange(7, {10.0f, 10.0f}, 0.0f, atPoint);
+    ASSERT_EQ(atPoint.size(), 2u) << "appended, not replaced";
+    EXPECT_EQ(static_cast<CScriptedTask*>(atPoint[1])->m_Name, 1);
+
+    std::vector<CWeaponTask*> ofType;
+    side.tasks->FindTasksOfType(8, ofType);
+    ASSERT_EQ(ofType.size(), 1u);
+    EXPECT_EQ(static_cast<CScriptedTask*>(ofType[0])->m_Name, 4);
+}
+
+TEST(WeaponTaskManagerTest, DrawByLayerWalksLastToFirstOverMatchingLayers)
+{
+    STaskSide side;
+    side.Add(1)->m_DrawLayer = CWeaponTask::eDrawLayer_Ground;
+    side.Add(2)->m_DrawLayer = CWeaponTask::eDrawLayer_Text;
+    side.Add(3)->m_DrawLayer = CWeaponTask::eDrawLayer_Ground | CWeaponTask::eDrawLayer_UnderQuibs;
+    side.tasks->Draw(CWeaponTask::eDrawLayer_Ground);
+    EXPECT_THAT(side.log, ElementsAre(3, 1));
+    side.log.clear();
+    side.tasks->Draw();
+    EXPECT_THAT(side.log, ElementsAre(1, 2, 3));
+}
+
+TEST(WeaponTaskManagerTest, PruningKeepsCollectablesOfTheCurrentRoundAndTheTwoBefore)
+{
+    struct SCase
+    {
+        int32_t round;
+        std::vector<uint32_t> kept; // rounds of the ids kept, of ids made in rounds 0 to 6
+    };
+    const SCase cases[] = {
+        {5, {3, 4, 5, 6}},
+        {0, {0, 1, 2, 3, 4, 5, 6}},
+        {1, {0, 1, 2, 3, 4, 5, 6}},
+        {2, {0, 1, 2, 3, 4, 5, 6}},
+        {3, {1, 2, 3, 4, 5, 6}},
+        // Only the low 16 bits of the round count, as in the id.
+        {0x10005, {3, 4, 5, 6}},
+    };
+    for (const SCase& test : cases)
+    {
+        STaskSide side;
+        side.bag->m_pGameProfile->m_CurrentRound = test.round;
+        for (uint32_t round = 0; round <= 6; ++round)
+            side.tasks->AddPendingCollectable((uint64_t{42} << 32) | (uint64_t{round} << 16) | 3u);
+        side.tasks->PrunePendingCollectables();
+        std::vector<uint32_t> kept;
+        for (uint64_t id : side.tasks->GetPendingCollectables())
+            kept.push_back(static_cast<uint32_t>((id >> 16) & 0xFFFF));
+        EXPECT_EQ(kept, test.kept) << "round " << test.round;
+    }
+}
+
+TEST(WeaponTaskManagerTest, EachStepPrunesCollectablesAndRemovalTakesTheFirstCopy)
+{
+    STaskSide side;
+    side.bag->m_pGameProfile->m_CurrentRound = 9;
+    const uint64_t old = uint64_t{1} << 16;
+    const uint64_t fresh = uint64_t{9} << 16;
+    side.tasks->AddPendingCollectable(fresh);
+    side.tasks->AddPendingCollectable(old);
+    side.tasks->AddPendingCollectable(fresh);
+    EXPECT_TRUE(side.tasks->RemovePendingCollectable(fresh));
+    EXPECT_THAT(side.tasks->GetPendingCollectables(), ElementsAre(old, fresh));
+    EXPECT_FALSE(side.tasks->RemovePendingCollectable(12345));
+
+    side.Step();
+    EXPECT_THAT(side.tasks->GetPendingCollectables(), ElementsAre(fresh));
+}
+
+TEST(WeaponTaskManagerTest, PooledTasksGiveTheirMemoryBack)
+{
+    STaskSide side;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 100; ++i)
+            side.Add(i)->Terminate();
+        EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 100u);
+        side.Step();
+        EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 0u);
+    }
+    // A task handed back by Remove still returns to the pool when its owner lets go.
+    CScriptedTask* task = side.Add(1);
+    tWeaponTaskPtr back = side.tasks->Remove(task);
+    EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 1u);
+    back.reset();
+    EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 0u);
+}
+
+TEST(WeaponTaskManagerTest, CleanTargetsLetsGoOfPoppedQuibsOnLiveTasks)
+{
+    STaskSide side;
+    side.bag->m_pQuibManager = new CQuibManager();
+    CQuib alive;
+    CQuib popped;
+    popped.SetToBeDeleted();
+    CScriptedTask* holdsAlive = side.Add(1);
+    CScriptedTask* holdsPopped = side.Add(2);
+    CScriptedTask* ended = side.Add(3);
+    CScriptedTask* none = side.Add(4);
+    holdsAlive->FireAt(&alive, CVec2(), CVec2());
+    holdsPopped->FireAt(&popped, CVec2(), CVec2());
+    ended->FireAt(&popped, CVec2(), CVec2());
+    ended->Terminate();
+
+    side.tasks->CleanTargets();
+    EXPECT_EQ(holdsAlive->m_pTarget, &alive);
+    EXPECT_EQ(holdsPopped->m_pTarget, nullptr);
+    EXPECT_EQ(ended->m_pTarget, &popped) << "terminated tasks are left alone";
+    EXPECT_EQ(none->m_pTarget, nullptr);
+}

@@ -1,0 +1,207 @@
+#include "Game/Objects/Weapons/TargetingFilter.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Waves/WaveInfo.h"
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+#include "Game/Objects/Weapons/QuibWaveTargetingFilter.h"
+#include "Game/Objects/Weapons/ModifierStack.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
+#include "Game/Objects/Weapons/TowerTargetingFilter.h"
+
+namespace
+{
+using STerm = CTargetingFilter::STerm;
+
+constexpr uint32_t kRed = 0x2;
+constexpr uint32_t kBlue = 0x4;
+constexpr uint32_t kGreen = 0x8;
+
+// A filter over a plain record of attribute values, to pin the term rules themselves.
+struct SValues
+{
+    uint64_t type = 0;
+    uint64_t status = 0;
+};
+
+class CValuesFilter : public CTargetingFilter
+{
+public:
+    uint64_t GetFlags(const void* object, uint32_t attribute) const override
+    {
+        const auto* values = static_cast<const SValues*>(object);
+        if (attribute == 1)
+            return values->type;
+        if (attribute == 2)
+            return values->status;
+        if (attribute == 16)
+            return reinterpret_cast<uintptr_t>(object);
+        return 0;
+    }
+};
+} // namespace
+
+TEST(TargetingFilterTest, IncludeAndExcludeTermsAsTheRulesSay)
+{
+    const SValues blue{kBlue, 0};
+    const SValues green{kGreen, 0};
+    const SValues camoBlue{kBlue, 1024};
+    const SValues camoRed{kRed, 1024 | 1};
+
+    CValuesFilter filter;
+    EXPECT_TRUE(filter.Filter(&green)) << "no terms, everything passes";
+
+    filter.AddFilterTerm(1, {.attribute = 1, .mask = kRed | kBlue, .mode = 0});
+    EXPECT_TRUE(filter.Filter(&blue));
+    EXPECT_FALSE(filter.Filter(&green));
+    EXPECT_TRUE(filter.Filter(&camoBlue));
+
+    filter.AddFilterTerm(1, {.attribute = 2, .mask = 1024, .mode = 1});
+    EXPECT_TRUE(filter.Filter(&blue));
+    EXPECT_FALSE(filter.Filter(&camoBlue));
+    EXPECT_FALSE(filter.Filter(&camoRed));
+
+    // Any mode but 0 excludes; an attribute the class does not know reads 0.
+    filter.Reset();
+    filter.AddFilterTerm(1, {.attribute = 2, .mask = 1, .mode = 7});
+    EXPECT_FALSE(filter.Filter(&camoRed));
+    EXPECT_TRUE(filter.Filter(&camoBlue));
+    filter.AddFilterTerm(1, {.attribute = 64, .mask = ~uint64_t{0}, .mode = 0});
+    EXPECT_FALSE(filter.Filter(&blue));
+
+    // Lists other than 0 and 1 are ignored.
+    filter.Reset();
+    filter.AddFilterTerm(2, {.attribute = 1, .mask = kRed, .mode = 0});
+    EXPECT_TRUE(filter.GetTerms().empty());
+    EXPECT_TRUE(filter.GetPreCheckTerms().empty());
+}
+
+TEST(TargetingFilterTest, PreCheckExcludesExactlyOneObjectAndOnlyInExcludeMode)
+{
+    const SValues first{kRed, 0};
+    const SValues second{kRed, 0};
+    const STerm notFirst{.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&first), .mode = 1};
+
+    CValuesFilter filter;
+    filter.AddFilterTerm(0, {.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&first), .mode = 0});
+    EXPECT_TRUE(filter.Filter(&first));
+
+    filter.AddFilterTerm(0, notFirst);
+    EXPECT_FALSE(filter.Filter(&first));
+    EXPECT_TRUE(filter.Filter(&second));
+
+    filter.RemoveFilterTerm(0, notFirst);
+    EXPECT_TRUE(filter.Filter(&first));
+}
+
+TEST(TargetingFilterTest, RemovingNeedsAnEqualTermAndTakesOnlyTheFirst)
+{
+    CValuesFilter filter;
+    const STerm include{.attribute = 1, .mask = kRed, .mode = 0};
+    filter.AddFilterTerm(1, include);
+    filter.AddFilterTerm(1, include);
+
+    filter.RemoveFilterTerm(1, {.attribute = 1, .mask = kRed, .mode = 1});
+    filter.RemoveFilterTerm(0, include);
+    filter.RemoveFilterTerm(5, include);
+    EXPECT_EQ(filter.GetTerms().size(), 2u);
+
+    filter.RemoveFilterTerm(1, include);
+    EXPECT_EQ(filter.GetTerms().size(), 1u);
+}
+
+TEST(TargetingFilterTest, ChildIndexFilterBuildsEveryChildButTheExcludedOnes)
+{
+    CEnabledSubtaskFilter filter;
+    filter.AddFilterTerm(1, {.attribute = 1, .mask = uint64_t{1} << 2, .mode = 1});
+    EXPECT_TRUE(filter.FilterIndex(0));
+    EXPECT_TRUE(filter.FilterIndex(1));
+    EXPECT_FALSE(filter.FilterIndex(2));
+    EXPECT_TRUE(filter.FilterIndex(3));
+    EXPECT_EQ(filter.GetFlags(CEnabledSubtaskFilter::IndexObject(63), 1), uint64_t{1} << 63);
+    EXPECT_EQ(filter.GetFlags(CEnabledSubtaskFilter::IndexObject(64), 1), 0u);
+    EXPECT_EQ(filter.GetFlags(CEnabledSubtaskFilter::IndexObject(2), 2), 0u);
+
+    // A projectile choosing children 0 and 3.
+    CEnabledSubtaskFilter chosen;
+    chosen.AddFilterTerm(1, {.attribute = 1, .mask = 0b1001, .mode = 0});
+    EXPECT_TRUE(chosen.FilterIndex(0));
+    EXPECT_FALSE(chosen.FilterIndex(1));
+    EXPECT_TRUE(chosen.FilterIndex(3));
+}
+
+TEST(TargetingFilterTest, WaveAndTowerFiltersReadTheirAttributes)
+{
+    SWaveInfo wave;
+    wave.Type = kBlue;
+    wave.IsCamo = true;
+    wave.IsSent = true;
+    const CQuibWaveTargetingFilter waves;
+    EXPECT_EQ(waves.GetFlags(&wave, 1), kBlue);
+    EXPECT_EQ(waves.GetFlags(&wave, 2), 1u);
+    EXPECT_EQ(waves.GetFlags(&wave, 4), 0u);
+    EXPECT_EQ(waves.GetFlags(&wave, 8), 1u);
+    EXPECT_EQ(waves.GetFlags(&wave, 16), 0u);
+
+    CQuibWaveTargetingFilter notSent;
+    notSent.AddFilterTerm(1, {.attribute = 8, .mask = 1, .mode = 1});
+    EXPECT_FALSE(notSent.Filter(&wave));
+    wave.IsSent = false;
+    EXPECT_TRUE(notSent.Filter(&wave));
+
+    CBaseTower tower;
+    tower.m_TowerType = 1ull << 40;
+    tower.m_UpgradeLevels[0] = 3;
+    tower.m_UpgradeLevels[1] = 2;
+    CTowerTargetingFilter towers;
+    EXPECT_EQ(towers.GetFlags(&tower, 1), 1ull << 40);
+    EXPECT_EQ(towers.GetFlags(&tower, 2), 1u << 17);
+    towers.AddFilterTerm(1, {.attribute = 2, .mask = CreateUpgradeLevelMaskForMinUpgrades(3, 0), .mode = 0});
+    EXPECT_TRUE(towers.Filter(&tower));
+    tower.m_UpgradeLevels[0] = 2;
+    EXPECT_FALSE(towers.Filter(&tower));
+}
+
+TEST(TargetingFilterTest, QuibFilterReadsTheQuibsAttributes)
+{
+    SQuibInfo blueInfo;
+    blueInfo.type = kBlue;
+    SQuibInfo greenInfo;
+    greenInfo.type = kGreen;
+    CQuib blue;
+    blue.m_pInfo = &blueInfo;
+    CQuib camoBlue;
+    camoBlue.m_pInfo = &blueInfo;
+    camoBlue.m_StatusEffects = 1024;
+    CQuib green;
+    green.m_pInfo = &greenInfo;
+    green.m_StatusImmunity = 0x30;
+    green.m_DamageImmunity = 0x4;
+
+    CQuibTargetingFilter filter;
+    EXPECT_EQ(filter.GetFlags(&green, 1), kGreen);
+    EXPECT_EQ(filter.GetFlags(&camoBlue, 2), 1024u);
+    EXPECT_EQ(filter.GetFlags(&green, 4), 0x30u);
+    EXPECT_EQ(filter.GetFlags(&green, 8), 0x4u);
+    EXPECT_EQ(filter.GetFlags(&green, 16), reinterpret_cast<uintptr_t>(&green));
+    EXPECT_EQ(filter.GetFlags(&green, 32), green.GetId());
+    EXPECT_EQ(filter.GetFlags(&green, 64), 0u);
+    EXPECT_EQ(filter.GetFlags(&green, 128), 0u);
+
+    filter.AddFilterTerm(1, {.attribute = 1, .mask = kRed | kBlue, .mode = 0});
+    EXPECT_TRUE(filter.Filter(&blue));
+    EXPECT_FALSE(filter.Filter(&green));
+    filter.AddFilterTerm(1, {.attribute = 2, .mask = 1024, .mode = 1});
+    EXPECT_TRUE(filter.Filter(&blue));
+    EXPECT_FALSE(filter.Filter(&camoBlue));
+
+    // One quib left out by its address, the others of its kind still pass.
+    CQuib otherBlue;
+    otherBlue.m_pInfo = &blueInfo;
+    filter.AddFilterTerm(0, {.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&blue), .mode = 1});
+    EXPECT_FALSE(filter.Filter(&blue));
+    EXPECT_TRUE(filter.Filter(&otherBlue));
+}
