@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include "Http/GameServices.h"
 #include "Http/Signing.h"
 
 namespace
@@ -72,6 +73,7 @@ CApiServer::CApiServer(std::string signingKey)
                      return nlohmann::json{{"date", {{"time", static_cast<uint64_t>(NowMs())}}}};
                  });
     AddUserRoutes();
+    m_pGameServices = std::make_unique<CGameServices>(*this, [this] { return NowMs(); });
 }
 
 CApiServer::~CApiServer()
@@ -100,6 +102,11 @@ void CApiServer::Stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pServer->stop();
     m_thread.join();
+}
+
+void CApiServer::SetRelayAddress(const std::string& host, int port)
+{
+    m_pGameServices->SetRelayAddress(host, port);
 }
 
 void CApiServer::AddControlRoutes()
