@@ -77,19 +77,24 @@ SUserReply CPresenceService::Search(const nlohmann::json& request)
         return ServiceReply::BadRequest("Unknown search method");
     const bool withOnline = request.value("includeOnlineStatus", false);
 
-    // Only accounts are kept here, so only a search by account id finds anybody.
+    // Accounts are found by their id, or by the platform id joined to them; no e-mail is kept.
     nlohmann::json users = nlohmann::json::object();
     for (const nlohmann::json& key : *keys)
     {
         if (!key.is_string())
             return ServiceReply::BadRequest("Search keys are texts");
-        if (method != "brapiID")
+        std::string brapiID;
+        if (method == "brapiID")
+            brapiID = key.get<std::string>();
+        else if (method == "provider")
+            brapiID = m_users.SteamUserID(key.get<std::string>());
+        if (brapiID.empty())
             continue;
-        nlohmann::json user = m_users.FindUser(key.get<std::string>());
+        nlohmann::json user = m_users.FindUser(brapiID);
         if (user.is_null())
             continue;
         if (withOnline)
-            user["online"] = IsOnline(key.get<std::string>());
+            user["online"] = IsOnline(brapiID);
         users[key.get<std::string>()] = std::move(user);
     }
     return ServiceReply::Ok({{"users", users}});

@@ -157,6 +157,13 @@ nlohmann::json CUserStore::FindUser(const std::string& brapiID) const
     return found == m_users.end() ? nlohmann::json() : UserJson(found->second);
 }
 
+std::string CUserStore::SteamUserID(const std::string& steamID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_identities.find(kSteamPrefix + steamID);
+    return found == m_identities.end() ? std::string() : found->second;
+}
+
 void CUserStore::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

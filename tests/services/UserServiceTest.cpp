@@ -1,6 +1,7 @@
 // test-labels: threads
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 
+#include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "ModuleServices.h"
 
 // Presence and user search through the client's user module, against the double.
@@ -86,4 +87,20 @@ TEST_F(UserServiceTest, SearchFindsKnownAccountsWithTheirOnlineState)
     EXPECT_EQ(user.brapiID, ann.brapiID);
     EXPECT_EQ(user.displayName, "Ann");
     EXPECT_TRUE(user.online);
+}
+
+TEST_F(UserServiceTest, MassLookupResolvesSteamIdsToTheirAccounts)
+{
+    const SDoublePlayer ann = MakePlayer("Ann"); // Steam id 7650001
+    const SDoublePlayer bob = MakePlayer("Bob"); // Steam id 7650002
+    std::vector<std::string> ids = {"7650001", "7650002"};
+    for (int i = 0; i < 30; ++i)
+        ids.push_back("1000" + std::to_string(i));
+    BRMassUserLookup lookup;
+    lookup.Search(ids);
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&lookup] { return !lookup.IsSearching(); }));
+    ASSERT_EQ(lookup.GetUsers().size(), 2u);
+    EXPECT_EQ(lookup.GetUsers().at(ann.brapiID).displayName, "Ann");
+    EXPECT_EQ(lookup.GetUsers().at(bob.brapiID).platformIDs, std::vector<std::string>{"7650002"});
+    EXPECT_EQ(lookup.GetAnsweredIDs(), (std::set<std::string>{"7650001", "7650002"}));
 }
