@@ -7,11 +7,14 @@
 
 class CApiServer;
 class CBankService;
+class CChatService;
 class CGuildService;
 class CMatchmakingService;
 class CPresenceService;
+class CPubSubService;
 
-// The game's own services behind the signed API, each with its store and routes; made and
+// The game's own services behind the signed API, each with its store and routes, and the chat
+// server beside it (signing key from KESH5_SERVICES_CHAT_KEY, a placeholder by default); made and
 // registered once by the API server. Each service guards its own state.
 class CGameServices
 {
@@ -29,4 +32,6 @@ private:
     std::unique_ptr<CMatchmakingService> m_pMatchmaking;
     std::unique_ptr<CBankService> m_pBank;
     std::unique_ptr<CGuildService> m_pGuild;
+    std::unique_ptr<CChatService> m_pChat;
+    std::unique_ptr<CPubSubService> m_pPubSub;
 };
