@@ -12,7 +12,6 @@
 #include "Framework/NewFramework/Networking/Http/HttpRequest.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 
-
 namespace BRChat
 {
 // The client of one chat room on the chat server, over HTTP with long polling: it reads the
