@@ -12,6 +12,10 @@
 
 #include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONCPP.h"
+// The envelope records, which most users of these templates write and read: in a unity batch an
+// earlier source may bring this header in before them, and the templates find only readers and
+// writers declared above their own definition.
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 
 namespace BRJSON
 {
