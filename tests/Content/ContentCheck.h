@@ -63,6 +63,10 @@ public:
     // Every game mode layers on the default mode and its round files define rounds 10 to 42;
     // rule sets, send sets, labs, hints and the track list load, all with nothing logged.
     void CheckGameModes(CGameSystemPointers& bag);
+    // The fallback server settings hold every block the game and later subsystems read, with the
+    // network and analytics values this platform relies on, and the blocks whose readers exist
+    // read with nothing logged.
+    void CheckServerSettings();
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();
