@@ -61,7 +61,8 @@ std::string DeflatedZeros(int64_t bytes)
 } // namespace
 
 CApiServer::CApiServer(std::string signingKey)
-    : m_sSigningKey(std::move(signingKey)), m_pServer(new httplib::Server), m_users([this] { return NowMs(); })
+    : m_sSigningKey(std::move(signingKey)), m_pServer(new httplib::Server), m_users([this] { return NowMs(); }),
+      m_files(m_sSigningKey)
 {
     // A few workers: a held-back reply must not stall every other client.
     m_pServer->new_task_queue = [] { return new httplib::ThreadPool(4); };
@@ -72,6 +73,12 @@ CApiServer::CApiServer(std::string signingKey)
                      return nlohmann::json{{"date", {{"time", static_cast<uint64_t>(NowMs())}}}};
                  });
     AddUserRoutes();
+    m_files.AddRoutes(
+        *m_pServer,
+        [this](const httplib::Request& request, httplib::Response& response, const SessionOperation& operation)
+        { HandleSigned(request, response, operation); },
+        [this](const std::string& session)
+        { return m_users.CurrentUser(session).data.value("user", nlohmann::json::object()).value("brapiID", ""); });
 }
 
 CApiServer::~CApiServer()

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Http/FileStore.h"
 #include "Http/UserStore.h"
 
 namespace httplib
@@ -99,4 +100,5 @@ private:
     std::string m_bomb; // the deflated stream of m_bombBytes zero bytes
 
     CUserStore m_users; // guarded by its own lock
+    CFileStore m_files; // guarded by its own lock
 };

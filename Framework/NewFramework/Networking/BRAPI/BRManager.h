@@ -15,12 +15,16 @@ class CEventManager;
 class CTextureManager;
 struct BRResponseUtilityTime;
 
-// The manager's own blackboard; nothing reads it yet.
+// The manager's own blackboard; the cloud file header check leaves its findings here for the
+// game's conflict reports.
 struct SBRManagerBlackboard : public SBRErrorBlackboard
 {
     std::string m_sText1;
     std::string m_sText2;
     std::string m_sText3;
+    std::string m_ServerEtag;       // the server copy's entity tag
+    std::string m_CachedServerEtag; // the tag cached for the local copy; empty when none
+    bool m_CachedFileExists = false;
 };
 
 // The online-services client's single entry point: the application's identity towards the
@@ -49,6 +53,7 @@ public:
     // The session, created on first use.
     BRSession* GetSessionModule();
     BRModules* GetModules() { return m_pModules.get(); }
+    SBRManagerBlackboard* GetBlackboard() { return m_pBlackboard.get(); }
     CBaseFileIO* GetFileIO() { return m_pFileIO; }
 
     // --- Identity ---

@@ -56,6 +56,11 @@ void SServicesSettings::Apply() const
     SBREndpointSettings endpoints = BREndpoints::GetSettings();
     for (std::string& base : endpoints.apiBase)
         base = url;
+    // The public file host (server settings, public files) lives below the services address.
+    const std::string files = url.empty() ? url : url + "/public";
+    endpoints.devDocumentStore = files;
+    endpoints.stagingStatic = endpoints.stagingPriority = files;
+    endpoints.liveStatic = endpoints.livePriority = files;
     BREndpoints::SetSettings(endpoints);
     CSteamInterface::SetLocalAccountEnabled(localDouble);
 }

@@ -17,7 +17,7 @@ struct SServicesSettings
     // Whether the address is plain HTTP to this machine (127.0.0.0/8, localhost or [::1]).
     static bool IsLoopbackHttp(const std::string& url);
 
-    // Every server cluster's address becomes the services address, and the Steam stand-in's
-    // local account follows localDouble.
+    // Every server cluster's address becomes the services address (its public file host the
+    // address followed by "/public"), and the Steam stand-in's local account follows localDouble.
     void Apply() const;
 };

@@ -1,0 +1,55 @@
+#include "Framework/NewFramework/Networking/BRAPI/Impl/FileClientActions/BA_ResolveConflict.h"
+
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
+
+std::unique_ptr<BA_ResolveConflict> BA_ResolveConflict::Create(CBaseFileIO* fileIO)
+{
+    return std::make_unique<BA_ResolveConflict>(fileIO);
+}
+
+std::unique_ptr<BehaviourTree::Action> BA_ResolveConflict::clone() const
+{
+    auto copy = std::make_unique<BA_ResolveConflict>(m_pFileIO);
+    copy->m_status = m_status;
+    copy->m_lastStatus = m_lastStatus;
+    return copy;
+}
+
+void BA_ResolveConflict::Start(BehaviourTree::IBlackboard* blackboard)
+{
+    // 1. The two copies.
+    auto* transfer = static_cast<SBRFileClientBlackboard*>(blackboard);
+    m_status = BehaviourTree::Running;
+    const std::string localPath = transfer->m_SavePath + "/" + transfer->m_FileName;
+    const std::string serverPath = localPath + transfer->m_AppendSavePath;
+
+    switch (transfer->m_Resolution)
+    {
+    case BRCONFLICT_KEEP_LOCAL:
+        // 2. The server's copy is no longer needed.
+        m_status = BehaviourTree::Success;
+        if (m_pFileIO && m_pFileIO->FileExists(serverPath, m_pFileIO->m_cachePolicy))
+            m_pFileIO->FileDelete(serverPath, m_pFileIO->m_cachePolicy);
+        break;
+    case BRCONFLICT_TAKE_SERVER:
+        // 3. The server's copy becomes the local one; a missing copy or failed rename changes nothing.
+        if (m_pFileIO && m_pFileIO->FileExists(serverPath, m_pFileIO->m_cachePolicy) &&
+            m_pFileIO->FileRename(serverPath, localPath, m_pFileIO->m_cachePolicy) && transfer->m_Client)
+        {
+            transfer->m_Client->SetCachedFile(localPath, transfer->m_Response.storage.etag,
+                                              calc_brdatahash_v1(transfer->m_Response.storage.data));
+            transfer->m_Client->SaveCachedFileData();
+        }
+        m_status = BehaviourTree::Success;
+        break;
+    default:
+        // 4. No answer the client can act on.
+        transfer->m_error = BRError(BRERROR_CONFLICT, "File conflict has not been resolved", "", "", -1);
+        m_status = BehaviourTree::Failure;
+        break;
+    }
+    // 5. On with the tree.
+    BRFileClientImpl::RedriveTree(transfer);
+}

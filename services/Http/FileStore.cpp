@@ -1,0 +1,279 @@
+#include "Http/FileStore.h"
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include "Http/Signing.h"
+
+namespace
+{
+std::string FileStoreDeflateText(const std::string& text)
+{
+    uLongf length = compressBound(static_cast<uLong>(text.size()));
+    std::string out(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return std::string();
+    out.resize(length);
+    return out;
+}
+
+std::string FileStoreBase64(const std::string& bytes)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3)
+    {
+        const uint32_t n = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
+                           static_cast<uint8_t>(bytes[i + 2]);
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += kAlphabet[(n >> 6) & 63];
+        out += kAlphabet[n & 63];
+    }
+    if (i + 1 == bytes.size())
+    {
+        const uint32_t n = static_cast<uint8_t>(bytes[i]) << 16;
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += "==";
+    }
+    else if (i + 2 == bytes.size())
+    {
+        const uint32_t n = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8);
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += kAlphabet[(n >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+// A client's tag may come back weak or strong; both name the same version.
+std::string FileStoreStripWeak(const std::string& tag)
+{
+    return tag.rfind("W/", 0) == 0 ? tag.substr(2) : tag;
+}
+
+std::string FileStoreText(const nlohmann::json& object, const char* key)
+{
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+} // namespace
+
+CFileStore::CFileStore(std::string signingKey) : m_sSigningKey(std::move(signingKey)) {}
+
+void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, SessionUser sessionUser)
+{
+    const auto save = [this, handleSigned, sessionUser](const httplib::Request& request, httplib::Response& response)
+    {
+        handleSigned(request, response,
+                     [this, &sessionUser](const nlohmann::json& data, const std::string& session)
+                     {
+                         const std::string owner = sessionUser(session);
+                         if (owner.empty())
+                             return SUserReply{nlohmann::json::object(), "ERR_USER_NOT_LOGGED_IN",
+                                               "The session is not valid", "Log in again"};
+                         return Save(data, owner);
+                     });
+    };
+    server.Post("/storage/save", save);
+    server.Post("/storage/save/buffer", save);
+    server.Post("/storage/load",
+                [this, handleSigned, sessionUser](const httplib::Request& request, httplib::Response& response)
+                {
+                    bool notModified = false;
+                    const std::string tag = request.get_header_value("If-None-Match");
+                    handleSigned(request, response,
+                                 [&](const nlohmann::json& data, const std::string& session)
+                                 { return Load(data, sessionUser(session), tag, notModified); });
+                    // The status stays unset (-1) until the server fills in 200 itself.
+                    if (notModified && (response.status == -1 || response.status == 200))
+                    {
+                        response.status = 304;
+                        response.body.clear();
+                    }
+                });
+
+    // HEAD is answered by the same handler, without the body.
+    server.Get(R"(/public/(.+))", [this](const httplib::Request& request, httplib::Response& response)
+               { ServePublic(request, response); });
+
+    server.Get("/_double/public/requests",
+               [this](const httplib::Request&, httplib::Response& response)
+               {
+                   std::lock_guard<std::mutex> lock(m_mutex);
+                   response.set_content(m_publicRequests.dump(), "application/json");
+               });
+    server.Post("/_double/storage/set",
+                [this](const httplib::Request& request, httplib::Response& response)
+                {
+                    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                    if (!body.is_object())
+                    {
+                        response.status = 400;
+                        return;
+                    }
+                    SetStoredText(FileStoreText(body, "owner"), FileStoreText(body, "filename"),
+                                  FileStoreText(body, "text"));
+                    response.set_content("{}", "application/json");
+                });
+    server.Post("/_double/public/set",
+                [this](const httplib::Request& request, httplib::Response& response)
+                {
+                    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                    if (!body.is_object() || FileStoreText(body, "path").empty())
+                    {
+                        response.status = 400;
+                        return;
+                    }
+                    const std::string path = FileStoreText(body, "path");
+                    if (body.contains("signedData"))
+                        SetSignedPublicFile(path, FileStoreText(body, "signedData"));
+                    else if (body.contains("body"))
+                        SetPublicFile(path, FileStoreText(body, "body"));
+                    else
+                        RemovePublicFile(path);
+                    response.set_content("{}", "application/json");
+                });
+}
+
+SUserReply CFileStore::Save(const nlohmann::json& request, const std::string& owner)
+{
+    const std::string filename = FileStoreText(request, "filename");
+    auto options = request.find("options");
+    if (filename.empty() || !request.contains("data") || !request["data"].is_string() || options == request.end() ||
+        !options->is_object())
+        return SUserReply{nlohmann::json::object(), "ERR_INVALID_REQUEST", "A save needs filename, data and options",
+                          ""};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SStoredFile& file = m_stored[owner + "/" + filename];
+    file.data = request["data"].get<std::string>();
+    file.options = *options;
+    file.etag = NextEtag();
+    SUserReply reply;
+    reply.data = {{"storage",
+                   {{"filename", filename},
+                    {"data", file.data},
+                    {"success", true},
+                    {"storageOptions", file.options},
+                    {"url", "/public/files/" + owner + "/" + filename},
+                    {"etag", file.etag}}}};
+    return reply;
+}
+
+SUserReply CFileStore::Load(const nlohmann::json& request, const std::string& caller, const std::string& ifNoneMatch,
+                            bool& notModified)
+{
+    const std::string filename = FileStoreText(request, "filename");
+    std::string owner = FileStoreText(request, "owner");
+    if (owner.empty())
+        owner = caller;
+    const bool includeBody = request.value("includeBody", false);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_stored.find(owner + "/" + filename);
+    SUserReply reply;
+    if (found == m_stored.end())
+    {
+        reply.data = {{"storage", {{"filename", filename}, {"success", false}}}};
+        return reply;
+    }
+    const SStoredFile& file = found->second;
+    notModified = includeBody && !ifNoneMatch.empty() && FileStoreStripWeak(ifNoneMatch) == file.etag;
+    reply.data = {{"storage",
+                   {{"filename", filename},
+                    {"data", includeBody ? nlohmann::json(file.data) : nlohmann::json(nullptr)},
+                    {"success", true},
+                    {"storageOptions", file.options},
+                    {"url", "/public/files/" + owner + "/" + filename},
+                    {"etag", file.etag}}}};
+    return reply;
+}
+
+void CFileStore::SetStoredText(const std::string& owner, const std::string& filename, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SStoredFile& file = m_stored[owner + "/" + filename];
+    file.data = FileStoreBase64(FileStoreDeflateText(text));
+    if (file.options.empty())
+        file.options = {{"isPublic", false}, {"compress", false}, {"decode", false}, {"reducedRedundancy", false}};
+    file.etag = NextEtag();
+}
+
+void CFileStore::SetPublicFile(const std::string& path, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SStoredFile& file = m_public[path];
+    file.data = body;
+    file.etag = NextEtag();
+}
+
+void CFileStore::SetSignedPublicFile(const std::string& path, const std::string& data)
+{
+    const nlohmann::json envelope = {
+        {"error", nullptr}, {"data", data}, {"sig", ServicesSigning::HmacSha1Hex(m_sSigningKey, data)}};
+    SetPublicFile(path, envelope.dump());
+}
+
+void CFileStore::RemovePublicFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_public.erase(path);
+}
+
+void CFileStore::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stored.clear();
+    m_public.clear();
+    m_publicRequests = nlohmann::json::array();
+}
+
+void CFileStore::ServePublic(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string path = request.matches.size() > 1 ? request.matches[1].str() : std::string();
+    std::string body;
+    std::string etag;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        nlohmann::json headers = nlohmann::json::object();
+        for (const auto& [name, value] : request.headers)
+            headers[name] = value;
+        m_publicRequests.push_back({{"method", request.method}, {"path", request.path}, {"headers", headers}});
+        auto raw = m_public.find(path);
+        if (raw != m_public.end())
+        {
+            body = raw->second.data;
+            etag = raw->second.etag;
+        }
+        else
+        {
+            // "<application folder>/<owner>/<file>" of a file saved as public.
+            const size_t folderEnd = path.find('/');
+            auto stored = folderEnd == std::string::npos ? m_stored.end() : m_stored.find(path.substr(folderEnd + 1));
+            if (stored == m_stored.end() || !stored->second.options.value("isPublic", false))
+            {
+                response.status = 403;
+                response.set_content("<Error><Code>AccessDenied</Code></Error>", "application/xml");
+                return;
+            }
+            body = stored->second.data;
+            etag = stored->second.etag;
+        }
+    }
+    // The file host sends weak tags; clients must take them as the same version.
+    response.set_header("ETag", "W/" + etag);
+    if (FileStoreStripWeak(request.get_header_value("If-None-Match")) == etag)
+    {
+        response.status = 304;
+        return;
+    }
+    response.set_content(body, "application/octet-stream");
+}
+
+std::string CFileStore::NextEtag()
+{
+    return "\"" + std::to_string(m_uNextTag++) + "\"";
+}
