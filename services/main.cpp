@@ -99,6 +99,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    api.SetRelayAddress(options.host, relay.GetPort());
     std::printf("http %d\n", api.Port());
     std::fflush(stdout);
     kesh5::relay::PrintRelayPortLine(std::cout, relay.GetPort());

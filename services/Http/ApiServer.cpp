@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include "Http/GameServices.h"
 #include "Http/Signing.h"
 
 namespace
@@ -79,6 +80,7 @@ CApiServer::CApiServer(std::string signingKey)
         { HandleSigned(request, response, operation); },
         [this](const std::string& session)
         { return m_users.CurrentUser(session).data.value("user", nlohmann::json::object()).value("brapiID", ""); });
+    m_pGameServices = std::make_unique<CGameServices>(*this, [this] { return NowMs(); });
 }
 
 CApiServer::~CApiServer()
@@ -107,6 +109,11 @@ void CApiServer::Stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pServer->stop();
     m_thread.join();
+}
+
+void CApiServer::SetRelayAddress(const std::string& host, int port)
+{
+    m_pGameServices->SetRelayAddress(host, port);
 }
 
 void CApiServer::AddControlRoutes()

@@ -22,6 +22,8 @@ class Response;
 class Server;
 } // namespace httplib
 
+class CGameServices;
+
 // How the double misbehaves on purpose, set by tests through the control routes. Counts are
 // used up one reply at a time; the other switches hold until changed.
 struct SFaultSwitches
@@ -69,15 +71,20 @@ public:
     // Keeps the users in the folder from now on (loading those stored there); false when the
     // stored users cannot be read.
     bool UseDataFolder(const std::string& folder) { return m_users.UseDataFolder(folder); }
+    // Where the match records send players: the relay's address and port.
+    void SetRelayAddress(const std::string& host, int port);
 
-private:
+    // --- What the game's services register ---
     using Operation = std::function<nlohmann::json(const nlohmann::json& request)>;
     // An operation that reads the caller's session and may refuse with a service error.
     using SessionOperation = std::function<SUserReply(const nlohmann::json& request, const std::string& session)>;
-
-    void AddControlRoutes();
     void AddOperation(const std::string& path, Operation operation);
     void AddSessionOperation(const std::string& path, SessionOperation operation);
+    httplib::Server& Server() { return *m_pServer; }
+    CUserStore& Users() { return m_users; }
+
+private:
+    void AddControlRoutes();
     void AddUserRoutes();
     void HandleSigned(const httplib::Request& request, httplib::Response& response, const SessionOperation& operation);
     // The request data and the caller's session (empty when null), or the error that stops it.
@@ -99,6 +106,7 @@ private:
     int64_t m_bombBytes = 0;
     std::string m_bomb; // the deflated stream of m_bombBytes zero bytes
 
-    CUserStore m_users; // guarded by its own lock
-    CFileStore m_files; // guarded by its own lock
+    CUserStore m_users;                             // guarded by its own lock
+    CFileStore m_files;                             // guarded by its own lock
+    std::unique_ptr<CGameServices> m_pGameServices; // each service guards its own state
 };

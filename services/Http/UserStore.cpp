@@ -143,6 +143,27 @@ SUserReply CUserStore::CurrentUser(const std::string& session)
     return reply;
 }
 
+std::string CUserStore::SessionUserID(const std::string& session)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const SUser* user = FindSessionUser(session);
+    return user ? user->brapiID : std::string();
+}
+
+nlohmann::json CUserStore::FindUser(const std::string& brapiID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_users.find(brapiID);
+    return found == m_users.end() ? nlohmann::json() : UserJson(found->second);
+}
+
+std::string CUserStore::SteamUserID(const std::string& steamID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_identities.find(kSteamPrefix + steamID);
+    return found == m_identities.end() ? std::string() : found->second;
+}
+
 void CUserStore::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -46,6 +46,14 @@ public:
     // The session's user.
     SUserReply CurrentUser(const std::string& session);
 
+    // --- For the other services ---
+    // The account of a live session; empty when the session is unknown or has expired.
+    std::string SessionUserID(const std::string& session);
+    // The user's record as the service sends it; null when there is no such user.
+    nlohmann::json FindUser(const std::string& brapiID) const;
+    // The account a Steam id is joined to; empty when none is.
+    std::string SteamUserID(const std::string& steamID) const;
+
     // Forgets every user and session.
     void Clear();
     size_t GetUserCount() const;

@@ -78,6 +78,7 @@ public:
     }
 
     int HttpPort() const { return m_httpPort; }
+    int RelayTcpPort() const { return m_relayTcpPort; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort); }
 
     // Sets the named fault switches; the others keep their values.
@@ -128,6 +129,8 @@ private:
             lines >> port;
             if (name == "http")
                 m_httpPort = port;
+            else if (name == "relay-tcp")
+                m_relayTcpPort = port;
         }
         return m_httpPort > 0;
     }
@@ -135,4 +138,5 @@ private:
     pid_t m_pid = -1;
     int m_output = -1;
     int m_httpPort = -1;
+    int m_relayTcpPort = -1;
 };

@@ -1,74 +1,82 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
 
-#include <memory>
+#include <json/value.h>
 
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRJSONText.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRJSONCPP.h"
 
 namespace
 {
-// Reads the reply's data into a fresh record and hands it to the game's callback with the error.
-template <class Response, bool OverJsoncpp>
-void HandleReply(const BRError* error, const BRMessageResponse& reply, const RequestContext& context)
+// Text forms of this module's records over both JSON families, looked up here where their
+// overloads are declared.
+template <class T> std::string UtilityRequestText(const T& record)
 {
-    Response response;
-    if constexpr (OverJsoncpp)
-        BRJSONCPP::TryParse(response, reply.data);
-    else
-        BRJSON::TryParse(response, reply.data);
-    auto callback = std::static_pointer_cast<BRModuleUtility::Callback<Response>>(context.userCallback);
-    if (callback && *callback)
-        (*callback)(error, std::move(response));
+    return BRJSON::WriteText([&record](JSONObject& object) { BRJSON::Serialise(record, object); });
 }
 
-template <class Response, bool OverJsoncpp>
-int Post(BRModule& module, const std::string& path, const std::string& body,
-         BRModuleUtility::Callback<Response> callback)
+template <class T> bool ReadUtilityReply(T& record, const std::string& text)
 {
-    return module.Request(path, body, HTTP_POST, &HandleReply<Response, OverJsoncpp>,
-                          std::make_shared<BRModuleUtility::Callback<Response>>(std::move(callback)), -1, 0, -1);
+    return BRJSON::ReadText(text, [&record](const JSONObject& object) { return BRJSON::TryParse(record, object); });
+}
+
+template <class T> std::string UtilityRequestTextJsoncpp(const T& record)
+{
+    return BRJSONCPP::WriteText([&record](Json::Value& value) { BRJSONCPP::Serialise(record, value); });
+}
+
+template <class T> bool ReadUtilityReplyJsoncpp(T& record, const std::string& text)
+{
+    return BRJSONCPP::ReadText(text,
+                               [&record](const Json::Value& value) { return BRJSONCPP::TryParse(record, value); });
 }
 } // namespace
 
 int BRModuleUtility::GetTime(const BRMessageUtilityTime& message, Callback<BRResponseUtilityTime> callback)
 {
-    return Post<BRResponseUtilityTime, false>(*this, BREndpoints::GetUtilityTime(), BRJSON::Serialise(message),
-                                              std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilityTime>(*this, BREndpoints::GetUtilityTime(), UtilityRequestText(message),
+                                                     std::move(callback), &ReadUtilityReply<BRResponseUtilityTime>);
 }
 
 int BRModuleUtility::GetGeoIP(const BRMessageUtilityGeoIP& message, Callback<BRResponseUtilityGeoIP> callback)
 {
-    return Post<BRResponseUtilityGeoIP, false>(*this, BREndpoints::GetUtilityGeoIP(), BRJSON::Serialise(message),
-                                               std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilityGeoIP>(*this, BREndpoints::GetUtilityGeoIP(),
+                                                      UtilityRequestText(message), std::move(callback),
+                                                      &ReadUtilityReply<BRResponseUtilityGeoIP>);
 }
 
 int BRModuleUtility::GetIsSessionActive(const BRMessageUtilitySession& message,
                                         Callback<BRResponseUtilitySession> callback)
 {
-    return Post<BRResponseUtilitySession, false>(*this, BREndpoints::GetUtilitySession(), BRJSON::Serialise(message),
-                                                 std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilitySession>(*this, BREndpoints::GetUtilitySession(),
+                                                        UtilityRequestText(message), std::move(callback),
+                                                        &ReadUtilityReply<BRResponseUtilitySession>);
 }
 
 int BRModuleUtility::Search(const BRMessageUtilitySearch& message, Callback<BRResponseUtilitySearch> callback)
 {
-    return Post<BRResponseUtilitySearch, false>(*this, BREndpoints::GetUtilitySearch(), BRJSON::Serialise(message),
-                                                std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilitySearch>(*this, BREndpoints::GetUtilitySearch(),
+                                                       UtilityRequestText(message), std::move(callback),
+                                                       &ReadUtilityReply<BRResponseUtilitySearch>);
 }
 
 int BRModuleUtility::GetCountry(const BRMessageUtilityCountry& message, Callback<BRResponseUtilityCountry> callback)
 {
-    return Post<BRResponseUtilityCountry, true>(*this, BREndpoints::GetUtilityCountry(), BRJSONCPP::Serialise(message),
-                                                std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilityCountry>(*this, BREndpoints::GetUtilityCountry(),
+                                                        UtilityRequestTextJsoncpp(message), std::move(callback),
+                                                        &ReadUtilityReplyJsoncpp<BRResponseUtilityCountry>);
 }
 
 int BRModuleUtility::EsCreate(const BRMessageUtilityEsCreate& message, Callback<BRResponseUtilityEsCreate> callback)
 {
-    return Post<BRResponseUtilityEsCreate, true>(*this, BREndpoints::GetUtilityEsCreate(),
-                                                 BRJSONCPP::Serialise(message), std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilityEsCreate>(*this, BREndpoints::GetUtilityEsCreate(),
+                                                         UtilityRequestTextJsoncpp(message), std::move(callback),
+                                                         &ReadUtilityReplyJsoncpp<BRResponseUtilityEsCreate>);
 }
 
 int BRModuleUtility::EsUpdate(const BRMessageUtilityEsUpdate& message, Callback<BRResponseUtilityEsUpdate> callback)
 {
-    return Post<BRResponseUtilityEsUpdate, true>(*this, BREndpoints::GetUtilityEsUpdate(),
-                                                 BRJSONCPP::Serialise(message), std::move(callback));
+    return BRModuleCall::Post<BRResponseUtilityEsUpdate>(*this, BREndpoints::GetUtilityEsUpdate(),
+                                                         UtilityRequestTextJsoncpp(message), std::move(callback),
+                                                         &ReadUtilityReplyJsoncpp<BRResponseUtilityEsUpdate>);
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "Framework/NewFramework/Networking/BRAPI/BRModule.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUtility.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleCall.h"
 
 // The utility service module: the service's time, geo-location, session check, search, the
 // player's country and search-index documents. Each operation posts its signed request and calls
@@ -12,7 +12,7 @@
 class BRModuleUtility : public BRModule
 {
 public:
-    template <class Response> using Callback = std::function<void(const BRError*, Response)>;
+    template <class Response> using Callback = BRModuleCallback<Response>;
 
     int GetTime(const BRMessageUtilityTime& message, Callback<BRResponseUtilityTime> callback);
     int GetGeoIP(const BRMessageUtilityGeoIP& message, Callback<BRResponseUtilityGeoIP> callback);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
+
+// The records of the bank service: named wallets of an account holder, each an amount per named
+// currency, and one global wallet shared by every player. Requests are only written and replies
+// only read; the amounts travel as the JSON objects they are.
+
+struct BRMessageBankBalances
+{
+    std::string accountHolder;
+    std::vector<std::string> wallets; // the names of the wallets wanted
+};
+
+struct BRResponseBankBalancesWallet
+{
+    std::string brapiID; // the holder
+    std::string walletName;
+    JSONObject currencies; // currency name to amount, kept whole
+    uint64_t appID = 0;    // no key of the reply fills it
+};
+// The wallets by name.
+struct BRResponseBankBalancesWallets
+{
+    std::map<std::string, BRResponseBankBalancesWallet> wallets;
+};
+struct BRResponseBankBalances
+{
+    BRResponseBankBalancesWallets wallets;
+};
+
+struct BRMessageBankUpdate
+{
+    std::string accountHolder;
+    JSONObject wallets; // wallet name to an object of currency name to amount
+};
+struct BRResponseBankUpdate
+{
+    bool wallets = false; // as the service reports the update
+};
+
+struct BRMessageBankGlobalBalances
+{
+};
+struct BRResponseBankGlobalBalancesWallet
+{
+    JSONObject currencies;
+};
+struct BRResponseBankGlobalBalances
+{
+    BRResponseBankGlobalBalancesWallet wallet;
+};
+
+struct BRMessageBankGlobalUpdate
+{
+    JSONObject currencies;
+};
+struct BRResponseBankGlobalUpdateWallet
+{
+    JSONObject currencies; // the global amounts after the update
+};
+struct BRResponseBankGlobalUpdate
+{
+    BRResponseBankGlobalUpdateWallet wallet;
+};
+
+namespace BRJSON
+{
+void Serialise(const BRMessageBankBalances& record, JSONObject& object);
+void Serialise(const BRMessageBankUpdate& record, JSONObject& object);
+void Serialise(const BRMessageBankGlobalBalances& record, JSONObject& object);
+void Serialise(const BRMessageBankGlobalUpdate& record, JSONObject& object);
+
+bool TryParse(BRResponseBankBalances& record, const JSONObject& object);
+bool TryParse(BRResponseBankBalancesWallets& record, const JSONObject& object);
+bool TryParse(BRResponseBankBalancesWallet& record, const JSONObject& object);
+bool TryParse(BRResponseBankUpdate& record, const JSONObject& object);
+bool TryParse(BRResponseBankGlobalBalances& record, const JSONObject& object);
+bool TryParse(BRResponseBankGlobalBalancesWallet& record, const JSONObject& object);
+bool TryParse(BRResponseBankGlobalUpdate& record, const JSONObject& object);
+bool TryParse(BRResponseBankGlobalUpdateWallet& record, const JSONObject& object);
+} // namespace BRJSON

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CApiServer;
+class CBankService;
+class CGuildService;
+class CMatchmakingService;
+class CPresenceService;
+
+// The game's own services behind the signed API, each with its store and routes; made and
+// registered once by the API server. Each service guards its own state.
+class CGameServices
+{
+public:
+    CGameServices(CApiServer& server, std::function<int64_t()> nowMs);
+    ~CGameServices();
+    CGameServices(const CGameServices&) = delete;
+    CGameServices& operator=(const CGameServices&) = delete;
+
+    // Where match records send their players.
+    void SetRelayAddress(const std::string& host, int port);
+
+private:
+    std::unique_ptr<CPresenceService> m_pPresence;
+    std::unique_ptr<CMatchmakingService> m_pMatchmaking;
+    std::unique_ptr<CBankService> m_pBank;
+    std::unique_ptr<CGuildService> m_pGuild;
+};

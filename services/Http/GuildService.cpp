@@ -1,0 +1,499 @@
+#include "Http/GuildService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "Http/ApiServer.h"
+#include "Http/ServiceReplies.h"
+
+namespace
+{
+SUserReply GuildRefusal(const char* type, const std::string& reason)
+{
+    return ServiceReply::Refuse(type, reason);
+}
+
+SUserReply GuildDenied()
+{
+    return GuildRefusal("ERR_GUILD_PERMISSION_DENIED", "The member lacks the permission for this");
+}
+
+bool HasBits(uint64_t level, uint64_t bits)
+{
+    return (level & bits) == bits;
+}
+
+std::string LowerGuildText(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool ReadGuildTexts(const nlohmann::json& request, const char* key, std::vector<std::string>& out)
+{
+    auto found = request.find(key);
+    if (found == request.end() || !found->is_array())
+        return false;
+    for (const nlohmann::json& element : *found)
+    {
+        if (!element.is_string())
+            return false;
+        out.push_back(element.get<std::string>());
+    }
+    return true;
+}
+
+bool ValidGuildStatus(const std::string& status)
+{
+    return status == "OPEN" || status == "FILTERED" || status == "CLOSED";
+}
+} // namespace
+
+CGuildService::CGuildService(CUserStore& users) : m_users(users) {}
+
+void CGuildService::Register(CApiServer& server)
+{
+    using Json = nlohmann::json;
+    // Every clan route is asked by a signed-in player.
+    const auto signedIn = [this](std::function<SUserReply(const Json&, const std::string&)> call)
+    {
+        return [this, call](const Json& request, const std::string& session)
+        {
+            const std::string caller = m_users.SessionUserID(session);
+            return caller.empty() ? ServiceReply::NeedsSession() : call(request, caller);
+        };
+    };
+    server.AddSessionOperation("/guild/create",
+                               signedIn([this](const Json& r, const std::string& c) { return Create(r, c); }));
+    server.AddSessionOperation("/guild/update",
+                               signedIn([this](const Json& r, const std::string& c) { return Update(r, c); }));
+    server.AddSessionOperation("/guild/search",
+                               signedIn([this](const Json& r, const std::string&) { return Search(r); }));
+    server.AddSessionOperation("/guild/get/id/multi",
+                               signedIn([this](const Json& r, const std::string&) { return MultipleGet(r); }));
+    server.AddSessionOperation("/guild/list", signedIn([this](const Json& r, const std::string&) { return List(r); }));
+    server.AddSessionOperation("/guild/members/join",
+                               signedIn([this](const Json& r, const std::string& c) { return Join(r, c); }));
+    server.AddSessionOperation("/guild/members/find",
+                               signedIn([this](const Json& r, const std::string&) { return FindMembers(r); }));
+    server.AddSessionOperation("/guild/members/list",
+                               signedIn([this](const Json& r, const std::string&) { return ListMembers(r, false); }));
+    server.AddSessionOperation("/guild/members/list/filter",
+                               signedIn([this](const Json& r, const std::string&) { return ListMembers(r, true); }));
+    server.AddSessionOperation("/guild/members/remove",
+                               signedIn([this](const Json& r, const std::string& c) { return RemoveMember(r, c); }));
+    server.AddSessionOperation("/guild/members/accept",
+                               signedIn([this](const Json& r, const std::string& c) { return AcceptMember(r, c); }));
+    server.AddSessionOperation("/guild/members/accept/multi", signedIn([this](const Json& r, const std::string& c)
+                                                                       { return AcceptMemberMulti(r, c); }));
+    server.AddSessionOperation("/guild/members/permissions", signedIn([this](const Json& r, const std::string& c)
+                                                                      { return ChangePermissions(r, c, true); }));
+    server.AddSessionOperation(
+        "/guild/members/permissions/remove",
+        signedIn([this](const Json& r, const std::string& c) { return ChangePermissions(r, c, false); }));
+    server.AddSessionOperation("/guild/valid/name",
+                               signedIn([this](const Json& r, const std::string&) { return ValidName(r); }));
+    server.AddSessionOperation("/guild/owner/update",
+                               signedIn([this](const Json& r, const std::string& c) { return UpdateOwner(r, c); }));
+    server.AddSessionOperation("/guild/get/member",
+                               signedIn([this](const Json& r, const std::string&) { return GetMember(r); }));
+}
+
+SUserReply CGuildService::Create(const nlohmann::json& request, const std::string& caller)
+{
+    std::string name;
+    std::string status;
+    std::string tagline;
+    int64_t maximum = 0;
+    if (!ServiceReply::ReadText(request, "name", name) || name.empty() || name.size() > 64 ||
+        !ServiceReply::ReadText(request, "status", status) || !ValidGuildStatus(status) ||
+        !ServiceReply::ReadText(request, "tagline", tagline) ||
+        !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
+        return ServiceReply::BadRequest("A clan needs a name, a status, a tagline and 1 to 500 members");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!GuildOfLocked(caller).empty())
+        return GuildRefusal("ERR_GUILD_ALREADY_MEMBER", "The player is in a clan already");
+    for (const auto& [id, guild] : m_guilds)
+        if (LowerGuildText(guild.name) == LowerGuildText(name))
+            return GuildRefusal("ERR_GUILD_NAME_TAKEN", "A clan has this name already");
+    char id[32];
+    std::snprintf(id, sizeof(id), "g%08llu", static_cast<unsigned long long>(++m_counter));
+    SGuild& guild = m_guilds[id];
+    guild.name = name;
+    guild.owner = caller;
+    guild.status = status;
+    guild.maximumMembers = static_cast<uint64_t>(maximum);
+    guild.tagline = tagline;
+    guild.number = m_counter;
+    guild.members[caller] = kLeader;
+    return ServiceReply::Ok({{"guild", GuildJson(id, guild)}});
+}
+
+SUserReply CGuildService::Update(const nlohmann::json& request, const std::string& caller)
+{
+    std::string name;
+    std::string status;
+    std::string tagline;
+    int64_t maximum = 0;
+    if (!ServiceReply::ReadText(request, "name", name) || name.empty() || name.size() > 64 ||
+        !ServiceReply::ReadText(request, "status", status) || !ValidGuildStatus(status) ||
+        !ServiceReply::ReadText(request, "tagline", tagline) ||
+        !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
+        return ServiceReply::BadRequest("An update needs a name, a status, a tagline and 1 to 500 members");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    auto member = guild->members.find(caller);
+    if (member == guild->members.end() || !HasBits(member->second, kCoLeader))
+        return GuildDenied();
+    guild->name = name;
+    guild->status = status;
+    guild->tagline = tagline;
+    guild->maximumMembers = static_cast<uint64_t>(maximum);
+    return ServiceReply::Ok({{"guild", GuildJson(request["guildID"].get<std::string>(), *guild)}});
+}
+
+SUserReply CGuildService::Search(const nlohmann::json& request)
+{
+    std::string query;
+    int64_t limit = 0;
+    int64_t offset = 0;
+    if (!ServiceReply::ReadText(request, "searchQuery", query) || !ServiceReply::ReadInteger(request, "limit", limit) ||
+        limit < 0 || !ServiceReply::ReadInteger(request, "offset", offset) || offset < 0)
+        return ServiceReply::BadRequest("A search needs a query, a limit and an offset");
+    // The query is matched as plain text within the clan names.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<nlohmann::json> found;
+    for (const auto& [id, guild] : m_guilds)
+        if (LowerGuildText(guild.name).find(LowerGuildText(query)) != std::string::npos)
+            found.push_back(GuildJson(id, guild));
+    nlohmann::json page = nlohmann::json::array();
+    for (size_t i = static_cast<size_t>(offset); i < found.size() && page.size() < static_cast<size_t>(limit); ++i)
+        page.push_back(found[i]);
+    const uint64_t next = static_cast<uint64_t>(offset) + page.size();
+    return ServiceReply::Ok({{"total", found.size()}, {"next", next}, {"found", page.size()}, {"guilds", page}});
+}
+
+SUserReply CGuildService::MultipleGet(const nlohmann::json& request)
+{
+    std::vector<std::string> ids;
+    if (!ReadGuildTexts(request, "guildIDs", ids))
+        return ServiceReply::BadRequest("Clans are asked for by a list of ids");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    nlohmann::json guilds = nlohmann::json::array();
+    for (const std::string& id : ids)
+    {
+        auto found = m_guilds.find(id);
+        if (found != m_guilds.end())
+            guilds.push_back(GuildJson(id, found->second));
+    }
+    return ServiceReply::Ok({{"guilds", guilds}});
+}
+
+SUserReply CGuildService::List(const nlohmann::json& request)
+{
+    std::vector<std::string> statuses;
+    int64_t maximum = 0;
+    auto showFull = request.find("showFull");
+    if (!ReadGuildTexts(request, "validStatus", statuses) || showFull == request.end() || !showFull->is_boolean() ||
+        !ServiceReply::ReadInteger(request, "maximumGuilds", maximum) || maximum < 0)
+        return ServiceReply::BadRequest("A list needs statuses, the full flag and a maximum");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    nlohmann::json guilds = nlohmann::json::array();
+    nlohmann::json scores = nlohmann::json::array();
+    for (const auto& [id, guild] : m_guilds)
+    {
+        if (guilds.size() >= static_cast<size_t>(maximum))
+            break;
+        const bool full = CountMembers(guild) >= guild.maximumMembers;
+        if (std::find(statuses.begin(), statuses.end(), guild.status) == statuses.end() || (full && !*showFull))
+            continue;
+        guilds.push_back(GuildJson(id, guild));
+        scores.push_back(0);
+    }
+    return ServiceReply::Ok({{"guilds", guilds}, {"scores", scores}});
+}
+
+SUserReply CGuildService::Join(const nlohmann::json& request, const std::string& caller)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    if (!GuildOfLocked(caller).empty())
+        return GuildRefusal("ERR_GUILD_ALREADY_MEMBER", "The player is in a clan already");
+    if (guild->status == "CLOSED")
+        return GuildRefusal("ERR_GUILD_CLOSED", "The clan takes nobody");
+    if (CountMembers(*guild) >= guild->maximumMembers)
+        return GuildRefusal("ERR_GUILD_FULL", "The clan is full");
+    const bool open = guild->status == "OPEN";
+    guild->members[caller] = open ? kMember : kPending;
+    return ServiceReply::Ok({{"joinStatus", open ? kJoined : kJoinPending}});
+}
+
+SUserReply CGuildService::FindMembers(const nlohmann::json& request)
+{
+    std::vector<std::string> ids;
+    if (!ReadGuildTexts(request, "brapiIDs", ids))
+        return ServiceReply::BadRequest("Members are asked for by a list of ids");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    nlohmann::json members = nlohmann::json::object();
+    for (const std::string& id : ids)
+    {
+        auto found = guild->members.find(id);
+        if (found != guild->members.end())
+            members[id] = {{"brapiID", id}, {"permissions", found->second}};
+    }
+    return ServiceReply::Ok({{"members", members}});
+}
+
+SUserReply CGuildService::ListMembers(const nlohmann::json& request, bool filtered)
+{
+    int64_t limit = 0;
+    int64_t offset = 0;
+    int64_t lowest = 0;
+    int64_t highest = INT64_MAX;
+    if (!ServiceReply::ReadInteger(request, "limit", limit) || limit < 0 ||
+        !ServiceReply::ReadInteger(request, "offset", offset) || offset < 0 ||
+        (filtered && (!ServiceReply::ReadInteger(request, "permissionMin", lowest) ||
+                      !ServiceReply::ReadInteger(request, "permissionMax", highest))))
+        return ServiceReply::BadRequest("A member list needs a limit and an offset");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    std::vector<nlohmann::json> all;
+    for (const auto& [id, permissions] : guild->members)
+        if (static_cast<int64_t>(permissions) >= lowest && static_cast<int64_t>(permissions) <= highest)
+            all.push_back({{"brapiID", id}, {"permissions", permissions}});
+    nlohmann::json page = nlohmann::json::array();
+    for (size_t i = static_cast<size_t>(offset); i < all.size() && page.size() < static_cast<size_t>(limit); ++i)
+        page.push_back(all[i]);
+    return ServiceReply::Ok(
+        {{"result", {{"offset", offset}, {"limit", limit}, {"members", page}, {"total", all.size()}}}});
+}
+
+SUserReply CGuildService::RemoveMember(const nlohmann::json& request, const std::string& caller)
+{
+    std::string target;
+    auto disband = request.find("allowDisband");
+    if (!ServiceReply::ReadText(request, "brapiID", target) || disband == request.end() || !disband->is_boolean())
+        return ServiceReply::BadRequest("A removal needs the member and the disband flag");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    auto callerEntry = guild->members.find(caller);
+    auto targetEntry = guild->members.find(target);
+    if (callerEntry == guild->members.end() || targetEntry == guild->members.end())
+        return GuildRefusal("ERR_GUILD_NOT_A_MEMBER", "Both players must be in the clan");
+    const std::string guildID = request["guildID"].get<std::string>();
+    if (target == caller)
+    {
+        // Leaving. The owner leaves only by disbanding, and only when asked to.
+        if (caller == guild->owner)
+        {
+            if (!disband->get<bool>())
+                return GuildRefusal("ERR_GUILD_OWNER_CANNOT_LEAVE", "Hand the clan over first, or disband it");
+            m_guilds.erase(guildID);
+            return ServiceReply::Ok({{"success", true}, {"brapiID", target}});
+        }
+        guild->members.erase(targetEntry);
+        return ServiceReply::Ok({{"success", true}, {"brapiID", target}});
+    }
+    // Kicking needs the kick bit, and nobody kicks the owner or a member ranked as high.
+    if (!HasBits(callerEntry->second, kKick) || target == guild->owner || targetEntry->second >= callerEntry->second)
+        return GuildDenied();
+    guild->members.erase(targetEntry);
+    return ServiceReply::Ok({{"success", true}, {"brapiID", target}});
+}
+
+SUserReply CGuildService::AcceptMember(const nlohmann::json& request, const std::string& caller)
+{
+    std::string target;
+    auto accept = request.find("accept");
+    if (!ServiceReply::ReadText(request, "brapiID", target) || accept == request.end() || !accept->is_boolean())
+        return ServiceReply::BadRequest("An answer needs the applicant and the accept flag");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    auto callerEntry = guild->members.find(caller);
+    if (callerEntry == guild->members.end() || !HasBits(callerEntry->second, kApprove))
+        return GuildDenied();
+    return ServiceReply::Ok({{"success", DecideLocked(*guild, target, accept->get<bool>())}});
+}
+
+SUserReply CGuildService::AcceptMemberMulti(const nlohmann::json& request, const std::string& caller)
+{
+    std::vector<std::string> targets;
+    auto accept = request.find("accept");
+    if (!ReadGuildTexts(request, "brapiIDs", targets) || accept == request.end() || !accept->is_boolean())
+        return ServiceReply::BadRequest("An answer needs the applicants and the accept flag");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    auto callerEntry = guild->members.find(caller);
+    if (callerEntry == guild->members.end() || !HasBits(callerEntry->second, kApprove))
+        return GuildDenied();
+    nlohmann::json accepted = nlohmann::json::array();
+    nlohmann::json rejected = nlohmann::json::array();
+    for (const std::string& target : targets)
+    {
+        const bool decided = DecideLocked(*guild, target, accept->get<bool>());
+        (decided && accept->get<bool>() ? accepted : rejected).push_back(target);
+    }
+    return ServiceReply::Ok({{"acceptedMembers", accepted}, {"rejectedMembers", rejected}});
+}
+
+SUserReply CGuildService::ChangePermissions(const nlohmann::json& request, const std::string& caller, bool add)
+{
+    std::string target;
+    int64_t bits = 0;
+    if (!ServiceReply::ReadText(request, "brapiID", target) ||
+        !ServiceReply::ReadInteger(request, "permissions", bits) || bits <= 0 || bits > static_cast<int64_t>(kLeader))
+        return ServiceReply::BadRequest("A change needs the member and a permission value");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    auto callerEntry = guild->members.find(caller);
+    auto targetEntry = guild->members.find(target);
+    if (callerEntry == guild->members.end() || targetEntry == guild->members.end())
+        return GuildRefusal("ERR_GUILD_NOT_A_MEMBER", "Both players must be in the clan");
+    // Promoting grants only bits the caller holds; demoting never touches the owner or oneself.
+    const uint64_t value = static_cast<uint64_t>(bits);
+    const bool allowed = add ? HasBits(callerEntry->second, kPromote) && HasBits(callerEntry->second, value)
+                             : HasBits(callerEntry->second, kDemote) && targetEntry->second < callerEntry->second;
+    if (!allowed || target == caller || target == guild->owner || HasBits(targetEntry->second, kPending))
+        return GuildDenied();
+    targetEntry->second = add ? (targetEntry->second | value) : ((targetEntry->second & ~value) | kMember);
+    return ServiceReply::Ok({{"success", true}, {"newPermission", targetEntry->second}});
+}
+
+SUserReply CGuildService::ValidName(const nlohmann::json& request)
+{
+    std::string name;
+    if (!ServiceReply::ReadText(request, "name", name))
+        return ServiceReply::BadRequest("A check needs a name");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    bool available = !name.empty();
+    for (const auto& [id, guild] : m_guilds)
+        if (LowerGuildText(guild.name) == LowerGuildText(name))
+            available = false;
+    return ServiceReply::Ok({{"isAvailable", available}, {"isProfane", false}});
+}
+
+SUserReply CGuildService::UpdateOwner(const nlohmann::json& request, const std::string& caller)
+{
+    std::string newOwner;
+    int64_t keep = 0;
+    if (!ServiceReply::ReadText(request, "newOwnerID", newOwner) ||
+        !ServiceReply::ReadInteger(request, "oldOwnerPermissions", keep) || keep < static_cast<int64_t>(kMember) ||
+        keep >= static_cast<int64_t>(kLeader))
+        return ServiceReply::BadRequest("A hand-over needs the new owner and the old owner's level");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SUserReply refusal;
+    SGuild* guild = FindLocked(request, refusal);
+    if (!guild)
+        return refusal;
+    auto next = guild->members.find(newOwner);
+    if (caller != guild->owner || next == guild->members.end() || HasBits(next->second, kPending) || newOwner == caller)
+        return GuildDenied();
+    next->second = kLeader;
+    guild->members[caller] = static_cast<uint64_t>(keep);
+    guild->owner = newOwner;
+    // This reply is the clan record itself, not wrapped under "guild".
+    return ServiceReply::Ok(GuildJson(request["guildID"].get<std::string>(), *guild));
+}
+
+SUserReply CGuildService::GetMember(const nlohmann::json& request)
+{
+    std::string brapiID;
+    if (!ServiceReply::ReadText(request, "brapiID", brapiID))
+        return ServiceReply::BadRequest("A look-up needs a brapiID");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string id = GuildOfLocked(brapiID);
+    if (id.empty() || HasBits(m_guilds[id].members[brapiID], kPending))
+        return ServiceReply::Ok({{"isGuildMember", false}});
+    return ServiceReply::Ok({{"isGuildMember", true}, {"guild", GuildJson(id, m_guilds[id])}});
+}
+
+nlohmann::json CGuildService::GuildJson(const std::string& id, const SGuild& guild)
+{
+    const uint64_t members = CountMembers(guild);
+    return {{"guildID", id},
+            {"name", guild.name},
+            {"owner", guild.owner},
+            {"status", guild.status},
+            {"statusInfo",
+             {{"id", guild.number},
+              {"isActive", true},
+              {"autoJoin", guild.status == "OPEN"},
+              {"allowJoin", guild.status != "CLOSED"}}},
+            {"numMembers", members},
+            {"numMembersPending", guild.members.size() - members},
+            {"maximumMembers", guild.maximumMembers},
+            {"tagline", guild.tagline},
+            {"full", members >= guild.maximumMembers}};
+}
+
+uint64_t CGuildService::CountMembers(const SGuild& guild)
+{
+    return static_cast<uint64_t>(std::count_if(guild.members.begin(), guild.members.end(),
+                                               [](const auto& entry) { return !HasBits(entry.second, kPending); }));
+}
+
+CGuildService::SGuild* CGuildService::FindLocked(const nlohmann::json& request, SUserReply& refusal)
+{
+    std::string id;
+    if (!ServiceReply::ReadText(request, "guildID", id))
+    {
+        refusal = ServiceReply::BadRequest("The request needs a guildID");
+        return nullptr;
+    }
+    auto found = m_guilds.find(id);
+    if (found == m_guilds.end())
+    {
+        refusal = GuildRefusal("ERR_GUILD_NOT_FOUND", "No such clan");
+        return nullptr;
+    }
+    return &found->second;
+}
+
+std::string CGuildService::GuildOfLocked(const std::string& brapiID) const
+{
+    for (const auto& [id, guild] : m_guilds)
+        if (guild.members.count(brapiID))
+            return id;
+    return std::string();
+}
+
+bool CGuildService::DecideLocked(SGuild& guild, const std::string& brapiID, bool accept)
+{
+    auto found = guild.members.find(brapiID);
+    if (found == guild.members.end() || !HasBits(found->second, kPending))
+        return false;
+    if (accept && CountMembers(guild) >= guild.maximumMembers)
+        return false;
+    if (accept)
+        found->second = kMember;
+    else
+        guild.members.erase(found);
+    return true;
+}

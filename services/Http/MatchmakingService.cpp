@@ -1,0 +1,471 @@
+#include "Http/MatchmakingService.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "Http/ApiServer.h"
+#include "Http/ServiceReplies.h"
+
+namespace
+{
+SUserReply MatchNotFound()
+{
+    return ServiceReply::Refuse("ERR_MATCHMAKING_MATCH_NOT_FOUND", "No such match");
+}
+
+// The text list under the key; false when it is missing or holds anything but texts.
+bool ReadMatchmakingTexts(const nlohmann::json& request, const char* key, std::vector<std::string>& out)
+{
+    auto found = request.find(key);
+    if (found == request.end() || !found->is_array())
+        return false;
+    out.clear();
+    for (const nlohmann::json& element : *found)
+    {
+        if (!element.is_string())
+            return false;
+        out.push_back(element.get<std::string>());
+    }
+    return true;
+}
+
+// True when every condition's members equal the metadata's members of the same names.
+bool MatchesFilter(const nlohmann::json& metadata, const nlohmann::json& filter)
+{
+    for (const nlohmann::json& condition : filter)
+    {
+        if (!condition.is_object())
+            continue;
+        for (const auto& [key, value] : condition.items())
+            if (!metadata.contains(key) || metadata[key] != value)
+                return false;
+    }
+    return true;
+}
+
+// Applies one "modify" operation ("inc:N" or "set:V") at a dotted path below the match record.
+bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::string& operation)
+{
+    const std::string prefix = "metadata.";
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size())
+        return false;
+    nlohmann::json* target = &metadata;
+    std::string rest = path.substr(prefix.size());
+    for (size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.'))
+    {
+        nlohmann::json& next = (*target)[rest.substr(0, dot)];
+        if (next.is_null())
+            next = nlohmann::json::object();
+        if (!next.is_object())
+            return false;
+        target = &next;
+        rest = rest.substr(dot + 1);
+    }
+    nlohmann::json& field = (*target)[rest];
+    if (operation.rfind("inc:", 0) == 0)
+    {
+        const nlohmann::json step = nlohmann::json::parse(operation.substr(4), nullptr, false);
+        if (!step.is_number_integer() || !(field.is_null() || field.is_number_integer()))
+            return false;
+        field = (field.is_null() ? 0 : field.get<int64_t>()) + step.get<int64_t>();
+        return true;
+    }
+    if (operation.rfind("set:", 0) == 0)
+    {
+        const nlohmann::json value = nlohmann::json::parse(operation.substr(4), nullptr, false);
+        field = value.is_discarded() ? nlohmann::json(operation.substr(4)) : value;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+CMatchmakingService::CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs)
+    : m_users(users), m_nowMs(std::move(nowMs))
+{
+}
+
+void CMatchmakingService::Register(CApiServer& server)
+{
+    using Json = nlohmann::json;
+    const auto anonymous = [this](auto call)
+    { return [this, call](const Json& request, const std::string&) { return std::invoke(call, this, request); }; };
+    // Routes without "/anon/" act for the session's account.
+    const auto named = [this](auto call)
+    {
+        return [this, call](const Json& request, const std::string& session)
+        {
+            const std::string brapiID = m_users.SessionUserID(session);
+            return brapiID.empty() ? ServiceReply::NeedsSession() : std::invoke(call, this, request, brapiID);
+        };
+    };
+    server.AddSessionOperation("/matchmaking/region",
+                               [](const Json&, const std::string&) {
+                                   return ServiceReply::Ok({{"region", "local"}});
+                               });
+    server.AddSessionOperation("/matchmaking/find", anonymous(&CMatchmakingService::Find));
+    server.AddSessionOperation("/matchmaking/anon/create", [this](const Json& request, const std::string&)
+                               { return Create(request, std::string()); });
+    server.AddSessionOperation("/matchmaking/create", named(&CMatchmakingService::Create));
+    server.AddSessionOperation("/matchmaking/anon/join", [this](const Json& request, const std::string&)
+                               { return Join(request, std::string()); });
+    server.AddSessionOperation("/matchmaking/join", named(&CMatchmakingService::Join));
+    server.AddSessionOperation("/matchmaking/anon/leave", [this](const Json& request, const std::string&)
+                               { return Leave(request, std::string()); });
+    server.AddSessionOperation("/matchmaking/leave", named(&CMatchmakingService::Leave));
+    server.AddSessionOperation("/matchmaking/start", anonymous(&CMatchmakingService::Start));
+    server.AddSessionOperation("/matchmaking/update", anonymous(&CMatchmakingService::Update));
+    server.AddSessionOperation("/matchmaking/remove", anonymous(&CMatchmakingService::Remove));
+    server.AddSessionOperation("/matchmaking/get", anonymous(&CMatchmakingService::Get));
+    server.AddSessionOperation("/matchmaking/migrate", anonymous(&CMatchmakingService::Migrate));
+    server.AddSessionOperation("/matchmaking/play", [this](const Json& request, const std::string& session)
+                               { return Play(request, m_users.SessionUserID(session)); });
+    server.AddSessionOperation("/matchmaking/purge", anonymous(&CMatchmakingService::Purge));
+    server.AddSessionOperation("/matchmaking/invite/set", anonymous(&CMatchmakingService::InviteSet));
+    server.AddSessionOperation("/matchmaking/invite/get", anonymous(&CMatchmakingService::InviteGet));
+    server.AddSessionOperation("/matchmaking/invite/remove", anonymous(&CMatchmakingService::InviteRemove));
+    server.AddSessionOperation("/matchmaking/relay/heartbeat", anonymous(&CMatchmakingService::RelayHeartbeat));
+}
+
+void CMatchmakingService::SetRelayAddress(const std::string& host, int port)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_relayHost = host;
+    m_relayPort = port;
+}
+
+SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std::string& playerID)
+{
+    std::string bucket;
+    int64_t maxPlayers = 0;
+    int64_t expiresIn = 0;
+    auto metadata = request.find("metadata");
+    if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() ||
+        !ServiceReply::ReadInteger(request, "maxPlayers", maxPlayers) || maxPlayers < 1 || maxPlayers > kMaxPlayers ||
+        !ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0 || metadata == request.end() ||
+        !metadata->is_object())
+        return ServiceReply::BadRequest("A match needs a bucket, 1 to 16 players, metadata and an expiry");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DropExpiredLocked();
+    const std::string matchID = NewMatchIDLocked();
+    SMatch& match = m_matches[matchID];
+    match.bucket = bucket;
+    match.name = bucket + "-" + matchID;
+    match.maxPlayers = maxPlayers;
+    match.metadata = *metadata;
+    match.expiresMs = expiresIn > 0 ? m_nowMs() + expiresIn * 1000 : 0;
+    return AddPlayerLocked(matchID, match, playerID);
+}
+
+SUserReply CMatchmakingService::Find(const nlohmann::json& request)
+{
+    std::vector<std::string> buckets;
+    std::vector<std::string> excluded;
+    auto filter = request.find("metadataFilter");
+    if (!ReadMatchmakingTexts(request, "buckets", buckets) ||
+        !ReadMatchmakingTexts(request, "excludeMatches", excluded) || filter == request.end() || !filter->is_array())
+        return ServiceReply::BadRequest("A search needs buckets, excluded matches and a metadata filter");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DropExpiredLocked();
+    // Buckets in the order given; within one, the oldest match first (ids grow).
+    for (const std::string& bucket : buckets)
+        for (const auto& [matchID, match] : m_matches)
+        {
+            if (match.bucket != bucket || match.started ||
+                static_cast<int64_t>(match.players.size()) >= match.maxPlayers ||
+                std::find(excluded.begin(), excluded.end(), matchID) != excluded.end() ||
+                !MatchesFilter(match.metadata, *filter))
+                continue;
+            return ServiceReply::Ok({{"foundMatch", true}, {"matchID", matchID}});
+        }
+    return ServiceReply::Ok({{"foundMatch", false}, {"matchID", ""}});
+}
+
+SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::string& playerID)
+{
+    std::string matchID;
+    if (!ServiceReply::ReadText(request, "matchID", matchID))
+        return ServiceReply::BadRequest("A join needs a matchID");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return MatchNotFound();
+    if (static_cast<int64_t>(match->players.size()) >= match->maxPlayers)
+        return ServiceReply::Refuse("ERR_MATCHMAKING_MATCH_FULL", "The match is full");
+    return AddPlayerLocked(matchID, *match, playerID);
+}
+
+SUserReply CMatchmakingService::Start(const nlohmann::json& request)
+{
+    std::string matchID;
+    if (!ServiceReply::ReadText(request, "matchID", matchID))
+        return ServiceReply::BadRequest("A start needs a matchID");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return MatchNotFound();
+    match->started = true;
+    return ServiceReply::Ok(nlohmann::json::object());
+}
+
+SUserReply CMatchmakingService::Update(const nlohmann::json& request)
+{
+    std::string matchID;
+    auto modify = request.find("modify");
+    if (!ServiceReply::ReadText(request, "matchID", matchID) || modify == request.end() || !modify->is_object())
+        return ServiceReply::BadRequest("An update needs a matchID and a modify object");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return MatchNotFound();
+    // All or nothing: the changes go to a copy first.
+    nlohmann::json metadata = match->metadata;
+    for (const auto& [path, operation] : modify->items())
+        if (!operation.is_string() || !ApplyModify(metadata, path, operation.get<std::string>()))
+            return ServiceReply::BadRequest("Cannot apply " + path);
+    match->metadata = std::move(metadata);
+    return ServiceReply::Ok(nlohmann::json::object());
+}
+
+SUserReply CMatchmakingService::Leave(const nlohmann::json& request, const std::string& playerID)
+{
+    std::string matchID;
+    std::string leaving = playerID;
+    if (!ServiceReply::ReadText(request, "matchID", matchID) ||
+        (playerID.empty() && !ServiceReply::ReadText(request, "playerGlobalID", leaving)))
+        return ServiceReply::BadRequest("A leave needs a matchID and the player");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return ServiceReply::Ok({{"leftMatch", false}});
+    auto& players = match->players;
+    const auto before = players.size();
+    players.erase(std::remove_if(players.begin(), players.end(),
+                                 [&leaving](const SPlayer& player) { return player.globalID == leaving; }),
+                  players.end());
+    return ServiceReply::Ok({{"leftMatch", players.size() != before}});
+}
+
+SUserReply CMatchmakingService::Remove(const nlohmann::json& request)
+{
+    std::string matchID;
+    if (!ServiceReply::ReadText(request, "matchID", matchID))
+        return ServiceReply::BadRequest("A removal needs a matchID");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ServiceReply::Ok({{"removed_match", m_matches.erase(matchID) > 0}});
+}
+
+SUserReply CMatchmakingService::Get(const nlohmann::json& request)
+{
+    std::string matchID;
+    if (!ServiceReply::ReadText(request, "matchID", matchID))
+        return ServiceReply::BadRequest("A look-up needs a matchID");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return MatchNotFound();
+    return ServiceReply::Ok(
+        {{"match", {{"matchID", matchID}, {"playerCount", match->players.size()}, {"metadata", match->metadata}}}});
+}
+
+SUserReply CMatchmakingService::Migrate(const nlohmann::json& request)
+{
+    std::string matchID;
+    std::string previous;
+    std::string next;
+    if (!ServiceReply::ReadText(request, "matchID", matchID) ||
+        !ServiceReply::ReadText(request, "previousBucket", previous) ||
+        !ServiceReply::ReadText(request, "newBucket", next) || next.empty())
+        return ServiceReply::BadRequest("A migration needs a matchID and both buckets");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match || match->bucket != previous)
+        return ServiceReply::Ok({{"success", false}});
+    match->bucket = next;
+    return ServiceReply::Ok({{"success", true}});
+}
+
+SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::string& playerID)
+{
+    std::string bucket;
+    int64_t score = 0;
+    if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() ||
+        !ServiceReply::ReadInteger(request, "score", score) || score < 0)
+        return ServiceReply::BadRequest("Play needs a bucket and a score");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DropExpiredLocked();
+    // Joins the oldest open two-player match of the bucket, or opens one.
+    std::string matchID;
+    for (const auto& [id, match] : m_matches)
+        if (match.bucket == bucket && !match.started && static_cast<int64_t>(match.players.size()) < match.maxPlayers)
+        {
+            matchID = id;
+            break;
+        }
+    if (matchID.empty())
+    {
+        matchID = NewMatchIDLocked();
+        SMatch& match = m_matches[matchID];
+        match.bucket = bucket;
+        match.name = bucket + "-" + matchID;
+        match.maxPlayers = 2;
+    }
+    SMatch& match = m_matches[matchID];
+    SUserReply joined = AddPlayerLocked(matchID, match, playerID);
+    if (!joined.errorType.empty())
+        return joined;
+    return ServiceReply::Ok({{"matchID", matchID},
+                             {"playerCount", match.players.size()},
+                             {"playerGlobalID", joined.data["playerGlobalID"]},
+                             {"playerLocalID", joined.data["playerLocalID"]},
+                             {"metadata", {{"relay_server_ip", m_relayHost}, {"relay_server_port", m_relayPort}}},
+                             {"maxPlayers", match.maxPlayers}});
+}
+
+SUserReply CMatchmakingService::Purge(const nlohmann::json& request)
+{
+    std::string matchID;
+    if (!ServiceReply::ReadText(request, "matchID", matchID))
+        return ServiceReply::BadRequest("A purge needs a matchID");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    nlohmann::json removed = nlohmann::json::array();
+    if (m_matches.erase(matchID) > 0)
+        removed.push_back(matchID);
+    // Invitations to a purged match go with it.
+    for (auto& [key, invites] : m_invites)
+        invites.erase(std::remove_if(invites.begin(), invites.end(),
+                                     [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
+                      invites.end());
+    return ServiceReply::Ok({{"removed", removed}});
+}
+
+SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request)
+{
+    std::string matchID;
+    std::vector<std::string> providerIds;
+    std::string type;
+    std::string metadata;
+    int64_t expiresIn = 0;
+    if (!ServiceReply::ReadText(request, "matchID", matchID) ||
+        !ReadMatchmakingTexts(request, "providerIds", providerIds) || !ServiceReply::ReadText(request, "type", type) ||
+        !ServiceReply::ReadText(request, "metadata", metadata) ||
+        !ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0)
+        return ServiceReply::BadRequest("An invitation needs a matchID, provider ids, a type, metadata and an expiry");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t now = m_nowMs();
+    for (const std::string& providerId : providerIds)
+        m_invites[{providerId, type}].push_back(
+            SInvite{matchID, metadata, now, expiresIn > 0 ? now + expiresIn * 1000 : 0});
+    return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type)}});
+}
+
+SUserReply CMatchmakingService::InviteGet(const nlohmann::json& request)
+{
+    std::vector<std::string> providerIds;
+    std::string type;
+    if (!ReadMatchmakingTexts(request, "providerIds", providerIds) || !ServiceReply::ReadText(request, "type", type))
+        return ServiceReply::BadRequest("Invitations are asked for by provider ids and a type");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type)}});
+}
+
+SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request)
+{
+    std::string matchID;
+    std::string providerId;
+    std::string type;
+    if (!ServiceReply::ReadText(request, "matchID", matchID) ||
+        !ServiceReply::ReadText(request, "providerId", providerId) || !ServiceReply::ReadText(request, "type", type))
+        return ServiceReply::BadRequest("A removal needs a matchID, a provider id and a type");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto& invites = m_invites[{providerId, type}];
+    invites.erase(std::remove_if(invites.begin(), invites.end(),
+                                 [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
+                  invites.end());
+    return ServiceReply::Ok({{"invites", InvitesJsonLocked({providerId}, type)}});
+}
+
+SUserReply CMatchmakingService::RelayHeartbeat(const nlohmann::json& request)
+{
+    int64_t port = 0;
+    std::string metadata;
+    int64_t duration = 0;
+    int64_t load = 0;
+    if (!ServiceReply::ReadInteger(request, "port", port) || port < 1 || port > 65535 ||
+        !ServiceReply::ReadText(request, "metadata", metadata) ||
+        !ServiceReply::ReadInteger(request, "duration", duration) || duration < 0 ||
+        !ServiceReply::ReadInteger(request, "load", load) || load < 0)
+        return ServiceReply::BadRequest("A heartbeat needs a port, metadata, a duration and a load");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ServiceReply::Ok({{"port", port},
+                             {"metadata", metadata},
+                             {"expiresAt", m_nowMs() + duration * 1000},
+                             {"load", load},
+                             {"region", "local"},
+                             {"ip", m_relayHost}});
+}
+
+nlohmann::json CMatchmakingService::MatchJson(const std::string& matchID, const SMatch& match, const SPlayer& player)
+{
+    return {{"matchID", matchID},
+            {"playerCount", match.players.size()},
+            {"playerGlobalID", player.globalID},
+            {"playerLocalID", player.localID},
+            {"matchName", match.name},
+            {"metadata", match.metadata}};
+}
+
+SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID)
+{
+    // An anonymous player gets a global id of its own for this match.
+    const std::string globalID = playerID.empty() ? "anon-" + std::to_string(++m_anonCounter) : playerID;
+    for (const SPlayer& player : match.players)
+        if (player.globalID == globalID)
+            return ServiceReply::Ok(MatchJson(matchID, match, player));
+    match.players.push_back(SPlayer{globalID, match.nextLocalID++});
+    return ServiceReply::Ok(MatchJson(matchID, match, match.players.back()));
+}
+
+CMatchmakingService::SMatch* CMatchmakingService::FindLiveLocked(const std::string& matchID)
+{
+    DropExpiredLocked();
+    auto found = m_matches.find(matchID);
+    return found == m_matches.end() ? nullptr : &found->second;
+}
+
+void CMatchmakingService::DropExpiredLocked()
+{
+    const int64_t now = m_nowMs();
+    std::erase_if(m_matches,
+                  [now](const auto& entry) { return entry.second.expiresMs != 0 && entry.second.expiresMs <= now; });
+}
+
+nlohmann::json CMatchmakingService::InvitesJsonLocked(const std::vector<std::string>& providerIds,
+                                                      const std::string& type)
+{
+    const int64_t now = m_nowMs();
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string& providerId : providerIds)
+    {
+        nlohmann::json invites = nlohmann::json::array();
+        auto found = m_invites.find({providerId, type});
+        if (found != m_invites.end())
+            for (const SInvite& invite : found->second)
+                if (invite.expiresMs == 0 || invite.expiresMs > now)
+                    invites.push_back({{"memberData", {{"matchID", invite.matchID}, {"metadata", invite.metadata}}},
+                                       {"createdAt", invite.createdAt}});
+        list.push_back({{"providerId", providerId}, {"invites", invites}, {"type", type}});
+    }
+    return list;
+}
+
+std::string CMatchmakingService::NewMatchIDLocked()
+{
+    // Zero-padded so that id order is creation order.
+    char text[32];
+    std::snprintf(text, sizeof(text), "m%010llu", static_cast<unsigned long long>(++m_matchCounter));
+    return text;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Http/UserStore.h"
+
+class CApiServer;
+
+// The match-maker: matches kept in named buckets with their players and the game's metadata,
+// private-match invitations by provider id, the region, and the relays' heartbeats. A match
+// made by "play" names the double's relay by address and port. Any thread.
+class CMatchmakingService
+{
+public:
+    // The most players one match may hold.
+    static constexpr int64_t kMaxPlayers = 16;
+
+    CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
+    void Register(CApiServer& server);
+    void SetRelayAddress(const std::string& host, int port);
+
+    SUserReply Create(const nlohmann::json& request, const std::string& playerID);
+    SUserReply Find(const nlohmann::json& request);
+    SUserReply Join(const nlohmann::json& request, const std::string& playerID);
+    SUserReply Start(const nlohmann::json& request);
+    SUserReply Update(const nlohmann::json& request);
+    SUserReply Leave(const nlohmann::json& request, const std::string& playerID);
+    SUserReply Remove(const nlohmann::json& request);
+    SUserReply Get(const nlohmann::json& request);
+    SUserReply Migrate(const nlohmann::json& request);
+    SUserReply Play(const nlohmann::json& request, const std::string& playerID);
+    SUserReply Purge(const nlohmann::json& request);
+    SUserReply InviteSet(const nlohmann::json& request);
+    SUserReply InviteGet(const nlohmann::json& request);
+    SUserReply InviteRemove(const nlohmann::json& request);
+    SUserReply RelayHeartbeat(const nlohmann::json& request);
+
+private:
+    struct SPlayer
+    {
+        std::string globalID;
+        uint64_t localID = 0;
+    };
+    struct SMatch
+    {
+        std::string bucket;
+        std::string name;
+        int64_t maxPlayers = 2;
+        nlohmann::json metadata = nlohmann::json::object();
+        std::vector<SPlayer> players;
+        uint64_t nextLocalID = 0;
+        int64_t expiresMs = 0; // 0: never
+        bool started = false;
+    };
+    struct SInvite
+    {
+        std::string matchID;
+        std::string metadata;
+        int64_t createdAt = 0;
+        int64_t expiresMs = 0;
+    };
+
+    // The match as create and join answer it, for the given player.
+    static nlohmann::json MatchJson(const std::string& matchID, const SMatch& match, const SPlayer& player);
+    // Adds the player; the match's reply, or the refusal.
+    SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID);
+    SMatch* FindLiveLocked(const std::string& matchID);
+    void DropExpiredLocked();
+    nlohmann::json InvitesJsonLocked(const std::vector<std::string>& providerIds, const std::string& type);
+    std::string NewMatchIDLocked();
+
+    CUserStore& m_users;
+    std::function<int64_t()> m_nowMs;
+    std::mutex m_mutex;                      // guards everything below
+    std::map<std::string, SMatch> m_matches; // by match id
+    // Invitations by provider id and type, oldest first.
+    std::map<std::pair<std::string, std::string>, std::vector<SInvite>> m_invites;
+    std::string m_relayHost = "127.0.0.1";
+    int m_relayPort = 0;
+    uint64_t m_matchCounter = 0;
+    uint64_t m_anonCounter = 0;
+};

@@ -1,0 +1,108 @@
+#include "Http/PresenceService.h"
+
+#include "Http/ApiServer.h"
+#include "Http/ServiceReplies.h"
+
+CPresenceService::CPresenceService(CUserStore& users, std::function<int64_t()> nowMs)
+    : m_users(users), m_nowMs(std::move(nowMs))
+{
+}
+
+void CPresenceService::Register(CApiServer& server)
+{
+    server.AddSessionOperation("/user/online", [this](const nlohmann::json& request, const std::string& session)
+                               { return MarkOnline(request, session); });
+    server.AddSessionOperation("/user/online/check", [this](const nlohmann::json& request, const std::string&)
+                               { return OnlineCheck(request); });
+    server.AddSessionOperation("/user/online/gamestate",
+                               [this](const nlohmann::json&, const std::string&) { return GameStates(); });
+    server.AddSessionOperation("/user/search",
+                               [this](const nlohmann::json& request, const std::string&) { return Search(request); });
+}
+
+SUserReply CPresenceService::MarkOnline(const nlohmann::json& request, const std::string& session)
+{
+    const std::string brapiID = m_users.SessionUserID(session);
+    if (brapiID.empty())
+        return ServiceReply::NeedsSession();
+    std::string sessionID;
+    std::string gamestate;
+    int64_t duration = 0;
+    if (!ServiceReply::ReadText(request, "sessionID", sessionID) ||
+        !ServiceReply::ReadText(request, "gamestate", gamestate) ||
+        !ServiceReply::ReadInteger(request, "duration", duration) || duration < 0 || duration > kMaxDurationSeconds)
+        return ServiceReply::BadRequest("The mark needs a sessionID, a gamestate and a duration of 0 to 86400 s");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_marks[brapiID] = SMark{sessionID, gamestate, m_nowMs() + duration * 1000};
+    return ServiceReply::Ok(
+        {{"online", {{"hasSession", duration > 0}, {"sessionID", sessionID}, {"expiresIn", duration}}}});
+}
+
+SUserReply CPresenceService::OnlineCheck(const nlohmann::json& request)
+{
+    std::string brapiID;
+    if (!ServiceReply::ReadText(request, "brapiID", brapiID))
+        return ServiceReply::BadRequest("The check needs a brapiID");
+    nlohmann::json online = {{"hasSession", false}, {"sessionID", ""}, {"expiresIn", 0}, {"gamestate", ""}};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_marks.find(brapiID);
+    const int64_t now = m_nowMs();
+    if (found != m_marks.end() && found->second.expiresMs > now)
+        online = {{"hasSession", true},
+                  {"sessionID", found->second.sessionID},
+                  {"expiresIn", (found->second.expiresMs - now) / 1000},
+                  {"gamestate", found->second.gamestate}};
+    return ServiceReply::Ok({{"online", online}});
+}
+
+SUserReply CPresenceService::GameStates()
+{
+    std::map<std::string, uint64_t> counts;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t now = m_nowMs();
+    for (const auto& [brapiID, mark] : m_marks)
+        if (mark.expiresMs > now)
+            ++counts[mark.gamestate];
+    return ServiceReply::Ok({{"gamestate", counts}});
+}
+
+SUserReply CPresenceService::Search(const nlohmann::json& request)
+{
+    std::string method;
+    auto keys = request.find("keys");
+    if (!ServiceReply::ReadText(request, "method", method) || keys == request.end() || !keys->is_array())
+        return ServiceReply::BadRequest("The search needs a method and a list of keys");
+    if (method != "brapiID" && method != "email" && method != "provider")
+        return ServiceReply::BadRequest("Unknown search method");
+    const bool withOnline = request.value("includeOnlineStatus", false);
+
+    // Accounts are found by their id, or by the platform id joined to them; no e-mail is kept.
+    nlohmann::json users = nlohmann::json::object();
+    for (const nlohmann::json& key : *keys)
+    {
+        if (!key.is_string())
+            return ServiceReply::BadRequest("Search keys are texts");
+        std::string brapiID;
+        if (method == "brapiID")
+            brapiID = key.get<std::string>();
+        else if (method == "provider")
+            brapiID = m_users.SteamUserID(key.get<std::string>());
+        if (brapiID.empty())
+            continue;
+        nlohmann::json user = m_users.FindUser(brapiID);
+        if (user.is_null())
+            continue;
+        if (withOnline)
+            user["online"] = IsOnline(brapiID);
+        users[key.get<std::string>()] = std::move(user);
+    }
+    return ServiceReply::Ok({{"users", users}});
+}
+
+bool CPresenceService::IsOnline(const std::string& brapiID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_marks.find(brapiID);
+    return found != m_marks.end() && found->second.expiresMs > m_nowMs();
+}

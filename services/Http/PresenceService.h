@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Http/UserStore.h"
+
+class CApiServer;
+
+// Who is online and in which game state, and the public user records: the "/user/online…" and
+// "/user/search" routes. A player marks itself online for a number of seconds; the mark lapses
+// by itself. Any thread.
+class CPresenceService
+{
+public:
+    // The longest mark one call may set, in seconds.
+    static constexpr int64_t kMaxDurationSeconds = 24 * 60 * 60;
+
+    CPresenceService(CUserStore& users, std::function<int64_t()> nowMs);
+    void Register(CApiServer& server);
+
+    SUserReply MarkOnline(const nlohmann::json& request, const std::string& session);
+    SUserReply OnlineCheck(const nlohmann::json& request);
+    SUserReply GameStates();
+    SUserReply Search(const nlohmann::json& request);
+
+    // True while the user's mark lasts.
+    bool IsOnline(const std::string& brapiID);
+
+private:
+    struct SMark
+    {
+        std::string sessionID;
+        std::string gamestate;
+        int64_t expiresMs = 0;
+    };
+
+    CUserStore& m_users;
+    std::function<int64_t()> m_nowMs;
+    std::mutex m_mutex;                   // guards m_marks
+    std::map<std::string, SMark> m_marks; // by brapiID
+};

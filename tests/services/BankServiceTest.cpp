@@ -1,0 +1,110 @@
+// test-labels: threads
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
+
+#include "ModuleServices.h"
+
+// Wallets through the client's bank module, against the double's bank, which decides what a
+// player can afford.
+namespace
+{
+class BankServiceTest : public ModuleServicesTest
+{
+protected:
+    BRModuleBank* Bank() { return Modules()->Bank(); }
+
+    SServiceOutcome<BRResponseBankUpdate> Change(const std::string& holder, const nlohmann::json& wallets)
+    {
+        SServiceOutcome<BRResponseBankUpdate> outcome;
+        BRMessageBankUpdate update{holder, wallets.get<JSONObject>()};
+        Bank()->Update(update, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        return outcome;
+    }
+
+    nlohmann::json Coins(const std::string& holder)
+    {
+        SServiceOutcome<BRResponseBankBalances> outcome;
+        BRMessageBankBalances balances{holder, {"main"}};
+        Bank()->GetBalances(balances, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        EXPECT_FALSE(outcome.error.has_value());
+        if (outcome.response.wallets.wallets.count("main") == 0)
+            return nullptr;
+        return nlohmann::json(outcome.response.wallets.wallets.at("main").currencies);
+    }
+};
+} // namespace
+
+TEST_F(BankServiceTest, PurchaseThePlayerCannotAffordIsRefusedByTheServiceAndChangesNothing)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    PlayAs(ann);
+    ASSERT_FALSE(Change(ann.brapiID, {{"main", {{"coins", 100}, {"gems", 5}}}}).error.has_value());
+
+    // The game's own affordability check is not in the way here: the module sends what it is given.
+    auto refused = Change(ann.brapiID, {{"main", {{"gems", 1}, {"coins", -500}}}});
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->m_sTypeText, "ERR_BANK_INSUFFICIENT_FUNDS");
+    EXPECT_FALSE(refused.response.wallets);
+    EXPECT_EQ(Coins(ann.brapiID), nlohmann::json({{"coins", 100}, {"gems", 5}})) << "nothing of a refused update lands";
+
+    auto bought = Change(ann.brapiID, {{"main", {{"coins", -100}}}});
+    ASSERT_FALSE(bought.error.has_value());
+    EXPECT_TRUE(bought.response.wallets);
+    EXPECT_EQ(Coins(ann.brapiID)["coins"], 0);
+}
+
+TEST_F(BankServiceTest, PlayerCannotTouchAnotherPlayersWallets)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    PlayAs(ann);
+    ASSERT_FALSE(Change(ann.brapiID, {{"main", {{"coins", 50}}}}).error.has_value());
+
+    PlayAs(bob);
+    auto stolen = Change(ann.brapiID, {{"main", {{"coins", -50}}}});
+    ASSERT_TRUE(stolen.error.has_value());
+    EXPECT_EQ(stolen.error->m_sTypeText, "ERR_PERMISSION_DENIED");
+    PlayAs(ann);
+    EXPECT_EQ(Coins(ann.brapiID)["coins"], 50);
+}
+
+TEST_F(BankServiceTest, MalformedAmountsAreRefused)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    PlayAs(ann);
+    for (const nlohmann::json& wallets :
+         {nlohmann::json{{"main", {{"coins", 1.5}}}}, nlohmann::json{{"main", {{"coins", "10"}}}},
+          nlohmann::json{{"main", 10}}, nlohmann::json{{"main", {{"coins", 18446744073709551615ull}}}}})
+    {
+        auto refused = Change(ann.brapiID, wallets);
+        ASSERT_TRUE(refused.error.has_value()) << wallets.dump();
+        EXPECT_EQ(refused.error->m_sTypeText, "ERR_INVALID_REQUEST") << wallets.dump();
+    }
+}
+
+TEST_F(BankServiceTest, GlobalWalletIsSharedAndCannotGoBelowZero)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    PlayAs(ann);
+    SServiceOutcome<BRResponseBankGlobalUpdate> raised;
+    BRMessageBankGlobalUpdate raise{nlohmann::json({{"pops", 30}}).get<JSONObject>()};
+    Bank()->UpdateGlobal(raise, Into(raised));
+    ASSERT_TRUE(Await(raised));
+    ASSERT_FALSE(raised.error.has_value());
+    EXPECT_EQ(nlohmann::json(raised.response.wallet.currencies)["pops"], 30);
+
+    SServiceOutcome<BRResponseBankGlobalUpdate> lowered;
+    BRMessageBankGlobalUpdate lower{nlohmann::json({{"pops", -31}}).get<JSONObject>()};
+    Bank()->UpdateGlobal(lower, Into(lowered));
+    ASSERT_TRUE(Await(lowered));
+    ASSERT_TRUE(lowered.error.has_value());
+    EXPECT_EQ(lowered.error->m_sTypeText, "ERR_BANK_INSUFFICIENT_FUNDS");
+
+    SServiceOutcome<BRResponseBankGlobalBalances> global;
+    BRMessageBankGlobalBalances ask;
+    Bank()->GetBalancesGlobal(ask, Into(global));
+    ASSERT_TRUE(Await(global));
+    EXPECT_EQ(nlohmann::json(global.response.wallet.currencies)["pops"], 30);
+    EXPECT_EQ(nlohmann::json::parse(services.Requests().back()["body"].get<std::string>())["data"], "{}");
+}
