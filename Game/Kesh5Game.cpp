@@ -446,6 +446,8 @@ bool CKesh5Game::LoadContent()
 
 void CKesh5Game::SubscribeObservers(CEventManager* events)
 {
+    CObserver<BRSKUSettingsAvailableEvent>::Subscribe(events);
+    CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(events);
     CObserver<CAdRewardEvent>::Subscribe(events);
     CObserver<CFrameworkAnalyticsEvent>::Subscribe(events);
     CObserver<CBankDataAvailable>::Subscribe(events);

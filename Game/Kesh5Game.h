@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Game/Events/BankDataAvailable.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
@@ -62,6 +63,8 @@ double get_profile_upload_interval();
 class CKesh5Game : public CApp,
                    public CStoreInterfaceDelegate,
                    public CAchievementScoreDelegate,
+                   public CObserver<BRSKUSettingsAvailableEvent>,
+                   public CObserver<BRSKUSettingsUpdatedEvent>,
                    public CObserver<CAdRewardEvent>,
                    public CObserver<CFrameworkAnalyticsEvent>,
                    public CObserver<CBankDataAvailable>,
@@ -251,6 +254,9 @@ protected:
     explicit CKesh5Game(std::unique_ptr<CAppServiceFactory> factory);
 
     // The application's reactions to its events come with the services that send them.
+    // Settings downloaded for the first time, and later ones.
+    void HandleEvent(BRSKUSettingsAvailableEvent* /*event*/) override { ProcessSKUSettings(false); }
+    void HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/) override { ProcessSKUSettings(true); }
     void HandleEvent(CAdRewardEvent* /*event*/) override {}
     // Sends the record after the first login; holds it until then.
     void HandleEvent(CFrameworkAnalyticsEvent* event) override;

@@ -11,6 +11,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/MarkOnlineCompleteEvent.h"
 #include "Game/GameSystemPointers.h"
@@ -65,15 +67,24 @@ void CKesh5Game::MarkUserOnline()
     SendMarkOnline(message);
 }
 
-void CKesh5Game::SendOnlineCheck(const BRMessageUserOnlineCheck& /*message*/)
+void CKesh5Game::SendOnlineCheck(const BRMessageUserOnlineCheck& message)
 {
-    // The user module's requests come with the online services; until then no mark is asked for.
-    LOG_WARNING("The online check cannot be sent: no user module");
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (!modules)
+        return;
+    BRMessageUserOnlineCheck request = message;
+    modules->User()->OnlineCheck(request, [this](const BRError* error, BRResponseUserOnlineCheck response)
+                                 { OnCheckOnlineCompleted(error, response); });
 }
 
-void CKesh5Game::SendMarkOnline(const BRMessageUserOnline& /*message*/)
+void CKesh5Game::SendMarkOnline(const BRMessageUserOnline& message)
 {
-    LOG_WARNING("The online mark cannot be sent: no user module");
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (!modules)
+        return;
+    BRMessageUserOnline request = message;
+    modules->User()->MarkOnline(request, [this](const BRError* error, BRResponseUserOnline response)
+                                { OnMarkOnlineCompleted(error, response); });
 }
 
 void CKesh5Game::OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response)

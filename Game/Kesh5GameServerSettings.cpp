@@ -184,6 +184,10 @@ template <class TStep> void RunSkuStep(const char* name, TStep&& step)
 
 const nlohmann::json& CKesh5Game::GetServerSettingsDocument() const
 {
+    // Downloaded settings win over the pack's.
+    const BRSKUSettings* downloaded = BRSKUSettings::GetInstance();
+    if (downloaded->HasCompleted() && downloaded->GetData().is_object() && !downloaded->GetData().empty())
+        return downloaded->GetData();
     static const nlohmann::json kEmpty = nlohmann::json::object();
     return m_pServerSettings ? *m_pServerSettings : kEmpty;
 }
@@ -617,11 +621,23 @@ void CKesh5Game::PollServerSettings(float frameTime)
         m_bServerSettingsArrived = false;
         ProcessSKUSettings(false);
     }
-    // 1. to 4. The download itself belongs to the online services; the countdown runs here.
+    BRSKUSettings* settings = BRSKUSettings::GetInstance();
+    // 1. Wanted until settings arrived, or while the settings ask for polling.
+    const bool want = !settings->HasCompleted() || m_bShouldPollServerSettings;
+    // 2. The countdown runs every frame.
     m_fServerSettingsPollTimer -= frameTime;
+    // 3. Due: a retry or download waits, or the countdown ran out.
+    const bool due = (!settings->IsDownloading() && ((settings->IsPendingRetry() && settings->GetRetryTimer() > 5) ||
+                                                     settings->IsPendingDownload())) ||
+                     m_fServerSettingsPollTimer <= 0.0f;
+    // 4. Not while screens that show the settings are open, nor without the network.
     const bool blocked = IsGameRelatedScreenOpen() || IsSKUBlockingScreenOpen();
-    if (m_bShouldPollServerSettings && m_fServerSettingsPollTimer <= 0.0f && !blocked && GetGoogleReachable() != 0)
+    // Settings that were never set up (no build ids to ask for) have nothing to poll.
+    if (want && due && !blocked && GetGoogleReachable() != 0 && !settings->GetBuildIDs().empty())
+    {
+        settings->Poll(settings->GetRetryCount() + 1);
         m_fServerSettingsPollTimer = static_cast<float>(m_iServerSettingsPollInterval);
+    }
     // 5. Content settings that waited for the screens.
     if (m_bGameSettingsPending && !blocked)
         ProcessGameSKUSettings(true);

@@ -300,3 +300,20 @@ TEST_F(Kesh5GameServerSettingsTest, TheMarkPeriodComesFromTheSettingsWithTheLong
         EXPECT_FLOAT_EQ(bare.GetMarkOnlineTimerFromSettings(), c.period) << c.document.dump();
     }
 }
+
+TEST_F(Kesh5GameServerSettingsTest, DownloadedSettingsAreAppliedWhenTheyArriveAndWhenTheyChange)
+{
+    StartAndApplyFallback();
+    CEventRecorder<CSKUSettingsProcessed> processedRecorder(*game->m_pEventManager);
+    CEventRecorder<CSKUFieldUpdatedEvent> fieldRecorder(*game->m_pEventManager);
+    game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Downloaded"}}})}}}});
+
+    // The first settings name no changed field; later ones do.
+    game->m_pEventManager->SendEvent(new BRSKUSettingsAvailableEvent());
+    EXPECT_EQ(processedRecorder.seen.size(), 2u);
+    EXPECT_TRUE(fieldRecorder.seen.empty());
+    game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Changed"}}})}}}});
+    game->m_pEventManager->SendEvent(new BRSKUSettingsUpdatedEvent());
+    ASSERT_EQ(fieldRecorder.seen.size(), 1u);
+    EXPECT_EQ(fieldRecorder.seen[0].m_sField, "Rooms");
+}

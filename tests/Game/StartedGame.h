@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
@@ -93,6 +94,7 @@ protected:
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();
         BRManager::ResetForTests();
+        BRSKUSettings::ResetForTests();
         REZodedudad::DestroyInstance();
         CRenderManager::DestroySingleton();
         CRenderQueue::DestroySingleton();
