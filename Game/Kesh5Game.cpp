@@ -1,5 +1,6 @@
 #include "Game/Kesh5Game.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -78,6 +79,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileTowerNames.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Spectate/URI.h"
+#include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -100,6 +103,22 @@ constexpr int64_t kReminderAfterTwoDays = 172800;       // seconds
 constexpr int64_t kReminderAfterAWeek = 604800;         // seconds
 constexpr int kNotificationGroupEnergy = 1;
 constexpr int kNotificationGroupReminder = 2;
+// Match ids are short; a link carrying more than this is not one of ours.
+constexpr size_t kMaxLinkMatchIdLength = 64;
+
+// A match id from a link: letters, digits, "-", "_", and "/" between the segments of a web link.
+bool IsAcceptableLinkMatchId(const std::string& id)
+{
+    if (id.empty() || id.size() > kMaxLinkMatchIdLength)
+        return false;
+    for (const char c : id)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '-' && c != '_' && c != '/')
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 double get_profile_upload_interval()
@@ -403,6 +422,11 @@ bool CKesh5Game::LoadContent()
     if (m_pPrivateGameManager && m_pSocialInterface)
         (*m_pPrivateGameManager)[PRIVATE_GAME_FACEBOOK] = m_pSocialInterface;
 
+    // 39. The server settings: the pack's fallback document arrives as the first settings, which
+    // the first frame applies as it would apply settings that have just been downloaded.
+    m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
+    m_bServerSettingsArrived = LoadFallbackServerSettings();
+
     // 42. A client on other data than it shipped with is reported once.
     if (computedHash != expectedHash)
     {
@@ -434,6 +458,8 @@ bool CKesh5Game::LoadContent()
 
 void CKesh5Game::SubscribeObservers(CEventManager* events)
 {
+    CObserver<BRSKUSettingsAvailableEvent>::Subscribe(events);
+    CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(events);
     CObserver<CAdRewardEvent>::Subscribe(events);
     CObserver<CFrameworkAnalyticsEvent>::Subscribe(events);
     CObserver<CBankDataAvailable>::Subscribe(events);
@@ -637,13 +663,6 @@ void CKesh5Game::ResetNetworkPointers()
         m_pGamePointers->m_pDisconnectHelper = m_pSavedDisconnectHelper;
 }
 
-void CKesh5Game::ClearNotifications()
-{
-    if (m_pTransitionHelper)
-        m_pTransitionHelper->ClearGroup(m_iNotificationGroup);
-    m_iNotificationGroup = -1;
-}
-
 void CKesh5Game::ReleaseServices()
 {
     // The render thread reads the screens and textures the game releases, so it stops first.
@@ -713,4 +732,54 @@ void CKesh5Game::TearDownGame()
 
     // 6. This thread leaves its slot.
     CCore::UnsetThreadID();
+}
+
+bool CKesh5Game::HandleURI(const std::string& uri)
+{
+    // 1. The parts of the link.
+    const URI link(uri);
+    const std::vector<std::string> segments = link.GetPathSegments();
+    std::string action;
+    std::string argument;
+
+    // 2. The game's own scheme: the action is the host.
+    if (link.GetScheme() == "lumo")
+    {
+        action = link.GetHost();
+        if (!segments.empty())
+            argument = segments.front();
+    }
+    // 3. The web form: the host is ignored, the rest of the path is the argument.
+    else if (link.GetScheme() == "http" || link.GetScheme() == "https")
+    {
+        if (!segments.empty())
+            action = segments.front();
+        for (size_t i = 1; i < segments.size(); ++i)
+            argument += (i > 1 ? "/" : "") + segments[i];
+    }
+
+    // 4. Only a watch link with a match id acts; anything else is logged and left alone.
+    if (action != "watch" || argument.empty())
+    {
+        LOG_WARNING("Ignoring a link that is not a watch link: %s", uri.c_str());
+        return false;
+    }
+    // 5. The id comes from outside the game, so it is checked before anything sees it.
+    if (!IsAcceptableLinkMatchId(argument))
+    {
+        LOG_ERROR("Ignoring a watch link with a malformed match id: %s", uri.c_str());
+        return false;
+    }
+    WatchMatchByID(argument, "DeepLink");
+    return true;
+}
+
+void CKesh5Game::WatchMatchByID(std::string matchId, std::string source)
+{
+    if (!m_pEventManager)
+    {
+        LOG_ERROR("No event manager to ask for match %s", matchId.c_str());
+        return;
+    }
+    m_pEventManager->QueueEvent(new CWatchMatchEvent(StringHelper::ToUpper(matchId), std::move(source)));
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreDelegate.h"
 #include "Framework/NewFramework/AdServer/AdRewardEvent.h"
@@ -12,6 +16,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Game/Events/BankDataAvailable.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
@@ -20,9 +25,15 @@
 #include "Game/QueuedProductInfo.h"
 
 class BRMassUserLookup;
+struct BRError;
+struct BRMessageUserOnline;
+struct BRMessageUserOnlineCheck;
+struct BRResponseUserOnline;
+struct BRResponseUserOnlineCheck;
 class C_AdHandler;
 class C_AdManager;
 class CAssetBag;
+class CBasePositionableObject;
 class CDisconnectHelper;
 class CEventManager;
 class CEveryplayInterface;
@@ -32,7 +43,16 @@ class CLegacyNetworkQueue;
 class CMatchmakingManager;
 class CPlayerProfileV1;
 class CProfileTowerNames;
+class REZodedudadData;
 class CTransitionHelper;
+
+// A banner shown above every screen for a time.
+struct SNotificationInfo
+{
+    int32_t id = 0;        // given by QueueNotification
+    float duration = 0.0f; // seconds, both 0.3 s slides included
+    CBasePositionableObject* content = nullptr;
+};
 
 // The period, in seconds, at which the player profile is uploaded to cloud storage.
 double get_profile_upload_interval();
@@ -43,6 +63,8 @@ double get_profile_upload_interval();
 class CKesh5Game : public CApp,
                    public CStoreInterfaceDelegate,
                    public CAchievementScoreDelegate,
+                   public CObserver<BRSKUSettingsAvailableEvent>,
+                   public CObserver<BRSKUSettingsUpdatedEvent>,
                    public CObserver<CAdRewardEvent>,
                    public CObserver<CFrameworkAnalyticsEvent>,
                    public CObserver<CBankDataAvailable>,
@@ -101,8 +123,123 @@ public:
     void SetNetworkPointers(CMatchmakingManager* matchmaking, CLegacyNetworkQueue* queue, CDisconnectHelper* helper);
     void ResetNetworkPointers();
 
+    // --- Application events ---
+    // The first login completed: analytics records held until now go out.
+    void HandleLoginCompleted();
+    void DidReceiveMemoryWarning() override;
+    void ScreenResized() override;
+    // How many analytics records wait for the first login at most.
+    static constexpr size_t kMaxHeldAnalytics = 256;
+    size_t GetHeldAnalyticsCount() const { return m_heldAnalytics.size(); }
+
+    // --- The frame ---
+    // The steps of the frame, in the order they run.
+    enum class EFrameHook
+    {
+        BackKey,
+        TowerFactoryCheck,
+        EngineFrame,
+        Transitions,
+        SteamCallbacks,
+        ServerSettingsPoll,
+        OnlineServices,
+        Music,
+        EventQueue,
+        EnergyRecharge,
+        OnlineMark,
+        Notifications,
+        OnceASecond,
+        MatchMessages,
+    };
+    static const std::vector<EFrameHook>& GetFrameHookOrder();
+    // Runs every step of the frame in order.
+    void DrawView() override;
+    // Adds the energy that whole recharge periods earned since the stored time, up to the cap.
+    void RechargeEnergy();
+
+    // --- Online presence ---
+    // Asks whether another session holds the account's mark; the reply may mark this one.
+    void CheckAndMarkUserOnline();
+    // Marks this session online with the current game state.
+    void MarkUserOnline();
+    void OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response);
+    void OnMarkOnlineCompleted(const BRError* error, const BRResponseUserOnline& response);
+    // The mark countdown of the frame: a check when it runs out, unless marking is stopped.
+    void ProcessOnlineMark(float frameTime);
+    // How long a mark lasts, in milliseconds, from the settings.
+    uint64_t GetMarkDurationFromSettings() const;
+
+    // --- Notification banners ---
+    // Queues a banner (at the front or the back) under a new id, which it answers. The
+    // application owns the content node from now on.
+    int QueueNotification(SNotificationInfo info, bool atFront);
+    // Drops every queued banner with the id, with its content; a banner on screen stays.
+    void RemoveNotification(int id);
+    // Starts the next queued banner when none shows.
+    void ProcessNotifications(const SGameTime& time);
+    // Draws the banner on screen, above everything else.
+    void DrawNotifications();
     // Empties the notification queue and drops the banner's tween group and the banner.
     void ClearNotifications();
+    CBasePositionableObject* GetNotificationBanner() const { return m_pNotificationBanner; }
+    size_t GetQueuedNotificationCount() const { return m_vNotifications.size(); }
+
+    // --- Purchases (the store's delegate) ---
+    void RequestProductDataComplete() override;
+    // Queues a paid purchase and writes the queue's file.
+    void ProductPurchased(std::string productId) override;
+    void TransactionFailed(const STransactionFailure& failure) override;
+    void TransactionCanceled(std::string productId) override;
+    void RestoreFailed() override;
+    // Grants every queued purchase that can be granted now: bought by the signed-in player (or
+    // by nobody signed in) and of a product the game knows how to grant. The others stay queued.
+    void ProcessQueuedPurchases();
+    // Grants one product: its currencies, then its own content.
+    void ProvidePurchaseContent(const std::string& productId);
+    // The fixed energy and medallions of a product, and what granting it gives now.
+    uint64_t GetDefaultEnergyIncreaseForPurchase(const std::string& productId) const;
+    uint64_t GetDefaultMedallionsIncreaseForPurchase(const std::string& productId) const;
+    uint64_t GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const;
+    uint64_t GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const;
+    // Unlocks the decal of a decal product; whether it was unlocked before (false for any other id).
+    bool SetDecalProductPurchased(const std::string& productId);
+
+    // --- Server settings ---
+    // The settings document the game reads: the server's once downloaded, until then the
+    // fallback document of the content pack.
+    const nlohmann::json& GetServerSettingsDocument() const;
+    void SetServerSettingsDocument(const nlohmann::json& document);
+    // Reads the content pack's fallback settings document; false (logged) when it is missing or
+    // broken, and the document is then left as it was.
+    bool LoadFallbackServerSettings();
+    // Hands every block of the settings to its owner, in a fixed order; `notify` is false for the
+    // first settings and true for an update. A broken block is logged and the others still apply.
+    void ProcessSKUSettings(bool notify);
+    // The content half: special events, rule sets, rooms, battle cards and the version gate.
+    void ProcessGameSKUSettings(bool notify);
+    // The frame's polling step, and the content settings once the screens that show them closed.
+    void PollServerSettings(float frameTime);
+    // Whether a screen is open whose lists must not change under it.
+    bool IsGameRelatedScreenOpen() const;
+    // Whether a screen is open that the content settings must wait for.
+    bool IsSKUBlockingScreenOpen() const;
+    // Starts real-time networking and matchmaking, once.
+    void InitRealtimeMultiplayer(bool useMultiProtocol, bool useLegacyNetworking,
+                                 const CApp::SRealtimeNetworkSettings& settings);
+    // Opens a fresh main menu through the transition screen; false while a main menu is still
+    // starting up, or when the screens are not available (logged).
+    virtual bool RestartMenu();
+    // Rebuilds the news panels and tells their observers.
+    void UpdateEventsPanel();
+    // The renewal period of the online mark, from the settings.
+    float GetMarkOnlineTimerFromSettings() const;
+
+    // --- Deep links ---
+    // Queues a watch request for a "lumo://watch/<id>" link or its web form; false (logged) for
+    // any other link or a match id that is empty or holds unexpected characters.
+    bool HandleURI(const std::string& uri) override;
+    // Queues a request to watch the match (its id upper-cased) for the replay screens.
+    void WatchMatchByID(std::string matchId, std::string source);
 
     CGameSystemPointers* GetGamePointers() const { return m_pGamePointers; }
     // Subscribes every observer base to the manager (null: unsubscribes them).
@@ -117,17 +254,44 @@ protected:
     explicit CKesh5Game(std::unique_ptr<CAppServiceFactory> factory);
 
     // The application's reactions to its events come with the services that send them.
+    // Settings downloaded for the first time, and later ones.
+    void HandleEvent(BRSKUSettingsAvailableEvent* /*event*/) override { ProcessSKUSettings(false); }
+    void HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/) override { ProcessSKUSettings(true); }
     void HandleEvent(CAdRewardEvent* /*event*/) override {}
-    void HandleEvent(CFrameworkAnalyticsEvent* /*event*/) override {}
+    // Sends the record after the first login; holds it until then.
+    void HandleEvent(CFrameworkAnalyticsEvent* event) override;
     void HandleEvent(CBankDataAvailable* /*event*/) override {}
-    void HandleEvent(CInitialProfileLoadEvent* /*event*/) override {}
-    void HandleEvent(CEvent_ReachabilityChanged_iOSOnly* /*event*/) override {}
-    void HandleEvent(CEvent_ScreenChange* /*event*/) override {}
+    // The first profile load rebuilds the news panels.
+    void HandleEvent(CInitialProfileLoadEvent* event) override;
+    // Tells analytics, and fetches the server time once the network is back.
+    void HandleEvent(CEvent_ReachabilityChanged_iOSOnly* event) override;
+    // Keeps the game state and, when the settings ask for it, marks it at once.
+    void HandleEvent(CEvent_ScreenChange* event) override;
     void HandleEvent(CInviteToPrivateGameEvent* /*event*/) override {}
-    void HandleEvent(CTransitionHelperEvent_TransitionEnded* /*event*/) override {}
-    void HandleEvent(CQueueNotificationEvent* /*event*/) override {}
+    // The banner's group ended: the banner goes.
+    void HandleEvent(CTransitionHelperEvent_TransitionEnded* event) override;
+    // Queues the banner at the back.
+    void HandleEvent(CQueueNotificationEvent* event) override;
 
-private:
+protected:
+    // The online id of the signed-in player; empty when nobody is signed in.
+    std::string GetSignedInUserId() const;
+    // Records the outcome of a store transaction.
+    void AddCompletedPurchase(const std::string& productId, bool success, const std::string& text);
+    // Rewrites "purchase.queue" with the whole queue; false (logged) when it cannot be written.
+    bool WriteQueuedPurchases();
+    // Whether the record can be granted now (see ProcessQueuedPurchases).
+    bool CanGrantPurchase(const QueuedProductInfo& record) const;
+
+    // One step of the frame.
+    virtual void RunFrameHook(EFrameHook hook);
+    // Hand the presence requests to the online services' user module.
+    virtual void SendOnlineCheck(const BRMessageUserOnlineCheck& message);
+    virtual void SendMarkOnline(const BRMessageUserOnline& message);
+
+    // Deletes the banner on screen with its content.
+    void EndNotificationBanner();
+
     // The energy notice (while energy is below its cap) and the two reminders.
     void PostBackgroundNotifications(const CPlayerProfileV1& profile);
     // Reports a failed start once and leaves the application without services.
@@ -147,7 +311,7 @@ private:
     bool m_bUpdateGameStateOnChange = false;
     bool m_bCheckFriendOnline = false;
     bool m_bGameSettingsPending = false;
-    int m_iFriendListRefresh = 0;
+    int m_iFriendListRefresh = kDefaultFriendListRefresh;
     std::string m_sOnlineStatus = "menu";
     int m_iServerSettingsPollInterval = 10;
     bool m_bShouldPollServerSettings = false;
@@ -156,12 +320,34 @@ private:
     bool m_bRealtimeNetworkPending = true;
     bool m_bLoggedIn = false;
     bool m_bPushNoteRegistration = false;
+    // Friends' online state is refreshed this often (seconds) unless the settings say otherwise.
+    static constexpr int kDefaultFriendListRefresh = 60;
+    // The settings document (see GetServerSettingsDocument), and its "settings" object as the
+    // rule-set list keeps reading it between passes.
+    std::unique_ptr<nlohmann::json> m_pServerSettings;
+    // Settings arrived and wait for the next frame's first pass.
+    bool m_bServerSettingsArrived = false;
+    std::unique_ptr<std::map<std::string, nlohmann::json, std::less<>>> m_pSettingsObject;
     // The match networking services that StoreNetworkPointers keeps.
     CMatchmakingManager* m_pSavedMatchmakingManager = nullptr;
     CLegacyNetworkQueue* m_pSavedNetworkQueue = nullptr;
     CDisconnectHelper* m_pSavedDisconnectHelper = nullptr;
     CTransitionHelper* m_pTransitionHelper = nullptr; // owned
+    // The banners waiting to show, front first, and the one on screen (owned, null when none).
+    std::vector<SNotificationInfo> m_vNotifications;
+    int m_iNextNotificationId = 0;
+    CBasePositionableObject* m_pNotificationBanner = nullptr;
     int m_iNotificationGroup = -1;
+    // Analytics records that wait for the first login, oldest first.
+    struct SHeldAnalytics
+    {
+        std::unique_ptr<REZodedudadData> data;
+        bool checkpoint = false;
+    };
+    std::deque<SHeldAnalytics> m_heldAnalytics;
+    bool m_bHeldAnalyticsOverflowLogged = false;
+    int m_iTowerFactoryCheckCountdown = 0;
+    float m_fOnceASecondSeconds = 0.0f;
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;

@@ -37,6 +37,20 @@ public:
     CRoomDataList(const CRoomDataList&) = delete;
     CRoomDataList& operator=(const CRoomDataList&) = delete;
 
+    // Adds the rooms that live special events open; none exist yet.
+    void AddFromEvents() {}
+    // Opens or closes the limited-time rooms; none exist yet.
+    void ProcessLimitedTimeRooms(CGameSystemPointers* /*pointers*/) {}
+
+    // "roomSettings": the matchmaking-population values.
+    int m_iActivePlayerPrecision = 1;
+    int m_iActivePlayerMin = 0;
+    int m_iActivePlayerMinLowerRange = 0;
+    int m_iActivePlayerMinUpperRange = 0;
+    float m_fActivePlayerMult = 1.0f;
+    std::string m_sNewPlayerRoom;
+    std::string m_sNewCardPlayerRoom;
+
 protected:
     RoomInfo* Create(const JSONObject& object, unsigned int index) override;
 };

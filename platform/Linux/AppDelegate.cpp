@@ -47,16 +47,19 @@ void AppDelegate::HandleGetURLEvent(const std::string& url)
 {
     // 1. The scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
     const size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
-        return;
-    for (size_t i = 1; i < colon; ++i)
+    bool wellFormed = colon != std::string::npos && colon != 0 && std::isalpha(static_cast<unsigned char>(url[0]));
+    for (size_t i = 1; wellFormed && i < colon; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
-            return;
+        wellFormed = std::isalnum(c) || c == '+' || c == '-' || c == '.';
     }
-    // 2. Only the game's own scheme, as written.
-    if (url.compare(0, colon, "lumo") != 0 || !m_pApp)
+    // 2. Only the game's own scheme, as written; a link given on the command line may be anything.
+    if (!wellFormed || url.compare(0, colon, "lumo") != 0)
+    {
+        LOG_WARNING("Ignoring a link that is not one of the game's: %s", url.c_str());
+        return;
+    }
+    if (!m_pApp)
         return;
     LOG_WARNING("Handling Lumo URL: %s", url.c_str());
     m_pApp->HandleURI(url);

@@ -10,9 +10,9 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "platform/Linux/AppDelegate.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Kesh5Game.h"
-#include "platform/Linux/AppDelegate.h"
 #include "platform/Linux/NSGLView.h"
 
 int ParseShortVersion(const std::string& shortVersion)
@@ -33,6 +33,19 @@ int ParseShortVersion(const std::string& shortVersion)
         start = end + 1;
     }
     return number;
+}
+
+size_t HandleLaunchLinks(AppDelegate& appDelegate, const std::vector<std::string>& arguments)
+{
+    size_t handed = 0;
+    for (const std::string& argument : arguments)
+    {
+        if (argument.find("://") == std::string::npos)
+            continue;
+        appDelegate.HandleGetURLEvent(argument);
+        ++handed;
+    }
+    return handed;
 }
 
 bool FindConnectLobby(const std::vector<std::string>& arguments, int64_t& lobbyId)

@@ -19,6 +19,10 @@ int ParseShortVersion(const std::string& shortVersion);
 // decimal number); false when there is none.
 bool FindConnectLobby(const std::vector<std::string>& arguments, int64_t& lobbyId);
 
+// Hands every argument that looks like a link ("scheme://...") to the delegate, in order, as a
+// desktop opens a link with the program by passing it on the command line. How many it handed on.
+size_t HandleLaunchLinks(AppDelegate& appDelegate, const std::vector<std::string>& arguments);
+
 // Creates the game's application object with the build's version, identifier and platform word,
 // fixes the view's scales and fills the display globals.
 CApp* CreateApp(NSGLView* view);

@@ -91,12 +91,7 @@ int main(int argc, char** argv)
                                                });
         if (started)
         {
-            // A desktop opens links with the program by passing them as arguments.
-            for (const std::string& argument : arguments)
-            {
-                if (argument.find("://") != std::string::npos)
-                    appDelegate.HandleGetURLEvent(argument);
-            }
+            HandleLaunchLinks(appDelegate, arguments);
             view.PrepareOpenGL();
             view.Run();
         }

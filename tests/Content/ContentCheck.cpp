@@ -53,7 +53,9 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Rounds/Round.h"
+#include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "Game/Settings/GameSettings.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/QuibFactory.h"
@@ -127,6 +129,7 @@ const std::vector<std::string>& CContentCheck::Run()
     CheckSoundTables();
     CheckCacheLists();
     CheckDefinitions();
+    CheckServerSettings();
     CheckArchive();
     CheckDigest();
     return m_problems;
@@ -802,6 +805,81 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             bag.m_pTowerManager = nullptr;
         }
     }
+}
+
+// --- Server settings ---
+
+void CContentCheck::CheckServerSettings()
+{
+    const std::string file = "Assets/JSON/ServerSettings/DefaultSettings.json";
+    std::string text;
+    if (!ReadText(file, text))
+        return;
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+    {
+        Problem(file, "is not a JSON object");
+        return;
+    }
+    const auto object = [&](const nlohmann::json& parent, const std::string& key) -> const nlohmann::json*
+    {
+        const auto found = parent.find(key);
+        if (found == parent.end() || !found->is_object())
+        {
+            Problem(file, "has no object \"" + key + "\"");
+            return nullptr;
+        }
+        return &*found;
+    };
+
+    // 1. Every block.
+    const nlohmann::json* settings = object(document, "settings");
+    object(document, "analytics_settings");
+    object(document, "versions");
+    if (!settings)
+        return;
+    for (const char* block : {"SKU_polling", "always_online", "profile", "shop_settings", "leaderboard_settings",
+                              "guildSettings", "ladderSettings", "roomSettings", "network", "matchmaking",
+                              "private_matches", "DailySpinner", "replay_settings", "game_settings", "powers_settings",
+                              "bank_settings", "gifting_settings", "tournament_settings"})
+        object(*settings, block);
+
+    // 2. The transport this platform uses, and a rewrite of relay addresses that changes nothing.
+    if (const nlohmann::json* network = object(*settings, "network"))
+    {
+        if (network->value("use_legacy_networking", true) || !network->value("use_ravoduz_protocol", false))
+            Problem(file, "\"network\" must use the connection manager and the RAVoduz protocol");
+        if (network->value("ipv4_rewrite_pattern", std::string()) != "{}.{}.{}.{}")
+            Problem(file, "\"network\".\"ipv4_rewrite_pattern\" must give the address back unchanged");
+    }
+    // 3. Nothing is sent anywhere unless the build names a collector.
+    const auto analytics = document.find("analytics_settings");
+    if (analytics != document.end() && analytics->is_object() && analytics->contains("url"))
+        Problem(file, "\"analytics_settings\" must not name a collector address");
+    // 4. The award bands of every banded leaderboard.
+    if (const nlohmann::json* leaderboards = object(*settings, "leaderboard_settings"))
+    {
+        if (const nlohmann::json* banding = object(*leaderboards, "leaderboard_banding"))
+        {
+            for (const char* list : {"friends", "local", "global", "ladder_rating", "guild_overall", "guild_standard",
+                                     "guild_card", "guild_club"})
+            {
+                const auto found = banding->find(list);
+                if (found == banding->end() || !found->is_array() || found->empty())
+                    Problem(file, std::string("has no award bands for \"") + list + "\"");
+            }
+        }
+    }
+
+    // 5. The blocks whose readers exist read without complaint.
+    Logged(file,
+           [&]
+           {
+               NProfile::SSettings::ReadFromSKU((*settings)["profile"], nullptr);
+               Game::Settings::ReadFromSKU((*settings)["game_settings"].get<JSONObject>(), nullptr);
+           });
+    NProfile::SSettings::ResetToDefaults();
+    Game::Settings::ResetForTests();
 }
 
 void CContentCheck::CheckGameModes(CGameSystemPointers& bag)

@@ -67,6 +67,10 @@ public:
     // halves through the game's map with nothing logged, and every spawn node and the send path
     // of each half reach an exit.
     void CheckMaps(CGameSystemPointers& bag);
+    // The fallback server settings hold every block the game and later subsystems read, with the
+    // network and analytics values this platform relies on, and the blocks whose readers exist
+    // read with nothing logged.
+    void CheckServerSettings();
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();

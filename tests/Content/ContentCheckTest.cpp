@@ -2,6 +2,7 @@
 // broken on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -331,3 +334,26 @@ const SBrokenPack kBrokenPacks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),
                          [](const ::testing::TestParamInfo<SBrokenPack>& info) { return info.param.name; });
+
+TEST_F(ContentCheckTest, FallbackServerSettingsMissingABlockOrNamingACollectorAreReported)
+{
+    const fs::path root = CopyOfShippedPack();
+    const fs::path file = root / "Assets/JSON/ServerSettings/DefaultSettings.json";
+    nlohmann::json document = nlohmann::json::parse(ReadBytes(file));
+    document["settings"].erase("network");
+    document["settings"]["leaderboard_settings"]["leaderboard_banding"].erase("global");
+    document["analytics_settings"]["url"] = "https://collector.invalid";
+    WriteBytes(file, document.dump());
+
+    CContentCheck check(root.string(), CContentCheck::BuildSettings());
+    check.CheckServerSettings();
+    const std::string prefix = "Assets/JSON/ServerSettings/DefaultSettings.json: ";
+    const std::vector<std::string> expected = {
+        prefix + "has no object \"network\"",
+        prefix + "\"analytics_settings\" must not name a collector address",
+        prefix + "has no award bands for \"global\"",
+    };
+    for (const std::string& problem : expected)
+        EXPECT_NE(std::find(check.Problems().begin(), check.Problems().end(), problem), check.Problems().end())
+            << problem << Joined(check.Problems());
+}

@@ -55,6 +55,12 @@ public:
     void Setup(const std::string& baseUrl, const std::string& sourceGame, const std::string& skuAddVal);
     // Sets the path segment of server 0 or 1; other values are ignored.
     void AddDestination(const std::string& path, AnalyticsEventGroups::Server server);
+    // The collector's base address for both destinations (empty: nothing is posted).
+    void SetBaseUrl(const std::string& baseUrl) { m_sBaseUrl = baseUrl; }
+    const std::string& GetBaseUrl() const { return m_sBaseUrl; }
+    // Whether events are taken at all; the server's sampling of devices switches it.
+    void SetAccepting(bool accepting) { m_bAccepting = accepting; }
+    bool IsAccepting() const { return m_bAccepting; }
 
     // --- IHttpCallback ---
     void HttpComplete(const SHttpRequest& request) override;

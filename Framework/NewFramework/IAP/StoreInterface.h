@@ -7,10 +7,25 @@
 class CApp;
 class CStoreInterfaceDelegate;
 
-// The in-app store.
+// What the store knows of one product.
+struct SProductInfo
+{
+    std::string m_sProductId;
+    std::string m_sSecondId; // another id the platform knows the product by; may be empty
+    std::string m_sTitle;
+    std::string m_sPrice; // as the store shows it
+    bool m_bConsumable = false;
+};
+
+// The in-app store. This platform sells nothing through it: it has no products, is never ready,
+// and restores nothing; the game reads that as "nothing can be bought here".
 class CStoreInterface
 {
 public:
+    // The store's states: 0 to 2 before it is ready, then ready offline or ready online.
+    static constexpr int kAvailabilityReadyOffline = 3;
+    static constexpr int kAvailabilityReadyOnline = 4;
+
     CStoreInterface() = default;
     virtual ~CStoreInterface() = default;
     CStoreInterface(const CStoreInterface&) = delete;
@@ -29,6 +44,13 @@ public:
     const std::vector<CStoreInterfaceDelegate*>& GetDelegates() const { return m_delegates; }
     // Starts the store; this platform has none to start.
     virtual void Init(const std::string& /*settings*/) {}
+
+    // The product whose id or second id is `id`, or null.
+    virtual const SProductInfo* GetProductInfo(const std::string& /*id*/) const { return nullptr; }
+    // 0, 1 or 2 before the store is ready, then kAvailabilityReadyOffline or kAvailabilityReadyOnline.
+    virtual int IAPAvailability() const { return 0; }
+    // Asks the platform to report earlier purchases again, each as ProductPurchased.
+    virtual void RestorePurchases() {}
 
 private:
     std::vector<CStoreInterfaceDelegate*> m_delegates;

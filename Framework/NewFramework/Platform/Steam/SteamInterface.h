@@ -78,3 +78,5 @@ private:
 
 // Shuts the client library down; only called while the client runs.
 inline void SteamAPI_Shutdown() {}
+// Runs the client library's pending callbacks; only called while the client runs.
+inline void SteamAPI_RunCallbacks() {}

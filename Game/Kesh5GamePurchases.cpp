@@ -1,0 +1,271 @@
+// The application object as the store's delegate: paid purchases are queued in a file that
+// survives a restart, and granted when a screen asks for the queue to be processed.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Data/Kesh5ProductList.h"
+#include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/MedallionsUpdated.h"
+#include "Game/Events/QueuedPurchasesCompleted.h"
+#include "Game/Events/QueuedPurchasesUpdated.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+
+namespace
+{
+// The fixed amounts of the currency packs.
+struct SPurchaseCurrency
+{
+    const char* productId;
+    uint64_t energy;
+    uint64_t medallions;
+};
+constexpr SPurchaseCurrency kPurchaseCurrencyPacks[] = {
+    {"keshvornix_smallenergy", 20, 0},
+    {"keshvornix_largeenergy", 50, 0},
+    {"keshvornix_tastyenergy", 100, 0},
+    {"keshvornix_powerfulenergy", 500, 0},
+    {"keshvornix_handfulmedallions", 0, 200},
+    {"keshvornix_bagmedallions", 0, 600},
+    {"keshvornix_bagmedallions_sale", 0, 600},
+    {"keshvornix_chestmedallions", 0, 3500},
+    {"keshvornix_chestmedallions_sale", 0, 3500},
+    {"keshvornix_vaultmedallions", 0, 12500},
+    {"keshvornix_mountainmedallions", 0, 50000},
+};
+
+const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
+{
+    for (const SPurchaseCurrency& pack : kPurchaseCurrencyPacks)
+    {
+        if (productId == pack.productId)
+            return &pack;
+    }
+    return nullptr;
+}
+} // namespace
+
+std::string CKesh5Game::GetSignedInUserId() const
+{
+    BRSession* session = BRManager::GetManager()->GetSessionModule();
+    return session ? session->GetUserDetails().brapiID : std::string();
+}
+
+void CKesh5Game::AddCompletedPurchase(const std::string& productId, bool success, const std::string& text)
+{
+    if (success)
+        LOG_WARNING("Purchase of %s completed", productId.c_str());
+    else
+        LOG_ERROR("Purchase of %s failed: %s", productId.c_str(), text.c_str());
+}
+
+bool CKesh5Game::WriteQueuedPurchases()
+{
+    if (!m_pFileIO)
+        return false;
+    std::unique_ptr<IFile> file =
+        m_pFileIO->OpenFile(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy, eFileOpenMode_Write);
+    if (!file || !encrypt_and_serialize(m_vQueuedPurchases, file.get()))
+    {
+        LOG_ERROR("Could not write %s; the queued purchases live in memory only", c_QueuedPurchasesFile);
+        return false;
+    }
+    file->Close(IFile::eWriteSync_Force);
+    return true;
+}
+
+void CKesh5Game::RequestProductDataComplete()
+{
+    if (!m_pStoreInterface || m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
+        return;
+    m_bProductDataReady = true;
+    m_pStoreInterface->RestorePurchases();
+}
+
+void CKesh5Game::ProductPurchased(std::string productId)
+{
+    // 1. The store's record. A purchase it cannot describe is still paid for, so it is queued
+    // all the same and granted from the game's own product table.
+    const SProductInfo* info = m_pStoreInterface ? m_pStoreInterface->GetProductInfo(productId) : nullptr;
+    const SKesh5Product* product = FindProductByPlatformID(productId);
+    if (!info)
+        LOG_ERROR("no product info found for id %s; it is queued and granted from the game's own table",
+                  productId.c_str());
+    const bool consumable = info ? info->m_bConsumable : product && product->consumable;
+
+    // 2. A non-consumable waits in the queue once.
+    const auto queued = std::find_if(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
+                                     [&](const QueuedProductInfo& record) { return record.m_sProductId == productId; });
+    if (!consumable && queued != m_vQueuedPurchases.end())
+    {
+        AddCompletedPurchase(productId, false,
+                             StringHelper::Format("product '%s' has already been purchased and waiting in the queue",
+                                                  productId.c_str()));
+        return;
+    }
+
+    // 3. A purchase made now, not one restored.
+    if (!m_bProductDataReady)
+        AddCompletedPurchase(productId, true, "");
+
+    // 4. Into the queue and its file.
+    m_vQueuedPurchases.push_back({productId, GetSignedInUserId()});
+    WriteQueuedPurchases();
+}
+
+void CKesh5Game::TransactionFailed(const STransactionFailure& failure)
+{
+    AddCompletedPurchase(failure.m_sProductId, false, failure.m_sMessage);
+}
+
+void CKesh5Game::TransactionCanceled(std::string productId)
+{
+    AddCompletedPurchase("unknown", false, StringHelper::Format("transaction canceled: %s", productId.c_str()));
+}
+
+void CKesh5Game::RestoreFailed()
+{
+    m_bProductDataReady = false;
+}
+
+bool CKesh5Game::CanGrantPurchase(const QueuedProductInfo& record) const
+{
+    // A purchase made by another account waits until that account signs in again.
+    if (!record.m_sBuyer.empty() && record.m_sBuyer != GetSignedInUserId())
+        return false;
+    return FindPurchaseCurrencyPack(record.m_sProductId) != nullptr || FindDecalProduct(record.m_sProductId) != nullptr;
+}
+
+void CKesh5Game::ProcessQueuedPurchases()
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    // Only records that can be granted now count: the others stay queued, untouched, for a later
+    // pass (their buyer signs in, or the game learns to grant them).
+    const bool anyGrantable = std::any_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
+                                          [this](const QueuedProductInfo& record) { return CanGrantPurchase(record); });
+    if (!anyGrantable)
+        return;
+    const auto send = [this](IEvent* event)
+    {
+        if (m_pEventManager)
+            m_pEventManager->SendEvent(event);
+        else
+            delete event;
+    };
+
+    // 1. Restored non-consumables are counted again as they are granted.
+    if (m_bProductDataReady)
+        profile->SpendNonConsumableInCents = 0;
+
+    // 2. Each record in order; the ones that cannot be granted are kept.
+    std::vector<QueuedProductInfo> kept;
+    for (const QueuedProductInfo& record : m_vQueuedPurchases)
+    {
+        if (!CanGrantPurchase(record))
+        {
+            kept.push_back(record);
+            continue;
+        }
+        ProvidePurchaseContent(record.m_sProductId);
+        send(new CQueuedPurchasesUpdated());
+    }
+
+    // 3. The new totals.
+    send(new CEnergyUpdated(profile->m_uEnergy));
+    send(new CMedallionsUpdated(profile->Medallions));
+
+    // 4. Enough spent turns ads off.
+    if (profile->SpendConsumableInCents + profile->SpendNonConsumableInCents >= 299)
+        profile->ShowAds = false;
+
+    // 5. Done.
+    send(new CQueuedPurchasesCompleted());
+
+    // 6. The profile goes up soon.
+    profile->SetUploadMethod(eUpload_Buffered);
+    profile->Save(m_pFileIO, {});
+
+    // 7. The queue holds only what is still to grant; its file goes with the last record.
+    m_bProductDataReady = false;
+    m_vQueuedPurchases = std::move(kept);
+    if (m_vQueuedPurchases.empty())
+    {
+        if (m_pFileIO)
+            m_pFileIO->FileDelete(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy);
+    }
+    else
+    {
+        WriteQueuedPurchases();
+    }
+}
+
+void CKesh5Game::ProvidePurchaseContent(const std::string& productId)
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+
+    // 1. Currencies.
+    profile->m_uEnergy += GetCalculatedEnergyIncreaseForPurchase(productId);
+    profile->Medallions += GetCalculatedMedallionsIncreaseForPurchase(productId);
+
+    // 3. The product's own content.
+    SetDecalProductPurchased(productId);
+
+    // 6. Accounting: the price comes from the premium catalogue, which holds no prices yet.
+    if (!m_bProductDataReady)
+    {
+        REZodedudadData event("buyItem");
+        event.AddPair("item_name", productId);
+        event.AddPair("amount_usd", 0);
+        event.AddPair("currency", 0);
+        event.AddPair("current_energy", static_cast<int>(profile->m_uEnergy));
+        event.AddPair("max_energy", 0);
+        REZodedudad::Instance()->SendDataEvent(event, true, static_cast<AnalyticsEventGroups::Group>(0), 2);
+    }
+}
+
+uint64_t CKesh5Game::GetDefaultEnergyIncreaseForPurchase(const std::string& productId) const
+{
+    const SPurchaseCurrency* pack = FindPurchaseCurrencyPack(productId);
+    return pack ? pack->energy : 0;
+}
+
+uint64_t CKesh5Game::GetDefaultMedallionsIncreaseForPurchase(const std::string& productId) const
+{
+    const SPurchaseCurrency* pack = FindPurchaseCurrencyPack(productId);
+    return pack ? pack->medallions : 0;
+}
+
+uint64_t CKesh5Game::GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const
+{
+    // No special events multiply purchases yet.
+    return GetDefaultEnergyIncreaseForPurchase(productId);
+}
+
+uint64_t CKesh5Game::GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const
+{
+    return GetDefaultMedallionsIncreaseForPurchase(productId);
+}
+
+bool CKesh5Game::SetDecalProductPurchased(const std::string& productId)
+{
+    const SDecalProduct* decal = FindDecalProduct(productId);
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!decal || !profile)
+        return false;
+    return !profile->Decals.insert(decal->decal).second;
+}

@@ -1,0 +1,226 @@
+// Paid purchases are queued in a file that survives a restart and granted exactly once, to the
+// player who bought them; nothing paid for is dropped.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/QueuedPurchasesCompleted.h"
+#include "Game/Events/QueuedPurchasesUpdated.h"
+#include "Game/GameSystemPointers.h"
+#include "tests/Game/FakeStore.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Game/TestGame.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+class Kesh5GamePurchasesTest : public StartedGameTest
+{
+protected:
+    // Starts (or restarts) the game with the fake store as its store.
+    CStartedGame* StartWithStore()
+    {
+        CStartedGame* started = Start();
+        started->m_pStoreInterface = &store;
+        store.AddDelegate(started);
+        return started;
+    }
+    void TearDown() override
+    {
+        if (game)
+            store.RemoveDelegate(game.get());
+        StartedGameTest::TearDown();
+    }
+
+    CPlayerProfileV1& Profile() const { return *game->GetGamePointers()->m_pPlayerProfile; }
+
+    // The queue as its file holds it; empty when there is no file.
+    std::vector<QueuedProductInfo> QueueFile() const
+    {
+        std::vector<QueuedProductInfo> queue;
+        if (game->m_pFileIO->FileExists(c_QueuedPurchasesFile, game->m_pFileIO->m_documentPolicy))
+        {
+            EXPECT_TRUE(decrypt_and_deserialize(queue, game->m_pFileIO, c_QueuedPurchasesFile,
+                                                game->m_pFileIO->m_documentPolicy, true));
+        }
+        return queue;
+    }
+
+    void SignIn(const std::string& id)
+    {
+        BRResponseUser user;
+        user.brapiID = id;
+        BRManager::GetManager()->GetSessionModule()->SetUserDetails(user);
+    }
+
+    CFakeStore store;
+};
+} // namespace
+
+TEST_F(Kesh5GamePurchasesTest, AQueuedPurchaseSurvivesARestartAndIsGrantedExactlyOnce)
+{
+    store.AddProduct("keshvornix_largeenergy", true);
+    StartWithStore();
+    const uint64_t energy = Profile().m_uEnergy;
+
+    store.Buy("keshvornix_largeenergy");
+    EXPECT_EQ(Profile().m_uEnergy, energy);
+    ASSERT_EQ(QueueFile().size(), 1u);
+
+    // The game stops before the queue is processed, and starts again.
+    StartWithStore();
+    ASSERT_EQ(game->m_vQueuedPurchases.size(), 1u);
+    EXPECT_EQ(game->m_vQueuedPurchases[0].m_sProductId, "keshvornix_largeenergy");
+    const uint64_t energyAfterRestart = Profile().m_uEnergy;
+
+    CEventRecorder<CQueuedPurchasesUpdated> granted(*game->m_pEventManager);
+    CEventRecorder<CQueuedPurchasesCompleted> completed(*game->m_pEventManager);
+    CEventRecorder<CEnergyUpdated> energyEvents(*game->m_pEventManager);
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().m_uEnergy, energyAfterRestart + 50);
+    EXPECT_EQ(granted.seen.size(), 1u);
+    EXPECT_EQ(completed.seen.size(), 1u);
+    ASSERT_EQ(energyEvents.seen.size(), 1u);
+    EXPECT_EQ(energyEvents.seen[0].m_uTotal, energyAfterRestart + 50);
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+    EXPECT_FALSE(game->m_pFileIO->FileExists(c_QueuedPurchasesFile, game->m_pFileIO->m_documentPolicy));
+
+    // Neither a second pass nor another restart grants it again.
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().m_uEnergy, energyAfterRestart + 50);
+    EXPECT_EQ(completed.seen.size(), 1u);
+    StartWithStore();
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, APurchaseIsGrantedOnlyToThePlayerWhoBoughtIt)
+{
+    store.AddProduct("keshvornix_handfulmedallions", true);
+    StartWithStore();
+    SignIn("buyer-1");
+    store.Buy("keshvornix_handfulmedallions");
+    ASSERT_EQ(QueueFile().size(), 1u);
+    EXPECT_EQ(QueueFile()[0].m_sBuyer, "buyer-1");
+    const uint64_t medallions = Profile().Medallions;
+
+    // Another player on this device, or nobody, does not get it; it stays queued.
+    for (const char* player : {"someone-else", ""})
+    {
+        SignIn(player);
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().Medallions, medallions) << player;
+        EXPECT_EQ(game->m_vQueuedPurchases.size(), 1u) << player;
+    }
+    SignIn("buyer-1");
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().Medallions, medallions + 200);
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, APurchaseWithoutAStoreRecordIsStillQueuedAndGranted)
+{
+    StartWithStore();
+    const uint64_t energy = Profile().m_uEnergy;
+    CCaptureLog log;
+    store.Buy("keshvornix_smallenergy");
+    EXPECT_TRUE(log.HasLineContaining("no product info found for id keshvornix_smallenergy"));
+    ASSERT_EQ(game->m_vQueuedPurchases.size(), 1u);
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().m_uEnergy, energy + 20);
+}
+
+TEST_F(Kesh5GamePurchasesTest, ConsumablesQueueEveryTimeAndNonConsumablesOnce)
+{
+    store.AddProduct("keshvornix_bagmedallions", true);
+    store.AddProduct("keshvornix_decal_boo", false);
+    StartWithStore();
+    const uint64_t medallions = Profile().Medallions;
+
+    CCaptureLog log;
+    store.Buy("keshvornix_bagmedallions");
+    store.Buy("keshvornix_bagmedallions");
+    store.Buy("keshvornix_decal_boo");
+    store.Buy("keshvornix_decal_boo");
+    EXPECT_TRUE(log.HasLineContaining("product 'keshvornix_decal_boo' has already been purchased and waiting"));
+    EXPECT_EQ(QueueFile().size(), 3u);
+
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().Medallions, medallions + 1200);
+    EXPECT_EQ(Profile().Decals.count("boo"), 1u);
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, ProductsTheGameCannotGrantYetStayQueuedBesideTheOnesItGrants)
+{
+    store.AddProduct("keshvornix_clubroom", false);
+    store.AddProduct("keshvornix_decal_king", false);
+    StartWithStore();
+
+    store.Buy("keshvornix_clubroom");
+    store.Buy("keshvornix_decal_king");
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().Decals.count("king"), 1u);
+    const std::vector<QueuedProductInfo> kept = {{"keshvornix_clubroom", ""}};
+    EXPECT_EQ(game->m_vQueuedPurchases, kept);
+    EXPECT_EQ(QueueFile(), kept);
+
+    // Nothing left that can be granted: a pass sends nothing.
+    CEventRecorder<CQueuedPurchasesCompleted> completed(*game->m_pEventManager);
+    game->ProcessQueuedPurchases();
+    EXPECT_TRUE(completed.seen.empty());
+    EXPECT_EQ(QueueFile(), kept);
+}
+
+TEST_F(Kesh5GamePurchasesTest, ProductDataOnAnOnlineStoreRestoresEarlierPurchases)
+{
+    store.AddProduct("keshvornix_decal_queen", false);
+    store.restorable = {"keshvornix_decal_queen"};
+    StartWithStore();
+
+    for (const int availability : {0, 3})
+    {
+        store.availability = availability;
+        game->RequestProductDataComplete();
+        EXPECT_EQ(store.restoreRequests, 0) << availability;
+        EXPECT_FALSE(game->m_bProductDataReady) << availability;
+    }
+    store.availability = CStoreInterface::kAvailabilityReadyOnline;
+    game->RequestProductDataComplete();
+    EXPECT_EQ(store.restoreRequests, 1);
+    EXPECT_TRUE(game->m_bProductDataReady);
+    ASSERT_EQ(game->m_vQueuedPurchases.size(), 1u);
+
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().Decals.count("queen"), 1u);
+    EXPECT_FALSE(game->m_bProductDataReady);
+}
+
+TEST(Kesh5GamePurchaseAmountsTest, CurrencyPacksGiveTheirFixedAmounts)
+{
+    struct SCase
+    {
+        const char* productId;
+        uint64_t energy;
+        uint64_t medallions;
+    };
+    const SCase cases[] = {
+        {"keshvornix_smallenergy", 20, 0},
+        {"keshvornix_powerfulenergy", 500, 0},
+        {"keshvornix_chestmedallions_sale", 0, 3500},
+        {"keshvornix_mountainmedallions", 0, 50000},
+        {"keshvornix_decal_boo", 0, 0},
+        {"", 0, 0},
+    };
+    CTestGame game;
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(game.GetDefaultEnergyIncreaseForPurchase(c.productId), c.energy) << c.productId;
+        EXPECT_EQ(game.GetDefaultMedallionsIncreaseForPurchase(c.productId), c.medallions) << c.productId;
+    }
+}

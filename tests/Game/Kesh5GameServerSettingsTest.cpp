@@ -1,0 +1,319 @@
+// The server settings reach every owner in their order; a broken block is logged while the
+// others still apply; the content settings wait for the screens that show them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
+#include "Game/Events/SKUSettingsProcessed.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Game/TestGame.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+using json = nlohmann::json;
+
+// Counts the menu restarts it is asked for.
+class CRestartCountingGame : public CStartedGame
+{
+public:
+    bool RestartMenu() override
+    {
+        ++restarts;
+        return true;
+    }
+    int restarts = 0;
+};
+
+class Kesh5GameServerSettingsTest : public StartedGameTest
+{
+protected:
+    // Starts the game and lets the first frame apply the pack's own settings.
+    CRestartCountingGame* StartAndApplyFallback()
+    {
+        CRestartCountingGame* started = Start<CRestartCountingGame>();
+        Frame(0.0f);
+        return started;
+    }
+
+    // Applies a document as an update, recording the field events and the pass results.
+    void ApplyUpdate(const json& document, bool notify = true)
+    {
+        fields.clear();
+        processed.clear();
+        CEventRecorder<CSKUFieldUpdatedEvent> fieldRecorder(*game->m_pEventManager);
+        CEventRecorder<CSKUSettingsProcessed> processedRecorder(*game->m_pEventManager);
+        game->SetServerSettingsDocument(document);
+        game->ProcessSKUSettings(notify);
+        for (const CSKUFieldUpdatedEvent& event : fieldRecorder.seen)
+            fields.push_back(event.m_sField);
+        for (const CSKUSettingsProcessed& event : processedRecorder.seen)
+            processed.push_back(event.m_bApplied);
+    }
+
+    // A rule set the game's rule-set list accepts.
+    static json RuleSet(const std::string& name) { return {{"name", name}, {"rules", json::array({"Arena"})}}; }
+
+    std::vector<std::string> fields;
+    std::vector<bool> processed;
+};
+} // namespace
+
+TEST_F(Kesh5GameServerSettingsTest, EveryBlockReachesItsOwner)
+{
+    StartAndApplyFallback();
+    CGameSystemPointers* bag = game->GetGamePointers();
+    CPlayerProfileV1::s_uiAnalyticsThrottle = 50;
+
+    const json document = {
+        {"settings",
+         {{"SKU_polling", {{"refresh_time", 45}, {"should_poll", true}, {"gifting_poll_time", 77}}},
+          {"always_online", {{"mark_timer_seconds", 33.0}}},
+          {"profile", {{"reset_alien_profile", false}, {"attempt_create_account", false}}},
+          {"energy_recharge", 450},
+          {"powercell_mult", 4},
+          {"shop_settings", {{"starterPackEventBanner", "starter.png"}, {"clubStarterPackEventBanner", "club.png"}}},
+          {"leaderboard_settings", {{"leaderboard_banding", {{"friends", json::array({{{"rank", 1}}})}}}}},
+          {"roomSettings",
+           {{"active_player_precision", 7},
+            {"active_player_min", 3},
+            {"active_player_mult", 2.5},
+            {"freeClubEntryResetHours", 2},
+            {"newPlayerRoom", "Starter"}}},
+          {"private_matches",
+           {{"check_friend_online", false}, {"UpdateGameStateOnChange", true}, {"friend_list_refresh", 90}}},
+          {"game_settings", {{"spam_quibs_on_hold", true}}},
+          {"ruleSets", json::array({RuleSet("ServerRules")})},
+          {"Rooms", json::array({{{"name", "Starter"}}})},
+          {"PushNoteRegistration", true}}},
+        {"analytics_settings", {{"throttle_percentage", 10}}},
+    };
+    ApplyUpdate(document);
+
+    EXPECT_EQ(game->m_iServerSettingsPollInterval, 45);
+    EXPECT_FLOAT_EQ(game->m_fServerSettingsPollTimer, 45.0f);
+    EXPECT_TRUE(game->m_bShouldPollServerSettings);
+    EXPECT_EQ(bag->m_pGiftingManager->m_iPollInterval, 77);
+    EXPECT_FLOAT_EQ(game->m_fMarkOnlineInterval, 33.0f);
+    EXPECT_FALSE(bag->m_pPlayerProfile->ResetAlienProfile);
+    EXPECT_FALSE(bag->m_pAdHandler->m_bAttemptCreateAccount);
+    EXPECT_DOUBLE_EQ(bag->m_pPlayerProfile->CalcEnergyRechargeRate(), 450.0);
+    EXPECT_EQ(bag->m_pPlayerProfile->PowerCellRechargeDivisor, 4u);
+    EXPECT_EQ(game->m_sStarterPackEventBanner, "starter.png");
+    EXPECT_EQ(game->m_sClubStarterPackEventBanner, "club.png");
+    EXPECT_EQ(bag->m_pWeeklyAwards[0]->m_sAwardText, R"([{"rank":1}])");
+    EXPECT_EQ(bag->m_pRoomDataList->m_iActivePlayerPrecision, 7);
+    EXPECT_EQ(bag->m_pRoomDataList->m_iActivePlayerMin, 3);
+    EXPECT_FLOAT_EQ(bag->m_pRoomDataList->m_fActivePlayerMult, 2.5f);
+    EXPECT_EQ(bag->m_pRoomDataList->m_sNewPlayerRoom, "Starter");
+    EXPECT_EQ(bag->m_pPlayerProfile->FreeClubEntryPeriodMS, 2u * 3600000u);
+    EXPECT_FALSE(game->m_bCheckFriendOnline);
+    EXPECT_TRUE(game->m_bUpdateGameStateOnChange);
+    EXPECT_EQ(game->m_iFriendListRefresh, 90);
+    EXPECT_TRUE(Game::Settings::bSpamQuibsOnHold);
+    // The device samples 50 and the server takes devices up to 10: its events are dropped.
+    EXPECT_FALSE(bag->m_pAnalytics->IsAccepting());
+    EXPECT_NE(bag->m_pRuleSetDataList->GetInfo(std::string("ServerRules"), false), nullptr);
+    EXPECT_EQ(bag->m_pRoomDataList->GetRooms().size(), 1u);
+    EXPECT_TRUE(game->m_bPushNoteRegistration);
+
+    // An update names what changed, and the pass reports twice: once from the content half.
+    EXPECT_EQ(fields, (std::vector<std::string>{"leaderboard_settings", "ruleSets", "Rooms"}));
+    EXPECT_EQ(processed, (std::vector<bool>{true, true}));
+
+    // The same document again changes no list, so no field is named.
+    ApplyUpdate(document);
+    EXPECT_TRUE(fields.empty()) << fields.front();
+}
+
+TEST_F(Kesh5GameServerSettingsTest, ABrokenBlockIsLoggedAndTheBlocksAfterItStillApply)
+{
+    StartAndApplyFallback();
+    CGameSystemPointers* bag = game->GetGamePointers();
+    const int interval = game->m_iServerSettingsPollInterval;
+
+    CCaptureLog log;
+    ApplyUpdate({{"settings",
+                  {{"SKU_polling", 5},
+                   {"profile", {{"reset_alien_profile", "no"}}},
+                   {"shop_settings", {{"starterPackEventBanner", 12}, {"clubStarterPackEventBanner", "club.png"}}},
+                   {"roomSettings", json::array()},
+                   {"private_matches", {{"friend_list_refresh", 0}, {"check_friend_online", false}}},
+                   {"game_settings", {{"spam_quibs_on_hold", true}}}}}});
+
+    EXPECT_TRUE(log.HasLineContaining("SKU_polling skipped: \"SKU_polling\" is not an object"));
+    EXPECT_TRUE(log.HasLineContaining("roomSettings skipped"));
+    EXPECT_TRUE(log.HasLineContaining("\"starterPackEventBanner\" is not a text"));
+    EXPECT_TRUE(log.HasLineContaining("friend_list_refresh 0 is not a period"));
+    EXPECT_EQ(game->m_iServerSettingsPollInterval, interval);
+    EXPECT_TRUE(bag->m_pPlayerProfile->ResetAlienProfile);
+    // Everything after the broken pieces applied.
+    EXPECT_EQ(game->m_sClubStarterPackEventBanner, "club.png");
+    EXPECT_FALSE(game->m_bCheckFriendOnline);
+    EXPECT_EQ(game->m_iFriendListRefresh, 60);
+    EXPECT_TRUE(Game::Settings::bSpamQuibsOnHold);
+    EXPECT_EQ(processed, (std::vector<bool>{true, true}));
+}
+
+TEST_F(Kesh5GameServerSettingsTest, ThePacksSettingsStartNetworkingOnceAndLaterNetworkValuesAreIgnored)
+{
+    Start<CRestartCountingGame>();
+    // Nothing starts before the first frame.
+    EXPECT_EQ(game->GetGamePointers()->m_pMatchmakingManager, nullptr);
+    EXPECT_FALSE(LegacyFeatures::bLocked);
+
+    Frame(0.0f);
+    EXPECT_TRUE(LegacyFeatures::bLocked);
+    EXPECT_FALSE(LegacyFeatures::bUseLegacyNetworking);
+    EXPECT_TRUE(LegacyFeatures::bUseTransitionalNetQueue);
+    EXPECT_TRUE(LegacyFeatures::bUseRAVoduzProtocol);
+    CMatchmakingManager* matchmaking = game->GetGamePointers()->m_pMatchmakingManager;
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_EQ(game->GetGamePointers()->m_pNetworkQueue, game->m_pNetworkQueue);
+
+    CCaptureLog log;
+    ApplyUpdate({{"settings", {{"network", {{"use_legacy_networking", true}, {"use_ravoduz_protocol", false}}}}}});
+    EXPECT_FALSE(LegacyFeatures::bUseLegacyNetworking);
+    EXPECT_TRUE(LegacyFeatures::bUseRAVoduzProtocol);
+    EXPECT_EQ(game->GetGamePointers()->m_pMatchmakingManager, matchmaking);
+    EXPECT_FALSE(log.HasLineContaining("Have a matchmaking manager already"));
+}
+
+TEST_F(Kesh5GameServerSettingsTest, RoomPopulationValuesFallBackToTheirDefaultsWhenTheBlockLacksThem)
+{
+    StartAndApplyFallback();
+    CRoomDataList* rooms = game->GetGamePointers()->m_pRoomDataList;
+    ApplyUpdate({{"settings", {{"roomSettings", {{"active_player_precision", 9}, {"active_player_mult", 3.0}}}}}});
+    ASSERT_EQ(rooms->m_iActivePlayerPrecision, 9);
+    ApplyUpdate({{"settings", {{"roomSettings", {{"newCardPlayerRoom", "Cards"}}}}}});
+    EXPECT_EQ(rooms->m_iActivePlayerPrecision, 1);
+    EXPECT_FLOAT_EQ(rooms->m_fActivePlayerMult, 1.0f);
+    EXPECT_EQ(rooms->m_sNewCardPlayerRoom, "Cards");
+    // Without the block nothing is rewritten.
+    ApplyUpdate({{"settings", {{"roomSettings", {{"active_player_precision", 4}}}}}});
+    ApplyUpdate({{"settings", json::object()}});
+    EXPECT_EQ(rooms->m_iActivePlayerPrecision, 4);
+}
+
+TEST_F(Kesh5GameServerSettingsTest, AMinimumVersionAboveTheGamesRestartsTheMenu)
+{
+    CRestartCountingGame* started = StartAndApplyFallback();
+    EXPECT_EQ(started->restarts, 0);
+    struct SCase
+    {
+        json versions;
+        int restarts;
+    };
+    // The game's version number is 100.
+    const SCase cases[] = {
+        {{{"minimum", 100}}, 0},
+        {{{"minimum", 101}}, 1},
+        {json::object(), 0},
+        {{{"minimum", "999"}}, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        started->restarts = 0;
+        ApplyUpdate({{"settings", json::object()}, {"versions", c.versions}});
+        EXPECT_EQ(started->restarts, c.restarts) << c.versions.dump();
+    }
+}
+
+TEST_F(Kesh5GameServerSettingsTest, GameRulesAreAnnouncedOnTheFirstPassAndRuleSetsOnlyOnUpdates)
+{
+    StartAndApplyFallback();
+    const json document = {{"settings",
+                            {{"gameRules", json::array({{{"name", "Arena"}, {"rules", {{"StartingCash", 650}}}}})},
+                             {"ruleSets", json::array({RuleSet("FirstPassRules")})}}}};
+    ApplyUpdate(document, false);
+    EXPECT_EQ(fields, (std::vector<std::string>{"gameRules"}));
+    EXPECT_NE(game->GetGamePointers()->m_pRuleSetDataList->GetInfo(std::string("FirstPassRules"), false), nullptr);
+
+    json changed = document;
+    changed["settings"]["ruleSets"].push_back(RuleSet("MoreRules"));
+    ApplyUpdate(changed, true);
+    EXPECT_EQ(fields, (std::vector<std::string>{"ruleSets"}));
+    EXPECT_NE(game->GetGamePointers()->m_pRuleSetDataList->GetInfo(std::string("MoreRules"), false), nullptr);
+}
+
+TEST_F(Kesh5GameServerSettingsTest, ContentSettingsWaitForABlockingScreenAndApplyTheFrameAfterItCloses)
+{
+    StartAndApplyFallback();
+    auto* popup = new CQuibsBaseScreen("DailySpinPopup", game->GetGamePointers());
+    game->m_pScreenManager->Load(popup, nullptr, 0.0f, {});
+    ASSERT_TRUE(game->IsSKUBlockingScreenOpen());
+    EXPECT_FALSE(game->IsGameRelatedScreenOpen());
+
+    ApplyUpdate(
+        {{"settings",
+          {{"private_matches", {{"friend_list_refresh", 120}}}, {"ruleSets", json::array({RuleSet("Deferred")})}}}});
+    // Every other block applied at once; the content waits.
+    EXPECT_EQ(game->m_iFriendListRefresh, 120);
+    EXPECT_TRUE(game->m_bGameSettingsPending);
+    EXPECT_EQ(processed, (std::vector<bool>{false}));
+    EXPECT_EQ(game->GetGamePointers()->m_pRuleSetDataList->GetInfo(std::string("Deferred"), false), nullptr);
+    Frame(0.016f);
+    EXPECT_TRUE(game->m_bGameSettingsPending);
+
+    game->m_pScreenManager->Unload(popup);
+    CEventRecorder<CSKUSettingsProcessed> processedRecorder(*game->m_pEventManager);
+    Frame(0.016f);
+    Frame(0.016f);
+    EXPECT_FALSE(game->m_bGameSettingsPending);
+    EXPECT_NE(game->GetGamePointers()->m_pRuleSetDataList->GetInfo(std::string("Deferred"), false), nullptr);
+    ASSERT_EQ(processedRecorder.seen.size(), 1u);
+    EXPECT_TRUE(processedRecorder.seen[0].m_bApplied);
+}
+
+TEST_F(Kesh5GameServerSettingsTest, TheMarkPeriodComesFromTheSettingsWithTheLongPeriodAsFallback)
+{
+    struct SCase
+    {
+        json document;
+        float period;
+    };
+    const SCase cases[] = {
+        {{{"settings", {{"always_online", {{"mark_timer_seconds", 45.5}}}}}}, 45.5f},
+        {{{"settings", {{"always_online", {{"mark_timer_seconds", 0}}}}}}, 120.0f},
+        {{{"settings", {{"always_online", {{"mark_timer_seconds", -3}}}}}}, 120.0f},
+        {{{"settings", {{"always_online", json::object()}}}}, 120.0f},
+        {{{"settings", json::object()}}, 120.0f},
+    };
+    CTestGame bare;
+    EXPECT_FLOAT_EQ(bare.GetMarkOnlineTimerFromSettings(), 120.0f);
+    for (const SCase& c : cases)
+    {
+        bare.SetServerSettingsDocument(c.document);
+        EXPECT_FLOAT_EQ(bare.GetMarkOnlineTimerFromSettings(), c.period) << c.document.dump();
+    }
+}
+
+TEST_F(Kesh5GameServerSettingsTest, DownloadedSettingsAreAppliedWhenTheyArriveAndWhenTheyChange)
+{
+    StartAndApplyFallback();
+    CEventRecorder<CSKUSettingsProcessed> processedRecorder(*game->m_pEventManager);
+    CEventRecorder<CSKUFieldUpdatedEvent> fieldRecorder(*game->m_pEventManager);
+    game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Downloaded"}}})}}}});
+
+    // The first settings name no changed field; later ones do.
+    game->m_pEventManager->SendEvent(new BRSKUSettingsAvailableEvent());
+    EXPECT_EQ(processedRecorder.seen.size(), 2u);
+    EXPECT_TRUE(fieldRecorder.seen.empty());
+    game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Changed"}}})}}}});
+    game->m_pEventManager->SendEvent(new BRSKUSettingsUpdatedEvent());
+    ASSERT_EQ(fieldRecorder.seen.size(), 1u);
+    EXPECT_EQ(fieldRecorder.seen[0].m_sField, "Rooms");
+}
