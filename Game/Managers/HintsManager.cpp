@@ -43,6 +43,12 @@ void CHintsManager::BuildCache()
     JSON_PropertyReader reader;
     reader.m_pObject = &file;
 
+    // A rebuild replaces what an earlier build read; it never lists a tip twice.
+    m_Hints.clear();
+    m_TipTexts.clear();
+    m_TipTitles.clear();
+    m_TipSprites.clear();
+
     // 2. Hints: [round, text]; a round given twice keeps the later text.
     JSONArray hints;
     reader.Read(hints, "Hints");

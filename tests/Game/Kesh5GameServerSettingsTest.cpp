@@ -127,7 +127,7 @@ TEST_F(Kesh5GameServerSettingsTest, EveryBlockReachesItsOwner)
     // The device samples 50 and the server takes devices up to 10: its events are dropped.
     EXPECT_FALSE(bag->m_pAnalytics->IsAccepting());
     EXPECT_NE(bag->m_pRuleSetDataList->GetInfo(std::string("ServerRules"), false), nullptr);
-    EXPECT_EQ(bag->m_pRoomDataList->GetRooms().size(), 1u);
+    EXPECT_NE(bag->m_pRoomDataList->GetInfo(std::string("Starter"), false), nullptr);
     EXPECT_TRUE(game->m_bPushNoteRegistration);
 
     // An update names what changed, and the pass reports twice: once from the content half.

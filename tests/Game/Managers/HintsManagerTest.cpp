@@ -47,3 +47,13 @@ TEST_F(HintsManager, MalformedFileThrowsKeepingWhatWasRead)
     EXPECT_THROW(Build("{}"), JSON_PropertyException);
     EXPECT_EQ(CHintsManager::Instance()->GetTipCount(), 0u);
 }
+
+TEST_F(HintsManager, ASecondBuildReplacesTheFirst)
+{
+    Build(R"({"Hints":[[10,"ten"]],"Tips":[["s0","t0","h0"],["s1","t1","h1"]]})");
+    const CHintsManager* hints = Build(R"({"Hints":[[20,"twenty"]],"Tips":[["s2","t2","h2"]]})");
+    EXPECT_EQ(hints->GetTipCount(), 1u);
+    EXPECT_EQ(hints->GetTipForID(0), "t2");
+    EXPECT_EQ(hints->GetHintForRound(10), "");
+    EXPECT_EQ(hints->GetHintForRound(20), "twenty");
+}
