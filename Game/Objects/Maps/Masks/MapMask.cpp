@@ -22,6 +22,26 @@ int64_t MaskTruncate(float value)
 
 // A channel counts as set above this.
 constexpr uint8_t kMaskChannelThreshold = 10;
+
+// The first modifier that can answer decides, in the order they were added: one whose value
+// answers and that passes the first test says yes; one that passes the second says no.
+template <class TYes, class TNo>
+bool MapMaskAskModifiers(const std::vector<CMapMaskModifier*>& modifiers, unsigned int mask, TYes yesTest, TNo noTest,
+                         bool& answer, CMapMaskModifier** modifier)
+{
+    for (CMapMaskModifier* candidate : modifiers)
+    {
+        const bool yes = (candidate->m_Value & mask) != 0 && yesTest(*candidate);
+        if (yes || noTest(*candidate))
+        {
+            answer = yes;
+            if (modifier != nullptr)
+                *modifier = candidate;
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 void CMapMask::InitialiseMask(uint32_t width, uint32_t height)
@@ -113,100 +133,40 @@ bool CMapMask::IsInside(SCellRange& range) const
     return range.inside;
 }
 
-// A modifier whose value answers has the say; otherwise one that wholly holds the shape stands
-// in for the cells beneath, and the answer is no.
+// A hit test: a modifier whose value answers has the say; otherwise one that wholly holds the
+// shape stands in for the cells beneath, and the answer is no.
 bool CMapMask::HitTestModifiers(const RectStruct& rect, unsigned int mask, bool& answer,
                                 CMapMaskModifier** modifier) const
 {
-    for (CMapMaskModifier* candidate : m_Modifiers)
-    {
-        if ((candidate->m_Value & mask) != 0 && candidate->HitTest(rect))
-        {
-            answer = true;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-        if (candidate->ContainTest(rect))
-        {
-            answer = false;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-    }
-    return false;
+    return MapMaskAskModifiers(
+        m_Modifiers, mask, [&](const CMapMaskModifier& m) { return m.HitTest(rect); },
+        [&](const CMapMaskModifier& m) { return m.ContainTest(rect); }, answer, modifier);
 }
 
 bool CMapMask::HitTestModifiers(const CVec2& centre, float radius, unsigned int mask, bool& answer,
                                 CMapMaskModifier** modifier) const
 {
-    for (CMapMaskModifier* candidate : m_Modifiers)
-    {
-        if ((candidate->m_Value & mask) != 0 && candidate->HitTest(centre, radius))
-        {
-            answer = true;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-        if (candidate->ContainTest(centre, radius))
-        {
-            answer = false;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-    }
-    return false;
+    return MapMaskAskModifiers(
+        m_Modifiers, mask, [&](const CMapMaskModifier& m) { return m.HitTest(centre, radius); },
+        [&](const CMapMaskModifier& m) { return m.ContainTest(centre, radius); }, answer, modifier);
 }
 
-// A modifier whose value answers and that holds the whole shape says yes; one that only touches
-// the shape cannot answer for all of it, and the answer is no.
+// A contain test: a modifier whose value answers and that holds the whole shape says yes; one
+// that only touches the shape cannot answer for all of it, and the answer is no.
 bool CMapMask::ContainTestModifiers(const RectStruct& rect, unsigned int mask, bool& answer,
                                     CMapMaskModifier** modifier) const
 {
-    for (CMapMaskModifier* candidate : m_Modifiers)
-    {
-        if ((candidate->m_Value & mask) != 0 && candidate->ContainTest(rect))
-        {
-            answer = true;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-        if (candidate->HitTest(rect))
-        {
-            answer = false;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-    }
-    return false;
+    return MapMaskAskModifiers(
+        m_Modifiers, mask, [&](const CMapMaskModifier& m) { return m.ContainTest(rect); },
+        [&](const CMapMaskModifier& m) { return m.HitTest(rect); }, answer, modifier);
 }
 
 bool CMapMask::ContainTestModifiers(const CVec2& centre, float radius, unsigned int mask, bool& answer,
                                     CMapMaskModifier** modifier) const
 {
-    for (CMapMaskModifier* candidate : m_Modifiers)
-    {
-        if ((candidate->m_Value & mask) != 0 && candidate->ContainTest(centre, radius))
-        {
-            answer = true;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-        if (candidate->HitTest(centre, radius))
-        {
-            answer = false;
-            if (modifier != nullptr)
-                *modifier = candidate;
-            return true;
-        }
-    }
-    return false;
+    return MapMaskAskModifiers(
+        m_Modifiers, mask, [&](const CMapMaskModifier& m) { return m.ContainTest(centre, radius); },
+        [&](const CMapMaskModifier& m) { return m.HitTest(centre, radius); }, answer, modifier);
 }
 
 bool CMapMask::HitTest(const RectStruct& rect, unsigned int mask, CMapMaskModifier** modifier) const

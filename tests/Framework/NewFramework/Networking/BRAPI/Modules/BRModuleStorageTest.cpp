@@ -4,66 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Framework/NewFramework/Analytics/REZodedudad.h"
-#include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleStorage.h"
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Framework/NewFramework/Platform/Clock.h"
-#include "Framework/NewFramework/Platform/Core.h"
-#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
-#include "tests/Support/ScopedEnv.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 
 // The storage module's operations: paths, bodies and typed replies.
 namespace
 {
-const char kKey[] = "A1B2C3D4E5F60718";
 const char kStored[] = "{\"storage\":{\"filename\":\"stats\",\"data\":\"ZA==\",\"success\":true,\"storageOptions\":{"
                        "\"isPublic\":true,\"compress\":false,\"decode\":false,\"reducedRedundancy\":false,"
                        "\"expiresIn\":0,\"render\":\"plain\",\"contentType\":\"application/json\",\"corvel\":false},"
                        "\"url\":\"u\",\"etag\":\"\\\"3\\\"\"}}";
 
-class BRModuleStorageTest : public ::testing::Test
+class BRModuleStorageTest : public ModuleFixture
 {
 protected:
-    void SetUp() override
-    {
-        CLogging::DestroySingleton();
-        REZodedudad::DestroyInstance();
-        BRManager::ResetForTests();
-        BRSignature::ResetNonceCounterForTests();
-        SetClock(&clock);
-        SBREndpointSettings settings;
-        settings.apiBase[BRCLUSTER_LIVE] = "https://api.test";
-        BREndpoints::SetSettings(settings);
-        br_set_http_interface(&http);
-        BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
-    }
-    void TearDown() override
-    {
-        BRManager::ResetForTests();
-        br_set_http_interface(nullptr);
-        BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
-        REZodedudad::DestroyInstance();
-        CLogging::DestroySingleton();
-        CCore::ResetForTests();
-    }
-
     static BRModuleStorage* Storage() { return BRManager::GetManager()->GetModules()->Storage(); }
-    nlohmann::json SentData(size_t index)
-    {
-        const nlohmann::json envelope = nlohmann::json::parse(http.sent.at(index).request.m_sBody);
-        return nlohmann::json::parse(envelope["data"].get<std::string>());
-    }
-
-    CTempDir data;
-    CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
-    CManualClock clock{0.0, 1700000000};
-    CScriptedHttp http;
+    nlohmann::json SentData(size_t index) const { return nlohmann::json::parse(DataOf(index)); }
 };
 } // namespace
 
