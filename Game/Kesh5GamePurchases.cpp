@@ -158,13 +158,7 @@ void CKesh5Game::ProcessQueuedPurchases()
                                           [this](const QueuedProductInfo& record) { return CanGrantPurchase(record); });
     if (!anyGrantable)
         return;
-    const auto send = [this](IEvent* event)
-    {
-        if (m_pEventManager)
-            m_pEventManager->SendEvent(event);
-        else
-            delete event;
-    };
+    const auto send = [this](IEvent* event) { CEventManager::SendEvent(m_pEventManager, event); };
 
     // 1. Restored non-consumables are counted again as they are granted.
     if (m_bProductDataReady)

@@ -245,13 +245,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
 {
     CGameSystemPointers* bag = m_pGamePointers;
     CEventManager* events = m_pEventManager;
-    const auto send = [events](IEvent* event)
-    {
-        if (events)
-            events->SendEvent(event);
-        else
-            delete event;
-    };
+    const auto send = [events](IEvent* event) { CEventManager::SendEvent(events, event); };
 
     // 1. The "settings" object; without one the blocks are skipped.
     const SkuJson& document = GetServerSettingsDocument();
@@ -483,13 +477,7 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
 {
     CGameSystemPointers* bag = m_pGamePointers;
     CEventManager* events = m_pEventManager;
-    const auto send = [events](IEvent* event)
-    {
-        if (events)
-            events->SendEvent(event);
-        else
-            delete event;
-    };
+    const auto send = [events](IEvent* event) { CEventManager::SendEvent(events, event); };
 
     // 1. The "settings" object, kept where the rule-set list reads it between passes.
     const SkuJson& document = GetServerSettingsDocument();

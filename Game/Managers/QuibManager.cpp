@@ -1130,10 +1130,7 @@ int CQuibManager::GetCurrentRound() const
 
 void CQuibManager::SendEvent(IEvent* event) const
 {
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(event);
-    else
-        delete event;
+    CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
 }
 
 void CQuibManager::PlaySound(int id) const

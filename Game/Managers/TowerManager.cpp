@@ -72,10 +72,7 @@ void CTowerManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 
 void CTowerManager::SendEvent(IEvent* event)
 {
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(event);
-    else
-        delete event;
+    CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
 }
 
 void CTowerManager::Add(CBaseTower* tower)

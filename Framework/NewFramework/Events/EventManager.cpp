@@ -83,6 +83,14 @@ void CEventManager::Clear()
     m_pendingRemovals.clear();
 }
 
+void CEventManager::SendEvent(CEventManager* manager, IEvent* event)
+{
+    if (manager)
+        manager->SendEvent(event);
+    else
+        delete event;
+}
+
 void CEventManager::SendEvent(IEvent* event)
 {
     if (!event)

@@ -33,6 +33,8 @@ public:
 
     // Delivers at once to the observers of the event's exact type, then deletes it; null is ignored.
     void SendEvent(IEvent* event);
+    // Sends through the manager when there is one; with none the event is deleted unheard.
+    static void SendEvent(CEventManager* manager, IEvent* event);
     // Appends to the queue for the next pass; the one operation any thread may call.
     void QueueEvent(IEvent* event);
     // Delivers the events queued before this pass began.

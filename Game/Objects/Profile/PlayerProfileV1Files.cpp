@@ -30,10 +30,7 @@ std::time_t g_LastSavetime = 0;
 
 void ProfileSendEvent(CGameSystemPointers* pointers, IEvent* event)
 {
-    if (pointers && pointers->m_pEventManager)
-        pointers->m_pEventManager->SendEvent(event);
-    else
-        delete event;
+    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, event);
 }
 
 void ProfileSendAnalytics(const REZodedudadData& data, AnalyticsEventGroups::Group group)

@@ -102,12 +102,7 @@ bool BRFileClientImpl::Download(const std::string& appIDText, const std::string&
     blackboard->m_Permissions = permissions;
     blackboard->m_StartTime = static_cast<int64_t>(std::clock());
     // 5. The tree.
-    auto fetch = BehaviourTree::Sequence::Create(BehaviourTree::NoLoop);
-    fetch->AddChild(BA_DownloadFile::Create(m_pFileIO, m_pEventManager, true, true, rendered, storageResponse));
-    auto root = BehaviourTree::Sequence::Create(BehaviourTree::NoLoop);
-    root->AddChild(ForceSuccess(std::move(fetch)));
-    root->AddChild(BA_FileClientCallback::Create(std::move(callback)));
-    return StartTransfer(key, std::shared_ptr<Action>(std::move(root)), blackboard, 0);
+    return StartDownload(key, blackboard, rendered, storageResponse, std::move(callback));
 }
 
 bool BRFileClientImpl::Download(const std::string& url, const SHttpTimeoutOptions& timeouts,
@@ -134,13 +129,19 @@ bool BRFileClientImpl::Download(const std::string& url, const SHttpTimeoutOption
     blackboard->m_TimeoutOptions = timeouts;
     blackboard->m_StartTime = static_cast<int64_t>(std::clock());
     // 5. The tree.
+    return StartDownload(key, blackboard, options.rendered, options.storageResponse, std::move(callback));
+}
+
+bool BRFileClientImpl::StartDownload(const std::string& key, std::shared_ptr<SBRFileClientBlackboard> blackboard,
+                                     bool rendered, bool storageResponse, BRFileClientCallback_t callback)
+{
+    // The download, whose failure still reaches the callback.
     auto fetch = BehaviourTree::Sequence::Create(BehaviourTree::NoLoop);
-    fetch->AddChild(
-        BA_DownloadFile::Create(m_pFileIO, m_pEventManager, true, true, options.rendered, options.storageResponse));
+    fetch->AddChild(BA_DownloadFile::Create(m_pFileIO, m_pEventManager, true, true, rendered, storageResponse));
     auto root = BehaviourTree::Sequence::Create(BehaviourTree::NoLoop);
     root->AddChild(ForceSuccess(std::move(fetch)));
     root->AddChild(BA_FileClientCallback::Create(std::move(callback)));
-    return StartTransfer(key, std::shared_ptr<Action>(std::move(root)), blackboard, 0);
+    return StartTransfer(key, std::shared_ptr<Action>(std::move(root)), std::move(blackboard), 0);
 }
 
 bool BRFileClientImpl::Upload(const std::string& name, const std::string& data, int32_t permissions,

@@ -162,6 +162,9 @@ private:
                      bool buffered, uint64_t maximumBufferDuration);
     // A blackboard with the session's identity copied in.
     std::shared_ptr<SBRFileClientBlackboard> NewBlackboard(int32_t operation);
+    // Starts a download of the blackboard's file whose end, success or not, reaches the callback.
+    bool StartDownload(const std::string& key, std::shared_ptr<SBRFileClientBlackboard> blackboard, bool rendered,
+                       bool storageResponse, BRFileClientCallback_t callback);
     // Registers and runs the first pass; true when no error is on the blackboard afterwards.
     bool StartTransfer(const std::string& key, std::shared_ptr<BehaviourTree::Action> root,
                        std::shared_ptr<SBRFileClientBlackboard> blackboard, int32_t kind);

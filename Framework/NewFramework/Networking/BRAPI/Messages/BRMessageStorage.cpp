@@ -189,18 +189,28 @@ void Serialise(const BREndpointFileOptions& record, JSONObject& object)
     object["expiresIn"] = record.expiresIn;
 }
 
+namespace
+{
+// The storage options as the request sends them and the replies echo them; a missing or
+// mistyped key throws.
+template <class TOptions> void ReadStorageOptions(TOptions& record, const JSONObject& object)
+{
+    record.isPublic = GetBool(object, "isPublic");
+    record.compress = GetBool(object, "compress");
+    record.decode = GetBool(object, "decode");
+    record.reducedRedundancy = GetBool(object, "reducedRedundancy");
+    record.expiresIn = GetUInt(object, "expiresIn");
+    record.render = GetString(object, "render");
+    record.contentType = GetString(object, "contentType");
+    record.corvel = GetBool(object, "corvel");
+}
+} // namespace
+
 bool TryParse(BRMessageStorageSaveOptions& record, const JSONObject& object)
 {
     try
     {
-        record.isPublic = GetBool(object, "isPublic");
-        record.compress = GetBool(object, "compress");
-        record.decode = GetBool(object, "decode");
-        record.reducedRedundancy = GetBool(object, "reducedRedundancy");
-        record.expiresIn = GetUInt(object, "expiresIn");
-        record.render = GetString(object, "render");
-        record.contentType = GetString(object, "contentType");
-        record.corvel = GetBool(object, "corvel");
+        ReadStorageOptions(record, object);
         return true;
     }
     catch (const std::runtime_error& error)
@@ -214,14 +224,7 @@ bool TryParse(BRResponseStorageSaveStorageStorageOptions& record, const JSONObje
 {
     try
     {
-        record.isPublic = GetBool(object, "isPublic");
-        record.compress = GetBool(object, "compress");
-        record.decode = GetBool(object, "decode");
-        record.reducedRedundancy = GetBool(object, "reducedRedundancy");
-        record.expiresIn = GetUInt(object, "expiresIn");
-        record.render = GetString(object, "render");
-        record.contentType = GetString(object, "contentType");
-        record.corvel = GetBool(object, "corvel");
+        ReadStorageOptions(record, object);
         return true;
     }
     catch (const std::runtime_error& error)
@@ -235,14 +238,7 @@ bool TryParse(BRResponseStorageLoadStorageStorageOptions& record, const JSONObje
 {
     try
     {
-        record.isPublic = GetBool(object, "isPublic");
-        record.compress = GetBool(object, "compress");
-        record.decode = GetBool(object, "decode");
-        record.reducedRedundancy = GetBool(object, "reducedRedundancy");
-        record.contentType = GetString(object, "contentType");
-        record.render = GetString(object, "render");
-        record.corvel = GetBool(object, "corvel");
-        record.expiresIn = GetUInt(object, "expiresIn");
+        ReadStorageOptions(record, object);
         return true;
     }
     catch (const std::runtime_error& error)
