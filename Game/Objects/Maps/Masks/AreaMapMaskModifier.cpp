@@ -6,20 +6,6 @@
 
 namespace
 {
-// Whether any of the rectangle's four sides meets the circle's boundary.
-bool AreaModifierEdgeMeetsCircle(const RectStruct& rect, const CVec2& centre, float radius)
-{
-    const CVec2 topLeft(rect.minX, rect.minY);
-    const CVec2 topRight(rect.maxX, rect.minY);
-    const CVec2 bottomLeft(rect.minX, rect.maxY);
-    const CVec2 bottomRight(rect.maxX, rect.maxY);
-    tVectorCVec2 hits;
-    return LineCircleIntersection(topLeft, topRight, true, centre, radius, hits) ||
-           LineCircleIntersection(topLeft, bottomLeft, true, centre, radius, hits) ||
-           LineCircleIntersection(topRight, bottomRight, true, centre, radius, hits) ||
-           LineCircleIntersection(bottomLeft, bottomRight, true, centre, radius, hits);
-}
-
 RectStruct AreaModifierRect(const CVec2& centre, const CVec2& size)
 {
     RectStruct rect;
@@ -42,7 +28,7 @@ bool CAreaMapMaskModifier::HitTest(const RectStruct& rect) const
 bool CAreaMapMaskModifier::HitTest(const CVec2& centre, float radius) const
 {
     const RectStruct area = AreaModifierRect(m_Position, m_Size);
-    return PointWithinRect(centre, area) || AreaModifierEdgeMeetsCircle(area, centre, radius);
+    return PointWithinRect(centre, area) || RectEdgeMeetsCircle(area, centre, radius);
 }
 
 bool CAreaMapMaskModifier::ContainTest(const RectStruct& rect) const

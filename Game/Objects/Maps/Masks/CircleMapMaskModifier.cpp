@@ -2,26 +2,9 @@
 
 #include "Framework/NewFramework/Math/Collision/HitTests.h"
 
-namespace
-{
-// Whether any of the rectangle's four sides meets the circle's boundary.
-bool CircleModifierEdgeMeetsCircle(const RectStruct& rect, const CVec2& centre, float radius)
-{
-    const CVec2 topLeft(rect.minX, rect.minY);
-    const CVec2 topRight(rect.maxX, rect.minY);
-    const CVec2 bottomLeft(rect.minX, rect.maxY);
-    const CVec2 bottomRight(rect.maxX, rect.maxY);
-    tVectorCVec2 hits;
-    return LineCircleIntersection(topLeft, topRight, true, centre, radius, hits) ||
-           LineCircleIntersection(topLeft, bottomLeft, true, centre, radius, hits) ||
-           LineCircleIntersection(topRight, bottomRight, true, centre, radius, hits) ||
-           LineCircleIntersection(bottomLeft, bottomRight, true, centre, radius, hits);
-}
-} // namespace
-
 bool CCircleMapMaskModifier::HitTest(const RectStruct& rect) const
 {
-    return PointWithinRect(m_Position, rect) || CircleModifierEdgeMeetsCircle(rect, m_Position, m_Radius);
+    return PointWithinRect(m_Position, rect) || RectEdgeMeetsCircle(rect, m_Position, m_Radius);
 }
 
 bool CCircleMapMaskModifier::HitTest(const CVec2& centre, float radius) const

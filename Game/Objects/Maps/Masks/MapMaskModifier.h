@@ -28,4 +28,8 @@ public:
     unsigned int m_Value;
     // Towers placed while relying on this area; the placement flow appends, the owner uses it.
     std::vector<CBaseTower*> m_PlacedTowers; // not owned
+
+protected:
+    // Whether any of the rectangle's four sides meets the circle's boundary.
+    static bool RectEdgeMeetsCircle(const RectStruct& rect, const CVec2& centre, float radius);
 };
