@@ -116,8 +116,7 @@ TEST_F(PlayerProfileV1AllowancesTest, TokenRulesAtTheEdges)
         {"no period: nothing changes", 0, 3, 9, 0, true, 9, 0},
         {"a maximum of 0 leaves none", c_Hour, 0, 2, 0, true, 0, c_Now - c_Now % c_Hour},
         {"no server time cuts to the maximum", c_Hour, 3, 9, 5, false, 3, 5},
-        {"a server clock behind the last credit earns nothing", c_Hour, 3, 1, c_Now + c_Hour, true, 1,
-         c_Now + c_Hour},
+        {"a server clock behind the last credit earns nothing", c_Hour, 3, 1, c_Now + c_Hour, true, 1, c_Now + c_Hour},
     };
     for (const Case& c : cases)
     {

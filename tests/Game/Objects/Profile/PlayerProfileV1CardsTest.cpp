@@ -223,8 +223,10 @@ TEST_F(PlayerProfileV1CardsTest, ALockedTowerCardIsAffordableWhenTheBattleScoreC
         uint64_t battleScore;
         eBattleCardLockType state;
     } const cases[] = {
-        {"tack3", 299, eBattleCardLock_Locked}, {"tack3", 300, eBattleCardLock_Affordable},
-        {"ice0", 39, eBattleCardLock_Locked},   {"ice0", 40, eBattleCardLock_Affordable}, // tier 0 prices as tier 1
+        {"tack3", 299, eBattleCardLock_Locked},
+        {"tack3", 300, eBattleCardLock_Affordable},
+        {"ice0", 39, eBattleCardLock_Locked},
+        {"ice0", 40, eBattleCardLock_Affordable}, // tier 0 prices as tier 1
     };
     for (const Case& c : cases)
     {
@@ -316,7 +318,8 @@ TEST_F(PlayerProfileV1CardsTest, ClubMembersGetAHeadStartOnCardsWonByWins)
 
 TEST_F(PlayerProfileV1CardsTest, TheCardListFilesCardsAndRepairsDecksOfAnyLength)
 {
-    LoadCards({StartingCard(0), StartingCard(1),
+    LoadCards({StartingCard(0),
+               StartingCard(1),
                {{"Name", "w"}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 7}, {"SpotlightCount", 2}}}}});
     const auto& won = world.Cards().GetCardsForUnlockMethod(BattleCardUnlockMethod::Win);
     ASSERT_EQ(won.size(), 1u);

@@ -27,8 +27,11 @@ TEST_F(PlayerProfileV1CurrenciesTest, AddBattleScoreReportsTheAddAndCrossingAHun
         uint64_t before, amount, after;
         bool reachedHundred;
     } const cases[] = {
-        {0, 150, 150, true},       {150, 10, 160, false},     {99, 1, 100, true},
-        {100, 5, 105, false},      {c_Max - 1, 5, c_Max - 1, false},
+        {0, 150, 150, true},
+        {150, 10, 160, false},
+        {99, 1, 100, true},
+        {100, 5, 105, false},
+        {c_Max - 1, 5, c_Max - 1, false},
         {50, c_Max - 10, 50, false}, // refused for wrapping: nothing was reached
     };
     for (const Case& c : cases)

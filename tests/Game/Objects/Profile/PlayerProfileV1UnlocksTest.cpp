@@ -65,8 +65,8 @@ TEST_F(PlayerProfileV1UnlocksTest, UpgradeTiersOnlyRise)
         unsigned long long tower;
         uint32_t tier;
         bool locked;
-    } const cases[] = {{128, 3, false}, {128, 2, false}, {128, 4, true}, {256, 0, true}, {256, 1, true},
-                       {2, 2, false},   {2, 3, true}};
+    } const cases[] = {{128, 3, false}, {128, 2, false}, {128, 4, true}, {256, 0, true},
+                       {256, 1, true},  {2, 2, false},   {2, 3, true}};
     for (const Case& c : cases)
         EXPECT_EQ(Profile().IsTowerUpgradeLocked(c.tower, c.tier), c.locked) << c.tower << " tier " << c.tier;
 }
