@@ -105,8 +105,6 @@ protected:
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();
         BRManager::ResetForTests();
-        BRSKUSettings::ResetForTests();
-        BRFileClient::ResetForTests();
         REZodedudad::DestroyInstance();
         CRenderManager::DestroySingleton();
         CRenderQueue::DestroySingleton();
@@ -119,6 +117,9 @@ protected:
         CCore::SetPlatformSystem(nullptr);
         CNotificationManager::ResetForTests();
         SetClock(nullptr);
+        // After the clock: a fresh settings client reads the time.
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
         CLogging::DestroySingleton();
     }
 
