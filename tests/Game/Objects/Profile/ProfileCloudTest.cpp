@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSessionImpl.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
@@ -466,4 +467,65 @@ TEST_F(ProfileCloudTest, StatisticsRequestsThatCannotSucceedAreAnsweredWithAFail
     for (int frame = 0; frame < 5; ++frame)
         Frame();
     EXPECT_EQ(services.Requests().size(), before);
+}
+
+TEST_F(ProfileCloudTest, TimedUploadWaitsForTheUploadInterval)
+{
+    SignIn();
+    ASSERT_TRUE(SaveAndUpload(eUpload_Buffered).m_bSuccess);
+    const double uploaded = Profile()->LastUploadTime;
+    ASSERT_GT(uploaded, 0.0);
+    ASSERT_EQ(Profile()->UploadInterval, 300.0);
+    CEventRecorder<CSaveUploadEvent> started(*Events());
+
+    // 200 s later a save stays on the device.
+    world.m_clock.Advance(200.0);
+    EXPECT_TRUE(Profile()->Save(world.m_pFileIO.get(), nullptr));
+    EXPECT_TRUE(started.seen.empty());
+    EXPECT_EQ(Profile()->LastUploadTime, uploaded);
+
+    // Past the interval the next save goes up as well.
+    world.m_clock.Advance(101.0);
+    CEventRecorder<ProfileUploadCompleted> completed(*Events());
+    EXPECT_TRUE(Profile()->Save(world.m_pFileIO.get(), nullptr));
+    EXPECT_EQ(started.seen.size(), 1u);
+    EXPECT_GT(Profile()->LastUploadTime, uploaded);
+    ASSERT_TRUE(RunUntil([&] { return !completed.seen.empty(); }));
+    EXPECT_EQ(SavesOf("Profile.save").size(), 2u);
+}
+
+TEST_F(ProfileCloudTest, UploadBufferPeriodComesFromTheServerSettings)
+{
+    SignIn();
+    const std::string settingsPath = "brapi/skusettings/" + string_to_md5("2_43") + ".json";
+    const struct
+    {
+        const char* name;
+        nlohmann::json game; // the game's "settings" block
+        uint64_t expected;
+    } cases[] = {
+        {"period given", {{"profile", {{"buffer_interval_ms", 1234}}}}, 1234},
+        {"no period", {{"profile", nlohmann::json::object()}}, 900000},
+        {"no profile object", nlohmann::json::object(), 900000},
+        {"period of the wrong kind", {{"profile", {{"buffer_interval_ms", "soon"}}}}, 900000},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        httplib::Client control("127.0.0.1", services.HttpPort());
+        ASSERT_TRUE(control.Post("/_double/public/set",
+                                 nlohmann::json{{"path", "appdocs/2/appdocs/skuBranch"}, {"signedData", "{}"}}.dump(),
+                                 "application/json"));
+        const nlohmann::json file = {{"settings", {{"settings", row.game}}}};
+        ASSERT_TRUE(control.Post("/_double/public/set",
+                                 nlohmann::json{{"path", settingsPath}, {"signedData", file.dump()}}.dump(),
+                                 "application/json"));
+        BRSKUSettings::ResetForTests();
+        ASSERT_TRUE(BRSKUSettings::GetInstance()->Initialise(bag.get(), 2, 43, {"Default"}, "Assets/JSON/", {}));
+        ASSERT_TRUE(RunUntil([] { return BRSKUSettings::GetInstance()->HasCompleted(); }));
+        ASSERT_EQ(BRSKUSettings::GetInstance()->GetData("settings", false), row.game);
+
+        ASSERT_TRUE(SaveAndUpload(eUpload_Buffered).m_bSuccess);
+        EXPECT_EQ(SavesOf("Profile.save").back()["maximumBufferDuration"], row.expected);
+    }
 }
