@@ -529,3 +529,22 @@ TEST_F(ProfileCloudTest, UploadBufferPeriodComesFromTheServerSettings)
         EXPECT_EQ(SavesOf("Profile.save").back()["maximumBufferDuration"], row.expected);
     }
 }
+
+TEST_F(ProfileCloudTest, InvalidProfileStillCarriesOutAnImmediateUploadOfTheFileOnDisk)
+{
+    SignIn();
+    Profile()->Medallions = 5;
+    ASSERT_TRUE(SaveAndUpload(eUpload_Buffered).m_bSuccess);
+    const std::string onDisk = LocalText("Profile.save");
+
+    // While the record is not valid nothing local is written, but an asked-for immediate upload
+    // sends the last save that is on the disk.
+    Profile()->InvalidateProfile();
+    Profile()->Medallions = 6;
+    const ProfileUploadCompleted done = SaveAndUpload(eUpload_Immediate);
+    EXPECT_TRUE(done.m_bSuccess);
+    EXPECT_EQ(Profile()->UploadMethod, eUpload_Timed);
+    EXPECT_EQ(LocalText("Profile.save"), onDisk);
+    ASSERT_EQ(SavesOf("Profile.save").size(), 2u);
+    EXPECT_EQ(Paths().back(), "/storage/save");
+}
