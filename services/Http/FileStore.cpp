@@ -250,9 +250,14 @@ void CFileStore::ServePublic(const httplib::Request& request, httplib::Response&
         }
         else
         {
-            // "<application folder>/<owner>/<file>" of a file saved as public.
-            const size_t folderEnd = path.find('/');
-            auto stored = folderEnd == std::string::npos ? m_stored.end() : m_stored.find(path.substr(folderEnd + 1));
+            // "<application folder>/<owner>/<file>" of a file saved as public; the priority
+            // channel serves the same files below "storage/static/".
+            const std::string priority = "storage/static/";
+            const std::string filePath =
+                path.compare(0, priority.size(), priority) == 0 ? path.substr(priority.size()) : path;
+            const size_t folderEnd = filePath.find('/');
+            auto stored =
+                folderEnd == std::string::npos ? m_stored.end() : m_stored.find(filePath.substr(folderEnd + 1));
             if (stored == m_stored.end() || !stored->second.options.value("isPublic", false))
             {
                 response.status = 403;

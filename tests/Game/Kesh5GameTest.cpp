@@ -25,6 +25,8 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
@@ -115,6 +117,9 @@ protected:
         CCore::SetPlatformSystem(nullptr);
         CNotificationManager::ResetForTests();
         SetClock(nullptr);
+        // After the clock: a fresh settings client reads the time.
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
         CLogging::DestroySingleton();
     }
 
@@ -133,6 +138,9 @@ protected:
         game->ApplicationWillTerminate();
         game->ReleaseServices();
         game.reset();
+        // The process-wide clients hold the ended game's file access; a restart sets them up anew.
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
     }
 
     static std::vector<std::string> Errors(const std::vector<std::string>& lines)
