@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/QuibWaveQueueChanged.h"
 #include "Game/Events/RoundSetEvent.h"
 #include "Game/Events/RoundStartedEvent.h"
@@ -174,7 +175,7 @@ CQuibWave* CRoundManager::QueueWave(unsigned id, const SWaveInfo& info, const SB
     return wave;
 }
 
-void CRoundManager::SendQuibWave(const unsigned& id, SQuibSetInfo* set, bool regrow, bool camo, bool /*notify*/,
+void CRoundManager::SendQuibWave(const unsigned& id, SQuibSetInfo* set, bool regrow, bool camo, bool notify,
                                  bool toSelf)
 {
     if (set == nullptr)
@@ -189,10 +190,19 @@ void CRoundManager::SendQuibWave(const unsigned& id, SQuibSetInfo* set, bool reg
     info.IsSent = true;
     info.IsSentToSelf = toSelf;
     QueueWave(id, info, nullptr, toSelf);
+    if (notify)
+    {
+        SOpponentSentQuibWave payload;
+        payload.setType = set->Type;
+        payload.waveId = id;
+        payload.camo = camo;
+        payload.regrow = regrow;
+        SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
+    }
     SendQueueChanged();
 }
 
-void CRoundManager::SendQuibWave(unsigned id, const SBattleCardInfo& card, bool /*notify*/, bool toSelf)
+void CRoundManager::SendQuibWave(unsigned id, const SBattleCardInfo& card, bool notify, bool toSelf)
 {
     if (!card.m_Send.has_value())
         return;
@@ -207,10 +217,17 @@ void CRoundManager::SendQuibWave(unsigned id, const SBattleCardInfo& card, bool 
     info.IsSent = true;
     info.IsSentToSelf = toSelf;
     QueueWave(id, info, &card, toSelf);
+    if (notify)
+    {
+        SOpponentSentCardQuibWave payload;
+        payload.waveId = id;
+        payload.cardName = card.m_Name;
+        SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
+    }
     SendQueueChanged();
 }
 
-void CRoundManager::RemoveQuibWave(const unsigned& id, bool /*notify*/)
+void CRoundManager::RemoveQuibWave(const unsigned& id, bool notify)
 {
     const auto found = std::find_if(m_SendQueue.begin(), m_SendQueue.end(),
                                     [id](const CQuibWave* wave) { return wave->GetId() == id; });
@@ -218,6 +235,12 @@ void CRoundManager::RemoveQuibWave(const unsigned& id, bool /*notify*/)
     {
         delete *found;
         m_SendQueue.erase(found);
+    }
+    if (notify)
+    {
+        SOpponentRemovedQuibWave payload;
+        payload.waveId = id;
+        SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
     }
     SendQueueChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/QuibWaveQueueChanged.h"
 #include "Game/Events/RoundSetEvent.h"
 #include "Game/Events/RoundStartedEvent.h"
@@ -314,5 +315,58 @@ TEST_F(RoundManagerTest, ClearDropsTheRoundTheHierarchyAndTheQueues)
     EXPECT_EQ(queueChanged.seen.size(), 1u);
     EXPECT_EQ(side.rounds.CalculateRBE(), 0u);
     EXPECT_EQ(side.rounds.CalculateDuration(), 0.0f);
+}
+} // namespace
+
+namespace
+{
+// Records what a side tells its opponent; the recorder is process-wide, so it is put back.
+class RoundManagerReportsTest : public RoundManagerTest
+{
+protected:
+    RoundManagerReportsTest() { SetNetworkEventRecorder(&sent); }
+    ~RoundManagerReportsTest() override { SetNetworkEventRecorder(nullptr); }
+
+    template <class T> T Read(size_t index) const
+    {
+        T payload;
+        CNetworkEventReader reader(sent.at(index).bytes.data(), sent.at(index).bytes.size());
+        payload.Deserialise(reader);
+        EXPECT_EQ(reader.GetRemaining(), 0u);
+        return payload;
+    }
+
+    std::vector<SSentNetworkEvent> sent;
+};
+
+TEST_F(RoundManagerReportsTest, OnlyNotifiedSendsAndRemovalsAreReported)
+{
+    SQuibSetInfo reds = Set(QT_Red, 2, 1.0f);
+    reds.Type = 32;
+    side.rounds.SendQuibWave(5, &reds, true, false, false, false);
+    side.rounds.SendQuibWave(6, &reds, false, true, true, false);
+    side.rounds.SendQuibWave(7, &reds, false, false, false, true);
+    side.rounds.RemoveQuibWave(5, false);
+    side.rounds.RemoveQuibWave(6, true);
+
+    SBattleCardInfo card;
+    card.m_Name = "Swarm";
+    card.m_Send = SBattleCardSendInfo{QT_Blue, 0, 1, 1.0f};
+    side.rounds.SendQuibWave(8, card, true, false);
+    side.rounds.SendQuibWave(9, card, false, false);
+
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].type, static_cast<uint32_t>(eNET_OpponentSentQuibWave));
+    const auto wave = Read<SOpponentSentQuibWave>(0);
+    EXPECT_EQ(wave.setType, 32u);
+    EXPECT_EQ(wave.waveId, 6u);
+    EXPECT_TRUE(wave.camo);
+    EXPECT_FALSE(wave.regrow);
+    EXPECT_EQ(sent[1].type, static_cast<uint32_t>(eNET_OpponentRemovedQuibWave));
+    EXPECT_EQ(Read<SOpponentRemovedQuibWave>(1).waveId, 6u);
+    EXPECT_EQ(sent[2].type, static_cast<uint32_t>(eNET_OpponentSentCardQuibWave));
+    const auto cardWave = Read<SOpponentSentCardQuibWave>(2);
+    EXPECT_EQ(cardWave.waveId, 8u);
+    EXPECT_EQ(cardWave.cardName, "Swarm");
 }
 } // namespace
