@@ -1,0 +1,212 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Event.h"
+
+class CLegacyNetworkQueue;
+
+// The kinds of network event the two clients of a match exchange. So far the kinds a side of the
+// battle simulation sends.
+enum eNetworkEventType : uint32_t
+{
+    eNET_OpponentSyncRetrieved = 9,
+    eNET_OpponentBuiltATower = 15,
+    eNET_OpponentSoldATower = 16,
+    eNET_OpponentUpgradedATower = 17,
+    eNET_OpponentSentQuibWave = 18,
+    eNET_OpponentRemovedQuibWave = 19,
+    eNET_OpponentTargetPositionChanged = 26,
+    eNET_OpponentCollectedCollectable = 31,
+    eNET_GameNetTick = 38,
+    eNET_OpponentSentCardQuibWave = 50,
+    eNET_OpponentPlayedAPower = 51,
+    eNET_OpponentDeclaredEmptyRegions = 58,
+};
+
+// Writes a payload's stream form: numbers little-endian in their own width, flags as one byte,
+// strings and lists as a 32-bit count followed by their elements.
+class CNetworkEventWriter
+{
+public:
+    void WriteU8(uint8_t value) { WriteRaw(&value, 1); }
+    void WriteU16(uint16_t value) { WriteRaw(&value, 2); }
+    void WriteU32(uint32_t value) { WriteRaw(&value, 4); }
+    void WriteI32(int32_t value) { WriteRaw(&value, 4); }
+    void WriteU64(uint64_t value) { WriteRaw(&value, 8); }
+    void WriteF32(float value) { WriteRaw(&value, 4); }
+    void WriteF64(double value) { WriteRaw(&value, 8); }
+    void WriteString(const std::string& text);
+
+    const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
+
+private:
+    void WriteRaw(const void* bytes, size_t width);
+
+    std::vector<uint8_t> m_Bytes;
+};
+
+// Reads a payload's stream form. Once the end of the bytes is reached nothing more is read: the
+// value asked for keeps what it held. A list never takes more elements than the bytes left hold,
+// whatever count the peer wrote, and a string longer than 65535 reads as empty.
+class CNetworkEventReader
+{
+public:
+    CNetworkEventReader(const uint8_t* bytes, size_t size) : m_pBytes(bytes), m_Size(size) {}
+
+    bool ReadU8(uint8_t& out) { return ReadRaw(&out, 1); }
+    bool ReadU16(uint16_t& out) { return ReadRaw(&out, 2); }
+    bool ReadU32(uint32_t& out) { return ReadRaw(&out, 4); }
+    bool ReadI32(int32_t& out) { return ReadRaw(&out, 4); }
+    bool ReadU64(uint64_t& out) { return ReadRaw(&out, 8); }
+    bool ReadF32(float& out) { return ReadRaw(&out, 4); }
+    bool ReadF64(double& out) { return ReadRaw(&out, 8); }
+    bool ReadString(std::string& out);
+    bool ReadU32List(std::vector<uint32_t>& out);
+    bool ReadU64List(std::vector<uint64_t>& out);
+
+    size_t GetRemaining() const { return m_Size - m_Position; }
+
+private:
+    bool ReadRaw(void* out, size_t width);
+
+    const uint8_t* m_pBytes;
+    size_t m_Size;
+    size_t m_Position = 0;
+};
+
+// The base of every network event payload: its kind, then the kind's own fields.
+struct SNetworkEventData
+{
+    SNetworkEventData() = default;
+    explicit SNetworkEventData(uint32_t kind) : type(kind) {}
+    virtual ~SNetworkEventData() = default;
+
+    // Reads the kind again first, so a payload reads from the start of its bytes.
+    virtual void Deserialise(CNetworkEventReader& reader) { reader.ReadU32(type); }
+    virtual void Serialise(CNetworkEventWriter& writer) const { writer.WriteU32(type); }
+
+    uint32_t type = 0;
+};
+
+// The side's lives after they changed.
+struct SOpponentSyncRetrieved : SNetworkEventData
+{
+    SOpponentSyncRetrieved() : SNetworkEventData(eNET_OpponentSyncRetrieved) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    int32_t lives = 0;
+};
+
+// A tower appeared on the sender's board; its position relative to the map area's centre.
+struct SOpponentBuiltATower : SNetworkEventData
+{
+    SOpponentBuiltATower() : SNetworkEventData(eNET_OpponentBuiltATower) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    uint64_t towerType = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    uint32_t seed = 0; // the raw clock reading; both clients reduce it alike
+    uint32_t spend = 0;
+    std::vector<uint32_t> childTowerIds;
+    uint8_t path0Level = 0;
+    uint8_t path1Level = 0;
+};
+
+// The player removed a tower.
+struct SOpponentSoldATower : SNetworkEventData
+{
+    SOpponentSoldATower() : SNetworkEventData(eNET_OpponentSoldATower) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+};
+
+// A tower took an upgrade; its levels after it and its new seed.
+struct SOpponentUpgradedATower : SNetworkEventData
+{
+    SOpponentUpgradedATower() : SNetworkEventData(eNET_OpponentUpgradedATower) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    uint16_t path0Level = 0;
+    uint16_t path1Level = 0;
+    uint32_t seed = 0;
+};
+
+// The collectables picked up since the last report, in the order they were collected.
+struct SOpponentCollectedCollectable : SNetworkEventData
+{
+    SOpponentCollectedCollectable() : SNetworkEventData(eNET_OpponentCollectedCollectable) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    std::vector<uint64_t> ids;
+};
+
+// A power was played on the sender's side.
+struct SOpponentPlayedAPower : SNetworkEventData
+{
+    SOpponentPlayedAPower() : SNetworkEventData(eNET_OpponentPlayedAPower) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t reserved = 0;
+    uint64_t powerType = 0;
+    uint32_t seed = 0; // the seed the power was fired with
+    float x = 0.0f;    // the power's tower, relative to the map area's centre
+    float y = 0.0f;
+    int32_t targetSide = 0;
+};
+
+// Which distance buckets of each path held quibs at the sender's match time.
+struct SOpponentDeclaredEmptyRegions : SNetworkEventData
+{
+    SOpponentDeclaredEmptyRegions() : SNetworkEventData(eNET_OpponentDeclaredEmptyRegions) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    // The bits that stand for bucket 0 ... 63 of a mask: 1 shifted by the bucket modulo 32, sign
+    // extended from 32 bits. Recorded matches carry this form, so bucket 31 and 63 share the top
+    // half and buckets 32 ... 62 share bits with 0 ... 30.
+    static uint64_t GetBucketBits(int bucket);
+
+    double matchTime = 0.0;
+    std::vector<uint64_t> masks; // one per path, in path order
+};
+
+// A received network event of one kind on the event bus. It does not own its payload, which
+// lives only while the event is delivered.
+template <eNetworkEventType tKind> class CGameNetworkEvent : public IEvent
+{
+public:
+    explicit CGameNetworkEvent(const SNetworkEventData* payload) : m_pPayload(payload) {}
+
+    uint32_t m_Kind = tKind;
+    const SNetworkEventData* m_pPayload; // not owned
+};
+
+// One event as it left through SendNetworkEvent, for tests that read what a side reports.
+struct SSentNetworkEvent
+{
+    const CLegacyNetworkQueue* pQueue = nullptr;
+    uint32_t type = 0;
+    std::vector<uint8_t> bytes; // the payload's stream form, kind first
+};
+
+// Serialises the payload into a "GE" message and sends it on the side's match queue; nothing
+// while g_bSkipGameConnection is set. A null queue is logged and the event dropped, unless a
+// recorder takes it.
+void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* queue);
+// Test seam: while set, every event that would be sent is appended to the list as well (and a
+// side without a queue is not reported). Null stops recording.
+void SetNetworkEventRecorder(std::vector<SSentNetworkEvent>* recorder);
