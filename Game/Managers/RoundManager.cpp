@@ -20,7 +20,12 @@
 
 CRoundManager::~CRoundManager()
 {
-    Clear();
+    // Freed without an announcement: the bag, and with it the event manager, may already be gone.
+    delete m_pCurrentRound;
+    for (CQuibWave* wave : m_SendQueue)
+        delete wave;
+    for (CQuibWave* wave : m_SelfSendQueue)
+        delete wave;
 }
 
 void CRoundManager::SetGameSystemPointers(CGameSystemPointers* pointers)

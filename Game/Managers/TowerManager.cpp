@@ -20,6 +20,8 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
@@ -480,9 +482,15 @@ bool CTowerManager::UpgradeTower(CBaseTower* tower, unsigned int path, bool addP
     tower->IncrementUpgradeLevel(path);
     factory->UpdateSpriteGraphic(tower, info);
 
-    // 4. What the upgrade cost is added to what the tower cost in all.
+    // 4. What the upgrade cost under the match's rules is added to what the tower cost in all.
     if (addPriceToSpend && info != nullptr && level < info->upgradePrices[path].size())
-        tower->m_TotalSpend += static_cast<uint32_t>(std::max(0, info->upgradePrices[path][level]));
+    {
+        const auto basePrice = static_cast<uint32_t>(std::max(0, info->upgradePrices[path][level]));
+        const CGameRules* rules = m_pGamePointers->m_pGameRules;
+        const CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+        const int round = profile != nullptr ? profile->m_CurrentRound : 0;
+        tower->m_TotalSpend += rules != nullptr ? rules->CalculateUpgradePrice(tower, basePrice, round) : basePrice;
+    }
 
     // 5. Announce it.
     if (notify)
