@@ -19,6 +19,8 @@ public:
     void SetGameSystemPointers(CGameSystemPointers* pointers);
     void Clear();
     void Process(const SGameTime& time);
+    // Draws the side's aircraft; they draw with their towers so far.
+    void Draw() {}
 
     // Lists an aircraft whose tower is being placed.
     void AddTowerBeingPlaced(CBaseTower* aircraft) { m_TowersBeingPlaced.push_back(aircraft); }

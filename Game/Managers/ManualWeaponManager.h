@@ -13,6 +13,8 @@ public:
 
     void SetGameSystemPointers(CGameSystemPointers* pointers);
     void Clear();
+    // Prepares the side's manual weapons for a match; none exist yet.
+    void Init() {}
 
     CGameSystemPointers* m_pGamePointers = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,8 @@ class CGameSystemPointers;
 struct SGameTime;
 
 // A side's list of live objects of one kind, in the order they were added, owned through the
-// pointer type tPtr. Managers of particular kinds refine adding, removing and the step.
+// pointer type tPtr (a plain pointer owns its object too). Managers of particular kinds refine adding, removing and the
+// step.
 template <class tPtr> class ObjectManager
 {
 public:
@@ -26,7 +28,7 @@ public:
     {
         for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
         {
-            if (it->get() == object)
+            if (std::to_address(*it) == object)
             {
                 tPtr removed = std::move(*it);
                 m_Objects.erase(it);
@@ -36,7 +38,16 @@ public:
         return tPtr();
     }
     // Deletes every object.
-    virtual void Clear() { m_Objects.clear(); }
+    virtual void Clear()
+    {
+        // A list of plain pointers owns what they point to.
+        if constexpr (std::is_pointer_v<tPtr>)
+        {
+            for (tPtr object : m_Objects)
+                delete object;
+        }
+        m_Objects.clear();
+    }
     // Steps every object, first to last.
     virtual void Process(const SGameTime& time)
     {

@@ -19,6 +19,7 @@
 #include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/PathManager.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
@@ -114,9 +115,7 @@ void CQuibManager::InitAudio()
 
 void CQuibManager::Clear()
 {
-    for (CQuib* quib : m_Objects)
-        delete quib;
-    m_Objects.clear();
+    ObjectManager::Clear();
     if (m_pPopManager)
         m_pPopManager->Reset();
     m_SpawnCounter = 0;
@@ -166,8 +165,15 @@ void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
     }
     else
     {
-        quib->PlaceAtPathStart(m_pNaturalPath);
+        // The path manager decides where natural quibs start, and may turn to another spawn node
+        // once this one has taken its path.
+        CPathManager* paths = m_pGamePointers != nullptr ? m_pGamePointers->m_pPathManager : nullptr;
+        CPath* natural =
+            paths != nullptr && paths->GetCurrentSpawnPath() != nullptr ? paths->GetCurrentSpawnPath() : m_pNaturalPath;
+        quib->PlaceAtPathStart(natural);
         m_NaturalList.push_back(*quib);
+        if (paths != nullptr)
+            paths->OnQuibSpawned();
     }
 
     // 5. Tell the side.

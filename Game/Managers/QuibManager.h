@@ -9,6 +9,7 @@
 #include <boost/intrusive/list.hpp>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Managers/ObjectManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
@@ -36,7 +37,7 @@ bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b);
 // too large for a cell sit in two overflow lists that every query searches whole. Quibs that leave
 // go to a trash emptied at the start of the next step, so pointers held by towers and tasks stay
 // valid for the rest of the step. Main thread only.
-class CQuibManager
+class CQuibManager : public ObjectManager<CQuib*>
 {
 public:
     static constexpr int kGridColumns = 24;
@@ -59,24 +60,24 @@ public:
     };
 
     CQuibManager();
-    virtual ~CQuibManager();
+    ~CQuibManager() override;
     CQuibManager(const CQuibManager&) = delete;
     CQuibManager& operator=(const CQuibManager&) = delete;
 
     // --- Set-up and lifecycle ---
-    virtual void SetGameSystemPointers(CGameSystemPointers* pointers);
+    void SetGameSystemPointers(CGameSystemPointers* pointers) override;
     // Creates the pop manager over the side's texture manager.
     void Load();
     // Resolves the pop sounds.
     void InitAudio();
     // Deletes every quib at once, resets the pops and both counters.
-    virtual void Clear();
+    void Clear() override;
     // Sends every quib to the trash, resets the pops and both counters.
     void SafeClear();
 
     // --- Entering ---
     // A natural spawn.
-    virtual void Add(CQuib* quib);
+    void Add(CQuib* quib) override;
     // Takes a new quib: applies the spawn modifiers, places it at the start of its path and sends
     // CQuibSpawnedEvent.
     void Add(CQuib* quib, bool sent, bool ownDecal);
@@ -94,7 +95,7 @@ public:
     void AttachDecal(CQuib* quib);
 
     // --- The step and leaving ---
-    virtual void Process(const SGameTime& time);
+    void Process(const SGameTime& time) override;
     // Pops one quib into children (appended to the list) and sends CQuibPoppedEvent.
     void PopQuib(CQuib* quib, std::vector<CQuib*>& children);
     // Pops, generation by generation, the quibs of the list that are already popped.
@@ -128,6 +129,7 @@ public:
     static void NullifyTargetIfInvalid(CQuib** target);
 
     // --- Drawing ---
+    using ObjectManager::Draw;
     // The quibs whose draw layer shares a bit with the mask, in list order.
     void Draw(uint32_t layerMask);
     void DrawPops();
@@ -149,10 +151,10 @@ public:
     uint32_t GetSpawnCounter() const { return m_SpawnCounter; }
     int32_t GetQuibAdjustmentCounter() const { return m_AdjustmentCounter; }
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
     // The filter every query applies: the manager's own (no terms) unless a caller points it at
     // its own for a query, and back afterwards.
     const CQuibTargetingFilter* m_pCurrentFilter;
+    // Where natural quibs start when the side has no path manager; otherwise its current spawn path.
     CPath* m_pNaturalPath = nullptr; // not owned
     CPath* m_pSendPath = nullptr;    // not owned
     std::string m_OpponentDecal;
@@ -184,8 +186,6 @@ private:
     void SendEvent(IEvent* event) const;
     void PlaySound(int id) const;
 
-    // The object list: every live quib of the side, in the order it joined; owned.
-    std::vector<CQuib*> m_Objects;
     std::vector<SQuibSpawnModifier> m_SpawnModifiers;
     CQuibTargetingFilter m_OwnFilter;
     std::array<tDistanceList, kGridColumns * kGridRows> m_DistanceGrid;

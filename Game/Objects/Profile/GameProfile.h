@@ -194,6 +194,7 @@ public:
     const SBattleCardInfo* m_pNextCard = nullptr;
     const SBattleCardInfo* m_pForcedCard = nullptr;
     std::string m_GameStartTime;
+    std::string m_RuleSetName; // the rule set the match is played under, for analytics
     std::array<int32_t, 3> m_UIFeatureLocks{};
     std::vector<float> m_UITowerCostMultipliers;
     uint32_t m_ShuffleState = 1; // minimal standard generator, in 1 ... 2147483646

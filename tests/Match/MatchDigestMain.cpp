@@ -1,0 +1,71 @@
+// match-digest: plays a scripted match headless and prints the digests of its state.
+//
+//   match-digest SCRIPT.json                 prints one line "<step> <digest>" per digest
+//   match-digest SCRIPT.json --check GOLDEN  compares with the golden lines; exit 1 on a difference
+
+#include <cstdio>
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/Match/MatchHarness.h"
+
+namespace
+{
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    }
+    return lines;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--check"))
+    {
+        std::fprintf(stderr, "usage: %s SCRIPT.json [--check GOLDEN]\n", argv[0]);
+        return 2;
+    }
+    SMatchScript script;
+    std::string error;
+    if (!LoadMatchScript(argv[1], script, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    std::vector<std::string> digests;
+    {
+        CMatchHarness harness(script);
+        digests = harness.Run();
+    }
+    if (argc == 2)
+    {
+        for (const std::string& line : digests)
+            std::printf("%s\n", line.c_str());
+        return 0;
+    }
+
+    const std::vector<std::string> golden = ReadLines(argv[3]);
+    if (golden == digests)
+    {
+        std::printf("%zu digests match %s\n", digests.size(), argv[3]);
+        return 0;
+    }
+    std::fprintf(stderr, "digests differ from %s\n", argv[3]);
+    for (size_t i = 0; i < std::max(golden.size(), digests.size()); ++i)
+    {
+        const std::string want = i < golden.size() ? golden[i] : "(none)";
+        const std::string got = i < digests.size() ? digests[i] : "(none)";
+        if (want != got)
+            std::fprintf(stderr, "  line %zu: golden %s, got %s\n", i + 1, want.c_str(), got.c_str());
+    }
+    return 1;
+}

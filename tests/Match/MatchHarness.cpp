@@ -1,0 +1,483 @@
+#include "tests/Match/MatchHarness.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/RoundEndedEvent.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/ManualWeaponManager.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Towers/BaseTower.h"
+
+namespace
+{
+// The design size: the quib grid and the weather read it from the display globals.
+constexpr int32_t kDesignWidth = 512;
+constexpr int32_t kDesignHeight = 384;
+// The in-game screen starts the next round this long after a round has ended on every side.
+constexpr float kNextRoundDelay = 4.5f;
+// A side's play area on the design screen.
+constexpr float kPlayAreaWidth = 445.0f;
+constexpr float kPlayAreaHeight = 384.0f;
+
+// The process clock of a scripted match: the harness's own, so tower seeds repeat.
+uint32_t s_HarnessClock = 0;
+uint32_t ReadHarnessClock()
+{
+    return s_HarnessClock;
+}
+
+// FNV-1a over the bytes of each value, in order.
+class CDigest
+{
+public:
+    template <class T> void Add(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char byte : bytes)
+        {
+            m_Value ^= byte;
+            m_Value *= 1099511628211ull;
+        }
+    }
+    uint64_t Get() const { return m_Value; }
+
+private:
+    uint64_t m_Value = 14695981039346656037ull;
+};
+
+bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions, std::string& error)
+{
+    for (const nlohmann::json& entry : list)
+    {
+        SMatchAction action;
+        if (!entry.is_object() || !entry.contains("step") || !entry.contains("do"))
+        {
+            error = "an action needs \"step\" and \"do\": " + entry.dump();
+            return false;
+        }
+        action.step = entry.value("step", 0);
+        action.side = entry.value("side", 0);
+        const std::string kind = entry.value("do", std::string());
+        if (kind == "place")
+            action.kind = SMatchAction::Place;
+        else if (kind == "upgrade")
+            action.kind = SMatchAction::Upgrade;
+        else if (kind == "sell")
+            action.kind = SMatchAction::Sell;
+        else
+        {
+            error = "unknown action \"" + kind + "\"";
+            return false;
+        }
+        action.tower = entry.value("tower", std::string());
+        action.x = entry.value("x", 0.0f);
+        action.y = entry.value("y", 0.0f);
+        action.placed = entry.value("placed", 0u);
+        action.path = entry.value("path", 0u);
+        actions.push_back(action);
+    }
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const SMatchAction& a, const SMatchAction& b) { return a.step < b.step; });
+    return true;
+}
+} // namespace
+
+bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string& error)
+{
+    std::ifstream file(path);
+    if (!file)
+    {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!document.is_object())
+    {
+        error = path + " is not a JSON object";
+        return false;
+    }
+    script.map = document.value("map", script.map);
+    if (document.contains("modes") && document["modes"].is_array())
+        script.modes = document["modes"].get<std::vector<std::string>>();
+    script.sides = std::clamp(document.value("sides", script.sides), 1, 2);
+    script.rounds = document.value("rounds", script.rounds);
+    script.digestEvery = std::max(1, document.value("digestEvery", script.digestEvery));
+    script.maxSteps = document.value("maxSteps", script.maxSteps);
+    if (document.contains("actions") && !ReadActions(document["actions"], script.actions, error))
+        return false;
+    return true;
+}
+
+// What both sides share: the content and the definition factories over it.
+struct CMatchHarness::SShared
+{
+    SShared() : bag(IBasePointers()), textureLoader(nullptr), textures(&textureLoader, &fileIO)
+    {
+        bag.m_pFileIO = &fileIO;
+        bag.m_pTextureManager = &textures;
+        bag.m_pWeaponFactory = &weapons;
+        bag.m_pUpgradeFactory = &upgrades;
+        bag.m_pQuibFactory = &quibs;
+        bag.m_pTowerFactory = &towers;
+        weapons.SetGameSystemPointers(&bag);
+        upgrades.SetGameSystemPointers(&bag);
+        quibs.SetGameSystemPointers(&bag);
+        towers.SetGameSystemPointers(&bag);
+    }
+    ~SShared()
+    {
+        towers.StopCacheThread();
+        bag.Nullify();
+    }
+
+    OSXFileIO fileIO;
+    CGameSystemPointers bag;
+    // Headless: sheet descriptions and layouts are read, nothing is uploaded.
+    CTextureLoader textureLoader;
+    CTextureManager textures;
+    CWeaponFactory weapons;
+    CUpgradeFactory upgrades;
+    CQuibFactory quibs;
+    CTowerFactory towers;
+};
+
+// One side: its own event bus and managers lent to its own bag, its simulation and controller,
+// and what the harness counts of it.
+struct CMatchHarness::SSide : public CObserver<CRoundEndedEvent>,
+                              public CObserver<CLostGameEvent>,
+                              public CObserver<CQuibEscapedEvent>
+{
+    SSide() : bag(IBasePointers()) {}
+    ~SSide() override
+    {
+        controller.reset();
+        game.reset();
+        bag.Nullify();
+    }
+
+    void HandleEvent(CRoundEndedEvent* event, bool& /*handled*/) override
+    {
+        ++roundsEnded;
+        lastRoundEnded = event->m_Round;
+    }
+    void HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/) override { lost = true; }
+    void HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/) override
+    {
+        if (event->m_pQuib != nullptr && game && !game->m_bGameEnded)
+            escapedRBE += event->m_pQuib->GetRBE();
+    }
+
+    CEventManager events;
+    CQuibManager quibs;
+    CWeaponTaskManager tasks;
+    CTowerManager towers;
+    CRoundManager rounds;
+    CPathManager paths;
+    CAircraftManager aircraft;
+    CManualWeaponManager manualWeapons;
+    CRoundFactory roundFactory;
+    CGameSystemPointers bag;
+    SPlayerPacket player;
+    std::vector<uint32_t> placed; // ids of the towers the script placed, in order
+    std::unique_ptr<CGame> game;
+    std::unique_ptr<CGameController> controller;
+    uint64_t escapedRBE = 0;
+    int32_t roundsEnded = 0;
+    int32_t lastRoundEnded = -1;
+    bool lost = false;
+};
+
+CMatchHarness::CMatchHarness(const SMatchScript& script) : m_Script(script)
+{
+    // Every process-wide counter and seed the simulation reads starts afresh.
+    CBaseTower::ResetIdCounter();
+    CQuib::ResetIdPool();
+    CGlobalRandom::Reset();
+    s_HarnessClock = 0;
+    CGame::SetProcessClock(&ReadHarnessClock);
+    g_bSkipGameConnection = false;
+    SetNetworkEventRecorder(&m_Sent);
+    CGlobalVariables* globals = CGlobalVariables::Instance();
+    globals->screenWidth = kDesignWidth;
+    globals->screenHeight = kDesignHeight;
+
+    m_pShared = std::make_unique<SShared>();
+    for (int index = 0; index < m_Script.sides; ++index)
+        BuildSide(index);
+
+    // The first round starts after the modes' initial delay.
+    const int32_t delay =
+        GetSide(0).GetGameRules() != nullptr ? GetSide(0).GetGameRules()->GetInfo().InitialRoundDelay : 0;
+    m_NextRoundStep = static_cast<int32_t>(static_cast<float>(delay) / kStep);
+}
+
+CMatchHarness::~CMatchHarness()
+{
+    m_Sides.clear();
+    m_pShared.reset();
+    SetNetworkEventRecorder(nullptr);
+    CGame::SetProcessClock(nullptr);
+    // Damage reports to analytics, whose instance the first report creates.
+    REZodedudad::DestroyInstance();
+}
+
+void CMatchHarness::BuildSide(int index)
+{
+    auto side = std::make_unique<SSide>();
+    CGameSystemPointers& bag = side->bag;
+    bag.m_pFileIO = &m_pShared->fileIO;
+    bag.m_pTextureManager = &m_pShared->textures;
+    bag.m_pEventManager = &side->events;
+    bag.m_pQuibManager = &side->quibs;
+    bag.m_pWeaponTaskManager = &side->tasks;
+    bag.m_pTowerManager = &side->towers;
+    bag.m_pRoundManager = &side->rounds;
+    bag.m_pPathManager = &side->paths;
+    bag.m_pAircraftManager = &side->aircraft;
+    bag.m_pManualWeaponManager = &side->manualWeapons;
+    bag.m_pRoundFactory = &side->roundFactory;
+    bag.m_pQuibFactory = &m_pShared->quibs;
+    bag.m_pTowerFactory = &m_pShared->towers;
+    bag.m_pWeaponFactory = &m_pShared->weapons;
+    bag.m_pUpgradeFactory = &m_pShared->upgrades;
+    side->quibs.SetGameSystemPointers(&bag);
+    side->tasks.SetGameSystemPointers(&bag);
+    side->towers.SetGameSystemPointers(&bag);
+    side->rounds.SetGameSystemPointers(&bag);
+    side->paths.SetGameSystemPointers(&bag);
+    side->aircraft.SetGameSystemPointers(&bag);
+    side->manualWeapons.SetGameSystemPointers(&bag);
+    side->roundFactory.SetGameSystemPointers(&bag);
+    side->towers.SetIsRemote(index != 0);
+    side->quibs.Load();
+
+    // The harness's own counts hear the side's events after the side itself.
+    SGameScreenPacket packet;
+    packet.playerIndex = index;
+    packet.gameModeNames = m_Script.modes;
+    packet.mapName = m_Script.map;
+    packet.playArea.maxX = kPlayAreaWidth;
+    packet.playArea.maxY = kPlayAreaHeight;
+    const CGame::eSimulationType type = index == 0 ? CGame::Local : CGame::Remote;
+    side->game = std::make_unique<CGame>(&bag, type, &side->player);
+    side->game->Init(&packet);
+    side->game->ResetGame();
+    side->controller = std::make_unique<CGameController>();
+    side->controller->Initialise(side->game.get());
+    side->controller->RegisterGlobalObservers(&side->events);
+    side->CObserver<CRoundEndedEvent>::Subscribe(&side->events);
+    side->CObserver<CLostGameEvent>::Subscribe(&side->events);
+    side->CObserver<CQuibEscapedEvent>::Subscribe(&side->events);
+    m_Sides.push_back(std::move(side));
+}
+
+std::vector<std::string> CMatchHarness::Run()
+{
+    std::vector<std::string> lines;
+    char line[64];
+    while (Step())
+    {
+        if (m_Step % m_Script.digestEvery == 0)
+        {
+            std::snprintf(line, sizeof(line), "%d %016" PRIx64, m_Step, Digest());
+            lines.emplace_back(line);
+        }
+    }
+    std::snprintf(line, sizeof(line), "%d %016" PRIx64, m_Step, Digest());
+    lines.emplace_back(line);
+    return lines;
+}
+
+bool CMatchHarness::Step()
+{
+    if (m_bOver)
+        return false;
+
+    // 1. The player actions due before this step.
+    for (const SMatchAction& action : m_Script.actions)
+    {
+        if (action.step == m_Step)
+            Perform(action);
+    }
+
+    // 2. Rounds start when the screen would start them.
+    ScheduleRounds();
+
+    // 3. Each side, then its controller.
+    SGameTime time;
+    time.fDeltaTime = kStep;
+    for (const std::unique_ptr<SSide>& side : m_Sides)
+    {
+        side->game->Process(time);
+        side->controller->FixedProcess(time);
+    }
+    ++m_Step;
+    s_HarnessClock += 16667; // the C library's ticks of one step
+
+    // 4. A loss decides the match for both sides; so do the script's rounds and its step limit.
+    const bool lost = std::any_of(m_Sides.begin(), m_Sides.end(), [](const auto& side) { return side->lost; });
+    const bool played = std::all_of(m_Sides.begin(), m_Sides.end(),
+                                    [this](const auto& side) { return side->roundsEnded >= m_Script.rounds; });
+    if (lost || played || m_Step >= m_Script.maxSteps)
+    {
+        for (const std::unique_ptr<SSide>& side : m_Sides)
+            side->game->EndGame();
+        m_bOver = true;
+    }
+    return !m_bOver;
+}
+
+void CMatchHarness::ScheduleRounds()
+{
+    // The next round waits until the last one has ended on every side.
+    if (m_NextRoundStep < 0)
+    {
+        const bool allEnded = std::all_of(m_Sides.begin(), m_Sides.end(),
+                                          [this](const auto& side) { return side->roundsEnded >= m_RoundsStarted; });
+        if (allEnded && m_RoundsStarted < m_Script.rounds)
+            m_NextRoundStep = m_Step + static_cast<int32_t>(kNextRoundDelay / kStep);
+        return;
+    }
+    if (m_Step < m_NextRoundStep)
+        return;
+    for (const std::unique_ptr<SSide>& side : m_Sides)
+        side->rounds.StartNextRound();
+    ++m_RoundsStarted;
+    m_NextRoundStep = -1;
+}
+
+void CMatchHarness::Perform(const SMatchAction& action)
+{
+    if (action.side < 0 || action.side >= static_cast<int>(m_Sides.size()))
+        return;
+    SSide& side = *m_Sides[static_cast<size_t>(action.side)];
+    switch (action.kind)
+    {
+    case SMatchAction::Place:
+    {
+        CBaseTower* tower = m_pShared->towers.Construct(action.tower + ".tower");
+        if (tower == nullptr)
+            return;
+        tower->SetGameSystemPointers(&side.bag);
+        tower->SetXY(action.x, action.y);
+        side.towers.Add(tower);
+        side.placed.push_back(tower->m_Id);
+        return;
+    }
+    case SMatchAction::Upgrade:
+    case SMatchAction::Sell:
+        break;
+    }
+    // A tower that is gone, or was never placed, takes no action.
+    if (action.placed >= side.placed.size())
+        return;
+    CBaseTower* tower = side.towers.GetTowerByID(side.placed[action.placed]);
+    if (tower == nullptr)
+        return;
+    if (action.kind == SMatchAction::Upgrade)
+        side.towers.UpgradeTower(tower, action.path, true, true, true);
+    else
+        tower->m_bMarkedForRemoval = true;
+}
+
+uint64_t CMatchHarness::Digest() const
+{
+    CDigest digest;
+    digest.Add(m_Step);
+    for (const std::unique_ptr<SSide>& side : m_Sides)
+    {
+        const CGameProfile* profile = side->game->GetGameProfile();
+        digest.Add(side->rounds.GetCurrentRound());
+        if (profile != nullptr)
+        {
+            digest.Add(profile->m_Health);
+            digest.Add(profile->GetMoney());
+            digest.Add(profile->m_CurrentRound);
+        }
+        digest.Add(static_cast<uint64_t>(side->quibs.GetQuibs().size()));
+        for (const CQuib* quib : side->quibs.GetQuibs())
+        {
+            digest.Add(quib->GetId());
+            digest.Add(quib->GetType());
+            digest.Add(quib->GetXY().x);
+            digest.Add(quib->GetXY().y);
+            digest.Add(quib->m_Health);
+            digest.Add(quib->m_Distance);
+        }
+        digest.Add(static_cast<uint64_t>(side->towers.GetTowers().size()));
+        for (const CBaseTower* tower : side->towers.GetTowers())
+        {
+            digest.Add(tower->m_Id);
+            digest.Add(tower->m_TowerType);
+            digest.Add(tower->GetXY().x);
+            digest.Add(tower->GetXY().y);
+            digest.Add(tower->m_UpgradeLevels[0]);
+            digest.Add(tower->m_UpgradeLevels[1]);
+            digest.Add(tower->m_RandomSeed);
+        }
+    }
+    return digest.Get();
+}
+
+CGame& CMatchHarness::GetSide(int index) const
+{
+    return *m_Sides.at(static_cast<size_t>(index))->game;
+}
+
+CGameSystemPointers& CMatchHarness::GetBag(int index) const
+{
+    return m_Sides.at(static_cast<size_t>(index))->bag;
+}
+
+uint64_t CMatchHarness::GetEscapedRBE(int index) const
+{
+    return m_Sides.at(static_cast<size_t>(index))->escapedRBE;
+}
+
+int32_t CMatchHarness::GetRoundsEnded(int index) const
+{
+    return m_Sides.at(static_cast<size_t>(index))->roundsEnded;
+}
+
+bool CMatchHarness::HasLost(int index) const
+{
+    return m_Sides.at(static_cast<size_t>(index))->lost;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/Events/NetworkEvents.h"
+
+class CGame;
+class CGameSystemPointers;
+
+// One player action of a scripted match, carried out before the fixed step it names.
+struct SMatchAction
+{
+    enum eKind : int
+    {
+        Place,   // a tower of the named type at (x, y)
+        Upgrade, // the n-th tower the script placed on the side, on that path
+        Sell,    // the n-th tower the script placed on the side
+    };
+
+    int32_t step = 0;
+    int32_t side = 0;
+    eKind kind = Place;
+    std::string tower; // type name, for Place
+    float x = 0.0f;
+    float y = 0.0f;
+    uint32_t placed = 0; // for Upgrade and Sell: which of the side's placed towers, from 0
+    uint32_t path = 0;   // for Upgrade
+};
+
+// A scripted match: the map and modes both sides play, how many rounds, how often the state is
+// digested, and the player actions.
+struct SMatchScript
+{
+    std::string map = "park";
+    std::vector<std::string> modes = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    int32_t sides = 1;
+    int32_t rounds = 10;
+    int32_t digestEvery = 600;
+    int32_t maxSteps = 60 * 60 * 30;
+    std::vector<SMatchAction> actions;
+};
+
+// Reads a script file; false, with the reason in `error`, when it does not read.
+bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string& error);
+
+// Plays a scripted match headless, as the in-game screen will: one or two sides built from the
+// shipped content (the first Local, the second Remote), each with a base controller, stepped at
+// 1/60 s (side 0 then side 1), rounds started after the modes' initial delay and 4.5 s after each
+// round has ended on every side, and the match over when a side loses or the script's rounds are
+// played. It digests the simulation state every N steps from the state's own queries. It resets
+// every process-wide counter and seed it depends on when it starts, so one script gives one
+// series of digests however often it runs in a process.
+class CMatchHarness
+{
+public:
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    explicit CMatchHarness(const SMatchScript& script);
+    ~CMatchHarness();
+    CMatchHarness(const CMatchHarness&) = delete;
+    CMatchHarness& operator=(const CMatchHarness&) = delete;
+
+    // Plays to the end; the digest lines ("<step> <hex>"), the last one at the final step.
+    std::vector<std::string> Run();
+    // One fixed step with the actions due before it; false once the match is over.
+    bool Step();
+    // The state of every side, folded into one number.
+    uint64_t Digest() const;
+
+    CGame& GetSide(int index) const;
+    CGameSystemPointers& GetBag(int index) const;
+    int32_t GetStep() const { return m_Step; }
+    bool IsOver() const { return m_bOver; }
+    // Per side: the RBE of the quibs that escaped, the rounds that ended and whether it lost.
+    uint64_t GetEscapedRBE(int index) const;
+    int32_t GetRoundsEnded(int index) const;
+    bool HasLost(int index) const;
+    const std::vector<SSentNetworkEvent>& GetSentEvents() const { return m_Sent; }
+
+private:
+    struct SShared;
+    struct SSide;
+
+    void BuildSide(int index);
+    void Perform(const SMatchAction& action);
+    void ScheduleRounds();
+
+    SMatchScript m_Script;
+    std::unique_ptr<SShared> m_pShared;
+    std::vector<std::unique_ptr<SSide>> m_Sides;
+    std::vector<SSentNetworkEvent> m_Sent;
+    int32_t m_Step = 0;
+    int32_t m_NextRoundStep = -1;
+    int32_t m_RoundsStarted = 0;
+    bool m_bOver = false;
+};
