@@ -80,7 +80,7 @@ struct SBattleCardInfo
     BattleCardUnlockMethod::Enum m_eUnlockMethod = BattleCardUnlockMethod::Tower;
     WinUnlockRequirements m_WinUnlock;
     std::array<std::unique_ptr<SBattleCardSection>, eBattleCardType_Count> m_Sections;
-    int m_iIndex = 0; // the running index of the definition in its list
+    int m_iIndex = 0;                          // the running index of the definition in its list
     std::optional<SBattleCardSendInfo> m_Send; // none for cards that send nothing
 };
 

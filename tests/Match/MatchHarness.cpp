@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -141,6 +142,15 @@ bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string&
     script.rounds = document.value("rounds", script.rounds);
     script.digestEvery = std::max(1, document.value("digestEvery", script.digestEvery));
     script.maxSteps = document.value("maxSteps", script.maxSteps);
+    if (document.contains("matchSeed"))
+    {
+        if (!document["matchSeed"].is_number_unsigned() || document["matchSeed"].get<uint64_t>() > UINT32_MAX)
+        {
+            error = path + ": \"matchSeed\" must be an unsigned 32-bit number";
+            return false;
+        }
+        script.matchSeed = document["matchSeed"].get<uint32_t>();
+    }
     if (document.contains("actions") && !ReadActions(document["actions"], script.actions, error))
         return false;
     return true;
@@ -300,6 +310,10 @@ void CMatchHarness::BuildSide(int index)
     side->game = std::make_unique<CGame>(&bag, type, &side->player);
     side->game->Init(&packet);
     side->game->ResetGame();
+    if (CQuibManager* quibs = bag.m_pQuibManager)
+        quibs->SetQuibAdjustmentSeed(static_cast<int32_t>(m_Script.matchSeed));
+    if (CGameProfile* profile = side->game->GetGameProfile())
+        profile->SeedShuffle(m_Script.matchSeed, static_cast<uint32_t>(index));
     side->controller = std::make_unique<CGameController>();
     side->controller->Initialise(side->game.get());
     side->controller->RegisterGlobalObservers(&side->events);

@@ -40,6 +40,9 @@ struct SMatchScript
     int32_t rounds = 10;
     int32_t digestEvery = 600;
     int32_t maxSteps = 60 * 60 * 30;
+    // The match seed both sides share: it seeds the quib adjustments and each side's card shuffle,
+    // as the in-game screen does when round play starts.
+    uint32_t matchSeed = 0;
     std::vector<SMatchAction> actions;
 };
 
