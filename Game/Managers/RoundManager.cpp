@@ -221,7 +221,7 @@ void CRoundManager::SendQuibWave(unsigned id, const SBattleCardInfo& card, bool 
     {
         SOpponentSentCardQuibWave payload;
         payload.waveId = id;
-        payload.cardName = card.m_Name;
+        payload.cardName = card.m_sName;
         SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
     }
     SendQueueChanged();

@@ -283,7 +283,7 @@ TEST_F(RoundManagerTest, ACardSendsItsWaveAndACardWithoutOneSendsNothing)
     EXPECT_TRUE(queueChanged.seen.empty());
 
     SBattleCardInfo card;
-    card.m_Name = "Swarm";
+    card.m_sName = "Swarm";
     card.m_Send = SBattleCardSendInfo{QT_Blue, SBattleCardSendInfo::kFlagCamo, 3, 0.5f};
     side.rounds.SendQuibWave(3, card, false, false);
     ASSERT_EQ(side.rounds.GetSendQueue().size(), 1u);
@@ -350,7 +350,7 @@ TEST_F(RoundManagerReportsTest, OnlyNotifiedSendsAndRemovalsAreReported)
     side.rounds.RemoveQuibWave(6, true);
 
     SBattleCardInfo card;
-    card.m_Name = "Swarm";
+    card.m_sName = "Swarm";
     card.m_Send = SBattleCardSendInfo{QT_Blue, 0, 1, 1.0f};
     side.rounds.SendQuibWave(8, card, true, false);
     side.rounds.SendQuibWave(9, card, false, false);
