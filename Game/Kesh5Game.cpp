@@ -45,6 +45,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Data/TrackList.h"
 #include "Game/DataHash.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/LabFactory.h"
@@ -62,6 +63,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/LoginCallback.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/HintsManager.h"
@@ -395,7 +397,7 @@ bool CKesh5Game::LoadContent()
 
     // 34. The online services.
     BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
-                                        m_pTextureManager, m_pEventManager, GetPlatformId(), nullptr);
+                                        m_pTextureManager, m_pEventManager, GetPlatformId(), LoginCallback(bag));
 
     // 35. Premium items.
     bag->m_pPremiumItemsManager->Load();
@@ -461,6 +463,7 @@ void CKesh5Game::SubscribeObservers(CEventManager* events)
     CObserver<BRSKUSettingsAvailableEvent>::Subscribe(events);
     CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(events);
     CObserver<CAdRewardEvent>::Subscribe(events);
+    CObserver<LoginCompleted>::Subscribe(events);
     CObserver<CFrameworkAnalyticsEvent>::Subscribe(events);
     CObserver<CBankDataAvailable>::Subscribe(events);
     CObserver<CInitialProfileLoadEvent>::Subscribe(events);

@@ -16,3 +16,10 @@ SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& /*definition*/, u
     item->m_iIndex = static_cast<int>(index);
     return item;
 }
+
+void CBattleCardDataList::MergeCache(const JSONArray& modifiers)
+{
+    m_vModifiers = modifiers;
+}
+
+void CBattleCardDataList::UpdateCardVisibilityFromEvents(uint64_t /*serverTimeMs*/) {}
