@@ -70,7 +70,7 @@ protected:
         Gifting::Settings::ResetToDefaults();
         Analytics::Settings::ResetToDefaults();
         Tournament::Settings::ResetToDefaults();
-        DailySpinPopup::Settings::ResetToDefaults();
+        DailySpinPopup::Settings::Reset();
     }
 
     // Starts the game and lets the first frame apply the pack's own settings.

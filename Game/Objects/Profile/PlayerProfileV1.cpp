@@ -91,45 +91,6 @@ void CPlayerProfileV1::FillStarterUnlocks()
     }
 }
 
-bool CPlayerProfileV1::HasSeenRuleSet(const std::string& key) const
-{
-    return std::find(ViewedRuleSet.begin(), ViewedRuleSet.end(), key) != ViewedRuleSet.end();
-}
-
-void CPlayerProfileV1::SetSeenRuleSet(const std::string& key, bool seen)
-{
-    const auto found = std::find(ViewedRuleSet.begin(), ViewedRuleSet.end(), key);
-    if (seen && found == ViewedRuleSet.end())
-        ViewedRuleSet.push_back(key);
-    else if (!seen && found != ViewedRuleSet.end())
-        ViewedRuleSet.erase(found);
-}
-
-void CPlayerProfileV1::UnlockTower(unsigned long long towerType, bool /*silent*/)
-{
-    if (std::find(UnlockedTowers.begin(), UnlockedTowers.end(), towerType) == UnlockedTowers.end())
-        UnlockedTowers.push_back(towerType);
-}
-
-void CPlayerProfileV1::UnlockTowerUpgrade(unsigned long long towerType, uint32_t tier)
-{
-    for (auto& entry : UnlockedTowerUpgrades)
-    {
-        if (entry.first == towerType)
-        {
-            entry.second = std::max(entry.second, tier);
-            return;
-        }
-    }
-    UnlockedTowerUpgrades.emplace_back(towerType, tier);
-}
-
-void CPlayerProfileV1::ClearDeck(size_t index)
-{
-    if (index < BattleCardDecksNew.size())
-        BattleCardDecksNew[index].clear();
-}
-
 void CPlayerProfileV1::SetGameSystemPointers(CGameSystemPointers* pointers)
 {
     m_pGamePointers = pointers;

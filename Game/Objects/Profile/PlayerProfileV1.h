@@ -28,6 +28,7 @@ class CBaseFileIO;
 class CFilePolicy;
 class CGameSystemPointers;
 class CProfileFileStore;
+struct SBattleCardInfo;
 struct SBattleGearData;
 
 // The cloud upload that the next profile save performs. Requests only raise it; the save that
@@ -38,6 +39,14 @@ enum eUploadFlag : int
     eUpload_None = 1,      // none
     eUpload_Immediate = 2, // at once, also while the profile is not valid
     eUpload_Buffered = 3,  // buffered now, whatever the interval
+};
+
+// The lock state of a battle card.
+enum eBattleCardLockType : int
+{
+    eBattleCardLock_Unlocked = 0,
+    eBattleCardLock_Affordable = 1, // locked, and the battle score covers the tier that unlocks it
+    eBattleCardLock_Locked = 2,
 };
 
 // Names tower types in the profile file: the tower category of the tower factory's name table.
@@ -91,12 +100,6 @@ public:
     void InvalidateProfile() { m_bValid = false; }
     bool IsValid() const { return m_bValid; }
     bool IsUserAboveAgeGate() const { return true; }
-    double CalcEnergyRechargeRate() const { return m_dEnergyRechargeRate; }
-    // Whether the type is not among the unlocked towers.
-    bool IsTowerLocked(const unsigned long long& type) const
-    {
-        return std::find(UnlockedTowers.begin(), UnlockedTowers.end(), type) == UnlockedTowers.end();
-    }
 
     // Files.
     // Directory, "/" when it is set, the prefix, then the name (FileName when empty).
@@ -132,18 +135,202 @@ public:
     // The digest of selected values held in "StreamID".
     std::string GetHashForSelectDataV1(bool clubRoomEntry) const;
 
-    // Unlocks (only what is absent is added).
-    void UnlockTower(unsigned long long towerType, bool silent);
+    // ===== Currencies, results, unlocks, seen flags, cards, decks, allowances and gear =====
+    // These change the record in memory only; the caller saves. Additions never wrap (an add that
+    // would overflow leaves the value) and spends stop at 0.
+
+    // Currencies. Each reports "CurrencyAdd" or "CurrencySpend" to analytics.
+    void AddBattleScore(uint64_t amount, const std::string& description);
+    void ZeroBattlescore();
+    void AddEnergy(uint64_t amount, const std::string& description, bool isPurchase);
+    // Starts the recharge clock when energy first drops below the maximum.
+    void SpendEnergy(uint64_t amount, const std::string& description);
+    // Seconds per recharged point; faster with "PowerCell". 0 means no recharge can be timed.
+    uint64_t CalcEnergyRechargeRate() const;
+    void AddMedallions(uint64_t amount, const std::string& description, bool isPurchase);
+    void SpendMedallions(uint64_t amount, const std::string& description);
+    void AddMedallionWinsTotal(uint64_t amount);
+    void SetMedallionWinsWeekly(uint64_t value, const std::string& description);
+
+    // Match results. Mode 3 (card battle) selects the card counters, every other mode the standard.
+    void AddWins(uint32_t count, const std::string& description, uint32_t mode, bool tournament, bool keepStreak);
+    void AddLosses(uint32_t count, const std::string& description, uint32_t mode, bool tournament);
+    // Takes back one loss counted in advance when the match was entered, with the streak it ended.
+    void RemovePregameLoss(uint32_t mode, bool tournament);
+    // A reward that wipes up to count ordinary losses.
+    void RemoveLosses(uint32_t count, const std::string& description);
+    void AddWholeTournamentWins(uint32_t count, const std::string& description, uint32_t mode);
+    void AddWholeTournamentLosses(uint32_t count, const std::string& description, uint32_t mode);
+    void RemovePreWholeTournamentLoss(const std::string& description, uint32_t mode);
+    // Zeroes the eighteen win and loss counters; streaks and play counts stay.
+    void ClearWinLoss();
+    uint64_t GetWins(uint32_t mode) const;
+    uint64_t GetLosses(uint32_t mode) const;
+    uint64_t GetTournamentWins(uint32_t mode) const;
+    uint64_t GetTournamentLosses(uint32_t mode) const;
+    uint64_t GetWholeTournamentWins(uint32_t mode) const;
+    uint64_t GetWholeTournamentLosses(uint32_t mode) const;
+    // Wins over losses, either taken as 1 when it is 0.
+    float GetWinLossRatio() const;
+    float GetWinLossRatio(uint32_t mode) const;
+    static float GetWinLossRatio(uint64_t wins, uint64_t losses);
+    void AddQuickplayBattlesWon(uint32_t count, uint32_t mode);
+    void AddQuickplayBattlesLost(uint32_t count, uint32_t mode);
+
+    // One-use towers. An entry whose count reaches 0 stays.
+    void AddInventoryTower(uint64_t type);
+    uint32_t GetInventoryTowerCount(uint64_t type) const;
+    bool TryUseInventoryTower(uint64_t type);
+    void ConvertInventoryTowerTo(uint64_t from, uint64_t to);
+
+    // The analytics user keys of money spent.
+    void UpdatePurchaseAnalyticStats() const;
+
+    // Unlocks. Type 0 is refused with an assertion.
+    bool IsTowerLocked(unsigned long long type) const;
+    void UnlockTower(unsigned long long towerType, bool unlock);
     // Raises the tower's highest unlocked tier to at least the tier.
     void UnlockTowerUpgrade(unsigned long long towerType, uint32_t tier);
-    void SetCurrentPlayedInfo(const std::string& id, const PlayedInfo& info) { CurrentPlayedInfo[id] = info; }
-    void ClearDeck(size_t index);
+    // Locked when the type has no tier or a lower one.
+    bool IsTowerUpgradeLocked(unsigned long long towerType, uint32_t tier) const;
+    bool IsDecalLocked(const std::string& name) const;
+    void UnlockDecal(const std::string& name);
+    bool IsFeaturePurchased(const std::string& name) const;
+    void SetFeaturePurchased(const std::string& name, bool purchased);
+
+    // Seen flags.
+    bool IsOfferSeen_Initial(const std::string& id) const;
+    void SetOfferSeen_Initial(const std::string& id, bool seen);
+    bool IsOfferSeen_24HRemain(const std::string& id) const;
+    void SetOfferSeen_24HRemain(const std::string& id, bool seen);
+    bool HasSeenEvent(const std::string& id) const;
+    void SetSeenEvent(const std::string& id, bool seen);
+    bool HasReceivedEventGift(const std::string& id) const;
+    void SetReceivedEventGift(const std::string& id, bool received);
+    bool HasSeenScreenHelp(const std::string& id) const;
+    void SetSeenScreenHelp(const std::string& id, bool seen);
     // The rule sets whose rules popup the player turned off, by "name_version" ("ViewedRuleSet").
     bool HasSeenRuleSet(const std::string& key) const;
     // Seen adds the key when absent; not seen removes it.
     void SetSeenRuleSet(const std::string& key, bool seen);
-    void UpdateCardUnlockProgress() {}
-    void SetupDefaultDecks() {}
+    // Whether the last welcome text seen is the current one (text 125).
+    bool HasSeenWelcomeScreen() const;
+    // Whether a full-screen advertisement may be shown now.
+    bool CheckFullscreenAdTime() const;
+    // Moves the advertisement timer to the coming local midnight and returns it.
+    int64_t UpdateFullscreenAdTime();
+    void SetTimeLimitItemFirstSeen(const std::string& id, int64_t time);
+    // The stored time, 0 when none.
+    int64_t GetTimeLimitItemFirstSeen(const std::string& id) const;
+    void AddFeature(const std::string& name, bool seen);
+    bool KnowsAboutFeature(const std::string& name) const;
+    // An unknown feature counts as seen: there is nothing to point out.
+    bool HasSeenFeature(const std::string& name) const;
+    // An unknown feature counts as not seen.
+    bool KnowsAboutAndHasSeenFeature(const std::string& name) const;
+    void SeenNewFeature(const std::string& name);
+    void AddNewFeatureToSee(const std::string& name);
+    void AddNewItemToSee(const std::string& item, int32_t number);
+    // Drops the item's entry once nothing of it is left to view.
+    void SeenNewItem(const std::string& item, int32_t number);
+    bool HasNewItemToView(const std::string& item, int32_t number) const;
+    bool HasNewItemsToView() const;
+    uint32_t GetNewItemsToViewCount() const;
+    void SetCurrentPlayedInfo(const std::string& id, const PlayedInfo& info) { CurrentPlayedInfo[id] = info; }
+
+    // Decks: a full deck has 15 slots (an empty id is an empty slot), at most 5 decks. Bad deck or
+    // slot indices assert and return the fallback.
+    static constexpr int32_t c_iDeckSize = 15;
+    static constexpr int32_t c_iMaxDecks = 5;
+    static constexpr int32_t c_iStartingDecks = 3;
+    // The three starting decks, when the card list is there and the profile has none.
+    void SetupDefaultDecks();
+    void AddDeck();
+    void ClearDeck(int32_t deck);
+    void ReplaceDeck(int32_t deck, const std::vector<std::string>& cards);
+    // A copy; the card list's default deck for a bad index.
+    std::vector<std::string> GetDeck(int32_t deck) const;
+    std::string GetCard(int32_t deck, int32_t slot) const;
+    bool AddCardToDeck(int32_t deck, const std::string& card, int32_t slot);
+    bool IsCardInDeck(int32_t deck, const std::string& card) const;
+    int32_t GetNumCardsInDeck(int32_t deck) const;
+    int32_t GetCurrentDeck() const { return CurrentBattleCardDeckNew; }
+    void SetCurrentDeck(int32_t deck) { CurrentBattleCardDeckNew = deck; }
+    // Repairs every deck; the current deck falls back to 0 unless it is full.
+    void FixInvalidDecks();
+
+    // Battle cards.
+    bool IsCardUnlocked(const SBattleCardInfo& card) const;
+    bool IsCardUnlocked(const std::string& id) const;
+    eBattleCardLockType GetCardUnlockState(const SBattleCardInfo& card) const;
+    eBattleCardLockType GetCardUnlockState(const std::string& id) const;
+    uint32_t GetNumUnlockedCards() const;
+    // Adds the card when absent and always announces it (CCardUnlocked).
+    void UnlockCard(const std::string& id);
+    void SetNewCard(const std::string& id, bool isNew);
+    bool IsCardNew(const std::string& id) const;
+    bool IsCardUnlockedPopupSeen(const std::string& id) const;
+    void SetCardUnlockedPopupSeen(const std::string& id);
+    uint32_t GetCardUnlockProgress(const SBattleCardInfo& card) const;
+    uint32_t IncrementCardUnlockProgress(const std::string& id, uint32_t wins);
+    void RemoveProgress(const std::string& id);
+    // Refused on a live record: only asserts.
+    void ClearCardUnlockProgress();
+    // Unlocks every visible card won by wins whose count is reached.
+    void UpdateCardUnlockProgress();
+    void AddChatPack(uint32_t pack);
+
+    // Daily prize-wheel spins and the advertisement tokens for them (server milliseconds).
+    bool HasSpin() const;
+    uint64_t MSToNextSpin() const;
+    bool UseSpin();
+    void AddSpins(uint64_t count);
+    // Makes the next free spin come ms earlier.
+    void HurrySpin(int64_t ms);
+    // Credits the tokens earned in whole periods since the last credit, up to the maximum.
+    void CalculateAvailableSpinAds();
+    bool HasSpinAdToken();
+    bool UseSpinAdToken();
+    uint64_t MSToNextAdToken() const;
+
+    // Club entries and arena tickets.
+    bool HasCurrentClubRoomMembership() const;
+    // Grants or removes membership on the live record, refreshes card unlocks, sends CClubPurchased.
+    void SetClubRoomMembership(bool member);
+    bool HasEverEnteredFreeClub() const { return LastFreeClubEntry != 0; }
+    bool HasFreeClubMemberEntry() const;
+    uint64_t MSToNextFreeClubEntry() const;
+    // Members enter free; else a stored entry, else the period's free entry.
+    bool UseFreeClubEntry();
+    void AddFreeClubEntries(uint64_t count);
+    void AddArenaTickets(const std::string& arena, uint32_t count);
+    // Tickets whose key occurs in the room text: the count of the last such key in key order.
+    uint32_t GetArenaTicketCount(const std::string& room) const;
+    // Uses a ticket of the first key in key order that occurs in the room text.
+    void UseArenaTicket(const std::string& room);
+
+    // Battle gear: in memory only; records are shared between copies of the profile.
+    using tBattleGearPtr = std::shared_ptr<SBattleGearData>;
+    const std::vector<tBattleGearPtr>& GetEquippedBattleGear() const { return EquippedBattleGear; }
+    bool IsBattleGearEquipped(const SBattleGearData* gear) const;
+    bool IsBattleGearEquipped(const std::string& name, uint32_t level) const;
+    bool IsBattleGearEquipped(const std::string& name) const;
+    // Equips into a free slot unless a same-named item is on; otherwise takes the item off.
+    void SetBattleGearEquipped(const tBattleGearPtr& gear, bool equip);
+    void ClearEquippedBattleGear() { EquippedBattleGear.clear(); }
+    uint64_t GetNumBattleGearSlots() const { return NumBattleGearSlots; }
+    void SetNumBattleGearSlots(uint32_t slots) { NumBattleGearSlots = slots; }
+    // Adds an owned copy of the item (name and level).
+    void AddBattleGearToInventory(const SBattleGearData& gear);
+    // Drops the profile's hold on an owned item; unequip it first.
+    void RemoveBattleGearFromInventory(const SBattleGearData* gear);
+    uint32_t GetNumBattleGearAtLevel(const std::string& name, uint32_t level) const;
+    // Null when the name has nothing at that level.
+    tBattleGearPtr GetFirstBattleGearAtLevel(const std::string& name, uint32_t level);
+    // Empty when the name has nothing at that level.
+    std::vector<tBattleGearPtr> GetBattleGearAtLevel(const std::string& name, uint32_t level);
+    const std::map<std::string, std::vector<std::vector<tBattleGearPtr>>>& GetBattleGear() const { return BattleGear; }
+    // ===== end of currencies, results, unlocks, seen flags, cards, decks, allowances and gear =====
 
     // Process-wide save state; tests reset it.
     static void ResetSaveState();
@@ -251,8 +438,8 @@ public:
     uint64_t LastFreeClubEntry = 0, FreeClubEntryPeriodMS = 0, FreeClubRoomEntries = 0;
     std::map<std::string, uint32_t> ArenaTickets;
     uint64_t NumBattleGearSlots = 1;
-    std::vector<SBattleGearData*> EquippedBattleGear;
-    std::map<std::string, std::vector<std::vector<SBattleGearData*>>> BattleGear;
+    std::vector<std::shared_ptr<SBattleGearData>> EquippedBattleGear;
+    std::map<std::string, std::vector<std::vector<std::shared_ptr<SBattleGearData>>>> BattleGear;
     int32_t XpInventory = Powers::Settings::xp_ad_inventory_max;
     int32_t XpGames = 0;
     uint64_t XpLastWatch = 0;

@@ -2,26 +2,27 @@
 
 #include <cstdint>
 
-// The daily prize wheel popup. Its settings come from the server settings' block "DailySpinner"
-// and are process-wide; the wheel is disabled until settings arrive.
+// The daily prize wheel popup. So far only its process-wide settings, which the profile's spin and
+// advertisement-token clocks read.
 class DailySpinPopup
 {
 public:
+    // Set from the server settings' "DailySpinner" block; all 0 (the wheel off) until then.
     struct Settings
     {
-        static inline uint64_t AdHurryMS = 0;
-        static inline uint64_t MaxAdTokens = 0;
-        static inline uint64_t SpinAdTokenResetDuration = 0; // ms per advertisement token
-        static inline uint64_t SpinResetDuration = 0;        // ms between free spins
+        static inline uint64_t SpinResetDuration = 0;        // ms between free spins; 0: no free spins
+        static inline uint64_t MaxAdTokens = 0;              // most advertisement tokens held
+        static inline uint64_t SpinAdTokenResetDuration = 0; // ms per token; 0: no tokens accrue
+        static inline uint64_t AdHurryMS = 0;                // how much earlier an advertisement brings a spin
         static inline bool Enabled = false;
 
-        // The start values again; tests call it.
-        static void ResetToDefaults()
+        // Back to the values before any settings arrived; tests call it.
+        static void Reset()
         {
-            AdHurryMS = 0;
+            SpinResetDuration = 0;
             MaxAdTokens = 0;
             SpinAdTokenResetDuration = 0;
-            SpinResetDuration = 0;
+            AdHurryMS = 0;
             Enabled = false;
         }
     };
