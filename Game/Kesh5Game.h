@@ -310,6 +310,8 @@ protected:
     bool WriteQueuedPurchases();
     // Whether the record can be granted now (see ProcessQueuedPurchases).
     bool CanGrantPurchase(const QueuedProductInfo& record) const;
+    // Grants what a product holds besides its currencies.
+    void GrantProductContent(CPlayerProfileV1& profile, const std::string& productId);
 
     // One step of the frame.
     virtual void RunFrameHook(EFrameHook hook);

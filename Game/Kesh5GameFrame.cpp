@@ -200,7 +200,7 @@ void CKesh5Game::RechargeEnergy()
 
     // 5. The unused part of the period stays in the difference between now and the base time.
     profile->m_iEnergyRechargeBaseTime += rate * gained;
-    profile->m_uEnergy += static_cast<uint64_t>(gained);
+    profile->AddEnergy(static_cast<uint64_t>(gained), "Time Recharge", false);
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));

@@ -14,9 +14,10 @@ bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*
         return false;
     if (const auto found = object.find("xp_ad_inventory_max"); found != object.end())
     {
-        const bool fits = found->is_number_unsigned() ? found->get<uint64_t>() <= INT32_MAX
-                                                      : found->is_number_integer() && found->get<int64_t>() >= INT32_MIN &&
-                                                            found->get<int64_t>() <= INT32_MAX;
+        const bool fits = found->is_number_unsigned()
+                              ? found->get<uint64_t>() <= INT32_MAX
+                              : found->is_number_integer() && found->get<int64_t>() >= INT32_MIN &&
+                                    found->get<int64_t>() <= INT32_MAX;
         if (fits)
             xp_ad_inventory_max = found->get<int>();
         else

@@ -52,9 +52,9 @@ class IContextSwitch_Task;
 // The record with which the main menu may be opened.
 struct SMainMenuScreenData : public IScreenData
 {
-    int32_t m_eState = 0;             // state to force after building
-    std::string m_sScreenName;        // a screen to open on top at once; empty for none
-    std::string m_sSecond;            // not read by the main menu
+    int32_t m_eState = 0;      // state to force after building
+    std::string m_sScreenName; // a screen to open on top at once; empty for none
+    std::string m_sSecond;     // not read by the main menu
     std::shared_ptr<IContextSwitch_Task> m_pTask;
     IScreenData* m_pScreenData = nullptr; // for the named screen, which takes it
 };

@@ -39,7 +39,7 @@ public:
     void Process(const SGameTime& time) override;
 
 private:
-    CBaseScreen* m_pNextScreen = nullptr; // owned until loaded
+    CBaseScreen* m_pNextScreen = nullptr;     // owned until loaded
     IScreenData* m_pNextScreenData = nullptr; // owned
     bool m_bDone = false;
 };
