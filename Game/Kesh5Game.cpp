@@ -88,6 +88,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/LocalSettings.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace
 {
@@ -308,6 +309,7 @@ bool CKesh5Game::LoadContent()
     panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
     bag->m_pEventsPanelManager = panels;
+    m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
 
     // 18. Purchases paid for but not granted yet.
     if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
@@ -698,6 +700,7 @@ void CKesh5Game::TearDownGame()
 
     // 4. Notifications.
     ClearNotifications();
+    m_pSpecialEvents.reset();
 
     // The audio managers hold the bag's sounds and the ad manager.
     C_GameMusicManager::DestroyInstance();

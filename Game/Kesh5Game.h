@@ -46,6 +46,7 @@ class CPlayerProfileV1;
 class CProfileTowerNames;
 class REZodedudadData;
 class CTransitionHelper;
+class CVornixSpecialEvents;
 namespace LegacyNet
 {
 class CGameNetTickMessage;
@@ -389,6 +390,7 @@ protected:
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;
+    std::unique_ptr<CVornixSpecialEvents> m_pSpecialEvents;
     // How the profile names tower types, through the tower factory's table.
     std::unique_ptr<CProfileTowerNames> m_pProfileTowerNames;
     C_AdManager* m_pAdManager = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,7 @@
 #include "Game/Settings/GiftingSettings.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace
 {
@@ -600,6 +602,24 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                 *m_pSettingsObject = SkuToObject(*settingsFound);
                 const SkuJson& settings = *settingsFound;
 
+                // 2. and 3. The live events; the news panels and observers hear what changed.
+                std::set<std::string> changedEvents;
+                const auto events = document.find("events");
+                if (events != document.end() && events->is_array() && CSpecialEvents::Get())
+                    changedEvents = CSpecialEvents::Get()->LoadSpecialEventList(*events);
+                if (!changedEvents.empty())
+                {
+                    UpdateEventsPanel();
+                    if (notify)
+                    {
+                        send(new CSKUFieldUpdatedEvent("events"));
+                        for (const std::string& type : changedEvents)
+                            send(new CSKUFieldUpdatedEvent(type));
+                    }
+                }
+                if (auto* vornixEvents = dynamic_cast<CVornixSpecialEvents*>(CSpecialEvents::Get()))
+                    vornixEvents->UpdateCachedSpotlightEvents();
+
                 // 4. Rule sets: the game modes first, then the sets and the folder.
                 if (CRuleSetDataList* ruleSets = bag ? bag->m_pRuleSetDataList : nullptr)
                 {
@@ -615,7 +635,8 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                 CRoomDataList* rooms = bag ? bag->m_pRoomDataList : nullptr;
                 if (const SkuJson* array = SkuArray(settings, "Rooms"); array && rooms)
                 {
-                    if (rooms->RebuildCache(SkuToArray(*array), false))
+                    const bool limitedTimeChanged = changedEvents.count(CVornixSpecialEvents::LIMITED_TIME_ROOM) != 0;
+                    if (rooms->RebuildCache(SkuToArray(*array), limitedTimeChanged))
                     {
                         rooms->AddFromEvents();
                         rooms->ProcessLimitedTimeRooms(bag);

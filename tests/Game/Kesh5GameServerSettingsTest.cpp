@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
@@ -506,4 +507,48 @@ TEST_F(Kesh5GameServerSettingsTest, ASignedInPlayerNamedByTheAnalyticsSettingsSe
     document["analytics_settings"]["specificPlayerSend"].push_back("player-9");
     ApplyUpdate(document);
     EXPECT_TRUE(REZodedudad::Instance()->m_bSendAll);
+}
+
+TEST_F(Kesh5GameServerSettingsTest, LiveEventsReachTheirListAndOnlyTheTypesThatChangedAreAnnounced)
+{
+    StartAndApplyFallback();
+    ASSERT_NE(CSpecialEvents::Get(), nullptr);
+    const auto eventFields = [this]
+    {
+        std::vector<std::string> named;
+        for (const std::string& field : fields)
+        {
+            if (field != "gameRules")
+                named.push_back(field);
+        }
+        return named;
+    };
+    const json first = {
+        {"settings", json::object()},
+        {"events", json::array({{{"type", "keshb_multiplierEnergy"}, {"start", 5}, {"end", 9}},
+                                {{"type", "keshb_sale"}, {"start", 1}, {"end", 9}},
+                                {{"start", 2}}})},
+    };
+    CCaptureLog log;
+    ApplyUpdate(first, false);
+    EXPECT_TRUE(log.HasLineContaining("an entry without a \"type\" is skipped"));
+    // The first settings rebuild the news panels but name no field.
+    EXPECT_EQ(eventFields(), (std::vector<std::string>{"eventsPanel"}));
+    ASSERT_EQ(CSpecialEvents::Get()->GetEvents().size(), 2u);
+    EXPECT_EQ(CSpecialEvents::Get()->GetEvents()[0].type, "keshb_sale");
+
+    // The same list again changes nothing.
+    ApplyUpdate(first, true);
+    EXPECT_TRUE(eventFields().empty());
+
+    json changed = first;
+    changed["events"][0]["end"] = 10;
+    ApplyUpdate(changed, true);
+    EXPECT_EQ(eventFields(), (std::vector<std::string>{"eventsPanel", "events", "keshb_multiplierEnergy"}));
+
+    // An empty list after a full one: every type that went is a changed type.
+    ApplyUpdate({{"settings", json::object()}, {"events", json::array()}}, true);
+    EXPECT_EQ(eventFields(),
+              (std::vector<std::string>{"eventsPanel", "events", "keshb_multiplierEnergy", "keshb_sale"}));
+    EXPECT_TRUE(CSpecialEvents::Get()->GetEvents().empty());
 }
