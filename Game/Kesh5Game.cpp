@@ -46,6 +46,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Data/TrackList.h"
 #include "Game/DataHash.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/LabFactory.h"
@@ -63,6 +64,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/LoginCallback.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/HintsManager.h"
@@ -87,6 +89,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/LocalSettings.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace
 {
@@ -307,6 +310,7 @@ bool CKesh5Game::LoadContent()
     panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
     bag->m_pEventsPanelManager = panels;
+    m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
 
     // 18. Purchases paid for but not granted yet.
     if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
@@ -396,7 +400,7 @@ bool CKesh5Game::LoadContent()
 
     // 34. The online services.
     BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
-                                        m_pTextureManager, m_pEventManager, GetPlatformId(), nullptr);
+                                        m_pTextureManager, m_pEventManager, GetPlatformId(), LoginCallback(bag));
 
     // 35. Cloud files, then premium items.
     BRFileClient::s_Instance.Initialise(m_pFileIO, m_pEventManager);
@@ -476,6 +480,7 @@ void CKesh5Game::SubscribeObservers(CEventManager* events)
     CObserver<BRSKUSettingsAvailableEvent>::Subscribe(events);
     CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(events);
     CObserver<CAdRewardEvent>::Subscribe(events);
+    CObserver<LoginCompleted>::Subscribe(events);
     CObserver<CFrameworkAnalyticsEvent>::Subscribe(events);
     CObserver<CBankDataAvailable>::Subscribe(events);
     CObserver<CInitialProfileLoadEvent>::Subscribe(events);
@@ -710,6 +715,7 @@ void CKesh5Game::TearDownGame()
 
     // 4. Notifications.
     ClearNotifications();
+    m_pSpecialEvents.reset();
 
     // The audio managers hold the bag's sounds and the ad manager.
     C_GameMusicManager::DestroyInstance();

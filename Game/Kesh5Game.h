@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/Events/BankDataAvailable.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
@@ -45,6 +46,11 @@ class CPlayerProfileV1;
 class CProfileTowerNames;
 class REZodedudadData;
 class CTransitionHelper;
+class CVornixSpecialEvents;
+namespace LegacyNet
+{
+class CGameNetTickMessage;
+}
 
 // A banner shown above every screen for a time.
 struct SNotificationInfo
@@ -66,6 +72,7 @@ class CKesh5Game : public CApp,
                    public CObserver<BRSKUSettingsAvailableEvent>,
                    public CObserver<BRSKUSettingsUpdatedEvent>,
                    public CObserver<CAdRewardEvent>,
+                   public CObserver<LoginCompleted>,
                    public CObserver<CFrameworkAnalyticsEvent>,
                    public CObserver<CBankDataAvailable>,
                    public CObserver<CInitialProfileLoadEvent>,
@@ -140,13 +147,20 @@ public:
         TowerFactoryCheck,
         EngineFrame,
         Transitions,
+        RichPresence,
         SteamCallbacks,
         ServerSettingsPoll,
+        ClanChat,
         OnlineServices,
+        EventsPanel,
+        VideoSharePopup,
         Music,
         EventQueue,
         EnergyRecharge,
+        PlatformTick,
         OnlineMark,
+        Matchmaking,
+        Tournaments,
         Notifications,
         OnceASecond,
         MatchMessages,
@@ -156,6 +170,15 @@ public:
     void DrawView() override;
     // Adds the energy that whole recharge periods earned since the stored time, up to the cap.
     void RechargeEnergy();
+    // Advances the clan chat and forgets the ids of sent messages that came back.
+    void ProcessChat();
+    // Translates the match messages received since the last frame, unless a screen change or a
+    // match hand-over is under way.
+    void ProcessNetwork();
+    // Whether received match messages wait this frame (see ProcessNetwork).
+    bool ShouldHoldMatchMessages() const;
+    // The ids of clan chat messages this client sent that have not come back yet.
+    const std::vector<std::string>& GetSentChatMessageIds() const { return m_sentChatMessageIds; }
 
     // --- Online presence ---
     // Asks whether another session holds the account's mark; the reply may mark this one.
@@ -258,9 +281,13 @@ protected:
     void HandleEvent(BRSKUSettingsAvailableEvent* /*event*/) override { ProcessSKUSettings(false); }
     void HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/) override { ProcessSKUSettings(true); }
     void HandleEvent(CAdRewardEvent* /*event*/) override {}
+    // A login attempt ended: a signed-in player gets their own analytics id, settings and
+    // wallets; an account merge is reported.
+    void HandleEvent(LoginCompleted* event) override;
     // Sends the record after the first login; holds it until then.
     void HandleEvent(CFrameworkAnalyticsEvent* event) override;
-    void HandleEvent(CBankDataAvailable* /*event*/) override {}
+    // Balances arrived: the player's are announced again; the device's pay out offer rewards.
+    void HandleEvent(CBankDataAvailable* event) override;
     // The first profile load rebuilds the news panels.
     void HandleEvent(CInitialProfileLoadEvent* event) override;
     // Tells analytics, and fetches the server time once the network is back.
@@ -276,15 +303,22 @@ protected:
 protected:
     // The online id of the signed-in player; empty when nobody is signed in.
     std::string GetSignedInUserId() const;
+    // Whether the online session is open with a signed-in player.
+    bool IsSignedIn() const;
     // Records the outcome of a store transaction.
     void AddCompletedPurchase(const std::string& productId, bool success, const std::string& text);
     // Rewrites "purchase.queue" with the whole queue; false (logged) when it cannot be written.
     bool WriteQueuedPurchases();
     // Whether the record can be granted now (see ProcessQueuedPurchases).
     bool CanGrantPurchase(const QueuedProductInfo& record) const;
+    // Grants what a product holds besides its currencies.
+    void GrantProductContent(CPlayerProfileV1& profile, const std::string& productId);
 
     // One step of the frame.
     virtual void RunFrameHook(EFrameHook hook);
+    // Retries a leaderboard submission that failed, when the network and the server's time are
+    // there, and tells analytics.
+    void RetryLeaderboardSubmission();
     // Hand the presence requests to the online services' user module.
     virtual void SendOnlineCheck(const BRMessageUserOnlineCheck& message);
     virtual void SendMarkOnline(const BRMessageUserOnline& message);
@@ -306,8 +340,8 @@ protected:
     std::shared_ptr<CAssetBag> m_pAssetBag;
     std::vector<QueuedProductInfo> m_vQueuedPurchases;
     bool m_bProductDataReady = false;
-    bool m_bBankDataAvailable = false;
-    bool m_bBankDataAltAvailable = false;
+    bool m_bPlayerWalletsLoaded = false;
+    bool m_bDeviceWalletsLoaded = false;
     bool m_bUpdateGameStateOnChange = false;
     bool m_bCheckFriendOnline = false;
     bool m_bGameSettingsPending = false;
@@ -348,9 +382,15 @@ protected:
     bool m_bHeldAnalyticsOverflowLogged = false;
     int m_iTowerFactoryCheckCountdown = 0;
     float m_fOnceASecondSeconds = 0.0f;
+    // Sent clan chat messages not yet seen again, and the time of the newest message seen.
+    std::vector<std::string> m_sentChatMessageIds;
+    uint64_t m_uChatCursor = 0;
+    // The last merged match tick, the base of the tick deltas received.
+    std::unique_ptr<LegacyNet::CGameNetTickMessage> m_pGameNetTick;
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;
+    std::unique_ptr<CVornixSpecialEvents> m_pSpecialEvents;
     // How the profile names tower types, through the tower factory's table.
     std::unique_ptr<CProfileTowerNames> m_pProfileTowerNames;
     C_AdManager* m_pAdManager = nullptr;

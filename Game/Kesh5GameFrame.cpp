@@ -4,19 +4,33 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/AdServer/AdManager.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/BaseApplication/BaseScreen.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/EveryplayPopup.h"
 
 namespace
 {
@@ -27,13 +41,27 @@ constexpr int kTowerFactoryCheckFrames = 60;
 const std::vector<CKesh5Game::EFrameHook>& CKesh5Game::GetFrameHookOrder()
 {
     static const std::vector<EFrameHook> kOrder = {
-        EFrameHook::BackKey,        EFrameHook::TowerFactoryCheck,
-        EFrameHook::EngineFrame,    EFrameHook::Transitions,
-        EFrameHook::SteamCallbacks, EFrameHook::ServerSettingsPoll,
-        EFrameHook::OnlineServices, EFrameHook::Music,
-        EFrameHook::EventQueue,     EFrameHook::EnergyRecharge,
-        EFrameHook::OnlineMark,     EFrameHook::Notifications,
-        EFrameHook::OnceASecond,    EFrameHook::MatchMessages,
+        EFrameHook::BackKey,
+        EFrameHook::TowerFactoryCheck,
+        EFrameHook::EngineFrame,
+        EFrameHook::Transitions,
+        EFrameHook::RichPresence,
+        EFrameHook::SteamCallbacks,
+        EFrameHook::ServerSettingsPoll,
+        EFrameHook::ClanChat,
+        EFrameHook::OnlineServices,
+        EFrameHook::EventsPanel,
+        EFrameHook::VideoSharePopup,
+        EFrameHook::Music,
+        EFrameHook::EventQueue,
+        EFrameHook::EnergyRecharge,
+        EFrameHook::PlatformTick,
+        EFrameHook::OnlineMark,
+        EFrameHook::Matchmaking,
+        EFrameHook::Tournaments,
+        EFrameHook::Notifications,
+        EFrameHook::OnceASecond,
+        EFrameHook::MatchMessages,
     };
     return kOrder;
 }
@@ -72,6 +100,9 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
         if (m_pTransitionHelper)
             m_pTransitionHelper->Process(m_gameTime);
         break;
+    case EFrameHook::RichPresence:
+        RichPresence::Instance()->Update();
+        break;
     case EFrameHook::SteamCallbacks:
         if (CSteamInterface::IsSteamRunning())
             SteamAPI_RunCallbacks();
@@ -79,8 +110,18 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
     case EFrameHook::ServerSettingsPoll:
         PollServerSettings(frameTime);
         break;
+    case EFrameHook::ClanChat:
+        ProcessChat();
+        break;
     case EFrameHook::OnlineServices:
         BRManager::GetManager()->Update(frameTime);
+        break;
+    case EFrameHook::EventsPanel:
+        if (m_pGamePointers && m_pGamePointers->m_pEventsPanelManager)
+            m_pGamePointers->m_pEventsPanelManager->Process();
+        break;
+    case EFrameHook::VideoSharePopup:
+        CEveryplayPopup::ProcessEveryplayPopup(m_pGamePointers);
         break;
     case EFrameHook::Music:
         C_GameMusicManager::Instance()->Process(frameTime);
@@ -92,8 +133,27 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
     case EFrameHook::EnergyRecharge:
         RechargeEnergy();
         break;
+    case EFrameHook::PlatformTick:
+        if (m_pGamePointers && m_pGamePointers->m_pAchievementInterface)
+            m_pGamePointers->m_pAchievementInterface->Tick(frameTime);
+        break;
     case EFrameHook::OnlineMark:
         ProcessOnlineMark(frameTime);
+        break;
+    case EFrameHook::Matchmaking:
+        if (CMatchmakingManager* matchmaking = m_pGamePointers ? m_pGamePointers->m_pMatchmakingManager : nullptr)
+        {
+            // A fresh time record: the frame's length and the calendar time, nothing else.
+            SGameTime time;
+            time.fDeltaTime = frameTime;
+            matchmaking->Process(time);
+            if (matchmaking->GetCurrentState() != MatchmakingState::eTestInternetAccess && GetGoogleReachable() == 0)
+                matchmaking->NotifyLostInternetAccess();
+        }
+        break;
+    case EFrameHook::Tournaments:
+        if (m_pGamePointers && m_pGamePointers->m_pTournamentService)
+            m_pGamePointers->m_pTournamentService->Process(m_gameTime);
         break;
     case EFrameHook::Notifications:
         ProcessNotifications(m_gameTime);
@@ -107,10 +167,11 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
             if (m_pAdManager)
                 m_pAdManager->Process(m_fOnceASecondSeconds);
             m_fOnceASecondSeconds = 0.0f;
+            RetryLeaderboardSubmission();
         }
         break;
     case EFrameHook::MatchMessages:
-        // Received match messages are translated by the live match code, which is not here yet.
+        ProcessNetwork();
         break;
     }
 }
@@ -139,8 +200,81 @@ void CKesh5Game::RechargeEnergy()
 
     // 5. The unused part of the period stays in the difference between now and the base time.
     profile->m_iEnergyRechargeBaseTime += rate * gained;
-    profile->m_uEnergy += static_cast<uint64_t>(gained);
+    profile->AddEnergy(static_cast<uint64_t>(gained), "Time Recharge", false);
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));
+}
+
+void CKesh5Game::ProcessChat()
+{
+    CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
+    if (!chat)
+        return;
+    // 1. The chat's own frame.
+    chat->Process(m_gameTime);
+    // 2. The messages since the newest one seen.
+    std::vector<CChatMessage> messages;
+    m_uChatCursor = chat->GetMessagesSince(messages, m_uChatCursor);
+    // 3. Messages of ours that came back are no longer waited for.
+    for (const CChatMessage& message : messages)
+    {
+        const auto sent = std::find(m_sentChatMessageIds.begin(), m_sentChatMessageIds.end(), message.GetMessageID());
+        if (sent != m_sentChatMessageIds.end())
+            m_sentChatMessageIds.erase(sent);
+    }
+}
+
+void CKesh5Game::RetryLeaderboardSubmission()
+{
+    if (GetGoogleReachable() == 0 || !BRManager::IsServerTimeAvailable())
+        return;
+    NLeaderboard::SScoreSubmission submission;
+    if (!NLeaderboard::RetryScoreSubmission(m_pGamePointers, submission))
+        return;
+    std::string types;
+    std::string sessions;
+    for (const NLeaderboard::SLeaderboardInfo& board : submission.vLeaderboards)
+    {
+        types += std::string(NLeaderboard::FlagToString(board.eType)) + ", ";
+        sessions += std::string(NLeaderboard::FlagToString(board.eSession)) + ", ";
+    }
+    REZodedudadData event("retriedLBScoreSubmission");
+    event.AddPair("types", types);
+    event.AddPair("sessions", sessions);
+    event.AddPair("numFailures", submission.iNumFailures);
+    event.AddPair("scoreToSubmit", submission.iScoreToSubmit);
+    REZodedudad::Instance()->SendDataEvent(event, true, static_cast<AnalyticsEventGroups::Group>(0), 2);
+}
+
+bool CKesh5Game::ShouldHoldMatchMessages() const
+{
+    if (!m_pScreenManager)
+        return false;
+    if (m_pScreenManager->GetScreenRecursive("TransitionScreen"))
+        return true;
+    // The matchmaking screen hands an in-game match over to the game screen.
+    const CMatchmakingManager* matchmaking = m_pGamePointers ? m_pGamePointers->m_pMatchmakingManager : nullptr;
+    return m_pScreenManager->GetScreenRecursive("ZelkMatchmakingScreen") && matchmaking &&
+           matchmaking->GetCurrentState() == MatchmakingState::eInGame;
+}
+
+void CKesh5Game::ProcessNetwork()
+{
+    // 1. Only over a connected match queue.
+    if (!m_pNetworkQueue || !m_pNetworkQueue->GetHasConnected())
+        return;
+    // 2. The messages wait while screens change.
+    if (ShouldHoldMatchMessages())
+        return;
+    // 3. One message record for the whole frame.
+    if (!m_pGameNetTick)
+        m_pGameNetTick = std::make_unique<LegacyNet::CGameNetTickMessage>();
+    CNetworkMessage message;
+    while (m_pNetworkQueue->Poll(message))
+        NetworkMessageTranslator(m_pEventManager, message, *m_pGameNetTick);
+    // 4. The player's ping.
+    double ping = 0.0;
+    if (m_pNetworkQueue->DigestPlayerPing(ping))
+        RecordPlayerPing(ping);
 }

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Data/BankData.h"
 #include "Game/Events/MarkOnlineCompleteEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
@@ -127,7 +128,18 @@ void CKesh5Game::OnMarkOnlineCompleted(const BRError* error, const BRResponseUse
             const bool wasValid = profile->IsValid();
             profile->Validate();
             if (!wasValid)
+            {
                 profile->Save(m_pFileIO, {});
+                CBankData* player = m_pGamePointers->m_pBankData;
+                CBankData* device = m_pGamePointers->m_pBankDataAlt;
+                if (player && !m_bPlayerWalletsLoaded)
+                {
+                    player->AddWallet(Bank::Wallets::Open);
+                    player->AddWallet("replay_stats");
+                }
+                if (device && !m_bDeviceWalletsLoaded)
+                    device->AddWallet(Bank::Wallets::Tapjoy);
+            }
         }
     }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -14,22 +15,27 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
+#include "Game/Events/DeckPurchased.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
+#include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace
 {
-// The fixed amounts of the currency packs.
+// The fixed amounts of a product. A "once" amount is given only while the named profile feature
+// is not purchased (fulfilment marks it after the currencies, so the first purchase gets it).
 struct SPurchaseCurrency
 {
     const char* productId;
     uint64_t energy;
     uint64_t medallions;
+    const char* energyOnce = nullptr;
+    const char* medallionsOnce = nullptr;
 };
 constexpr SPurchaseCurrency kPurchaseCurrencyPacks[] = {
     {"keshvornix_smallenergy", 20, 0},
@@ -43,7 +49,30 @@ constexpr SPurchaseCurrency kPurchaseCurrencyPacks[] = {
     {"keshvornix_chestmedallions_sale", 0, 3500},
     {"keshvornix_vaultmedallions", 0, 12500},
     {"keshvornix_mountainmedallions", 0, 50000},
+    {"keshvornix_starterpack", 30, 200, "StarterPack", "StarterPack"},
+    {"keshvornix_champion_pack", 500, 8000, nullptr, "VornixChampion"},
+    {"keshvornix_master_pack", 250, 4000, nullptr, "VornixMaster"},
+    {KESH5_CLUB_STARTER_PACK_DLC_ID, 50, 5000, "ClubStarterPack", "ClubStarterPack"},
+    {"keshvornix_clubstarterpack", 50, 5000, "ClubStarterPackMobile", "ClubStarterPackMobile"},
+    {"keshvornix_clubroom", 0, 500, nullptr, "ClubRoomEntry"},
+    {"keshvornix_clubroom_sale", 0, 500, nullptr, "ClubRoomEntry"},
+    {"keshvornix_clubroom_plus", 0, 500, nullptr, "ClubRoomEntry"},
+    {"keshvornix_clubroom_plus_sale", 0, 500, nullptr, "ClubRoomEntry"},
 };
+
+// The club room products: their medallions are not doubled for club members.
+bool IsClubRoomProduct(const std::string& productId)
+{
+    return productId == "keshvornix_clubroom" || productId == "keshvornix_clubroom_sale" ||
+           productId == "keshvornix_clubroom_plus" || productId == "keshvornix_clubroom_plus_sale";
+}
+
+// The decals of the starter packs.
+constexpr const char* kClubStarterPackDecals[] = {"angry", "smile", "nuked", "reriraruved", "lol"};
+constexpr const char* kClubStarterPackMobileDecals[] = {"bullrush", "stormed", "golden", "pickedoff", "laterz"};
+
+// The tower type of the one-use towers sold in fives.
+constexpr uint64_t kDodaRerozoTowerType = 1ull << 34;
 
 const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
 {
@@ -53,6 +82,52 @@ const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
             return &pack;
     }
     return nullptr;
+}
+
+// The products whose content the game grants now. The others (power-experience multipliers and
+// conversions, the clan war chest, battle cards, chat packs, tower unlocks and skins) wait in the
+// queue until their owners can grant them.
+bool IsGrantableProduct(const std::string& productId)
+{
+    if (FindPurchaseCurrencyPack(productId) || FindDecalProduct(productId))
+        return true;
+    const SKesh5Product* product = FindProductByPlatformID(productId);
+    if (!product)
+        return false;
+    switch (product->internalProduct)
+    {
+    case eKesh5InAppProduct_StarterPack:
+    case eKesh5InAppProduct_ClubStarterPack:
+    case eKesh5InAppProduct_ClubStarterPackMobile:
+    case eKesh5InAppProduct_CleanSlate:
+    case eKesh5InAppProduct_PowerCell:
+    case eKesh5InAppProduct_VornixMaster:
+    case eKesh5InAppProduct_VornixChampion:
+    case eKesh5InAppProduct_ClubRoomEntry:
+    case eKesh5InAppProduct_ClubRoomEntrySale:
+    case eKesh5InAppProduct_ClanCreation:
+    case eKesh5InAppProduct_DeckSlot4:
+    case eKesh5InAppProduct_DeckSlot5:
+    case eKesh5InAppProduct_InventoryTower_DodaRerozo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The amount of a pack, or 0 once its feature is purchased.
+uint64_t PurchaseAmount(const CPlayerProfileV1* profile, uint64_t amount, const char* onceFeature)
+{
+    if (onceFeature && profile && profile->IsFeaturePurchased(onceFeature))
+        return 0;
+    return amount;
+}
+
+// Ads go for good, and the profile remembers why.
+void RemoveAdverts(CPlayerProfileV1& profile)
+{
+    profile.ShowAds = false;
+    profile.SetFeaturePurchased("RemoveAdverts", true);
 }
 } // namespace
 
@@ -144,7 +219,7 @@ bool CKesh5Game::CanGrantPurchase(const QueuedProductInfo& record) const
     // A purchase made by another account waits until that account signs in again.
     if (!record.m_sBuyer.empty() && record.m_sBuyer != GetSignedInUserId())
         return false;
-    return FindPurchaseCurrencyPack(record.m_sProductId) != nullptr || FindDecalProduct(record.m_sProductId) != nullptr;
+    return IsGrantableProduct(record.m_sProductId);
 }
 
 void CKesh5Game::ProcessQueuedPurchases()
@@ -162,7 +237,10 @@ void CKesh5Game::ProcessQueuedPurchases()
 
     // 1. Restored non-consumables are counted again as they are granted.
     if (m_bProductDataReady)
+    {
         profile->SpendNonConsumableInCents = 0;
+        profile->UpdatePurchaseAnalyticStats();
+    }
 
     // 2. Each record in order; the ones that cannot be granted are kept.
     std::vector<QueuedProductInfo> kept;
@@ -213,11 +291,13 @@ void CKesh5Game::ProvidePurchaseContent(const std::string& productId)
         return;
 
     // 1. Currencies.
-    profile->m_uEnergy += GetCalculatedEnergyIncreaseForPurchase(productId);
-    profile->Medallions += GetCalculatedMedallionsIncreaseForPurchase(productId);
+    if (const uint64_t energy = GetCalculatedEnergyIncreaseForPurchase(productId))
+        profile->AddEnergy(energy, productId, true);
+    if (const uint64_t medallions = GetCalculatedMedallionsIncreaseForPurchase(productId))
+        profile->AddMedallions(medallions, productId, true);
 
     // 3. The product's own content.
-    SetDecalProductPurchased(productId);
+    GrantProductContent(*profile, productId);
 
     // 6. Accounting: the price comes from the premium catalogue, which holds no prices yet.
     if (!m_bProductDataReady)
@@ -232,16 +312,89 @@ void CKesh5Game::ProvidePurchaseContent(const std::string& productId)
     }
 }
 
+void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::string& productId)
+{
+    if (FindDecalProduct(productId))
+    {
+        SetDecalProductPurchased(productId);
+        return;
+    }
+    const SKesh5Product* product = FindProductByPlatformID(productId);
+    if (!product)
+        return;
+    switch (product->internalProduct)
+    {
+    case eKesh5InAppProduct_StarterPack:
+        profile.UnlockDecal("swords");
+        RemoveAdverts(profile);
+        profile.SetFeaturePurchased("StarterPack", true);
+        break;
+    case eKesh5InAppProduct_ClubStarterPack:
+        profile.SetClubRoomMembership(true);
+        RemoveAdverts(profile);
+        for (const char* decal : kClubStarterPackDecals)
+            profile.UnlockDecal(decal);
+        profile.SetFeaturePurchased("ClubStarterPack", true);
+        break;
+    case eKesh5InAppProduct_ClubStarterPackMobile:
+        profile.SetClubRoomMembership(true);
+        RemoveAdverts(profile);
+        for (const char* decal : kClubStarterPackMobileDecals)
+            profile.UnlockDecal(decal);
+        profile.SetFeaturePurchased("ClubStarterPackMobile", true);
+        break;
+    case eKesh5InAppProduct_CleanSlate:
+        profile.ClearWinLoss();
+        CEventManager::SendEvent(m_pEventManager, new CWinsLossesUpdatedEvent());
+        break;
+    case eKesh5InAppProduct_PowerCell:
+        profile.SetFeaturePurchased("PowerCell", true);
+        break;
+    case eKesh5InAppProduct_VornixMaster:
+        profile.SetFeaturePurchased("VornixMaster", true);
+        break;
+    case eKesh5InAppProduct_VornixChampion:
+        profile.SetFeaturePurchased("VornixChampion", true);
+        break;
+    case eKesh5InAppProduct_ClubRoomEntry:
+    case eKesh5InAppProduct_ClubRoomEntrySale:
+        profile.SetClubRoomMembership(true);
+        RemoveAdverts(profile);
+        break;
+    case eKesh5InAppProduct_ClanCreation:
+        profile.SetFeaturePurchased("ClanCreation", true);
+        break;
+    case eKesh5InAppProduct_DeckSlot4:
+    case eKesh5InAppProduct_DeckSlot5:
+        // Five decks is the most; the slot is still paid for and counted.
+        if (profile.BattleCardDecksNew.size() <= 4)
+        {
+            profile.AddDeck();
+            CEventManager::SendEvent(m_pEventManager, new CDeckPurchased());
+        }
+        break;
+    case eKesh5InAppProduct_InventoryTower_DodaRerozo:
+        for (int i = 0; i < 5; ++i)
+            profile.AddInventoryTower(kDodaRerozoTowerType);
+        profile.Save(m_pFileIO, {});
+        break;
+    default:
+        break;
+    }
+}
+
 uint64_t CKesh5Game::GetDefaultEnergyIncreaseForPurchase(const std::string& productId) const
 {
     const SPurchaseCurrency* pack = FindPurchaseCurrencyPack(productId);
-    return pack ? pack->energy : 0;
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    return pack ? PurchaseAmount(profile, pack->energy, pack->energyOnce) : 0;
 }
 
 uint64_t CKesh5Game::GetDefaultMedallionsIncreaseForPurchase(const std::string& productId) const
 {
     const SPurchaseCurrency* pack = FindPurchaseCurrencyPack(productId);
-    return pack ? pack->medallions : 0;
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    return pack ? PurchaseAmount(profile, pack->medallions, pack->medallionsOnce) : 0;
 }
 
 uint64_t CKesh5Game::GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const
@@ -252,7 +405,12 @@ uint64_t CKesh5Game::GetCalculatedEnergyIncreaseForPurchase(const std::string& p
 
 uint64_t CKesh5Game::GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const
 {
-    return GetDefaultMedallionsIncreaseForPurchase(productId);
+    // Club members get twice the medallions, except for the club membership itself.
+    const uint64_t medallions = GetDefaultMedallionsIncreaseForPurchase(productId);
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && profile->HasCurrentClubRoomMembership() && !IsClubRoomProduct(productId))
+        return medallions * 2;
+    return medallions;
 }
 
 bool CKesh5Game::SetDecalProductPurchased(const std::string& productId)
@@ -261,5 +419,8 @@ bool CKesh5Game::SetDecalProductPurchased(const std::string& productId)
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!decal || !profile)
         return false;
-    return !profile->Decals.insert(decal->decal).second;
+    const bool before = profile->IsFeaturePurchased(decal->internalName);
+    profile->UnlockDecal(decal->decal);
+    profile->SetFeaturePurchased(decal->internalName, true);
+    return before;
 }

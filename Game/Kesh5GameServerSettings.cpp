@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -12,12 +13,14 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
 #include "Framework/NewFramework/BaseApplication/BaseScreen.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/SKUFieldUpdatedEvent.h"
@@ -30,9 +33,26 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Powers/PowerSettings.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
+#include "Game/Settings/GiftingSettings.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace
 {
@@ -310,6 +330,8 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            return;
                        SkuReadString(*block, "starterPackEventBanner", m_sStarterPackEventBanner);
                        SkuReadString(*block, "clubStarterPackEventBanner", m_sClubStarterPackEventBanner);
+                       if (bag && bag->m_pPremiumItemsManager)
+                           bag->m_pPremiumItemsManager->UpdateFromSKUData(*block);
                        const SkuJson* overrides = SkuBlock(*block, "towerUnlockOverrides");
                        if (!overrides || !bag || !bag->m_pTowerFactory)
                            return;
@@ -341,7 +363,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        const SkuJson* block = SkuBlock(*settings, "leaderboard_settings");
                        if (!block)
                            return;
-                       bool changed = false;
+                       bool changed = NLeaderboard::SSettings::ReadFromSKU(*block);
                        const SkuJson* banding = SkuBlock(*block, "leaderboard_banding");
                        for (size_t type = 0; banding && bag && type < bag->m_pWeeklyAwards.size(); ++type)
                        {
@@ -355,6 +377,22 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        }
                        if (changed && notify)
                            send(new CSKUFieldUpdatedEvent("leaderboard_settings"));
+                   });
+
+        // 7. and 8. Clans and the ladder: their observers hear of a change even on the first pass.
+        RunSkuStep("guildSettings",
+                   [&]
+                   {
+                       const SkuJson* block = SkuBlock(*settings, "guildSettings");
+                       if (block && NGuild::SSettings::ReadFromSKU(*block, bag))
+                           send(new CSKUFieldUpdatedEvent("guildSettings"));
+                   });
+        RunSkuStep("ladderSettings",
+                   [&]
+                   {
+                       const SkuJson* block = SkuBlock(*settings, "ladderSettings");
+                       if (block && NLadder::SSettings::ReadFromSKU(*block, bag))
+                           send(new CSKUFieldUpdatedEvent("ladderSettings"));
                    });
 
         // 9. Rooms: the population values are written whenever the block is there.
@@ -407,6 +445,16 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        InitRealtimeMultiplayer(useMultiProtocol, useLegacyNetworking, network);
                    });
 
+        // 11. Matchmaking, once it exists; an empty block changes nothing.
+        RunSkuStep("matchmaking",
+                   [&]
+                   {
+                       const SkuJson* block = SkuBlock(*settings, "matchmaking");
+                       CMatchmakingManager* matchmaking = bag ? bag->m_pMatchmakingManager : nullptr;
+                       if (block && matchmaking && !block->empty())
+                           matchmaking->ApplyConfiguration(*block);
+                   });
+
         // 12. Private matches.
         RunSkuStep("private_matches",
                    [&]
@@ -424,12 +472,61 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            m_iFriendListRefresh = refresh;
                    });
 
+        // 13. The daily prize wheel.
+        RunSkuStep("DailySpinner",
+                   [&]
+                   {
+                       const SkuJson* block = SkuBlock(*settings, "DailySpinner");
+                       if (!block)
+                           return;
+                       using Spin = DailySpinPopup::Settings;
+                       SkuReadUInt64(*block, "AdHurryMS", Spin::AdHurryMS);
+                       SkuReadUInt64(*block, "MaxAdTokens", Spin::MaxAdTokens);
+                       SkuReadUInt64(*block, "AdTokenResetDurationMS", Spin::SpinAdTokenResetDuration);
+                       SkuReadUInt64(*block, "SpinResetDurationMS", Spin::SpinResetDuration);
+                       SkuReadBool(*block, "Enabled", Spin::Enabled);
+                   });
+
+        // 14. Replays.
+        RunSkuStep("replay_settings",
+                   [&]
+                   {
+                       if (const SkuJson* block = SkuBlock(*settings, "replay_settings"))
+                           Replays::Settings::ReadFromSKU(*block, bag);
+                   });
+
         // 15. Game behaviour.
         RunSkuStep("game_settings",
                    [&]
                    {
                        if (const SkuJson* block = SkuBlock(*settings, "game_settings"))
                            Game::Settings::ReadFromSKU(SkuToObject(*block), bag);
+                   });
+
+        // 16. to 18. Powers, the bank, gifts and tournaments.
+        RunSkuStep("powers_settings",
+                   [&]
+                   {
+                       if (const SkuJson* block = SkuBlock(*settings, "powers_settings"))
+                           Powers::Settings::ReadFromSKU(*block, bag);
+                   });
+        RunSkuStep("bank_settings",
+                   [&]
+                   {
+                       if (const SkuJson* block = SkuBlock(*settings, "bank_settings"))
+                           Bank::Settings::ReadFromSKU(*block, bag);
+                   });
+        RunSkuStep("gifting_settings",
+                   [&]
+                   {
+                       if (const SkuJson* block = SkuBlock(*settings, "gifting_settings"))
+                           Gifting::Settings::ReadFromSKU(*block, bag);
+                   });
+        RunSkuStep("tournament_settings",
+                   [&]
+                   {
+                       if (const SkuJson* block = SkuBlock(*settings, "tournament_settings"))
+                           Tournament::Settings::ReadFromSKU(*block, bag);
                    });
     }
 
@@ -450,6 +547,18 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                    if (const SkuJson* groups = SkuBlock(*block, "event_groups"))
                        REZodedudad::Instance()->ApplyEventGroupSettings(
                            static_cast<int>(CPlayerProfileV1::s_uiAnalyticsThrottle), SkuToObject(*groups));
+                   // Players the server names send every event; nobody is named while signed out.
+                   const SkuJson* named = SkuArray(*block, "specificPlayerSend");
+                   const std::string user = IsSignedIn() ? GetSignedInUserId() : std::string();
+                   if (named && !user.empty())
+                   {
+                       for (const SkuJson& entry : *named)
+                       {
+                           if (entry.is_string() && entry.get<std::string>() == user)
+                               REZodedudad::Instance()->m_bSendAll = true;
+                       }
+                   }
+                   Analytics::Settings::ReadFromSKU(*block, bag);
                });
 
     // 20. Advertising.
@@ -493,6 +602,24 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                 *m_pSettingsObject = SkuToObject(*settingsFound);
                 const SkuJson& settings = *settingsFound;
 
+                // 2. and 3. The live events; the news panels and observers hear what changed.
+                std::set<std::string> changedEvents;
+                const auto events = document.find("events");
+                if (events != document.end() && events->is_array() && CSpecialEvents::Get())
+                    changedEvents = CSpecialEvents::Get()->LoadSpecialEventList(*events);
+                if (!changedEvents.empty())
+                {
+                    UpdateEventsPanel();
+                    if (notify)
+                    {
+                        send(new CSKUFieldUpdatedEvent("events"));
+                        for (const std::string& type : changedEvents)
+                            send(new CSKUFieldUpdatedEvent(type));
+                    }
+                }
+                if (auto* vornixEvents = dynamic_cast<CVornixSpecialEvents*>(CSpecialEvents::Get()))
+                    vornixEvents->UpdateCachedSpotlightEvents();
+
                 // 4. Rule sets: the game modes first, then the sets and the folder.
                 if (CRuleSetDataList* ruleSets = bag ? bag->m_pRuleSetDataList : nullptr)
                 {
@@ -508,7 +635,8 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                 CRoomDataList* rooms = bag ? bag->m_pRoomDataList : nullptr;
                 if (const SkuJson* array = SkuArray(settings, "Rooms"); array && rooms)
                 {
-                    if (rooms->RebuildCache(SkuToArray(*array), false))
+                    const bool limitedTimeChanged = changedEvents.count(CVornixSpecialEvents::LIMITED_TIME_ROOM) != 0;
+                    if (rooms->RebuildCache(SkuToArray(*array), limitedTimeChanged))
                     {
                         rooms->AddFromEvents();
                         rooms->ProcessLimitedTimeRooms(bag);
@@ -535,6 +663,25 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                     }
                 }
 
+                // 7. Card modifiers.
+                if (const SkuJson* array = SkuArray(settings, "BattleCardModifiers");
+                    array && bag && bag->m_pBattleCardDataList)
+                    bag->m_pBattleCardDataList->MergeCache(SkuToArray(*array));
+
+                // 8. The profile's decks and cards follow the new card list.
+                if (CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr)
+                {
+                    profile->SetupDefaultDecks();
+                    if (BRManager::IsServerTimeAvailable() && bag->m_pBattleCardDataList)
+                        bag->m_pBattleCardDataList->UpdateCardVisibilityFromEvents(
+                            static_cast<uint64_t>(BRManager::GetTimeMS()));
+                    profile->UpdateCardUnlockProgress();
+                    // A profile not yet confirmed by the online mark is saved once it is; these
+                    // steps are repeated on every pass.
+                    if (profile->IsValid())
+                        profile->Save(m_pFileIO, {});
+                }
+
                 // 9. The version gate; a document without "versions" has no minimum.
                 int minimum = 0;
                 if (const SkuJson* versions = SkuBlock(document, "versions"))
@@ -544,11 +691,17 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
 
                 // 10. Push-note registration.
                 SkuReadBool(settings, "PushNoteRegistration", m_bPushNoteRegistration);
+
+                // 11. The open tournaments' seasons.
+                if (bag && bag->m_pTournamentSeasonData)
+                    bag->m_pTournamentSeasonData->UpdateFromSKU();
             });
     }
 
-    // 12. and 13. Applied.
+    // 12. and 13. Applied; the ladder's events are announced even on the first pass.
     m_bGameSettingsPending = false;
+    if (NLadder::SSettings::ProcessEvents(bag))
+        send(new CSKUFieldUpdatedEvent("ladderEvents"));
     send(new CSKUSettingsProcessed(true));
 }
 
@@ -633,9 +786,26 @@ void CKesh5Game::PollServerSettings(float frameTime)
 
 bool CKesh5Game::RestartMenu()
 {
-    // The main menu and the transition screen come with the main menu's own code.
-    LOG_ERROR("The main menu cannot be reopened: no \"%s\" screen", "MainMenuScreen");
-    return false;
+    if (!m_pScreenManager)
+    {
+        LOG_ERROR("The main menu cannot be reopened without the screens");
+        return false;
+    }
+    // 1. A main menu still starting up is left to finish.
+    auto* open = m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+    if (open && open->GetState() < CMainMenuScreen::eMM_TitleIntro)
+        return false;
+
+    // 2. A fresh menu behind the transition screen, which takes both out of the record.
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, m_pGamePointers);
+    if (!transition)
+        return false;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("MainMenuScreen", paradigm, m_pGamePointers);
+    data.m_pNextScreenData = new SMainMenuScreenData();
+    m_pScreenManager->Load(transition, &data, -20.0f, {});
+    return true;
 }
 
 void CKesh5Game::UpdateEventsPanel()

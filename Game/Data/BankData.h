@@ -1,6 +1,28 @@
 #pragma once
 
-// The player's (or, with the flag, the device's) bank balances.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+class CEventManager;
+
+namespace Bank
+{
+// The wallets and currencies the game reads.
+namespace Wallets
+{
+inline constexpr char Open[] = "BR_OPEN";
+inline constexpr char Tapjoy[] = "tapjoy";
+} // namespace Wallets
+namespace Currencies
+{
+inline constexpr char Medallions[] = "medallions";
+inline constexpr char RewardsPending[] = "rewards_pending";
+} // namespace Currencies
+} // namespace Bank
+
+// The player's (or, with the flag, the device's) bank balances: wallets of named values.
 class CBankData
 {
 public:
@@ -9,5 +31,26 @@ public:
     CBankData(const CBankData&) = delete;
     CBankData& operator=(const CBankData&) = delete;
 
+    // The user whose balances these are: the signed-in player's id, or for the device's bank the
+    // advertising id in upper case.
+    virtual std::string GetLocalUserID() const;
+    // Adds a wallet to those fetched (once).
+    void AddWallet(const std::string& wallet);
+    bool HasWallet(const std::string& wallet) const { return m_wallets.count(wallet) != 0; }
+    // A value of a wallet; 0 when unknown.
+    int64_t GetValue(const std::string& wallet, const std::string& key) const;
+    // Changes a value of a wallet by the amount.
+    void AddValue(const std::string& wallet, const std::string& key, int64_t amount);
+    // Asks the bank for the wallets' balances; `CBankDataAvailable` tells when they are in. The
+    // online bank is not reached yet, so the request only stays recorded.
+    virtual void GrabOnlineData(CEventManager* events);
+    bool IsOnlineDataRequested() const { return m_bOnlineDataRequested; }
+
     bool m_bDevice = false;
+
+private:
+    std::set<std::string> m_wallets;
+    std::map<std::string, std::map<std::string, int64_t>> m_values; // wallet, key, value
+    CEventManager* m_pEventManager = nullptr;
+    bool m_bOnlineDataRequested = false;
 };

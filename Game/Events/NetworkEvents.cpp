@@ -247,3 +247,9 @@ void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* que
     message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
     queue->Send(message);
 }
+
+bool NetworkMessageTranslator(CEventManager* /*events*/, const CNetworkMessage& /*message*/,
+                              const LegacyNet::CGameNetTickMessage& /*tick*/)
+{
+    return false;
+}

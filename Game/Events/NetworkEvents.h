@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Framework/NewFramework/Events/Event.h"
+#include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 
+class CEventManager;
 class CLegacyNetworkQueue;
 
 // The kinds of network event the two clients of a match exchange. So far the kinds a side of the
@@ -210,3 +212,17 @@ void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* que
 // Test seam: while set, every event that would be sent is appended to the list as well (and a
 // side without a queue is not reported). Null stops recording.
 void SetNetworkEventRecorder(std::vector<SSentNetworkEvent>* recorder);
+
+namespace LegacyNet
+{
+// The periodic status tick of a match ("GT"), merged from the deltas received so far.
+class CGameNetTickMessage : public CNetworkMessage
+{
+};
+} // namespace LegacyNet
+
+// Turns one received match message into its network event on the bus, with the last merged tick
+// as the base of tick deltas; false when the message is none of the match's kinds. No match
+// message kind is known yet, so every message is refused.
+bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& message,
+                              const LegacyNet::CGameNetTickMessage& tick);

@@ -197,3 +197,10 @@ int CBattleCardDataList::GetCardRequiredWins(const SBattleCardInfo& card, bool i
 {
     return isSpotlightCard ? card.m_WinUnlock.spotlightCount : card.m_WinUnlock.count;
 }
+
+void CBattleCardDataList::MergeCache(const JSONArray& modifiers)
+{
+    m_vModifiers = modifiers;
+}
+
+void CBattleCardDataList::UpdateCardVisibilityFromEvents(uint64_t /*serverTimeMs*/) {}

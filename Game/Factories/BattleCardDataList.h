@@ -109,6 +109,13 @@ public:
     static int GetCardBonusWins(const SBattleCardInfo& card, bool isSpotlightCard, bool isClubMember);
     static int GetCardRequiredWins(const SBattleCardInfo& card, bool isSpotlightCard);
 
+    // Takes the card modifiers of the server settings ("BattleCardModifiers"), which change the
+    // loaded cards by name; the last array is kept.
+    void MergeCache(const JSONArray& modifiers);
+    const JSONArray& GetModifiers() const { return m_vModifiers; }
+    // Shows and hides the cards that live events offer, at the server's time in milliseconds.
+    void UpdateCardVisibilityFromEvents(uint64_t serverTimeMs);
+
     CGameSystemPointers* m_pGamePointers = nullptr;
 
 protected:
@@ -119,4 +126,6 @@ private:
 
     std::map<BattleCardUnlockMethod::Enum, std::vector<SBattleCardInfo*>> m_CardsByUnlockMethod;
     std::set<const SBattleCardInfo*> m_VisibleCards;
+
+    JSONArray m_vModifiers;
 };

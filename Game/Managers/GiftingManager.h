@@ -13,6 +13,10 @@ public:
     CGiftingManager(const CGiftingManager&) = delete;
     CGiftingManager& operator=(const CGiftingManager&) = delete;
 
+    // Gives the profile its first inbox read stamp, the service's time now, so that only gifts
+    // sent after the first login arrive; a profile that has one keeps it.
+    void SetStartingTimestamp();
+
     CGameSystemPointers* m_pGamePointers = nullptr;
     int64_t m_iLastPollTime = 0; // wall-clock seconds
     bool m_bBusy = false;

@@ -1,5 +1,24 @@
 #include "Game/Managers/PremiumItemsManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
 CPremiumItemsManager::~CPremiumItemsManager() = default;
 
 void CPremiumItemsManager::Load() {}
+
+void CPremiumItemsManager::UpdateFromSKUData(const nlohmann::json& block)
+{
+    if (!block.is_object())
+        return;
+    if (const auto found = block.find("xp_mult_additional_purchase_mult"); found != block.end())
+    {
+        if (found->is_number())
+            m_fXPMultAdditionalPurchaseMult = found->get<float>();
+        else
+            LOG_ERROR("Store settings: \"xp_mult_additional_purchase_mult\" is not a number; %g is kept",
+                      static_cast<double>(m_fXPMultAdditionalPurchaseMult));
+    }
+    m_storeSettings.Keep(block);
+}

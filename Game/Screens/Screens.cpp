@@ -5,8 +5,10 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
@@ -60,6 +62,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CRuleSetPopup(pointers);
     if (name == "TipsPopup")
         return new CTipsScreen(pointers);
+    if (name == "MainMenuScreen")
+        return new CMainMenuScreen(pointers);
+    if (name == "TransitionScreen")
+        return new CTransitionScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -4,9 +4,13 @@
 
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Screens/QuibsBaseScreen.h"
 #include "tests/Game/StartedGame.h"
 
 namespace
@@ -25,7 +29,33 @@ protected:
 
 public:
     std::vector<EFrameHook> ran;
+    using CKesh5Game::m_sentChatMessageIds;
+    void SetReachability(eREACH_Availability availability) { m_eReachability = availability; }
 };
+
+// A matchmaking manager whose foreground state a test sets, counting what the frame asks of it.
+class CScriptedMatchmaking : public CMatchmakingManager
+{
+public:
+    void Process(const SGameTime& time) override
+    {
+        ++processed;
+        lastDelta = time.fDeltaTime;
+    }
+    void NotifyLostInternetAccess() override { ++lostInternet; }
+    void SetState(MatchmakingState::eState state) { m_eCurrentState = state; }
+    int processed = 0;
+    float lastDelta = 0.0f;
+    int lostInternet = 0;
+};
+
+CChatMessage ChatLine(const std::string& id, uint64_t time)
+{
+    CChatMessage message(CChatMessage::eChatMessageType_Text, "someone", "hello", 1);
+    message.SetMessageID(id);
+    message.SetTime(time);
+    return message;
+}
 
 class Kesh5GameFrameTest : public StartedGameTest
 {
@@ -38,10 +68,12 @@ TEST_F(Kesh5GameFrameTest, EveryFrameRunsTheHooksInTheirOrder)
 {
     CRecordingGame* recording = Start<CRecordingGame>();
     const std::vector<Hook> expected = {
-        Hook::BackKey,        Hook::TowerFactoryCheck,  Hook::EngineFrame,    Hook::Transitions,
-        Hook::SteamCallbacks, Hook::ServerSettingsPoll, Hook::OnlineServices, Hook::Music,
-        Hook::EventQueue,     Hook::EnergyRecharge,     Hook::OnlineMark,     Hook::Notifications,
-        Hook::OnceASecond,    Hook::MatchMessages,
+        Hook::BackKey,        Hook::TowerFactoryCheck, Hook::EngineFrame,        Hook::Transitions,
+        Hook::RichPresence,   Hook::SteamCallbacks,    Hook::ServerSettingsPoll, Hook::ClanChat,
+        Hook::OnlineServices, Hook::EventsPanel,       Hook::VideoSharePopup,    Hook::Music,
+        Hook::EventQueue,     Hook::EnergyRecharge,    Hook::PlatformTick,       Hook::OnlineMark,
+        Hook::Matchmaking,    Hook::Tournaments,       Hook::Notifications,      Hook::OnceASecond,
+        Hook::MatchMessages,
     };
     EXPECT_EQ(CKesh5Game::GetFrameHookOrder(), expected);
     for (int frame = 0; frame < 2; ++frame)
@@ -87,4 +119,84 @@ TEST_F(Kesh5GameFrameTest, EnergyRechargesWholePeriodsUpToTheCapAndKeepsTheRest)
         EXPECT_EQ(profile->m_uEnergy, c.energyAfter) << c.sinceBase;
         EXPECT_EQ(profile->m_iEnergyRechargeBaseTime - now, c.baseAfter) << c.sinceBase;
     }
+}
+
+TEST_F(Kesh5GameFrameTest, SentChatMessagesAreForgottenOnceTheyComeBackAndOnlyNewMessagesAreRead)
+{
+    CRecordingGame* recording = Start<CRecordingGame>();
+    CChatSystemManager* chat = recording->GetGamePointers()->m_pChatSystemManager;
+    ASSERT_NE(chat, nullptr);
+    recording->m_sentChatMessageIds = {"a", "b", "a"};
+
+    chat->AddReceivedMessage(ChatLine("a", 10));
+    chat->AddReceivedMessage(ChatLine("x", 11));
+    Frame(0.016f);
+    // One "a" came back: the first of the two waiting goes.
+    EXPECT_EQ(recording->GetSentChatMessageIds(), (std::vector<std::string>{"b", "a"}));
+
+    // Messages already seen are not read again; a newer one is.
+    Frame(0.016f);
+    EXPECT_EQ(recording->GetSentChatMessageIds(), (std::vector<std::string>{"b", "a"}));
+    chat->AddReceivedMessage(ChatLine("b", 12));
+    Frame(0.016f);
+    EXPECT_EQ(recording->GetSentChatMessageIds(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(Kesh5GameFrameTest, MatchmakingRunsEveryFrameAndHearsOfALostNetworkOutsideItsOwnTest)
+{
+    CRecordingGame* recording = Start<CRecordingGame>();
+    // The first frame starts networking with the game's own manager; it stands aside meanwhile.
+    Frame(0.0f);
+    CMatchmakingManager* own = recording->GetGamePointers()->m_pMatchmakingManager;
+    CScriptedMatchmaking matchmaking;
+    recording->GetGamePointers()->m_pMatchmakingManager = &matchmaking;
+    struct SCase
+    {
+        MatchmakingState::eState state;
+        eREACH_Availability reachable;
+        int lostInternet;
+    };
+    const SCase cases[] = {
+        {MatchmakingState::eFindMatch, REACH_REACHABLE, 0},
+        {MatchmakingState::eFindMatch, REACH_NOT_REACHABLE, 1},
+        {MatchmakingState::eTestInternetAccess, REACH_NOT_REACHABLE, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        matchmaking.processed = 0;
+        matchmaking.lostInternet = 0;
+        matchmaking.SetState(c.state);
+        recording->SetReachability(c.reachable);
+        Frame(0.02f);
+        EXPECT_EQ(matchmaking.processed, 1) << c.state;
+        EXPECT_FLOAT_EQ(matchmaking.lastDelta, 0.02f);
+        EXPECT_EQ(matchmaking.lostInternet, c.lostInternet) << c.state << " reachable " << c.reachable;
+    }
+    recording->GetGamePointers()->m_pMatchmakingManager = own;
+}
+
+TEST_F(Kesh5GameFrameTest, MatchMessagesWaitWhileTheScreensChangeOrAMatchIsHandedOver)
+{
+    CRecordingGame* recording = Start<CRecordingGame>();
+    Frame(0.0f);
+    CMatchmakingManager* own = recording->GetGamePointers()->m_pMatchmakingManager;
+    CScriptedMatchmaking matchmaking;
+    recording->GetGamePointers()->m_pMatchmakingManager = &matchmaking;
+    CGameSystemPointers* bag = recording->GetGamePointers();
+    EXPECT_FALSE(recording->ShouldHoldMatchMessages());
+
+    auto* matchmakingScreen = new CQuibsBaseScreen("ZelkMatchmakingScreen", bag);
+    recording->m_pScreenManager->Load(matchmakingScreen, nullptr, 0.0f, {});
+    matchmaking.SetState(MatchmakingState::eFindMatch);
+    EXPECT_FALSE(recording->ShouldHoldMatchMessages());
+    matchmaking.SetState(MatchmakingState::eInGame);
+    EXPECT_TRUE(recording->ShouldHoldMatchMessages());
+    recording->m_pScreenManager->Unload(matchmakingScreen);
+    Frame(0.016f);
+    EXPECT_FALSE(recording->ShouldHoldMatchMessages());
+
+    auto* transition = new CQuibsBaseScreen("TransitionScreen", bag);
+    recording->m_pScreenManager->Load(transition, nullptr, 0.0f, {});
+    EXPECT_TRUE(recording->ShouldHoldMatchMessages());
+    recording->GetGamePointers()->m_pMatchmakingManager = own;
 }

@@ -9,9 +9,11 @@
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/Events/DeckPurchased.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
+#include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "tests/Game/FakeStore.h"
 #include "tests/Game/StartedGame.h"
@@ -158,15 +160,15 @@ TEST_F(Kesh5GamePurchasesTest, ConsumablesQueueEveryTimeAndNonConsumablesOnce)
 
 TEST_F(Kesh5GamePurchasesTest, ProductsTheGameCannotGrantYetStayQueuedBesideTheOnesItGrants)
 {
-    store.AddProduct("keshvornix_clubroom", false);
+    store.AddProduct("keshvornix_powers_xp_multiplier_x3_5win", true);
     store.AddProduct("keshvornix_decal_king", false);
     StartWithStore();
 
-    store.Buy("keshvornix_clubroom");
+    store.Buy("keshvornix_powers_xp_multiplier_x3_5win");
     store.Buy("keshvornix_decal_king");
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Decals.count("king"), 1u);
-    const std::vector<QueuedProductInfo> kept = {{"keshvornix_clubroom", ""}};
+    const std::vector<QueuedProductInfo> kept = {{"keshvornix_powers_xp_multiplier_x3_5win", ""}};
     EXPECT_EQ(game->m_vQueuedPurchases, kept);
     EXPECT_EQ(QueueFile(), kept);
 
@@ -199,6 +201,110 @@ TEST_F(Kesh5GamePurchasesTest, ProductDataOnAnOnlineStoreRestoresEarlierPurchase
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Decals.count("queen"), 1u);
     EXPECT_FALSE(game->m_bProductDataReady);
+}
+
+TEST_F(Kesh5GamePurchasesTest, StarterPacksGiveTheirCurrenciesOnceAndTheirContentEveryTime)
+{
+    struct SCase
+    {
+        const char* productId;
+        uint64_t energy;
+        uint64_t medallions;
+        std::vector<std::string> decals;
+        const char* feature;
+        bool club;
+    };
+    const SCase cases[] = {
+        {"keshvornix_starterpack", 30, 200, {"swords"}, "StarterPack", false},
+        {"keshvornix_clubstarterpack",
+         50,
+         5000,
+         {"bullrush", "stormed", "golden", "pickedoff", "laterz"},
+         "ClubStarterPackMobile",
+         true},
+    };
+    StartWithStore();
+    for (const SCase& c : cases)
+    {
+        for (int purchase = 0; purchase < 2; ++purchase)
+        {
+            const uint64_t energy = Profile().m_uEnergy;
+            const uint64_t medallions = Profile().Medallions;
+            Profile().ShowAds = true;
+            game->ProvidePurchaseContent(c.productId);
+            // The second purchase grants no currencies.
+            EXPECT_EQ(Profile().m_uEnergy - energy, purchase == 0 ? c.energy : 0) << c.productId << purchase;
+            EXPECT_EQ(Profile().Medallions - medallions, purchase == 0 ? c.medallions : 0) << c.productId << purchase;
+            for (const std::string& decal : c.decals)
+                EXPECT_FALSE(Profile().IsDecalLocked(decal)) << c.productId << " " << decal;
+            EXPECT_TRUE(Profile().IsFeaturePurchased(c.feature)) << c.productId;
+            EXPECT_TRUE(Profile().IsFeaturePurchased("RemoveAdverts")) << c.productId;
+            EXPECT_FALSE(Profile().ShowAds) << c.productId;
+            EXPECT_EQ(Profile().HasCurrentClubRoomMembership(), c.club) << c.productId;
+        }
+    }
+}
+
+TEST_F(Kesh5GamePurchasesTest, FeatureProductsMarkTheirFeature)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"keshvornix_powercell", "PowerCell"},
+        {"keshvornix_master_pack", "VornixMaster"},
+        {"keshvornix_champion_pack", "VornixChampion"},
+        {"keshvornix_clancreation", "ClanCreation"},
+    };
+    StartWithStore();
+    for (const auto& [productId, feature] : cases)
+    {
+        ASSERT_FALSE(Profile().IsFeaturePurchased(feature)) << productId;
+        game->ProvidePurchaseContent(productId);
+        EXPECT_TRUE(Profile().IsFeaturePurchased(feature)) << productId;
+    }
+}
+
+TEST_F(Kesh5GamePurchasesTest, ClubMembersGetDoubleMedallionsExceptForTheClubRoomItself)
+{
+    StartWithStore();
+    uint64_t medallions = Profile().Medallions;
+    game->ProvidePurchaseContent("keshvornix_clubroom");
+    EXPECT_TRUE(Profile().HasCurrentClubRoomMembership());
+    EXPECT_FALSE(Profile().ShowAds);
+    EXPECT_EQ(Profile().Medallions - medallions, 500u);
+
+    medallions = Profile().Medallions;
+    game->ProvidePurchaseContent("keshvornix_bagmedallions");
+    EXPECT_EQ(Profile().Medallions - medallions, 1200u);
+}
+
+TEST_F(Kesh5GamePurchasesTest, ACleanSlateClearsTheRecordAndTellsItsObservers)
+{
+    StartWithStore();
+    Profile().AddWins(3, "test", 0, false, false);
+    Profile().AddLosses(2, "test", 0, false);
+    CEventRecorder<CWinsLossesUpdatedEvent> updated(*game->m_pEventManager);
+    game->ProvidePurchaseContent("keshvornix_cleanslate");
+    EXPECT_EQ(Profile().GetWins(0), 0u);
+    EXPECT_EQ(Profile().GetLosses(0), 0u);
+    EXPECT_EQ(updated.seen.size(), 1u);
+}
+
+TEST_F(Kesh5GamePurchasesTest, ADeckSlotAddsADeckUpToFiveAndOneUseTowersComeInFives)
+{
+    StartWithStore();
+    CEventRecorder<CDeckPurchased> decks(*game->m_pEventManager);
+    while (Profile().BattleCardDecksNew.size() < 4)
+        Profile().AddDeck();
+    game->ProvidePurchaseContent("keshvornix_deckslot5");
+    EXPECT_EQ(Profile().BattleCardDecksNew.size(), 5u);
+    EXPECT_EQ(decks.seen.size(), 1u);
+    // With five decks the slot changes nothing.
+    game->ProvidePurchaseContent("keshvornix_deckslot4");
+    EXPECT_EQ(Profile().BattleCardDecksNew.size(), 5u);
+    EXPECT_EQ(decks.seen.size(), 1u);
+
+    const uint32_t towers = Profile().GetInventoryTowerCount(1ull << 34);
+    game->ProvidePurchaseContent("keshvornix_dodarerozox5");
+    EXPECT_EQ(Profile().GetInventoryTowerCount(1ull << 34), towers + 5);
 }
 
 TEST(Kesh5GamePurchaseAmountsTest, CurrencyPacksGiveTheirFixedAmounts)

@@ -16,8 +16,25 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Powers/PowerSettings.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Settings/BankSettings.h"
+#include "Game/Settings/GiftingSettings.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
@@ -41,6 +58,22 @@ public:
 class Kesh5GameServerSettingsTest : public StartedGameTest
 {
 protected:
+    // The owners keep their blocks process-wide.
+    void TearDown() override
+    {
+        StartedGameTest::TearDown();
+        NGuild::SSettings::ResetToDefaults();
+        NLadder::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::ResetToDefaults();
+        Replays::Settings::ResetToDefaults();
+        Powers::Settings::ResetToDefaults();
+        Bank::Settings::ResetToDefaults();
+        Gifting::Settings::ResetToDefaults();
+        Analytics::Settings::ResetToDefaults();
+        Tournament::Settings::ResetToDefaults();
+        DailySpinPopup::Settings::Reset();
+    }
+
     // Starts the game and lets the first frame apply the pack's own settings.
     CRestartCountingGame* StartAndApplyFallback()
     {
@@ -316,4 +349,206 @@ TEST_F(Kesh5GameServerSettingsTest, DownloadedSettingsAreAppliedWhenTheyArriveAn
     game->m_pEventManager->SendEvent(new BRSKUSettingsUpdatedEvent());
     ASSERT_EQ(fieldRecorder.seen.size(), 1u);
     EXPECT_EQ(fieldRecorder.seen[0].m_sField, "Rooms");
+}
+
+namespace
+{
+// One block for each owner that keeps its block whole, with the text the owner should keep.
+struct SOwnedBlock
+{
+    const char* key;
+    json block;
+    const CSettingsBlock& (*kept)(CGameSystemPointers* bag);
+};
+
+const std::vector<SOwnedBlock>& OwnedBlocks()
+{
+    static const std::vector<SOwnedBlock> kBlocks = {
+        {"guildSettings",
+         {{"USCentToMultiplier", 500}, {"maxMembers", 30}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return NGuild::SSettings::block; }},
+        {"ladderSettings",
+         {{"seasons", json::array({"spring"})}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return NLadder::SSettings::block; }},
+        {"leaderboard_settings",
+         {{"refresh", 60}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return NLeaderboard::SSettings::block; }},
+        {"matchmaking",
+         {{"find_match", {{"timeout", 12}}}},
+         [](CGameSystemPointers* bag) -> const CSettingsBlock&
+         { return bag->m_pMatchmakingManager->GetConfiguration(); }},
+        {"replay_settings",
+         {{"enabled", true}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return Replays::Settings::block; }},
+        {"powers_settings",
+         {{"xp_ad_inventory_max", 7}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return Powers::Settings::block; }},
+        {"bank_settings",
+         {{"wallets", json::array({"BR_OPEN"})}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return Bank::Settings::block; }},
+        {"gifting_settings",
+         {{"max_gifts", 3}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return Gifting::Settings::block; }},
+        {"tournament_settings",
+         {{"enabled", false}},
+         [](CGameSystemPointers*) -> const CSettingsBlock& { return Tournament::Settings::block; }},
+        {"shop_settings",
+         {{"xp_mult_additional_purchase_mult", 1.5}},
+         [](CGameSystemPointers* bag) -> const CSettingsBlock&
+         { return bag->m_pPremiumItemsManager->GetStoreSettings(); }},
+    };
+    return kBlocks;
+}
+
+json DocumentOfOwnedBlocks()
+{
+    json settings = json::object();
+    for (const SOwnedBlock& owned : OwnedBlocks())
+        settings[owned.key] = owned.block;
+    settings["DailySpinner"] = {{"AdHurryMS", 1000},
+                                {"MaxAdTokens", 3},
+                                {"AdTokenResetDurationMS", 60000},
+                                {"SpinResetDurationMS", 86400000},
+                                {"Enabled", true}};
+    settings["BattleCardModifiers"] = json::array({{{"name", "Freeze"}, {"cost", 2}}});
+    return {{"settings", settings}, {"analytics_settings", {{"specificPlayerSend", json::array({"player-7"})}}}};
+}
+} // namespace
+
+TEST_F(Kesh5GameServerSettingsTest, EachOwnedBlockReachesItsOwnerAndClansAndTheLadderAreAnnouncedOnTheFirstPass)
+{
+    StartAndApplyFallback();
+    CGameSystemPointers* bag = game->GetGamePointers();
+    ASSERT_NE(bag->m_pMatchmakingManager, nullptr);
+
+    ApplyUpdate(DocumentOfOwnedBlocks(), false);
+    for (const SOwnedBlock& owned : OwnedBlocks())
+        EXPECT_EQ(owned.kept(bag).GetText(), owned.block.dump()) << owned.key;
+    EXPECT_EQ(NGuild::SSettings::USCentToMultiplier, 500u);
+    EXPECT_EQ(Powers::Settings::xp_ad_inventory_max, 7);
+    EXPECT_FLOAT_EQ(bag->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult, 1.5f);
+    EXPECT_EQ(DailySpinPopup::Settings::AdHurryMS, 1000u);
+    EXPECT_EQ(DailySpinPopup::Settings::MaxAdTokens, 3u);
+    EXPECT_EQ(DailySpinPopup::Settings::SpinAdTokenResetDuration, 60000u);
+    EXPECT_EQ(DailySpinPopup::Settings::SpinResetDuration, 86400000u);
+    EXPECT_TRUE(DailySpinPopup::Settings::Enabled);
+    ASSERT_EQ(bag->m_pBattleCardDataList->GetModifiers().size(), 1u);
+    EXPECT_EQ(bag->m_pBattleCardDataList->GetModifiers()[0]["name"], "Freeze");
+    // The analytics owner gets the whole analytics block; nobody is signed in, so nobody is named.
+    EXPECT_EQ(Analytics::Settings::block.GetText(), DocumentOfOwnedBlocks()["analytics_settings"].dump());
+    EXPECT_FALSE(REZodedudad::Instance()->m_bSendAll);
+    // Clans and the ladder are announced whatever the pass; the leaderboards only on updates.
+    EXPECT_EQ(fields, (std::vector<std::string>{"guildSettings", "ladderSettings"}));
+
+    // The same blocks again change nothing, so nothing is announced.
+    ApplyUpdate(DocumentOfOwnedBlocks(), true);
+    EXPECT_TRUE(fields.empty()) << fields.front();
+}
+
+TEST_F(Kesh5GameServerSettingsTest, AMalformedOwnedBlockIsLoggedWhileEveryOtherOwnerGetsItsBlock)
+{
+    StartAndApplyFallback();
+    CGameSystemPointers* bag = game->GetGamePointers();
+    for (const SOwnedBlock& broken : OwnedBlocks())
+    {
+        // Every owner first holds an earlier block.
+        const json earlier = {{"earlier", true}};
+        json before = {{"settings", json::object()}};
+        for (const SOwnedBlock& owned : OwnedBlocks())
+            before["settings"][owned.key] = earlier;
+        ApplyUpdate(before);
+        json document = DocumentOfOwnedBlocks();
+        document["settings"][broken.key] = json::array({1, 2});
+
+        CCaptureLog log;
+        ApplyUpdate(document);
+        EXPECT_TRUE(log.HasLineContaining(std::string(broken.key) + " skipped")) << broken.key;
+        for (const SOwnedBlock& owned : OwnedBlocks())
+        {
+            if (&owned == &broken)
+                EXPECT_EQ(owned.kept(bag).GetText(), earlier.dump()) << owned.key;
+            else
+                EXPECT_EQ(owned.kept(bag).GetText(), owned.block.dump()) << broken.key << " broke " << owned.key;
+        }
+        EXPECT_EQ(processed, (std::vector<bool>{true, true})) << broken.key;
+    }
+}
+
+TEST_F(Kesh5GameServerSettingsTest, AMistypedSpinnerValueKeepsItsOldValueAndTheOthersApply)
+{
+    StartAndApplyFallback();
+    ApplyUpdate({{"settings", {{"DailySpinner", {{"MaxAdTokens", 4}, {"Enabled", false}, {"AdHurryMS", 100}}}}}});
+    CCaptureLog log;
+    ApplyUpdate({{"settings", {{"DailySpinner", {{"MaxAdTokens", -2}, {"Enabled", "yes"}, {"AdHurryMS", 250}}}}}});
+    EXPECT_TRUE(log.HasLineContaining("\"MaxAdTokens\" is not an unsigned integer"));
+    EXPECT_TRUE(log.HasLineContaining("\"Enabled\" is not a boolean"));
+    EXPECT_EQ(DailySpinPopup::Settings::MaxAdTokens, 4u);
+    EXPECT_FALSE(DailySpinPopup::Settings::Enabled);
+    EXPECT_EQ(DailySpinPopup::Settings::AdHurryMS, 250u);
+}
+
+TEST_F(Kesh5GameServerSettingsTest, ASignedInPlayerNamedByTheAnalyticsSettingsSendsEveryEvent)
+{
+    StartAndApplyFallback();
+    BRSession* session = BRManager::GetManager()->GetSessionModule();
+    BRResponseUser user;
+    user.brapiID = "player-9";
+    session->SetUserDetails(user);
+    BRAccessToken token;
+    token.sessionID = "session";
+    token.expires = 1;
+    session->StoreAccessToken(token);
+
+    // Another player is named: nothing changes.
+    ApplyUpdate(DocumentOfOwnedBlocks());
+    EXPECT_FALSE(REZodedudad::Instance()->m_bSendAll);
+
+    json document = DocumentOfOwnedBlocks();
+    document["analytics_settings"]["specificPlayerSend"].push_back("player-9");
+    ApplyUpdate(document);
+    EXPECT_TRUE(REZodedudad::Instance()->m_bSendAll);
+}
+
+TEST_F(Kesh5GameServerSettingsTest, LiveEventsReachTheirListAndOnlyTheTypesThatChangedAreAnnounced)
+{
+    StartAndApplyFallback();
+    ASSERT_NE(CSpecialEvents::Get(), nullptr);
+    const auto eventFields = [this]
+    {
+        std::vector<std::string> named;
+        for (const std::string& field : fields)
+        {
+            if (field != "gameRules")
+                named.push_back(field);
+        }
+        return named;
+    };
+    const json first = {
+        {"settings", json::object()},
+        {"events", json::array({{{"type", "keshb_multiplierEnergy"}, {"start", 5}, {"end", 9}},
+                                {{"type", "keshb_sale"}, {"start", 1}, {"end", 9}},
+                                {{"start", 2}}})},
+    };
+    CCaptureLog log;
+    ApplyUpdate(first, false);
+    EXPECT_TRUE(log.HasLineContaining("an entry without a \"type\" is skipped"));
+    // The first settings rebuild the news panels but name no field.
+    EXPECT_EQ(eventFields(), (std::vector<std::string>{"eventsPanel"}));
+    ASSERT_EQ(CSpecialEvents::Get()->GetEvents().size(), 2u);
+    EXPECT_EQ(CSpecialEvents::Get()->GetEvents()[0].type, "keshb_sale");
+
+    // The same list again changes nothing.
+    ApplyUpdate(first, true);
+    EXPECT_TRUE(eventFields().empty());
+
+    json changed = first;
+    changed["events"][0]["end"] = 10;
+    ApplyUpdate(changed, true);
+    EXPECT_EQ(eventFields(), (std::vector<std::string>{"eventsPanel", "events", "keshb_multiplierEnergy"}));
+
+    // An empty list after a full one: every type that went is a changed type.
+    ApplyUpdate({{"settings", json::object()}, {"events", json::array()}}, true);
+    EXPECT_EQ(eventFields(),
+              (std::vector<std::string>{"eventsPanel", "events", "keshb_multiplierEnergy", "keshb_sale"}));
+    EXPECT_TRUE(CSpecialEvents::Get()->GetEvents().empty());
 }

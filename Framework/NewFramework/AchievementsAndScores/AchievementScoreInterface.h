@@ -13,4 +13,6 @@ public:
     virtual void Awake() {}
     // The application became inactive.
     virtual void Sleep() {}
+    // Once a frame, with the frame time in seconds.
+    virtual void Tick(const float& /*frameTime*/) {}
 };

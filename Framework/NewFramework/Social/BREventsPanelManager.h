@@ -15,6 +15,8 @@ public:
     BREventsPanelManager& operator=(const BREventsPanelManager&) = delete;
 
     void AddSupportedTextureSize(eTextureSize size, eTextureSize fallback);
+    // Once a frame: advances the panels' downloads.
+    virtual void Process() {}
 
     IBasePointers m_pointers;
     std::vector<std::pair<eTextureSize, eTextureSize>> m_vSupportedSizes; // size, fallback

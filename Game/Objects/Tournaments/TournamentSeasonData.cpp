@@ -6,3 +6,5 @@ TournamentSeason::CTournamentSeasonData::CTournamentSeasonData(CGameSystemPointe
 }
 
 TournamentSeason::CTournamentSeasonData::~CTournamentSeasonData() = default;
+
+void TournamentSeason::CTournamentSeasonData::UpdateFromSKU() {}

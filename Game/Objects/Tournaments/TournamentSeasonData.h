@@ -13,6 +13,9 @@ public:
     CTournamentSeasonData(const CTournamentSeasonData&) = delete;
     CTournamentSeasonData& operator=(const CTournamentSeasonData&) = delete;
 
+    // Reads the seasons from the current server settings.
+    virtual void UpdateFromSKU();
+
     CGameSystemPointers* m_pGamePointers = nullptr;
 };
 } // namespace TournamentSeason

@@ -1,6 +1,7 @@
 #pragma once
 
 class CGameSystemPointers;
+struct SGameTime;
 
 namespace Tournament
 {
@@ -12,6 +13,9 @@ public:
     virtual ~CService();
     CService(const CService&) = delete;
     CService& operator=(const CService&) = delete;
+
+    // Once a frame: moves the player's tournaments on.
+    virtual void Process(const SGameTime& /*time*/) {}
 
     CGameSystemPointers* m_pGamePointers = nullptr;
 };

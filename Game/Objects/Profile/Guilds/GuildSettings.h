@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Game/Settings/SettingsBlock.h"
+
+class CGameSystemPointers;
+
+namespace NGuild
+{
+// The clan settings, from the server settings' block "guildSettings". Main thread only.
+struct SSettings
+{
+    // The hero spend, in US cents, that earns the clan's war-chest multiplier.
+    static inline uint64_t USCentToMultiplier = 0;
+    // The last block read; the clan features read their other values from it.
+    static inline CSettingsBlock block;
+
+    // Keeps the block and reads "USCentToMultiplier" when present (a mistyped value is logged and
+    // ignored); true when the block differs from the one kept before.
+    static bool ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* pointers);
+    // The start values again; tests call it.
+    static void ResetToDefaults();
+};
+} // namespace NGuild

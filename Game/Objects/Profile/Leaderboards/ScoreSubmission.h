@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CGameSystemPointers;
+
+namespace NLeaderboard
+{
+// The leaderboards by number.
+enum EType : int32_t
+{
+    FRIENDS = 0,
+    REGION = 1,
+    WORLD = 2,
+    LADDER_RATING = 3,
+    GUILD_WARCHEST_IAP_SPEND = 4,
+    GUILD_OVERALL = 5,
+    GUILD_STANDARD = 6,
+    GUILD_CARD = 7,
+    GUILD_CLUB = 8,
+    OPEN_STAGE = 9,
+};
+
+// Which period of a leaderboard.
+enum ESession : int32_t
+{
+    CURRENT = 0,
+    PREVIOUS = 1,
+    NEXT = 2,
+    SPECIFIED = 3,
+};
+
+// How a submitted score combines with the stored one.
+enum EModifier : int32_t
+{
+    INCREMENT = 2, // adds to the stored score
+};
+
+// The names of the values; "INVALID" for any other.
+const char* FlagToString(EType type);
+const char* FlagToString(ESession session);
+
+// One leaderboard of one period.
+struct SLeaderboardInfo
+{
+    SLeaderboardInfo() = default;
+    SLeaderboardInfo(EType type, ESession session, const std::string& name, const std::string& secondName, bool flag);
+
+    EType eType = FRIENDS;
+    ESession eSession = CURRENT;
+    std::string sName;
+    std::string sSecondName;
+    bool bFlag = false;
+};
+
+// A score waiting to be submitted, with the leaderboards it goes to.
+struct SScoreSubmission
+{
+    int32_t iFirst = 0;
+    int32_t iNumFailures = 0;
+    std::vector<SLeaderboardInfo> vLeaderboards;
+    int32_t iScoreToSubmit = 0;
+    int32_t iMode = 2;
+    std::string sExtra;
+};
+
+// Retries a score submission that failed earlier and fills the record with it; false when none
+// waits. No submission is recorded as failed yet, so none waits.
+bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& submission);
+} // namespace NLeaderboard
