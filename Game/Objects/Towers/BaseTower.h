@@ -56,6 +56,8 @@ public:
     int32_t GetRefCount() const { return m_RefCount; }
     // Fires the slots of the placement sequence; the argument does not change the outcome.
     void FirePlacementSequence(bool replay);
+    // Counts quibs this tower's hits popped.
+    void IncPopCount(uint32_t count) { m_PopCount += count; }
     void RegisterSpecialAbilities() {}
 
     // --- Presentation and input ---
@@ -92,6 +94,7 @@ public:
     uint32_t m_TotalSpend = 0;
     uint32_t m_RandomSeed = 1;
     uint32_t m_RoundsAlive = 0;
+    uint32_t m_PopCount = 0;
     bool m_bSelected = false;
     bool m_bHovered = false;
     bool m_bMarkedForRemoval = false;
