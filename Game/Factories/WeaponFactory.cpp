@@ -46,6 +46,8 @@ CWeaponFactory* CWeaponFactory::Clone(CGameSystemPointers* pointers)
     return clone;
 }
 
+void CWeaponFactory::ConstructTasksForWeapon(CWeapon* /*weapon*/, std::vector<tWeaponTaskPtr>& /*tasks*/) {}
+
 void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path)
 {
     if (weapon == nullptr || path > 1)

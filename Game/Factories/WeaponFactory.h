@@ -1,15 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Game/Factories/BaseFactory.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
-// One weapon definition. So far it holds the weapon as read, which instances copy.
+// One weapon definition. So far it holds the weapon as read, which instances copy, and the quib
+// filter its tower targets with.
 struct SWeaponInfo
 {
     std::unique_ptr<CWeapon> prototype;
+    CQuibTargetingFilter targetingFilter;
 };
 
 // Weapon definitions by file name (tower type, a slash, weapon name and ".weapon"), and the
@@ -34,6 +39,10 @@ public:
 
     // A new factory over the same definitions, for another pointer bag (when given).
     CWeaponFactory* Clone(CGameSystemPointers* pointers);
+
+    // Appends the live top-level tasks of one firing of the weapon. No task tree is read yet,
+    // so nothing is appended.
+    void ConstructTasksForWeapon(CWeapon* weapon, std::vector<tWeaponTaskPtr>& tasks);
 
     // Applies one upgrade patch of path to the weapon; no weapon, nothing.
     void ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path);

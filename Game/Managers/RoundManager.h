@@ -18,9 +18,15 @@ public:
     void Process(const SGameTime& time);
 
     int GetCurrentRound() const { return m_CurrentRound; }
+    // Set when a round starts, cleared when it ends.
+    bool IsRoundInProgress() const { return m_bRoundInProgress; }
+    // Seconds the current round lasts.
+    float GetRoundDuration() const { return m_RoundDuration; }
     // Drops a spawn modifier that ran out from the queued sent waves; no waves are queued yet.
     void RemoveModifier(int /*id*/) {}
 
     CGameSystemPointers* m_pGamePointers = nullptr;
     int m_CurrentRound = 0;
+    bool m_bRoundInProgress = false;
+    float m_RoundDuration = 0.0f;
 };
