@@ -31,7 +31,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
-#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"

@@ -15,3 +15,13 @@ void CPowerFactory::SetGameSystemPointers(CGameSystemPointers* pointers)
     m_pFileIO = pointers != nullptr ? pointers->m_pFileIO : nullptr;
     m_pTextureManager = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
 }
+
+uint64_t CPowerFactory::StringToFlag(unsigned int /*category*/, const std::string& /*name*/) const
+{
+    return 0;
+}
+
+SPowerInfo* CPowerFactory::GetPowerInfo(uint64_t /*type*/)
+{
+    return nullptr;
+}

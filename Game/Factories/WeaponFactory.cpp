@@ -14,6 +14,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/ITowerStatModifier.h"
@@ -370,8 +371,7 @@ SWeaponInfo* SWeaponInfo::Clone() const
     auto* copy = new SWeaponInfo;
     if (prototype)
     {
-        copy->prototype = std::make_unique<CWeapon>();
-        copy->prototype->m_Type = prototype->m_Type;
+        copy->prototype.reset(prototype->Clone());
         copy->prototype->m_pWeaponInfo = copy;
     }
     if (taskTree)
@@ -505,8 +505,7 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
         if (useQuibStore)
             LOG_ERROR("Weapon %s: a quib store is not available; the weapon is read as a plain one",
                       FlagToString(eCategory_WeaponType, type).c_str());
-        auto weapon = std::make_unique<CWeapon>();
-        weapon->m_pGameSystemPointers = m_pGameSystemPointers;
+        auto weapon = std::make_unique<CWeapon>(m_pGameSystemPointers);
         weapon->m_Type = static_cast<uint32_t>(type);
 
         // 2. and 3. The weapon's own keys.
@@ -540,7 +539,7 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
                 if (index < 0 || index > 63)
                     LOG_ERROR("DisabledTasks index %d is out of range", index);
                 else
-                    (void)index;
+                    info->prototype->DisableTaskAtIndex(static_cast<unsigned int>(index));
             }
         }
 
@@ -568,11 +567,7 @@ CWeapon* CWeaponFactory::Instantiate(SWeaponInfo* info)
 {
     if (info == nullptr || !info->prototype)
         return nullptr;
-    auto* weapon = new CWeapon;
-    weapon->m_Type = info->prototype->m_Type;
-    weapon->m_pWeaponInfo = info;
-    weapon->m_pGameSystemPointers = m_pGameSystemPointers;
-    return weapon;
+    return info->prototype->Clone();
 }
 
 CWeaponFactory* CWeaponFactory::Clone(CGameSystemPointers* pointers, bool deep)
@@ -1072,7 +1067,7 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
     }
 
     // 2. and 3. The weapon's switches, then the tower's.
-    CEnabledSubtaskFilter filter;
+    CEnabledSubtaskFilter filter(weapon->m_SubtaskFilter);
     const WeaponTaskHierarchy::SLocation root{};
     if (tower != nullptr)
         ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &filter, static_cast<uint32_t>(cacheLocation.slotIndex),
@@ -1129,6 +1124,15 @@ void CWeaponFactory::ApplySubtaskModifiersToFilter(const ITowerStatModifier* sta
     }
 }
 
+void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, std::vector<tWeaponTaskPtr>& out)
+{
+    tWeaponTaskList tasks;
+    ConstructTasksForWeapon(weapon, tasks);
+    out.reserve(out.size() + tasks.size());
+    for (tWeaponTaskPtr& task : tasks)
+        out.push_back(std::move(task));
+}
+
 void CWeaponFactory::CacheWeapon(CWeapon* weapon)
 {
     tWeaponTaskList tasks;
@@ -1147,20 +1151,80 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
 
 void CWeaponFactory::ReadWeaponKeys(CWeapon& weapon, bool& canTargetUnderground)
 {
+    // Ranges are distances: scaled like every distance of a definition.
     float range = 0.0f;
     {
         CScaledReads scaled(m_Reader, kDistanceScale);
         m_Reader.Read(range, "TargetRange");
     }
-    float cooldown = 0.0f;
-    m_Reader.Read(cooldown, "CooldownTime");
-    m_Reader.Read(cooldown, "FireDelayTime");
+    weapon.m_TargetRange = range;
+    m_Reader.Read(weapon.m_CooldownTime, "CooldownTime");
+    m_Reader.Read(weapon.m_FireDelayTime, "FireDelayTime");
     ReadOptional(weapon.m_bManuallyFired, "ManuallyFired");
+    ReadOptional(weapon.m_bRequiresTargetToFire, "RequiresTargetToFire");
+    ReadOptional(weapon.m_TaskLimit, "TaskLimit");
+    ReadOptional(weapon.m_bAllowFiringOnlyOnRoundStart, "AllowFiringOnlyOnRoundStart");
+    ReadOptional(weapon.m_bSpreadCooldownOverRound, "SpreadCooldownOverRound");
+    ReadOptional(weapon.m_TotalAmmo, "TotalAmmo");
+    ReadOptional(weapon.m_RemainingAmmo, "RemainingAmmo");
+    ReadOptional(weapon.m_MaxMoney, "MaxMoney");
+    ReadOptional(weapon.m_InterestMultiplier, "InterestMultiplier");
+    ReadOptional(weapon.m_MaxShots, "MaxShots");
+    ReadOptional(weapon.m_bDontResetAnimation, "DontResetAnimation");
+    ReadOptional(weapon.m_bAnimatesTower, "AnimatesTower");
+    ReadOptional(weapon.m_bDrawWhenOutOfAmmo, "DrawWhenOutOfAmmo");
+    ReadOptional(weapon.m_bDisableSlotWhenOutOfAmmo, "DisableSlotWhenOutOfAmmo");
     canTargetUnderground = false;
     ReadOptional(canTargetUnderground, "CanTargetUnderground");
+    weapon.m_bCanTargetUnderground = canTargetUnderground;
+    ReadOptional(weapon.m_bRotatesToTarget, "RotatesToTarget");
+    ReadOptional(weapon.m_bForwardFiring, "ForwardFiring");
+    ReadOptional(weapon.m_bShowRange, "ShowRange");
+    ReadOptional(weapon.m_bCanSpotFromOtherTowers, "CanSpotFromOtherTowers");
+    ReadOptional(weapon.m_bReloadOnRoundStart, "ReloadOnRoundStart");
+    std::vector<double> offset;
+    if (ReadOptional(offset, "LaunchOffset"))
+    {
+        if (offset.size() < 2)
+            throw JSON_PropertyException("LaunchOffset", "needs two numbers");
+        weapon.SetLaunchOffset(CVec2(static_cast<float>(offset[0]), static_cast<float>(offset[1])));
+    }
+    bool camo = false;
+    if (ReadOptional(camo, "CanSelfTargetCamo"))
+        weapon.SetCanSelfTargetCamo(camo);
+    unsigned long long modes = 0;
+    if (ReadOptionalFlags(modes, "SelfTargetMode", *TowerNames(), CTowerFactory::eCategory_TargetMode))
+    {
+        weapon.SetSelfTargetMode(static_cast<uint32_t>(modes));
+        float arc = 0.0f;
+        if (ReadOptional(arc, "TargetingArc"))
+            weapon.SetTargetingArc(arc);
+    }
+    ReadOptional(weapon.m_bFiresOnRoundEnd, "FiresOnRoundEnd");
+    ReadOptional(weapon.m_NumberOfRoundsBetweenShots, "NumberOfRoundsBetweenShots");
+    std::string sprite;
+    if (ReadOptional(sprite, "DefaultSprite") && m_pTextureManager != nullptr)
+    {
+        SCompoundSprite* layout = m_pTextureManager->LoadCompound("Assets/JSON/TowerSprites/", sprite, true);
+        if (layout == nullptr)
+            LOG_ERROR("Weapon sprite \"%s\" could not be loaded", sprite.c_str());
+        else
+            weapon.SetSprite(new CCompoundSprite(CVec2(), layout, nullptr));
+    }
+    ReadOptional(weapon.m_bTargetsIndependently, "TargetsIndependently");
+    ReadOptional(weapon.m_bCanFireWithNoTargetsAndRoundInProgress, "CanFireWithNoTargetsAndRoundInProgress");
+    ReadOptional(weapon.m_bStartsOnCooldown, "StartsOnCooldown");
+    modes = 0;
+    if (ReadOptionalFlags(modes, "DisabledOnTargetModes", *TowerNames(), CTowerFactory::eCategory_TargetMode))
+        weapon.m_DisabledOnTargetModes = static_cast<uint32_t>(modes);
 }
 
-bool CWeaponFactory::CanFireAsDefined(const CWeapon& /*weapon*/) const
+bool CWeaponFactory::CanFireAsDefined(const CWeapon& weapon) const
 {
-    return true;
+    // A budget spread over no shots would divide the round by 0 when the weapon fires.
+    std::string reason;
+    if (weapon.HasValidFiringPeriods(reason))
+        return true;
+    LOG_ERROR("Weapon %s refused: %s", FlagToString(eCategory_WeaponType, weapon.m_Type).c_str(), reason.c_str());
+    return false;
 }

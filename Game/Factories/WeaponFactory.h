@@ -109,6 +109,8 @@ public:
     // --- Building tasks ---
     // Appends the live top-level tasks of one firing of the weapon.
     void ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out);
+    // The same into a vector (which allocates when it grows; the list above does not).
+    void ConstructTasksForWeapon(CWeapon* weapon, std::vector<tWeaponTaskPtr>& out);
     // Appends the live children of a live task (filter null: the parent's own); the list's length.
     size_t ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter);
     // The common worker: the enabled children of the node at location in the cached tree.

@@ -1,12 +1,242 @@
 #include "Game/Managers/RoundManager.h"
 
-CRoundManager::~CRoundManager() = default;
+#include <algorithm>
+#include <mutex>
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Events/QuibWaveQueueChanged.h"
+#include "Game/Events/RoundSetEvent.h"
+#include "Game/Events/RoundStartedEvent.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Quibs/QuibSpawnModifier.h"
+#include "Game/Objects/Rounds/Round.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Waves/QuibWave.h"
+
+CRoundManager::~CRoundManager()
+{
+    Clear();
+}
 
 void CRoundManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 {
     m_pGamePointers = pointers;
 }
 
-void CRoundManager::Clear() {}
+void CRoundManager::Process(const SGameTime& time)
+{
+    const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
+    if ((profile != nullptr && profile->m_bGameOver) || !m_bSpawnQuibs)
+        return;
+    if (m_pCurrentRound != nullptr)
+        m_pCurrentRound->Process(time);
+    if (ProcessQueue(m_SendQueue, time))
+        SendQueueChanged();
+    ProcessQueue(m_SelfSendQueue, time);
+}
 
-void CRoundManager::Process(const SGameTime& /*time*/) {}
+bool CRoundManager::ProcessQueue(std::vector<CQuibWave*>& queue, const SGameTime& time)
+{
+    // Only the front wave runs, so sent waves spawn one after another.
+    if (queue.empty())
+        return false;
+    CQuibWave* front = queue.front();
+    front->Process(time);
+    if (front->GetRemaining() != 0)
+        return false;
+    queue.erase(queue.begin());
+    delete front;
+    return true;
+}
+
+void CRoundManager::StartRound(const int& n)
+{
+    if (n < 0)
+        return;
+    CRoundFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundFactory : nullptr;
+    CRound* round = nullptr;
+    if (factory != nullptr)
+    {
+        factory->m_CurrentRound = static_cast<uint32_t>(n);
+        for (const std::string& name : m_RoundHierarchy)
+        {
+            round = factory->Construct(name);
+            if (round != nullptr)
+                break;
+        }
+        if (round == nullptr)
+            round = factory->ConstructFreeplayRound();
+    }
+
+    delete m_pCurrentRound;
+    m_pCurrentRound = round;
+    m_CurrentRound = n;
+    m_RoundDuration = CalculateDuration();
+    m_RoundRBE = CalculateRBE();
+    m_bRoundActive = true;
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                             new CRoundStartedEvent(m_CurrentRound, m_RoundDuration));
+}
+
+void CRoundManager::SetCurrentRound(int n)
+{
+    m_CurrentRound = n;
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                             new CRoundSetEvent(n, 0));
+    m_RoundRBE = CalculateRBE();
+    m_RoundDuration = CalculateDuration();
+}
+
+void CRoundManager::StartGame(bool /*unused*/)
+{
+    CRoundFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundFactory : nullptr;
+    if (factory == nullptr || factory->GetFactoryData() == nullptr)
+        return;
+    // Retired, not freed: a round list handed out earlier stays valid.
+    auto& data = *factory->GetFactoryData();
+    const std::lock_guard<std::mutex> lock(data.m_Mutex);
+    for (auto& [name, rounds] : data.m_Cache)
+        data.m_Retired.push_back(std::move(rounds));
+    data.m_Cache.clear();
+}
+
+void CRoundManager::Clear()
+{
+    delete m_pCurrentRound;
+    m_pCurrentRound = nullptr;
+    m_RoundHierarchy.clear();
+    m_bRoundActive = false;
+    for (CQuibWave* wave : m_SendQueue)
+        delete wave;
+    m_SendQueue.clear();
+    for (CQuibWave* wave : m_SelfSendQueue)
+        delete wave;
+    m_SelfSendQueue.clear();
+    SendQueueChanged();
+}
+
+void CRoundManager::AddRoundHierarchy(std::string name)
+{
+    if (std::find(m_RoundHierarchy.begin(), m_RoundHierarchy.end(), name) == m_RoundHierarchy.end())
+        m_RoundHierarchy.push_back(std::move(name));
+}
+
+bool CRoundManager::HasRoundFinishedSpawning() const
+{
+    return m_pCurrentRound == nullptr || m_pCurrentRound->HasFinishedSpawning();
+}
+
+std::string CRoundManager::GetRoundHint() const
+{
+    return m_pCurrentRound != nullptr ? m_pCurrentRound->m_Hint : std::string();
+}
+
+uint32_t CRoundManager::CalculateRBE() const
+{
+    return m_pCurrentRound != nullptr ? m_pCurrentRound->GetRBE() : 0;
+}
+
+float CRoundManager::CalculateDuration() const
+{
+    return m_pCurrentRound != nullptr ? m_pCurrentRound->GetDuration() : 0.0f;
+}
+
+bool CRoundManager::IsQuibSendQueueFull() const
+{
+    const CGameRules* rules = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameRules : nullptr;
+    const uint32_t limit = rules != nullptr ? rules->GetInfo().QuibSendQueueLimit : SGameRulesInfo().QuibSendQueueLimit;
+    return m_SendQueue.size() >= limit;
+}
+
+CQuibWave* CRoundManager::QueueWave(unsigned id, const SWaveInfo& info, const SBattleCardInfo* card, bool toSelf)
+{
+    auto* wave = new CQuibWave(id, info, m_pGamePointers, card);
+    const CQuibManager* quibs = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibManager : nullptr;
+    if (quibs != nullptr)
+    {
+        for (const SQuibSpawnModifier& modifier : quibs->GetQuibSpawnModifiers())
+        {
+            if ((modifier.affects & SQuibSpawnModifier::kAffectsSent) != 0 && modifier.waveFilter.Filter(&info))
+                wave->AddModifier({modifier.intervalMultiplier, modifier.remainingTime, modifier.id});
+        }
+    }
+    (toSelf ? m_SelfSendQueue : m_SendQueue).push_back(wave);
+    return wave;
+}
+
+void CRoundManager::SendQuibWave(const unsigned& id, SQuibSetInfo* set, bool regrow, bool camo, bool /*notify*/,
+                                 bool toSelf)
+{
+    if (set == nullptr)
+        return;
+    SWaveInfo info;
+    info.Type = set->QuibType;
+    info.IsCamo = camo;
+    info.IsRegen = regrow;
+    info.Count = set->Quantity;
+    info.StartTime = set->Interval;
+    info.Duration = static_cast<float>(set->Quantity) * set->Interval;
+    info.IsSent = true;
+    info.IsSentToSelf = toSelf;
+    QueueWave(id, info, nullptr, toSelf);
+    SendQueueChanged();
+}
+
+void CRoundManager::SendQuibWave(unsigned id, const SBattleCardInfo& card, bool /*notify*/, bool toSelf)
+{
+    if (!card.m_Send.has_value())
+        return;
+    const SBattleCardSendInfo& send = *card.m_Send;
+    SWaveInfo info;
+    info.Type = send.quibType;
+    info.IsCamo = (send.flags & SBattleCardSendInfo::kFlagCamo) != 0;
+    info.IsRegen = (send.flags & SBattleCardSendInfo::kFlagRegrowth) != 0;
+    info.Count = send.quantity;
+    info.StartTime = send.interval;
+    info.Duration = static_cast<float>(send.quantity) * send.interval;
+    info.IsSent = true;
+    info.IsSentToSelf = toSelf;
+    QueueWave(id, info, &card, toSelf);
+    SendQueueChanged();
+}
+
+void CRoundManager::RemoveQuibWave(const unsigned& id, bool /*notify*/)
+{
+    const auto found = std::find_if(m_SendQueue.begin(), m_SendQueue.end(),
+                                    [id](const CQuibWave* wave) { return wave->GetId() == id; });
+    if (found != m_SendQueue.end())
+    {
+        delete *found;
+        m_SendQueue.erase(found);
+    }
+    SendQueueChanged();
+}
+
+void CRoundManager::ApplyModifierToWaves(SQuibSpawnModifier& modifier)
+{
+    for (CQuibWave* wave : m_SendQueue)
+    {
+        const bool sent = wave->GetInfo().IsSent;
+        const bool affects = ((modifier.affects & SQuibSpawnModifier::kAffectsSent) != 0 && sent) ||
+                             ((modifier.affects & SQuibSpawnModifier::kAffectsNatural) != 0 && !sent);
+        if (affects && modifier.waveFilter.Filter(&wave->GetInfo()))
+            wave->AddModifier({modifier.intervalMultiplier, modifier.remainingTime, modifier.id});
+    }
+}
+
+void CRoundManager::RemoveModifier(int id)
+{
+    for (CQuibWave* wave : m_SendQueue)
+        wave->RemoveModifier(id);
+}
+
+void CRoundManager::SendQueueChanged()
+{
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                             new CQuibWaveQueueChanged(this, &m_SendQueue));
+}

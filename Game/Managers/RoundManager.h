@@ -1,10 +1,21 @@
 #pragma once
 
-class CGameSystemPointers;
-struct SGameTime;
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Holds the rounds of one side; the bag steps and empties it. So far only the round number, which
-// stays at 0.
+class CGameSystemPointers;
+class CQuibWave;
+class CRound;
+struct SBattleCardInfo;
+struct SGameTime;
+struct SQuibSetInfo;
+struct SQuibSpawnModifier;
+struct SWaveInfo;
+
+// The rounds of one side: it owns the current round and the queues of waves that players send,
+// starts and announces rounds, and steps the round and the front wave of each queue. The side
+// decides when a round is over. Main thread only.
 class CRoundManager
 {
 public:
@@ -14,13 +25,70 @@ public:
     CRoundManager& operator=(const CRoundManager&) = delete;
 
     void SetGameSystemPointers(CGameSystemPointers* pointers);
-    void Clear();
+    // One fixed step: the round, then the front wave of each queue.
     void Process(const SGameTime& time);
 
-    int GetCurrentRound() const { return m_CurrentRound; }
-    // Drops a spawn modifier that ran out from the queued sent waves; no waves are queued yet.
-    void RemoveModifier(int /*id*/) {}
+    // --- Rounds ---
+    // Builds round n from the first file of the hierarchy that defines it, else a freeplay
+    // round; a negative n does nothing.
+    void StartRound(const int& n);
+    void StartNextRound() { StartRound(m_CurrentRound + 1); }
+    // The round number without a new round (at the reset of a game).
+    void SetCurrentRound(int n);
+    // The next round request reads the round files again.
+    void StartGame(bool unused);
+    // Deletes the round and every queued wave.
+    void Clear();
+    void AddRoundHierarchy(std::string name);
+    void ClearRoundHierarchy() { m_RoundHierarchy.clear(); }
+    void SetSpawnQuibs(bool spawn) { m_bSpawnQuibs = spawn; }
 
-    CGameSystemPointers* m_pGamePointers = nullptr;
+    // --- Questions about the round ---
+    int GetCurrentRound() const { return m_CurrentRound; }
+    bool IsRoundActive() const { return m_bRoundActive; }
+    bool IsRoundInProgress() const { return m_bRoundActive; }
+    void SetRoundActive(bool active) { m_bRoundActive = active; }
+    uint32_t GetRoundRBE() const { return m_RoundRBE; }
+    float GetRoundDuration() const { return m_RoundDuration; }
+    CRound* GetRound() const { return m_pCurrentRound; }
+    const std::vector<std::string>& GetRoundHierarchy() const { return m_RoundHierarchy; }
+    bool HasRoundFinishedSpawning() const;
+    std::string GetRoundHint() const;
+    uint32_t CalculateRBE() const;
+    float CalculateDuration() const;
+
+    // --- Sent waves ---
+    // The send queue holds as many waves as the rules allow (the self-send queue does not count).
+    bool IsQuibSendQueueFull() const;
+    // Queues a wave of a send set; notify tells the opponent.
+    void SendQuibWave(const unsigned& id, SQuibSetInfo* set, bool regrow, bool camo, bool notify, bool toSelf);
+    // Queues the wave of a card that sends one.
+    void SendQuibWave(unsigned id, const SBattleCardInfo& card, bool notify, bool toSelf);
+    // Removes the first wave of the send queue with the id.
+    void RemoveQuibWave(const unsigned& id, bool notify);
+    const std::vector<CQuibWave*>& GetSendQueue() const { return m_SendQueue; }
+    const std::vector<CQuibWave*>& GetSelfSendQueue() const { return m_SelfSendQueue; }
+    // A new spawn modifier reaches the waves already queued.
+    void ApplyModifierToWaves(SQuibSpawnModifier& modifier);
+    // A spawn modifier that ran out leaves the queued waves.
+    void RemoveModifier(int id);
+
+    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
     int m_CurrentRound = 0;
+
+private:
+    // Makes the wave, gives it the side's spawn modifiers for sent quibs and queues it.
+    CQuibWave* QueueWave(unsigned id, const SWaveInfo& info, const SBattleCardInfo* card, bool toSelf);
+    // Steps the front wave; true when it finished and was removed.
+    bool ProcessQueue(std::vector<CQuibWave*>& queue, const SGameTime& time);
+    void SendQueueChanged();
+
+    CRound* m_pCurrentRound = nullptr; // owned
+    std::vector<std::string> m_RoundHierarchy;
+    uint32_t m_RoundRBE = 0;
+    float m_RoundDuration = 0.0f;
+    bool m_bRoundActive = false;
+    bool m_bSpawnQuibs = true;
+    std::vector<CQuibWave*> m_SendQueue;     // owned
+    std::vector<CQuibWave*> m_SelfSendQueue; // owned
 };

@@ -8,7 +8,7 @@
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
-#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 

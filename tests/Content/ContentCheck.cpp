@@ -65,7 +65,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/DefinitionFactories.h"

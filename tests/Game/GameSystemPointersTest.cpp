@@ -33,7 +33,7 @@ TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManage
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

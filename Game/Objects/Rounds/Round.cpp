@@ -23,3 +23,15 @@ float CRound::GetDuration() const
         duration = std::max(duration, wave->GetInfo().StartTime + wave->GetInfo().Duration);
     return duration;
 }
+
+void CRound::Process(const SGameTime& time)
+{
+    for (const std::unique_ptr<CQuibWave>& wave : m_Waves)
+        wave->Process(time);
+}
+
+bool CRound::HasFinishedSpawning() const
+{
+    return std::all_of(m_Waves.begin(), m_Waves.end(),
+                       [](const std::unique_ptr<CQuibWave>& wave) { return wave->GetRemaining() == 0; });
+}

@@ -7,6 +7,9 @@
 
 // The rules of the current match for one side, built by value from the layered record of its
 // game modes (it keeps its own copy).
+class CBaseTower;
+struct STowerInfo;
+
 class CGameRules
 {
 public:
@@ -32,6 +35,23 @@ public:
     // Whether one more tower fits the per-type and total limits.
     bool HasSpaceForTower(int countOfType, int totalCount) const;
 
+    // --- Prices, for the side's current round ---
+    // The price of a tower: the base cost by the price factors, through the tower's cost
+    // modifiers (none for a null tower), to the nearest multiple of 5.
+    uint32_t CalculateTowerBuyPrice(CBaseTower* tower, unsigned int baseCost, int round) const;
+    // As the buy price, but the base price by the price factor is rounded to a whole first.
+    uint32_t CalculateUpgradePrice(CBaseTower* tower, unsigned int basePrice, int round) const;
+    // The share of what the tower cost in all that selling returns; the definition is not read.
+    uint32_t CalculateTowerSellPrice(CBaseTower* tower, STowerInfo* info, int round) const;
+
+    // Set by the in-game screen for its side at each reset: this side schedules the rounds.
+    bool m_bRoundHost = false;
+    // Lives below which the in-game screen's sudden-death rule ends the match.
+    uint32_t m_SuddenDeathLives = 150;
+
 private:
+    // The price after the round factors, from p as step 1 leaves it.
+    float ApplyRoundPrice(float price, int round) const;
+
     SGameRulesInfo m_Info;
 };

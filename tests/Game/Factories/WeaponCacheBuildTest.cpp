@@ -36,19 +36,20 @@ TEST(WeaponCacheBuildTest, LoadingAMatchWaitsForTheCacheBuild)
     CDefinitionWorld world;
     for (const char* type : {"RodoDiridi", "TackTower"})
     {
-        world.Write(std::string("Assets/JSON/WeaponDefinitions/") + type + "/" + type + ".weapon",
-                    nlohmann::json{{"Type", type},
-                                   {"TargetRange", 160},
-                                   {"CooldownTime", 1},
-                                   {"FireDelayTime", 0},
-                                   {"Tasks",
-                                    nlohmann::json::array({{{"Type", "Projectile"},
-                                                            {"NumPersists", 1},
-                                                            {"TerminateOnZeroPersists", true},
-                                                            {"CollisionType", "Once"},
-                                                            {"Tasks", nlohmann::json::array({{{"Type", "Damage"},
-                                                                                              {"DamageType", "Piercing"},
-                                                                                              {"Amount", 1}}})}}})}});
+        world.Write(
+            std::string("Assets/JSON/WeaponDefinitions/") + type + "/" + type + ".weapon",
+            nlohmann::json{
+                {"Type", type},
+                {"TargetRange", 160},
+                {"CooldownTime", 1},
+                {"FireDelayTime", 0},
+                {"Tasks", nlohmann::json::array(
+                              {{{"Type", "Projectile"},
+                                {"NumPersists", 1},
+                                {"TerminateOnZeroPersists", true},
+                                {"CollisionType", "Once"},
+                                {"Tasks", nlohmann::json::array(
+                                              {{{"Type", "Damage"}, {"DamageType", "Piercing"}, {"Amount", 1}}})}}})}});
         nlohmann::json tower = CDefinitionWorld::Tower(type);
         tower["DefaultWeapons"] = nlohmann::json::array({std::string(type) + ".weapon"});
         world.Write(std::string("Assets/JSON/TowerDefinitions/") + type + ".tower", tower);

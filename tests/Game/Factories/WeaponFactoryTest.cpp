@@ -89,10 +89,19 @@ TEST_F(WeaponFactoryTest, AWeaponWithOnlyTheRequiredKeysLoads)
     EXPECT_EQ(info->prototype->m_Type, 0u);
     EXPECT_EQ(info->prototype->m_pWeaponInfo, info);
     EXPECT_TRUE(info->taskTree->children.empty());
+    const CWeapon& weapon = *info->prototype;
+    EXPECT_FLOAT_EQ(weapon.m_TargetRange, 100.0f);
+    EXPECT_FLOAT_EQ(weapon.m_CooldownTime, 1.0f);
+    EXPECT_TRUE(weapon.m_bRotatesToTarget);
+    EXPECT_TRUE(weapon.m_bRequiresTargetToFire);
+    EXPECT_EQ(weapon.m_TotalAmmo, -1);
+    EXPECT_EQ(weapon.m_TaskLimit, -1);
+    EXPECT_FALSE(weapon.m_bHasCamoOverride);
+    EXPECT_FALSE(weapon.m_bHasSelfTargetMode);
+    EXPECT_FLOAT_EQ(world.factory->m_Reader.m_baseScale, 1.0f) << "the range's scale is put back";
     // Underground quibs are out of a weapon that cannot reach them: exactly one term.
     ASSERT_EQ(info->targetingFilter.GetTerms().size(), 1u);
-    EXPECT_EQ(info->targetingFilter.GetTerms()[0],
-              (CTargetingFilter::STerm{.attribute = 64, .mask = 1, .mode = 1}));
+    EXPECT_EQ(info->targetingFilter.GetTerms()[0], (CTargetingFilter::STerm{.attribute = 64, .mask = 1, .mode = 1}));
 }
 
 TEST_F(WeaponFactoryTest, AWeaponLackingARequiredKeyOrWithAMistypedOneIsNotCached)
@@ -109,8 +118,11 @@ TEST_F(WeaponFactoryTest, AWeaponLackingARequiredKeyOrWithAMistypedOneIsNotCache
         EXPECT_TRUE(Logged(log, "CBaseFactory::Create() returned invalid Info pointer (NULL)")) << key;
         EXPECT_FALSE(world.factory->IsCached(std::string("TestTower/Missing") + key + ".weapon")) << key;
     }
-    const std::pair<const char*, json> mistyped[] = {
-        {"TargetRange", "far"}, {"Tasks", json::object()}};
+    const std::pair<const char*, json> mistyped[] = {{"TargetRange", "far"},
+                                                     {"Tasks", json::object()},
+                                                     {"RequiresTargetToFire", 1},
+                                                     {"TaskLimit", 1.5},
+                                                     {"LaunchOffset", json::array({3})}};
     for (const auto& [key, value] : mistyped)
     {
         CCaptureLog log;
@@ -119,6 +131,69 @@ TEST_F(WeaponFactoryTest, AWeaponLackingARequiredKeyOrWithAMistypedOneIsNotCache
         EXPECT_EQ(world.Define(definition, std::string("Mistyped") + key), nullptr) << key;
         EXPECT_FALSE(log.lines.empty()) << key;
     }
+}
+
+TEST_F(WeaponFactoryTest, WeaponKeysTakeTheirConversions)
+{
+    json definition = CWeaponTaskWorld::Weapon(json::array());
+    definition["LaunchOffset"] = json::array({0, -10});
+    definition["CanSelfTargetCamo"] = false;
+    definition["TargetingArc"] = 90;
+    definition["TotalAmmo"] = 3;
+    definition["MaxShots"] = 4;
+    definition["DisabledOnTargetModes"] = json::array({"First", "Close"});
+    SWeaponInfo* info = world.Define(definition);
+    ASSERT_NE(info, nullptr);
+    const CWeapon& weapon = *info->prototype;
+    EXPECT_NEAR(weapon.m_LaunchAngle, 4.712389f, 1e-5f);
+    EXPECT_TRUE(weapon.m_bHasCamoOverride) << "present, even false, it overrides the tower";
+    EXPECT_FALSE(weapon.m_bCanSelfTargetCamo);
+    EXPECT_FLOAT_EQ(weapon.m_TargetingArc, 0.0f) << "an arc without a target mode of its own is ignored";
+    EXPECT_EQ(weapon.m_TotalAmmo, 3);
+    EXPECT_EQ(weapon.m_MaxShots, 4u);
+    EXPECT_EQ(weapon.m_DisabledOnTargetModes, 1u | 4u);
+
+    json arc = CWeaponTaskWorld::Weapon(json::array());
+    arc["LaunchOffset"] = json::array({-1, 0});
+    arc["SelfTargetMode"] = "Arc";
+    arc["TargetingArc"] = 90;
+    SWeaponInfo* arced = world.Define(arc, "RodoDiridi");
+    ASSERT_NE(arced, nullptr);
+    EXPECT_NEAR(arced->prototype->m_LaunchAngle, 3.1415927f, 1e-5f);
+    EXPECT_TRUE(arced->prototype->m_bHasSelfTargetMode);
+    EXPECT_EQ(arced->prototype->m_SelfTargetMode, 256u);
+    EXPECT_FLOAT_EQ(arced->prototype->m_TargetingArc, 45.0f);
+}
+
+TEST_F(WeaponFactoryTest, ABudgetSpreadOverNoShotsIsRefusedAtLoad)
+{
+    json definition = CWeaponTaskWorld::Weapon(json::array());
+    definition["AllowFiringOnlyOnRoundStart"] = true;
+    CCaptureLog log;
+    EXPECT_EQ(world.Define(definition), nullptr);
+    EXPECT_TRUE(Logged(log, "refused"));
+    definition["SpreadCooldownOverRound"] = false;
+    EXPECT_NE(world.Define(definition, "RodoDiridi"), nullptr) << "without spreading nothing is divided";
+    definition["SpreadCooldownOverRound"] = true;
+    definition["MaxShots"] = 4;
+    EXPECT_NE(world.Define(definition, "TackTower"), nullptr);
+}
+
+TEST_F(WeaponFactoryTest, DisabledTopLevelTasksStayOutOfEveryFiring)
+{
+    json definition = CWeaponTaskWorld::Weapon(
+        {CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2), CWeaponTaskWorld::Damage(3)});
+    definition["DisabledTasks"] = json::array({0, 2});
+    SWeaponInfo* info = world.Define(definition);
+    ASSERT_NE(info, nullptr);
+    CWeapon* instance = world.factory->Instantiate(info);
+    ASSERT_NE(instance, nullptr);
+    instance->SetUserTower(&world.tower, false);
+    world.tower.m_WeaponSlots[0]->SetWeapon(instance);
+    world.weapon = instance;
+    tWeaponTaskList fired = world.Fire();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(static_cast<CApplyDamageTask&>(*fired[0]).m_Amount, 2u);
 }
 
 TEST_F(WeaponFactoryTest, TheWeaponsTargetingFilterTermsComeBeforeTheUndergroundTerm)
@@ -348,9 +423,7 @@ TEST_F(WeaponFactoryTest, FilterTermsFollowTheKeysInTheirOrder)
     const SCase cases[] = {
         {"empty", json::object(), {}},
         {"quib types", {{"QuibType", json::array({"DIVU", "ZUD"})}}, {{1, QT_DIVU | QT_ZUD, 1}}},
-        {"tower and quib type",
-         {{"QuibType", "Red"}, {"TowerType", "RodoDiridi"}},
-         {{1, 2, 1}, {1, QT_Red, 1}}},
+        {"tower and quib type", {{"QuibType", "Red"}, {"TowerType", "RodoDiridi"}}, {{1, 2, 1}, {1, QT_Red, 1}}},
         {"unknown name", {{"QuibType", "Purple"}}, {{1, 0, 1}}},
         {"damage immunity", {{"DamageImmunity", "Explosive"}}, {{8, 4, 1}}},
         {"min path 0 0", {{"TowerMinPath", json::array({0, 0})}}, {{2, all, 1}}},
@@ -486,9 +559,11 @@ TEST(WeaponFactoryFileTest, DefinitionsAreFoundByTowerAndWeaponTypeAndAFailureIs
     EXPECT_EQ(files.weapons.GetWeaponFileName(2, 1), "RodoDiridi/RodoDiridi.weapon");
     EXPECT_EQ(files.weapons.GetWeaponInfo(2, 1), nullptr);
     EXPECT_TRUE(Logged(log, "CBaseFactory::Create() returned invalid Info pointer (NULL)"));
-    files.Write("Assets/JSON/WeaponDefinitions/RodoDiridi/RodoDiridi.weapon",
-                json{{"Type", "RodoDiridi"}, {"TargetRange", 160}, {"CooldownTime", 1}, {"FireDelayTime", 0},
-                     {"Tasks", json::array()}});
+    files.Write("Assets/JSON/WeaponDefinitions/RodoDiridi/RodoDiridi.weapon", json{{"Type", "RodoDiridi"},
+                                                                                   {"TargetRange", 160},
+                                                                                   {"CooldownTime", 1},
+                                                                                   {"FireDelayTime", 0},
+                                                                                   {"Tasks", json::array()}});
     SWeaponInfo* info = files.weapons.GetWeaponInfo(2, 1);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->prototype->m_Type, 1u);

@@ -11,7 +11,7 @@
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
-#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 

@@ -175,7 +175,8 @@ TEST_F(ProjectileTest, AnUnlimitedPierceIsNeverUsedUpNorChangedByPoppingPower)
 
     CWeaponTaskWorld other;
     other.tower.m_ModifierStack.AddModifier(power, 0);
-    ASSERT_NE(other.Define(CWeaponTaskWorld::Weapon(CWeaponTaskWorld::Projectile(2, nlohmann::json::array()))), nullptr);
+    ASSERT_NE(other.Define(CWeaponTaskWorld::Weapon(CWeaponTaskWorld::Projectile(2, nlohmann::json::array()))),
+              nullptr);
     tWeaponTaskList tasks = other.Fire();
     auto& tripled = static_cast<CProjectile&>(*tasks.front());
     tripled.FireAt(nullptr, CVec2(), CVec2(1.0f, 0.0f));

@@ -1,3 +1,0 @@
-#include "Game/Objects/Game/GameProfile.h"
-
-CGameProfile::~CGameProfile() = default;
