@@ -70,7 +70,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/DefinitionFactories.h"
 
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
 
 namespace
 {
