@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/Events/Event.h"
 
-// Money for the side's player, from a collectable or a task.
+// Money for the side's player, from a collectable, a task or a weapon's bank paying out.
 class CGiveMoneyEvent : public IEvent
 {
 public:

@@ -46,6 +46,7 @@ public:
     // --- Questions about the round ---
     int GetCurrentRound() const { return m_CurrentRound; }
     bool IsRoundActive() const { return m_bRoundActive; }
+    bool IsRoundInProgress() const { return m_bRoundActive; }
     void SetRoundActive(bool active) { m_bRoundActive = active; }
     uint32_t GetRoundRBE() const { return m_RoundRBE; }
     float GetRoundDuration() const { return m_RoundDuration; }
