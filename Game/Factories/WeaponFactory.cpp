@@ -326,13 +326,12 @@ const std::string kCollisionTypeNames[] = {"Once", "Continual", "None"};
 const std::string kPatchOperationNames[] = {"SelectByLocation", "SelectByType", "Adjust", "Replace"};
 const std::string kMovementTypeNames[] = {"Forward",     "RotateAroundTower", "GoToTarget", "Target",
                                           "MotionCurve", "ReturnToSender",    "MoveToTouch"};
-const std::string kDrawLayerNames[] = {"UnderQuibs", "UnderTowers", "Ground", "FullScreen", "Text"};
+const std::string kWeaponDrawLayerNames[] = {"UnderQuibs", "UnderTowers", "Ground", "FullScreen", "Text"};
 const std::string kTerrainTypeNames[] = {"BlockTower", "PathTower", "Water"};
 const std::string kStatusFireModeNames[] = {"FireOnApply",   "FireOnPop",     "FireOnRemove",     "FireNormal",
                                             "FireOnCommand", "FireOnLastPop", "RemoveOnLastApply"};
 const std::string kBoostTypeNames[] = {"Tower", "Quib", "QuibRound"};
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr uint32_t kFilterInclude = 0;
 constexpr uint32_t kFilterExclude = 1;
 constexpr uint32_t kSubtaskModifierChildren = 20;
@@ -399,7 +398,7 @@ CWeaponFactory::CWeaponFactory(std::shared_ptr<tFactoryData> data) : CBaseFactor
     LoadCategory(eCategory_TaskType, kTaskTypeNames, std::size(kTaskTypeNames), eIndexingMode_Enumeration);
     LoadCategory(eCategory_DamageType, kDamageTypeNames, std::size(kDamageTypeNames), eIndexingMode_Flag);
     LoadCategory(eCategory_MovementType, kMovementTypeNames, std::size(kMovementTypeNames), eIndexingMode_Flag);
-    LoadCategory(eCategory_DrawLayer, kDrawLayerNames, std::size(kDrawLayerNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_DrawLayer, kWeaponDrawLayerNames, std::size(kWeaponDrawLayerNames), eIndexingMode_Flag);
     LoadCategory(eCategory_TerrainType, kTerrainTypeNames, std::size(kTerrainTypeNames), eIndexingMode_Flag);
     LoadCategory(eCategory_CollisionType, kCollisionTypeNames, std::size(kCollisionTypeNames), eIndexingMode_Flag);
     LoadCategory(eCategory_PatchOperation, kPatchOperationNames, std::size(kPatchOperationNames), eIndexingMode_Flag);

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -21,7 +22,6 @@ std::atomic<uint32_t> CProjectile::s_NextProjectileId{0};
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
 constexpr uint32_t kDamageTaskType = 2;
 constexpr uint32_t kJuggernautDamage = 16;
 } // namespace
@@ -104,7 +104,7 @@ void CProjectile::FaceDirection()
 {
     float heading = std::atan2(m_Direction.y, m_Direction.x);
     if (heading < 0.0f)
-        heading += kTwoPi;
+        heading += 2.0f * MATHS::kPi;
     SetAngle(heading * 180.0f / 3.14159265f + 90.0f);
 }
 
