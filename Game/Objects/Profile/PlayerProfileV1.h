@@ -17,6 +17,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/IO/FileIOTypes.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Ladder/LadderSeasonData.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
@@ -57,10 +58,6 @@ public:
     // The flag of a name, 0 for an unknown one.
     virtual unsigned long long StringToFlag(const std::string& name) const = 0;
 };
-
-// The cloud-file conflict callback: file name, two further names and the resolver to answer.
-using BRFileClientConflictCallback_t =
-    std::function<void(const std::string&, const std::string&, const std::string&, std::function<void(int)>)>;
 
 // The local player's persistent record: currencies, results, unlocks, seen flags, cards, badges,
 // clan joins, allowances, purchases, device settings and the bookkeeping of its own files. One
@@ -132,10 +129,20 @@ public:
     bool FlushPendingSave(CBaseFileIO* fileIO);
     // Publishes changed public statistics and hands the saved file to the cloud file client;
     // true only when a buffered upload was accepted.
-    bool UploadToCloud(bool immediate);
+    bool UploadToCloud(bool immediate, BRFileClientConflictCallback_t conflictCallback);
     void SetUploadMethod(eUploadFlag method);
     // Repeats a save that was skipped or failed; true when nothing is pending afterwards.
     bool ProcessPendingSave(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback);
+    // What became of a cloud copy offered in place of the local save.
+    enum eCloudCopyResult
+    {
+        eCloudCopy_Taken,      // it is the profile file now; the local save is the previous file
+        eCloudCopy_Unreadable, // not a readable profile of this account: nothing changed
+        eCloudCopy_CopyFailed, // readable, but it could not be written: nothing changed
+    };
+    // Puts the cloud copy (a path under the cache location) in place of the profile file, once it
+    // reads whole as a profile of the signed-in account. The record itself is not reloaded.
+    eCloudCopyResult TakeCloudCopy(CBaseFileIO* fileIO, const std::string& cachePath);
     // The digest of selected values held in "StreamID".
     std::string GetHashForSelectDataV1(bool clubRoomEntry) const;
 
@@ -471,6 +478,8 @@ private:
     bool ReadProfileObject(CProfileFileStore& store, const std::string& name, nlohmann::json& root,
                            std::string& reason);
     bool SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback, bool ignoreThrottle);
+    // Sends what a failed write left in the temporary file to the cloud as "Broken.data".
+    void UploadBrokenFile(const std::string& bytes);
     // "DeviceSpecificSave" and "local.settings", when the record is valid and device-specific.
     void WriteDeviceSpecificFiles(CBaseFileIO* fileIO, CProfileFileStore& profileStore);
     // Whether the file names another account than the signed-in one.
