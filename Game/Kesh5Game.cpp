@@ -30,6 +30,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
@@ -397,7 +398,8 @@ bool CKesh5Game::LoadContent()
     BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
                                         m_pTextureManager, m_pEventManager, GetPlatformId(), nullptr);
 
-    // 35. Premium items.
+    // 35. Cloud files, then premium items.
+    BRFileClient::s_Instance.Initialise(m_pFileIO, m_pEventManager);
     bag->m_pPremiumItemsManager->Load();
 
     // 36. The social network.
@@ -426,6 +428,19 @@ bool CKesh5Game::LoadContent()
     // the first frame applies as it would apply settings that have just been downloaded.
     m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
     m_bServerSettingsArrived = LoadFallbackServerSettings();
+
+    // 40. The downloaded server settings, which replace the pack's once they arrive. Without a
+    // services address there is nothing to download from, and every attempt would fail.
+    if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
+    {
+        const CVersion version(m_iVersion);
+        BRSKUSettings::GetInstance()->Initialise(
+            this, KESH5_APP_ID, KESH5_SKU_ID,
+            MakeServerSettingsVersions(version.ConstructStrVersion(), version.ConstructStrVersionMajorMinor()),
+            "Assets/JSON/", {});
+    }
+    else
+        LOG_WARNING("No services address is configured: the pack's server settings are used");
 
     // 42. A client on other data than it shipped with is reported once.
     if (computedHash != expectedHash)

@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include "Http/ApiServer.h"
+#include "Http/PublishedSettings.h"
 #include "services/Relay/RelayServer.h"
 
 #include <iostream>
@@ -26,12 +27,17 @@ struct SOptions
     int relayPort = 0;
     std::string signingKey;
     std::string dataFolder; // empty: the users live in memory only
+    // The server settings published for the application and SKU; none when empty.
+    std::string serverSettings;
+    int appID = 1;
+    int skuID = 1;
 };
 
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT] [--relay-port PORT]\n"
                          "                      [--data-dir FOLDER]\n"
+                         "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -50,6 +56,12 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             options.relayPort = std::atoi(argv[++i]);
         else if (argument == "--data-dir")
             options.dataFolder = argv[++i];
+        else if (argument == "--server-settings")
+            options.serverSettings = argv[++i];
+        else if (argument == "--app-id")
+            options.appID = std::atoi(argv[++i]);
+        else if (argument == "--sku-id")
+            options.skuID = std::atoi(argv[++i]);
         else
             return false;
     }
@@ -80,6 +92,14 @@ int main(int argc, char** argv)
     if (!options.dataFolder.empty() && !api.UseDataFolder(options.dataFolder))
     {
         std::fprintf(stderr, "kesh5-services: cannot read the users stored in %s\n", options.dataFolder.c_str());
+        return 1;
+    }
+    std::string publishError;
+    if (!options.serverSettings.empty() &&
+        !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
+                                            publishError))
+    {
+        std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
         return 1;
     }
     if (!api.Start(options.host, options.httpPort))

@@ -82,6 +82,7 @@ public:
     void AddSessionOperation(const std::string& path, SessionOperation operation);
     httplib::Server& Server() { return *m_pServer; }
     CUserStore& Users() { return m_users; }
+    CFileStore& Files() { return m_files; }
 
 private:
     void AddControlRoutes();

@@ -233,7 +233,11 @@ void CFileStore::Clear()
 
 void CFileStore::ServePublic(const httplib::Request& request, httplib::Response& response)
 {
-    const std::string path = request.matches.size() > 1 ? request.matches[1].str() : std::string();
+    std::string path = request.matches.size() > 1 ? request.matches[1].str() : std::string();
+    // The priority channel serves the same files below "storage/static/".
+    const std::string priority = "storage/static/";
+    if (path.compare(0, priority.size(), priority) == 0)
+        path.erase(0, priority.size());
     std::string body;
     std::string etag;
     {

@@ -28,7 +28,8 @@ class Server;
 // Public host, under "/public/": GET and HEAD of "<folder>/<owner>/<file>" and of any path set
 // through the control routes, with weak entity tags, 304 for a matching If-None-Match and 403
 // for a file it does not hold (as the file host does). A user's stored file is public when it
-// was saved with "isPublic", under any application folder.
+// was saved with "isPublic", under any application folder. The priority channel's paths, the same
+// below "storage/static/", are served alike.
 //
 // Control routes for tests: "/_double/storage/set" {"owner","filename","text"} replaces a stored
 // file (as if saved from elsewhere); "/_double/public/set" {"path","body"} puts a raw public

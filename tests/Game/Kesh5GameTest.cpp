@@ -25,6 +25,8 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
@@ -103,6 +105,8 @@ protected:
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();
         BRManager::ResetForTests();
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
         REZodedudad::DestroyInstance();
         CRenderManager::DestroySingleton();
         CRenderQueue::DestroySingleton();
@@ -133,6 +137,9 @@ protected:
         game->ApplicationWillTerminate();
         game->ReleaseServices();
         game.reset();
+        // The process-wide clients hold the ended game's file access; a restart sets them up anew.
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
     }
 
     static std::vector<std::string> Errors(const std::vector<std::string>& lines)

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -95,6 +96,7 @@ protected:
         C_GameSFXManager::DestroyInstance();
         BRManager::ResetForTests();
         BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
         REZodedudad::DestroyInstance();
         CRenderManager::DestroySingleton();
         CRenderQueue::DestroySingleton();
@@ -143,6 +145,9 @@ protected:
         game->ApplicationWillTerminate();
         game->ReleaseServices();
         game.reset();
+        // The process-wide clients hold the ended game's file access; a restart sets them up anew.
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
     }
 
     CHeadlessPlatformSystem platform;

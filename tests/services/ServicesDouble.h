@@ -29,8 +29,8 @@ public:
     CServicesDouble& operator=(const CServicesDouble&) = delete;
 
     // Starts the program and reads the ports it prints, up to its "ready" line. With a data folder
-    // the double keeps its users there.
-    bool Start(const std::string& dataFolder = std::string())
+    // the double keeps its users there; further arguments are passed on as they stand.
+    bool Start(const std::string& dataFolder = std::string(), const std::vector<std::string>& more = {})
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -46,6 +46,8 @@ public:
             arguments.push_back("--data-dir");
             arguments.push_back(dataFolder.c_str());
         }
+        for (const std::string& argument : more)
+            arguments.push_back(argument.c_str());
         arguments.push_back(nullptr);
         const int spawned = posix_spawn(&m_pid, KESH5_SERVICES_EXECUTABLE, &actions, nullptr,
                                         const_cast<char* const*>(arguments.data()), environ);

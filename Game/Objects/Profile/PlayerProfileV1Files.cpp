@@ -21,12 +21,15 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
+#include "Game/Objects/Profile/UploadConflictAutoResolverCallback.h"
 #include "Game/Settings/LocalSettings.h"
 
 namespace
 {
 // The calendar second in which the last save passed the one-save-per-second rule.
 std::time_t g_LastSavetime = 0;
+// A temporary file shorter than this holds nothing worth looking at.
+constexpr long long kBrokenUploadMinimumSize = 9;
 
 void ProfileSendEvent(CGameSystemPointers* pointers, IEvent* event)
 {
@@ -70,7 +73,7 @@ bool CPlayerProfileV1::FlushPendingSave(CBaseFileIO* fileIO)
     return !SavePending;
 }
 
-bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCallback_t /*conflictCallback*/,
+bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback,
                                     bool ignoreThrottle)
 {
     // 1. and 2.
@@ -106,11 +109,15 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         return false;
     }
 
+    // 7. Without a caller's answer, a conflict takes the cloud copy when it is readable.
+    if (!conflictCallback)
+        conflictCallback = UploadConflictAutoResolverCallback(m_pGamePointers, true);
+
     // 9. An invalid record writes no local file; the save waits until the record is valid again.
     if (!m_bValid)
     {
         if (UploadMethod == eUpload_Immediate)
-            UploadToCloud(true);
+            UploadToCloud(true, conflictCallback);
         UploadMethod = eUpload_Timed;
         LOG_ERROR("Profile save deferred: the profile is not valid");
         SavePending = true;
@@ -154,6 +161,9 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
             .AddPair("writtenBytes", static_cast<unsigned long long>(written.bytesTransferred))
             .AddPair("fileSize", fileSize);
         ProfileSendAnalytics(data, AnalyticsEventGroups::Account);
+        // What reached the disk goes to the cloud for a look, never in place of a save.
+        if (fileSize >= kBrokenUploadMinimumSize)
+            UploadBrokenFile(onDisk);
         BR_ASSERT(false, "Write unverified");
         store->Remove(tempName);
         SavePending = true;
@@ -210,13 +220,13 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     {
     case eUpload_Timed:
         if (GetClock().GetMonotonicSeconds() - LastUploadTime > UploadInterval)
-            uploadStarted = UploadToCloud(false);
+            uploadStarted = UploadToCloud(false, conflictCallback);
         break;
     case eUpload_Immediate:
-        UploadToCloud(true);
+        UploadToCloud(true, conflictCallback);
         break;
     case eUpload_Buffered:
-        uploadStarted = UploadToCloud(false);
+        uploadStarted = UploadToCloud(false, conflictCallback);
         break;
     default:
         break;
@@ -231,15 +241,6 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     // 17.
     WriteDeviceSpecificFiles(fileIO, *store);
     return true;
-}
-
-bool CPlayerProfileV1::UploadToCloud(bool immediate)
-{
-    // 1. The public statistics go out whether or not the profile does.
-    PublicStatsChanged = false;
-    // 2. to 5. No cloud file client is available yet, so nothing was accepted.
-    (void)immediate;
-    return false;
 }
 
 void CPlayerProfileV1::WriteDeviceSpecificFiles(CBaseFileIO* fileIO, CProfileFileStore& profileStore)

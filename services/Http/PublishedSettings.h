@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class CFileStore;
+
+// What the double's public file host serves from the start, so that a game pointed at it
+// downloads its server settings: the build map of the application, which sends every build to
+// the main branch, and the settings file of that branch, both in signed reply envelopes.
+namespace PublishedSettings
+{
+// "appdocs/<app>/appdocs/skuBranch".
+std::string BuildMapPath(int appID);
+// "brapi/skusettings/" + md5("<app>_<sku>") + ".json", the main branch's settings file.
+std::string SettingsPath(int appID, int skuID);
+// Publishes the game's settings document read from the file (the form of the pack's fallback
+// settings) as the "settings" block of the settings file; false, with the reason, when the file
+// cannot be read or is not a JSON object with a "settings" object (nothing is published then).
+bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error);
+} // namespace PublishedSettings

@@ -1,0 +1,124 @@
+// The game started against the local services double downloads the server settings the double
+// publishes and hands them to their owners in place of the pack's fallback.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/LoopbackHttpServer.h"
+#include "tests/services/ServicesDouble.h"
+
+namespace
+{
+constexpr int kPackRefreshTime = 300;     // "SKU_polling"."refresh_time" of the pack's fallback
+constexpr int kPublishedRefreshTime = 42; // what the double publishes instead
+
+class DownloadedServerSettingsTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        // The double publishes the pack's own settings with one value changed.
+        std::ifstream in(std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+        ASSERT_TRUE(document.is_object());
+        ASSERT_EQ(document["settings"]["SKU_polling"]["refresh_time"], kPackRefreshTime);
+        document["settings"]["SKU_polling"]["refresh_time"] = kPublishedRefreshTime;
+        folder.WriteFile("settings.json", document.dump());
+
+        // The double signs with the key the game was built with.
+        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+        ASSERT_TRUE(
+            services.Start(std::string(), {"--server-settings", folder / "settings.json", "--app-id",
+                                           std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+        SServicesSettings settings;
+        settings.url = services.BaseUrl();
+        settings.Apply();
+    }
+    void TearDown() override
+    {
+        StartedGameTest::TearDown();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        CSteamInterface::SetLocalAccountEnabled(false);
+        services.Stop();
+    }
+
+    // What the double's public file host was asked for, oldest first: method, path and headers.
+    nlohmann::json PublicRequests()
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get("/_double/public/requests");
+        return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json::array();
+    }
+    std::vector<std::string> PublicPaths()
+    {
+        std::vector<std::string> paths;
+        for (const nlohmann::json& request : PublicRequests())
+            paths.push_back(request["path"].get<std::string>());
+        return paths;
+    }
+
+    CTempDir folder;
+    CServicesDouble services;
+};
+} // namespace
+
+TEST_F(DownloadedServerSettingsTest, DownloadedSettingsReplaceThePacksAndReachTheirOwner)
+{
+    CCaptureLog log;
+    Start();
+    // The first frame applies the pack's settings while the download runs.
+    Frame(0.0f);
+    EXPECT_EQ(game->m_iServerSettingsPollInterval, kPackRefreshTime);
+
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); },
+                          [this] { return game->m_iServerSettingsPollInterval == kPublishedRefreshTime; }));
+    BRSKUSettings* settings = BRSKUSettings::GetInstance();
+    EXPECT_TRUE(settings->HasCompleted());
+    EXPECT_EQ(settings->GetData("settings", false)["SKU_polling"]["refresh_time"], kPublishedRefreshTime);
+
+    // The build map first, then the settings file of the build's application and SKU.
+    const std::string file = string_to_md5(std::to_string(KESH5_APP_ID) + "_" + std::to_string(KESH5_SKU_ID));
+    const std::vector<std::string> paths = PublicPaths();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0], "/public/appdocs/" + std::to_string(KESH5_APP_ID) + "/appdocs/skuBranch");
+    EXPECT_EQ(paths[1], "/public/brapi/skusettings/" + file + ".json");
+    // Nothing on the way failed.
+    for (const std::string& line : log.lines)
+        EXPECT_NE(line.rfind(">> ", 0), 0u) << line;
+}
+
+TEST_F(DownloadedServerSettingsTest, RestartedGameTakesTheSettingsAgainFromItsCachedCopy)
+{
+    Start();
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); },
+                          [this] { return game->m_iServerSettingsPollInterval == kPublishedRefreshTime; }));
+
+    // A restart over the same player folders asks again with the cached tags; the double answers
+    // "not modified", and the copy on disk still gives the published settings.
+    Start();
+    Frame(0.0f);
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); },
+                          [this] { return game->m_iServerSettingsPollInterval == kPublishedRefreshTime; }));
+    EXPECT_TRUE(BRSKUSettings::GetInstance()->HasCompleted());
+    const nlohmann::json requests = PublicRequests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (size_t i = 2; i < 4; ++i)
+    {
+        EXPECT_EQ(requests[i]["path"], requests[i - 2]["path"]);
+        EXPECT_TRUE(requests[i]["headers"].contains("If-None-Match")) << requests[i].dump();
+    }
+}

@@ -1,0 +1,102 @@
+// test-labels: threads
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Http/Signing.h"
+#include "ServicesDouble.h"
+#include "tests/Support/TempDir.h"
+
+// The server settings the double publishes from the file it is given at start.
+namespace
+{
+const char kKey[] = "0123456789ABCDEF"; // the double's placeholder key
+const char kSettings[] = R"({"settings":{"SKU_polling":{"refresh_time":42}},"other":1})";
+
+// The body of a public file, or the status when it is not served.
+struct SPublic
+{
+    int status = 0;
+    std::string body;
+};
+
+SPublic GetPublic(const CServicesDouble& services, const std::string& path)
+{
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    auto result = client.Get("/public/" + path);
+    return result ? SPublic{result->status, result->body} : SPublic{};
+}
+
+// The "data" of a signed reply envelope whose signature holds; null otherwise.
+nlohmann::json SignedData(const std::string& body)
+{
+    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string() ||
+        !envelope.contains("sig") || !envelope["sig"].is_string() || !envelope["error"].is_null())
+        return nullptr;
+    const std::string data = envelope["data"].get<std::string>();
+    if (envelope["sig"].get<std::string>() != ServicesSigning::HmacSha1Hex(kKey, data))
+        return nullptr;
+    return data;
+}
+} // namespace
+
+TEST(PublishedSettings, ServesTheSettingsFileAndABuildMapForTheGivenApplicationAndSku)
+{
+    CTempDir folder;
+    folder.WriteFile("settings.json", kSettings);
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(std::string(),
+                               {"--server-settings", folder / "settings.json", "--app-id", "7", "--sku-id", "12"}));
+
+    // The build map names no build, so every build takes the main branch: md5("7_12").
+    const SPublic map = GetPublic(services, "appdocs/7/appdocs/skuBranch");
+    EXPECT_EQ(map.status, 200);
+    EXPECT_EQ(SignedData(map.body), "{}");
+    const std::string file = ServicesSigning::Md5Hex("7_12") + ".json";
+    const SPublic settings = GetPublic(services, "brapi/skusettings/" + file);
+    EXPECT_EQ(settings.status, 200);
+    // The game's document is the block "settings" of the settings file.
+    const nlohmann::json data = SignedData(settings.body);
+    ASSERT_TRUE(data.is_string());
+    EXPECT_EQ(nlohmann::json::parse(data.get<std::string>(), nullptr, false),
+              nlohmann::json({{"settings", nlohmann::json::parse(kSettings)}}));
+
+    // Nothing is published for other ids.
+    EXPECT_EQ(GetPublic(services, "appdocs/1/appdocs/skuBranch").status, 403);
+    EXPECT_EQ(GetPublic(services, "brapi/skusettings/" + ServicesSigning::Md5Hex("1_1") + ".json").status, 403);
+}
+
+TEST(PublishedSettings, NothingIsPublishedWithoutAFile)
+{
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start());
+    EXPECT_EQ(GetPublic(services, "appdocs/1/appdocs/skuBranch").status, 403);
+}
+
+TEST(PublishedSettings, ProgramRefusesToStartOnAFileItCannotPublish)
+{
+    CTempDir folder;
+    const struct
+    {
+        const char* name;
+        const char* text; // null: the file does not exist
+    } cases[] = {
+        {"missing", nullptr},
+        {"not JSON", "{\"settings\":"},
+        {"an array", "[1,2]"},
+        {"no settings object", R"({"settings":[1]})"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder / (std::string(row.name) + ".json");
+        if (row.text)
+            folder.WriteFile(std::string(row.name) + ".json", row.text);
+        CServicesDouble services;
+        EXPECT_FALSE(services.Start(std::string(), {"--server-settings", path}));
+    }
+}
