@@ -34,6 +34,7 @@ class CGameSystemPointers;
 class CProfileFileStore;
 struct SBattleCardInfo;
 struct SBattleGearData;
+struct SPlayerStats;
 class CQuib;
 struct SAchievementInfo;
 struct SQuibSetInfo;
@@ -197,6 +198,8 @@ public:
     bool TryUseInventoryTower(uint64_t type);
     void ConvertInventoryTowerTo(uint64_t from, uint64_t to);
 
+    // The public statistics of this player; social ids only when asked for.
+    SPlayerStats GetPlayerStats(bool withSocialIds) const;
     // The analytics user keys of money spent.
     void UpdatePurchaseAnalyticStats() const;
 
