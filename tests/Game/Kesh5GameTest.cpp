@@ -100,6 +100,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test's own clock is gone by now: the resets below read the time.
+        SetClock(nullptr);
         game.reset();
         CHintsManager::DestroyInstance();
         C_GameMusicManager::DestroyInstance();

@@ -1,6 +1,38 @@
 #pragma once
 
-// The platform's achievements, scores and friends service.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One achievement's progress as the platform is told it.
+struct SAchievementInfo
+{
+    std::string id;
+    float percent = 0.0f;
+    int32_t value = 0;
+};
+
+// One entry of the platform's achievements widget.
+struct WidgetAchievement
+{
+    std::string title;
+    uint64_t progress = 0;
+    uint64_t target = 0;
+    std::string icon;
+    std::string description;
+};
+
+// The signed-in platform user as the platform describes them.
+struct SLocalPlayerInfo
+{
+    std::string accountNumber; // the platform's number of the user; empty when nobody is signed in
+    std::string secondText;    // not filled on this platform
+    std::string personaName;
+    bool flag = false;
+};
+
+// The platform's achievements, scores and friends service. The base has no platform behind it:
+// nobody is signed in and what it is told goes nowhere.
 class CAchievementScoreInterface
 {
 public:
@@ -15,4 +47,12 @@ public:
     virtual void Sleep() {}
     // Once a frame, with the frame time in seconds.
     virtual void Tick(const float& /*frameTime*/) {}
+
+    // Whether a platform user is signed in.
+    virtual bool GetUserAuthenticated() const { return false; }
+    virtual SLocalPlayerInfo GetLocalPlayerInfo() const { return SLocalPlayerInfo(); }
+    // Reports an achievement's progress to the platform.
+    virtual void SubmitAchievement(const SAchievementInfo& /*achievement*/) {}
+    // Hands the platform's widget its achievements; the desktop has no widget.
+    virtual void UpdateWidgetAchievements(const std::vector<WidgetAchievement>& /*achievements*/) {}
 };

@@ -22,3 +22,11 @@ struct SGuildJoinInfo
     // Every member optional: a missing or mistyped one keeps the new record's value.
     static SGuildJoinInfo Deserialize(const nlohmann::json& object);
 };
+
+// Finds the join of one clan: true for a record with exactly the id.
+struct find_guild_by_id
+{
+    std::string id;
+
+    bool operator()(const SGuildJoinInfo& info) const { return info.id == id; }
+};

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,17 +21,24 @@
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Ladder/LadderSeasonData.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
 
+class CAchievementScoreInterface;
 class CBaseFileIO;
 class CFilePolicy;
 class CGameSystemPointers;
 class CProfileFileStore;
 struct SBattleCardInfo;
 struct SBattleGearData;
+struct SPlayerStats;
+class CQuib;
+struct SAchievementInfo;
+struct SQuibSetInfo;
+enum eBRLoginService : int32_t;
 
 // The cloud upload that the next profile save performs. Requests only raise it; the save that
 // uses it sets it back to eUpload_Timed.
@@ -190,6 +198,8 @@ public:
     bool TryUseInventoryTower(uint64_t type);
     void ConvertInventoryTowerTo(uint64_t from, uint64_t to);
 
+    // The public statistics of this player; social ids only when asked for.
+    SPlayerStats GetPlayerStats(bool withSocialIds) const;
     // The analytics user keys of money spent.
     void UpdatePurchaseAnalyticStats() const;
 
@@ -338,6 +348,126 @@ public:
     std::vector<tBattleGearPtr> GetBattleGearAtLevel(const std::string& name, uint32_t level);
     const std::map<std::string, std::vector<std::vector<tBattleGearPtr>>>& GetBattleGear() const { return BattleGear; }
     // ===== end of currencies, results, unlocks, seen flags, cards, decks, allowances and gear =====
+
+    // --- Badges, weekly rewards, ladder seasons, achievements, clans and social records ---
+    // Badges.
+    // Merges the badge into the record of the same id and country (lower rank, higher score,
+    // counts added) or appends it; the list stays sorted. A badge without id is refused.
+    void AddBadge(NBadges::SBadgeWinData badge);
+    // Takes the badge's count off the record of the same id and country; a record left with no
+    // count is erased (and stops being featured).
+    void RemoveBadge(const NBadges::SBadgeWinData& badge);
+    void ClearBadges();
+    // Each answers whether it changed the badges; the start-up chain saves the profile then.
+    bool ConvertLegacyBadges();
+    bool FixMissingBadgeTypes();
+    bool StripDuplicateBadges();
+
+    // The weekly leaderboard cycle. Types of 10 or more answer empty text or false.
+    std::string GetCurrentWeeklyRewards(NLeaderboard::EType::Enum type) const;
+    std::string GetPreviousWeeklyRewards(NLeaderboard::EType::Enum type) const;
+    void UpdateWeeklyLeaderboardRewards();
+    // Takes the current board; true when a new week began (the board id changed).
+    bool SetCurrentLeaderboard(const NLeaderboard::CCurrentLeaderboardIDEvent& event, bool force);
+    void ProcessLeaderboardReward(NLeaderboard::EType::Enum type);
+    bool IsLeaderboardRewardProcessed(NLeaderboard::EType::Enum type) const;
+    // Forgets last week's board once every reward of it was processed.
+    void CheckIfAllLeaderboardsProcessed();
+    void ProcessWarChest();
+    // True exactly on the call that brings the spend up to the clan's hero threshold.
+    bool AddWarChestHeroSpend(int amount);
+
+    // Ladder seasons.
+    // A season of another id starts; the season it replaces becomes pending.
+    void SetCurrentLadderSeason(const NLadder::SSeasonData& season, bool force);
+    // New times, name or banding of the season in progress.
+    void UpdateCurrentLadderSeason(const NLadder::SSeasonData& season, bool force);
+    bool IsLadderSeasonProcessed(const std::string& id) const;
+    void ProcessLadderSeason(const std::string& id);
+
+    // Achievements.
+    // One achievement's progress as the table computes it; value -1 when it has no count.
+    struct SAchievementProgress
+    {
+        int32_t index = 0;
+        float percent = 0.0f;
+        int32_t value = -1;
+    };
+    // Computes and stores every achievement's percent; with a list, completed ones are capped at
+    // 100 and reported (and sent to analytics once); submits to the platform when signed in.
+    void TestAchievementProgress(CAchievementScoreInterface* achievements, std::vector<SAchievementInfo>* unlocked);
+    // Hands the platform's widget its list of five achievements.
+    void UpdateWidget(CAchievementScoreInterface* achievements);
+    // The stored percent; 0 when none is stored.
+    float GetAchievementProgress(const std::string& id) const;
+    bool HasSeenAchievementUnlock(const std::string& id) const;
+    bool HasSentAchievementAnalytic(const std::string& id) const;
+    void SetSentAchievementAnalytic(const std::string& id, bool sent);
+    static uint32_t GetNumUpgradableTowers() { return 19; }
+    uint32_t GetNumTierThreeUpgrades() const;
+    uint32_t GetNumTierFourUpgrades() const;
+    // The mode's quick-play wins; 0 without an entry (none is made).
+    uint64_t GetQuickplayBattlesWonForMode(uint32_t mode) const;
+    void AddTotalQuibsPopped(CQuib* quib);
+    void AddTotalQuibsSent(SQuibSetInfo* set);
+
+    // Clans: Guilds holds at most 10 joins, newest first; only the front one decides.
+    void JoinGuild(const std::string& id, const std::string& name, bool pending);
+    // Ends the newest join of the clan; notByPlayer when the service no longer lists the player.
+    void LeaveGuild(const std::string& id, bool notByPlayer);
+    // The front clan while it is current and accepted; else empty.
+    std::string GetActiveGuildID() const;
+    // The front clan while it has not ended, pending or not; else empty.
+    std::string GetGuildID() const;
+    std::optional<SGuildJoinInfo> GetGuild(const std::string& id) const;
+
+    // Owned clan-symbol parts and skins (only what is absent is added).
+    void UnlockGuildSymbolComponent(const std::string& id);
+    bool IsGuildSymbolComponentUnlocked(const std::string& id) const;
+    void UnlockProfileSkin(const std::string& id);
+    bool IsProfileSkinUnlocked(const std::string& id) const;
+    void UnlockProjectileSkin(const std::string& id);
+    bool IsProjectileSkinUnlocked(const std::string& id) const;
+    void UnlockTowerSkin(const std::string& id);
+    bool IsTowerSkinUnlocked(const std::string& id) const;
+    void SetTowerSkin(const std::string& id, bool active);
+    bool IsTowerSkinActive(const std::string& id) const;
+
+    // Followed players; empty ids are ignored.
+    void AddFollowing(const std::string& id);
+    void RemoveFollowing(const std::string& id);
+    bool GetIsFollowing(const std::string& id) const;
+
+    // Purchase records: the last 20 of each, "item - time".
+    void AddAttemptedPurchase(const std::string& item);
+    void AddCompletedPurchase(const std::string& item, bool success, const std::string& reason);
+
+    // Identity.
+    // The player's name, else the signed-in account's, the platform's or the social network's,
+    // else "PLAYER".
+    std::string GetName() const;
+    // Whole calendar years (UTC) between the stored birth time and now.
+    int GetAge() const;
+    // Stores as birth time now less the years (at most 30), in UTC.
+    void SetAgeGateValue(unsigned int years);
+
+    void AddBRGift(const SGiftData& gift);
+
+    // Opponents, by the 32-bit hash of their id, and win streaks against them.
+    void SetPlayedOpponent(const std::string& id);
+    bool HasPlayedOpponent(const std::string& id) const;
+    uint32_t GetCurrentWinStreakForID(const std::string& id) const;
+    void IncrementCurrentWinStreakForID(const std::string& id);
+    void ResetCurrentWinStreakForID(const std::string& id);
+
+    bool HasTriedToLinkService(const eBRLoginService& service) const;
+    bool GetChallengeRewaardReceived(const std::string& id) const;
+    void RemoveChallengeRewardReceived(const std::string& id);
+    bool IsReplayLiked(const std::string& matchID) const;
+    void RemoveLikedReplayMatchID(const std::string& matchID);
+    // The tower names the record reads and writes with; scratch records borrow the live one's.
+    const IProfileTowerNames* GetTowerNames() const { return m_pTowerNames; }
+    // --- end of badges, achievements, clans and social records ---
 
     // Process-wide save state; tests reset it.
     static void ResetSaveState();

@@ -11,15 +11,6 @@
 class CAchievementScoreDelegate;
 class CApp;
 
-// The signed-in platform user as the Steam interface describes them.
-struct SLocalPlayerInfo
-{
-    std::string accountNumber; // the low 32 bits of the Steam ID, "%u"; empty when nobody is signed in
-    std::string secondText;    // not filled on this platform
-    std::string personaName;
-    bool flag = false;
-};
-
 // The Steam client as the game sees it. No Steam client runs on this platform, with one local
 // mode: while the game talks to the local services double, a local account stands in for the
 // Steam user, so the Steam login of the online services can run against the double. Main thread
@@ -64,11 +55,16 @@ public:
 
     // --- The user ---
     // True when a user is signed in (only the local account, on this platform).
-    bool GetUserAuthenticated() const;
+    bool GetUserAuthenticated() const override;
     // Starts the client again when nobody is signed in, then tells every delegate, in order and
     // before returning, whether a user is signed in.
     void AuthenticateUser(bool showInterface);
-    SLocalPlayerInfo GetLocalPlayerInfo() const;
+    // The account number is the low 32 bits of the Steam ID, "%u".
+    SLocalPlayerInfo GetLocalPlayerInfo() const override;
+
+    // --- As a private-game interface ---
+    bool IsLoggedIn() const override { return GetUserAuthenticated(); }
+    int32_t GetInterfaceType() const override { return PRIVATE_GAME_STEAM; }
 
 private:
     CApp* m_pApp = nullptr;

@@ -360,7 +360,7 @@ TEST_F(PlayerProfileV1Test, RepairsOfIdsListsAndRuns)
     EXPECT_EQ(loaded->LikedReplayMatchIDs, (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(loaded->BattleCardDecksNew.size(), 2u);
     EXPECT_EQ(loaded->BattleCardDecksNew[0], (std::vector<std::string>{"x", ""}));
-    EXPECT_TRUE(loaded->BattleCardDecksNew[1].empty());
+    EXPECT_EQ(loaded->BattleCardDecksNew[1], std::vector<std::string>(15, "")) << "a cleared deck has 15 empty slots";
 }
 
 TEST_F(PlayerProfileV1Test, MissingOrMistypedRequiredKeysFailTheRead)

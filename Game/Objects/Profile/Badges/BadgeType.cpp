@@ -1,0 +1,47 @@
+#include "Game/Objects/Profile/Badges/BadgeType.h"
+
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
+
+namespace NBadges
+{
+std::string BadgeType::FlagToString(int32_t type)
+{
+    static const char* const names[kCount] = {"FRIENDS", "REGION", "WORLD", "LADDER_RATING", "br_open"};
+    return type >= 0 && type < kCount ? names[type] : "INVALID";
+}
+
+int32_t BadgeType::StringToFlag(const std::string& name)
+{
+    for (int32_t type = 0; type < kCount; ++type)
+    {
+        if (FlagToString(type) == name)
+            return type;
+    }
+    return -1;
+}
+
+int32_t BadgeTypeToLeaderboardType(int32_t badgeType)
+{
+    if (badgeType < 0 || badgeType >= BadgeType::kCount)
+        return -1;
+    return NLeaderboard::EType::StringToFlag(BadgeType::FlagToString(badgeType));
+}
+
+int32_t GetBadgeType(const std::string& badgeID, const CGameSystemPointers* pointers)
+{
+    if (!pointers)
+        return -1;
+    for (int32_t type = 0; type < BadgeType::kCount; ++type)
+    {
+        const int32_t board = BadgeTypeToLeaderboardType(type);
+        if (board < 0 || board >= static_cast<int32_t>(pointers->m_pWeeklyAwards.size()))
+            continue;
+        const CWeeklyAwardsDataList* list = pointers->m_pWeeklyAwards[board];
+        if (list && list->GetInfo(badgeID))
+            return type;
+    }
+    return -1;
+}
+} // namespace NBadges
