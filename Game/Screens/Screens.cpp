@@ -1,6 +1,7 @@
 #include "Game/Screens/Screens.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
@@ -66,6 +67,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CMainMenuScreen(pointers);
     if (name == "TransitionScreen")
         return new CTransitionScreen(pointers);
+    if (name == "SaveDataScreen")
+        return new CSaveDataScreen(pointers);
     return nullptr;
 }
 } // namespace
