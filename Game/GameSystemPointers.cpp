@@ -268,6 +268,10 @@ void CGameSystemPointers::Nullify()
 
 void CGameSystemPointers::Load()
 {
+    // The tower factory's cache build fills the weapon definitions' task trees that a match's
+    // firings read: no match runs beside it.
+    if (m_pTowerFactory)
+        m_pTowerFactory->WaitForCacheBuild();
     if (m_pQuibManager)
         m_pQuibManager->Load();
 }

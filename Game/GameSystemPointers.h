@@ -118,7 +118,7 @@ public:
     void UnloadGame();
     // Forgets, without deleting, everything a remote side's bag shares with the application's.
     void Nullify();
-    // Loads what the managers need for a match.
+    // Loads what the managers need for a match, once the tower factory's cache build is over.
     void Load();
     static void BuildFactoryCaches() {}
 

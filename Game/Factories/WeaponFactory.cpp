@@ -1,34 +1,572 @@
 #include "Game/Factories/WeaponFactory.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/BaseFactoryImpl.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+#include "Game/Objects/Weapons/ITowerStatModifier.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 
 template class CBaseFactory<SWeaponInfo, CWeapon>;
 
 namespace
 {
+const std::string kWeaponTypeNames[] = {
+    "TestWeapon",
+    "RodoDiridi",
+    "TackTower",
+    "SniperRazevi",
+    "BoomerangThrower",
+    "ZizivRazevi",
+    "BombTower",
+    "IceTower",
+    "GlueGunner",
+    "RazeviBuccaneer",
+    "RazeviAce",
+    "RerirAruved",
+    "RazeviApprentice",
+    "RazeviVillage",
+    "ZiriroRive",
+    "MortarTower",
+    "RozoroduDor",
+    "SpikeFactory",
+    "ZizaVurori",
+    "DazeZiraz",
+    "ExplodingPineapple",
+    "BananaSkinCannon",
+    "BananaSkinCannonShutOff",
+    "NailGun",
+    "Quibchipper",
+    "RazeviSub",
+    "CobraRazevi",
+    "RazeviFarmer",
+    "DodaRerozo",
+    "OrbitalStrike",
+    "ChainLightning2",
+    "Bounty",
+    "Tax",
+    "Purge",
+    "RazeviChill",
+    "Kidnap",
+    "CleansingBomb",
+    "Juggerlanche",
+    "TrackPower_RedHotSpikes",
+    "TrackPower_BetterBundles",
+    "TrackPower_EvenBetterBundles",
+    "TrackPower_BestBundles",
+    "TrackPower_SpikeStorm",
+    "TrackPower_RazeviGlue",
+    "TrackPower_LotsOfGlue",
+    "TrackPower_RazeviAcid",
+    "TrackPower_GlueStorm",
+    "TrackPower_ExplodingMegaPineapples",
+    "TrackPower_LightningBolts",
+    "TrackPower_Juggerlanche",
+    "TrackPower_Shield",
+    "QuibPower_MegaBoost",
+    "QuibPower_Boost",
+    "QuibPower_CrowdedQuibs",
+    "QuibPower_JamPacked",
+    "QuibPower_UpgradeQuibs",
+    "QuibPower_CamoRegrowEfficiency",
+    "QuibPower_ImprovedBoost",
+    "QuibPower_QuickShot",
+    "QuibPower_LongBoost",
+    "QuibPower_SuperBoost",
+    "QuibPower_DivuBoost",
+    "QuibPower_BeefyMoabs",
+    "QuibPower_TurboMoabs",
+    "QuibPower_EmpoweredMoabs",
+    "TowerPower_MegaBoost",
+    "TowerPower_Boost",
+    "TowerPower_RangeBoost",
+    "TowerPower_CamoShred",
+    "TowerPower_PopBoost",
+    "TowerPower_DamageBoost",
+    "TowerPower_ImprovedBoost",
+    "TowerPower_LongBoost",
+    "TowerPower_IntenseBoost",
+    "TowerPower_Empowered",
+    "TowerPower_BigQuibBeatdown",
+    "TowerPower_BigQuibBuster",
+    "TowerPower_BigQuibSlow",
+    "TowerPower_Snipe",
+    "SabotagePower_Slow",
+    "SabotagePower_LongSlow",
+    "SabotagePower_ExtraSlow",
+    "SabotagePower_TowerBlindness",
+    "SabotagePower_Cripple",
+    "SabotagePower_EcoChoke",
+    "SabotagePower_EcoNerf",
+    "SabotagePower_SellFreeze",
+    "SabotagePower_PriceGouge",
+    "SabotagePower_DeactivatedAbilities",
+    "SabotagePower_KnockOut",
+    "SabotagePower_TeamTowerStun",
+    "SabotagePower_PowerLock",
+    "EconomyPower_EcoBoost",
+    "EconomyPower_SaltedWounds",
+    "EconomyPower_CashInjection",
+    "EconomyPower_RubberToGold",
+    "EconomyPower_BudgetQuibs",
+    "EconomyPower_CopyEco",
+    "EconomyPower_ImprovedEcoBoost",
+    "EconomyPower_EcoAmplifier",
+    "EconomyPower_SuperEcoBoost",
+    "EconomyPower_BetterSoil",
+    "EconomyPower_FertileSoil",
+    "EconomyPower_GeneticallyEnhancedCrops",
+    "EconomyPower_DualEcoBoost",
+    "GlueOnTrack",
+    "SpikeOPult",
+    "Juggernaut",
+    "TripleDarts",
+    "RerirAruvedFanClub",
+    "RingOfFire",
+    "BladeMaelstrom",
+    "SupplyDrop",
+    "GlaiveRiccochet",
+    "GlaiveLord",
+    "TurboCharge",
+    "SupplyDropPlane",
+    "DoubleShot",
+    "FlashBomb",
+    "SabotageSupplyLines",
+    "ClusterBombs",
+    "DIVUMauler",
+    "DIVUAssassin",
+    "DoubleRange",
+    "IceShards",
+    "ViralFrost",
+    "ArcticWind",
+    "AbsoluteZero",
+    "GlueStrike",
+    "AircraftCarrier",
+    "GrapeShot",
+    "CannonShip",
+    "CrowsNest",
+    "DIVUTakedown",
+    "SpectreBomb",
+    "SpectreDart",
+    "PineapplePresent",
+    "GroundZero",
+    "RazeviAceStrafe",
+    "SunGod",
+    "Temple",
+    "RoboRazeviLeft",
+    "RoboRazeviRight",
+    "TechTerrorLeft",
+    "TechTerrorRight",
+    "QuibAnnihilation",
+    "ChainLightning",
+    "Whirlwind",
+    "Fireball",
+    "SeekingBolt",
+    "Dragonbreath",
+    "SummonPhoenix",
+    "PhoenixPlane",
+    "CallToArms",
+    "RazeviBank",
+    "RazeviBankIncome",
+    "PopAndAwe",
+    "RayOfDoom",
+    "HydraRocketPods",
+    "QuibAreaDenialSystem",
+    "RocketStorm",
+    "RocketStormRockets",
+    "Tripod",
+    "SpikeStorm",
+    "SpikeBall",
+    "SpikeMines",
+    "MOABSHREDR",
+    "DartStorm",
+    "EnergyBeacon",
+    "TempleSacrifice",
+    "templeExplosion1",
+    "templeExplosion2",
+    "templeExplosion3",
+    "templeExplosion4",
+    "templeExplosion5",
+    "templeFreeze1",
+    "templeFreeze2",
+    "templeFreeze3",
+    "templeFreeze4",
+    "templeFreeze5",
+    "templeGlue1",
+    "templeGlue2",
+    "templeGlue3",
+    "templeGlue4",
+    "templeGlue5",
+    "templeSharp1",
+    "templeSharp2",
+    "templeSharp3",
+    "templeSharp4",
+    "templeSharp5",
+    "templeWind1",
+    "templeWind2",
+    "templeWind3",
+    "templeWind4",
+    "templeWind5",
+    "RazeviBuccaneerAircraft",
+    "AircraftCarrierStrafe",
+    "ShadowDouble",
+    "MachineGun",
+    "RocketArrayFirst",
+    "RocketArrayLast",
+    "RocketArrayClosest",
+    "RocketArrayStrongest",
+    "RazorRotors",
+    "Downdraft",
+    "Redeploy",
+    "VitalSupplies",
+    "EvilTemple",
+    "FanClubDart",
+    "SpawnTurret",
+    "SpawnTurretTier4",
+    "SentryGun",
+    "SentryLegs",
+    "CleansingFoam",
+    "Overclock",
+    "SentryGunTier4",
+    "QuibTrap",
+    "QuibchipperCollect",
+    "QuibchipperLead",
+    "QuibchipperDivu",
+    "QuibchipperSupaVac",
+    "RazeviSubBallistic",
+    "RazeviSubFirstStrike",
+    "RazeviSubPulse",
+    "RazeviSubSupport",
+    "RazeviSubRadioactive",
+    "RazeviSubSubmerge",
+    "CobraRazeviWiredFunds",
+    "CobraRazeviBoostReducer",
+    "CobraRazeviQuibRoundReducer",
+    "CobraRazeviLifeVampire",
+    "CobraRazeviQuibAdjustment",
+    "CobraRazeviMisdirection",
+    "GlueGunnerStrongTop",
+    "GlueGunnerStrongBottom",
+};
 const std::string kDamageTypeNames[] = {"Piercing",   "Fire", "Explosive", "Plasma", "Juggernaut",
                                         "DIVUMauler", "Ice",  "IceViral",  "Foam"};
+const std::string kTaskTypeNames[] = {
+    "Projectile",
+    "MultiFire",
+    "Damage",
+    "StatusEffect",
+    "RemoveStatusEffect",
+    "AreaOfEffect",
+    "RandomFire",
+    "TimerFire",
+    "Effect",
+    "TextEffect",
+    "QuibSpawnedEvent",
+    "RayIntersect",
+    "ChainTasks",
+    "Collectable",
+    "LaunchAircraft",
+    "TowerModifier",
+    "Harpoon",
+    "Sacrifice",
+    "AddChildSprite",
+    "ChangeTerrain",
+    "CreateTower",
+    "ResetPopCount",
+    "EnableNextWeaponSlot",
+    "EnableWeaponSlot",
+    "ResetCooldown",
+    "RedeployTower",
+    "ChangeSubtaskEnabled",
+    "CollectCollectables",
+    "RestoreAmmo",
+    "FireTaskAtLocation",
+    "OverclockTask",
+    "RBEProjectile",
+    "TrapQuib",
+    "DamageSpread",
+    "BoostReducer",
+    "PlayerDamage",
+    "QuibAdjustment",
+    "TransferGame",
+    "IncomeChange",
+    "MoneyChange",
+    "FireOverTime",
+    "GrantCashPerPop",
+    "IncomeTax",
+    "TargetAlLQuibsInRange",
+    "ForceSellTower",
+    "ScreenWipe",
+    "ApplyQuibSpawnModifier",
+    "CreateAtPathPoint",
+    "ParticleEffect",
+    "WeaponBurstFire",
+    "GiveCashForLeaks",
+    "IncomeOverTime",
+    "DisableUIFeature",
+    "AddCashMult",
+    "UITowerCostMult",
+};
+const std::string kCollisionTypeNames[] = {"Once", "Continual", "None"};
+const std::string kPatchOperationNames[] = {"SelectByLocation", "SelectByType", "Adjust", "Replace"};
+const std::string kMovementTypeNames[] = {"Forward",     "RotateAroundTower", "GoToTarget", "Target",
+                                          "MotionCurve", "ReturnToSender",    "MoveToTouch"};
+const std::string kDrawLayerNames[] = {"UnderQuibs", "UnderTowers", "Ground", "FullScreen", "Text"};
+const std::string kTerrainTypeNames[] = {"BlockTower", "PathTower", "Water"};
+const std::string kStatusFireModeNames[] = {"FireOnApply",   "FireOnPop",     "FireOnRemove",     "FireNormal",
+                                            "FireOnCommand", "FireOnLastPop", "RemoveOnLastApply"};
+const std::string kBoostTypeNames[] = {"Tower", "Quib", "QuibRound"};
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr uint32_t kFilterInclude = 0;
+constexpr uint32_t kFilterExclude = 1;
+constexpr uint32_t kSubtaskModifierChildren = 20;
+
+// Sets both reader scales for a group of scaled keys, and back to 1 on every way out.
+class CScaledReads
+{
+public:
+    CScaledReads(JSON_PropertyReader& reader, float scale) : m_Reader(reader)
+    {
+        m_Reader.m_baseScale = scale;
+        m_Reader.m_adjustmentScale = scale;
+    }
+    ~CScaledReads()
+    {
+        m_Reader.m_baseScale = 1.0f;
+        m_Reader.m_adjustmentScale = 1.0f;
+    }
+    CScaledReads(const CScaledReads&) = delete;
+    CScaledReads& operator=(const CScaledReads&) = delete;
+
+private:
+    JSON_PropertyReader& m_Reader;
+};
+
 } // namespace
+
+// --- The definition record ---
+
+SWeaponInfo::SWeaponInfo() = default;
+
+SWeaponInfo::~SWeaponInfo() = default;
+
+SWeaponInfo* SWeaponInfo::Clone() const
+{
+    auto* copy = new SWeaponInfo;
+    if (prototype)
+    {
+        copy->prototype = std::make_unique<CWeapon>();
+        copy->prototype->m_Type = prototype->m_Type;
+        copy->prototype->m_pWeaponInfo = copy;
+    }
+    if (taskTree)
+        copy->taskTree = taskTree->Clone(nullptr);
+    copy->targetingFilter = targetingFilter;
+    for (uint32_t a = 0; a < kUpgradeTreeSize; ++a)
+    {
+        for (uint32_t b = 0; b < kUpgradeTreeSize; ++b)
+        {
+            if (upgradedTrees[a][b])
+                copy->upgradedTrees[a][b] = upgradedTrees[a][b]->Clone(nullptr);
+        }
+    }
+    copy->taskUpgrades[0] = taskUpgrades[0];
+    copy->taskUpgrades[1] = taskUpgrades[1];
+    return copy;
+}
+
+// --- The factory ---
 
 CWeaponFactory::CWeaponFactory(std::shared_ptr<tFactoryData> data) : CBaseFactory(std::move(data))
 {
     m_Path = "Assets/JSON/WeaponDefinitions/";
+    LoadCategory(eCategory_WeaponType, kWeaponTypeNames, std::size(kWeaponTypeNames), eIndexingMode_Enumeration);
+    LoadCategory(eCategory_TaskType, kTaskTypeNames, std::size(kTaskTypeNames), eIndexingMode_Enumeration);
     LoadCategory(eCategory_DamageType, kDamageTypeNames, std::size(kDamageTypeNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_MovementType, kMovementTypeNames, std::size(kMovementTypeNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_DrawLayer, kDrawLayerNames, std::size(kDrawLayerNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_TerrainType, kTerrainTypeNames, std::size(kTerrainTypeNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_CollisionType, kCollisionTypeNames, std::size(kCollisionTypeNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_PatchOperation, kPatchOperationNames, std::size(kPatchOperationNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_StatusFireMode, kStatusFireModeNames, std::size(kStatusFireModeNames), eIndexingMode_Flag);
+    LoadCategory(eCategory_BoostType, kBoostTypeNames, std::size(kBoostTypeNames), eIndexingMode_Flag);
+}
+
+CWeaponFactory::~CWeaponFactory() = default;
+
+CFlagStringConvertor* CWeaponFactory::TowerNames()
+{
+    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pTowerFactory != nullptr)
+        return m_pGameSystemPointers->m_pTowerFactory;
+    // The tables are fixed; a bag without a tower factory reads them from a factory of our own.
+    if (!m_pStandInTowers)
+        m_pStandInTowers = std::make_unique<CTowerFactory>();
+    return m_pStandInTowers.get();
+}
+
+CFlagStringConvertor* CWeaponFactory::QuibNames()
+{
+    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibFactory != nullptr)
+        return m_pGameSystemPointers->m_pQuibFactory;
+    if (!m_pStandInQuibs)
+        m_pStandInQuibs = std::make_unique<CQuibFactory>();
+    return m_pStandInQuibs.get();
+}
+
+// --- Reads ---
+
+bool CWeaponFactory::HasKey(const std::string& key) const
+{
+    return (m_Reader.m_pObject != nullptr && m_Reader.m_pObject->count(key) != 0) ||
+           (m_Reader.m_pAdjustmentObject != nullptr && m_Reader.m_pAdjustmentObject->count(key) != 0);
+}
+
+template <typename T> bool CWeaponFactory::ReadOptional(T& out, const std::string& key)
+{
+    if (!HasKey(key))
+        return false;
+    // Present: read as a required key, so a mistyped value fails the definition.
+    const bool optional = m_Reader.m_bOptional;
+    m_Reader.m_bOptional = false;
+    try
+    {
+        m_Reader.Read(out, key);
+    }
+    catch (...)
+    {
+        m_Reader.m_bOptional = optional;
+        throw;
+    }
+    m_Reader.m_bOptional = optional;
+    return true;
+}
+
+bool CWeaponFactory::ReadOptionalFlags(unsigned long long& out, const std::string& key, CFlagStringConvertor& convertor,
+                                       unsigned int category)
+{
+    if (!HasKey(key))
+        return false;
+    const bool optional = m_Reader.m_bOptional;
+    m_Reader.m_bOptional = false;
+    try
+    {
+        m_Reader.Read(out, key, convertor, category);
+    }
+    catch (...)
+    {
+        m_Reader.m_bOptional = optional;
+        throw;
+    }
+    m_Reader.m_bOptional = optional;
+    return true;
+}
+
+std::string CWeaponFactory::GetWeaponFileName(uint64_t towerType, uint32_t weaponType)
+{
+    return TowerNames()->FlagToString(CTowerFactory::eCategory_TowerType, towerType) + "/" +
+           FlagToString(eCategory_WeaponType, weaponType) + ".weapon";
+}
+
+SWeaponInfo* CWeaponFactory::GetWeaponInfo(uint64_t towerType, uint32_t weaponType)
+{
+    return GetInfo(GetWeaponFileName(towerType, weaponType));
 }
 
 SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
 {
+    // A file that could not be read has been logged by the file wrapper already.
     if (object.empty())
         return nullptr;
-    auto* info = new SWeaponInfo;
-    info->prototype = std::make_unique<CWeapon>();
-    info->prototype->m_pWeaponInfo = info;
-    return info;
+    try
+    {
+        // 1. The type and the kind of prototype.
+        m_Reader.Unload();
+        m_Reader.m_bOptional = false;
+        m_Reader.m_pObject = &object;
+        unsigned long long type = 0;
+        m_Reader.Read(type, "Type", *this, eCategory_WeaponType);
+        bool useQuibStore = false;
+        ReadOptional(useQuibStore, "UseQuibStore");
+        if (useQuibStore)
+            LOG_ERROR("Weapon %s: a quib store is not available; the weapon is read as a plain one",
+                      FlagToString(eCategory_WeaponType, type).c_str());
+        auto weapon = std::make_unique<CWeapon>();
+        weapon->m_pGameSystemPointers = m_pGameSystemPointers;
+        weapon->m_Type = static_cast<uint32_t>(type);
+
+        // 2. and 3. The weapon's own keys.
+        bool canTargetUnderground = false;
+        ReadWeaponKeys(*weapon, canTargetUnderground);
+        if (!CanFireAsDefined(*weapon))
+            return nullptr;
+
+        // 4. The record.
+        auto info = std::make_unique<SWeaponInfo>();
+        info->prototype = std::move(weapon);
+        info->prototype->m_pWeaponInfo = info.get();
+
+        // 5. The task tree, numbered from the weapon's type.
+        JSONArray tasks;
+        m_Reader.Read(tasks, "Tasks");
+        info->taskTree = std::make_unique<WeaponTaskHierarchy::SNode>();
+        CreateTasks(tasks, info->taskTree.get());
+        WeaponTaskHierarchy::SLocation root;
+        root.root = static_cast<uint32_t>(type);
+        info->taskTree->CalculateChildLocations(root);
+
+        // 6. Top-level tasks switched off.
+        m_Reader.Unload();
+        m_Reader.m_pObject = &object;
+        std::vector<int> disabled;
+        if (ReadOptional(disabled, "DisabledTasks"))
+        {
+            for (int index : disabled)
+            {
+                if (index < 0 || index > 63)
+                    LOG_ERROR("DisabledTasks index %d is out of range", index);
+                else
+                    (void)index;
+            }
+        }
+
+        // 7. and 8. The quib filter; underground quibs are out unless the weapon reaches them.
+        ReadTargetingFilter(&info->targetingFilter);
+        if (!canTargetUnderground)
+            info->targetingFilter.AddFilterTerm(
+                CTargetingFilter::eList_Terms,
+                {.attribute = CQuibTargetingFilter::eAttribute_Underground, .mask = 1, .mode = kFilterExclude});
+
+        // 9.
+        m_Reader.Unload();
+        m_Reader.m_pObject = &object;
+        return info.release();
+    }
+    catch (const JSON_PropertyException& error)
+    {
+        m_Reader.m_bOptional = false;
+        LOG_ERROR("Weapon definition not read: %s", error.what());
+        return nullptr;
+    }
 }
 
 CWeapon* CWeaponFactory::Instantiate(SWeaponInfo* info)
 {
-    if (info == nullptr)
+    if (info == nullptr || !info->prototype)
         return nullptr;
     auto* weapon = new CWeapon;
     weapon->m_Type = info->prototype->m_Type;
@@ -37,16 +575,565 @@ CWeapon* CWeaponFactory::Instantiate(SWeaponInfo* info)
     return weapon;
 }
 
-CWeaponFactory* CWeaponFactory::Clone(CGameSystemPointers* pointers)
+CWeaponFactory* CWeaponFactory::Clone(CGameSystemPointers* pointers, bool deep)
 {
-    auto* clone = new CWeaponFactory(m_pFactoryData);
+    auto* clone = new CWeaponFactory(deep ? nullptr : m_pFactoryData);
     clone->CopySettingsFrom(*this);
     if (pointers != nullptr)
         clone->SetGameSystemPointers(pointers);
+    if (deep)
+    {
+        std::vector<std::pair<std::string, SWeaponInfo*>> records;
+        GetCacheContents(records);
+        for (const auto& [name, record] : records)
+        {
+            SWeaponInfo* copy = record->Clone();
+            copy->prototype->m_pGameSystemPointers = clone->m_pGameSystemPointers;
+            clone->AddToCache(name, copy);
+        }
+    }
     return clone;
 }
 
-void CWeaponFactory::ConstructTasksForWeapon(CWeapon* /*weapon*/, std::vector<tWeaponTaskPtr>& /*tasks*/) {}
+// --- Task trees ---
+
+void CWeaponFactory::CreateTasks(const JSONArray& tasks, WeaponTaskHierarchy::SNode* parent)
+{
+    if (parent == nullptr)
+        return;
+    parent->children.reserve(parent->children.size() + tasks.size());
+    for (const JSONValue& element : tasks)
+    {
+        auto node = std::make_unique<WeaponTaskHierarchy::SNode>();
+        node->parent = parent;
+        const JSONObject* object = element.get_ptr<const JSONObject*>();
+        if (object == nullptr)
+            LOG_ERROR("A task definition that is not an object is dropped");
+        else
+        {
+            m_Reader.Unload();
+            m_Reader.m_pObject = object;
+            ReadTask(*object, node.get(), false, 0);
+        }
+        // The node keeps its place even without a task, so its siblings keep their indices.
+        parent->children.push_back(std::move(node));
+    }
+}
+
+void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse,
+                              uint32_t operation)
+{
+    if (node == nullptr || (reuse && !node->task))
+        return;
+    std::string typeName = "?";
+    tWeaponTaskPtr built;
+    try
+    {
+        // 1. The type.
+        uint32_t type = 0;
+        if (reuse)
+        {
+            m_Reader.m_bOptional = true;
+            type = node->task->m_TaskType;
+        }
+        else
+        {
+            unsigned long long value = 0;
+            m_Reader.Read(value, "Type", *this, eCategory_TaskType);
+            type = static_cast<uint32_t>(value);
+            const auto name = object.find("Type");
+            typeName = name->second.is_string() ? name->second.get<std::string>() : name->second.dump();
+        }
+
+        // 2. and 3. The task and its type's own keys.
+        if (type == eTaskType_Projectile || type == eTaskType_Harpoon || type == eTaskType_RBEProjectile)
+            built = ReadProjectile(node, reuse, operation, type);
+        else if (!reuse)
+            built = MakeTask(type, typeName);
+        CWeaponTask* task = reuse ? node->task.get() : built.get();
+        if (task == nullptr)
+        {
+            m_Reader.m_bOptional = false;
+            node->children.clear();
+            return;
+        }
+        if (type == eTaskType_Damage)
+            ReadDamage(*task);
+
+        // 4. The common keys from the definition itself.
+        const auto pointAtDefinition = [&]
+        {
+            m_Reader.Unload();
+            if (operation == kOperationAdjust)
+                m_Reader.m_pAdjustmentObject = &object;
+            else
+                m_Reader.m_pObject = &object;
+        };
+        pointAtDefinition();
+
+        // 5.
+        task->m_pGameSystemPointers = m_pGameSystemPointers;
+
+        // 6. The movement.
+        JSONObject movement;
+        if (ReadOptional(movement, "Movement"))
+        {
+            m_Reader.Unload();
+            if (operation == kOperationAdjust && reuse)
+                m_Reader.m_pAdjustmentObject = &movement;
+            else
+                m_Reader.m_pObject = &movement;
+            ReadMovementInto(task->m_pMovement, operation);
+            pointAtDefinition();
+        }
+
+        // 7. Children switched off.
+        std::vector<int> disabled;
+        if (ReadOptional(disabled, "DisabledTasks"))
+        {
+            if (operation == kOperationReplace && reuse)
+                task->m_SubtaskFilter.Reset();
+            for (int index : disabled)
+            {
+                if (index < 0 || index > 63)
+                {
+                    LOG_ERROR("DisabledTasks index %d is out of range", index);
+                    continue;
+                }
+                task->m_SubtaskFilter.AddFilterTerm(
+                    CTargetingFilter::eList_Terms,
+                    {.attribute = 1, .mask = uint64_t{1} << index, .mode = kFilterExclude});
+            }
+        }
+
+        // 8. Children: a patch cannot add any.
+        if (reuse)
+            m_Reader.m_bOptional = false;
+        else
+        {
+            JSONArray children;
+            if (ReadOptional(children, "Tasks"))
+                CreateTasks(children, node);
+        }
+
+        // 9.
+        task->m_TaskType = type;
+        if (!reuse)
+            node->task = std::move(built);
+    }
+    catch (const std::exception& error)
+    {
+        // A partial task never reaches a firing: the node keeps its place with no task.
+        m_Reader.m_bOptional = false;
+        if (reuse)
+            LOG_ERROR("Task patch of type %u stopped: %s", node->task->m_TaskType, error.what());
+        else
+        {
+            LOG_ERROR("Task definition \"%s\" dropped: %s", typeName.c_str(), error.what());
+            node->task.reset();
+            node->children.clear();
+        }
+    }
+}
+
+tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeName)
+{
+    if (type == eTaskType_Damage)
+        return CWeaponTaskPool::Make<CApplyDamageTask>(nullptr);
+    if (type == eTaskType_FireTaskAtLocation)
+        LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
+    else
+        LOG_ERROR("Task definition \"%s\" dropped: the type is not available", typeName.c_str());
+    return tWeaponTaskPtr();
+}
+
+tWeaponTaskPtr CWeaponFactory::ReadProjectile(WeaponTaskHierarchy::SNode* node, bool reuse, uint32_t operation,
+                                              uint32_t type)
+{
+    // The graphic first: a sheet cell, else a layout.
+    const SSpriteInfo* cell = nullptr;
+    SCompoundSprite* compound = nullptr;
+    bool named = false;
+    if (m_pTextureManager != nullptr)
+    {
+        std::string name;
+        if (ReadOptional(name, "GraphicName"))
+        {
+            named = true;
+            cell = m_pTextureManager->GetSpriteInfoPtr("InGame", name);
+            if (cell == nullptr)
+                LOG_ERROR("Projectile graphic \"%s\" is not on the sheet \"InGame\"", name.c_str());
+        }
+        else if (ReadOptional(name, "SpriteFile"))
+        {
+            named = true;
+            compound = m_pTextureManager->LoadCompound("Assets/JSON/WeaponSprites/", name, true);
+            if (compound == nullptr)
+                LOG_ERROR("Projectile sprite \"%s\" could not be loaded", name.c_str());
+        }
+    }
+
+    tWeaponTaskPtr built;
+    CProjectile* projectile = nullptr;
+    if (reuse)
+    {
+        projectile = dynamic_cast<CProjectile*>(node->task.get());
+        if (projectile == nullptr)
+            return tWeaponTaskPtr();
+        if (named && cell != nullptr)
+            projectile->SetTexture(cell);
+        else if (named && compound != nullptr)
+            projectile->SetTexture(compound);
+    }
+    else
+    {
+        if (type != eTaskType_Projectile)
+        {
+            LOG_ERROR("Task definition \"%s\" dropped: the type is not available",
+                      FlagToString(eCategory_TaskType, type).c_str());
+            return tWeaponTaskPtr();
+        }
+        built = compound != nullptr ? CWeaponTaskPool::Make<CProjectile>(nullptr, CVec2(), compound)
+                                    : CWeaponTaskPool::Make<CProjectile>(nullptr, CVec2(), cell);
+        projectile = static_cast<CProjectile*>(built.get());
+    }
+
+    // The keys of every projectile, in the order of reading.
+    int persists = projectile->m_NumPersists;
+    m_Reader.Read(persists, "NumPersists");
+    ReadOptional(projectile->m_bOnlyCollidePastCutOff, "OnlyCollidePastCutOff");
+    ReadOptional(projectile->m_bTerminateOnTowerRemoved, "TerminateOnTowerRemoved");
+    m_Reader.Read(projectile->m_bTerminateOnZeroPersists, "TerminateOnZeroPersists");
+    unsigned long long flags = projectile->m_CollisionType;
+    m_Reader.Read(flags, "CollisionType", *this, eCategory_CollisionType);
+    projectile->m_CollisionType = static_cast<uint32_t>(flags);
+    flags = projectile->m_IgnoreStatusEffect;
+    if (ReadOptionalFlags(flags, "IgnoreStatusEffect", *QuibNames(), CQuibFactory::eCategory_StatusEffect))
+        projectile->m_IgnoreStatusEffect = flags;
+    flags = projectile->m_DrawLayer;
+    if (ReadOptionalFlags(flags, "DrawLayer", *this, eCategory_DrawLayer))
+        projectile->m_DrawLayer = static_cast<uint32_t>(flags);
+    ReadOptional(projectile->m_bLoopAnimation, "LoopAnimation");
+    if (ReadOptional(projectile->m_SpreadAngle, "SpreadAngle"))
+        projectile->m_bHasSpreadAngle = true;
+    ReadOptional(projectile->m_SpinRate, "SpinRate");
+    ReadOptional(projectile->m_bCollidesOnlyWithTarget, "CollidesOnlyWithTarget");
+    ReadOptional(projectile->m_bForcePersists, "ForcePersists");
+    ReadOptional(projectile->m_bOnlyFireTerminateTasksOnZeroPersists, "OnlyFireTerminateTasksOnZeroPersists");
+    if (!ReadOptional(projectile->m_Radius, "Radius") && !reuse)
+        projectile->m_Radius = cell != nullptr ? cell->fH * 0.5f : 5.0f;
+    projectile->m_NumPersists = persists;
+    ReadOptional(projectile->m_bRemoveOnRoundEnd, "RemoveOnRoundEnd");
+    ReadOptional(projectile->m_bGrowsOnRoundEnd, "GrowsOnRoundEnd");
+    ReadOptional(projectile->m_AmountToGrow, "AmountToGrow");
+    ReadOptional(projectile->m_MaxGrowth, "MaxGrowth");
+    if (ReadOptional(projectile->m_bHasLimitedDuration, "HasLimitedDuration"))
+        m_Reader.Read(projectile->m_LimitedDuration, "LimitedDuration");
+    ReadOptional(projectile->m_bHasRandomOrientation, "HasRandomOrientation");
+    ReadOptional(projectile->m_bHasFixedAngle, "HasFixedAngle");
+
+    JSONArray pairs;
+    if (ReadOptional(pairs, "GraphicsAtPierceLevels"))
+    {
+        for (const JSONValue& pair : pairs)
+        {
+            if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number_integer())
+                throw JSON_IncompatibleTypeException("GraphicsAtPierceLevels", "[number, integer]");
+            projectile->m_GraphicsAtPierceLevels.emplace_back(pair[1].get<int32_t>(), pair[0].get<float>());
+        }
+        std::stable_sort(projectile->m_GraphicsAtPierceLevels.begin(), projectile->m_GraphicsAtPierceLevels.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    const auto readIndices = [&](CProjectile::tIndexList& list, const char* key)
+    {
+        std::vector<int> indices;
+        if (!ReadOptional(indices, key))
+            return;
+        if (operation == kOperationReplace)
+            list.clear();
+        for (int index : indices)
+        {
+            if (index < 0 || index > 30)
+                throw JSON_PropertyException(key, "holds a child index outside 0 to 30");
+            list.push_back(static_cast<uint32_t>(index));
+        }
+    };
+    readIndices(projectile->m_TasksToProcessOnCollision, "TasksToProcessOnCollision");
+    readIndices(projectile->m_TasksToProcessOnTerminate, "TasksToProcessOnTerminate");
+    return built;
+}
+
+void CWeaponFactory::ReadDamage(CWeaponTask& task)
+{
+    auto& damage = static_cast<CApplyDamageTask&>(task);
+    unsigned long long types = damage.m_DamageType;
+    m_Reader.Read(types, "DamageType", *this, eCategory_DamageType);
+    damage.m_DamageType = static_cast<uint32_t>(types);
+    m_Reader.Read(damage.m_Amount, "Amount");
+    ReadOptional(damage.m_bInformDamageFromParentTask, "InformDamageFromParentTask");
+}
+
+// --- Movements ---
+
+CWeaponTaskMovement* CWeaponFactory::ReadMovement(CWeaponTaskMovement* existing, uint32_t operation)
+{
+    std::unique_ptr<CWeaponTaskMovement> movement(existing);
+    ReadMovementInto(movement, operation);
+    return movement.release();
+}
+
+void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& movement, uint32_t /*operation*/)
+{
+    // 1. The type: one of the seven names, else nothing changes.
+    unsigned long long type = 0;
+    ReadOptionalFlags(type, "Type", *this, eCategory_MovementType);
+    if (type == 0 || (type & (type - 1)) != 0 || type > CWeaponTaskMovement::eMovement_MoveToTouch)
+        return;
+
+    // 2. Reuse a movement of the same kind, else start a new one.
+    bool created = false;
+    if (!movement || movement->GetMovementType() != type)
+    {
+        created = true;
+        movement.reset();
+        if (type != CWeaponTaskMovement::eMovement_Forward)
+        {
+            LOG_ERROR("Movement \"%s\" is not available", FlagToString(eCategory_MovementType, type).c_str());
+            return;
+        }
+        movement = std::make_unique<CForwardMovement>();
+    }
+
+    // A new movement that fails part-way is discarded; a kept one keeps what was read.
+    auto& forward = static_cast<CForwardMovement&>(*movement);
+    try
+    {
+        {
+            CScaledReads scaled(m_Reader, kDistanceScale);
+            m_Reader.Read(forward.m_Speed, "Speed");
+            ReadOptional(forward.m_CutOffDistance, "CutOffDistance");
+        }
+        ReadOptional(forward.m_SpeedDecay, "SpeedDecay");
+        ReadOptional(forward.m_bKeepOnScreen, "KeepOnScreen");
+        ReadOptional(forward.m_bTerminateOnCutOffEnd, "TerminateOnCutOffEnd");
+        std::vector<double> direction;
+        if (ReadOptional(direction, "Direction"))
+        {
+            if (direction.size() < 2)
+                throw JSON_PropertyException("Direction", "needs two numbers");
+            forward.m_Direction = CVec2(static_cast<float>(direction[0]), static_cast<float>(direction[1]));
+            forward.m_bHasDirection = true;
+        }
+    }
+    catch (...)
+    {
+        if (created)
+            movement.reset();
+        throw;
+    }
+}
+
+// --- Filter terms ---
+
+void CWeaponFactory::CreateFilterTerms(const JSONObject& object, CTargetingFilter* filter, uint32_t mode)
+{
+    m_Reader.Unload();
+    m_Reader.m_pObject = &object;
+    if (filter == nullptr)
+        return;
+    const auto addNames = [&](const char* key, CFlagStringConvertor& names, unsigned int category, uint32_t attribute)
+    {
+        unsigned long long mask = 0;
+        if (ReadOptionalFlags(mask, key, names, category))
+            filter->AddFilterTerm(CTargetingFilter::eList_Terms, {.attribute = attribute, .mask = mask, .mode = mode});
+    };
+    addNames("TowerType", *TowerNames(), CTowerFactory::eCategory_TowerType, 1);
+    addNames("QuibType", *QuibNames(), CQuibFactory::eCategory_QuibType, 1);
+    addNames("StatusEffect", *QuibNames(), CQuibFactory::eCategory_StatusEffect, 2);
+    addNames("StatusImmunity", *QuibNames(), CQuibFactory::eCategory_StatusEffect, 4);
+    addNames("DamageImmunity", *this, eCategory_DamageType, 8);
+
+    std::vector<int> minimum;
+    if (ReadOptional(minimum, "TowerMinPath"))
+    {
+        // Each level is taken to its low 8 bits; a level past the last tier leaves nothing.
+        const uint32_t a = minimum.size() > 0 ? static_cast<uint8_t>(minimum[0]) : 0;
+        const uint32_t b = minimum.size() > 1 ? static_cast<uint8_t>(minimum[1]) : 0;
+        uint64_t mask = 0;
+        for (uint32_t i = a; i <= 4; ++i)
+        {
+            for (uint32_t j = b; j <= 4; ++j)
+                mask |= uint64_t{1} << (i * 5 + j);
+        }
+        filter->AddFilterTerm(CTargetingFilter::eList_Terms, {.attribute = 2, .mask = mask, .mode = mode});
+    }
+    m_Reader.Unload();
+    m_Reader.m_pObject = &object;
+}
+
+void CWeaponFactory::ReadTargetingFilter(CTargetingFilter* filter)
+{
+    JSONObject targeting;
+    if (!ReadOptional(targeting, "TargetingFilter"))
+        return;
+    const JSONObject* owner = m_Reader.m_pObject;
+    m_Reader.Unload();
+    m_Reader.m_pObject = &targeting;
+    JSONObject terms;
+    if (ReadOptional(terms, "Include"))
+        CreateFilterTerms(terms, filter, kFilterInclude);
+    m_Reader.Unload();
+    m_Reader.m_pObject = &targeting;
+    terms.clear();
+    if (ReadOptional(terms, "Exclude"))
+        CreateFilterTerms(terms, filter, kFilterExclude);
+    m_Reader.Unload();
+    m_Reader.m_pObject = owner;
+}
+
+void CWeaponFactory::LoadSprites(std::vector<SSpriteInfo*>& sprites, const std::vector<std::string>& names,
+                                 const std::string& sheet)
+{
+    for (const std::string& name : names)
+        sprites.push_back(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr);
+}
+
+// --- Building tasks ---
+
+WeaponTaskHierarchy::SNode* CWeaponFactory::GetUpgradedTree(SWeaponInfo& info,
+                                                            const SWeaponTaskCacheLocation& cacheLocation)
+{
+    if (!info.taskTree)
+        return nullptr;
+    // A count past the last tier fires the most patched tree there is.
+    const uint32_t a = std::min(cacheLocation.taskUpgradeCounts[0], SWeaponInfo::kUpgradeTreeSize - 1);
+    const uint32_t b = std::min(cacheLocation.taskUpgradeCounts[1], SWeaponInfo::kUpgradeTreeSize - 1);
+    std::unique_ptr<WeaponTaskHierarchy::SNode>& slot = info.upgradedTrees[a][b];
+    if (!slot)
+        slot = info.taskTree->Clone(nullptr);
+    return slot.get();
+}
+
+void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
+                                       const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
+                                       const CEnabledSubtaskFilter* filter)
+{
+    // 1. and 2. The definition and the tree of the counts.
+    SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
+    if (info == nullptr)
+        return;
+    WeaponTaskHierarchy::SNode* node = GetUpgradedTree(*info, cacheLocation);
+
+    // 3. The node, by the path's child indices; a path the tree does not have builds nothing.
+    for (size_t i = 0; node != nullptr && i < location.path.size(); ++i)
+        node = location.path[i] < node->children.size() ? node->children[location.path[i]].get() : nullptr;
+    if (node == nullptr)
+        return;
+
+    // 4. A clone of each enabled child, from the side's pool.
+    CWeaponTaskManager* manager =
+        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+    CWeaponTaskPool* pool = manager != nullptr ? &manager->GetPool() : nullptr;
+    out.reserve(out.size() + node->children.size());
+    for (size_t i = 0; i < node->children.size(); ++i)
+    {
+        const WeaponTaskHierarchy::SNode& child = *node->children[i];
+        if (!child.task)
+            continue;
+        if (filter != nullptr && !filter->FilterIndex(static_cast<uint32_t>(i)))
+            continue;
+        tWeaponTaskPtr clone = child.task->CloneInto(pool);
+        clone->m_CacheLocation = cacheLocation;
+        out.push_back(std::move(clone));
+    }
+}
+
+void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out)
+{
+    if (weapon == nullptr)
+        return;
+    // 1. Where the tree comes from.
+    CBaseTower* tower = weapon->GetUserTower();
+    SWeaponTaskCacheLocation cacheLocation;
+    cacheLocation.taskUpgradeCounts[0] = weapon->m_TaskUpgradeCounts[0];
+    cacheLocation.taskUpgradeCounts[1] = weapon->m_TaskUpgradeCounts[1];
+    cacheLocation.towerType = tower != nullptr ? tower->m_TowerType : 0;
+    cacheLocation.weaponType = weapon->m_Type;
+    if (tower != nullptr)
+    {
+        for (size_t i = 0; i < tower->m_WeaponSlots.size(); ++i)
+        {
+            if (tower->m_WeaponSlots[i] && tower->m_WeaponSlots[i]->GetWeapon() == weapon)
+            {
+                cacheLocation.slotIndex = static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+
+    // 2. and 3. The weapon's switches, then the tower's.
+    CEnabledSubtaskFilter filter;
+    const WeaponTaskHierarchy::SLocation root{};
+    if (tower != nullptr)
+        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &filter, static_cast<uint32_t>(cacheLocation.slotIndex),
+                                      root);
+
+    // 4. and 5.
+    const size_t first = out.size();
+    ConstructSubTasks(cacheLocation, root, out, &filter);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i]->m_pGameSystemPointers = weapon->m_pGameSystemPointers;
+}
+
+size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter)
+{
+    if (parent == nullptr)
+        return out.size();
+    // 1. and 2. The switches of the given filter (else the parent's), then of the parent's stack.
+    CEnabledSubtaskFilter switches(filter != nullptr ? *filter : parent->m_SubtaskFilter);
+    ApplySubtaskModifiersToFilter(&parent->m_ModifierStack, &switches,
+                                  static_cast<uint32_t>(parent->m_CacheLocation.slotIndex), parent->m_Location);
+    // 3. and 4.
+    const size_t first = out.size();
+    ConstructSubTasks(parent->m_CacheLocation, parent->m_Location, out, &switches);
+    for (size_t i = first; i < out.size(); ++i)
+    {
+        out[i]->m_pGameSystemPointers = parent->m_pGameSystemPointers;
+        if (out[i]->m_bTerminateWithParent)
+            out[i]->SetParentTask(parent);
+    }
+    // 5.
+    return out.size();
+}
+
+void CWeaponFactory::ApplySubtaskModifiersToFilter(const ITowerStatModifier* stack, CEnabledSubtaskFilter* filter,
+                                                   uint32_t slotIndex, const WeaponTaskHierarchy::SLocation& location)
+{
+    if (stack == nullptr || filter == nullptr ||
+        (!stack->HasEnabledSubTasksModifiers() && !stack->HasDisabledSubTasksModifiers()))
+        return;
+    WeaponTaskHierarchy::SLocation child = location;
+    child.path.push_back(0);
+    for (uint32_t i = 0; i < kSubtaskModifierChildren; ++i)
+    {
+        child.path.back() = i;
+        const CTargetingFilter::STerm include{.attribute = 1, .mask = uint64_t{1} << i, .mode = kFilterInclude};
+        const CTargetingFilter::STerm exclude{.attribute = 1, .mask = uint64_t{1} << i, .mode = kFilterExclude};
+        if (stack->CalculateSubtaskEnabled(false, slotIndex, child))
+            filter->RemoveFilterTerm(CTargetingFilter::eList_Terms, exclude);
+        else if (!stack->CalculateSubtaskEnabled(true, slotIndex, child))
+        {
+            filter->RemoveFilterTerm(CTargetingFilter::eList_Terms, include);
+            filter->AddFilterTerm(CTargetingFilter::eList_Terms, exclude);
+        }
+    }
+}
+
+void CWeaponFactory::CacheWeapon(CWeapon* weapon)
+{
+    tWeaponTaskList tasks;
+    ConstructTasksForWeapon(weapon, tasks);
+}
 
 void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path)
 {
@@ -56,9 +1143,24 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
         ++weapon->m_TaskUpgradeCounts[path];
 }
 
-void CWeaponFactory::CacheWeapon(CWeapon* /*weapon*/) {}
+// --- The weapon keys ---
 
-void CWeaponFactory::CreateFilterTerms(const JSONObject& /*object*/, CTowerTargetingFilter& /*filter*/,
-                                       unsigned int /*mode*/)
+void CWeaponFactory::ReadWeaponKeys(CWeapon& weapon, bool& canTargetUnderground)
 {
+    float range = 0.0f;
+    {
+        CScaledReads scaled(m_Reader, kDistanceScale);
+        m_Reader.Read(range, "TargetRange");
+    }
+    float cooldown = 0.0f;
+    m_Reader.Read(cooldown, "CooldownTime");
+    m_Reader.Read(cooldown, "FireDelayTime");
+    ReadOptional(weapon.m_bManuallyFired, "ManuallyFired");
+    canTargetUnderground = false;
+    ReadOptional(canTargetUnderground, "CanTargetUnderground");
+}
+
+bool CWeaponFactory::CanFireAsDefined(const CWeapon& /*weapon*/) const
+{
+    return true;
 }

@@ -1,54 +1,178 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Factories/BaseFactory.h"
+#include "Game/Objects/Weapons/ProjectileSkinInfo.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/Weapon.h"
-#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
+#include "Game/Objects/Weapons/WeaponTaskCacheLocation.h"
+#include "Game/Objects/Weapons/WeaponTaskHierarchy.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
-// One weapon definition. So far it holds the weapon as read, which instances copy, and the quib
-// filter its tower targets with.
+class CEnabledSubtaskFilter;
+class CQuibFactory;
+class CTowerFactory;
+class CTargetingFilter;
+class CWeaponTask;
+class CWeaponTaskMovement;
+class ITowerStatModifier;
+struct SSpriteInfo;
+
+// One weapon definition: the weapon as read, the tree of prototype tasks one firing launches, the
+// weapon's quib filter, and the trees with the upgrade paths' task patches applied, built once per
+// pair of patch counts.
 struct SWeaponInfo
 {
+    static constexpr uint32_t kUpgradeTreeSize = 5;
+
+    SWeaponInfo();
+    ~SWeaponInfo();
+    SWeaponInfo(const SWeaponInfo&) = delete;
+    SWeaponInfo& operator=(const SWeaponInfo&) = delete;
+
+    // A deep copy for a side with a cache of its own.
+    SWeaponInfo* Clone() const;
+
     std::unique_ptr<CWeapon> prototype;
+    // The root has no task; its children are the weapon's top-level tasks.
+    std::unique_ptr<WeaponTaskHierarchy::SNode> taskTree;
     CQuibTargetingFilter targetingFilter;
+    std::unique_ptr<WeaponTaskHierarchy::SNode> upgradedTrees[kUpgradeTreeSize][kUpgradeTreeSize];
+    // Entry k of a path: the task patches of the (k+1)-th upgrade on it that carried some.
+    std::vector<JSONArray> taskUpgrades[2];
 };
 
-// Weapon definitions by file name (tower type, a slash, weapon name and ".weapon"), and the
-// weapons built from them. So far a definition is any file with content, and an upgrade patch
-// only counts the task patches it carries.
-class CTowerTargetingFilter;
-
+// Weapon definitions ("<tower type>/<weapon type>.weapon" under "Assets/JSON/WeaponDefinitions/")
+// read into prototype weapons and task trees, and the only builder of weapon tasks: a firing
+// clones the right cached tree's enabled prototypes into live tasks, and a live task's children
+// are cloned the same way. Main thread, except that the tower factory's cache build drives a
+// clone of it on its own thread while nothing else uses the shared cache.
 class CWeaponFactory : public CBaseFactory<SWeaponInfo, CWeapon>, public CFlagStringConvertor
 {
 public:
     // The categories of the weapon definitions' name tables.
     enum eCategory : unsigned int
     {
-        eCategory_DamageType = 1,
+        eCategory_WeaponType = 0, // enumeration
+        eCategory_DamageType = 1, // flags
+        eCategory_TaskType = 2,   // enumeration
+        eCategory_CollisionType = 3,
+        eCategory_PatchOperation = 4,
+        eCategory_MovementType = 5,
+        eCategory_DrawLayer = 6,
+        eCategory_TerrainType = 7,
+        eCategory_StatusFireMode = 8,
+        eCategory_BoostType = 9,
     };
 
+    // Task type ids (the task type table's positions) that the factory treats apart.
+    enum eTaskType : uint32_t
+    {
+        eTaskType_Projectile = 0,
+        eTaskType_Damage = 2,
+        eTaskType_Harpoon = 16,
+        eTaskType_FireTaskAtLocation = 29,
+        eTaskType_RBEProjectile = 31,
+        eTaskType_Count = 55,
+    };
+
+    // The read operation of a task patch: 0 a new definition, else "Adjust" or "Replace".
+    static constexpr uint32_t kOperationAdjust = 4;
+    static constexpr uint32_t kOperationReplace = 8;
+    // The ×0.625 of distances and speeds in definitions.
+    static constexpr float kDistanceScale = 0.625f;
+
     explicit CWeaponFactory(std::shared_ptr<tFactoryData> data = nullptr);
+    ~CWeaponFactory() override;
 
-    // Null for an empty object: a missing file names no weapon.
+    // --- Definitions ---
+    // Null, logged, for a definition that lacks a required weapon key, has a mistyped one or
+    // cannot fire as written; the rest of the file's faults are logged and the weapon kept.
     SWeaponInfo* Create(const JSONObject& object) override;
+    // A clone of the record's prototype weapon; null for a null record.
     CWeapon* Instantiate(SWeaponInfo* info) override;
+    // The definition of a tower type (one bit) and weapon type; null when it cannot be read.
+    SWeaponInfo* GetWeaponInfo(uint64_t towerType, uint32_t weaponType);
+    // The file name of a tower type and weapon type, relative to the definition folder.
+    std::string GetWeaponFileName(uint64_t towerType, uint32_t weaponType);
+    // A factory over the same cache (deep: over a copy of every record), for another pointer bag
+    // when one is given.
+    CWeaponFactory* Clone(CGameSystemPointers* pointers, bool deep = false);
 
-    // A new factory over the same definitions, for another pointer bag (when given).
-    CWeaponFactory* Clone(CGameSystemPointers* pointers);
-
-    // Appends the live top-level tasks of one firing of the weapon. No task tree is read yet,
-    // so nothing is appended.
-    void ConstructTasksForWeapon(CWeapon* weapon, std::vector<tWeaponTaskPtr>& tasks);
-
+    // --- Building tasks ---
+    // Appends the live top-level tasks of one firing of the weapon.
+    void ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out);
+    // Appends the live children of a live task (filter null: the parent's own); the list's length.
+    size_t ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter);
+    // The common worker: the enabled children of the node at location in the cached tree.
+    void ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
+                           const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
+                           const CEnabledSubtaskFilter* filter);
+    // Lets the stack's subtask switches enable or disable children 0 to 19 of the location.
+    static void ApplySubtaskModifiersToFilter(const ITowerStatModifier* stack, CEnabledSubtaskFilter* filter,
+                                              uint32_t slotIndex, const WeaponTaskHierarchy::SLocation& location);
+    // Builds, ahead of time, the tree the weapon's next firing will use.
+    void CacheWeapon(CWeapon* weapon);
     // Applies one upgrade patch of path to the weapon; no weapon, nothing.
     void ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path);
-    // Builds the weapon's tasks once so their assets are cached, and drops them.
-    void CacheWeapon(CWeapon* weapon);
-    // Reads filter terms into a tower filter; mode 0 include, 1 exclude. Tower filters take no
-    // terms yet, so nothing is read.
-    void CreateFilterTerms(const JSONObject& object, CTowerTargetingFilter& filter, unsigned int mode);
+
+    // --- Reading definitions ---
+    // Builds one node per element of the array under parent.
+    void CreateTasks(const JSONArray& tasks, WeaponTaskHierarchy::SNode* parent);
+    // Reads one task definition into the node (reuse: into its existing task). Never throws; a
+    // definition that fails part-way leaves the node without a task, logged.
+    void ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse, uint32_t operation);
+    // Reads the reader's current "Movement" object over the existing movement (null: none) and
+    // returns the movement the task keeps; existing is deleted when replaced.
+    CWeaponTaskMovement* ReadMovement(CWeaponTaskMovement* existing, uint32_t operation);
+    // Adds the terms of an "Include" (mode 0) or "Exclude" (mode 1) object to the filter.
+    void CreateFilterTerms(const JSONObject& object, CTargetingFilter* filter, uint32_t mode);
+    void CreateFilterTerms(const JSONObject& object, CTargetingFilter& filter, uint32_t mode)
+    {
+        CreateFilterTerms(object, &filter, mode);
+    }
+    // Reads the "TargetingFilter" object of the reader's current object, when present, into the
+    // filter; the reader points back at the current object afterwards.
+    void ReadTargetingFilter(CTargetingFilter* filter);
+    // Appends the sheet's cell of each name, whatever the texture manager returns.
+    void LoadSprites(std::vector<SSpriteInfo*>& sprites, const std::vector<std::string>& names,
+                     const std::string& sheet);
+
+    SProjectileSkinInfo* m_pActiveSkin = nullptr; // not owned; none yet
+
+private:
+    // Required and optional reads of the reader's current object; an optional key present with
+    // the wrong type is an error, as a required one is.
+    template <typename T> bool ReadOptional(T& out, const std::string& key);
+    bool ReadOptionalFlags(unsigned long long& out, const std::string& key, CFlagStringConvertor& convertor,
+                           unsigned int category);
+    bool HasKey(const std::string& key) const;
+
+    // The weapon keys, into the prototype.
+    void ReadWeaponKeys(CWeapon& weapon, bool& canTargetUnderground);
+    // False, logged, for a weapon whose firing cycle could not run as read.
+    bool CanFireAsDefined(const CWeapon& weapon) const;
+    // The keys of task types that fly, and of the damage task.
+    tWeaponTaskPtr ReadProjectile(WeaponTaskHierarchy::SNode* node, bool reuse, uint32_t operation, uint32_t type);
+    void ReadDamage(CWeaponTask& task);
+    // A task definition whose type has no class here: logged, and the node gets no task.
+    tWeaponTaskPtr MakeTask(uint32_t type, const std::string& typeName);
+    // The movement of the reader's current object over the given one (see ReadMovement); a new
+    // movement that fails part-way is discarded, a kept one keeps what was read.
+    void ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& movement, uint32_t operation);
+    // The tree of the counts, built on first demand.
+    WeaponTaskHierarchy::SNode* GetUpgradedTree(SWeaponInfo& info, const SWeaponTaskCacheLocation& cacheLocation);
+    // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
+    CFlagStringConvertor* TowerNames();
+    CFlagStringConvertor* QuibNames();
+
+    std::unique_ptr<CTowerFactory> m_pStandInTowers;
+    std::unique_ptr<CQuibFactory> m_pStandInQuibs;
 };

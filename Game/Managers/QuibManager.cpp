@@ -1029,14 +1029,14 @@ std::vector<CQuib*> CQuibManager::GetQuibsBetweenDistancesSecondsAgo(float minim
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
     // 1. A finished projectile hits nothing.
-    if (projectile == nullptr || projectile->m_bFinished)
+    if (projectile == nullptr || projectile->IsTerminated())
         return;
 
     // 2. The window around it, and its movement of the step.
-    const SWindow window = GetWindow(projectile->m_Position, projectile->m_Radius);
-    const CVec2 motion(projectile->m_PreviousPosition.x - projectile->m_Position.x,
-                       projectile->m_PreviousPosition.y - projectile->m_Position.y);
-    auto spent = [projectile] { return projectile->m_bFinished || projectile->m_RemainingPierce == 0; };
+    const SWindow window = GetWindow(projectile->GetXY(), projectile->m_Radius);
+    const CVec2 motion(projectile->m_LastPosition.x - projectile->GetXY().x,
+                       projectile->m_LastPosition.y - projectile->GetXY().y);
+    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
 
     // 3. The cells' quibs in distance order, then the large quibs, while the projectile lasts.
     // The next quib is taken before the test, as a hit may take the quib out of its lists.
@@ -1075,14 +1075,14 @@ void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2
     if (projectile->m_bCollidesOnlyWithTarget &&
         (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib->GetId()))
         return;
-    if ((projectile->m_IgnoreStatusEffects & quib->m_StatusEffects) != 0)
+    if ((projectile->m_IgnoreStatusEffect & quib->m_StatusEffects) != 0)
         return;
 
     // Touching circles, or the quib's circle across the projectile's movement.
     const float quibRadius = quib->GetRadius();
     const bool touches =
-        CCollisionFunctions::CircleToCircle(projectile->m_Position, projectile->m_Radius, quib->GetXY(), quibRadius) ||
-        CCollisionFunctions::CircleToLine(projectile->m_Position, motion, quib->GetXY(), quibRadius);
+        CCollisionFunctions::CircleToCircle(projectile->GetXY(), projectile->m_Radius, quib->GetXY(), quibRadius) ||
+        CCollisionFunctions::CircleToLine(projectile->GetXY(), motion, quib->GetXY(), quibRadius);
     if (!touches)
         return;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
@@ -1090,7 +1090,7 @@ void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2
         return;
     projectile->OnCollision(quib);
     if (once && !quib->IsBlimp())
-        quib->RecordProjectileHit(projectile->m_Id);
+        quib->RecordProjectileHit(projectile->m_ProjectileId);
 }
 
 void CQuibManager::NullifyTargetIfInvalid(CQuib** target)

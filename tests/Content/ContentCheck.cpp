@@ -65,11 +65,12 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Towers/Aircraft.h"
+include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/DefinitionFactories.h"
 
-namespace fs = std::filesystem;
+    namespace fs = std::filesystem;
 
 namespace
 {
@@ -598,6 +599,26 @@ const char* const kQuibFolder = "Assets/JSON/QuibDefinitions/";
 const char* const kTowerFolder = "Assets/JSON/TowerDefinitions/";
 const char* const kWeaponFolder = "Assets/JSON/WeaponDefinitions/";
 
+// The nodes under the node (itself excluded), or only those that hold a task.
+size_t CountTasks(const WeaponTaskHierarchy::SNode& node, bool withTask)
+{
+    size_t count = 0;
+    for (const auto& child : node.children)
+        count += (withTask && !child->task ? 0 : 1) + CountTasks(*child, withTask);
+    return count;
+}
+
+// Whether a task under the node damages quibs.
+bool DamagesQuibs(const WeaponTaskHierarchy::SNode& node)
+{
+    for (const auto& child : node.children)
+    {
+        if ((child->task && child->task->m_TaskType == CWeaponFactory::eTaskType_Damage) || DamagesQuibs(*child))
+            return true;
+    }
+    return false;
+}
+
 // The names a folder's cache list gives, or none.
 std::vector<std::string> CacheListOf(CJSONWrapper& json, const std::string& folder)
 {
@@ -632,14 +653,25 @@ void CContentCheck::CheckDefinitions()
     CJSONWrapper json(m_pFileIO.get());
     const auto exists = [&](const std::string& file) { return m_pFileIO->FileExists(file, m_pFileIO->m_assetPolicy); };
 
-    // Weapons.
+    // Weapons: each reads, is found under the name of its tower and its "Type", and keeps every
+    // task it defines.
     for (const std::string& name : CacheListOf(json, kWeaponFolder))
     {
         Logged(kWeaponFolder + name,
                [&]
                {
-                   if (weapons.GetInfo(name) == nullptr)
+                   SWeaponInfo* info = weapons.GetInfo(name);
+                   if (info == nullptr)
+                   {
                        Problem(kWeaponFolder + name, "gives no weapon");
+                       return;
+                   }
+                   const unsigned long long tower =
+                       towers.StringToFlag(CTowerFactory::eCategory_TowerType, name.substr(0, name.find('/')));
+                   if (weapons.GetWeaponFileName(tower, info->prototype->m_Type) != name)
+                       Problem(kWeaponFolder + name, "is not named after its tower and its \"Type\"");
+                   if (CountTasks(*info->taskTree, false) != CountTasks(*info->taskTree, true))
+                       Problem(kWeaponFolder + name, "has a task definition that does not read");
                });
     }
 
@@ -692,6 +724,12 @@ void CContentCheck::CheckDefinitions()
                        if (!weapon.empty() && weapons.GetInfo(type + "/" + weapon) == nullptr)
                            Problem(file, "names the weapon " + weapon + ", which does not exist");
                    }
+                   // The base attack: the first weapon's firing reaches a damage task.
+                   SWeaponInfo* base = info->defaultWeapons.empty() || info->defaultWeapons[0].empty()
+                                           ? nullptr
+                                           : weapons.GetInfo(type + "/" + info->defaultWeapons[0]);
+                   if (base != nullptr && !DamagesQuibs(*base->taskTree))
+                       Problem(file, "has a base weapon that damages no quib");
                    for (unsigned int path = 0; path < 2; ++path)
                    {
                        for (size_t tier = 0; tier < info->upgradeNames[path].size(); ++tier)

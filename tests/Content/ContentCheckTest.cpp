@@ -235,8 +235,30 @@ const SBrokenPack kBrokenPacks[] = {
      [](const fs::path& root) { Replace(root / "Assets/JSON/QuibDefinitions/Green.quib", "\"RBE\"", "\"Rbe\""); },
      &CContentCheck::CheckDefinitions, "Assets/JSON/QuibDefinitions/Green.quib", "does not read to its end"},
     {"TowerWeaponMissing",
-     [](const fs::path& root) { fs::remove(root / "Assets/JSON/WeaponDefinitions/TackTower/Tacks.weapon"); },
-     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/TackTower.tower", "Tacks.weapon"},
+     [](const fs::path& root) { fs::remove(root / "Assets/JSON/WeaponDefinitions/TackTower/TackTower.weapon"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/TackTower.tower", "TackTower.weapon"},
+    {"WeaponTaskBroken",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/WeaponDefinitions/RodoDiridi/RodoDiridi.weapon", "\"Amount\": 1",
+                 "\"Amount\": \"one\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/WeaponDefinitions/RodoDiridi/RodoDiridi.weapon", "Amount"},
+    {"WeaponNamedAfterAnotherType",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/WeaponDefinitions/BombTower/BombTower.weapon", "\"Type\": \"BombTower\"",
+                 "\"Type\": \"MortarTower\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/WeaponDefinitions/BombTower/BombTower.weapon",
+     "is not named after"},
+    {"TowerBaseWeaponHarmless",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/WeaponDefinitions/TestTower/TestWeapon.weapon", "\"Type\": \"Damage\"",
+                 "\"Type\": \"ResetCooldown\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/TestTower.tower", "damages no quib"},
     {"TowerUpgradeMissing",
      [](const fs::path& root)
      { Replace(root / "Assets/JSON/UpgradeDefinitions/BombTower.upgrades", "\"Quick Loader\"", "\"Slow Loader\""); },

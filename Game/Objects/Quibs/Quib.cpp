@@ -409,7 +409,7 @@ bool CQuib::CheckHit(const CProjectile* projectile) const
 {
     if (projectile == nullptr)
         return false;
-    return m_ProjectileRing.Contains(projectile->m_Id) || projectile->HaveHitQuibPreviously(this);
+    return m_ProjectileRing.Contains(projectile->m_ProjectileId) || projectile->HaveHitQuibPreviously(this);
 }
 
 // --- Look ---

@@ -97,7 +97,11 @@ public:
     // A weapon definition with content (the weapon factory takes any).
     void WriteWeapon(const std::string& type, const std::string& name) const
     {
-        Write("Assets/JSON/WeaponDefinitions/" + type + "/" + name, nlohmann::json{{"Type", type}});
+        Write("Assets/JSON/WeaponDefinitions/" + type + "/" + name, nlohmann::json{{"Type", "TestWeapon"},
+                                                                                   {"TargetRange", 160},
+                                                                                   {"CooldownTime", 1.0},
+                                                                                   {"FireDelayTime", 0.0},
+                                                                                   {"Tasks", nlohmann::json::array()}});
     }
 
 private:

@@ -278,10 +278,13 @@ TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
     CQuib* middle = Place({111.0f, 100.0f}, 20.0f);
     manager.RebuildGrid();
     CRecordingProjectile projectile;
-    projectile.m_Id = 9;
-    projectile.m_Position = projectile.m_PreviousPosition = CVec2(108.0f, 100.0f);
+    projectile.m_ProjectileId = 9;
+    projectile.SetXY(CVec2(108.0f, 100.0f));
+    projectile.m_LastPosition = CVec2(108.0f, 100.0f);
     projectile.m_Radius = 10.0f;
-    projectile.m_RemainingPierce = 2;
+    projectile.m_NumPersists = 2;
+    // Spent, it stays alive here so the second pass below can run.
+    projectile.m_bTerminateOnZeroPersists = false;
     manager.HandleCollision(&projectile);
     EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{furthest, middle}));
     EXPECT_TRUE(furthest->CheckHit(9u));
@@ -289,7 +292,7 @@ TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
 
     // A "Once" projectile does not hit the same quib again.
     projectile.hits.clear();
-    projectile.m_RemainingPierce = 5;
+    projectile.m_NumPersists = 5;
     manager.HandleCollision(&projectile);
     EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{near}));
 }
@@ -302,14 +305,14 @@ TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
     manager.RebuildGrid();
     CRecordingProjectile projectile;
     projectile.m_Radius = 2.0f;
-    projectile.m_RemainingPierce = 5;
+    projectile.m_NumPersists = 5;
     projectile.m_CollisionType = CProjectile::Collision_Continual;
-    projectile.m_PreviousPosition = CVec2(100.0f, 100.0f);
-    projectile.m_Position = CVec2(100.0f, 103.0f);
+    projectile.m_LastPosition = CVec2(100.0f, 100.0f);
+    projectile.SetXY(CVec2(100.0f, 103.0f));
     manager.HandleCollision(&projectile);
     EXPECT_TRUE(projectile.hits.empty());
-    projectile.m_PreviousPosition = CVec2(170.0f, 100.0f);
-    projectile.m_Position = CVec2(230.0f, 100.0f);
+    projectile.m_LastPosition = CVec2(170.0f, 100.0f);
+    projectile.SetXY(CVec2(230.0f, 100.0f));
     manager.HandleCollision(&projectile);
     EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{crossed}));
 }

@@ -259,7 +259,7 @@ TEST_F(QuibTest, SpeedEffectRunsOutAfterItsDuration)
 TEST_F(QuibTest, CheckHitFindsProjectileIdsInItsRing)
 {
     CProjectile projectile;
-    projectile.m_Id = 77;
+    projectile.m_ProjectileId = 77;
     EXPECT_FALSE(quib.CheckHit(&projectile));
     quib.RecordProjectileHit(77);
     EXPECT_TRUE(quib.CheckHit(&projectile));

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
 #include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -27,7 +28,7 @@ TEST(WeaponTaskTest, CloneCopiesThePrototypeButNotItsParentOrMovement)
     prototype.m_bCanHitCamo = true;
     prototype.m_bTerminateWithParent = true;
     prototype.SetWeapon(&weapon);
-    prototype.m_pMovement = std::make_unique<CWeaponTaskMovement>();
+    prototype.m_pMovement = std::make_unique<CForwardMovement>();
     CTowerStatModifier range;
     range.m_TargetRange = {2.0f, 0.0f};
     prototype.m_ModifierStack.AddModifier(range, 0);

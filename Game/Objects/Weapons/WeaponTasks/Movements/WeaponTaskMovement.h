@@ -1,12 +1,55 @@
 #pragma once
 
-// How a moving task moves. The kinds of movement derive from it; the task that owns one
-// deletes it with itself.
+#include <cstdint>
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+
+class CQuib;
+class CWeaponTask;
+struct SGameTime;
+
+// How a moving task moves: a small strategy that the owning task fires once and then steps every
+// fixed step until the task ends. The same task class flies straight, homes or circles depending
+// only on its movement. The owning task deletes its movement with itself and clones it with
+// itself; a prototype movement in a definition tree is never fired and has no owner.
 class CWeaponTaskMovement
 {
 public:
-    CWeaponTaskMovement() = default;
+    // The kinds of movement, as the weapon factory's movement names give them.
+    enum eMovementType : uint32_t
+    {
+        eMovement_Forward = 1,
+        eMovement_RotateAroundTower = 2,
+        eMovement_GoToTarget = 4,
+        eMovement_Target = 8,
+        eMovement_MotionCurve = 16,
+        eMovement_ReturnToSender = 32,
+        eMovement_MoveToTouch = 64,
+    };
+
     virtual ~CWeaponTaskMovement() = default;
-    CWeaponTaskMovement(const CWeaponTaskMovement&) = delete;
     CWeaponTaskMovement& operator=(const CWeaponTaskMovement&) = delete;
+
+    // A new movement of the same class with every field copied.
+    virtual CWeaponTaskMovement* Clone() const = 0;
+    // The owner has just hit a quib (and goes on).
+    virtual void OnCollision(CQuib* quib);
+    // The movement's target quib is gone.
+    virtual void OnTargetLost();
+    // The owner was fired; direction need not be of unit length. The base keeps the owner.
+    virtual void OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction);
+    // One fixed step.
+    virtual void Process(const SGameTime& time);
+    // The tower has been mirrored.
+    virtual void SwitchHand();
+
+    CWeaponTask* GetOwner() const { return m_pOwner; }
+    uint32_t GetMovementType() const { return m_MovementType; }
+
+protected:
+    explicit CWeaponTaskMovement(uint32_t type) : m_MovementType(type) {}
+    CWeaponTaskMovement(const CWeaponTaskMovement&) = default;
+
+    CWeaponTask* m_pOwner = nullptr; // not owned
+    uint32_t m_MovementType;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+// The leaf task that delivers a hit: fired at one quib, it sets the quib's pop reward from the
+// task's modifiers, damages it, counts a pop for the tower when the quib pops, and ends in the
+// same call.
+class CApplyDamageTask : public CWeaponTask
+{
+public:
+    CApplyDamageTask() = default;
+    CApplyDamageTask(const CApplyDamageTask& other) = default;
+
+    tWeaponTaskPtr CloneInto(CWeaponTaskPool* pool) const override;
+    // position and direction are not used.
+    void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
+
+    uint32_t m_DamageType = 0; // "DamageType": tested against the quib's damage immunities
+    uint32_t m_Amount = 0;     // "Amount": damage before the tower's modifiers
+    // "InformDamageFromParentTask": a parent spending a health budget may lower Amount first.
+    bool m_bInformDamageFromParentTask = false;
+};

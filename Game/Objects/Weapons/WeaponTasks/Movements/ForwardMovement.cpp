@@ -1,0 +1,84 @@
+#include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
+
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+CWeaponTaskMovement* CForwardMovement::Clone() const
+{
+    return new CForwardMovement(*this);
+}
+
+void CForwardMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction)
+{
+    // 1. The owner.
+    CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
+    if (m_pOwner == nullptr)
+        return;
+    // 2. and 3. A fixed direction wins over the aim; a zero direction never moves.
+    if (!m_bHasDirection)
+        m_Direction = direction;
+    const float length = std::sqrt(m_Direction.x * m_Direction.x + m_Direction.y * m_Direction.y);
+    if (length != 0.0f)
+        m_Direction = CVec2(m_Direction.x / length, m_Direction.y / length);
+    // 4. and 5.
+    m_pOwner->SetXY(position);
+    m_pOwner->SetDirection(m_Direction);
+    m_CutOffDistance = m_pOwner->m_ModifierStack.CalculateProjectileCutOff(m_CutOffDistance);
+}
+
+void CForwardMovement::Process(const SGameTime& time)
+{
+    // 1.
+    if (m_pOwner == nullptr || m_pOwner->IsTerminated())
+        return;
+
+    // 2. The step at the speed in force.
+    const float speed = m_pOwner->m_ModifierStack.CalculateProjectileSpeed(m_Speed);
+    const CVec2 step(m_Direction.x * speed * time.fDeltaTime, m_Direction.y * speed * time.fDeltaTime);
+    const CVec2& from = m_pOwner->GetXY();
+    CVec2 to(from.x + step.x, from.y + step.y);
+
+    // 3. Bounce off the side's map area; the outer edge of each side keeps a margin.
+    const CGameSystemPointers* pointers = m_pOwner->m_pGameSystemPointers;
+    if (m_bKeepOnScreen && pointers != nullptr && pointers->m_pMap != nullptr)
+    {
+        RectStruct area = pointers->m_pMap->GetBounds();
+        const int side = pointers->m_pGameProfile != nullptr ? pointers->m_pGameProfile->m_PlayerIndex : 0;
+        if (side == 0)
+            area.maxX -= 10.0f;
+        else
+            area.minX += 10.0f;
+        area.minY += 30.0f;
+        if (to.x < area.minX || to.x > area.maxX)
+        {
+            to.x = std::fmin(std::fmax(to.x, area.minX), area.maxX);
+            m_Direction.x = -m_Direction.x;
+        }
+        if (to.y < area.minY || to.y > area.maxY)
+        {
+            to.y = std::fmin(std::fmax(to.y, area.minY), area.maxY);
+            m_Direction.y = -m_Direction.y;
+        }
+    }
+
+    // 4. and 5. The unclamped step counts towards the cut-off.
+    m_pOwner->SetXY(to);
+    m_DistanceTravelled += std::sqrt(step.x * step.x + step.y * step.y);
+
+    // 6. Once reached, the cut-off holds on every later step.
+    if (m_CutOffDistance > 0.0f && m_DistanceTravelled >= m_CutOffDistance)
+    {
+        CWeaponTask* owner = m_pOwner;
+        owner->OnCutOffEnd();
+        if (m_bTerminateOnCutOffEnd)
+            owner->Terminate();
+    }
+
+    // 7.
+    m_Speed *= m_SpeedDecay;
+}

@@ -1,0 +1,434 @@
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+
+std::atomic<uint32_t> CProjectile::s_NextProjectileId{0};
+
+namespace
+{
+constexpr float kTwoPi = 6.2831855f;
+constexpr uint32_t kDamageTaskType = 2;
+constexpr uint32_t kJuggernautDamage = 16;
+} // namespace
+
+CProjectile::CProjectile(CVec2 position, const SSpriteInfo* sprite)
+    : m_ProjectileId(GenerateProjID()), m_pSpriteInfo(sprite)
+{
+    SetXY(position);
+    m_Sprite.emplace(CVec2(), sprite, false);
+}
+
+CProjectile::CProjectile(CVec2 position, SCompoundSprite* compound)
+    : m_ProjectileId(GenerateProjID()), m_pCompoundDefinition(compound)
+{
+    SetXY(position);
+    m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), compound, nullptr);
+}
+
+CProjectile::CProjectile(const CProjectile& other)
+    : CWeaponTask(other), CObserver<CRoundEndedEvent>(), CObserver<CTowerRemovedEvent>(),
+      m_ProjectileId(GenerateProjID()), m_TasksToProcessOnCollision(other.m_TasksToProcessOnCollision),
+      m_TasksToProcessOnTerminate(other.m_TasksToProcessOnTerminate),
+      m_GraphicsAtPierceLevels(other.m_GraphicsAtPierceLevels), m_NumPersists(other.m_NumPersists),
+      m_CollisionType(other.m_CollisionType), m_IgnoreStatusEffect(other.m_IgnoreStatusEffect),
+      m_bTerminateOnZeroPersists(other.m_bTerminateOnZeroPersists), m_bRemoveOnRoundEnd(other.m_bRemoveOnRoundEnd),
+      m_bGrowsOnRoundEnd(other.m_bGrowsOnRoundEnd), m_bTerminateOnTowerRemoved(other.m_bTerminateOnTowerRemoved),
+      m_bOnlyFireTerminateTasksOnZeroPersists(other.m_bOnlyFireTerminateTasksOnZeroPersists),
+      m_AmountToGrow(other.m_AmountToGrow), m_MaxGrowth(other.m_MaxGrowth), m_Radius(other.m_Radius),
+      m_bHasSpreadAngle(other.m_bHasSpreadAngle), m_SpreadAngle(other.m_SpreadAngle), m_SpinRate(other.m_SpinRate),
+      m_bHasLimitedDuration(other.m_bHasLimitedDuration), m_bHasRandomOrientation(other.m_bHasRandomOrientation),
+      m_LimitedDuration(other.m_LimitedDuration), m_bHasFixedAngle(other.m_bHasFixedAngle),
+      m_LastPosition(other.m_LastPosition), m_Direction(other.m_Direction), m_bForcePersists(other.m_bForcePersists),
+      m_bCollidesOnlyWithTarget(other.m_bCollidesOnlyWithTarget),
+      m_bOnlyCollidePastCutOff(other.m_bOnlyCollidePastCutOff), m_bPastCutOff(other.m_bPastCutOff),
+      m_bLoopAnimation(other.m_bLoopAnimation), m_pSpriteInfo(other.m_pSpriteInfo),
+      m_pCompoundDefinition(other.m_pCompoundDefinition)
+{
+    SetXY(other.GetXY());
+    if (m_pCompoundDefinition != nullptr || other.m_pCompound)
+        m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), m_pCompoundDefinition, nullptr);
+    else
+        m_Sprite.emplace(CVec2(), m_pSpriteInfo, false);
+    if (other.m_pMovement)
+        m_pMovement.reset(other.m_pMovement->Clone());
+}
+
+CProjectile::~CProjectile() = default;
+
+uint32_t CProjectile::GenerateProjID()
+{
+    return s_NextProjectileId.fetch_add(1) + 1;
+}
+
+void CProjectile::ResetProjIDs()
+{
+    s_NextProjectileId.store(0);
+}
+
+tWeaponTaskPtr CProjectile::CloneInto(CWeaponTaskPool* pool) const
+{
+    return CWeaponTaskPool::Make<CProjectile>(pool, *this);
+}
+
+void CProjectile::SetDirection(CVec2 direction)
+{
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    m_Direction = length != 0.0f ? CVec2(direction.x / length, direction.y / length) : direction;
+}
+
+uint32_t CProjectile::NextTowerRandom()
+{
+    CBaseTower* tower = GetUserTower();
+    if (tower == nullptr)
+        return 0;
+    tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
+    return tower->m_RandomSeed;
+}
+
+void CProjectile::FaceDirection()
+{
+    float heading = std::atan2(m_Direction.y, m_Direction.x);
+    if (heading < 0.0f)
+        heading += kTwoPi;
+    SetAngle(heading * 180.0f / 3.14159265f + 90.0f);
+}
+
+void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
+{
+    // 1. and 2. The target, and the pierce the tower's popping power makes of it.
+    m_pTarget = target;
+    if (m_NumPersists != -1 && !m_bForcePersists)
+        m_NumPersists = static_cast<int32_t>(m_ModifierStack.CalculatePoppingPower(static_cast<float>(m_NumPersists)));
+
+    // 3. The events the projectile ends by.
+    CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
+    if (m_bRemoveOnRoundEnd || m_bGrowsOnRoundEnd)
+        CObserver<CRoundEndedEvent>::Subscribe(events);
+    if (m_bTerminateOnTowerRemoved)
+        CObserver<CTowerRemovedEvent>::Subscribe(events);
+
+    // 4. The launch; the aim keeps its length until the movement settles it.
+    SetXY(position);
+    m_LastPosition = position;
+    m_Direction = direction;
+
+    // 5. A random spread from the tower's own sequence, so both sides' copies agree.
+    if (m_bHasSpreadAngle)
+    {
+        if (GetUserTower() == nullptr)
+        {
+            if (GetWeapon() == nullptr)
+                LOG_ERROR("Weapon is NULL");
+            else
+                LOG_ERROR("BaseTower is NULL, weapon type %d", GetWeapon()->m_Type);
+        }
+        else
+        {
+            const float r = static_cast<float>(NextTowerRandom());
+            const float degrees = std::atan2(m_Direction.y, m_Direction.x) * 180.0f / 3.14159265f +
+                                  r / (2147483648.0f / m_SpreadAngle) - m_SpreadAngle / 2.0f;
+            const float radians = degrees * 3.14159265f / 180.0f;
+            m_Direction = CVec2(std::cos(radians), std::sin(radians));
+        }
+    }
+
+    // 6. The graphic faces the flight.
+    if (!m_bHasFixedAngle)
+        FaceDirection();
+    if (m_pCompound && m_bLoopAnimation)
+        m_pCompound->PlayLoopingRecursive(0.0f);
+
+    // 7. The collision children, built once and cloned for each hit.
+    m_CollisionTasks.clear();
+    if (!m_TasksToProcessOnCollision.empty())
+        ConstructTasksAtIndices(m_TasksToProcessOnCollision, m_CollisionTasks);
+    else if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
+        m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, m_CollisionTasks, nullptr);
+
+    // 8. The movement takes over.
+    if (m_pMovement)
+        m_pMovement->OnWeaponFired(this, target, position, m_Direction);
+
+    // 9. A random look that does not spin.
+    if (m_bHasRandomOrientation)
+    {
+        const float r = static_cast<float>(NextTowerRandom());
+        const float degrees = r * 4.656612873077393e-10f * 360.0f;
+        if (m_pCompound)
+            m_pCompound->SetAngle(degrees);
+        else if (m_Sprite)
+            m_Sprite->SetAngle(degrees);
+    }
+}
+
+void CProjectile::Process(const SGameTime& time)
+{
+    // 1. A target on its way out is let go.
+    if (m_pTarget != nullptr && (m_pTarget->m_bPopped || m_pTarget->m_bDeleted))
+        m_pTarget = nullptr;
+
+    // 2. The hits of the step.
+    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
+        m_pGameSystemPointers->m_pQuibManager->HandleCollision(this);
+
+    // 3. and 4. The step's movement starts here.
+    m_LastPosition = GetXY();
+    if (m_pMovement)
+        m_pMovement->Process(time);
+
+    // 5. The graphic.
+    if (!m_bHasFixedAngle)
+        FaceDirection();
+    if (!m_bHasRandomOrientation && m_SpinRate != 0.0f)
+    {
+        if (m_pCompound)
+            m_pCompound->SetAngle(m_pCompound->GetAngle() + m_SpinRate * time.fDeltaTime);
+        else if (m_Sprite)
+            m_Sprite->SetAngle(m_Sprite->GetAngle() + m_SpinRate * time.fDeltaTime);
+    }
+    if (!m_GraphicsAtPierceLevels.empty())
+        UpdateGraphicAtKeyFrame();
+    else if (m_pCompound)
+        m_pCompound->Process(time);
+
+    // 6. The lifetime, which the tower's modifiers may stretch.
+    if (m_bHasLimitedDuration)
+    {
+        m_TimeAlive += time.fDeltaTime;
+        if (m_TimeAlive > m_ModifierStack.CalculateProjectileLifetime(m_LimitedDuration))
+            Terminate();
+    }
+}
+
+CWeaponTask* CProjectile::LaunchSubtask(const CWeaponTask& prototype, CQuib* target)
+{
+    CWeaponTaskManager* manager =
+        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+    tWeaponTaskPtr clone = prototype.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
+    CWeaponTask* task = clone.get();
+    PrepareSubtask(task);
+    if (manager != nullptr)
+        manager->Add(std::move(clone));
+    task->FireAt(target, GetXY(), m_Direction);
+    // Without a manager nothing would own the task past its firing; it did its work.
+    return manager != nullptr ? task : nullptr;
+}
+
+void CProjectile::OnCollision(CQuib* quib)
+{
+    // 1.
+    if (quib == nullptr || m_NumPersists == 0 || (m_bOnlyCollidePastCutOff && !m_bPastCutOff))
+        return;
+
+    // 2. Every collision child at the quib, noting whether the damage could hurt it.
+    bool canDamageLead = true;
+    bool canDamageFrozen = true;
+    for (const tWeaponTaskPtr& prototype : m_CollisionTasks)
+    {
+        if (CWeaponTask* task = LaunchSubtask(*prototype, quib))
+            TaskCanDamageQuib(task, quib, canDamageLead, canDamageFrozen);
+        else
+            TaskCanDamageQuib(prototype.get(), quib, canDamageLead, canDamageFrozen);
+    }
+
+    // 3. One pierce; a quib the damage could not hurt stops the projectile.
+    if (m_NumPersists > 0)
+    {
+        --m_NumPersists;
+        if (!canDamageLead || !canDamageFrozen)
+        {
+            m_NumPersists = 0;
+            PlayHitSound((quib->GetType() & QT_Lead) != 0 ? "METAL_HIT" : "FROZEN_HIT");
+        }
+        if (m_NumPersists < 1 && m_bTerminateOnZeroPersists)
+        {
+            Terminate();
+            return;
+        }
+    }
+
+    // 4. A blimp is remembered by the projectile itself.
+    if ((m_CollisionType & Collision_Once) != 0 && quib->GetType() >= 4096)
+        AddHit(quib->GetId());
+
+    // 5.
+    if (m_pMovement)
+        m_pMovement->OnCollision(quib);
+}
+
+void CProjectile::TaskCanDamageQuib(const CWeaponTask* task, const CQuib* quib, bool& canDamageLead,
+                                    bool& canDamageFrozen)
+{
+    if (task == nullptr || quib == nullptr || task->m_TaskType != kDamageTaskType)
+        return;
+    const auto* damage = dynamic_cast<const CApplyDamageTask*>(task);
+    if (damage == nullptr)
+        return;
+    const uint32_t types = damage->m_DamageType;
+    if (types == kJuggernautDamage || (types & quib->m_DamageImmunity) == 0)
+        return;
+    if ((quib->GetType() & QT_Lead) != 0)
+        canDamageLead = false;
+    if ((quib->m_StatusEffects & QSE_Ice) != 0)
+        canDamageFrozen = false;
+}
+
+bool CProjectile::HaveHitQuibPreviously(const CQuib* quib) const
+{
+    if (quib == nullptr)
+        return false;
+    for (uint32_t id : m_HitList)
+    {
+        if (id == quib->GetId() || quib->m_AncestorRing.Contains(id))
+            return true;
+    }
+    return false;
+}
+
+void CProjectile::CreateSubtaskFilterFromIndices(const tIndexList& indices, CEnabledSubtaskFilter& filter) const
+{
+    uint64_t mask = 0;
+    for (uint32_t index : indices)
+    {
+        if (index <= 30)
+            mask |= uint64_t{1} << index;
+    }
+    filter.AddFilterTerm(CTargetingFilter::eList_Terms, {.attribute = 1, .mask = mask, .mode = 0});
+}
+
+void CProjectile::ConstructTasksAtIndices(const tIndexList& indices, tWeaponTaskList& out)
+{
+    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
+        return;
+    CEnabledSubtaskFilter filter(m_SubtaskFilter);
+    CreateSubtaskFilterFromIndices(indices, filter);
+    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, out, &filter);
+}
+
+void CProjectile::OnCutOffEnd()
+{
+    if ((m_CollisionType & Collision_None) != 0 && m_pGameSystemPointers != nullptr &&
+        m_pGameSystemPointers->m_pWeaponFactory != nullptr)
+    {
+        tWeaponTaskList children;
+        m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+        for (const tWeaponTaskPtr& child : children)
+            LaunchSubtask(*child, m_pTarget);
+    }
+    m_bPastCutOff = true;
+}
+
+void CProjectile::Terminate()
+{
+    if (m_bTerminateHandled)
+        return;
+    m_bTerminateHandled = true;
+    if (!m_TasksToProcessOnTerminate.empty() && (!m_bOnlyFireTerminateTasksOnZeroPersists || m_NumPersists == 0))
+    {
+        tWeaponTaskList children;
+        ConstructTasksAtIndices(m_TasksToProcessOnTerminate, children);
+        for (const tWeaponTaskPtr& child : children)
+            LaunchSubtask(*child, m_pTarget);
+    }
+    CWeaponTask::Terminate();
+}
+
+void CProjectile::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_bGrowsOnRoundEnd)
+    {
+        m_NumPersists += static_cast<int32_t>(m_AmountToGrow);
+        if (static_cast<uint32_t>(m_NumPersists) > m_MaxGrowth)
+            m_NumPersists = static_cast<int32_t>(m_MaxGrowth);
+    }
+    if ((m_NumPersists <= 0 && m_bTerminateOnZeroPersists) || m_bRemoveOnRoundEnd)
+        Terminate();
+}
+
+void CProjectile::HandleEvent(CTowerRemovedEvent* event, bool& /*handled*/)
+{
+    if (m_bTerminateOnTowerRemoved && event != nullptr && event->m_pTower != nullptr &&
+        event->m_pTower == GetUserTower())
+        Terminate();
+}
+
+float CProjectile::GetGraphicAtKeyFrame(int32_t level) const
+{
+    if (m_GraphicsAtPierceLevels.empty())
+        return 0.0f;
+    for (const auto& [pierce, time] : m_GraphicsAtPierceLevels)
+    {
+        if (pierce <= level)
+            return time;
+    }
+    return m_GraphicsAtPierceLevels.front().second;
+}
+
+void CProjectile::UpdateGraphicAtKeyFrame()
+{
+    if (m_pCompound)
+        m_pCompound->SetTime(GetGraphicAtKeyFrame(m_NumPersists));
+}
+
+void CProjectile::SetTexture(const SSpriteInfo* sprite)
+{
+    const float angle = m_pCompound ? m_pCompound->GetAngle() : (m_Sprite ? m_Sprite->GetAngle() : 0.0f);
+    m_pCompound.reset();
+    m_pCompoundDefinition = nullptr;
+    m_pSpriteInfo = sprite;
+    if (m_Sprite)
+        m_Sprite->SetTexture(sprite, true);
+    else
+        m_Sprite.emplace(CVec2(), sprite, false);
+    if (!m_bHasFixedAngle)
+        m_Sprite->SetAngle(angle);
+}
+
+void CProjectile::SetTexture(SCompoundSprite* compound)
+{
+    m_pCompoundDefinition = compound;
+    if (m_pCompound)
+    {
+        m_pCompound->Load(compound, true, true);
+        return;
+    }
+    const float angle = m_Sprite ? m_Sprite->GetAngle() : 0.0f;
+    m_Sprite.reset();
+    m_pSpriteInfo = nullptr;
+    m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), compound, nullptr);
+    if (!m_bHasFixedAngle)
+        m_pCompound->SetAngle(angle);
+}
+
+void CProjectile::Draw()
+{
+    CSprite* sprite = m_pCompound ? m_pCompound.get() : (m_Sprite ? &*m_Sprite : nullptr);
+    if (sprite == nullptr || (m_pCompound ? m_pCompoundDefinition == nullptr : m_pSpriteInfo == nullptr))
+        return;
+    sprite->SetXY(GetXY());
+    if (!m_bHasFixedAngle && !m_bHasRandomOrientation && m_SpinRate == 0.0f)
+        sprite->SetAngle(GetAngle());
+    sprite->Draw(true);
+}
+
+void CProjectile::PlayHitSound(const char* name)
+{
+    const int id = C_GameSFXManager::GetSFXID(name);
+    if (id >= 0)
+        C_GameSFXManager::Instance()->Play(id);
+}

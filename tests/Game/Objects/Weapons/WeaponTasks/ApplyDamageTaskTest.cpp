@@ -1,0 +1,98 @@
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/Objects/Weapons/TowerStatModifier.h"
+#include "tests/Game/Objects/Weapons/WeaponTasks/WeaponTaskWorld.h"
+
+namespace
+{
+constexpr uint32_t kPiercing = 1;
+constexpr uint32_t kExplosive = 4;
+
+class ApplyDamageTaskTest : public ::testing::Test
+{
+protected:
+    // A damage task prepared as a projectile's hit would be: the tower's stack, weapon and tower.
+    CApplyDamageTask& Make(uint32_t amount, uint32_t types)
+    {
+        task.m_Amount = amount;
+        task.m_DamageType = types;
+        task.m_ModifierStack.CopyFrom(world.tower.m_ModifierStack);
+        task.SetWeapon(world.weapon);
+        task.SetUserTower(&world.tower);
+        return task;
+    }
+
+    CWeaponTaskWorld world;
+    CApplyDamageTask task;
+};
+} // namespace
+
+TEST_F(ApplyDamageTaskTest, APopPaysThisTasksRewardAndCountsForItsTower)
+{
+    CTowerStatModifier richer;
+    richer.m_CashPerPop = {3.0f, 0.0f};
+    world.tower.m_ModifierStack.AddModifier(richer, 0);
+    CQuib* red = world.Quib(QT_Red);
+    red->m_LastPopReward = 0.0f;
+    Make(1, kPiercing).FireAt(red, CVec2(), CVec2());
+    EXPECT_TRUE(red->m_bPopped);
+    EXPECT_FLOAT_EQ(red->m_LastPopReward, 3.0f) << "in place when the quib pops";
+    EXPECT_EQ(world.tower.m_PopCount, 1u);
+    EXPECT_TRUE(task.IsTerminated());
+}
+
+TEST_F(ApplyDamageTaskTest, TheTowersDamageModifierScalesTheAmount)
+{
+    CTowerStatModifier harder;
+    harder.m_Damage = {1.0f, 2.0f};
+    world.tower.m_ModifierStack.AddModifier(harder, 0);
+    CQuib* tough = world.Quib(QT_Ceramic, 10.0f);
+    Make(1, kPiercing).FireAt(tough, CVec2(), CVec2());
+    EXPECT_FLOAT_EQ(tough->m_Health, 7.0f);
+    EXPECT_FALSE(tough->m_bPopped);
+    EXPECT_EQ(world.tower.m_PopCount, 0u);
+}
+
+TEST_F(ApplyDamageTaskTest, AnImmuneQuibIsUnharmedUnlessTheTowerPopsEverythingButItsRewardIsSet)
+{
+    CTowerStatModifier richer;
+    richer.m_CashPerPop = {2.0f, 0.0f};
+    world.tower.m_ModifierStack.AddModifier(richer, 0);
+    CQuib* black = world.Quib(QT_Black, 1.0f, kExplosive);
+    Make(1, kExplosive).FireAt(black, CVec2(), CVec2());
+    EXPECT_FALSE(black->m_bPopped);
+    EXPECT_FLOAT_EQ(black->m_LastPopReward, 2.0f);
+
+    CApplyDamageTask forced;
+    CTowerStatModifier all;
+    all.m_CanPopAllQuibs = {true, true};
+    forced.m_ModifierStack.AddModifier(all, 0);
+    forced.m_Amount = 1;
+    forced.m_DamageType = kExplosive;
+    forced.FireAt(black, CVec2(), CVec2());
+    EXPECT_TRUE(black->m_bPopped);
+    EXPECT_EQ(world.tower.m_PopCount, 0u) << "a task without a weapon counts no pop";
+}
+
+TEST_F(ApplyDamageTaskTest, ANullTargetStillEndsTheTask)
+{
+    Make(5, kPiercing).FireAt(nullptr, CVec2(), CVec2());
+    EXPECT_TRUE(task.IsTerminated());
+    EXPECT_EQ(world.tower.m_PopCount, 0u);
+}
+
+TEST_F(ApplyDamageTaskTest, ACloneCopiesTheHit)
+{
+    task.m_Amount = 3;
+    task.m_DamageType = kExplosive;
+    task.m_bInformDamageFromParentTask = true;
+    task.m_TaskType = 2;
+    tWeaponTaskPtr made = task.CloneInto(&world.side.tasks->GetPool());
+    const auto& clone = static_cast<const CApplyDamageTask&>(*made);
+    EXPECT_EQ(clone.m_Amount, 3u);
+    EXPECT_EQ(clone.m_DamageType, kExplosive);
+    EXPECT_TRUE(clone.m_bInformDamageFromParentTask);
+    EXPECT_EQ(clone.m_TaskType, 2u);
+}
