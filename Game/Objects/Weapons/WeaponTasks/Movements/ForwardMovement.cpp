@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/Game/GameProfile.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
