@@ -48,6 +48,8 @@ public:
         towers.Clear();
         quibs.Clear();
         tasks.Clear();
+        // The round manager outlives the bag and talks through it when it is destroyed.
+        rounds.SetGameSystemPointers(nullptr);
         pointers.Nullify();
         CGlobalVariables::DestroyInstance();
     }
