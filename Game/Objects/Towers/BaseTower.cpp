@@ -14,6 +14,7 @@
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
@@ -105,11 +106,12 @@ CBaseTower::CBaseTower() : m_Id(s_NextId.fetch_add(1))
     m_ModifierStack.SetUserTower(this);
 }
 
-// The aircraft are only marked: their manager deletes them.
+// The aircraft are forgotten, not touched: their manager may have deleted them already (removal
+// from the map, OnRemove, is what marks them).
 CBaseTower::~CBaseTower()
 {
     ClearWeapons();
-    ClearAircraft();
+    m_Aircraft.clear();
 }
 
 void CBaseTower::ResetIdCounter()
@@ -1039,14 +1041,14 @@ void CBaseTower::DrawPlacementRegion()
 
 bool CBaseTower::IsGameOver() const
 {
-    // The game profile does not keep the end of the game yet.
-    return false;
+    return m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pGameProfile != nullptr &&
+           m_pGameSystemPointers->m_pGameProfile->m_bGameOver;
 }
 
 bool CBaseTower::IsRoundInProgress() const
 {
     return m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pRoundManager != nullptr &&
-           m_pGameSystemPointers->m_pRoundManager->IsRoundInProgress();
+           m_pGameSystemPointers->m_pRoundManager->IsRoundActive();
 }
 
 bool CBaseTower::IsSandboxGame() const

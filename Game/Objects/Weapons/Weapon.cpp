@@ -22,6 +22,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 
 namespace
 {
@@ -390,7 +391,7 @@ void CWeapon::Fire()
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     if (factory == nullptr || manager == nullptr)
         return;
-    std::vector<tWeaponTaskPtr> tasks;
+    tWeaponTaskList tasks;
     factory->ConstructTasksForWeapon(this, tasks);
 
     CVec2 position;
@@ -527,7 +528,7 @@ CWeaponSlot* CWeapon::GetSlot() const
 
 // --- Events ---
 
-void CWeapon::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/)
+void CWeapon::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
 {
     // 1. Bank interest.
     m_BankedMoney = static_cast<uint32_t>(static_cast<float>(m_BankedMoney) * m_InterestMultiplier);
@@ -562,8 +563,9 @@ void CWeapon::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/)
         {
             m_TotalAmmo = -static_cast<int32_t>(m_MaxShots);
             // No shots to spread leaves the cooldown as it is (the factory refuses such weapons).
+            // The round manager sends its round's duration with the event.
             if (m_MaxShots != 0)
-                m_CooldownTime = GetRoundDuration() / static_cast<float>(m_MaxShots);
+                m_CooldownTime = event->m_Duration / static_cast<float>(m_MaxShots);
             EnterCooldown();
         }
         else
@@ -753,7 +755,7 @@ void CWeapon::DrawRange()
 bool CWeapon::IsRoundInProgress() const
 {
     return m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pRoundManager != nullptr &&
-           m_pGameSystemPointers->m_pRoundManager->IsRoundInProgress();
+           m_pGameSystemPointers->m_pRoundManager->IsRoundActive();
 }
 
 bool CWeapon::IsSandboxGame() const
