@@ -48,12 +48,6 @@ uint64_t get_upload_buffer_duration()
     }
 }
 
-// The public statistics record of the profile, where the profile offers one.
-template <class TProfile> void ProfileCloudPublishStats(const TProfile& profile)
-{
-    if constexpr (requires { profile.GetPlayerStats(false); })
-        NPlayerStats::SendPlayerStatsToServer(profile.m_pGamePointers, profile.GetPlayerStats(false));
-}
 } // namespace
 
 bool CPlayerProfileV1::UploadToCloud(bool immediate, BRFileClientConflictCallback_t conflictCallback)
@@ -61,7 +55,7 @@ bool CPlayerProfileV1::UploadToCloud(bool immediate, BRFileClientConflictCallbac
     // 1. The public statistics go out whether or not the profile does.
     if (PublicStatsChanged)
     {
-        ProfileCloudPublishStats(*this);
+        NPlayerStats::SendPlayerStatsToServer(m_pGamePointers, GetPlayerStats(false));
         PublicStatsChanged = false;
     }
 

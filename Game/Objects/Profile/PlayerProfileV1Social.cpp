@@ -230,6 +230,7 @@ void CPlayerProfileV1::AddCompletedPurchase(const std::string& item, bool succes
     {
         CompletedPurchases.push_back(SocialPurchaseEntry(item));
         ProfileCounters::GuardedAdd<uint64_t>(PurchaseCount, 1);
+        UpdatePurchaseAnalyticStats();
         SocialKeepNewest(CompletedPurchases);
     }
     // 2. Every outcome is reported.

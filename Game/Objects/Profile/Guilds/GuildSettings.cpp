@@ -15,17 +15,17 @@ bool SSettings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /
     {
         // A non-negative integer given as a signed one is still unsigned.
         if (found->is_number_integer() && (found->is_number_unsigned() || found->get<int64_t>() >= 0))
-            USCentToMultiplier = found->get<uint64_t>();
+            uiUSCentToMultiplier = found->get<uint64_t>();
         else
             LOG_ERROR("Clan settings: \"USCentToMultiplier\" is not an unsigned integer; %llu is kept",
-                      static_cast<unsigned long long>(USCentToMultiplier));
+                      static_cast<unsigned long long>(uiUSCentToMultiplier));
     }
     return block.Keep(object);
 }
 
 void SSettings::ResetToDefaults()
 {
-    USCentToMultiplier = 0;
+    uiUSCentToMultiplier = 300;
     block.Clear();
 }
 } // namespace NGuild

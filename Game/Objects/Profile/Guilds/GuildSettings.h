@@ -14,7 +14,7 @@ namespace NGuild
 struct SSettings
 {
     // The hero spend, in US cents, that earns the clan's war-chest multiplier.
-    static inline uint64_t USCentToMultiplier = 0;
+    static inline uint64_t uiUSCentToMultiplier = 300;
     // The last block read; the clan features read their other values from it.
     static inline CSettingsBlock block;
 

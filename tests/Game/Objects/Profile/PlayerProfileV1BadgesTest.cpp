@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/Clans/GuildSettings.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/Badges/BadgeSort.h"
 #include "Game/Objects/Profile/Badges/BadgeType.h"
 #include "Game/Objects/Profile/Badges/BadgesLegacy.h"
