@@ -236,7 +236,7 @@ void CKesh5Game::RetryLeaderboardSubmission()
     std::string sessions;
     for (const NLeaderboard::SLeaderboardInfo& board : submission.vLeaderboards)
     {
-        types += std::string(NLeaderboard::FlagToString(board.eType)) + ", ";
+        types += NLeaderboard::EType::FlagToString(board.eType) + ", ";
         sessions += std::string(NLeaderboard::FlagToString(board.eSession)) + ", ";
     }
     REZodedudadData event("retriedLBScoreSubmission");

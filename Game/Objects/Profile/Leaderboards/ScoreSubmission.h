@@ -4,25 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
+
 class CGameSystemPointers;
 
 namespace NLeaderboard
 {
-// The leaderboards by number.
-enum EType : int32_t
-{
-    FRIENDS = 0,
-    REGION = 1,
-    WORLD = 2,
-    LADDER_RATING = 3,
-    GUILD_WARCHEST_IAP_SPEND = 4,
-    GUILD_OVERALL = 5,
-    GUILD_STANDARD = 6,
-    GUILD_CARD = 7,
-    GUILD_CLUB = 8,
-    OPEN_STAGE = 9,
-};
-
 // Which period of a leaderboard.
 enum ESession : int32_t
 {
@@ -38,17 +25,17 @@ enum EModifier : int32_t
     INCREMENT = 2, // adds to the stored score
 };
 
-// The names of the values; "INVALID" for any other.
-const char* FlagToString(EType type);
+// The name of a period; "INVALID" for any other value.
 const char* FlagToString(ESession session);
 
 // One leaderboard of one period.
 struct SLeaderboardInfo
 {
     SLeaderboardInfo() = default;
-    SLeaderboardInfo(EType type, ESession session, const std::string& name, const std::string& secondName, bool flag);
+    SLeaderboardInfo(EType::Enum type, ESession session, const std::string& name, const std::string& secondName,
+                     bool flag);
 
-    EType eType = FRIENDS;
+    EType::Enum eType = EType::FRIENDS;
     ESession eSession = CURRENT;
     std::string sName;
     std::string sSecondName;
