@@ -42,6 +42,8 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Weapons/ModifierStack.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
 namespace
@@ -239,6 +241,8 @@ CMatchHarness::CMatchHarness(const SMatchScript& script) : m_Script(script)
 {
     // Every process-wide counter and seed the simulation reads starts afresh.
     CBaseTower::ResetIdCounter();
+    CModifierStack::ResetIdCounter();
+    CProjectile::ResetProjIDs();
     CQuib::ResetIdPool();
     CGlobalRandom::Reset();
     s_HarnessClock = 0;
