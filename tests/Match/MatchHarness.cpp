@@ -24,6 +24,7 @@
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
@@ -103,12 +104,15 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
             action.kind = SMatchAction::Upgrade;
         else if (kind == "sell")
             action.kind = SMatchAction::Sell;
+        else if (kind == "send")
+            action.kind = SMatchAction::Send;
         else
         {
             error = "unknown action \"" + kind + "\"";
             return false;
         }
         action.tower = entry.value("tower", std::string());
+        action.set = entry.value("set", std::string());
         action.x = entry.value("x", 0.0f);
         action.y = entry.value("y", 0.0f);
         action.placed = entry.value("placed", 0u);
@@ -169,10 +173,12 @@ struct CMatchHarness::SShared
         bag.m_pUpgradeFactory = &upgrades;
         bag.m_pQuibFactory = &quibs;
         bag.m_pTowerFactory = &towers;
+        bag.m_pQuibSetFactory = &quibSets;
         weapons.SetGameSystemPointers(&bag);
         upgrades.SetGameSystemPointers(&bag);
         quibs.SetGameSystemPointers(&bag);
         towers.SetGameSystemPointers(&bag);
+        quibSets.SetGameSystemPointers(&bag);
     }
     ~SShared()
     {
@@ -189,6 +195,7 @@ struct CMatchHarness::SShared
     CUpgradeFactory upgrades;
     CQuibFactory quibs;
     CTowerFactory towers;
+    CQuibSetFactory quibSets;
 };
 
 // One side: its own event bus and managers lent to its own bag, its simulation and controller,
@@ -289,6 +296,7 @@ void CMatchHarness::BuildSide(int index)
     bag.m_pManualWeaponManager = &side->manualWeapons;
     bag.m_pRoundFactory = &side->roundFactory;
     bag.m_pQuibFactory = &m_pShared->quibs;
+    bag.m_pQuibSetFactory = &m_pShared->quibSets;
     bag.m_pTowerFactory = &m_pShared->towers;
     bag.m_pWeaponFactory = &m_pShared->weapons;
     bag.m_pUpgradeFactory = &m_pShared->upgrades;
@@ -418,6 +426,16 @@ void CMatchHarness::Perform(const SMatchAction& action)
         tower->SetXY(action.x, action.y);
         side.towers.Add(tower);
         side.placed.push_back(tower->m_Id);
+        return;
+    }
+    case SMatchAction::Send:
+    {
+        SQuibSetInfo* set = m_pShared->quibSets.GetInfo(action.set + ".quibset");
+        if (set == nullptr)
+            return;
+        const bool alone = m_Sides.size() < 2;
+        SSide& target = alone ? side : *m_Sides[static_cast<size_t>(1 - action.side)];
+        target.rounds.SendQuibWave(m_NextSendId++, set, false, false, false, alone);
         return;
     }
     case SMatchAction::Upgrade:

@@ -18,12 +18,14 @@ struct SMatchAction
         Place,   // a tower of the named type at (x, y)
         Upgrade, // the n-th tower the script placed on the side, on that path
         Sell,    // the n-th tower the script placed on the side
+        Send,    // a wave of the named send set, to the other side (to itself when it plays alone)
     };
 
     int32_t step = 0;
     int32_t side = 0;
     eKind kind = Place;
     std::string tower; // type name, for Place
+    std::string set;   // send-set name, for Send
     float x = 0.0f;
     float y = 0.0f;
     uint32_t placed = 0; // for Upgrade and Sell: which of the side's placed towers, from 0
@@ -98,5 +100,6 @@ private:
     int32_t m_Step = 0;
     int32_t m_NextRoundStep = -1;
     int32_t m_RoundsStarted = 0;
+    unsigned m_NextSendId = 1; // the sending screen's running wave id
     bool m_bOver = false;
 };

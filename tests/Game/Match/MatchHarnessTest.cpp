@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -102,6 +103,37 @@ TEST_F(MatchHarness, TenRoundsOnParkWithoutTowersCostALifePerEscapedRbe)
         CNetworkEventReader reader(lives.back().bytes.data(), lives.back().bytes.size());
         last.Deserialise(reader);
         EXPECT_EQ(last.lives, profile.m_Health);
+    }
+}
+
+TEST_F(MatchHarness, ASentWaveQueuesOnTheOtherSideOrOnTheSenderPlayingAlone)
+{
+    for (const int32_t sides : {2, 1})
+    {
+        SMatchScript script = Script("park-ten-rounds.json");
+        script.sides = sides;
+        SMatchAction send;
+        send.step = 2;
+        send.side = 0;
+        send.kind = SMatchAction::Send;
+        send.set = "RedGroup1";
+        script.actions = {send};
+        CMatchHarness harness(script);
+        while (harness.GetStep() < 3)
+            ASSERT_TRUE(harness.Step());
+
+        CRoundManager* own = harness.GetBag(0).m_pRoundManager;
+        if (sides == 2)
+        {
+            EXPECT_EQ(own->GetSendQueue().size(), 0u);
+            EXPECT_EQ(harness.GetBag(1).m_pRoundManager->GetSendQueue().size(), 1u);
+        }
+        else
+        {
+            // Alone, the wave is the player's own: the self-send queue, not the opponent's.
+            EXPECT_EQ(own->GetSendQueue().size(), 0u);
+            EXPECT_EQ(own->GetSelfSendQueue().size(), 1u);
+        }
     }
 }
 
