@@ -121,3 +121,27 @@ TEST_F(SaveDataScreenServicesTest, TakingTheCloudCopyMakesItTheLocalSave)
     ASSERT_TRUE(previous.is_object());
     EXPECT_EQ(previous["Levels"]["Medallions"], 6);
 }
+
+TEST_F(SaveDataScreenServicesTest, KeepingTheLocalSaveUploadsItOverTheCloudCopy)
+{
+    SaveAndUpload(OpenPopupOnConflict());
+    ASSERT_NE(popup, nullptr);
+
+    CEventRecorder<ProfileUploadCompleted> completed(*online.Events());
+    Press("UseLocal");
+    Press("ConfirmYes");
+    EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_KEEP_LOCAL});
+    // The conflicted upload goes on with the local copy; the popup's own buffered save waits behind
+    // it and goes up after it.
+    ASSERT_TRUE(online.RunUntil([&] { return completed.seen.size() >= 2; })) << completed.seen.size();
+    EXPECT_TRUE(completed.seen[0].m_bSuccess);
+    EXPECT_TRUE(completed.seen[1].m_bSuccess);
+    EXPECT_EQ(Profile()->Medallions, 6u);
+    // The menu starts again over the kept save.
+    EXPECT_EQ(online.game.restarts, 1);
+
+    const std::string copy = online.ServerCopy("Profile.save");
+    const nlohmann::json server = nlohmann::json::parse(LocalDataFormatText(copy), nullptr, false);
+    ASSERT_TRUE(server.is_object()) << copy.size() << " bytes";
+    EXPECT_EQ(server["Levels"]["Medallions"], 6);
+}
