@@ -42,7 +42,8 @@ public:
     // network's result code (0 success).
     virtual void Login(bool /*allowInterface*/, std::function<void(int)> /*callback*/) {}
     virtual std::string GetAccessToken() const { return std::string(); }
-    virtual std::string GetLocalPlayerId() const { return std::string(); }
+    std::string GetInterfaceTag() const override { return "fb_"; }
+    std::string GetLocalPlayerId() const override { return std::string(); }
     virtual SSocialPlayerData GetLocalPlayerData() const { return SSocialPlayerData(); }
 };
 

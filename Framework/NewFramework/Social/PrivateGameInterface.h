@@ -31,6 +31,10 @@ public:
     virtual bool IsLoggedIn() const { return false; }
     // The service's kind (an ePrivateGameInterface value); 0 for none.
     virtual int32_t GetInterfaceType() const { return 0; }
+    // The prefix of the player ids the service hands out ("steam_", "fb_"); empty for none.
+    virtual std::string GetInterfaceTag() const { return std::string(); }
+    // The signed-in player's id on the service, without the tag; empty when nobody is signed in.
+    virtual std::string GetLocalPlayerId() const { return std::string(); }
     // A new sprite of the avatar of the service's user with the id, owned by the caller; null
     // when the service has none.
     virtual CSprite* GetAvatarSprite(const std::string& /*id*/, unsigned int /*size*/, CBaseFileIO* /*fileIO*/,

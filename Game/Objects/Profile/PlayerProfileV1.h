@@ -398,6 +398,8 @@ public:
     void TestAchievementProgress(CAchievementScoreInterface* achievements, std::vector<SAchievementInfo>* unlocked);
     // Hands the platform's widget its list of five achievements.
     void UpdateWidget(CAchievementScoreInterface* achievements);
+    // Stores the info's percent under its id, over whatever was stored.
+    void AddAchievementProgress(const SAchievementInfo& info);
     // The stored percent; 0 when none is stored.
     float GetAchievementProgress(const std::string& id) const;
     bool HasSeenAchievementUnlock(const std::string& id) const;

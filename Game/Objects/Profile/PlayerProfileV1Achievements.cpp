@@ -121,6 +121,11 @@ void CPlayerProfileV1::UpdateWidget(CAchievementScoreInterface* achievements)
     achievements->UpdateWidgetAchievements(widget);
 }
 
+void CPlayerProfileV1::AddAchievementProgress(const SAchievementInfo& info)
+{
+    AchievementProgress[info.id] = info.percent;
+}
+
 float CPlayerProfileV1::GetAchievementProgress(const std::string& id) const
 {
     const auto found = AchievementProgress.find(id);

@@ -1,5 +1,6 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
+#include "Framework/NewFramework/Social/PrivateGameInterface.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
@@ -41,7 +42,34 @@ SPlayerStats CPlayerProfileV1::GetPlayerStats(bool withSocialIds) const
     // Always published as true; the player's own choice is not consulted.
     stats.UseSocialAvatar = true;
 
-    // The social ids stay empty: the services do not tell their players' ids yet.
-    (void)withSocialIds;
+    if (withSocialIds && m_pGamePointers && m_pGamePointers->m_pPrivateGameManager)
+    {
+        // The map's order is the kinds' ascending order.
+        for (const auto& [kind, service] : *m_pGamePointers->m_pPrivateGameManager)
+        {
+            if (service == nullptr || !service->IsLoggedIn())
+                continue;
+            std::string* field = nullptr;
+            switch (service->GetInterfaceType())
+            {
+            case PRIVATE_GAME_GAME_CENTER:
+                field = &stats.GCID;
+                break;
+            case PRIVATE_GAME_FACEBOOK:
+                field = &stats.FBID;
+                break;
+            case PRIVATE_GAME_GOOGLE_PLAY:
+                field = &stats.GPID;
+                break;
+            case PRIVATE_GAME_STEAM:
+                field = &stats.STID;
+                break;
+            default:
+                break;
+            }
+            if (field != nullptr)
+                *field = service->GetInterfaceTag() + service->GetLocalPlayerId();
+        }
+    }
     return stats;
 }

@@ -65,6 +65,9 @@ public:
     // --- As a private-game interface ---
     bool IsLoggedIn() const override { return GetUserAuthenticated(); }
     int32_t GetInterfaceType() const override { return PRIVATE_GAME_STEAM; }
+    std::string GetInterfaceTag() const override { return "steam_"; }
+    // The account number of the local player; empty when nobody is signed in.
+    std::string GetLocalPlayerId() const override { return GetLocalPlayerInfo().accountNumber; }
 
 private:
     CApp* m_pApp = nullptr;

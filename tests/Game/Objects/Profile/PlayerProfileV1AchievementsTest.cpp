@@ -209,3 +209,12 @@ TEST_F(AchievementFixture, SentMarksAreAddedOnceAndRemovedOnce)
     profile.SetSentAchievementAnalytic("a", false);
     EXPECT_FALSE(profile.HasSentAchievementAnalytic("a"));
 }
+
+TEST_F(AchievementFixture, AddedProgressOverwritesWhateverWasStoredEvenWhenLower)
+{
+    profile.AddAchievementProgress({.id = "Popper", .percent = 60.0f, .value = 3});
+    EXPECT_FLOAT_EQ(profile.GetAchievementProgress("Popper"), 60.0f);
+    profile.AddAchievementProgress({.id = "Popper", .percent = 12.5f, .value = 1});
+    EXPECT_FLOAT_EQ(profile.GetAchievementProgress("Popper"), 12.5f);
+    EXPECT_FLOAT_EQ(profile.GetAchievementProgress("Sender"), 0.0f);
+}

@@ -2,11 +2,31 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
+#include "Framework/NewFramework/Social/PrivateGameInterface.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "tests/Game/Objects/Profile/ProfileOperationsTestSupport.h"
 
 namespace
 {
+// A social service whose kind, tag, id and sign-in the test sets.
+class CFakeService : public CPrivateGameInterface
+{
+public:
+    CFakeService(int32_t type, std::string tag, std::string id, bool signedIn)
+        : m_Type(type), m_Tag(std::move(tag)), m_Id(std::move(id)), m_bSignedIn(signedIn)
+    {
+    }
+    bool IsLoggedIn() const override { return m_bSignedIn; }
+    int32_t GetInterfaceType() const override { return m_Type; }
+    std::string GetInterfaceTag() const override { return m_Tag; }
+    std::string GetLocalPlayerId() const override { return m_Id; }
+
+private:
+    int32_t m_Type;
+    std::string m_Tag, m_Id;
+    bool m_bSignedIn;
+};
+
 TEST(PlayerProfileV1PlayerStatsTest, TheRecordCarriesThePublicValuesAndNoSocialIds)
 {
     CProfileOperationsWorld world;
@@ -49,5 +69,31 @@ TEST(PlayerProfileV1PlayerStatsTest, TheRecordCarriesThePublicValuesAndNoSocialI
         EXPECT_TRUE(stats.UseSocialAvatar) << "published as true whatever the profile holds";
         EXPECT_EQ(stats.FBID + stats.GCID + stats.GPID + stats.STID, "");
     }
+}
+
+TEST(PlayerProfileV1PlayerStatsTest, SignedInServicesFileTheirTaggedIdsByKindOnlyWhenAsked)
+{
+    CProfileOperationsWorld world;
+    CFakeService steam(PRIVATE_GAME_STEAM, "steam_", "4242", true);
+    CFakeService social(PRIVATE_GAME_FACEBOOK, "fb_", "99", true);
+    CFakeService signedOut(PRIVATE_GAME_GOOGLE_PLAY, "gp_", "7", false);
+    CFakeService unknownKind(3, "x_", "1", true);
+    CPrivateGameManager services{{PRIVATE_GAME_STEAM, &steam},
+                                 {PRIVATE_GAME_FACEBOOK, &social},
+                                 {PRIVATE_GAME_GOOGLE_PLAY, &signedOut},
+                                 {static_cast<ePrivateGameInterface>(3), &unknownKind},
+                                 {PRIVATE_GAME_GAME_CENTER, nullptr}};
+    world.bag.m_pPrivateGameManager = &services;
+
+    const SPlayerStats with = world.Profile().GetPlayerStats(true);
+    EXPECT_EQ(with.STID, "steam_4242");
+    EXPECT_EQ(with.FBID, "fb_99");
+    EXPECT_EQ(with.GPID, "") << "a signed-out service gives no id";
+    EXPECT_EQ(with.GCID, "");
+    EXPECT_EQ(with.BRID, "") << "a service of another kind is not the account id";
+
+    const SPlayerStats without = world.Profile().GetPlayerStats(false);
+    EXPECT_EQ(without.FBID + without.GCID + without.GPID + without.STID, "");
+    world.bag.m_pPrivateGameManager = nullptr;
 }
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Objects/Profile/ProfileOperationsTestSupport.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -210,3 +212,40 @@ TEST_F(PlayerProfileV1UnlocksTest, ANewRecordMayShowAnAdvertisementAtOnce)
     EXPECT_TRUE(Profile().CheckFullscreenAdTime());
 }
 } // namespace
+
+// The welcome message counts as seen while the stored text equals text 125 of the current language.
+TEST(PlayerProfileV1WelcomeTest, TheWelcomeIsSeenOnlyWhileItsTextIsUnchanged)
+{
+    CGraphicsResources resources;
+    resources.WriteFile(
+        "Assets/Loc/Languages.xml",
+        R"(<Languages><L lang="en" file="English">English</L><L lang="fr" file="French">Francais</L></Languages>)");
+    std::string english;
+    std::string french;
+    for (int number = 0; number < 125; ++number)
+        english += "<T id=\"LOC_FILL" + std::to_string(number) + "\">x</T>";
+    english += R"(<T id="LOC_WELCOME">Welcome to season two</T>)";
+    french += R"(<T id="LOC_WELCOME">Bienvenue</T>)";
+    resources.WriteFile("Assets/Loc/English.xml",
+                        "<LocData><Language><IDS>" + english + "</IDS></Language><FontDefinitions/></LocData>");
+    resources.WriteFile("Assets/Loc/French.xml",
+                        "<LocData><Language><IDS>" + french + "</IDS></Language><FontDefinitions/></LocData>");
+    CLoc loc(resources.FileIO());
+    ASSERT_EQ(loc.GetText(125u), "Welcome to season two");
+
+    CProfileOperationsWorld world;
+    CPlayerProfileV1& profile = world.Profile();
+    EXPECT_FALSE(profile.HasSeenWelcomeScreen()) << "no texts: never seen";
+    world.bag.m_pLoc = &loc;
+    EXPECT_FALSE(profile.HasSeenWelcomeScreen());
+    profile.LastWelcomeSeen = "Welcome to season two";
+    EXPECT_TRUE(profile.HasSeenWelcomeScreen());
+
+    // Another language shows another text under the same number: unseen until it is stored.
+    ASSERT_TRUE(loc.LoadLanguage("fr", false));
+    ASSERT_TRUE(loc.SetLanguage("fr", false));
+    EXPECT_FALSE(profile.HasSeenWelcomeScreen());
+    profile.LastWelcomeSeen = "Bienvenue";
+    EXPECT_TRUE(profile.HasSeenWelcomeScreen());
+    world.bag.m_pLoc = nullptr;
+}
