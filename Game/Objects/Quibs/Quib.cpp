@@ -1,5 +1,6 @@
 #include "Game/Objects/Quibs/Quib.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -105,25 +106,24 @@ void CQuib::Process(const SGameTime& time)
         return;
 
     // 3. Effects in ascending type; a finishing effect still applies its factor in this step.
-    // The map is walked by key, as an effect may add or remove others while it runs.
     float speed = GetQuibSpeed();
     bool heldByEffect = false;
-    for (auto it = m_StatusEffectMap.begin(); it != m_StatusEffectMap.end();)
-    {
-        const uint64_t type = it->first;
-        CStatusEffect* effect = it->second.get();
-        effect->Process(time);
-        auto current = m_StatusEffectMap.find(type);
-        if (current != m_StatusEffectMap.end() && current->second.get() == effect)
+    WalkStatusEffects(
+        [&](tStatusEffectMap::iterator it)
         {
+            const uint64_t type = it->first;
+            CStatusEffect* effect = it->second.get();
+            effect->Process(time);
+            // Its own Process may have taken it off the quib.
+            auto current = m_StatusEffectMap.find(type);
+            if (current == m_StatusEffectMap.end() || current->second.get() != effect)
+                return;
             speed = effect->CalculateQuibSpeed(speed);
             if (effect->m_bFinished)
                 DropStatusEffect(current);
             else if (effect->m_bStopsMotion)
                 heldByEffect = true;
-        }
-        it = m_StatusEffectMap.upper_bound(type);
-    }
+        });
 
     // 4. Movement.
     if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
@@ -336,10 +336,52 @@ void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
         return;
     if (!force && (type & m_StatusImmunity) != 0)
         return;
+    effect->m_AttachSerial = ++m_LastAttachSerial;
     m_StatusEffectMap.emplace(type, std::move(owned));
     effect->m_pQuib = this;
     effect->Apply();
-    m_StatusEffects |= type;
+    // Apply may have taken the effect off again; its bit joins only while it is held.
+    auto current = m_StatusEffectMap.find(type);
+    if (current != m_StatusEffectMap.end() && current->second.get() == effect)
+        m_StatusEffects |= type;
+}
+
+template <class F> void CQuib::WalkStatusEffects(F&& visit)
+{
+    struct SKey
+    {
+        uint64_t type;
+        uint32_t serial;
+    };
+    const uint32_t lastSerial = m_LastAttachSerial;
+    std::array<SKey, kEffectWalkBatch> keys;
+    bool started = false;
+    uint64_t after = 0;
+    for (;;)
+    {
+        // 1. The next batch of keys held at the start, above the last one visited.
+        size_t count = 0;
+        for (auto it = started ? m_StatusEffectMap.upper_bound(after) : m_StatusEffectMap.begin();
+             it != m_StatusEffectMap.end() && count < keys.size(); ++it)
+        {
+            if (it->second->m_AttachSerial <= lastSerial)
+                keys[count++] = {it->first, it->second->m_AttachSerial};
+        }
+        if (count == 0)
+            return;
+
+        // 2. Each still held, by key and serial, so a deleted effect is never touched.
+        for (size_t i = 0; i < count; ++i)
+        {
+            auto it = m_StatusEffectMap.find(keys[i].type);
+            if (it != m_StatusEffectMap.end() && it->second->m_AttachSerial == keys[i].serial)
+                visit(it);
+        }
+        if (count < keys.size())
+            return;
+        started = true;
+        after = keys[count - 1].type;
+    }
 }
 
 void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
@@ -356,13 +398,12 @@ void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
 
 void CQuib::RemoveStatusEffect(uint64_t mask)
 {
-    for (auto it = m_StatusEffectMap.begin(); it != m_StatusEffectMap.end();)
-    {
-        const uint64_t type = it->first;
-        if ((type & mask) != 0)
-            DropStatusEffect(it);
-        it = m_StatusEffectMap.upper_bound(type);
-    }
+    WalkStatusEffects(
+        [&](tStatusEffectMap::iterator it)
+        {
+            if ((it->first & mask) != 0)
+                DropStatusEffect(it);
+        });
 }
 
 void CQuib::MarkStatusEffectsForRemoval(uint64_t mask)
@@ -376,20 +417,19 @@ void CQuib::MarkStatusEffectsForRemoval(uint64_t mask)
 
 void CQuib::ClearStatusEffects(bool popping)
 {
-    for (auto it = m_StatusEffectMap.begin(); it != m_StatusEffectMap.end();)
-    {
-        const uint64_t type = it->first;
-        CStatusEffect* effect = it->second.get();
-        bool remove = !popping;
-        if (popping && effect->m_Depth != -1)
+    WalkStatusEffects(
+        [&](tStatusEffectMap::iterator it)
         {
-            --effect->m_RemainingDepth;
-            remove = effect->m_RemainingDepth == 0;
-        }
-        if (remove)
-            DropStatusEffect(it);
-        it = m_StatusEffectMap.upper_bound(type);
-    }
+            CStatusEffect* effect = it->second.get();
+            bool remove = !popping;
+            if (popping && effect->m_Depth != -1)
+            {
+                --effect->m_RemainingDepth;
+                remove = effect->m_RemainingDepth == 0;
+            }
+            if (remove)
+                DropStatusEffect(it);
+        });
 }
 
 bool CQuib::IsStatusEffectPresent(uint64_t type) const

@@ -237,11 +237,19 @@ public:
     CVec2 m_Scale{1.0f, 1.0f};
 
 private:
+    // Effects are visited from a copy of the keys taken in small batches on the stack.
+    static constexpr size_t kEffectWalkBatch = 40;
+
     // Runs an effect's Remove, clears its bits and deletes it.
     void DropStatusEffect(tStatusEffectMap::iterator it);
+    // Calls visit(iterator) for every effect held when the walk starts, in ascending type. An
+    // effect may add or drop others (or itself) while it is visited: one that left before its
+    // turn is skipped, and one added during the walk waits for the next.
+    template <class F> void WalkStatusEffects(F&& visit);
     // Plays a named sound effect of the game, when sounds are on.
     static void PlaySound(const char* name);
 
     tStatusEffectMap m_StatusEffectMap;
+    uint32_t m_LastAttachSerial = 0; // the serial of the effect attached last
     std::unique_ptr<CSprite> m_pDecal;
 };

@@ -17,7 +17,12 @@ float CStatusEffect::CalculateQuibSpeed(float speed)
     return speed;
 }
 
-void CStatusEffect::IncreasePopCount(int /*count*/) {}
+void CStatusEffect::IncreasePopCount(int count)
+{
+    // A negative count would wrap the tower's unsigned tally.
+    if (m_pUserTower != nullptr && count > 0)
+        m_pUserTower->IncPopCount(static_cast<unsigned int>(count));
+}
 
 void CStatusEffect::SetUserTower(CBaseTower* tower)
 {

@@ -89,6 +89,9 @@ public:
     int m_Depth;          // -1: lasts through every pop
     int m_RemainingDepth; // counted down at each pop
     int m_DrawLayer = 0;  // 0 above the quib, 1 beneath it, else not drawn by the quib
+    // Set by the quib that takes the effect, from its own counter: tells an effect that is still
+    // held from one that replaced it under the same type while the quib walked its effects.
+    uint32_t m_AttachSerial = 0;
 
 private:
     CBaseTower* m_pUserTower = nullptr; // not owned; holds a reference
