@@ -770,8 +770,9 @@ void CContentCheck::CheckDefinitions()
                            if (tower->GetSprite() == nullptr || tower->GetSprite()->GetDefinition() == nullptr)
                                Problem(file,
                                        "builds without a graphic at levels " + std::to_string(i) + std::to_string(j));
-                           for (CAircraft* flying : tower->m_Aircraft)
-                               delete flying;
+                           // A deleted aircraft leaves its tower's list.
+                           while (!tower->m_Aircraft.empty())
+                               delete tower->m_Aircraft.back();
                        }
                    }
                });
