@@ -758,6 +758,9 @@ void CContentCheck::CheckDefinitions()
                        {
                            if (i >= 3 && j >= 3)
                                continue;
+                           // An aircraft has no upgrades of its own: it follows its tower's levels.
+                           if (info->prototype->m_bIsAircraft && i + j > 0)
+                               continue;
                            std::unique_ptr<CBaseTower> tower(towers.Instantiate(info));
                            for (uint32_t tier = 0; tier < i + j; ++tier)
                            {
