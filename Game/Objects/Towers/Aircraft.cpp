@@ -617,8 +617,8 @@ void CAircraft::UpdateMotionOffPath(float dt)
     // 3. A clearly nearer point replaces the one steered to, so the aim does not flicker.
     const float newSquared = AircraftLengthSquared(CVec2(candidate.x - at.x, candidate.y - at.y));
     const float oldSquared = AircraftLengthSquared(CVec2(m_RejoinPoint.x - at.x, m_RejoinPoint.y - at.y));
-    const bool unset =
-        m_RejoinPoint.x == 0.0f && m_RejoinPoint.y == 0.0f && m_RejoinDirection.x == 0.0f && m_RejoinDirection.y == 0.0f;
+    const bool unset = m_RejoinPoint.x == 0.0f && m_RejoinPoint.y == 0.0f && m_RejoinDirection.x == 0.0f &&
+                       m_RejoinDirection.y == 0.0f;
     if (0.02f * oldSquared + newSquared - oldSquared <= 0.0f || unset)
     {
         m_RejoinPoint = candidate;
@@ -654,7 +654,8 @@ void CAircraft::UpdateMotionOffPath(float dt)
     {
         m_bOnPath = true;
         const float inverse = m_AircraftRadius != 0.0f ? 1.0f / m_AircraftRadius : 0.0f;
-        const CVec2 pathPoint((m_RejoinPoint.x - m_PathCentre.x) * inverse, (m_RejoinPoint.y - m_PathCentre.y) * inverse);
+        const CVec2 pathPoint((m_RejoinPoint.x - m_PathCentre.x) * inverse,
+                              (m_RejoinPoint.y - m_PathCentre.y) * inverse);
         float toPath = 0.0f;
         CVec2 ignored;
         m_pFlightPath->GetNearestPointOnPath(pathPoint, toPath, m_PathDistance, ignored, false);

@@ -48,13 +48,14 @@ protected:
 
 TEST_F(WeaponFactoryAirTest, AMotionCurveMovementReadsItsScaledSpeedAndItsCurves)
 {
-    CWeaponTask* task = Read(WithMovement({{"Type", "MotionCurve"},
-                                           {"Speed", 160},
-                                           {"TerminateAtEndOfCurve", true},
-                                           {"ScaleCurvesByDirection", false},
-                                           {"RandomDelay", 0.5},
-                                           {"AngleOffset", 1.5},
-                                           {"Curves", {{{0, 0}, {1, 2}, {3, 4}, {5, 6}, {9, 9}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}}}}));
+    CWeaponTask* task =
+        Read(WithMovement({{"Type", "MotionCurve"},
+                           {"Speed", 160},
+                           {"TerminateAtEndOfCurve", true},
+                           {"ScaleCurvesByDirection", false},
+                           {"RandomDelay", 0.5},
+                           {"AngleOffset", 1.5},
+                           {"Curves", {{{0, 0}, {1, 2}, {3, 4}, {5, 6}, {9, 9}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}}}}));
     ASSERT_NE(task, nullptr);
     auto* movement = dynamic_cast<CMotionCurveMovement*>(task->m_pMovement.get());
     ASSERT_NE(movement, nullptr);
@@ -74,8 +75,14 @@ TEST_F(WeaponFactoryAirTest, AMotionCurveMovementReadsItsScaledSpeedAndItsCurves
 TEST_F(WeaponFactoryAirTest, AMalformedOrIncompleteMovementDropsTheTask)
 {
     const json movements[] = {
-        {{"Type", "MotionCurve"}, {"Speed", 10}, {"TerminateAtEndOfCurve", true}, {"Curves", {{{0, 0}, {1, 1}, {2, 2}}}}},
-        {{"Type", "MotionCurve"}, {"Speed", 10}, {"TerminateAtEndOfCurve", true}, {"Curves", {{{0, 0}, 1, {2, 2}, {3, 3}}}}},
+        {{"Type", "MotionCurve"},
+         {"Speed", 10},
+         {"TerminateAtEndOfCurve", true},
+         {"Curves", {{{0, 0}, {1, 1}, {2, 2}}}}},
+        {{"Type", "MotionCurve"},
+         {"Speed", 10},
+         {"TerminateAtEndOfCurve", true},
+         {"Curves", {{{0, 0}, 1, {2, 2}, {3, 3}}}}},
         {{"Type", "MotionCurve"}, {"Speed", 10}, {"Curves", json::array()}},
         {{"Type", "ReturnToSender"}, {"Speed", 10}},
         {{"Type", "RotateAroundTower"}, {"Offset", 40}, {"InitialAngle", "up"}, {"Speed", 90}},
@@ -155,14 +162,15 @@ TEST_F(WeaponFactoryAirTest, HarpoonsAndRBEProjectilesGetTheirOwnClasses)
 
 TEST_F(WeaponFactoryAirTest, ALaunchReadsItsAircraftAndPath)
 {
-    auto* launch = dynamic_cast<CLaunchAircraftTask*>(Read({{"Type", "LaunchAircraft"},
-                                                            {"Aircraft", "AcePlane.tower"},
-                                                            {"PathIndex", 2},
-                                                            {"MaxAircraft", 3},
-                                                            {"EvenlySpace", true},
-                                                            {"ResetToIdle", true},
-                                                            {"PathOrigin", {0.5, 0.25}},
-                                                            {"Path", {{{0.1, 0.2}, {0.3, 0.4}}, {{0.5, 0.6}, {0.7, 0.8}}}}}));
+    auto* launch =
+        dynamic_cast<CLaunchAircraftTask*>(Read({{"Type", "LaunchAircraft"},
+                                                 {"Aircraft", "AcePlane.tower"},
+                                                 {"PathIndex", 2},
+                                                 {"MaxAircraft", 3},
+                                                 {"EvenlySpace", true},
+                                                 {"ResetToIdle", true},
+                                                 {"PathOrigin", {0.5, 0.25}},
+                                                 {"Path", {{{0.1, 0.2}, {0.3, 0.4}}, {{0.5, 0.6}, {0.7, 0.8}}}}}));
     ASSERT_NE(launch, nullptr);
     EXPECT_EQ(launch->m_Aircraft, "AcePlane.tower");
     EXPECT_EQ(launch->m_PathIndex, 2);
@@ -178,7 +186,8 @@ TEST_F(WeaponFactoryAirTest, ALaunchReadsItsAircraftAndPath)
     EXPECT_FLOAT_EQ(launch->m_Path[1].second.x, 0.7f);
 
     // Only the aircraft's name is required.
-    auto* plain = dynamic_cast<CLaunchAircraftTask*>(Read({{"Type", "LaunchAircraft"}, {"Aircraft", "AcePlane.tower"}}));
+    auto* plain =
+        dynamic_cast<CLaunchAircraftTask*>(Read({{"Type", "LaunchAircraft"}, {"Aircraft", "AcePlane.tower"}}));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->m_MaxAircraft, -1);
     EXPECT_FALSE(plain->m_bHasPathOrigin);

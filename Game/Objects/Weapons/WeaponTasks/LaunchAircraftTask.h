@@ -36,11 +36,11 @@ public:
     std::string m_Aircraft; // "Aircraft": the aircraft's tower definition
     CVec2 m_PathOrigin;     // "PathOrigin": fractions of the map's bounds
     bool m_bHasPathOrigin = false;
-    int32_t m_PathIndex = 0;    // "PathIndex": the shared shape
-    bool m_bEvenlySpace = false; // "EvenlySpace"
-    bool m_bResetToIdle = false; // "ResetToIdle"
+    int32_t m_PathIndex = 0;        // "PathIndex": the shared shape
+    bool m_bEvenlySpace = false;    // "EvenlySpace"
+    bool m_bResetToIdle = false;    // "ResetToIdle"
     std::vector<tPathEntry> m_Path; // "Path"
     bool m_bHasPath = false;
-    int32_t m_MaxAircraft = -1; // "MaxAircraft": per launching tower; -1 no limit
+    int32_t m_MaxAircraft = -1;    // "MaxAircraft": per launching tower; -1 no limit
     bool m_bUseTargetPath = false; // "UseTargetPath"
 };

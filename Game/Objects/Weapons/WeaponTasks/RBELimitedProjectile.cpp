@@ -54,7 +54,8 @@ void CRBELimitedProjectile::OnCollision(CQuib* quib)
         return;
 
     // 4. to 6. What is left in the quib, and in the budget before this hit.
-    const auto cost = static_cast<uint32_t>(static_cast<float>(quib->GetTrueRBE()) + quib->m_Health - quib->m_MaxHealth);
+    const auto cost =
+        static_cast<uint32_t>(static_cast<float>(quib->GetTrueRBE()) + quib->m_Health - quib->m_MaxHealth);
     const uint32_t remaining = m_MaxRBE > m_RBESpent ? m_MaxRBE - m_RBESpent : 0u;
     m_RBESpent += cost;
 

@@ -86,8 +86,7 @@ void CMotionCurveMovement::Process(const SGameTime& time)
             const CVec2 q = curve.GetValue((m_DistanceOnCurve + m_Speed * dt) / length);
             const CVec2 ahead(q.x - p.x, q.y - p.y);
             const float aheadLength = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
-            m_pOwner->SetDirection(aheadLength != 0.0f ? CVec2(ahead.x / aheadLength, ahead.y / aheadLength)
-                                                       : CVec2());
+            m_pOwner->SetDirection(aheadLength != 0.0f ? CVec2(ahead.x / aheadLength, ahead.y / aheadLength) : CVec2());
             return;
         }
         // The curve's end: the owner rests this step and the overshoot is dropped.
