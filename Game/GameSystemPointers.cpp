@@ -92,10 +92,11 @@ CGameSystemPointers::~CGameSystemPointers()
 
     BagDeleteField(m_pQuibManager);
     BagDeleteField(m_pWeaponTaskManager);
+    // Aircraft hold their launching towers: they go first.
+    BagDeleteField(m_pAircraftManager);
     BagDeleteField(m_pTowerManager);
     BagDeleteField(m_pRoundManager);
     BagDeleteField(m_pPathManager);
-    BagDeleteField(m_pAircraftManager);
     BagDeleteField(m_pManualWeaponManager);
 
     BagDeleteField(m_pTowerFactory);

@@ -638,6 +638,7 @@ CBaseTower* CTowerFactory::Instantiate(STowerInfo* info)
         aircraft->m_AircraftRadius = aircraftPrototype->m_AircraftRadius;
         aircraft->m_AircraftSpeed = aircraftPrototype->m_AircraftSpeed;
         aircraft->m_DefaultFlightPath = aircraftPrototype->m_DefaultFlightPath;
+        aircraft->m_FlightPathIndex = aircraftPrototype->m_DefaultFlightPath;
         aircraft->m_AvailableFlightModes = aircraftPrototype->m_AvailableFlightModes;
         tower = std::move(aircraft);
     }

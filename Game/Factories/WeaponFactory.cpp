@@ -659,6 +659,8 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
             ReadApplyStatusEffect(*task);
         else if (type == eTaskType_RemoveStatusEffect)
             ReadRemoveStatusEffect(*task);
+        else if (type == eTaskType_LaunchAircraft)
+            ReadAirTaskKeys(*task);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -744,6 +746,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
         return CWeaponTaskPool::Make<CApplyStatusEffectTask>(nullptr);
     if (type == eTaskType_RemoveStatusEffect)
         return CWeaponTaskPool::Make<CRemoveStatusEffectTask>(nullptr);
+    if (tWeaponTaskPtr air = MakeAirTask(type))
+        return air;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
     else
@@ -791,15 +795,19 @@ tWeaponTaskPtr CWeaponFactory::ReadProjectile(WeaponTaskHierarchy::SNode* node, 
     }
     else
     {
-        if (type != eTaskType_Projectile)
+        built = MakeAirProjectile(type, cell, compound);
+        if (!built && type != eTaskType_Projectile)
         {
             LOG_ERROR("Task definition \"%s\" dropped: the type is not available",
                       FlagToString(eCategory_TaskType, type).c_str());
             return tWeaponTaskPtr();
         }
-        built = compound != nullptr ? CWeaponTaskPool::Make<CProjectile>(nullptr, CVec2(), compound)
-                                    : CWeaponTaskPool::Make<CProjectile>(nullptr, CVec2(), cell);
+        if (!built)
+            built = compound != nullptr ? CWeaponTaskPool::Make<CProjectile>(nullptr, CVec2(), compound)
+                                        : CWeaponTaskPool::Make<CProjectile>(nullptr, CVec2(), cell);
         projectile = static_cast<CProjectile*>(built.get());
+        if (type == eTaskType_RBEProjectile)
+            ReadRBEProjectileKeys(*projectile);
     }
 
     // The keys of every projectile, in the order of reading.
@@ -900,18 +908,23 @@ void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& move
     {
         created = true;
         movement.reset();
-        if (type != CWeaponTaskMovement::eMovement_Forward)
+        if (type == CWeaponTaskMovement::eMovement_Forward)
+            movement = std::make_unique<CForwardMovement>();
+        else
+            movement.reset(MakeAirMovement(static_cast<uint32_t>(type)));
+        if (!movement)
         {
             LOG_ERROR("Movement \"%s\" is not available", FlagToString(eCategory_MovementType, type).c_str());
             return;
         }
-        movement = std::make_unique<CForwardMovement>();
     }
 
     // A new movement that fails part-way is discarded; a kept one keeps what was read.
-    auto& forward = static_cast<CForwardMovement&>(*movement);
     try
     {
+        if (ReadAirMovement(*movement))
+            return;
+        auto& forward = static_cast<CForwardMovement&>(*movement);
         {
             CScaledReads scaled(m_Reader, kDistanceScale);
             m_Reader.Read(forward.m_Speed, "Speed");

@@ -23,6 +23,7 @@ class CTargetingFilter;
 class CWeaponTask;
 class CWeaponTaskMovement;
 class ITowerStatModifier;
+struct SCompoundSprite;
 struct SSpriteInfo;
 
 // One weapon definition: the weapon as read, the tree of prototype tasks one firing launches, the
@@ -79,6 +80,7 @@ public:
         eTaskType_Damage = 2,
         eTaskType_StatusEffect = 3,
         eTaskType_RemoveStatusEffect = 4,
+        eTaskType_LaunchAircraft = 14,
         eTaskType_Harpoon = 16,
         eTaskType_FireTaskAtLocation = 29,
         eTaskType_RBEProjectile = 31,
@@ -180,6 +182,21 @@ private:
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
     CFlagStringConvertor* TowerNames();
     CFlagStringConvertor* QuibNames();
+
+    // --- Curve, grab and circling movements, the RBE projectile, the harpoon and the aircraft
+    // launch (WeaponFactoryAir.cpp) ---
+    // A new movement of one of those kinds; null for any other.
+    static CWeaponTaskMovement* MakeAirMovement(uint32_t type);
+    // The keys of such a movement; false for a movement of another kind.
+    bool ReadAirMovement(CWeaponTaskMovement& movement);
+    // The projectile kinds with classes of their own; null for any other type.
+    static tWeaponTaskPtr MakeAirProjectile(uint32_t type, const SSpriteInfo* cell, SCompoundSprite* compound);
+    // The RBE projectile's own keys, read once when it is made.
+    void ReadRBEProjectileKeys(CWeaponTask& task);
+    // The launch-aircraft task: made, and its keys read.
+    static tWeaponTaskPtr MakeAirTask(uint32_t type);
+    void ReadAirTaskKeys(CWeaponTask& task);
+    template <typename T> bool ReadOptionalAir(T& out, const std::string& key);
 
     std::unique_ptr<CTowerFactory> m_pStandInTowers;
     std::unique_ptr<CQuibFactory> m_pStandInQuibs;

@@ -1,33 +1,63 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 
-class CBaseTower;
-class CGameSystemPointers;
-struct SGameTime;
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 
-// Holds the aircraft of one side; the bag steps and empties it. So far it only lists the aircraft
-// being placed; it owns none of them.
-class CAircraftManager
+class CPath;
+class CQuib;
+
+// The point an aircraft following the pointer heads for, relative to its launching tower: what
+// the opponent's copy of the side is told (network payload 27).
+struct SOpponentMovementPositionChanged
+{
+    uint32_t towerId = 0;
+    CVec2 position;
+};
+
+// The side's live aircraft, as a tower manager of their own, and the shared flight-path shapes
+// every aircraft following a path flies: a vertical figure eight (0), a horizontal one (1) and a
+// circle (2), about 1 across, laid around a centre and scaled by each aircraft.
+class CAircraftManager : public CTowerManager
 {
 public:
-    CAircraftManager() = default;
-    virtual ~CAircraftManager();
-    CAircraftManager(const CAircraftManager&) = delete;
-    CAircraftManager& operator=(const CAircraftManager&) = delete;
+    enum eFlightPath : int32_t
+    {
+        eFlightPath_VerticalEight = 0,
+        eFlightPath_HorizontalEight = 1,
+        eFlightPath_Circle = 2,
+    };
 
-    void SetGameSystemPointers(CGameSystemPointers* pointers);
-    void Clear();
-    void Process(const SGameTime& time);
-    // Draws the side's aircraft; they draw with their towers so far.
-    void Draw() {}
+    CAircraftManager();
+    // Detaches the aircraft from their launching towers first.
+    ~CAircraftManager() override;
 
-    // Lists an aircraft whose tower is being placed.
-    void AddTowerBeingPlaced(CBaseTower* aircraft) { m_TowersBeingPlaced.push_back(aircraft); }
-    const std::vector<CBaseTower*>& GetTowersBeingPlaced() const { return m_TowersBeingPlaced; }
+    // A new path over the shared shapes, not yet set up; the caller owns it.
+    CPath* CreateFlightPaths();
+    CSparseGraph& GetFlightGraph() { return m_FlightGraph; }
 
-    CGameSystemPointers* m_pGamePointers = nullptr;
+    // Also aims the aircraft 15 units above where it is.
+    void Add(CBaseTower* aircraft) override;
+    void AddTowerBeingPlaced(CBaseTower* aircraft) override;
+    // Adds every aircraft being placed, in order.
+    void AddAllAircraftBeingPlaced();
+    // Unhooks every live aircraft from its launching tower, then empties the list.
+    void Clear() override;
+    // Moves the goals of the aircraft following the pointer to the local player's pointer; the
+    // HUD calls it within the step, on the local side only.
+    void Input(const SGameTime& time);
+    using CTowerManager::Input;
+    // The opponent's aircraft heads for a point relative to its launching tower.
+    void ApplyOpponentMovementTarget(const SOpponentMovementPositionChanged& change);
+    // Clears a pursuit target that points at the quib; reports a live aircraft still holding one.
+    void FindDanglingPointer(const CQuib* quib);
+
+    // Sends a movement target to the opponent; the side connects it to its match network queue.
+    std::function<void(const SOpponentMovementPositionChanged&)> m_SendMovementChange;
 
 private:
-    std::vector<CBaseTower*> m_TowersBeingPlaced; // not owned
+    void GeneratePathPoints();
+
+    CSparseGraph m_FlightGraph;
 };

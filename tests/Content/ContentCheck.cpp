@@ -758,6 +758,9 @@ void CContentCheck::CheckDefinitions()
                        {
                            if (i >= 3 && j >= 3)
                                continue;
+                           // An aircraft has no upgrades of its own: it follows its tower's levels.
+                           if (info->prototype->m_bIsAircraft && i + j > 0)
+                               continue;
                            std::unique_ptr<CBaseTower> tower(towers.Instantiate(info));
                            for (uint32_t tier = 0; tier < i + j; ++tier)
                            {
@@ -770,8 +773,9 @@ void CContentCheck::CheckDefinitions()
                            if (tower->GetSprite() == nullptr || tower->GetSprite()->GetDefinition() == nullptr)
                                Problem(file,
                                        "builds without a graphic at levels " + std::to_string(i) + std::to_string(j));
-                           for (CAircraft* flying : tower->m_Aircraft)
-                               delete flying;
+                           // A deleted aircraft leaves its tower's list.
+                           while (!tower->m_Aircraft.empty())
+                               delete tower->m_Aircraft.back();
                        }
                    }
                });

@@ -489,6 +489,19 @@ uint64_t CMatchHarness::Digest() const
             digest.Add(tower->m_UpgradeLevels[1]);
             digest.Add(tower->m_RandomSeed);
         }
+        // Aircraft only where a side has some, so matches without them keep their digests.
+        if (!side->aircraft.GetTowers().empty())
+        {
+            digest.Add(static_cast<uint64_t>(side->aircraft.GetTowers().size()));
+            for (const CBaseTower* aircraft : side->aircraft.GetTowers())
+            {
+                digest.Add(aircraft->m_Id);
+                digest.Add(aircraft->m_TowerType);
+                digest.Add(aircraft->GetXY().x);
+                digest.Add(aircraft->GetXY().y);
+                digest.Add(aircraft->GetPopCount());
+            }
+        }
     }
     return digest.Get();
 }

@@ -797,11 +797,18 @@ void CBaseTower::HandleEvent(CTowerMovedEvent* event, bool& /*handled*/)
 {
     if (event->m_pTower != this || !event->m_bMovePaths)
         return;
-    // Aircraft lay their paths around the tower once they fly (their own part).
-    SetupAircraft();
+    for (CAircraft* aircraft : m_Aircraft)
+        aircraft->GeneratePath(GetXY());
 }
 
-void CBaseTower::SetupAircraft() {}
+void CBaseTower::SetupAircraft()
+{
+    for (CAircraft* aircraft : m_Aircraft)
+    {
+        aircraft->Init();
+        aircraft->GeneratePath(GetXY());
+    }
+}
 
 void CBaseTower::AddAircraft(CAircraft* aircraft)
 {

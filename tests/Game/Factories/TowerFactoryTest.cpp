@@ -23,8 +23,9 @@ protected:
     // Deletes a tower with the aircraft it lists.
     static void Delete(CBaseTower* tower)
     {
-        for (CAircraft* aircraft : tower->m_Aircraft)
-            delete aircraft;
+        // A deleted aircraft leaves its tower's list.
+        while (!tower->m_Aircraft.empty())
+            delete tower->m_Aircraft.back();
         delete tower;
     }
 

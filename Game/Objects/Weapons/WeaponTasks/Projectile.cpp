@@ -217,11 +217,23 @@ void CProjectile::Process(const SGameTime& time)
 
 CWeaponTask* CProjectile::LaunchSubtask(const CWeaponTask& prototype, CQuib* target)
 {
+    return FireSubtask(CloneSubtask(prototype), target);
+}
+
+tWeaponTaskPtr CProjectile::CloneSubtask(const CWeaponTask& prototype) const
+{
     CWeaponTaskManager* manager =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     tWeaponTaskPtr clone = prototype.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
+    PrepareSubtask(clone.get());
+    return clone;
+}
+
+CWeaponTask* CProjectile::FireSubtask(tWeaponTaskPtr clone, CQuib* target)
+{
+    CWeaponTaskManager* manager =
+        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     CWeaponTask* task = clone.get();
-    PrepareSubtask(task);
     if (manager != nullptr)
         manager->Add(std::move(clone));
     task->FireAt(target, GetXY(), m_Direction);
@@ -377,6 +389,12 @@ float CProjectile::GetGraphicAtKeyFrame(int32_t level) const
             return time;
     }
     return m_GraphicsAtPierceLevels.front().second;
+}
+
+void CProjectile::SetCompoundTime(float time)
+{
+    if (m_pCompound)
+        m_pCompound->SetTime(time);
 }
 
 void CProjectile::UpdateGraphicAtKeyFrame()

@@ -135,6 +135,13 @@ public:
 protected:
     // Clones a template, prepares it, hands it to the side's task manager and fires it.
     CWeaponTask* LaunchSubtask(const CWeaponTask& prototype, CQuib* target);
+    // The same in two halves, for kinds that set up the clone before it fires: the prepared
+    // clone (from the manager's pool when there is one), then its handing over and firing.
+    tWeaponTaskPtr CloneSubtask(const CWeaponTask& prototype) const;
+    CWeaponTask* FireSubtask(tWeaponTaskPtr clone, CQuib* target);
+    const tWeaponTaskList& GetCollisionTasks() const { return m_CollisionTasks; }
+    // Shows the compound sprite's frame at the time; a plain sprite has none.
+    void SetCompoundTime(float time);
 
 private:
     // Turns the node to the direction (its angle in [0, 360) plus 90).
