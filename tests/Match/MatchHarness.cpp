@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,10 +15,12 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/IO/FilePolicy.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Events/LostGameEvent.h"
@@ -41,6 +44,8 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/ProfileTowerNames.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Weapons/ModifierStack.h"
@@ -157,6 +162,32 @@ bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string&
         }
         script.matchSeed = document["matchSeed"].get<uint32_t>();
     }
+    if (document.contains("assets"))
+    {
+        if (!document["assets"].is_string())
+        {
+            error = path + ": \"assets\" must be a folder name";
+            return false;
+        }
+        std::filesystem::path assets = document["assets"].get<std::string>();
+        if (assets.is_relative())
+            assets = std::filesystem::path(path).parent_path() / assets;
+        script.assets = assets.lexically_normal().string();
+    }
+    if (document.contains("loadout"))
+    {
+        const nlohmann::json& loadout = document["loadout"];
+        if (loadout == "new-player")
+            script.newPlayerLoadout = true;
+        else if (loadout.is_array() && std::all_of(loadout.begin(), loadout.end(),
+                                                   [](const nlohmann::json& name) { return name.is_string(); }))
+            script.loadout = loadout.get<std::vector<std::string>>();
+        else
+        {
+            error = path + ": \"loadout\" must be \"new-player\" or a list of tower names";
+            return false;
+        }
+    }
     if (document.contains("actions") && !ReadActions(document["actions"], script.actions, error))
         return false;
     return true;
@@ -165,8 +196,12 @@ bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string&
 // What both sides share: the content and the definition factories over it.
 struct CMatchHarness::SShared
 {
-    SShared() : bag(IBasePointers()), textureLoader(nullptr), textures(&textureLoader, &fileIO)
+    explicit SShared(const std::string& assets)
+        : bag(IBasePointers()), textureLoader(nullptr), textures(&textureLoader, &fileIO)
     {
+        // Fixture content is found before the shipped content.
+        if (!assets.empty())
+            fileIO.m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Path, assets);
         bag.m_pFileIO = &fileIO;
         bag.m_pTextureManager = &textures;
         bag.m_pWeaponFactory = &weapons;
@@ -260,7 +295,9 @@ CMatchHarness::CMatchHarness(const SMatchScript& script) : m_Script(script)
     globals->screenWidth = kDesignWidth;
     globals->screenHeight = kDesignHeight;
 
-    m_pShared = std::make_unique<SShared>();
+    m_pShared = std::make_unique<SShared>(m_Script.assets);
+    if (m_Script.newPlayerLoadout)
+        m_Script.loadout = NewPlayerLoadout();
     for (int index = 0; index < m_Script.sides; ++index)
         BuildSide(index);
 
@@ -310,6 +347,7 @@ void CMatchHarness::BuildSide(int index)
     side->roundFactory.SetGameSystemPointers(&bag);
     side->towers.SetIsRemote(index != 0);
     side->quibs.Load();
+    side->player.towers = m_Script.loadout;
 
     // The harness's own counts hear the side's events after the side itself.
     SGameScreenPacket packet;
@@ -419,6 +457,13 @@ void CMatchHarness::Perform(const SMatchAction& action)
     {
     case SMatchAction::Place:
     {
+        // A player places only the towers they brought.
+        if (!m_Script.loadout.empty() &&
+            std::find(m_Script.loadout.begin(), m_Script.loadout.end(), action.tower) == m_Script.loadout.end())
+        {
+            LOG_WARNING("Match script: %s is not in the loadout; not placed", action.tower.c_str());
+            return;
+        }
         CBaseTower* tower = m_pShared->towers.Construct(action.tower + ".tower");
         if (tower == nullptr)
             return;
@@ -524,6 +569,27 @@ uint64_t CMatchHarness::GetEscapedRBE(int index) const
 int32_t CMatchHarness::GetRoundsEnded(int index) const
 {
     return m_Sides.at(static_cast<size_t>(index))->roundsEnded;
+}
+
+const std::vector<std::string>& CMatchHarness::GetLoadout(int index) const
+{
+    return m_Sides.at(static_cast<size_t>(index))->player.towers;
+}
+
+std::vector<std::string> CMatchHarness::NewPlayerLoadout() const
+{
+    // A new profile unlocks its starter towers; those the content defines make the loadout.
+    const CPlayerProfileV1 profile;
+    const CProfileTowerNames names(&m_pShared->towers);
+    std::vector<std::string> loadout;
+    for (const uint64_t type : profile.UnlockedTowers)
+    {
+        const std::string name = names.FlagToString(type);
+        if (m_pShared->fileIO.FileExists("Assets/JSON/TowerDefinitions/" + name + ".tower",
+                                         m_pShared->fileIO.m_assetPolicy))
+            loadout.push_back(name);
+    }
+    return loadout;
 }
 
 bool CMatchHarness::HasLost(int index) const

@@ -45,6 +45,14 @@ struct SMatchScript
     // The match seed both sides share: it seeds the quib adjustments and each side's card shuffle,
     // as the in-game screen does when round play starts.
     uint32_t matchSeed = 0;
+    // A folder holding "Assets/..." that is searched before the shipped content (fixture maps,
+    // modes and rounds); empty for none. A relative "assets" in a script file is taken from the
+    // script's own folder.
+    std::string assets;
+    // The tower loadout both players bring; only its towers are placed. Empty places any tower.
+    // "loadout": "new-player" in a script file takes the starter towers of a new profile.
+    std::vector<std::string> loadout;
+    bool newPlayerLoadout = false;
     std::vector<SMatchAction> actions;
 };
 
@@ -84,6 +92,8 @@ public:
     int32_t GetRoundsEnded(int index) const;
     bool HasLost(int index) const;
     const std::vector<SSentNetworkEvent>& GetSentEvents() const { return m_Sent; }
+    // The tower names a side's player brought, in loadout order.
+    const std::vector<std::string>& GetLoadout(int index) const;
 
 private:
     struct SShared;
@@ -92,6 +102,7 @@ private:
     void BuildSide(int index);
     void Perform(const SMatchAction& action);
     void ScheduleRounds();
+    std::vector<std::string> NewPlayerLoadout() const;
 
     SMatchScript m_Script;
     std::unique_ptr<SShared> m_pShared;

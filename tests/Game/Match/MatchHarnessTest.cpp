@@ -10,10 +10,15 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "tests/Support/TempDir.h"
 
 namespace
 {
@@ -139,7 +144,7 @@ TEST_F(MatchHarness, ASentWaveQueuesOnTheOtherSideOrOnTheSenderPlayingAlone)
 
 TEST_F(MatchHarness, OneScriptGivesTheSameDigestsTwiceInOneProcess)
 {
-    for (const std::string name : {"park-ten-rounds", "park-towers"})
+    for (const std::string name : {"park-ten-rounds", "park-towers", "lane-one-tower"})
     {
         std::vector<std::string> first;
         {
@@ -162,4 +167,105 @@ TEST_F(MatchHarness, ScriptsThatDoNotReadAreRefused)
     std::string error;
     EXPECT_FALSE(LoadMatchScript(ScriptPath("missing.json"), script, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(MatchHarness, OneTowerPopsEveryQuibOfARoundOfTenRedsOnTheFixtureLane)
+{
+    // Without the tower the same round lets all ten through, so the ten pops are the tower's work.
+    struct SCase
+    {
+        bool withTower;
+        unsigned int pops;
+        uint64_t escaped;
+    };
+    for (const SCase& test : {SCase{true, 10u, 0u}, SCase{false, 0u, 10u}})
+    {
+        SMatchScript script = Script("lane-one-tower.json");
+        if (!test.withTower)
+            script.actions.clear();
+        CMatchHarness harness(script);
+        ASSERT_NE(harness.GetSide(0).GetMap(), nullptr) << "the fixture map did not load";
+        EXPECT_EQ(harness.GetSide(0).GetMap()->GetName(), "lane");
+        const int32_t startLives = harness.GetSide(0).GetGameProfile()->m_Health;
+        harness.Run();
+
+        ASSERT_TRUE(harness.IsOver());
+        EXPECT_EQ(harness.GetRoundsEnded(0), 1) << "with tower: " << test.withTower;
+        EXPECT_FALSE(harness.HasLost(0));
+        EXPECT_EQ(harness.GetEscapedRBE(0), test.escaped) << "with tower: " << test.withTower;
+        EXPECT_EQ(harness.GetSide(0).GetGameProfile()->m_Health, startLives - static_cast<int32_t>(test.escaped));
+        EXPECT_TRUE(harness.GetBag(0).m_pQuibManager->GetQuibs().empty());
+        const std::vector<CBaseTower*>& towers = harness.GetBag(0).m_pTowerManager->GetTowers();
+        ASSERT_EQ(towers.size(), test.withTower ? 1u : 0u);
+        if (test.withTower)
+        {
+            EXPECT_EQ(towers[0]->GetPopCount(), test.pops);
+        }
+    }
+}
+
+TEST_F(MatchHarness, TheNewPlayerLoadoutIsTheProfilesStarterTowersThatTheContentDefines)
+{
+    SMatchScript script = Script("park-default-loadout.json");
+    ASSERT_TRUE(script.newPlayerLoadout);
+    script.actions.clear();
+    CMatchHarness harness(script);
+    const std::vector<std::string> expected = {"RodoDiridi", "TackTower", "BombTower"};
+    EXPECT_EQ(harness.GetLoadout(0), expected);
+    EXPECT_EQ(harness.GetLoadout(1), expected);
+}
+
+TEST_F(MatchHarness, OnlyTowersOfTheLoadoutArePlaced)
+{
+    SMatchScript script = Script("park-ten-rounds.json");
+    script.loadout = {"TackTower"};
+    for (const char* tower : {"BombTower", "TackTower"})
+    {
+        SMatchAction place;
+        place.step = 0;
+        place.kind = SMatchAction::Place;
+        place.tower = tower;
+        place.x = 200.0f;
+        place.y = 250.0f;
+        script.actions.push_back(place);
+    }
+    CMatchHarness harness(script);
+    ASSERT_TRUE(harness.Step());
+    const std::vector<CBaseTower*>& towers = harness.GetBag(0).m_pTowerManager->GetTowers();
+    ASSERT_EQ(towers.size(), 1u);
+    EXPECT_EQ(towers[0]->m_TowerType, 4u) << "the TackTower, not the BombTower";
+}
+
+TEST_F(MatchHarness, ScriptKeysOfTheWrongKindAreRefused)
+{
+    CTempDir folder;
+    const struct
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {R"({"assets": 3})", "\"assets\""},
+        {R"({"loadout": "everything"})", "\"loadout\""},
+        {R"({"loadout": ["TackTower", 4]})", "\"loadout\""},
+        {R"({"matchSeed": -1})", "\"matchSeed\""},
+        {R"({"actions": [{"step": 1, "do": "fly"}]})", "unknown action"},
+    };
+    for (const auto& test : cases)
+    {
+        folder.WriteFile("bad.json", test.text);
+        SMatchScript script;
+        std::string error;
+        EXPECT_FALSE(LoadMatchScript(folder / "bad.json", script, error)) << test.text;
+        EXPECT_NE(error.find(test.reason), std::string::npos) << test.text << ": " << error;
+    }
+}
+
+TEST_F(MatchHarness, RelativeAssetsAreTakenFromTheScriptsFolder)
+{
+    CTempDir folder;
+    folder.WriteFile("scripts/a.json", R"({"assets": "../fixtures"})");
+    SMatchScript script;
+    std::string error;
+    ASSERT_TRUE(LoadMatchScript(folder / "scripts/a.json", script, error)) << error;
+    EXPECT_EQ(script.assets, (folder.Path() / "fixtures").string());
 }
