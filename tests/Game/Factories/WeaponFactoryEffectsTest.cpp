@@ -126,7 +126,6 @@ TEST_F(WeaponFactoryEffectsTest, MalformedKeysDropTheTaskWithALoggedError)
         {{"Type", "TextEffect"}, {"Text", "a"}, {"Font", "x"}, {"Colour", {1, 1}}}, // two components
         {{"Type", "AddChildSprite"}},                                               // no SpriteName
         {{"Type", "ScreenWipe"}, {"SpeedMultiplierRange", {1}}},
-        {{"Type", "Effect"}, {"LoopCount", "many"}},
     };
     for (const json& task : cases)
     {

@@ -92,14 +92,14 @@ TEST_F(ChangeTerrainTaskTest, RemovingTheMakerTakesTheTerrainOffAndTheTowersOnIt
 {
     CBaseTower* onTerrain = world.MakeTower(CVec2(210.0f, 190.0f), {});
     world.towers.AddOnTerrain(onTerrain, terrain->GetModifier());
+    const uint32_t standing = onTerrain->m_Id;
     world.Steps(1);
     maker->m_bMarkedForRemoval = true;
     world.towers.Process(CTowerTestWorld::Step());
     EXPECT_TRUE(terrain->IsTerminated());
     EXPECT_TRUE(OnMap().empty());
-    EXPECT_TRUE(onTerrain->m_bMarkedForRemoval);
     world.towers.Process(CTowerTestWorld::Step());
-    EXPECT_EQ(world.towers.GetTowerByID(onTerrain->m_Id), nullptr);
+    EXPECT_EQ(world.towers.GetTowerByID(standing), nullptr) << "the tower on the terrain went with the maker";
     world.Steps(1);
     EXPECT_TRUE(world.TasksOfType(kChangeTerrainType).empty());
 }

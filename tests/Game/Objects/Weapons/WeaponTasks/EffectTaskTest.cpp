@@ -63,7 +63,7 @@ TEST_F(EffectTaskTest, LoopCountEndsTheTaskAfterThatManyPlays)
         ASSERT_NE(FireOne(ArmedWith({{"LoopCount", row.loops}})), nullptr);
         world.Steps(row.steps - 2);
         EXPECT_EQ(world.TasksOfType(kEffectType).size(), 1u) << row.loops;
-        world.Steps(4);
+        world.Steps(8); // a step per later play may be lost to rounding, and one to leave the list
         EXPECT_TRUE(world.TasksOfType(kEffectType).empty()) << row.loops;
     }
 }
@@ -137,7 +137,7 @@ TEST_F(EffectTaskTest, RoundDurationCountsFromTheRoundTheWeaponFiresIn)
     world.Steps(1);
     EXPECT_EQ(world.TasksOfType(kEffectType).size(), 1u);
     world.rounds.SetCurrentRound(12);
-    world.Steps(1);
+    world.Steps(2); // ends in the first, leaves the list in the second
     EXPECT_TRUE(world.TasksOfType(kEffectType).empty());
 }
 

@@ -33,15 +33,20 @@ public:
         pointers.m_pMap = nullptr;
     }
 
-    // Reads TestTower's "TestWeapon" with the given top-level tasks; null when it does not read.
+    // Reads a weapon of TestTower with the given top-level tasks; null when it does not read. Each
+    // definition takes the next weapon type, so none is served from the factory's cache.
     SWeaponInfo* Define(const nlohmann::json& tasks)
     {
-        const nlohmann::json weapon = {{"Type", "TestWeapon"},
+        static const char* const kTypes[] = {"TestWeapon",       "RodoDiridi",  "TackTower",   "SniperRazevi",
+                                             "BoomerangThrower", "ZizivRazevi", "BombTower",   "IceTower",
+                                             "GlueGunner",       "RazeviAce",   "RerirAruved", "RazeviVillage"};
+        const std::string type = kTypes[m_Defined++ % std::size(kTypes)];
+        const nlohmann::json weapon = {{"Type", type},
                                        {"TargetRange", 160},
                                        {"CooldownTime", 1.0},
                                        {"FireDelayTime", 0.0},
                                        {"Tasks", tasks.is_array() ? tasks : nlohmann::json::array({tasks})}};
-        return factory.GetInfo(weapon.get<JSONObject>(), "TestTower/TestWeapon.weapon");
+        return factory.GetInfo(weapon.get<JSONObject>(), "TestTower/" + type + ".weapon");
     }
     // A TestTower on the map holding a clone of the defined weapon in slot 0.
     CBaseTower* Armed(const CVec2& position, SWeaponInfo* info)
@@ -88,4 +93,7 @@ public:
 
     CGameProfile profile;
     CMap map;
+
+private:
+    size_t m_Defined = 0;
 };

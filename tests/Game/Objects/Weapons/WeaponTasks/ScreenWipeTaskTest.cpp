@@ -62,9 +62,11 @@ TEST_F(ScreenWipeTaskTest, WithoutDurationEveryColumnGoesInTheFirstStepAndTheTas
     world.Fire(world.towers.GetTowers().back(), nullptr, CVec2());
     world.Steps(1);
     EXPECT_EQ(ReleasedColumns().size(), 4u);
-    EXPECT_EQ(world.TasksOfType(kScreenWipeType).size(), 1u);
+    ASSERT_EQ(world.TasksOfType(kScreenWipeType).size(), 1u);
+    CWeaponTask* wipe = world.TasksOfType(kScreenWipeType).front();
+    EXPECT_FALSE(wipe->IsTerminated());
     world.Steps(1);
-    EXPECT_TRUE(world.TasksOfType(kScreenWipeType).empty());
+    EXPECT_TRUE(wipe->IsTerminated()) << "the step after the last column";
     // Each column flies down at its own multiplier of the child's speed (100 a second).
     for (CWeaponTask* task : world.TasksOfType(kProjectileType))
     {
@@ -117,8 +119,8 @@ TEST_F(ScreenWipeTaskTest, OneColumnSitsMidMapAndDrawsOnlyItsSpeed)
 TEST_F(ScreenWipeTaskTest, CountZeroEndsInTheFirstStepFiringNothing)
 {
     CBaseTower* tower = Wipe({{"Count", 0}});
-    world.Fire(tower, nullptr, CVec2());
+    CWeaponTask* wipe = world.Fire(tower, nullptr, CVec2()).front();
     world.Steps(1);
-    EXPECT_TRUE(world.TasksOfType(kScreenWipeType).empty());
+    EXPECT_TRUE(wipe->IsTerminated());
     EXPECT_TRUE(ReleasedColumns().empty());
 }

@@ -45,8 +45,7 @@ TEST_F(GoToTargetMovementTest, FliesStraightToWhereTheTargetStoodAndEndsThere)
         movement.Process(CTowerTestWorld::Step());
     EXPECT_NEAR(owner.GetXY().x, 129.0f, 0.01f);
     EXPECT_NEAR(owner.GetXY().y, 138.667f, 0.01f);
-    for (int i = 0; i < 2; ++i)
-        movement.Process(CTowerTestWorld::Step());
+    movement.Process(CTowerTestWorld::Step());
     EXPECT_FLOAT_EQ(owner.GetXY().x, 130.0f) << "the last step lands on the point";
     EXPECT_FALSE(owner.IsTerminated());
     movement.Process(CTowerTestWorld::Step());
