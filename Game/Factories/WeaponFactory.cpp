@@ -661,6 +661,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
             ReadRemoveStatusEffect(*task);
         else if (type == eTaskType_LaunchAircraft)
             ReadAirTaskKeys(*task);
+        ReadEffectTaskKeys(*task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -748,6 +749,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
         return CWeaponTaskPool::Make<CRemoveStatusEffectTask>(nullptr);
     if (tWeaponTaskPtr air = MakeAirTask(type))
         return air;
+    if (tWeaponTaskPtr task = MakeEffectTask(type))
+        return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
     else
@@ -901,6 +904,8 @@ void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& move
     ReadOptionalFlags(type, "Type", *this, eCategory_MovementType);
     if (type == 0 || (type & (type - 1)) != 0 || type > CWeaponTaskMovement::eMovement_MoveToTouch)
         return;
+    if (type == CWeaponTaskMovement::eMovement_GoToTarget || type == CWeaponTaskMovement::eMovement_MoveToTouch)
+        return ReadPointMovement(movement, type);
 
     // 2. Reuse a movement of the same kind, else start a new one.
     bool created = false;

@@ -172,6 +172,14 @@ private:
     // are negative or not finite refuse the definition.
     void ReadApplyStatusEffect(CWeaponTask& task);
     void ReadRemoveStatusEffect(CWeaponTask& task);
+    // --- Effect, visual, terrain and trap task kinds, and the point-steering movements ---
+    // (WeaponFactoryEffects.cpp) A new task of one of those kinds; empty for any other type.
+    tWeaponTaskPtr MakeEffectTask(uint32_t type);
+    // The kind's own keys into a new or patched task; nothing for the other kinds.
+    void ReadEffectTaskKeys(CWeaponTask& task, const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse,
+                            uint32_t operation);
+    // "GoToTarget" and "MoveToTouch": reuses a movement of the kind, else makes one, and reads it.
+    void ReadPointMovement(std::unique_ptr<CWeaponTaskMovement>& movement, uint64_t type);
     // A task definition whose type has no class here: logged, and the node gets no task.
     tWeaponTaskPtr MakeTask(uint32_t type, const std::string& typeName);
     // The movement of the reader's current object over the given one (see ReadMovement); a new

@@ -20,6 +20,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Masks/MapMaskModifier.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
@@ -31,6 +32,7 @@ namespace
 constexpr float kTowerTouchTolerance = 20.0f;
 // The target mode whose towers follow the pointer.
 constexpr uint32_t kTargetModeManualPassive = 128;
+constexpr uint32_t kTargetModeManualActive = 64;
 
 // Whether any side of the rectangle meets the circle's boundary.
 bool TowerRectEdgeMeetsCircle(const SRect& rect, const CVec2& centre, float radius)
@@ -89,6 +91,13 @@ void CTowerManager::Add(CBaseTower* tower)
     tower->Init();
     if (!tower->m_bHidden)
         SendEvent(new CTowerSpawnedEvent(tower));
+}
+
+void CTowerManager::AddOnTerrain(CBaseTower* tower, CMapMaskModifier* modifier)
+{
+    if (tower != nullptr && modifier != nullptr)
+        modifier->m_PlacedTowers.push_back(tower);
+    Add(tower);
 }
 
 void CTowerManager::Remove(CBaseTower* tower)
@@ -401,6 +410,19 @@ void CTowerManager::Input(const SGameTime& /*time*/, IBasePointers* pointers)
 
     // 4. and 5.
     ApplyManualTarget(point, true);
+}
+
+void CTowerManager::ApplyReceivedTargetChange(const SOpponentTargetPositionChanged& change)
+{
+    CBaseTower* tower = GetTowerByID(change.towerId);
+    if (tower == nullptr)
+        return;
+    const CVec2 point = tower->GetXY() + change.position;
+    if (tower->m_TargetMode == kTargetModeManualActive)
+        tower->SetManualTargetPosition(point, true);
+    else if (tower->m_TargetMode == kTargetModeManualPassive)
+        SetManualTargetPositions(point);
+    m_StepPointer = {true, point};
 }
 
 void CTowerManager::SetManualTargetPositions(const CVec2& point)

@@ -11,6 +11,7 @@
 
 class CBaseTower;
 class CGameSystemPointers;
+class CMapMaskModifier;
 class IBasePointers;
 class IEvent;
 struct SGameTime;
@@ -21,6 +22,13 @@ struct SOpponentTargetPositionChanged
 {
     uint32_t towerId = 0;
     CVec2 position;
+};
+
+// The pointer a steered task follows during one fixed step: held, and where.
+struct SStepPointer
+{
+    bool held = false;
+    CVec2 point;
 };
 
 // The towers of one side: those on the map (in draw order), the one being placed, those tasks
@@ -41,6 +49,9 @@ public:
     // Places the tower: listed, initialised and announced (a power's hidden host is not). The
     // caller sorts the draw order.
     virtual void Add(CBaseTower* tower);
+    // Places a tower that stands on changed terrain: listed on the modifier that allowed it first,
+    // so the tasks that made the terrain find it listed when its spawn is announced.
+    void AddOnTerrain(CBaseTower* tower, CMapMaskModifier* modifier);
     // Takes the tower out of the placed list without deleting it.
     virtual void Remove(CBaseTower* tower);
     // Drops the manager's reference on every placed tower, forgets the placed list and the tower
@@ -93,6 +104,15 @@ public:
     const SOpponentTargetPositionChanged& GetPendingTargetChange() const { return m_PendingTargetChange; }
     // Sends a target change to the opponent; the side connects it to its match network queue.
     std::function<void(const SOpponentTargetPositionChanged&)> m_SendTargetChange;
+    // A target change received from the opponent (network payload 26): the tower's manual target
+    // moves as its target mode says, and the point becomes the side's steering pointer.
+    void ApplyReceivedTargetChange(const SOpponentTargetPositionChanged& change);
+
+    // --- The pointer of the step ---
+    // Steered tasks never read live input: the local side records the frame's pointer here before
+    // each fixed step, and the opponent's copy takes it from the points it is sent.
+    void RecordStepPointer(bool held, const CVec2& point) { m_StepPointer = {held, point}; }
+    const SStepPointer& GetStepPointer() const { return m_StepPointer; }
 
     // --- Upgrades and modifiers ---
     // Whether the upgrade was applied. notify: the upgrade event, abilities, placement firing
@@ -141,4 +161,5 @@ private:
     SOpponentTargetPositionChanged m_PendingTargetChange;
     // The relative position last recorded, to tell a moved pointer from a still one.
     CVec2 m_LastRelativeTarget;
+    SStepPointer m_StepPointer;
 };

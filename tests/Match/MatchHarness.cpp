@@ -49,6 +49,8 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Weapons/ModifierStack.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
@@ -111,6 +113,10 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
             action.kind = SMatchAction::Sell;
         else if (kind == "send")
             action.kind = SMatchAction::Send;
+        else if (kind == "touch")
+            action.kind = SMatchAction::Touch;
+        else if (kind == "ability")
+            action.kind = SMatchAction::Ability;
         else
         {
             error = "unknown action \"" + kind + "\"";
@@ -122,6 +128,8 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
         action.y = entry.value("y", 0.0f);
         action.placed = entry.value("placed", 0u);
         action.path = entry.value("path", 0u);
+        action.slot = entry.value("slot", 0u);
+        action.held = entry.value("held", true);
         actions.push_back(action);
     }
     std::stable_sort(actions.begin(), actions.end(),
@@ -483,8 +491,13 @@ void CMatchHarness::Perform(const SMatchAction& action)
         target.rounds.SendQuibWave(m_NextSendId++, set, false, false, false, alone);
         return;
     }
+    case SMatchAction::Touch:
+        // The pointer as the in-game screen records it for the side's next steps.
+        side.towers.RecordStepPointer(action.held, CVec2(action.x, action.y));
+        return;
     case SMatchAction::Upgrade:
     case SMatchAction::Sell:
+    case SMatchAction::Ability:
         break;
     }
     // A tower that is gone, or was never placed, takes no action.
@@ -493,7 +506,19 @@ void CMatchHarness::Perform(const SMatchAction& action)
     CBaseTower* tower = side.towers.GetTowerByID(side.placed[action.placed]);
     if (tower == nullptr)
         return;
-    if (action.kind == SMatchAction::Upgrade)
+    if (action.kind == SMatchAction::Ability)
+    {
+        // As the ability button does: an idle manual weapon begins firing with no target.
+        CWeapon* weapon = action.slot < tower->m_WeaponSlots.size() && tower->m_WeaponSlots[action.slot]
+                              ? tower->m_WeaponSlots[action.slot]->GetWeapon()
+                              : nullptr;
+        if (weapon != nullptr && weapon->m_bManuallyFired && weapon->m_State == CWeapon::eState_Idle)
+        {
+            weapon->m_pTarget = nullptr;
+            weapon->BeginFiring(nullptr);
+        }
+    }
+    else if (action.kind == SMatchAction::Upgrade)
         side.towers.UpgradeTower(tower, action.path, true, true, true);
     else
         tower->m_bMarkedForRemoval = true;

@@ -19,6 +19,8 @@ struct SMatchAction
         Upgrade, // the n-th tower the script placed on the side, on that path
         Sell,    // the n-th tower the script placed on the side
         Send,    // a wave of the named send set, to the other side (to itself when it plays alone)
+        Touch,   // the side's pointer from this step on: held at (x, y), or released
+        Ability, // the n-th placed tower's manually fired weapon in the slot, when it is idle
     };
 
     int32_t step = 0;
@@ -30,6 +32,8 @@ struct SMatchAction
     float y = 0.0f;
     uint32_t placed = 0; // for Upgrade and Sell: which of the side's placed towers, from 0
     uint32_t path = 0;   // for Upgrade
+    uint32_t slot = 0;   // for Ability
+    bool held = true;    // for Touch
 };
 
 // A scripted match: the map and modes both sides play, how many rounds, how often the state is

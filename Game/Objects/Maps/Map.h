@@ -81,6 +81,8 @@ public:
     const std::string& GetMusic() const { return m_Music; }
     unsigned int GetEffects() const { return m_Effects; }
     const RectStruct& GetBounds() const { return m_Bounds; }
+    // The bounds of a side built without its level files.
+    void SetBounds(const RectStruct& bounds) { m_Bounds = bounds; }
     int32_t GetQuibSendPathNode() const { return m_SendPathNode; }
     // The path quibs sent by the opponent take; null when the side takes none.
     CPath* GetQuibSendPath() const { return m_pQuibSendPath; }

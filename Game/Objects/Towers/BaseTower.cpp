@@ -217,6 +217,14 @@ void CBaseTower::FirePlacementSequence(bool /*replay*/)
     }
 }
 
+void CBaseTower::AttachChildSprite(std::unique_ptr<CCompoundSprite> sprite)
+{
+    if (!sprite)
+        return;
+    AddChild(sprite.get());
+    m_ChildSprites.push_back(std::move(sprite));
+}
+
 void CBaseTower::SetManualTargetPosition(const CVec2& point, bool silent)
 {
     if (!silent && !(point == m_ManualTargetPosition))

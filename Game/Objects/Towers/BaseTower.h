@@ -158,6 +158,9 @@ public:
     // The graphic, owned by the tower; its "FirePosition" becomes the tower's fire offset.
     void SetSprite(CCompoundSprite* sprite);
     CCompoundSprite* GetSprite() const { return m_pSprite.get(); }
+    // Takes a decoration as a child node: drawn and moved with the tower, deleted with it.
+    void AttachChildSprite(std::unique_ptr<CCompoundSprite> sprite);
+    const std::vector<std::unique_ptr<CCompoundSprite>>& GetChildSprites() const { return m_ChildSprites; }
 
     // --- Identity and state ---
     uint32_t m_Id;
@@ -279,4 +282,5 @@ private:
 
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
     std::unique_ptr<CCompoundSprite> m_pSprite;
+    std::vector<std::unique_ptr<CCompoundSprite>> m_ChildSprites; // children of the node
 };

@@ -1,5 +1,3 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 
-CGameHudScreen_Phone::CGameHudScreen_Phone(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameHudScreen", pointers)
-{
-}
+CGameHudScreen_Phone::CGameHudScreen_Phone(CGameSystemPointers* pointers) : CGameHudScreen("GameHudScreen", pointers) {}

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 
 // The in-match HUD in the phone layout. So far only its place in the screen registry.
-class CGameHudScreen_Phone : public CQuibsBaseScreen
+class CGameHudScreen_Phone : public CGameHudScreen
 {
 public:
     explicit CGameHudScreen_Phone(CGameSystemPointers* pointers);

@@ -1,6 +1,5 @@
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 
-CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GameHudScreen", pointers)
+CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers) : CGameHudScreen("GameHudScreen", pointers)
 {
 }
