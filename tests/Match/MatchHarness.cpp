@@ -117,6 +117,8 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
         action.y = entry.value("y", 0.0f);
         action.placed = entry.value("placed", 0u);
         action.path = entry.value("path", 0u);
+        action.regrow = entry.value("regrow", false);
+        action.camo = entry.value("camo", false);
         actions.push_back(action);
     }
     std::stable_sort(actions.begin(), actions.end(),
@@ -435,7 +437,7 @@ void CMatchHarness::Perform(const SMatchAction& action)
             return;
         const bool alone = m_Sides.size() < 2;
         SSide& target = alone ? side : *m_Sides[static_cast<size_t>(1 - action.side)];
-        target.rounds.SendQuibWave(m_NextSendId++, set, false, false, false, alone);
+        target.rounds.SendQuibWave(m_NextSendId++, set, action.regrow, action.camo, false, alone);
         return;
     }
     case SMatchAction::Upgrade:

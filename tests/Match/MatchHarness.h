@@ -18,7 +18,8 @@ struct SMatchAction
         Place,   // a tower of the named type at (x, y)
         Upgrade, // the n-th tower the script placed on the side, on that path
         Sell,    // the n-th tower the script placed on the side
-        Send,    // a wave of the named send set, to the other side (to itself when it plays alone)
+        Send,    // a wave of the named send set, to the other side (to itself when it plays alone),
+                 // regrowing and camouflaged when asked
     };
 
     int32_t step = 0;
@@ -30,6 +31,8 @@ struct SMatchAction
     float y = 0.0f;
     uint32_t placed = 0; // for Upgrade and Sell: which of the side's placed towers, from 0
     uint32_t path = 0;   // for Upgrade
+    bool regrow = false; // for Send
+    bool camo = false;   // for Send
 };
 
 // A scripted match: the map and modes both sides play, how many rounds, how often the state is
