@@ -19,6 +19,8 @@
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/ITowerStatModifier.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyStatusEffectTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/RemoveStatusEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 
@@ -653,6 +655,10 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         }
         if (type == eTaskType_Damage)
             ReadDamage(*task);
+        else if (type == eTaskType_StatusEffect)
+            ReadApplyStatusEffect(*task);
+        else if (type == eTaskType_RemoveStatusEffect)
+            ReadRemoveStatusEffect(*task);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -734,6 +740,10 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
 {
     if (type == eTaskType_Damage)
         return CWeaponTaskPool::Make<CApplyDamageTask>(nullptr);
+    if (type == eTaskType_StatusEffect)
+        return CWeaponTaskPool::Make<CApplyStatusEffectTask>(nullptr);
+    if (type == eTaskType_RemoveStatusEffect)
+        return CWeaponTaskPool::Make<CRemoveStatusEffectTask>(nullptr);
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
     else

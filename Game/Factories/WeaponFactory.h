@@ -77,6 +77,8 @@ public:
     {
         eTaskType_Projectile = 0,
         eTaskType_Damage = 2,
+        eTaskType_StatusEffect = 3,
+        eTaskType_RemoveStatusEffect = 4,
         eTaskType_Harpoon = 16,
         eTaskType_FireTaskAtLocation = 29,
         eTaskType_RBEProjectile = 31,
@@ -164,6 +166,10 @@ private:
     // The keys of task types that fly, and of the damage task.
     tWeaponTaskPtr ReadProjectile(WeaponTaskHierarchy::SNode* node, bool reuse, uint32_t operation, uint32_t type);
     void ReadDamage(CWeaponTask& task);
+    // The keys of the status-effect tasks (their own source file). Durations and factors that
+    // are negative or not finite refuse the definition.
+    void ReadApplyStatusEffect(CWeaponTask& task);
+    void ReadRemoveStatusEffect(CWeaponTask& task);
     // A task definition whose type has no class here: logged, and the node gets no task.
     tWeaponTaskPtr MakeTask(uint32_t type, const std::string& typeName);
     // The movement of the reader's current object over the given one (see ReadMovement); a new

@@ -14,8 +14,16 @@ CStatusEffect* CModifySpeedStatusEffect::GetCopy()
     auto* copy = new CModifySpeedStatusEffect(m_Type, m_SpeedFactor, m_Duration, m_Depth, m_QuibFilter, false);
     if (m_bKeepElapsedOnCopy)
         copy->m_Elapsed = m_Elapsed;
-    copy->m_RemainingDepth = m_RemainingDepth;
+    CopyTo(copy);
     return copy;
+}
+
+void CModifySpeedStatusEffect::CopyTo(CModifySpeedStatusEffect* other) const
+{
+    if (other == nullptr)
+        return;
+    other->m_Depth = m_Depth;
+    other->m_RemainingDepth = m_RemainingDepth;
 }
 
 void CModifySpeedStatusEffect::Process(const SGameTime& time)

@@ -2,7 +2,8 @@
 
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 
-// Multiplies its quib's speed for a while; a negative duration never runs out.
+// Multiplies its quib's speed until its elapsed time reaches its duration; a negative duration
+// never runs out. Its own clock leaves the base time left at its default.
 class CModifySpeedStatusEffect : public CStatusEffect
 {
 public:
@@ -16,6 +17,8 @@ public:
     void Process(const SGameTime& time) override;
     void Draw() override {}
     float CalculateQuibSpeed(float speed) override { return speed * m_SpeedFactor; }
+    // Gives another effect this one's depth and remaining depth; null, nothing.
+    void CopyTo(CModifySpeedStatusEffect* other) const;
 
     uint64_t m_Type;
     float m_SpeedFactor;

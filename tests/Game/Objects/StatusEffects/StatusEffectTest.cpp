@@ -107,12 +107,14 @@ TEST_F(StatusEffectTest, EffectAddedDuringTheStepWaitsForTheNextStep)
     auto* ice = new CProbeStatusEffect(QSE_Ice, 1, log);
     CQuib* subject = quib;
     SProbeEffectLog& record = log;
-    ice->m_OnStep = [subject, &record](CProbeStatusEffect& self)
+    ice->m_OnStep = [subject, &record](CProbeStatusEffect&)
     {
-        self.m_OnStep = nullptr;
-        subject->AddStatusEffect(new CProbeStatusEffect(QSE_Camo, 1, record), false);
-        subject->RemoveStatusEffect(QSE_Ice);
-        subject->AddStatusEffect(new CProbeStatusEffect(QSE_Ice, 1, record), false);
+        // Dropping the ice deletes this closure: only locals are used after it.
+        CQuib* target = subject;
+        SProbeEffectLog& sink = record;
+        target->AddStatusEffect(new CProbeStatusEffect(QSE_Camo, 1, sink), false);
+        target->RemoveStatusEffect(QSE_Ice);
+        target->AddStatusEffect(new CProbeStatusEffect(QSE_Ice, 1, sink), false);
     };
     quib->AddStatusEffect(ice, false);
     world.Step(quib);
