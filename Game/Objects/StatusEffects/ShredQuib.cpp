@@ -9,6 +9,7 @@
 #include "Game/Events/QuibLeftStoreEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/MoveOnCurveStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
@@ -205,6 +206,9 @@ void CShredQuib::Remove()
     m_pQuib->m_bVisible = true;
     m_pQuib->m_bTargetable = true;
 
-    // 4. Back onto its path.
-    m_pQuib->m_bHoldMovement = false;
+    // 4. Thrown back onto its path; the throw lets go of it when it lands.
+    auto* throwBack = new CMoveOnCurveStatusEffect(kThrowDuration, m_pQuib->IsBlimp() ? kBlimpThrowOffset : 0.0f);
+    throwBack->SetUserTower(tower);
+    m_pQuib->RemoveStatusEffect(QSE_QuibChipperSuck);
+    m_pQuib->AddStatusEffect(throwBack, false);
 }

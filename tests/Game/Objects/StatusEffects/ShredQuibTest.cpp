@@ -151,6 +151,8 @@ TEST_F(ShredQuibTest, ASurvivorIsThrownBackAndLeavesTheStoreWhenItsTimeRunsOut)
     EXPECT_FLOAT_EQ(red->m_Health, 1.0f);
     EXPECT_TRUE(red->m_bVisible);
     EXPECT_TRUE(red->m_bTargetable);
+    EXPECT_TRUE(red->IsStatusEffectPresent(QSE_MoveOnCurve)) << "thrown back onto the path";
+    EXPECT_TRUE(red->m_bHoldMovement) << "the throw holds it until it lands";
     ASSERT_EQ(left.quibs.size(), 1u);
     EXPECT_EQ(left.quibs[0], red);
 }
