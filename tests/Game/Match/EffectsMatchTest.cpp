@@ -49,8 +49,8 @@ protected:
 };
 } // namespace
 
-// The scripted match through the rounds of regrowing and camouflaged waves: popped quibs regrow, and
-// camouflaged quibs are popped by the towers that see camouflage.
+// The scripted match through the rounds of regrowing and camouflaged waves: popped quibs regrow,
+// camouflaged quibs are popped by the towers that see camouflage, and the ring of fire burns.
 TEST_F(EffectsMatch, RegrowingAndCamouflagedWavesRegrowAndArePoppedOnceSeen)
 {
     const std::string folder = std::string(KESH5_SOURCE_DIR) + "/tests/Match/scripts/";
@@ -62,18 +62,21 @@ TEST_F(EffectsMatch, RegrowingAndCamouflagedWavesRegrowAndArePoppedOnceSeen)
     watcher.Subscribe(harness.GetBag(0).m_pEventManager);
     int camouflagedSeen = 0;
     int regrowingSeen = 0;
+    int burningSeen = 0;
     while (harness.Step())
     {
         for (const CQuib* quib : harness.GetBag(0).m_pQuibManager->GetQuibs())
         {
             camouflagedSeen += (quib->m_StatusEffects & QSE_Camo) != 0 ? 1 : 0;
             regrowingSeen += (quib->m_StatusEffects & QSE_Regen) != 0 ? 1 : 0;
+            burningSeen += (quib->m_StatusEffects & QSE_DamageOverTime) != 0 ? 1 : 0;
         }
     }
     watcher.Subscribe(nullptr);
     EXPECT_FALSE(harness.HasLost(0));
     EXPECT_GT(camouflagedSeen, 0);
     EXPECT_GT(regrowingSeen, 0);
+    EXPECT_GT(burningSeen, 0) << "the tack tower's ring of fire burns quibs";
     EXPECT_GT(watcher.camoPops, 0) << "towers that see camouflage pop it";
     EXPECT_GT(watcher.regrowingPops, 0);
     EXPECT_GT(watcher.regrowths, 0) << "popped regrowing quibs grew layers back";
