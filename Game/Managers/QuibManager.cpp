@@ -242,7 +242,8 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             {
                 auto* effect =
                     new CVisualStatusEffect(QSE_DIVUSpeedBoostEffect, layout, nullptr, modifier.remainingTime, 1);
-                effect->m_Value = -1.0f;
+                effect->m_HealthThreshold = -1.0f;
+                effect->m_bEndOnTimeout = true;
                 effect->m_DrawLayer = 1;
                 quib->AddStatusEffect(effect, false);
             }
@@ -261,7 +262,8 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             {
                 auto* effect = new CVisualStatusEffect(QSE_DIVUHealthBoostEffect, intactLayout, destroyedLayout,
                                                        modifier.duration, 1);
-                effect->m_Value = bonusHealth;
+                effect->m_HealthThreshold = bonusHealth;
+                effect->m_bEndOnTimeout = false;
                 effect->m_DrawLayer = 0;
                 quib->AddStatusEffect(effect, false);
             }

@@ -130,6 +130,8 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
         action.path = entry.value("path", 0u);
         action.slot = entry.value("slot", 0u);
         action.held = entry.value("held", true);
+        action.regrow = entry.value("regrow", false);
+        action.camo = entry.value("camo", false);
         actions.push_back(action);
     }
     std::stable_sort(actions.begin(), actions.end(),
@@ -488,7 +490,7 @@ void CMatchHarness::Perform(const SMatchAction& action)
             return;
         const bool alone = m_Sides.size() < 2;
         SSide& target = alone ? side : *m_Sides[static_cast<size_t>(1 - action.side)];
-        target.rounds.SendQuibWave(m_NextSendId++, set, false, false, false, alone);
+        target.rounds.SendQuibWave(m_NextSendId++, set, action.regrow, action.camo, false, alone);
         return;
     }
     case SMatchAction::Touch:

@@ -18,7 +18,8 @@ struct SMatchAction
         Place,   // a tower of the named type at (x, y)
         Upgrade, // the n-th tower the script placed on the side, on that path
         Sell,    // the n-th tower the script placed on the side
-        Send,    // a wave of the named send set, to the other side (to itself when it plays alone)
+        Send,    // a wave of the named send set, to the other side (to itself when it plays alone),
+                 // regrowing and camouflaged when asked
         Touch,   // the side's pointer from this step on: held at (x, y), or released
         Ability, // the n-th placed tower's manually fired weapon in the slot, when it is idle
     };
@@ -34,6 +35,8 @@ struct SMatchAction
     uint32_t path = 0;   // for Upgrade
     uint32_t slot = 0;   // for Ability
     bool held = true;    // for Touch
+    bool regrow = false; // for Send
+    bool camo = false;   // for Send
 };
 
 // A scripted match: the map and modes both sides play, how many rounds, how often the state is

@@ -9,7 +9,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/CrippleDIVUEffect.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/DazeStatusEffect.h"
 #include "Game/Objects/StatusEffects/DiminishingReturnsStatusEffect.h"
 #include "Game/Objects/StatusEffects/FoamStatusEffect.h"
@@ -20,13 +22,19 @@
 #include "Game/Objects/StatusEffects/MoveOnCurveStatusEffect.h"
 #include "Game/Objects/StatusEffects/MoveToPathStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/NapalmStatusEffect.h"
 #include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
 #include "Game/Objects/StatusEffects/QuibChipperSuckStatusEffect.h"
 #include "Game/Objects/StatusEffects/RBEDamageEffect.h"
+#include "Game/Objects/StatusEffects/ShredQuib.h"
+#include "Game/Objects/StatusEffects/SignalFlareStatusEffect.h"
 #include "Game/Objects/StatusEffects/StunStatusEffect.h"
 #include "Game/Objects/StatusEffects/VacStatusEffect.h"
+#include "Game/Objects/StatusEffects/ViralFrostStatusEffect.h"
+#include "Game/Objects/StatusEffects/WeaponStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
 CApplyStatusEffectTask::CApplyStatusEffectTask(const CApplyStatusEffectTask& other)
@@ -204,6 +212,22 @@ CStatusEffect* CApplyStatusEffectTask::BuildEffect(CQuib* quib, float d, float s
         return new CHoldQuibStatusEffect(m_Status, d, depth);
     case QSE_DamageMultiplier:
         return new CDamageMultiplierStatusEffect(m_Status, d, depth, m_DamageRate, static_cast<float>(m_Amount));
+    case QSE_Napalm:
+        return new CNapalmStatusEffect(textures, d, m_DamageRate);
+    case QSE_DamageOverTime:
+        return new CDamageOverTimeStatusEffect(depth, m_DamageRate, m_RangeFromTower, m_bUseTowerRangeModifier);
+    case QSE_ShredQuib:
+        return new CShredQuib(d, m_DamageRate, m_Amount, m_bShredsMultipleLayers);
+    case QSE_CrippleDIVU:
+        // A second cripple replaces the first rather than being refused.
+        quib->RemoveStatusEffect(QSE_CrippleDIVU);
+        return new CCrippleDIVUEffect(quib->GetType() == QT_ZEZU ? d * 0.35f : d);
+    case QSE_SignalFlare:
+        return new CSignalFlareStatusEffect();
+    case QSE_GlueOnTrack:
+    case QSE_IceShards:
+    case QSE_ViralFrost:
+        return BuildWeaponEffect();
     default:
         // Kinds only the game gives (camouflage, regrowth, ...) and combinations build nothing.
         return nullptr;
@@ -246,4 +270,28 @@ bool CApplyStatusEffectTask::ApplyDiminishingReturns(CQuib* quib, CStatusEffect*
     if (tracker != nullptr)
         tracker->AddType(kind, m_DiminishingReturnsDur);
     return true;
+}
+
+CStatusEffect* CApplyStatusEffectTask::BuildWeaponEffect()
+{
+    // The carried weapon is a copy of one in a fixed slot of the firing tower; a tower without a
+    // weapon there carries nothing.
+    const int slot = m_Status == QSE_GlueOnTrack ? 2 : m_Status == QSE_IceShards ? 3 : 4;
+    CWeapon* own = GetWeapon();
+    CBaseTower* tower = own != nullptr ? own->GetUserTower() : nullptr;
+    if (tower == nullptr || slot >= static_cast<int>(tower->m_WeaponSlots.size()) || !tower->m_WeaponSlots[slot] ||
+        tower->m_WeaponSlots[slot]->GetWeapon() == nullptr)
+        return nullptr;
+    CWeapon* carried = tower->m_WeaponSlots[slot]->GetWeapon()->Clone();
+    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
+    switch (m_Status)
+    {
+    case QSE_GlueOnTrack:
+        return new CWeaponStatusEffect(static_cast<unsigned int>(QSE_GlueOnTrack), factory, m_FireMode, carried, -1, 0);
+    case QSE_IceShards:
+        return new CWeaponStatusEffect(static_cast<unsigned int>(QSE_IceShards), factory, m_FireMode, carried,
+                                       m_NumPersists, m_ApplyDelay);
+    default:
+        return new CViralFrostStatusEffect(factory, carried, m_Duration, m_ViralDepth);
+    }
 }

@@ -72,6 +72,9 @@ private:
     // The effect the "Status" value names, with duration d and speed factor s; null when the
     // value names no kind built here, or when a chance fails.
     CStatusEffect* BuildEffect(CQuib* quib, float d, float s);
+    // An effect that carries a copy of the tower's weapon in the slot its kind names; null when
+    // that slot holds none.
+    CStatusEffect* BuildWeaponEffect();
     // Shortens or refuses repeats within the window; false when the effect was deleted.
     bool ApplyDiminishingReturns(CQuib* quib, CStatusEffect* effect);
 };

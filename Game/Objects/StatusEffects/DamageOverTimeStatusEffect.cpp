@@ -1,0 +1,49 @@
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Towers/BaseTower.h"
+
+CDamageOverTimeStatusEffect::CDamageOverTimeStatusEffect(int depth, float tickInterval, float range,
+                                                         bool useTowerRangeModifier)
+    : CStatusEffect(depth, CQuibTargetingFilter()), m_TickInterval(tickInterval), m_Range(range),
+      m_bUseTowerRangeModifier(useTowerRangeModifier)
+{
+}
+
+CStatusEffect* CDamageOverTimeStatusEffect::GetCopy()
+{
+    auto* copy = new CDamageOverTimeStatusEffect(m_RemainingDepth, m_TickInterval, m_Range, m_bUseTowerRangeModifier);
+    copy->SetUserTower(GetUserTower());
+    copy->m_Depth = m_Depth;
+    copy->m_RemainingDepth = m_RemainingDepth;
+    copy->m_Elapsed = m_Elapsed;
+    return copy;
+}
+
+void CDamageOverTimeStatusEffect::Process(const SGameTime& time)
+{
+    if (m_pQuib == nullptr)
+        return;
+    CBaseTower* tower = GetUserTower();
+
+    // 1. Out of the tower's reach the burn ends; this step's tick still happens.
+    if (tower != nullptr && m_Range >= 0.0f)
+    {
+        const float limit = m_bUseTowerRangeModifier ? tower->m_ModifierStack.CalculateTargetRange(m_Range) : m_Range;
+        const CVec2 offset = m_pQuib->GetXY() - tower->GetXY();
+        if (offset.x * offset.x + offset.y * offset.y > limit * limit)
+            m_bFinished = true;
+    }
+
+    // 2. At most one tick per step; a larger remainder is paid in later steps.
+    if (m_TickInterval < 0.0f)
+        return;
+    m_Elapsed += time.fDeltaTime;
+    if (m_Elapsed < m_TickInterval)
+        return;
+    m_Elapsed -= m_TickInterval;
+    m_pQuib->ApplyDamage(1.0f, 0, false);
+    if (m_pQuib->m_bPopped && tower != nullptr)
+        tower->IncPopCount(1);
+}

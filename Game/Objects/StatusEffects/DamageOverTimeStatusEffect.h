@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+
+// An invisible burn: one point of damage per tick for as long as the quib stays within range of
+// the tower that applied it. It never runs out by time.
+class CDamageOverTimeStatusEffect : public CStatusEffect
+{
+public:
+    CDamageOverTimeStatusEffect(int depth, float tickInterval, float range, bool useTowerRangeModifier);
+
+    CStatusEffect* GetCopy() override;
+    uint64_t GetType() override { return QSE_DamageOverTime; }
+    void Apply() override {}
+    void Remove() override {}
+    // Range test, then at most one tick.
+    void Process(const SGameTime& time) override;
+    void Draw() override {}
+
+    float m_TickInterval; // below zero, no ticks
+    float m_Elapsed = 0.0f;
+    float m_Range; // below zero, no range test
+    bool m_bUseTowerRangeModifier;
+};

@@ -1,0 +1,100 @@
+#include "Game/Objects/Weapons/WeaponTasks/ApplyStatusEffectTask.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/Objects/StatusEffects/CrippleDIVUEffect.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
+#include "Game/Objects/StatusEffects/ShredQuib.h"
+#include "Game/Objects/StatusEffects/WeaponStatusEffect.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "tests/Game/Objects/StatusEffects/StatusEffectWorld.h"
+
+namespace
+{
+// The status task building the kinds that burn, shred, cripple, reveal and carry weapons.
+class StatusTaskKindsTest : public ::testing::Test
+{
+protected:
+    StatusTaskKindsTest()
+    {
+        task.m_pGameSystemPointers = world.bag.get();
+        task.SetUserTower(&world.tower);
+        task.m_Duration = 5.0f;
+    }
+    void FireAt(CQuib* quib)
+    {
+        task.m_TimeLeft = 0.0f;
+        task.FireAt(quib, quib->GetXY(), CVec2(1.0f, 0.0f));
+    }
+
+    CStatusEffectWorld world;
+    CApplyStatusEffectTask task;
+};
+} // namespace
+
+TEST_F(StatusTaskKindsTest, EachStatusNameBuildsItsKindWithTheTasksSettings)
+{
+    const uint64_t kinds[] = {QSE_Napalm, QSE_DamageOverTime, QSE_ShredQuib, QSE_CrippleDIVU, QSE_SignalFlare};
+    for (uint64_t kind : kinds)
+    {
+        task.m_Status = kind;
+        task.m_DamageRate = 0.5f;
+        task.m_RangeFromTower = 40.0f;
+        task.m_Amount = 3;
+        CQuib* quib = world.Quib(QT_Ceramic, 0.0f, 10.0f);
+        FireAt(quib);
+        const CStatusEffect* effect = quib->GetStatusEffect(kind);
+        ASSERT_NE(effect, nullptr) << kind;
+        EXPECT_EQ(effect->GetUserTower(), &world.tower) << kind;
+    }
+    CQuib* burning = world.Quib(QT_Red);
+    task.m_Status = QSE_DamageOverTime;
+    FireAt(burning);
+    const auto* burn = static_cast<const CDamageOverTimeStatusEffect*>(burning->GetStatusEffect(QSE_DamageOverTime));
+    ASSERT_NE(burn, nullptr);
+    EXPECT_FLOAT_EQ(burn->m_TickInterval, 0.5f);
+    EXPECT_FLOAT_EQ(burn->m_Range, 40.0f);
+}
+
+TEST_F(StatusTaskKindsTest, ASecondCrippleReplacesTheFirstAndAZEZUGetsAThirdOfTheTime)
+{
+    task.m_Status = QSE_CrippleDIVU;
+    CQuib* divu = world.Quib(QT_DIVU, 0.0f, 200.0f);
+    FireAt(divu);
+    divu->GetStatusEffect(QSE_CrippleDIVU)->m_TimeLeft = 1.0f;
+    FireAt(divu);
+    EXPECT_FLOAT_EQ(divu->GetStatusEffect(QSE_CrippleDIVU)->m_TimeLeft, 5.0f) << "replaced, not refused";
+
+    task.m_Duration = 1.0f;
+    CQuib* zezu = world.Quib(QT_ZEZU, 0.0f, 2000.0f);
+    FireAt(zezu);
+    EXPECT_FLOAT_EQ(zezu->GetStatusEffect(QSE_CrippleDIVU)->m_TimeLeft, 0.35f);
+}
+
+TEST_F(StatusTaskKindsTest, WeaponCarryingKindsNeedAWeaponInTheirSlot)
+{
+    auto* own = new CWeapon(world.bag.get());
+    world.tower.m_WeaponSlots.push_back(std::make_unique<CWeaponSlot>(own));
+    own->SetUserTower(&world.tower, false);
+    task.SetWeapon(own);
+    task.m_Status = QSE_IceShards;
+    task.m_FireMode = CWeaponStatusEffect::eFireMode_OnPop;
+    task.m_ApplyDelay = 2;
+    CQuib* bare = world.Quib();
+    FireAt(bare);
+    EXPECT_FALSE(bare->IsStatusEffectPresent(QSE_IceShards)) << "no weapon in slot 3: nothing to carry";
+
+    while (world.tower.m_WeaponSlots.size() < 4)
+        world.tower.m_WeaponSlots.push_back(std::make_unique<CWeaponSlot>(new CWeapon(world.bag.get())));
+    CWeapon* shards = world.tower.m_WeaponSlots[3]->GetWeapon();
+    shards->SetUserTower(&world.tower, false);
+    CQuib* quib = world.Quib();
+    FireAt(quib);
+    const auto* carried = static_cast<const CWeaponStatusEffect*>(quib->GetStatusEffect(QSE_IceShards));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NE(carried->GetWeapon(), shards) << "a copy of the slot's weapon";
+    EXPECT_EQ(carried->GetWeapon()->GetUserTower(), &world.tower);
+    EXPECT_EQ(carried->m_ApplyDelay, 1u) << "its first application used one of the two";
+    EXPECT_EQ(carried->m_FireMode, static_cast<uint32_t>(CWeaponStatusEffect::eFireMode_OnPop));
+}
