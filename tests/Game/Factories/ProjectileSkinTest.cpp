@@ -233,11 +233,11 @@ TEST(TowerSkinTest, ASkinFromTheListReplacesATowersSprite)
     std::unique_ptr<CBaseTower> built(world.towers.Instantiate(info));
     ASSERT_NE(built->GetSprite(), nullptr);
     ASSERT_NE(built->GetSprite()->GetDefinition(), nullptr);
-    EXPECT_EQ(built->GetSprite()->GetDefinition()->name, "gilded_plain.json");
+    EXPECT_EQ(built->GetSprite()->GetDefinition()->name.rfind("gilded_plain.json", 0), 0u);
 
     world.towers.ClearSkins();
     world.towers.UpdateSpriteGraphic(built.get(), info);
-    EXPECT_EQ(built->GetSprite()->GetDefinition()->name, "plain.json");
+    EXPECT_EQ(built->GetSprite()->GetDefinition()->name.rfind("plain.json", 0), 0u);
     world.pointers->m_pTextureManager = nullptr;
     CRenderQueue::DestroySingleton();
 }

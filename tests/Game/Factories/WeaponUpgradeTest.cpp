@@ -229,7 +229,6 @@ TEST_F(WeaponUpgradeTest, TaskPatchesFollowTheirSelectionRules)
         for (tWeaponTaskPtr& child : children)
             amounts.push_back(static_cast<CApplyDamageTask&>(*child).m_Amount);
         EXPECT_EQ(amounts, test.amounts) << test.what;
-        CLogging::DestroySingleton();
     }
 }
 
@@ -311,7 +310,6 @@ TEST_F(WeaponUpgradeTest, WeaponKeysAreReplacedOrAdjustedAtOnce)
         EXPECT_EQ(weapon->m_TotalAmmo, test.ammo) << test.what;
         EXPECT_FLOAT_EQ(fresh.factory->m_Reader.m_adjustmentScale, 1.0f) << test.what;
         EXPECT_EQ(fresh.factory->m_Reader.m_pObject, nullptr) << test.what << ": the reader is let go";
-        CLogging::DestroySingleton();
     }
 }
 
