@@ -198,10 +198,11 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
     const std::string weaponName = FlagToString(eCategory_WeaponType, weapon->m_Type);
     try
     {
-        // 1. The definition.
-        SWeaponInfo* info = tower != nullptr ? GetWeaponInfo(tower->m_TowerType, weapon->m_Type) : nullptr;
-        if (info == nullptr)
-            info = weapon->m_pWeaponInfo;
+        // 1. The definition: the one the weapon was built from, which is the one its firings
+        // find under its tower and type.
+        SWeaponInfo* info = weapon->m_pWeaponInfo;
+        if (info == nullptr && tower != nullptr)
+            info = GetWeaponInfo(tower->m_TowerType, weapon->m_Type);
 
         // 2. Task patches, checked before anything counts them: a patch that could not be
         // applied to the tree, or one past the last cached count, is refused here and not when
