@@ -1,6 +1,10 @@
 #include "Game/Factories/UpgradeFactory.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/BaseFactoryImpl.h"
+#include "Game/Factories/WeaponFactory.h"
 
 template class CBaseFactory<tUpgradeMap, tUpgradeMap>;
 
@@ -35,11 +39,31 @@ tUpgradeMap* CUpgradeFactory::Create(const JSONObject& object)
         upgrade.HasTowerUpgrades = m_Reader.ReadIfExists(upgrade.TowerUpgrades, "TowerUpgrades");
         upgrade.HasWeaponUpgrades = m_Reader.ReadIfExists(upgrade.WeaponUpgrades, "WeaponUpgrades");
 
+        // Task patches that could not be applied are refused here, not when a firing builds them.
+        RefuseMalformedTaskPatches(name, upgrade);
+
         // 4. The last upgrade of a name wins.
         (*map)[name] = std::move(upgrade);
     }
     m_Reader.Unload();
     return map.release();
+}
+
+void CUpgradeFactory::RefuseMalformedTaskPatches(const std::string& name, SUpgradeInfo& upgrade)
+{
+    const auto check = [&name](JSONObject& patch)
+    {
+        const auto found = patch.find("TaskUpgrade");
+        std::string reason;
+        if (found == patch.end() || CWeaponFactory::ValidateTaskUpgrades(found->second, reason))
+            return;
+        LOG_ERROR("Upgrade \"%s\": task patches refused: %s", name.c_str(), reason.c_str());
+        patch.erase(found);
+    };
+    if (upgrade.HasWeaponUpgrade)
+        check(upgrade.WeaponUpgrade);
+    for (JSONObject& patch : upgrade.WeaponUpgrades)
+        check(patch);
 }
 
 tUpgradeMap* CUpgradeFactory::Instantiate(tUpgradeMap* info)

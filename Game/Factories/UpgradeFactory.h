@@ -39,4 +39,8 @@ public:
     SUpgradeInfo* GetUpgrade(std::string file, std::string name);
     // A new factory over the same upgrade files, with a reader of its own.
     CUpgradeFactory* Clone(CGameSystemPointers* pointers);
+
+private:
+    // Drops, logged, each weapon patch's "TaskUpgrade" that could not be applied as written.
+    static void RefuseMalformedTaskPatches(const std::string& name, SUpgradeInfo& upgrade);
 };

@@ -18,6 +18,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/ITowerStatModifier.h"
+#include "Game/Objects/Weapons/QuibStore.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyStatusEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/RemoveStatusEffectTask.h"
@@ -503,10 +504,8 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
         m_Reader.Read(type, "Type", *this, eCategory_WeaponType);
         bool useQuibStore = false;
         ReadOptional(useQuibStore, "UseQuibStore");
-        if (useQuibStore)
-            LOG_ERROR("Weapon %s: a quib store is not available; the weapon is read as a plain one",
-                      FlagToString(eCategory_WeaponType, type).c_str());
-        auto weapon = std::make_unique<CWeapon>(m_pGameSystemPointers);
+        std::unique_ptr<CWeapon> weapon(useQuibStore ? new CQuibStore(m_pGameSystemPointers)
+                                                     : new CWeapon(m_pGameSystemPointers));
         weapon->m_Type = static_cast<uint32_t>(type);
 
         // 2. and 3. The weapon's own keys.
@@ -528,6 +527,11 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
         WeaponTaskHierarchy::SLocation root;
         root.root = static_cast<uint32_t>(type);
         info->taskTree->CalculateChildLocations(root);
+        if (m_pActiveSkin != nullptr)
+        {
+            CheckAndSwapSprite(info->prototype->GetSprite(), m_pActiveSkin->projectileMap);
+            ApplySkinRecursive(info->taskTree.get(), m_pActiveSkin->projectileMap);
+        }
 
         // 6. Top-level tasks switched off.
         m_Reader.Unload();
@@ -1022,20 +1026,6 @@ void CWeaponFactory::LoadSprites(std::vector<SSpriteInfo*>& sprites, const std::
 
 // --- Building tasks ---
 
-WeaponTaskHierarchy::SNode* CWeaponFactory::GetUpgradedTree(SWeaponInfo& info,
-                                                            const SWeaponTaskCacheLocation& cacheLocation)
-{
-    if (!info.taskTree)
-        return nullptr;
-    // A count past the last tier fires the most patched tree there is.
-    const uint32_t a = std::min(cacheLocation.taskUpgradeCounts[0], SWeaponInfo::kUpgradeTreeSize - 1);
-    const uint32_t b = std::min(cacheLocation.taskUpgradeCounts[1], SWeaponInfo::kUpgradeTreeSize - 1);
-    std::unique_ptr<WeaponTaskHierarchy::SNode>& slot = info.upgradedTrees[a][b];
-    if (!slot)
-        slot = info.taskTree->Clone(nullptr);
-    return slot.get();
-}
-
 void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
                                        const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
                                        const CEnabledSubtaskFilter* filter)
@@ -1164,14 +1154,6 @@ void CWeaponFactory::CacheWeapon(CWeapon* weapon)
 {
     tWeaponTaskList tasks;
     ConstructTasksForWeapon(weapon, tasks);
-}
-
-void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsigned int path)
-{
-    if (weapon == nullptr || path > 1)
-        return;
-    if (patch.count("TaskUpgrade") != 0)
-        ++weapon->m_TaskUpgradeCounts[path];
 }
 
 // --- The weapon keys ---

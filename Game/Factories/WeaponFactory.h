@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Factories/BaseFactory.h"
+#include "Game/Factories/EconomyTaskKeys.h"
 #include "Game/Objects/Weapons/ProjectileSkinInfo.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/Weapon.h"
@@ -17,6 +18,7 @@
 #include "Game/Utilities/FlagStringConvertor.h"
 
 class CEnabledSubtaskFilter;
+class CSprite;
 class CQuibFactory;
 class CTowerFactory;
 class CTargetingFilter;
@@ -151,6 +153,65 @@ public:
     void LoadSprites(std::vector<SSpriteInfo*>& sprites, const std::vector<std::string>& names,
                      const std::string& sheet);
 
+    // --- Upgrade patches ---
+    // Applies one recorded "TaskUpgrade" array to a tree being built for the counts.
+    void ApplyTaskUpgrades(const JSONArray& patches, WeaponTaskHierarchy::SNode* root,
+                           const SWeaponTaskCacheLocation& cacheLocation);
+    // Whether a "TaskUpgrade" value can be applied as written (the shape of every element); false
+    // and why otherwise. Upgrade files are checked with it when they are read.
+    static bool ValidateTaskUpgrades(const JSONValue& patches, std::string& reason);
+    // The same, and every "Location" names a task of the definition's tree.
+    static bool ValidateTaskUpgrades(const JSONValue& patches, const WeaponTaskHierarchy::SNode& tree,
+                                     std::string& reason);
+
+    // --- Economy, rule and tower task keys ---
+    // The keys of the task types the factory reads on the task's behalf, from the reader's current
+    // object (and adjustment, for a patch). A required key that is missing, or a key of the wrong
+    // type, throws the reader's exception, which ReadTask catches.
+    void ReadCollectableKeys(SCollectableTaskKeys& keys);
+    void ReadSacrificeKeys(SSacrificeTaskKeys& keys);
+    void ReadCreateTowerKeys(SCreateTowerTaskKeys& keys);
+    void ReadQuibSpawnModifierKeys(SQuibSpawnModifierTaskKeys& keys, CTargetingFilter* quibFilter,
+                                   CTargetingFilter* waveFilter);
+    void ReadTransferGameKeys(STransferGameTaskKeys& keys);
+    void ReadBoostReducerKeys(SBoostReducerTaskKeys& keys);
+    static void ReadEnableNextWeaponSlotKeys(JSON_PropertyReader& reader, SEnableNextWeaponSlotTaskKeys& keys);
+    static void ReadEnableWeaponSlotKeys(JSON_PropertyReader& reader, SEnableWeaponSlotTaskKeys& keys);
+    static void ReadChangeSubtaskEnabledKeys(JSON_PropertyReader& reader, SChangeSubtaskEnabledTaskKeys& keys);
+    static void ReadCollectCollectablesKeys(JSON_PropertyReader& reader, SCollectCollectablesTaskKeys& keys);
+    static void ReadRestoreAmmoKeys(JSON_PropertyReader& reader, SRestoreAmmoTaskKeys& keys);
+    static void ReadPlayerDamageKeys(JSON_PropertyReader& reader, SPlayerDamageTaskKeys& keys);
+    static void ReadGrantCashPerPopKeys(JSON_PropertyReader& reader, SGrantCashPerPopTaskKeys& keys);
+    static void ReadForceSellTowerKeys(JSON_PropertyReader& reader, SForceSellTowerTaskKeys& keys);
+    // The keys the task classes read in their own ReadJSON; currentRound is the side's round, from
+    // which durations in rounds give the end round.
+    static void ReadTowerModifierKeys(JSON_PropertyReader& reader, STowerModifierTaskKeys& keys, int32_t currentRound);
+    static void ReadIncomeChangeKeys(JSON_PropertyReader& reader, SIncomeChangeTaskKeys& keys);
+    static void ReadMoneyChangeKeys(JSON_PropertyReader& reader, SMoneyChangeTaskKeys& keys);
+    static void ReadGiveCashForLeaksKeys(JSON_PropertyReader& reader, SGiveCashForLeaksTaskKeys& keys,
+                                         int32_t currentRound);
+    static void ReadIncomeOverTimeKeys(JSON_PropertyReader& reader, SIncomeOverTimeTaskKeys& keys,
+                                       int32_t currentRound);
+    static void ReadDisableUIFeatureKeys(JSON_PropertyReader& reader, SDisableUIFeatureTaskKeys& keys,
+                                         int32_t currentRound);
+    static void ReadAddCashMultKeys(JSON_PropertyReader& reader, SAddCashMultTaskKeys& keys, int32_t currentRound);
+    static void ReadUITowerCostMultKeys(JSON_PropertyReader& reader, SUITowerCostMultTaskKeys& keys,
+                                        int32_t currentRound);
+
+    // --- Skins ---
+    using tSpriteMap = std::map<std::string, SProjectileSpriteInfo>;
+    // Clears any skin in force, swaps the sprites the skin names in every cached definition and
+    // keeps the skin for definitions and trees built later.
+    void ApplySkin(SProjectileSkinInfo* skin);
+    // Swaps back every sprite the skin in force replaced; nothing without one.
+    void ClearSkins();
+    // The subtree's children first, then the node's own task sprite.
+    void ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const tSpriteMap& map);
+    // Swaps one sprite when the map names it, remembering what it replaced.
+    void CheckAndSwapSprite(CSprite* sprite, const tSpriteMap& map);
+
+    // Under each new sprite name, the sprite it replaced.
+    tSpriteMap m_SwappedSprites;
     SProjectileSkinInfo* m_pActiveSkin = nullptr; // not owned; none yet
 
 private:

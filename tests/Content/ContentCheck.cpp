@@ -62,6 +62,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -769,6 +770,12 @@ void CContentCheck::CheckDefinitions()
                                    Problem(file, "cannot apply " + towers.GetUpgradeName(tower.get(), location));
                                tower->IncrementUpgradeLevel(location.path);
                            }
+                           // The task patches of these levels build into the weapons' trees.
+                           for (const auto& slot : tower->m_WeaponSlots)
+                           {
+                               if (slot && slot->GetWeapon() != nullptr)
+                                   weapons.CacheWeapon(slot->GetWeapon());
+                           }
                            towers.UpdateSpriteGraphic(tower.get(), info);
                            if (tower->GetSprite() == nullptr || tower->GetSprite()->GetDefinition() == nullptr)
                                Problem(file,
@@ -781,8 +788,48 @@ void CContentCheck::CheckDefinitions()
                });
     }
 
+    CheckSkins(factories.bag, textures);
     CheckGameModes(factories.bag);
     CheckMaps(factories.bag);
+}
+
+void CContentCheck::CheckSkins(CGameSystemPointers& bag, CTextureManager& textures)
+{
+    // Every sprite a skin names is on its sheet or is a layout of its folder, and the projectile
+    // skins apply to the weapons and come off again.
+    const auto resolves = [&](const SProjectileSpriteInfo& sprite)
+    {
+        const std::string name = sprite.prefix + sprite.name;
+        return textures.GetSpriteInfoExists(sprite.location, name) ||
+               textures.LoadCompound(sprite.location, name, false) != nullptr;
+    };
+    const std::pair<const char*, bool> folders[] = {{"Assets/JSON/ProjectileSkinDefinitions/", true},
+                                                    {"Assets/JSON/TowerSkinDefinitions/", false}};
+    for (const auto& [folder, projectiles] : folders)
+    {
+        CProjectileSkinDataList skins;
+        Logged(std::string(folder) + "CacheList.json", [&] { skins.BuildFromFolderData(folder, &bag); });
+        for (unsigned int i = 0; i < skins.GetCount(); ++i)
+        {
+            SProjectileSkinInfo* skin = skins.GetInfo(i);
+            const std::string file = folder + skin->id + ".json";
+            for (const auto& [name, sprite] : projectiles ? skin->projectileMap : skin->towerMap)
+            {
+                if (!resolves(sprite))
+                    Problem(file, "replaces " + name + " with " + sprite.prefix + sprite.name + ", which " +
+                                      sprite.location + " lacks");
+            }
+            if (projectiles && bag.m_pWeaponFactory != nullptr)
+            {
+                Logged(file,
+                       [&]
+                       {
+                           bag.m_pWeaponFactory->ApplySkin(skin);
+                           bag.m_pWeaponFactory->ClearSkins();
+                       });
+            }
+        }
+    }
 }
 
 void CContentCheck::CheckMaps(CGameSystemPointers& bag)

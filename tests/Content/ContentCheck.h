@@ -13,6 +13,7 @@ class OSXFileIO;
 // every problem, each starting with the file it is about. A line the engine logs while loading
 // a file is a problem of that file.
 class CGameSystemPointers;
+class CTextureManager;
 
 class CContentCheck
 {
@@ -63,6 +64,9 @@ public:
     // Every game mode layers on the default mode and its round files define rounds 10 to 42;
     // rule sets, send sets, labs, hints and the track list load, all with nothing logged.
     void CheckGameModes(CGameSystemPointers& bag);
+    // Every sprite a shipped skin names resolves, and the projectile skins apply to the weapons
+    // and come off again, with nothing logged.
+    void CheckSkins(CGameSystemPointers& bag, CTextureManager& textures);
     // Every map in the level folder ("park" and the track list's maps among them) loads both its
     // halves through the game's map with nothing logged, and every spawn node and the send path
     // of each half reach an exit.

@@ -116,6 +116,16 @@ public:
     void AddMoneyMult(unsigned int sources, float multiplier);
     void RemoveMoneyMult(unsigned int sources, float multiplier);
 
+    // --- The match save file ---
+    static constexpr const char* kSaveFileName = "Game.save";
+    // Writes the side's match in progress (identity, lives, money, round, inventory and every
+    // placed tower) to the save file, through a temporary file; true once the write was made.
+    bool Save() const;
+    // Reads the save file back; withTowers also rebuilds the towers on the side. The whole file is
+    // checked before anything is restored: a file that fails is logged, restores nothing and
+    // answers false. A tower entry lacking a required member is skipped on its own.
+    bool Load(bool withTowers);
+
     // --- Towers ---
     uint32_t GetInventoryTowerCount(uint64_t type) const;
     void AddInventoryTower(uint64_t type, uint32_t count);

@@ -1,0 +1,159 @@
+// The weapon factory's skins: a side's projectile skin swaps, by sprite name, the sprites of every
+// cached weapon definition, its task trees and its upgraded trees, and swaps them back.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+
+namespace
+{
+// A compound sprite is known by its load key up to "Assets/" (the whole key without it).
+std::string SkinCompoundName(const SCompoundSprite& definition)
+{
+    return definition.name.substr(0, definition.name.find("Assets/"));
+}
+
+std::string SkinSheetName(const SSpriteInfo& cell)
+{
+    return cell.pTexture != nullptr ? cell.pTexture->m_sName : std::string();
+}
+} // namespace
+
+void CWeaponFactory::CheckAndSwapSprite(CSprite* sprite, const tSpriteMap& map)
+{
+    if (sprite == nullptr)
+        return;
+
+    // 1. The sprite's current name and location.
+    std::string name;
+    std::string location;
+    CCompoundSprite* compound = nullptr;
+    if (sprite->GetSpriteKind() == CSprite::kPlainSprite)
+    {
+        const SSpriteInfo* cell = sprite->GetSpriteInfoStruct();
+        if (cell == nullptr)
+            return;
+        name = cell->name;
+        location = SkinSheetName(*cell);
+    }
+    else
+    {
+        compound = dynamic_cast<CCompoundSprite*>(sprite);
+        if (compound == nullptr || compound->GetDefinition() == nullptr)
+            return;
+        name = SkinCompoundName(*compound->GetDefinition());
+        location = compound->GetDefinition()->folder;
+    }
+
+    // 2. Swapped when the map names it, remembering what it replaced.
+    const auto found = map.find(name);
+    if (found == map.end() || m_pTextureManager == nullptr)
+        return;
+    const SProjectileSpriteInfo replacement = found->second;
+    const std::string newName = replacement.prefix + replacement.name;
+    m_SwappedSprites[newName] = SProjectileSpriteInfo{"", name, location};
+    if (compound == nullptr)
+        sprite->SetTexture(m_pTextureManager->GetSpriteInfoPtr(replacement.location, newName), true);
+    else
+        compound->Load(m_pTextureManager->LoadCompound(replacement.location, newName, true), true, true);
+}
+
+void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const tSpriteMap& map)
+{
+    if (node == nullptr)
+        return;
+    for (const std::unique_ptr<WeaponTaskHierarchy::SNode>& child : node->children)
+        ApplySkinRecursive(child.get(), map);
+    if (!node->task || m_pTextureManager == nullptr)
+        return;
+
+    // Projectiles keep their cell or layout apart from the sprite, so their clones are built
+    // from it: the swap goes through the projectile.
+    if (node->task->m_TaskType != eTaskType_Projectile && node->task->m_TaskType != eTaskType_RBEProjectile)
+        return;
+    auto* projectile = dynamic_cast<CProjectile*>(node->task.get());
+    if (projectile == nullptr)
+        return;
+    std::string name;
+    std::string location;
+    if (const SCompoundSprite* definition = projectile->GetCompoundDefinition())
+    {
+        name = SkinCompoundName(*definition);
+        location = definition->folder;
+    }
+    else if (const SSpriteInfo* cell = projectile->GetSpriteInfo())
+    {
+        name = cell->name;
+        location = SkinSheetName(*cell);
+    }
+    else
+        return;
+    const auto found = map.find(name);
+    if (found == map.end())
+        return;
+    const SProjectileSpriteInfo replacement = found->second;
+    const std::string newName = replacement.prefix + replacement.name;
+    m_SwappedSprites[newName] = SProjectileSpriteInfo{"", name, location};
+    if (projectile->GetCompoundDefinition() != nullptr)
+        projectile->SetTexture(m_pTextureManager->LoadCompound(replacement.location, newName, true));
+    else
+        projectile->SetTexture(m_pTextureManager->GetSpriteInfoPtr(replacement.location, newName));
+}
+
+void CWeaponFactory::ApplySkin(SProjectileSkinInfo* skin)
+{
+    // 1.
+    ClearSkins();
+    if (skin == nullptr)
+        return;
+
+    // 2. Every cached definition: its tree, its upgraded trees, then the weapon's own sprite.
+    std::vector<std::pair<std::string, SWeaponInfo*>> records;
+    GetCacheContents(records);
+    for (const auto& [name, info] : records)
+    {
+        ApplySkinRecursive(info->taskTree.get(), skin->projectileMap);
+        for (uint32_t a = 0; a < SWeaponInfo::kUpgradeTreeSize; ++a)
+        {
+            for (uint32_t b = 0; b < SWeaponInfo::kUpgradeTreeSize; ++b)
+                ApplySkinRecursive(info->upgradedTrees[a][b].get(), skin->projectileMap);
+        }
+        if (info->prototype)
+            CheckAndSwapSprite(info->prototype->GetSprite(), skin->projectileMap);
+    }
+
+    // 3.
+    m_pActiveSkin = skin;
+}
+
+void CWeaponFactory::ClearSkins()
+{
+    if (m_pActiveSkin == nullptr)
+        return;
+    // Every swapped sprite's new name is the key its original was recorded under. The walk
+    // records the swaps back as it goes; those records are dropped with the rest.
+    const tSpriteMap originals = m_SwappedSprites;
+    std::vector<std::pair<std::string, SWeaponInfo*>> records;
+    GetCacheContents(records);
+    for (const auto& [name, info] : records)
+    {
+        if (info->prototype)
+            CheckAndSwapSprite(info->prototype->GetSprite(), originals);
+        ApplySkinRecursive(info->taskTree.get(), originals);
+        for (uint32_t a = 0; a < SWeaponInfo::kUpgradeTreeSize; ++a)
+        {
+            for (uint32_t b = 0; b < SWeaponInfo::kUpgradeTreeSize; ++b)
+                ApplySkinRecursive(info->upgradedTrees[a][b].get(), originals);
+        }
+    }
+    m_SwappedSprites.clear();
+    m_pActiveSkin = nullptr;
+}

@@ -1,0 +1,551 @@
+// The per-match save file: one side's match in progress, written as scrambled JSON through the
+// file access (which writes beside the file and renames), and read back only when all of it
+// checks out.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONOrderedValue.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+
+namespace
+{
+constexpr std::array<const char*, 3> kSaveGameTypeNames = {"Standard", "Random", "Special"};
+constexpr uint32_t kSaveManualActive = 64;
+constexpr uint32_t kSaveManualPassive = 128;
+constexpr uint32_t kSaveBankWeaponType = 154;
+const char* const kSaveTempleTower = "RerirAruved";
+const char* const kSaveBankTower = "ZiriroRive";
+const CRGBA kSaveRangeColour{0, 0, 0, 64};
+
+// A member that fails the file: named in the log line.
+struct SSaveFault
+{
+    std::string what;
+};
+
+// --- Checked reads of the file's JSON ---
+
+const nlohmann::json* SaveMember(const nlohmann::json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+const nlohmann::json& SaveRequired(const nlohmann::json& object, const char* key)
+{
+    const nlohmann::json* member = SaveMember(object, key);
+    if (member == nullptr)
+        throw SSaveFault{std::string("\"") + key + "\" is missing"};
+    return *member;
+}
+
+const nlohmann::json& SaveObject(const nlohmann::json& value, const char* key)
+{
+    if (!value.is_object())
+        throw SSaveFault{std::string("\"") + key + "\" is not an object"};
+    return value;
+}
+
+int64_t SaveInteger(const nlohmann::json& value, const char* key)
+{
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())))
+        throw SSaveFault{std::string("\"") + key + "\" is not a whole number"};
+    return value.get<int64_t>();
+}
+
+uint32_t SaveUnsigned(const nlohmann::json& value, const char* key)
+{
+    const int64_t number = SaveInteger(value, key);
+    if (number < 0 || number > int64_t{std::numeric_limits<uint32_t>::max()})
+        throw SSaveFault{std::string("\"") + key + "\" is out of range"};
+    return static_cast<uint32_t>(number);
+}
+
+double SaveReal(const nlohmann::json& value, const char* key)
+{
+    if (!value.is_number() || !std::isfinite(value.get<double>()))
+        throw SSaveFault{std::string("\"") + key + "\" is not a finite number"};
+    return value.get<double>();
+}
+
+const std::string& SaveString(const nlohmann::json& value, const char* key)
+{
+    if (!value.is_string())
+        throw SSaveFault{std::string("\"") + key + "\" is not a text"};
+    return value.get_ref<const std::string&>();
+}
+
+CVec2 SavePoint(const nlohmann::json& value, const char* key)
+{
+    if (!value.is_array() || value.size() != 2)
+        throw SSaveFault{std::string("\"") + key + "\" is not a point"};
+    return CVec2(static_cast<float>(SaveReal(value[0], key)), static_cast<float>(SaveReal(value[1], key)));
+}
+
+// --- What the file holds, checked before anything is restored ---
+
+struct SSavedTower
+{
+    uint64_t type = 0;
+    std::string typeName;
+    CVec2 position;
+    uint32_t popCount = 0;
+    uint32_t target = 0;
+    uint32_t levels[2] = {0, 0};
+    uint32_t moneySpent = 0;
+    std::optional<CVec2> targetPosition;
+    std::optional<std::vector<bool>> enabledSlots;
+    uint32_t bankedMoney = 0;
+    std::vector<std::pair<int64_t, double>> cooldowns;
+};
+
+struct SSavedMatch
+{
+    double timePlayed = 0.0;
+    std::optional<int32_t> version[3];
+    std::string missionId;
+    std::string level;
+    eGameModes mode = GM_None;
+    eGameDifficulty difficulty = GD_None;
+    eGameType type = GT_Standard;
+    int32_t health = 0;
+    double money = 0.0;
+    int32_t round = 0;
+    std::vector<std::pair<uint64_t, uint32_t>> inventory;
+    std::vector<SSavedTower> towers;
+};
+
+int32_t SaveInt32(const nlohmann::json& value, const char* key)
+{
+    const int64_t number = SaveInteger(value, key);
+    if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
+        throw SSaveFault{std::string("\"") + key + "\" is out of range"};
+    return static_cast<int32_t>(number);
+}
+
+// One tower entry; false (logged) for an entry to skip on its own.
+bool ReadSavedTower(const nlohmann::json& entry, CTowerFactory* factory, SSavedTower& tower)
+{
+    SaveObject(entry, "Towers");
+    const nlohmann::json* type = SaveMember(entry, "Type");
+    const nlohmann::json* position = SaveMember(entry, "Position");
+    const nlohmann::json* pops = SaveMember(entry, "PopCount");
+    const nlohmann::json* target = SaveMember(entry, "Target");
+    if (type == nullptr || position == nullptr || pops == nullptr || target == nullptr)
+    {
+        LOG_ERROR("Game.save: a tower entry without its type, position, pop count or target is skipped");
+        return false;
+    }
+    tower.typeName = SaveString(*type, "Type");
+    tower.position = SavePoint(*position, "Position");
+    tower.popCount = SaveUnsigned(*pops, "PopCount");
+    tower.target = SaveUnsigned(*target, "Target");
+    if (const nlohmann::json* a = SaveMember(entry, "UpgradePathA"))
+        tower.levels[0] = SaveUnsigned(*a, "UpgradePathA");
+    if (const nlohmann::json* b = SaveMember(entry, "UpgradePathB"))
+        tower.levels[1] = SaveUnsigned(*b, "UpgradePathB");
+    if (const nlohmann::json* spent = SaveMember(entry, "MoneySpent"))
+        tower.moneySpent = SaveUnsigned(*spent, "MoneySpent");
+    if (const nlohmann::json* point = SaveMember(entry, "TargetPosition"))
+        tower.targetPosition = SavePoint(*point, "TargetPosition");
+    if (const nlohmann::json* slots = SaveMember(entry, "EnabledWeaponSlots"))
+    {
+        if (!slots->is_array())
+            throw SSaveFault{"\"EnabledWeaponSlots\" is not a list"};
+        std::vector<bool> enabled;
+        for (const nlohmann::json& slot : *slots)
+        {
+            if (!slot.is_boolean())
+                throw SSaveFault{"\"EnabledWeaponSlots\" holds something other than switches"};
+            enabled.push_back(slot.get<bool>());
+        }
+        tower.enabledSlots = std::move(enabled);
+    }
+    if (const nlohmann::json* banked = SaveMember(entry, "BankedMoney"))
+        tower.bankedMoney = SaveUnsigned(*banked, "BankedMoney");
+    if (const nlohmann::json* cooldowns = SaveMember(entry, "WeaponCooldowns"))
+    {
+        if (!cooldowns->is_array())
+            throw SSaveFault{"\"WeaponCooldowns\" is not a list"};
+        for (const nlohmann::json& pair : *cooldowns)
+        {
+            if (!pair.is_array() || pair.size() != 2)
+                throw SSaveFault{"\"WeaponCooldowns\" holds something other than [slot, seconds]"};
+            const double seconds = SaveReal(pair[1], "WeaponCooldowns");
+            if (seconds < 0.0)
+                throw SSaveFault{"\"WeaponCooldowns\" holds a negative time"};
+            tower.cooldowns.emplace_back(SaveInteger(pair[0], "WeaponCooldowns"), seconds);
+        }
+    }
+
+    // The tower must be one this game has, with no more levels than its definition offers.
+    tower.type = factory != nullptr ? factory->StringToFlag(CTowerFactory::eCategory_TowerType, tower.typeName) : 0;
+    STowerInfo* info = tower.type != 0 ? factory->GetTowerInfo(tower.type) : nullptr;
+    if (info == nullptr)
+    {
+        LOG_ERROR("Game.save: a tower of unknown type \"%s\" is skipped", tower.typeName.c_str());
+        return false;
+    }
+    for (unsigned int path = 0; path < 2; ++path)
+    {
+        const auto tiers = static_cast<uint32_t>(info->upgradeNames[path].size());
+        if (tower.levels[path] > tiers)
+        {
+            LOG_ERROR("Game.save: %s's level %u on path %u is capped at its %u tiers", tower.typeName.c_str(),
+                      tower.levels[path], path, tiers);
+            tower.levels[path] = tiers;
+        }
+    }
+    return true;
+}
+
+SSavedMatch ReadSavedMatch(const nlohmann::json& document, bool withTowers, CTowerFactory* factory)
+{
+    SSavedMatch match;
+    SaveObject(document, "Game.save");
+
+    const nlohmann::json& misc = SaveObject(SaveRequired(document, "Misc"), "Misc");
+    match.timePlayed = SaveReal(SaveRequired(misc, "TimePlayed"), "TimePlayed");
+    if (match.timePlayed < 0.0)
+        throw SSaveFault{"\"TimePlayed\" is negative"};
+    const nlohmann::json& version = SaveObject(SaveRequired(misc, "Version"), "Version");
+    const char* const parts[] = {"Major", "Minor", "Revision"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (const nlohmann::json* part = SaveMember(version, parts[i]))
+            match.version[i] = SaveInt32(*part, parts[i]);
+    }
+
+    const nlohmann::json& level = SaveObject(SaveRequired(document, "Level"), "Level");
+    match.missionId = SaveString(SaveRequired(level, "MissionId"), "MissionId");
+    match.level = SaveString(SaveRequired(level, "Level"), "Level");
+    // Names not in their tables do not fail the file.
+    if (!TryParse(SaveString(SaveRequired(level, "Mode"), "Mode"), match.mode))
+        match.mode = GM_None;
+    if (!TryParse(SaveString(SaveRequired(level, "Difficulty"), "Difficulty"), match.difficulty))
+        match.difficulty = GD_None;
+    if (!TryParse(SaveString(SaveRequired(level, "GameType"), "GameType"), match.type))
+        match.type = GT_Standard;
+
+    const nlohmann::json& player = SaveObject(SaveRequired(document, "Player"), "Player");
+    match.health = SaveInt32(SaveRequired(player, "Health"), "Health");
+    match.money = SaveReal(SaveRequired(player, "Money"), "Money");
+    if (match.money < 0.0)
+        throw SSaveFault{"\"Money\" is negative"};
+    match.round = SaveInt32(SaveRequired(player, "CurrentRound"), "CurrentRound");
+    if (match.round < 0)
+        throw SSaveFault{"\"CurrentRound\" is negative"};
+    const nlohmann::json& inventory = SaveRequired(player, "Inventory");
+    if (!inventory.is_array())
+        throw SSaveFault{"\"Inventory\" is not a list"};
+    for (const nlohmann::json& entry : inventory)
+    {
+        SaveObject(entry, "Inventory");
+        const nlohmann::json* type = SaveMember(entry, "Type");
+        const nlohmann::json* amount = SaveMember(entry, "Amount");
+        if (type == nullptr || amount == nullptr)
+            continue;
+        const std::string& name = SaveString(*type, "Type");
+        const uint32_t count = SaveUnsigned(*amount, "Amount");
+        const uint64_t flag = factory != nullptr ? factory->StringToFlag(CTowerFactory::eCategory_TowerType, name) : 0;
+        if (flag == 0)
+        {
+            LOG_ERROR("Game.save: inventory of unknown tower type \"%s\" is skipped", name.c_str());
+            continue;
+        }
+        match.inventory.emplace_back(flag, count);
+    }
+
+    if (!withTowers)
+        return match;
+    const nlohmann::json* towers = SaveMember(player, "Towers");
+    if (towers == nullptr)
+        return match;
+    if (!towers->is_array())
+        throw SSaveFault{"\"Towers\" is not a list"};
+    for (const nlohmann::json& entry : *towers)
+    {
+        SSavedTower tower;
+        if (ReadSavedTower(entry, factory, tower))
+            match.towers.push_back(std::move(tower));
+    }
+    return match;
+}
+
+CJSONOrderedValue SavePointValue(const CVec2& point)
+{
+    CJSONOrderedValue value = CJSONOrderedValue::MakeArray();
+    value.Append("", CJSONOrderedValue::FromReal(point.x));
+    value.Append("", CJSONOrderedValue::FromReal(point.y));
+    return value;
+}
+} // namespace
+
+bool CGameProfile::Save() const
+{
+    CGameSystemPointers* pointers = m_pGamePointers;
+    CTowerFactory* factory = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
+
+    CJSONOrderedValue document = CJSONOrderedValue::MakeObject();
+    CJSONOrderedValue& misc = document.Append("Misc", CJSONOrderedValue::MakeObject());
+    misc.Append("TimePlayed", CJSONOrderedValue::FromReal(m_TimePlayed));
+    CJSONOrderedValue& version = misc.Append("Version", CJSONOrderedValue::MakeObject());
+    version.Append("Major", CJSONOrderedValue::FromInt64(m_VersionMajor));
+    version.Append("Minor", CJSONOrderedValue::FromInt64(m_VersionMinor));
+    version.Append("Revision", CJSONOrderedValue::FromInt64(m_VersionRevision));
+
+    // Before a match starts the mode and difficulty are none of the named ones: "None" reads
+    // back as none.
+    CJSONOrderedValue& level = document.Append("Level", CJSONOrderedValue::MakeObject());
+    level.Append("MissionId", CJSONOrderedValue::FromString(m_MissionId));
+    level.Append("Level", CJSONOrderedValue::FromString(m_Level));
+    level.Append("Mode",
+                 CJSONOrderedValue::FromString(m_GameMode >= GM_Assault && m_GameMode < GM_None ? ToString(m_GameMode)
+                                                                                                : std::string("None")));
+    level.Append("Difficulty", CJSONOrderedValue::FromString(m_Difficulty >= GD_Easy && m_Difficulty < GD_None
+                                                                 ? ToString(m_Difficulty)
+                                                                 : std::string("None")));
+    level.Append("GameType", CJSONOrderedValue::FromString(
+                                 kSaveGameTypeNames[static_cast<size_t>(std::clamp<int>(m_GameType, 0, 2))]));
+
+    CJSONOrderedValue& player = document.Append("Player", CJSONOrderedValue::MakeObject());
+    player.Append("Health", CJSONOrderedValue::FromInt64(m_Health));
+    player.Append("Money", CJSONOrderedValue::FromReal(m_Money));
+    player.Append("CurrentRound", CJSONOrderedValue::FromInt64(m_CurrentRound));
+    CJSONOrderedValue& inventory = player.Append("Inventory", CJSONOrderedValue::MakeArray());
+    for (const auto& [type, count] : m_InventoryTowers)
+    {
+        if (count == 0 || factory == nullptr)
+            continue;
+        CJSONOrderedValue& entry = inventory.Append("", CJSONOrderedValue::MakeObject());
+        entry.Append("Type",
+                     CJSONOrderedValue::FromString(factory->FlagToString(CTowerFactory::eCategory_TowerType, type)));
+        entry.Append("Amount", CJSONOrderedValue::FromUInt64(count));
+    }
+
+    CJSONOrderedValue& towers = player.Append("Towers", CJSONOrderedValue::MakeArray());
+    const CTowerManager* manager = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
+    if (manager != nullptr && factory != nullptr)
+    {
+        for (const CBaseTower* tower : manager->GetTowers())
+        {
+            if (tower == nullptr || tower->m_bMarkedForRemoval)
+                continue;
+            const std::string typeName = factory->FlagToString(CTowerFactory::eCategory_TowerType, tower->m_TowerType);
+            CJSONOrderedValue& entry = towers.Append("", CJSONOrderedValue::MakeObject());
+            entry.Append("Type", CJSONOrderedValue::FromString(typeName));
+            entry.Append("Position", SavePointValue(tower->GetXY()));
+            entry.Append("PopCount", CJSONOrderedValue::FromUInt64(tower->GetPopCount()));
+            entry.Append("Target", CJSONOrderedValue::FromUInt64(tower->m_TargetMode));
+            entry.Append("UpgradePathA", CJSONOrderedValue::FromUInt64(tower->m_UpgradeLevels[0]));
+            entry.Append("UpgradePathB", CJSONOrderedValue::FromUInt64(tower->m_UpgradeLevels[1]));
+            entry.Append("MoneySpent", CJSONOrderedValue::FromUInt64(tower->m_TotalSpend));
+            if (tower->m_TargetMode == kSaveManualActive || tower->m_TargetMode == kSaveManualPassive)
+                entry.Append("TargetPosition", SavePointValue(tower->m_ManualTargetPosition));
+            if (typeName == kSaveTempleTower && tower->m_UpgradeLevels[0] == 4)
+            {
+                CJSONOrderedValue& slots = entry.Append("EnabledWeaponSlots", CJSONOrderedValue::MakeArray());
+                for (const auto& slot : tower->m_WeaponSlots)
+                    slots.Append("", CJSONOrderedValue::FromBool(slot && slot->m_bEnabled));
+            }
+            if (typeName == kSaveBankTower)
+            {
+                for (const auto& slot : tower->m_WeaponSlots)
+                {
+                    const CWeapon* weapon = slot ? slot->GetWeapon() : nullptr;
+                    if (weapon != nullptr && weapon->m_Type == kSaveBankWeaponType)
+                    {
+                        entry.Append("BankedMoney", CJSONOrderedValue::FromUInt64(weapon->m_BankedMoney));
+                        break;
+                    }
+                }
+            }
+            CJSONOrderedValue cooldowns = CJSONOrderedValue::MakeArray();
+            for (size_t i = 0; i < tower->m_WeaponSlots.size(); ++i)
+            {
+                const CWeapon* weapon = tower->m_WeaponSlots[i] ? tower->m_WeaponSlots[i]->GetWeapon() : nullptr;
+                if (weapon == nullptr || !weapon->m_bManuallyFired)
+                    continue;
+                double left = 0.0;
+                if (weapon->m_State == CWeapon::eState_Cooldown)
+                    left = tower->m_ModifierStack.CalculateAbilityCooldown(weapon->m_CooldownTime) - weapon->m_Timer;
+                CJSONOrderedValue& pair = cooldowns.Append("", CJSONOrderedValue::MakeArray());
+                pair.Append("", CJSONOrderedValue::FromInt64(static_cast<int64_t>(i)));
+                pair.Append("", CJSONOrderedValue::FromReal(std::max(0.0, left)));
+            }
+            if (cooldowns.Size() != 0)
+                entry.Append("WeaponCooldowns", std::move(cooldowns));
+        }
+    }
+
+    CJSONWrapper json(pointers != nullptr ? pointers->m_pFileIO : nullptr);
+    if (!json.Write(document, kSaveFileName, eEncryptionType_TQDATA, IFile::eWriteSync_Force))
+        LOG_ERROR("Game.save could not be written");
+    return true;
+}
+
+bool CGameProfile::Load(bool withTowers)
+{
+    CGameSystemPointers* pointers = m_pGamePointers;
+    CTowerFactory* factory = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
+
+    // 1. The document, checked whole before anything changes.
+    CJSONWrapper json(pointers != nullptr ? pointers->m_pFileIO : nullptr);
+    const nlohmann::json document = json.ReadObject(kSaveFileName, true);
+    SSavedMatch match;
+    try
+    {
+        match = ReadSavedMatch(document, withTowers, factory);
+    }
+    catch (const SSaveFault& fault)
+    {
+        LOG_ERROR("GameProfile Loading error: Game.save restores nothing: %s", fault.what.c_str());
+        return false;
+    }
+    catch (const std::exception& error)
+    {
+        LOG_ERROR("GameProfile Loading error: %s", error.what());
+        return false;
+    }
+
+    // 2. The match, lives, money, round and inventory.
+    m_bGameOver = false;
+    m_IncomeChangeUseTimes.clear();
+    m_TimePlayed = match.timePlayed;
+    if (match.version[0])
+        m_VersionMajor = *match.version[0];
+    if (match.version[1])
+        m_VersionMinor = *match.version[1];
+    if (match.version[2])
+        m_VersionRevision = *match.version[2];
+    m_MissionId = match.missionId;
+    m_Level = match.level;
+    m_GameMode = match.mode;
+    m_Difficulty = match.difficulty;
+    m_GameType = match.type;
+    m_Health = match.health;
+    m_Money = match.money;
+    m_CurrentRound = match.round;
+    for (const auto& [type, count] : match.inventory)
+        m_InventoryTowers.emplace(type, count);
+
+    // 3.
+    if (!withTowers)
+        return true;
+    CTowerManager* manager = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
+    if (manager == nullptr || factory == nullptr)
+    {
+        LOG_ERROR("GameProfile Loading error: the side has no towers to restore into");
+        return false;
+    }
+
+    // 4. Each tower.
+    for (const SSavedTower& saved : match.towers)
+    {
+        // 4.1. and 4.2.
+        CBaseTower* tower = factory->Construct(saved.typeName + ".tower");
+        if (tower == nullptr)
+        {
+            LOG_ERROR("Game.save: the tower \"%s\" could not be built", saved.typeName.c_str());
+            continue;
+        }
+        STowerInfo* info = factory->GetTowerInfo(saved.type);
+        tower->SetGameSystemPointers(pointers);
+        tower->SetXY(saved.position);
+        tower->SetTargetMode(saved.target, true);
+        tower->SetPopCount(saved.popCount);
+        tower->SetRangeIndicatorColour(kSaveRangeColour);
+        tower->m_TotalSpend = saved.moneySpent;
+
+        // 4.3.
+        if ((saved.target == kSaveManualActive || saved.target == kSaveManualPassive) && saved.targetPosition)
+            tower->SetManualTargetPosition(*saved.targetPosition, false);
+
+        // 4.4. The levels, without charging for them again.
+        if (saved.typeName == kSaveTempleTower && saved.levels[0] == 4)
+            tower->m_bCanSacrifice = false;
+        for (unsigned int path = 0; path < 2; ++path)
+        {
+            for (uint32_t level = 0; level < saved.levels[path]; ++level)
+                manager->UpgradeTower(tower, path, false, true, true);
+        }
+
+        // 4.5. A mode the tower does not offer becomes the first it does.
+        const std::vector<uint32_t>& modes = !tower->m_AvailableTargetModes.empty() || info == nullptr
+                                                 ? tower->m_AvailableTargetModes
+                                                 : info->prototype->m_AvailableTargetModes;
+        if (!modes.empty() && std::find(modes.begin(), modes.end(), saved.target) == modes.end())
+            tower->SetTargetMode(modes.front(), false);
+
+        // 4.6.
+        manager->Add(tower);
+        manager->ClearTowersBeingPlaced();
+        manager->ClearSelected();
+        manager->PlacedTower();
+
+        // 4.7. The temple's slots.
+        if (saved.typeName == kSaveTempleTower && saved.levels[0] == 4 && saved.enabledSlots)
+        {
+            for (size_t i = 0; i < saved.enabledSlots->size() && i < tower->m_WeaponSlots.size(); ++i)
+            {
+                if (tower->m_WeaponSlots[i])
+                    tower->m_WeaponSlots[i]->m_bEnabled = (*saved.enabledSlots)[i];
+            }
+        }
+
+        // 4.8. Aircraft.
+        if (!tower->m_Aircraft.empty())
+            tower->SetupAircraft();
+
+        // 4.9. The bank.
+        if (saved.typeName == kSaveBankTower)
+        {
+            for (const auto& slot : tower->m_WeaponSlots)
+            {
+                CWeapon* weapon = slot ? slot->GetWeapon() : nullptr;
+                if (weapon != nullptr && weapon->m_Type == kSaveBankWeaponType)
+                    weapon->AddFunds(saved.bankedMoney);
+            }
+        }
+
+        // 4.10. Cooldowns: the weapon is the saved seconds from ready.
+        for (const auto& [slotIndex, seconds] : saved.cooldowns)
+        {
+            if (slotIndex < 0 || static_cast<uint64_t>(slotIndex) >= tower->m_WeaponSlots.size())
+            {
+                LOG_ERROR("********** weapon cooldown slot (%lu) does not exists *********",
+                          static_cast<unsigned long>(slotIndex));
+                continue;
+            }
+            CWeapon* weapon = tower->m_WeaponSlots[static_cast<size_t>(slotIndex)]
+                                  ? tower->m_WeaponSlots[static_cast<size_t>(slotIndex)]->GetWeapon()
+                                  : nullptr;
+            if (weapon == nullptr)
+                continue;
+            const float cooldown = weapon->m_bManuallyFired
+                                       ? tower->m_ModifierStack.CalculateAbilityCooldown(weapon->m_CooldownTime)
+                                       : tower->m_ModifierStack.CalculateCooldown(weapon->m_CooldownTime);
+            weapon->EnterCooldown();
+            weapon->m_Timer = cooldown - static_cast<float>(std::min<double>(seconds, cooldown));
+        }
+    }
+    return true;
+}
