@@ -207,8 +207,9 @@ TEST_F(TowerUpgradeTest, AircraftUpgradeGoesToEveryAircraftAndNotTheTower)
     EXPECT_TRUE(Apply(0, 1));
     EXPECT_EQ(built->m_Aircraft[0]->m_AvailableFlightModes, (std::vector<uint32_t>{4, 8, 32, 2, 4, 8, 2}));
 
+    // Each aircraft leaves its tower's list and lets go of the tower as it goes.
     const std::vector<CAircraft*> aircraft = built->m_Aircraft;
-    built.reset();
     for (CAircraft* flying : aircraft)
         delete flying;
+    built.reset();
 }
