@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/ScaledReads.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
@@ -338,27 +339,6 @@ const std::string kBoostTypeNames[] = {"Tower", "Quib", "QuibRound"};
 constexpr uint32_t kFilterInclude = 0;
 constexpr uint32_t kFilterExclude = 1;
 constexpr uint32_t kSubtaskModifierChildren = 20;
-
-// Sets both reader scales for a group of scaled keys, and back to 1 on every way out.
-class CScaledReads
-{
-public:
-    CScaledReads(JSON_PropertyReader& reader, float scale) : m_Reader(reader)
-    {
-        m_Reader.m_baseScale = scale;
-        m_Reader.m_adjustmentScale = scale;
-    }
-    ~CScaledReads()
-    {
-        m_Reader.m_baseScale = 1.0f;
-        m_Reader.m_adjustmentScale = 1.0f;
-    }
-    CScaledReads(const CScaledReads&) = delete;
-    CScaledReads& operator=(const CScaledReads&) = delete;
-
-private:
-    JSON_PropertyReader& m_Reader;
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ScaledReads.h"
 #include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
 #include "Game/Objects/Weapons/WeaponTasks/LaunchAircraftTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/MotionCurveMovement.h"
@@ -15,26 +16,6 @@
 
 namespace
 {
-// Both reader scales for a group of scaled keys, back to 1 on every way out.
-class CAirScaledReads
-{
-public:
-    CAirScaledReads(JSON_PropertyReader& reader, float scale) : m_Reader(reader)
-    {
-        m_Reader.m_baseScale = scale;
-        m_Reader.m_adjustmentScale = scale;
-    }
-    ~CAirScaledReads()
-    {
-        m_Reader.m_baseScale = 1.0f;
-        m_Reader.m_adjustmentScale = 1.0f;
-    }
-    CAirScaledReads(const CAirScaledReads&) = delete;
-    CAirScaledReads& operator=(const CAirScaledReads&) = delete;
-
-private:
-    JSON_PropertyReader& m_Reader;
-};
 
 // A point [x, y] of a definition; anything else is a malformed definition.
 CVec2 AirPoint(const JSONValue& value, const char* key)
@@ -87,7 +68,7 @@ bool CWeaponFactory::ReadAirMovement(CWeaponTaskMovement& movement)
     if (auto* curve = dynamic_cast<CMotionCurveMovement*>(&movement))
     {
         {
-            CAirScaledReads scaled(m_Reader, kDistanceScale);
+            CScaledReads scaled(m_Reader, kDistanceScale);
             m_Reader.Read(curve->m_Speed, "Speed");
         }
         m_Reader.Read(curve->m_bTerminateAtEndOfCurve, "TerminateAtEndOfCurve");
@@ -110,7 +91,7 @@ bool CWeaponFactory::ReadAirMovement(CWeaponTaskMovement& movement)
     if (auto* grab = dynamic_cast<CReturnToSenderMovement*>(&movement))
     {
         {
-            CAirScaledReads scaled(m_Reader, kDistanceScale);
+            CScaledReads scaled(m_Reader, kDistanceScale);
             m_Reader.Read(grab->m_Speed, "Speed");
             m_Reader.Read(grab->m_ReturnSpeed, "ReturnSpeed");
         }

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ScaledReads.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
 #include "Game/Objects/Weapons/WeaponTasks/ChangeTerrainTask.h"
@@ -29,27 +30,6 @@ constexpr uint32_t kEffectsChangeTerrainType = 19;
 constexpr uint32_t kEffectsTrapQuibType = 32;
 constexpr uint32_t kEffectsScreenWipeType = 45;
 constexpr uint32_t kEffectsParticleEffectType = 48;
-
-// Sets both reader scales for the scaled keys of a movement, and back to 1 on every way out.
-class CEffectsScaledReads
-{
-public:
-    CEffectsScaledReads(JSON_PropertyReader& reader, float scale) : m_Reader(reader)
-    {
-        m_Reader.m_baseScale = scale;
-        m_Reader.m_adjustmentScale = scale;
-    }
-    ~CEffectsScaledReads()
-    {
-        m_Reader.m_baseScale = 1.0f;
-        m_Reader.m_adjustmentScale = 1.0f;
-    }
-    CEffectsScaledReads(const CEffectsScaledReads&) = delete;
-    CEffectsScaledReads& operator=(const CEffectsScaledReads&) = delete;
-
-private:
-    JSON_PropertyReader& m_Reader;
-};
 
 // A colour component from 0 to 1, as a byte: truncated, keeping the low 8 bits.
 uint8_t EffectsColourByte(double component)
@@ -173,7 +153,7 @@ void CWeaponFactory::ReadPointMovement(std::unique_ptr<CWeaponTaskMovement>& mov
     }
     try
     {
-        CEffectsScaledReads scaled(m_Reader, kDistanceScale);
+        CScaledReads scaled(m_Reader, kDistanceScale);
         if (auto* point = dynamic_cast<CGoToTargetMovement*>(movement.get()))
         {
             m_Reader.Read(point->m_Speed, "Speed");
