@@ -30,6 +30,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Settings/GameSettings.h"
+#include "tests/Game/ServiceRequestsSettled.h"
+#include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
@@ -91,6 +93,8 @@ protected:
     }
     void TearDown() override
     {
+        if (game && !ServiceRequestsSettled())
+            StepUntil([this] { Frame(0.016f); }, [] { return ServiceRequestsSettled(); });
         Quit();
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();

@@ -28,6 +28,7 @@
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Game/GameSystemPointers.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
+#include "tests/Game/ServiceRequestsSettled.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/services/ServicesDouble.h"
@@ -91,7 +92,8 @@ public:
     {
         // Nothing may be left in flight when the client goes.
         if (http)
-            StepUntil([this] { Frame(); }, [] { return Client()->GetRunningTransferCount() == 0; });
+            StepUntil([this] { Frame(); },
+                      [] { return Client()->GetRunningTransferCount() == 0 && ServiceRequestsSettled(); });
         BRFileClient::ResetForTests();
         BRSKUSettings::ResetForTests();
         BRManager::ResetForTests();
