@@ -9,6 +9,7 @@ public:
     // The event type of a room open for a limited time.
     static constexpr char LIMITED_TIME_ROOM[] = "keshb_limitedTimeArena";
 
-    // Picks the events whose cards and rooms are in the spotlight now. No spotlight is shown yet.
+    // Picks the events whose cards and rooms are in the spotlight now; the game shows no
+    // spotlight, so nothing is kept.
     void UpdateCachedSpotlightEvents() {}
 };

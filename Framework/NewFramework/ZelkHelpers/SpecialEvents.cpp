@@ -31,14 +31,14 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const nlohmann::json&
         LOG_ERROR("Special events: the list is not an array");
         return {};
     }
-    // 1. The same list as before changes nothing.
+    // The same list as before changes nothing.
     const auto dump = [](const nlohmann::json& json)
     { return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
     std::string listText = dump(value);
     if (listText == m_sListText)
         return {};
 
-    // 2. The events, and each type's entries in order.
+    // The events, and each type's entries in order.
     std::vector<SpecialEvent> events;
     std::map<std::string, nlohmann::json> typeEntries;
     for (const nlohmann::json& entry : value)
@@ -67,7 +67,7 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const nlohmann::json&
     std::stable_sort(events.begin(), events.end(),
                      [](const SpecialEvent& a, const SpecialEvent& b) { return a.start < b.start; });
 
-    // 3. The types whose entries differ, were added or went.
+    // The types whose entries differ, were added or went.
     std::map<std::string, std::string> typeTexts;
     for (const auto& [type, entries] : typeEntries)
         typeTexts[type] = dump(entries);
