@@ -217,11 +217,13 @@ void CGameSystemPointers::UnloadGame()
     m_pMap = nullptr;
     m_pGameRules = nullptr;
     m_pGameProfile = nullptr;
+    m_pMatchSides = nullptr;
 }
 
 void CGameSystemPointers::Nullify()
 {
     m_pMap = nullptr;
+    m_pMatchSides = nullptr;
     m_pEventManager = nullptr;
 
     m_pQuibManager = nullptr;

@@ -18,6 +18,7 @@ class CDisconnectHelper;
 class CGameProfile;
 class CGameRules;
 class CGiftingManager;
+class IMatchSides;
 class CLabFactory;
 class CManualWeaponManager;
 class CMap;
@@ -146,6 +147,7 @@ public:
     CGameProfile* m_pGameProfile = nullptr;
     CGameRules* m_pGameRules = nullptr; // not owned
     CMap* m_pMap = nullptr;
+    IMatchSides* m_pMatchSides = nullptr;          // both sides of the match in play; not owned
     C_AdManager* m_pAdManager = nullptr;           // not owned
     C_AdHandler* m_pAdHandler = nullptr;           // not owned
     BRMassUserLookup* m_pMassUserLookup = nullptr; // not owned

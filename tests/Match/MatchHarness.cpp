@@ -370,6 +370,7 @@ void CMatchHarness::BuildSide(int index)
     side->game = std::make_unique<CGame>(&bag, type, &side->player);
     side->game->Init(&packet);
     side->game->ResetGame();
+    bag.m_pMatchSides = this;
     if (CQuibManager* quibs = bag.m_pQuibManager)
         quibs->SetQuibAdjustmentSeed(static_cast<int32_t>(m_Script.matchSeed));
     if (CGameProfile* profile = side->game->GetGameProfile())
@@ -586,6 +587,20 @@ CGame& CMatchHarness::GetSide(int index) const
 CGameSystemPointers& CMatchHarness::GetBag(int index) const
 {
     return m_Sides.at(static_cast<size_t>(index))->bag;
+}
+
+CGame* CMatchHarness::GetSideGame(int side) const
+{
+    if (side < 0 || static_cast<size_t>(side) >= m_Sides.size())
+        return nullptr;
+    return m_Sides[static_cast<size_t>(side)]->game.get();
+}
+
+CGameSystemPointers* CMatchHarness::GetSidePointers(int side) const
+{
+    if (side < 0 || static_cast<size_t>(side) >= m_Sides.size())
+        return nullptr;
+    return &m_Sides[static_cast<size_t>(side)]->bag;
 }
 
 uint64_t CMatchHarness::GetEscapedRBE(int index) const

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Objects/Game/MatchSides.h"
 
 class CGame;
 class CGameSystemPointers;
@@ -73,7 +74,7 @@ bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string&
 // played. It digests the simulation state every N steps from the state's own queries. It resets
 // every process-wide counter and seed it depends on when it starts, so one script gives one
 // series of digests however often it runs in a process.
-class CMatchHarness
+class CMatchHarness : public IMatchSides
 {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
@@ -91,6 +92,10 @@ public:
     uint64_t Digest() const;
 
     CGame& GetSide(int index) const;
+    // The sides as the in-game screen holds them; side 0 is the local player's.
+    CGame* GetSideGame(int side) const override;
+    CGameSystemPointers* GetSidePointers(int side) const override;
+    int GetLocalSideIndex() const override { return 0; }
     CGameSystemPointers& GetBag(int index) const;
     int32_t GetStep() const { return m_Step; }
     bool IsOver() const { return m_bOver; }

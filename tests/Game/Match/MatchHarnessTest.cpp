@@ -111,6 +111,23 @@ TEST_F(MatchHarness, TenRoundsOnParkWithoutTowersCostALifePerEscapedRbe)
     }
 }
 
+TEST_F(MatchHarness, EachSidesBagReachesBothSidesAndTheLocalOne)
+{
+    SMatchScript script = Script("park-ten-rounds.json");
+    script.sides = 2;
+    CMatchHarness harness(script);
+    for (const int side : {0, 1})
+    {
+        const IMatchSides* sides = harness.GetBag(side).m_pMatchSides;
+        ASSERT_NE(sides, nullptr);
+        EXPECT_EQ(sides->GetSideGame(side), &harness.GetSide(side));
+        EXPECT_EQ(sides->GetSidePointers(IMatchSides::OtherSide(side)), &harness.GetBag(1 - side));
+        EXPECT_EQ(sides->IsLocalSide(side), side == 0);
+    }
+    EXPECT_EQ(harness.GetSideGame(2), nullptr);
+    EXPECT_EQ(harness.GetSidePointers(-1), nullptr);
+}
+
 TEST_F(MatchHarness, ASentWaveQueuesOnTheOtherSideOrOnTheSenderPlayingAlone)
 {
     for (const int32_t sides : {2, 1})
