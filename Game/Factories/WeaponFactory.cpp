@@ -653,6 +653,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         }
         if (type == eTaskType_Damage)
             ReadDamage(*task);
+        ReadFirePatternKeys(type, *task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -734,6 +735,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
 {
     if (type == eTaskType_Damage)
         return CWeaponTaskPool::Make<CApplyDamageTask>(nullptr);
+    if (tWeaponTaskPtr task = MakeFirePatternTask(type))
+        return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
     else
@@ -883,6 +886,11 @@ void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& move
     ReadOptionalFlags(type, "Type", *this, eCategory_MovementType);
     if (type == 0 || (type & (type - 1)) != 0 || type > CWeaponTaskMovement::eMovement_MoveToTouch)
         return;
+    if (type == CWeaponTaskMovement::eMovement_Target)
+    {
+        ReadTargetMovement(movement);
+        return;
+    }
 
     // 2. Reuse a movement of the same kind, else start a new one.
     bool created = false;

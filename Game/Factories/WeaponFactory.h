@@ -16,7 +16,10 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
+class CAreaOfEffectTask;
 class CEnabledSubtaskFilter;
+class CMultiFireTask;
+class CRandomFireTask;
 class CQuibFactory;
 class CTowerFactory;
 class CTargetingFilter;
@@ -174,6 +177,17 @@ private:
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
     CFlagStringConvertor* TowerNames();
     CFlagStringConvertor* QuibNames();
+
+    // Fire patterns, area and homing (WeaponFactoryFirePatterns.cpp): a new task of one of their
+    // types (empty for any other type), their own keys (nothing for any other type), and the
+    // keys of a "Target" movement over the given movement.
+    tWeaponTaskPtr MakeFirePatternTask(uint32_t type);
+    void ReadFirePatternKeys(uint32_t type, CWeaponTask& task, const JSONObject& object,
+                             WeaponTaskHierarchy::SNode* node, bool reuse, uint32_t operation);
+    void ReadMultiFire(CMultiFireTask& task, uint32_t operation);
+    void ReadAreaOfEffect(CAreaOfEffectTask& task);
+    void ReadRandomFire(CRandomFireTask& task);
+    void ReadTargetMovement(std::unique_ptr<CWeaponTaskMovement>& movement);
 
     std::unique_ptr<CTowerFactory> m_pStandInTowers;
     std::unique_ptr<CQuibFactory> m_pStandInQuibs;
