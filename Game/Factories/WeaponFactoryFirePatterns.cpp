@@ -190,7 +190,8 @@ void CWeaponFactory::ReadRandomFire(CRandomFireTask& task)
     {
         task.m_Range = previousRange;
         task.m_bFireFullRange = previousFullRange;
-        throw JSON_PropertyException("Range", "leaves no distance to draw (a range of at least 16 map units is needed)");
+        throw JSON_PropertyException("Range",
+                                     "leaves no distance to draw (a range of at least 16 map units is needed)");
     }
 }
 

@@ -38,9 +38,13 @@ protected:
 
 TEST_F(WeaponFactoryFirePatternsTest, MultiFireReadsItsKeysAndTheOffsetAngles)
 {
-    WeaponTaskHierarchy::SNode* node =
-        Read({{"Type", "MultiFire"}, {"AngleIncrement", 12}, {"InitialOffset", -6}, {"FireCount", 2},
-              {"ShotDelay", 0.25}, {"AimAtTarget", false}, {"Offsets", {{0, 10}, {-3, -4}}}});
+    WeaponTaskHierarchy::SNode* node = Read({{"Type", "MultiFire"},
+                                             {"AngleIncrement", 12},
+                                             {"InitialOffset", -6},
+                                             {"FireCount", 2},
+                                             {"ShotDelay", 0.25},
+                                             {"AimAtTarget", false},
+                                             {"Offsets", {{0, 10}, {-3, -4}}}});
     const auto* multi = dynamic_cast<const CMultiFireTask*>(node->task.get());
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->m_TaskType, 1u);
@@ -77,10 +81,10 @@ TEST_F(WeaponFactoryFirePatternsTest, AMissingRequiredKeyDropsTheTask)
 
 TEST_F(WeaponFactoryFirePatternsTest, BurstFireReadsItsOwnKeysAndItsTowerFilter)
 {
-    WeaponTaskHierarchy::SNode* node =
-        Read({{"Type", "WeaponBurstFire"},
-              {"MaxShotsMult", 1.5},
-              {"TargetingFilter", {{"Include", {{"TowerType", "TackTower"}}}, {"Exclude", {{"TowerMinPath", {4, 4}}}}}}});
+    WeaponTaskHierarchy::SNode* node = Read(
+        {{"Type", "WeaponBurstFire"},
+         {"MaxShotsMult", 1.5},
+         {"TargetingFilter", {{"Include", {{"TowerType", "TackTower"}}}, {"Exclude", {{"TowerMinPath", {4, 4}}}}}}});
     auto* burst = dynamic_cast<CWeaponBurstFireTask*>(node->task.get());
     ASSERT_NE(burst, nullptr);
     EXPECT_FLOAT_EQ(burst->m_MaxShotsMult, 1.5f);

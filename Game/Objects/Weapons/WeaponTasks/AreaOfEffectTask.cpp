@@ -38,8 +38,9 @@ void CAreaOfEffectTask::BuildQuibFilter(const CWeaponTask& task, bool canHitLead
     if (info != nullptr)
         filter = info->targetingFilter;
     if (!task.CanHitCamo())
-        filter.AddFilterTerm(CTargetingFilter::eList_Terms,
-                             {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
+        filter.AddFilterTerm(
+            CTargetingFilter::eList_Terms,
+            {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
     if (!canHitLead)
         filter.AddFilterTerm(CTargetingFilter::eList_Terms,
                              {.attribute = CQuibTargetingFilter::eAttribute_Type, .mask = QT_Lead, .mode = 1});

@@ -63,8 +63,7 @@ void CMultiFireTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     if (count != m_FireCount)
     {
         if (count >= 2)
-            m_AngleIncrement =
-                static_cast<float>(m_FireCount) * m_AngleIncrement / static_cast<float>(count - 1);
+            m_AngleIncrement = static_cast<float>(m_FireCount) * m_AngleIncrement / static_cast<float>(count - 1);
         m_FireCount = count;
     }
 

@@ -36,20 +36,20 @@ public:
     // The nearest quib in the weapon's range not yet chosen by this task, or null.
     CQuib* FindTarget() const;
 
-    float m_InitialOffset = 0.0f;  // "InitialOffset": degrees; while firing, the running angle
-    float m_AngleIncrement = 0.0f; // "AngleIncrement": degrees added after each clone
-    uint32_t m_FireCount = 0;      // "FireCount": shots still to fire
-    float m_ShotDelay = -1.0f;     // "ShotDelay": 0 or less fires every shot at once
-    bool m_bAimAtTarget = true;    // "AimAtTarget": the aim's angle is added to the running angle
-    bool m_bAcquireTarget = false; // "AcquireTarget"
+    float m_InitialOffset = 0.0f;         // "InitialOffset": degrees; while firing, the running angle
+    float m_AngleIncrement = 0.0f;        // "AngleIncrement": degrees added after each clone
+    uint32_t m_FireCount = 0;             // "FireCount": shots still to fire
+    float m_ShotDelay = -1.0f;            // "ShotDelay": 0 or less fires every shot at once
+    bool m_bAimAtTarget = true;           // "AimAtTarget": the aim's angle is added to the running angle
+    bool m_bAcquireTarget = false;        // "AcquireTarget"
     bool m_bMarkIDForProjectiles = false; // "MarkIDForProjectiles"
     uint32_t m_ProjectileId = 0;
     float m_ShotTimer = 0.0f;
     CQuib* m_pTarget = nullptr; // not owned; cleared when it pops
     CVec2 m_FireDirection;
-    boost::container::small_vector<CVec2, 4> m_Offsets;       // "Offsets", used in turn
-    boost::container::small_vector<float, 4> m_OffsetAngles;  // radians in [0, 2π), beside Offsets
-    bool m_bAimOffsetsAtTarget = false;                       // "AimOffsetsAtTarget"
+    boost::container::small_vector<CVec2, 4> m_Offsets;      // "Offsets", used in turn
+    boost::container::small_vector<float, 4> m_OffsetAngles; // radians in [0, 2π), beside Offsets
+    bool m_bAimOffsetsAtTarget = false;                      // "AimOffsetsAtTarget"
     // Ids of the quibs already chosen: an id cannot be reused by a later quib at the same address.
     boost::container::small_vector<uint32_t, 8> m_AcquiredTargets;
     tWeaponTaskList m_SubTasks; // templates cloned for every shot; owned

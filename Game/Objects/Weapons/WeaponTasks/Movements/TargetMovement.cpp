@@ -41,11 +41,10 @@ CTargetMovement::CTargetMovement(const CTargetMovement& other)
     : CWeaponTaskMovement(other), CObserver<CQuibPoppedEvent>(), CObserver<CQuibEscapedEvent>(),
       CObserver<CQuibUpgradedEvent>(), m_pTarget(other.m_pTarget), m_TargetRange(other.m_TargetRange),
       m_SeekAngle(other.m_SeekAngle), m_TurnSpeed(other.m_TurnSpeed), m_Speed(other.m_Speed),
-      m_Direction(other.m_Direction), m_TargetMode(other.m_TargetMode),
-      m_DistanceTravelled(other.m_DistanceTravelled), m_CutOffDistance(other.m_CutOffDistance),
-      m_bTerminateOnNoTarget(other.m_bTerminateOnNoTarget), m_bSeekNewTarget(other.m_bSeekNewTarget),
-      m_bActivateCutOffFromSpotter(other.m_bActivateCutOffFromSpotter), m_SpotterPosition(other.m_SpotterPosition),
-      m_SpotterRangeSquared(other.m_SpotterRangeSquared)
+      m_Direction(other.m_Direction), m_TargetMode(other.m_TargetMode), m_DistanceTravelled(other.m_DistanceTravelled),
+      m_CutOffDistance(other.m_CutOffDistance), m_bTerminateOnNoTarget(other.m_bTerminateOnNoTarget),
+      m_bSeekNewTarget(other.m_bSeekNewTarget), m_bActivateCutOffFromSpotter(other.m_bActivateCutOffFromSpotter),
+      m_SpotterPosition(other.m_SpotterPosition), m_SpotterRangeSquared(other.m_SpotterRangeSquared)
 {
 }
 

@@ -42,15 +42,15 @@ public:
     // Whether a projectile owner already struck the quib.
     bool IsHitByOwner(const CQuib* quib) const;
 
-    CQuib* m_pTarget = nullptr;   // not owned; only the fired-at quib and its successors are locked
-    float m_TargetRange = 0.0f;   // "TargetRange": search radius
-    float m_SeekAngle = 0.0f;     // "SeekAngle": half-width of the cone, degrees
-    float m_TurnSpeed = 0.0f;     // "TurnSpeed": degrees per second
-    float m_Speed = 0.0f;         // "Speed": before modifiers
-    CVec2 m_Direction;            // the heading, of unit length once fired
-    uint32_t m_TargetMode = 1;    // "TargetMode": First, Last, Close or Strong choose
-    float m_DistanceTravelled = 0.0f; // -1 while counting waits for the spotter's range
-    float m_CutOffDistance = -1.0f;   // "CutOffDistance": 0 or less never
+    CQuib* m_pTarget = nullptr;                // not owned; only the fired-at quib and its successors are locked
+    float m_TargetRange = 0.0f;                // "TargetRange": search radius
+    float m_SeekAngle = 0.0f;                  // "SeekAngle": half-width of the cone, degrees
+    float m_TurnSpeed = 0.0f;                  // "TurnSpeed": degrees per second
+    float m_Speed = 0.0f;                      // "Speed": before modifiers
+    CVec2 m_Direction;                         // the heading, of unit length once fired
+    uint32_t m_TargetMode = 1;                 // "TargetMode": First, Last, Close or Strong choose
+    float m_DistanceTravelled = 0.0f;          // -1 while counting waits for the spotter's range
+    float m_CutOffDistance = -1.0f;            // "CutOffDistance": 0 or less never
     bool m_bTerminateOnNoTarget = false;       // "TerminateOnNoTarget"
     bool m_bSeekNewTarget = false;             // "SeekNewTarget": never lock the weapon's target
     bool m_bActivateCutOffFromSpotter = false; // "ActivateCutOffFromSpotter"

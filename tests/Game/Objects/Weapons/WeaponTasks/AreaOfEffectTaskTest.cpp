@@ -12,7 +12,8 @@ using nlohmann::json;
 json Area(const json& extra, const json& children)
 {
     json area = {{"Type", "AreaOfEffect"}, {"Range", 80}, {"MaxTargets", 10}, {"Tasks", children}};
-    area.update(extra);
+    if (extra.is_object())
+        area.update(extra);
     return area;
 }
 

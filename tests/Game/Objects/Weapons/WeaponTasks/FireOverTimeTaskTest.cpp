@@ -15,7 +15,8 @@ json OverTime(const json& extra)
                  {"Duration", 2.0},
                  {"Tick", 0.5},
                  {"Tasks", json::array({CFirePatternWorld::Marker()})}};
-    task.update(extra);
+    if (extra.is_object())
+        task.update(extra);
     return task;
 }
 

@@ -26,12 +26,19 @@ public:
         tower = PlaceTower(CVec2(100.0f, 100.0f), {weapon});
         tower->m_TowerType = 1; // "TestTower"
         factory.SetGameSystemPointers(&pointers);
+        tasks.SetGameSystemPointers(&pointers);
     }
     ~CFirePatternWorld()
     {
-        // The tasks go before the factories whose definitions they point into.
-        towers.Clear();
+        // The tasks go before the factories whose definitions they point into; their weapons let
+        // go of them first.
+        for (const tWeaponTaskPtr& task : tasks.GetObjects())
+        {
+            if (task->GetWeapon() != nullptr)
+                task->GetWeapon()->RemoveTask(task.get());
+        }
         tasks.Clear();
+        towers.Clear();
         pointers.m_pWeaponFactory = &factory;
     }
 

@@ -13,12 +13,10 @@ using nlohmann::json;
 
 json Multi(const json& extra, const json& children = json::array({CFirePatternWorld::Marker()}))
 {
-    json multi = {{"Type", "MultiFire"},
-                  {"AngleIncrement", 15},
-                  {"InitialOffset", -15},
-                  {"FireCount", 3},
-                  {"Tasks", children}};
-    multi.update(extra);
+    json multi = {
+        {"Type", "MultiFire"}, {"AngleIncrement", 15}, {"InitialOffset", -15}, {"FireCount", 3}, {"Tasks", children}};
+    if (extra.is_object())
+        multi.update(extra);
     return multi;
 }
 

@@ -18,7 +18,8 @@ json Random(const json& extra)
                    {"Range", 160},
                    {"FireFullRange", false},
                    {"Tasks", json::array({CFirePatternWorld::Marker()})}};
-    random.update(extra);
+    if (extra.is_object())
+        random.update(extra);
     return random;
 }
 
@@ -85,8 +86,11 @@ TEST_F(RandomFireTaskTest, FullRangeWithASmallRangePlacesPointsAtTheAbsoluteDist
 
 TEST_F(RandomFireTaskTest, AfterAWaitTheChildrenLeaveFromTheTowerOneStepLater)
 {
-    CRandomFireTask* task = Fire(Random({{"WaitTimeRange", {0.05, 0.05}}, {"TargetIsWeaponTaskOrigin", true},
-                                         {"MinimumRange", 1000}, {"FireFullRange", true}, {"Range", 24}}));
+    CRandomFireTask* task = Fire(Random({{"WaitTimeRange", {0.05, 0.05}},
+                                         {"TargetIsWeaponTaskOrigin", true},
+                                         {"MinimumRange", 1000},
+                                         {"FireFullRange", true},
+                                         {"Range", 24}}));
     EXPECT_TRUE(world.Projectiles().empty());
     task->Process(CTowerTestWorld::Step(0.03f));
     task->Process(CTowerTestWorld::Step(0.03f)); // the wait runs out here
@@ -111,7 +115,8 @@ TEST_F(RandomFireTaskTest, ARangeThatLeavesNoDistanceToDrawIsRefusedAtLoad)
         {"24 is 15, nothing to draw", {{"Range", 24}}, false},
         {"zero", {{"Range", 0}}, false},
         {"full range draws no distance", {{"Range", 0}, {"FireFullRange", true}}, true},
-        {"path targeting always draws", {{"Range", 0}, {"FireFullRange", true}, {"OnlyTargetPathLocations", true}},
+        {"path targeting always draws",
+         {{"Range", 0}, {"FireFullRange", true}, {"OnlyTargetPathLocations", true}},
          false},
     };
     for (const auto& test : cases)

@@ -33,7 +33,13 @@ protected:
         world.tasks.Add(std::move(task));
         return typed;
     }
-    size_t Shots(const CWeapon* weapon) const { return weapon->GetTasks().size(); }
+    // The projectiles the weapon fired; the burst task itself is not one.
+    static size_t Shots(const CWeapon* weapon)
+    {
+        std::vector<CWeaponTask*> shots;
+        weapon->GetTasks(0, shots);
+        return shots.size();
+    }
 
     CFirePatternWorld world;
 };
@@ -46,15 +52,17 @@ TEST_F(WeaponBurstFireTaskTest, ABurstFiresAMultipleOfMaxShotsAndKeepsTheCount)
         double multiple;
         size_t shots;
     } cases[] = {{1.0, 3u}, {0.5, 1u}, {2.0, 6u}, {0.0, 0u}};
+    size_t shotsSoFar = 0;
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.multiple);
-        world.tasks.Clear();
         world.weapon->m_ShotsThisRound = 3; // the round's budget is already spent
         CWeaponBurstFireTask* burst = Burst({{"MaxShotsMult", test.multiple}});
         ASSERT_NE(burst, nullptr);
         burst->FireAt(nullptr, CVec2(), CVec2());
-        EXPECT_EQ(Shots(world.weapon), test.shots);
+        const size_t before = shotsSoFar;
+        EXPECT_EQ(Shots(world.weapon) - before, test.shots);
+        shotsSoFar = Shots(world.weapon);
         EXPECT_EQ(world.weapon->m_ShotsThisRound, 3u);
         EXPECT_FALSE(burst->IsTerminated());
         burst->Process(CTowerTestWorld::Step());
@@ -85,6 +93,7 @@ TEST_F(WeaponBurstFireTaskTest, WithoutAWeaponNothingFiresAndTheTaskStillEnds)
 {
     CWeaponBurstFireTask* burst = Burst({{"MaxShotsMult", 1}});
     ASSERT_NE(burst, nullptr);
+    world.weapon->RemoveTask(burst);
     burst->SetWeapon(nullptr);
     burst->FireAt(nullptr, CVec2(), CVec2());
     EXPECT_EQ(Shots(world.weapon), 0u);

@@ -20,9 +20,10 @@ protected:
     // A homing projectile fired from (50, 50) along +x at target; its movement.
     CTargetMovement* Launch(const json& movement, CQuib* target = nullptr, CVec2 direction = CVec2(1.0f, 0.0f))
     {
-        json homing = {{"Type", "Target"},  {"Speed", 160},   {"CutOffDistance", 0},
+        json homing = {{"Type", "Target"}, {"Speed", 160},       {"CutOffDistance", 0},
                        {"TurnSpeed", 144}, {"TargetRange", 800}, {"SeekAngle", 180}};
-        homing.update(movement);
+        if (movement.is_object())
+            homing.update(movement);
         json dart = CFirePatternWorld::Marker(5);
         dart["Movement"] = homing;
         EXPECT_NE(world.Define(CFirePatternWorld::Weapon(dart)), nullptr);
@@ -46,8 +47,11 @@ protected:
 
 TEST_F(TargetMovementTest, TheMovementKeysAreReadAndScaled)
 {
-    CTargetMovement* homing = Launch({{"CutOffDistance", 320}, {"TargetMode", "Close"}, {"SeekAngle", 30},
-                                      {"TerminateOnNoTarget", true}, {"SeekNewTarget", true}});
+    CTargetMovement* homing = Launch({{"CutOffDistance", 320},
+                                      {"TargetMode", "Close"},
+                                      {"SeekAngle", 30},
+                                      {"TerminateOnNoTarget", true},
+                                      {"SeekNewTarget", true}});
     EXPECT_FLOAT_EQ(homing->m_Speed, 100.0f);
     EXPECT_FLOAT_EQ(homing->m_TurnSpeed, 90.0f);
     EXPECT_FLOAT_EQ(homing->m_TargetRange, 500.0f);
