@@ -646,6 +646,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         else if (type == eTaskType_LaunchAircraft)
             ReadAirTaskKeys(*task);
         ReadEffectTaskKeys(*task, object, node, reuse, operation);
+        ReadFirePatternKeys(type, *task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -734,6 +735,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
     if (tWeaponTaskPtr air = MakeAirTask(type))
         return air;
     if (tWeaponTaskPtr task = MakeEffectTask(type))
+        return task;
+    if (tWeaponTaskPtr task = MakeFirePatternTask(type))
         return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
@@ -890,6 +893,8 @@ void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& move
         return;
     if (type == CWeaponTaskMovement::eMovement_GoToTarget || type == CWeaponTaskMovement::eMovement_MoveToTouch)
         return ReadPointMovement(movement, type);
+    if (type == CWeaponTaskMovement::eMovement_Target)
+        return ReadTargetMovement(movement);
 
     // 2. Reuse a movement of the same kind, else start a new one.
     bool created = false;

@@ -17,8 +17,11 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
+class CAreaOfEffectTask;
 class CEnabledSubtaskFilter;
 class CSprite;
+class CMultiFireTask;
+class CRandomFireTask;
 class CQuibFactory;
 class CTowerFactory;
 class CTargetingFilter;
@@ -266,6 +269,16 @@ private:
     static tWeaponTaskPtr MakeAirTask(uint32_t type);
     void ReadAirTaskKeys(CWeaponTask& task);
     template <typename T> bool ReadOptionalAir(T& out, const std::string& key);
+    // Fire patterns, area and homing (WeaponFactoryFirePatterns.cpp): a new task of one of their
+    // types (empty for any other type), their own keys (nothing for any other type), and the
+    // keys of a "Target" movement over the given movement.
+    tWeaponTaskPtr MakeFirePatternTask(uint32_t type);
+    void ReadFirePatternKeys(uint32_t type, CWeaponTask& task, const JSONObject& object,
+                             WeaponTaskHierarchy::SNode* node, bool reuse, uint32_t operation);
+    void ReadMultiFire(CMultiFireTask& task, uint32_t operation);
+    void ReadAreaOfEffect(CAreaOfEffectTask& task);
+    void ReadRandomFire(CRandomFireTask& task);
+    void ReadTargetMovement(std::unique_ptr<CWeaponTaskMovement>& movement);
 
     std::unique_ptr<CTowerFactory> m_pStandInTowers;
     std::unique_ptr<CQuibFactory> m_pStandInQuibs;

@@ -132,8 +132,11 @@ void CWeaponTaskManager::CleanTargets() const
         return;
     for (const tWeaponTaskPtr& task : m_Objects)
     {
-        if (!task->m_bTerminated)
-            CQuibManager::NullifyTargetIfInvalid(task->GetTargetPointer());
+        if (task->m_bTerminated)
+            continue;
+        CQuibManager::NullifyTargetIfInvalid(task->GetTargetPointer());
+        if (task->m_pMovement)
+            CQuibManager::NullifyTargetIfInvalid(task->m_pMovement->GetTargetPointer());
     }
 }
 

@@ -42,6 +42,9 @@ public:
     virtual void Process(const SGameTime& time);
     // The tower has been mirrored.
     virtual void SwitchHand();
+    // Where a movement that follows a quib keeps it, so the task manager can clear a quib gone
+    // invalid before its memory is reused; null for a movement without one.
+    virtual CQuib** GetTargetPointer() { return nullptr; }
 
     CWeaponTask* GetOwner() const { return m_pOwner; }
     uint32_t GetMovementType() const { return m_MovementType; }

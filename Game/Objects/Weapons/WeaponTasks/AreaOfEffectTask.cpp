@@ -1,0 +1,113 @@
+#include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
+
+#include <algorithm>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+CAreaOfEffectTask::CAreaOfEffectTask(const CAreaOfEffectTask& other)
+    : CWeaponTask(other), m_Range(other.m_Range), m_LingerTime(other.m_LingerTime), m_Duration(other.m_Duration),
+      m_ElapsedTime(other.m_ElapsedTime), m_MaxTargets(other.m_MaxTargets),
+      m_bUseRangeModifier(other.m_bUseRangeModifier), m_bCanHitLead(other.m_bCanHitLead), m_bSort(other.m_bSort)
+{
+    SetXY(other.GetXY());
+}
+
+tWeaponTaskPtr CAreaOfEffectTask::CloneInto(CWeaponTaskPool* pool) const
+{
+    return CWeaponTaskPool::Make<CAreaOfEffectTask>(pool, *this);
+}
+
+void CAreaOfEffectTask::BuildQuibFilter(const CWeaponTask& task, bool canHitLead, CQuibTargetingFilter& filter)
+{
+    filter = CQuibTargetingFilter();
+    // The live weapon knows its definition; a task whose weapon is gone looks it up.
+    const SWeaponInfo* info = task.GetWeapon() != nullptr ? task.GetWeapon()->m_pWeaponInfo : nullptr;
+    CWeaponFactory* factory =
+        task.m_pGameSystemPointers != nullptr ? task.m_pGameSystemPointers->m_pWeaponFactory : nullptr;
+    if (info == nullptr && factory != nullptr)
+        info = factory->GetWeaponInfo(task.m_CacheLocation.towerType, task.m_CacheLocation.weaponType);
+    if (info != nullptr)
+        filter = info->targetingFilter;
+    if (!task.CanHitCamo())
+        filter.AddFilterTerm(
+            CTargetingFilter::eList_Terms,
+            {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
+    if (!canHitLead)
+        filter.AddFilterTerm(CTargetingFilter::eList_Terms,
+                             {.attribute = CQuibTargetingFilter::eAttribute_Type, .mask = QT_Lead, .mode = 1});
+}
+
+void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
+{
+    // 1.
+    SetXY(position);
+    CGameSystemPointers* pointers = m_pGameSystemPointers;
+    if (pointers == nullptr || pointers->m_pQuibManager == nullptr || pointers->m_pWeaponFactory == nullptr ||
+        pointers->m_pWeaponTaskManager == nullptr)
+        return;
+
+    // 2. The weapon's own filter, narrowed by what this task cannot hit.
+    CQuibTargetingFilter filter;
+    BuildQuibFilter(*this, m_bCanHitLead, filter);
+
+    // 3.
+    const float radius = m_bUseRangeModifier ? m_ModifierStack.CalculateTargetRange(m_Range) : m_Range;
+
+    // 4. The manager's own filter is in force again straight after the query.
+    CQuibManager& quibs = *pointers->m_pQuibManager;
+    const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
+    quibs.m_pCurrentFilter = &filter;
+    m_QuibsInRange.clear();
+    quibs.GetQuibsInRange(m_QuibsInRange, position, radius);
+    quibs.m_pCurrentFilter = own;
+
+    // 5. Not stable: equally strong quibs at one distance keep no particular order.
+    if (m_bSort)
+        std::sort(m_QuibsInRange.begin(), m_QuibsInRange.end(),
+                  [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
+
+    // 6.
+    tWeaponTaskList children;
+    pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+
+    // 7. Every clone of one child before any clone of the next.
+    const size_t count = std::min<size_t>(m_MaxTargets, m_QuibsInRange.size());
+    CWeaponTaskManager& manager = *pointers->m_pWeaponTaskManager;
+    for (const tWeaponTaskPtr& child : children)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            tWeaponTaskPtr clone = child->CloneInto(&manager.GetPool());
+            CWeaponTask* fired = clone.get();
+            PrepareSubtask(fired);
+            manager.Add(std::move(clone));
+            fired->FireAt(m_QuibsInRange[i], position, direction);
+        }
+    }
+}
+
+void CAreaOfEffectTask::Process(const SGameTime& time)
+{
+    // 1. A lingering zone fires every step, the one that reaches Duration included.
+    if (m_Duration > 0.0f)
+    {
+        m_ElapsedTime += time.fDeltaTime;
+        FireAt(nullptr, GetXYConcat(), GetDirection());
+        if (m_ElapsedTime >= m_Duration)
+            Terminate();
+        return;
+    }
+    // 2.
+    m_LingerTime -= time.fDeltaTime;
+    if (m_LingerTime <= 0.0f)
+        Terminate();
+}

@@ -1,0 +1,293 @@
+#include "Game/Objects/Weapons/WeaponTasks/Movements/TargetMovement.h"
+
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Math/Types/Angles.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+namespace
+{
+constexpr float kHomingTwoPi = 6.2831855f;
+
+// Into [−π, π]; exactly π stays, so a quib straight behind is approached turning positively.
+float HomingWrapAngle(float angle)
+{
+    while (angle < -MATHS::kPi)
+        angle += kHomingTwoPi;
+    while (angle > MATHS::kPi)
+        angle -= kHomingTwoPi;
+    return angle;
+}
+
+float HomingLimitAngle(float value, float minimum, float maximum)
+{
+    if (value > maximum)
+        return maximum;
+    return value > minimum ? value : minimum;
+}
+} // namespace
+
+CTargetMovement::CTargetMovement(const CTargetMovement& other)
+    : CWeaponTaskMovement(other), CObserver<CQuibPoppedEvent>(), CObserver<CQuibEscapedEvent>(),
+      CObserver<CQuibUpgradedEvent>(), m_pTarget(other.m_pTarget), m_TargetRange(other.m_TargetRange),
+      m_SeekAngle(other.m_SeekAngle), m_TurnSpeed(other.m_TurnSpeed), m_Speed(other.m_Speed),
+      m_Direction(other.m_Direction), m_TargetMode(other.m_TargetMode), m_DistanceTravelled(other.m_DistanceTravelled),
+      m_CutOffDistance(other.m_CutOffDistance), m_bTerminateOnNoTarget(other.m_bTerminateOnNoTarget),
+      m_bSeekNewTarget(other.m_bSeekNewTarget), m_bActivateCutOffFromSpotter(other.m_bActivateCutOffFromSpotter),
+      m_SpotterPosition(other.m_SpotterPosition), m_SpotterRangeSquared(other.m_SpotterRangeSquared)
+{
+}
+
+CWeaponTaskMovement* CTargetMovement::Clone() const
+{
+    return new CTargetMovement(*this);
+}
+
+void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction)
+{
+    // 1.
+    CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
+    // 2.
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    m_Direction = length != 0.0f ? CVec2(direction.x / length, direction.y / length) : direction;
+    if (m_pOwner == nullptr)
+        return;
+
+    // 3. Counting waits until the missile reaches the range of the tower that spotted for it.
+    const CBaseTower* tower = m_pOwner->GetUserTower();
+    if (m_bActivateCutOffFromSpotter && tower != nullptr && tower->GetSpottingTower() != nullptr)
+    {
+        const CBaseTower* spotter = tower->GetSpottingTower();
+        m_DistanceTravelled = -1.0f;
+        m_SpotterPosition = spotter->GetXY();
+        const float range = spotter->GetDrawTargetRange();
+        m_SpotterRangeSquared = range * range;
+    }
+
+    // 4.
+    CEventManager* events =
+        m_pOwner->m_pGameSystemPointers != nullptr ? m_pOwner->m_pGameSystemPointers->m_pEventManager : nullptr;
+    CObserver<CQuibPoppedEvent>::Subscribe(events);
+    CObserver<CQuibEscapedEvent>::Subscribe(events);
+    CObserver<CQuibUpgradedEvent>::Subscribe(events);
+
+    // 5. Only a quib inside the cone is locked.
+    m_pTarget = nullptr;
+    if (target != nullptr && !m_bSeekNewTarget)
+    {
+        const CVec2& from = m_pOwner->GetXY();
+        const CVec2& to = target->GetXY();
+        if (GetAngleBetweenVectors(m_Direction, CVec2(to.x - from.x, to.y - from.y)) <= m_SeekAngle)
+            m_pTarget = target;
+    }
+}
+
+bool CTargetMovement::TargetIsValid(const CQuib* quib) const
+{
+    if (quib == nullptr || quib->m_bPopped || quib->m_bCaptured || !quib->IsTargetable() || quib->IsUnderground())
+        return false;
+    return !IsHitByOwner(quib);
+}
+
+bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
+{
+    // Only a projectile keeps a hit memory; any other owner has hit nothing yet.
+    const auto* projectile =
+        m_pOwner != nullptr && m_pOwner->m_TaskType == 0 ? dynamic_cast<const CProjectile*>(m_pOwner) : nullptr;
+    return projectile != nullptr && quib->CheckHit(projectile);
+}
+
+CQuib* CTargetMovement::FindTarget() const
+{
+    if (m_pOwner == nullptr || m_pOwner->m_pGameSystemPointers == nullptr ||
+        m_pOwner->m_pGameSystemPointers->m_pQuibManager == nullptr)
+        return nullptr;
+
+    // 1. and 2. The weapon definition's filter, without camo unless the owner can hit it.
+    CQuibTargetingFilter filter;
+    CAreaOfEffectTask::BuildQuibFilter(*m_pOwner, true, filter);
+    CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
+    const CVec2 origin = m_pOwner->GetXY();
+    const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
+    quibs.m_pCurrentFilter = &filter;
+    m_Candidates.clear();
+    quibs.GetQuibsInRange(m_Candidates, origin, m_TargetRange);
+    quibs.m_pCurrentFilter = own;
+
+    // 3. Among equal values the later quib in the list wins.
+    const auto inCone = [&](const CQuib* quib)
+    {
+        const CVec2& at = quib->GetXY();
+        return GetAngleBetweenVectors(m_Direction, CVec2(at.x - origin.x, at.y - origin.y)) <= m_SeekAngle;
+    };
+    CQuib* chosen = nullptr;
+    float best = 0.0f;
+    uint32_t bestRBE = 0;
+    switch (m_TargetMode)
+    {
+    case 1:
+        best = -1.0f;
+        break;
+    case 2:
+    case 4:
+        best = 1e37f;
+        break;
+    case 8:
+        break;
+    default:
+        return nullptr;
+    }
+    for (CQuib* quib : m_Candidates)
+    {
+        if (!TargetIsValid(quib))
+            continue;
+        switch (m_TargetMode)
+        {
+        case 1: // First
+            if (quib->m_Distance >= best && inCone(quib))
+            {
+                chosen = quib;
+                best = quib->m_Distance;
+            }
+            break;
+        case 2: // Last
+            if (quib->m_Distance <= best && inCone(quib))
+            {
+                chosen = quib;
+                best = quib->m_Distance;
+            }
+            break;
+        case 4: // Close
+        {
+            const CVec2& at = quib->GetXY();
+            const float squared = (at.x - origin.x) * (at.x - origin.x) + (at.y - origin.y) * (at.y - origin.y);
+            if (squared <= best && inCone(quib))
+            {
+                chosen = quib;
+                best = squared;
+            }
+            break;
+        }
+        default: // Strong
+            if (quib->GetRBE() >= bestRBE && inCone(quib))
+            {
+                chosen = quib;
+                bestRBE = quib->GetRBE();
+            }
+            break;
+        }
+    }
+    // 4.
+    return chosen;
+}
+
+void CTargetMovement::Process(const SGameTime& time)
+{
+    // 1.
+    if (m_pOwner == nullptr || m_pOwner->IsTerminated())
+        return;
+    CWeaponTask* owner = m_pOwner;
+
+    // 2.
+    if (m_pTarget != nullptr && (m_pTarget->m_bPopped || IsHitByOwner(m_pTarget)))
+        m_pTarget = nullptr;
+
+    // 3. A searched quib steers this step only; the next step searches again.
+    const CQuib* steerAt = m_pTarget != nullptr ? m_pTarget : FindTarget();
+
+    // 4. and 5.
+    const float dt = time.fDeltaTime;
+    if (steerAt == nullptr)
+    {
+        if (m_bTerminateOnNoTarget)
+        {
+            owner->Terminate();
+            return;
+        }
+    }
+    else
+    {
+        const float maxTurn = MATHS::DegToRad(m_TurnSpeed * dt);
+        const CVec2& from = owner->GetXY();
+        const CVec2& to = steerAt->GetXY();
+        const float desired = std::atan2(to.y - from.y, to.x - from.x);
+        float current = std::atan2(m_Direction.y, m_Direction.x);
+        if (current < 0.0f)
+            current += kHomingTwoPi;
+        const float diff = HomingWrapAngle(desired - current);
+        const float turned = HomingWrapAngle(current + HomingLimitAngle(diff, -maxTurn, maxTurn));
+        const float length = std::sqrt(m_Direction.x * m_Direction.x + m_Direction.y * m_Direction.y);
+        m_Direction = CVec2(std::cos(turned) * length, std::sin(turned) * length);
+    }
+
+    // 6.
+    const float speed = owner->m_ModifierStack.CalculateProjectileSpeed(m_Speed) * dt;
+    const CVec2 step(m_Direction.x * speed, m_Direction.y * speed);
+
+    // 7. Counting starts the step after the missile is first inside the spotter's range.
+    const CVec2 before = owner->GetXY();
+    if (m_DistanceTravelled >= 0.0f)
+        m_DistanceTravelled += speed;
+    else if (m_bActivateCutOffFromSpotter)
+    {
+        const float dx = before.x - m_SpotterPosition.x;
+        const float dy = before.y - m_SpotterPosition.y;
+        if (dx * dx + dy * dy <= m_SpotterRangeSquared)
+            m_DistanceTravelled = 0.0f;
+    }
+
+    // 8.
+    owner->SetXY(CVec2(before.x + step.x, before.y + step.y));
+    owner->SetDirection(m_Direction);
+
+    // 9.
+    if (m_CutOffDistance > 0.0f && m_DistanceTravelled >= m_CutOffDistance)
+    {
+        owner->OnCutOffEnd();
+        owner->Terminate();
+    }
+}
+
+void CTargetMovement::OnCollision(CQuib* /*quib*/)
+{
+    m_pTarget = nullptr;
+    if (m_bActivateCutOffFromSpotter)
+        m_DistanceTravelled = 0.0f;
+}
+
+void CTargetMovement::OnTargetLost()
+{
+    m_pTarget = nullptr;
+    if (m_bActivateCutOffFromSpotter)
+        m_DistanceTravelled = 0.0f;
+    if (m_bTerminateOnNoTarget && m_pOwner != nullptr)
+        m_pOwner->Terminate();
+}
+
+void CTargetMovement::HandleEvent(CQuibPoppedEvent* event, bool& /*handled*/)
+{
+    if (event != nullptr && m_pTarget != nullptr && event->m_pQuib == m_pTarget)
+        m_pTarget = event->m_pFirstChild;
+}
+
+void CTargetMovement::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)
+{
+    if (event != nullptr && m_pTarget != nullptr && event->m_pQuib == m_pTarget)
+        OnTargetLost();
+}
+
+void CTargetMovement::HandleEvent(CQuibUpgradedEvent* event, bool& /*handled*/)
+{
+    if (event != nullptr && m_pTarget != nullptr && event->m_pQuib == m_pTarget)
+        m_pTarget = event->m_pNewQuib;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibPoppedEvent.h"
+#include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
+
+// Makes its owner a homing missile: it flies at the owner's speed, turns towards a quib at a
+// bounded rate, follows its locked quib through pops and upgrades, and searches by a target mode
+// whenever it has none. A cut-off distance ends the flight; with ActivateCutOffFromSpotter that
+// distance counts only once the missile has entered the range of the tower that spotted its
+// target. Events reach it only during the side's step, on the main thread.
+class CTargetMovement : public CWeaponTaskMovement,
+                        public CObserver<CQuibPoppedEvent>,
+                        public CObserver<CQuibEscapedEvent>,
+                        public CObserver<CQuibUpgradedEvent>
+{
+public:
+    CTargetMovement() : CWeaponTaskMovement(eMovement_Target) {}
+
+    // Every field copied; the clone listens to nothing until it is fired.
+    CWeaponTaskMovement* Clone() const override;
+    void OnCollision(CQuib* quib) override;
+    void OnTargetLost() override;
+    void OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction) override;
+    void Process(const SGameTime& time) override;
+
+    // The lock moves to the first child of a popped target, or to a quib's replacement.
+    void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
+    void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
+    void HandleEvent(CQuibUpgradedEvent* event, bool& handled) override;
+    CQuib** GetTargetPointer() override { return &m_pTarget; }
+
+    // The quib a search finds now, by the target mode, inside the cone; null when none.
+    CQuib* FindTarget() const;
+    // Not popped, not held, targetable, not underground and not already hit by the owner.
+    bool TargetIsValid(const CQuib* quib) const;
+    // Whether a projectile owner already struck the quib.
+    bool IsHitByOwner(const CQuib* quib) const;
+
+    CQuib* m_pTarget = nullptr;                // not owned; only the fired-at quib and its successors are locked
+    float m_TargetRange = 0.0f;                // "TargetRange": search radius
+    float m_SeekAngle = 0.0f;                  // "SeekAngle": half-width of the cone, degrees
+    float m_TurnSpeed = 0.0f;                  // "TurnSpeed": degrees per second
+    float m_Speed = 0.0f;                      // "Speed": before modifiers
+    CVec2 m_Direction;                         // the heading, of unit length once fired
+    uint32_t m_TargetMode = 1;                 // "TargetMode": First, Last, Close or Strong choose
+    float m_DistanceTravelled = 0.0f;          // -1 while counting waits for the spotter's range
+    float m_CutOffDistance = -1.0f;            // "CutOffDistance": 0 or less never
+    bool m_bTerminateOnNoTarget = false;       // "TerminateOnNoTarget"
+    bool m_bSeekNewTarget = false;             // "SeekNewTarget": never lock the weapon's target
+    bool m_bActivateCutOffFromSpotter = false; // "ActivateCutOffFromSpotter"
+    CVec2 m_SpotterPosition;
+    float m_SpotterRangeSquared = 0.0f;
+
+private:
+    CTargetMovement(const CTargetMovement& other);
+
+    mutable std::vector<CQuib*> m_Candidates; // reused by every search; not copied
+};

@@ -1,0 +1,209 @@
+#include "Game/Objects/Weapons/WeaponTasks/RandomFireTask.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/Path.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+namespace
+{
+constexpr uint64_t kRandomFireModulus = 2147483647u; // 2^31 − 1
+constexpr int kPathTries = 102;
+constexpr int kPlacementRetries = 30;
+constexpr float kPathSearchDistance = 15.0f;
+} // namespace
+
+CRandomFireTask::CRandomFireTask(const CRandomFireTask& other)
+    : CWeaponTask(other), m_pTarget(other.m_pTarget), m_bOnlyTargetPathLocations(other.m_bOnlyTargetPathLocations),
+      m_bOnlyTargetPlacementLocations(other.m_bOnlyTargetPlacementLocations),
+      m_bUseRangeModifier(other.m_bUseRangeModifier), m_bFireFullRange(other.m_bFireFullRange),
+      m_PlacementTowerType(other.m_PlacementTowerType), m_bTargetIsWeaponTaskOrigin(other.m_bTargetIsWeaponTaskOrigin),
+      m_Range(other.m_Range), m_MinimumRange(other.m_MinimumRange), m_WaitTimeRange(other.m_WaitTimeRange),
+      m_WaitTime(other.m_WaitTime), m_FirePoint(other.m_FirePoint), m_RandomState(other.m_RandomState)
+{
+    SetXY(other.GetXY());
+}
+
+tWeaponTaskPtr CRandomFireTask::CloneInto(CWeaponTaskPool* pool) const
+{
+    return CWeaponTaskPool::Make<CRandomFireTask>(pool, *this);
+}
+
+bool CRandomFireTask::HasDrawableRange() const
+{
+    if (m_bFireFullRange && !m_bOnlyTargetPathLocations)
+        return true;
+    return std::trunc(m_Range - kRangeMargin) >= 1.0f;
+}
+
+uint32_t CRandomFireTask::NextRandom()
+{
+    m_RandomState = static_cast<uint32_t>((uint64_t{m_RandomState} * 16807u) % kRandomFireModulus);
+    return m_RandomState;
+}
+
+float CRandomFireTask::NextUniform()
+{
+    return static_cast<float>(NextRandom()) * 4.656612873077393e-10f;
+}
+
+void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
+{
+    // 1. Seed from the tower's own sequence, which both sides' copies share.
+    CBaseTower* tower = GetUserTower();
+    if (tower != nullptr)
+    {
+        tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % kRandomFireModulus);
+        m_RandomState = static_cast<uint32_t>(tower->m_RandomSeed % kRandomFireModulus);
+        if (m_RandomState == 0)
+            m_RandomState = 1;
+    }
+
+    // 2. A wait of an earlier firing still running fires that one now.
+    if (m_WaitTime > 0.0f)
+    {
+        m_FirePoint = position;
+        FireSubTasks();
+    }
+
+    // 3.
+    m_WaitTime = MATHS::lerp(m_WaitTimeRange.x, m_WaitTimeRange.y, NextUniform());
+    // 4.
+    m_pTarget = target;
+    // 5. Path targeting always draws its distance.
+    if (m_bFireFullRange && m_bOnlyTargetPathLocations)
+        m_bFireFullRange = false;
+    // 6.
+    if (m_WaitTime <= 0.0f)
+    {
+        m_FirePoint = position;
+        FireSubTasks();
+    }
+}
+
+void CRandomFireTask::Process(const SGameTime& time)
+{
+    // 1.
+    if (IsTerminated())
+        return;
+    // 2. The wait ends in this step; the children leave in the next, from where the tower stands.
+    if (m_WaitTime > 0.0f)
+    {
+        m_WaitTime -= time.fDeltaTime;
+        if (m_WaitTime <= 0.0f && GetWeapon() != nullptr && GetWeapon()->GetUserTower() != nullptr)
+            m_FirePoint = GetWeapon()->GetUserTower()->GetXY();
+        return;
+    }
+    // 3.
+    FireSubTasks();
+}
+
+CVec2 CRandomFireTask::GenerateRandomPoint(float radius)
+{
+    // 1.
+    const float degrees = MATHS::lerp(0.0f, 359.0f, NextUniform());
+    // 2. A radius with no whole unit to draw from gives no random part (never a remainder by 0).
+    float distance = radius;
+    if (!m_bFireFullRange)
+    {
+        const float whole = std::trunc(radius);
+        const uint32_t draw = NextRandom();
+        distance = whole >= 1.0f ? static_cast<float>(draw % static_cast<uint32_t>(whole)) : 0.0f;
+    }
+    // 3. and 4.
+    distance = std::fabs(distance + m_MinimumRange);
+    const float radians = MATHS::DegToRad(degrees);
+    return CVec2(distance * std::cos(radians), distance * std::sin(radians));
+}
+
+void CRandomFireTask::FireSubTasks()
+{
+    CGameSystemPointers* pointers = m_pGameSystemPointers;
+    // 1. and 2.
+    const float radius = (m_bUseRangeModifier ? m_ModifierStack.CalculateTargetRange(m_Range) : m_Range) - kRangeMargin;
+    CVec2 offset = GenerateRandomPoint(radius);
+
+    CBaseTower* tower = GetUserTower();
+    if (m_bOnlyTargetPathLocations)
+    {
+        // 3.1 Look for a path near the point, drawing again while none is near.
+        CPath* path = nullptr;
+        float along = 0.0f;
+        bool found = false;
+        CPathManager* paths = pointers != nullptr ? pointers->m_pPathManager : nullptr;
+        for (int tries = 0; paths != nullptr && tries < kPathTries; ++tries)
+        {
+            if (tries > 0)
+                offset = GenerateRandomPoint(radius);
+            const CVec2 point(m_FirePoint.x + offset.x, m_FirePoint.y + offset.y);
+            if (paths->FindNearestPath(point, path, along, kPathSearchDistance, true) && path != nullptr)
+            {
+                found = true;
+                break;
+            }
+        }
+        if (found)
+        {
+            // 3.2
+            const CVec2 onPath = path->Move(along).position;
+            offset = CVec2(onPath.x - m_FirePoint.x, onPath.y - m_FirePoint.y);
+            if (tower != nullptr && (GetWeapon() == nullptr || !GetWeapon()->m_bManuallyFired))
+                tower->SetPreviousTargetPosition(offset);
+        }
+        else if (tower != nullptr && tower->m_PreviousTargetPosition.x != -1.0f)
+        {
+            // 3.3 Near the last point, jittered from the task's own generator so both sides agree.
+            const float jitterX = static_cast<float>(static_cast<int>(NextRandom() % 10u) - 5);
+            const float jitterY = static_cast<float>(static_cast<int>(NextRandom() % 10u) - 5);
+            offset = CVec2(tower->m_PreviousTargetPosition.x + jitterX, tower->m_PreviousTargetPosition.y + jitterY);
+        }
+    }
+    else if (m_bOnlyTargetPlacementLocations && pointers != nullptr && pointers->m_pTowerFactory != nullptr &&
+             pointers->m_pMap != nullptr)
+    {
+        // 4. The last offset stands even when no try could be placed.
+        CTowerFactory& towers = *pointers->m_pTowerFactory;
+        const std::string name = towers.FlagToString(CTowerFactory::eCategory_TowerType, m_PlacementTowerType);
+        std::unique_ptr<CBaseTower> probe(towers.Construct(name + ".tower"));
+        for (int retry = 0; probe && retry <= kPlacementRetries; ++retry)
+        {
+            if (retry > 0)
+                offset = GenerateRandomPoint(radius);
+            probe->SetXY(CVec2(m_FirePoint.x + offset.x, m_FirePoint.y + offset.y));
+            if (pointers->m_pMap->CanPlaceTower(probe.get(), nullptr))
+                break;
+        }
+    }
+
+    // 5. The children themselves are fired, not clones of them.
+    if (pointers != nullptr && pointers->m_pWeaponFactory != nullptr && pointers->m_pWeaponTaskManager != nullptr)
+    {
+        tWeaponTaskList children;
+        pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+        for (tWeaponTaskPtr& child : children)
+        {
+            CWeaponTask* fired = child.get();
+            PrepareSubtask(fired);
+            pointers->m_pWeaponTaskManager->Add(std::move(child));
+            if (m_bTargetIsWeaponTaskOrigin)
+                fired->FireAt(m_pTarget, CVec2(m_FirePoint.x + offset.x, m_FirePoint.y + offset.y), CVec2());
+            else
+                fired->FireAt(m_pTarget, m_FirePoint, offset);
+        }
+    }
+
+    // 6.
+    Terminate();
+}

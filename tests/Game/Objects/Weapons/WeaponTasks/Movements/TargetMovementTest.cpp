@@ -1,0 +1,187 @@
+#include "Game/Objects/Weapons/WeaponTasks/Movements/TargetMovement.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Math/Types/Angles.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibPoppedEvent.h"
+#include "Game/Events/QuibUpgradedEvent.h"
+#include "tests/Game/Objects/Weapons/WeaponTasks/FirePatternWorld.h"
+
+namespace
+{
+using nlohmann::json;
+
+class TargetMovementTest : public ::testing::Test
+{
+protected:
+    // A homing projectile fired from (50, 50) along +x at target; its movement.
+    CTargetMovement* Launch(const json& movement, CQuib* target = nullptr, CVec2 direction = CVec2(1.0f, 0.0f))
+    {
+        json homing = {{"Type", "Target"}, {"Speed", 160},       {"CutOffDistance", 0},
+                       {"TurnSpeed", 144}, {"TargetRange", 800}, {"SeekAngle", 180}};
+        if (movement.is_object())
+            homing.update(movement);
+        json dart = CFirePatternWorld::Marker(5);
+        dart["Movement"] = homing;
+        EXPECT_NE(world.Define(CFirePatternWorld::Weapon(dart)), nullptr);
+        projectile = world.Build<CProjectile>();
+        EXPECT_NE(projectile, nullptr);
+        projectile->FireAt(target, CVec2(50.0f, 50.0f), direction);
+        auto* moving = dynamic_cast<CTargetMovement*>(projectile->m_pMovement.get());
+        EXPECT_NE(moving, nullptr);
+        return moving;
+    }
+    float Heading() const
+    {
+        const CVec2 d = projectile->GetDirection();
+        return GetAngleFromVector2(d);
+    }
+
+    CFirePatternWorld world;
+    CProjectile* projectile = nullptr;
+};
+} // namespace
+
+TEST_F(TargetMovementTest, TheMovementKeysAreReadAndScaled)
+{
+    CTargetMovement* homing = Launch({{"CutOffDistance", 320},
+                                      {"TargetMode", "Close"},
+                                      {"SeekAngle", 30},
+                                      {"TerminateOnNoTarget", true},
+                                      {"SeekNewTarget", true}});
+    EXPECT_FLOAT_EQ(homing->m_Speed, 100.0f);
+    EXPECT_FLOAT_EQ(homing->m_TurnSpeed, 90.0f);
+    EXPECT_FLOAT_EQ(homing->m_TargetRange, 500.0f);
+    EXPECT_FLOAT_EQ(homing->m_CutOffDistance, 200.0f);
+    EXPECT_FLOAT_EQ(homing->m_SeekAngle, 30.0f);
+    EXPECT_EQ(homing->m_TargetMode, 4u);
+    EXPECT_TRUE(homing->m_bTerminateOnNoTarget);
+    EXPECT_TRUE(homing->m_bSeekNewTarget);
+}
+
+TEST_F(TargetMovementTest, TheHeadingTurnsAtMostTheTurnRatePerStep)
+{
+    // 90° a second at 1/60 s: 1.5° a step towards a quib straight below.
+    CQuib* below = world.AddQuib(CVec2(50.0f, 400.0f));
+    CTargetMovement* homing = Launch({}, below);
+    ASSERT_EQ(homing->m_pTarget, below);
+    homing->Process(CTowerTestWorld::Step());
+    EXPECT_NEAR(Heading(), 1.5f, 1e-3f);
+    homing->Process(CTowerTestWorld::Step());
+    EXPECT_NEAR(Heading(), 3.0f, 1e-3f);
+    // The missile moved at the scaled speed along its new heading.
+    EXPECT_NEAR(projectile->GetX(), 50.0f + 2.0f * 100.0f / 60.0f, 0.01f);
+}
+
+TEST_F(TargetMovementTest, AQuibStraightBehindIsApproachedTurningPositively)
+{
+    CQuib* behind = world.AddQuib(CVec2(0.0f, 50.0f));
+    CTargetMovement* homing = Launch({}, behind);
+    homing->Process(CTowerTestWorld::Step());
+    EXPECT_NEAR(Heading(), 1.5f, 1e-3f);
+}
+
+TEST_F(TargetMovementTest, WithNoTurnRateTheMissileFliesStraight)
+{
+    CQuib* below = world.AddQuib(CVec2(50.0f, 400.0f));
+    CTargetMovement* homing = Launch({{"TurnSpeed", 0}}, below);
+    for (int i = 0; i < 30; ++i)
+        homing->Process(CTowerTestWorld::Step());
+    EXPECT_FLOAT_EQ(Heading(), 0.0f);
+    EXPECT_FLOAT_EQ(projectile->GetY(), 50.0f);
+}
+
+TEST_F(TargetMovementTest, OnlyAFiredAtQuibInsideTheConeIsLocked)
+{
+    CQuib* ahead = world.AddQuib(CVec2(100.0f, 60.0f));
+    CQuib* below = world.AddQuib(CVec2(50.0f, 400.0f));
+    EXPECT_EQ(Launch({{"SeekAngle", 30}}, ahead)->m_pTarget, ahead);
+    EXPECT_EQ(Launch({{"SeekAngle", 30}}, below)->m_pTarget, nullptr);
+    EXPECT_EQ(Launch({{"SeekNewTarget", true}}, ahead)->m_pTarget, nullptr);
+}
+
+TEST_F(TargetMovementTest, TheSearchPicksByTargetModeInsideTheCone)
+{
+    CQuib* first = world.AddQuib(CVec2(300.0f, 40.0f), 90.0f, QT_Red, 1);
+    CQuib* last = world.AddQuib(CVec2(300.0f, 60.0f), 10.0f, QT_Red, 1);
+    CQuib* close = world.AddQuib(CVec2(80.0f, 55.0f), 50.0f, QT_Red, 1);
+    CQuib* strong = world.AddQuib(CVec2(200.0f, 50.0f), 40.0f, QT_Black, 11);
+    // Behind the missile: the best by every mode, but outside a 90° cone.
+    world.AddQuib(CVec2(10.0f, 50.0f), 100.0f, QT_DIVU, 100);
+    const struct
+    {
+        const char* mode;
+        CQuib* expected;
+    } cases[] = {{"First", first}, {"Last", last}, {"Close", close}, {"Strong", strong}, {"AnyInRange", nullptr}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.mode);
+        CTargetMovement* homing = Launch({{"TargetMode", test.mode}, {"SeekAngle", 90}});
+        EXPECT_EQ(homing->FindTarget(), test.expected);
+    }
+}
+
+TEST_F(TargetMovementTest, WithNothingToSteerAtItEndsOnlyWhenToldTo)
+{
+    CTargetMovement* homing = Launch({{"TargetMode", "AnyInRange"}});
+    homing->Process(CTowerTestWorld::Step());
+    EXPECT_FALSE(projectile->IsTerminated());
+    EXPECT_GT(projectile->GetX(), 50.0f);
+    CTargetMovement* ending = Launch({{"TargetMode", "AnyInRange"}, {"TerminateOnNoTarget", true}});
+    ending->Process(CTowerTestWorld::Step());
+    EXPECT_TRUE(projectile->IsTerminated());
+    EXPECT_EQ(projectile->GetXY(), CVec2(50.0f, 50.0f));
+}
+
+TEST_F(TargetMovementTest, TheLockFollowsPopsAndUpgradesAndEndsOnEscape)
+{
+    CQuib* target = world.AddQuib(CVec2(100.0f, 50.0f));
+    CQuib* child = world.AddQuib(CVec2(100.0f, 52.0f));
+    CQuib* upgraded = world.AddQuib(CVec2(100.0f, 54.0f));
+    CTargetMovement* homing = Launch({{"TerminateOnNoTarget", true}}, target);
+    world.events.SendEvent(new CQuibPoppedEvent(target, child, false));
+    EXPECT_EQ(homing->m_pTarget, child);
+    world.events.SendEvent(new CQuibUpgradedEvent(child, upgraded));
+    EXPECT_EQ(homing->m_pTarget, upgraded);
+    world.events.SendEvent(new CQuibPoppedEvent(child, nullptr, true)); // not the locked quib
+    EXPECT_EQ(homing->m_pTarget, upgraded);
+    world.events.SendEvent(new CQuibEscapedEvent(upgraded));
+    EXPECT_EQ(homing->m_pTarget, nullptr);
+    EXPECT_TRUE(projectile->IsTerminated());
+}
+
+TEST_F(TargetMovementTest, APopWithoutChildrenLeavesTheMissileSearching)
+{
+    CQuib* target = world.AddQuib(CVec2(100.0f, 50.0f));
+    CQuib* other = world.AddQuib(CVec2(100.0f, 100.0f));
+    CTargetMovement* homing = Launch({}, target);
+    world.events.SendEvent(new CQuibPoppedEvent(target, nullptr, true));
+    target->m_bPopped = true;
+    EXPECT_EQ(homing->m_pTarget, nullptr);
+    EXPECT_EQ(homing->FindTarget(), other);
+}
+
+TEST_F(TargetMovementTest, TheTaskManagerClearsALockedQuibThatWentAway)
+{
+    CQuib* target = world.AddQuib(CVec2(100.0f, 50.0f));
+    CTargetMovement* homing = Launch({}, target);
+    target->m_bPopped = true;
+    world.tasks.CleanTargets();
+    EXPECT_EQ(homing->m_pTarget, nullptr);
+}
+
+TEST_F(TargetMovementTest, TheCutOffEndsTheFlightAtItsDistance)
+{
+    // 100 units a second against a cut-off of 9.375: the sixth step of 1/60 s passes it.
+    CTargetMovement* homing = Launch({{"CutOffDistance", 15}, {"TargetMode", "AnyInRange"}});
+    int steps = 0;
+    while (!projectile->IsTerminated() && steps < 100)
+    {
+        homing->Process(CTowerTestWorld::Step());
+        ++steps;
+    }
+    EXPECT_EQ(steps, 6);
+}
