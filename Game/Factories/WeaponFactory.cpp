@@ -653,6 +653,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         }
         if (type == eTaskType_Damage)
             ReadDamage(*task);
+        ReadChainTaskKeys(*task, type);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -734,6 +735,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
 {
     if (type == eTaskType_Damage)
         return CWeaponTaskPool::Make<CApplyDamageTask>(nullptr);
+    if (tWeaponTaskPtr task = MakeChainTask(type))
+        return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
     else
