@@ -1,6 +1,8 @@
 // One side's fixed step on the shipped map "park" with real towers firing real weapons, by tier:
 //   (a) 10 towers / 100 quibs, (b) 40 / 500, (c) 80 / 2,000, (d) spotting stress: tier (c) where
-//   every weapon may also search from every other tower when it has no target of its own.
+//   every weapon may also search from every other tower when it has no target of its own; and
+//   tier (c) again with every tower upgraded to the top of both paths, so that the weapons the
+//   upper tiers add (fire patterns, areas, homing, timers, spreads, chains, rays, burns) fire too.
 // The towers are the shipped RodoDiridi, TackTower and BombTower in turn, spread over the map; their
 // projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs enter at the
 // path's start and the side is topped up to its count before each step (outside the timing), so pops and escapes keep
@@ -135,11 +137,12 @@ long PeakResidentKiB()
 }
 
 const char* const kTowerTypes[] = {"RodoDiridi", "TackTower", "BombTower"};
+constexpr int kTopTier = 4;
 
 // A side of a one-side match on park with the tier's towers spread over the map.
 struct SBenchSide
 {
-    SBenchSide(int towers, bool spotting) : harness(MakeScript())
+    SBenchSide(int towers, bool spotting, bool upgraded) : harness(MakeScript())
     {
         CGameSystemPointers& bag = harness.GetBag(0);
         quibs = bag.m_pQuibManager;
@@ -162,6 +165,11 @@ struct SBenchSide
                 weapon->m_bCanSpotFromOtherTowers = spotting;
             }
             bag.m_pTowerManager->Add(tower);
+            for (unsigned int path = 0; upgraded && path < 2; ++path)
+            {
+                for (int tier = 0; tier < kTopTier; ++tier)
+                    bag.m_pTowerManager->UpgradeTower(tower, path, false, false, false);
+            }
         }
     }
 
@@ -203,11 +211,11 @@ struct SBenchSide
     CQuibFactory* factory = nullptr;
 };
 
-void SideStep(benchmark::State& state, bool spotting)
+void SideStep(benchmark::State& state, bool spotting, bool upgraded = false)
 {
     const int towers = static_cast<int>(state.range(0));
     const auto count = static_cast<size_t>(state.range(1));
-    SBenchSide side(towers, spotting);
+    SBenchSide side(towers, spotting, upgraded);
     side.Spread(count);
     CGame& game = side.harness.GetSide(0);
     SGameTime time;
@@ -242,7 +250,13 @@ void BM_SideStepSpotting(benchmark::State& state)
 {
     SideStep(state, true);
 }
+
+void BM_SideStepUpgraded(benchmark::State& state)
+{
+    SideStep(state, false, true);
+}
 } // namespace
 
 BENCHMARK(BM_SideStep)->Args({10, 100})->Args({40, 500})->Args({80, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepSpotting)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepUpgraded)->Args({80, 2000})->Unit(benchmark::kMicrosecond);

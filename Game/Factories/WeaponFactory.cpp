@@ -647,6 +647,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
             ReadAirTaskKeys(*task);
         ReadEffectTaskKeys(*task, object, node, reuse, operation);
         ReadFirePatternKeys(type, *task, object, node, reuse, operation);
+        ReadChainTaskKeys(*task, type);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -737,6 +738,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
     if (tWeaponTaskPtr task = MakeEffectTask(type))
         return task;
     if (tWeaponTaskPtr task = MakeFirePatternTask(type))
+        return task;
+    if (tWeaponTaskPtr task = MakeChainTask(type))
         return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());

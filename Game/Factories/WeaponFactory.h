@@ -23,6 +23,7 @@ class CSprite;
 class CMultiFireTask;
 class CRandomFireTask;
 class CQuibFactory;
+class CTimerFireTask;
 class CTowerFactory;
 class CTargetingFilter;
 class CWeaponTask;
@@ -85,10 +86,17 @@ public:
         eTaskType_Damage = 2,
         eTaskType_StatusEffect = 3,
         eTaskType_RemoveStatusEffect = 4,
+        eTaskType_TimerFire = 7,
+        eTaskType_QuibSpawnedEvent = 10,
+        eTaskType_RayIntersect = 11,
+        eTaskType_ChainTasks = 12,
         eTaskType_LaunchAircraft = 14,
         eTaskType_Harpoon = 16,
         eTaskType_FireTaskAtLocation = 29,
         eTaskType_RBEProjectile = 31,
+        eTaskType_DamageSpread = 33,
+        eTaskType_TargetAllQuibsInRange = 43,
+        eTaskType_CreateAtPathPoint = 47,
         eTaskType_Count = 55,
     };
 
@@ -249,6 +257,13 @@ private:
     // The movement of the reader's current object over the given one (see ReadMovement); a new
     // movement that fails part-way is discarded, a kept one keeps what was read.
     void ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& movement, uint32_t operation);
+    // The timer, spawn-watch, ray, chain, damage-spread, target-all-in-range and path-point kinds
+    // (WeaponFactoryChain.cpp): a new task of one of them (else empty), and their own keys.
+    tWeaponTaskPtr MakeChainTask(uint32_t type);
+    void ReadChainTaskKeys(CWeaponTask& task, uint32_t type);
+    void ReadTimerFire(CTimerFireTask& timer);
+    template <typename T> bool ReadChainKey(T& out, const std::string& key);
+
     // The tree of the counts, built on first demand.
     WeaponTaskHierarchy::SNode* GetUpgradedTree(SWeaponInfo& info, const SWeaponTaskCacheLocation& cacheLocation);
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.

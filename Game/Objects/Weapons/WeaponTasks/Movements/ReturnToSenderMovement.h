@@ -29,7 +29,7 @@ public:
     void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
     void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
     void HandleEvent(CQuibUpgradedEvent* event, bool& handled) override;
-    CQuib** GetTargetPointer() { return &m_pTarget; }
+    CQuib** GetTargetPointer() override { return &m_pTarget; }
 
     // Marks the target as held by a task.
     void LockTarget();

@@ -1,0 +1,121 @@
+#include "Game/Objects/Weapons/WeaponTasks/DamageSpreadTask.h"
+
+#include <algorithm>
+
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+tWeaponTaskPtr CDamageSpreadTask::CloneInto(CWeaponTaskPool* pool) const
+{
+    return CWeaponTaskPool::Make<CDamageSpreadTask>(pool, *this);
+}
+
+void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
+{
+    // 1.
+    SetXY(position);
+    CGameSystemPointers* bag = m_pGameSystemPointers;
+    if (bag != nullptr && bag->m_pQuibManager != nullptr)
+    {
+        // 2. The weapon definition's filter, and no camo quibs for a task that cannot see them.
+        CQuibTargetingFilter filter;
+        if (bag->m_pWeaponFactory != nullptr)
+        {
+            if (const SWeaponInfo* info =
+                    bag->m_pWeaponFactory->GetWeaponInfo(m_CacheLocation.towerType, m_CacheLocation.weaponType))
+                filter = info->targetingFilter;
+        }
+        if (!CanHitCamo())
+            filter.AddFilterTerm(
+                CTargetingFilter::eList_Terms,
+                {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
+
+        // 3. The quibs in range by that filter; the manager's own filter is back straight after.
+        std::vector<CQuib*> quibs;
+        CQuibManager* manager = bag->m_pQuibManager;
+        const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
+        manager->m_pCurrentFilter = &filter;
+        manager->GetQuibsInRange(quibs, position, m_Range);
+        manager->m_pCurrentFilter = own;
+
+        // 4. Strongest first, at equal strength the furthest along.
+        std::sort(quibs.begin(), quibs.end(),
+                  [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
+
+        // 5.
+        ApplyDamageWave(quibs);
+    }
+    Terminate();
+}
+
+float CDamageSpreadTask::GetLayerDamage(const CQuib& quib, float budget) const
+{
+    // Red quibs never take more once popped; nor quibs without children or out of reach.
+    if (quib.GetType() == QT_Red || quib.m_pInfo == nullptr || quib.m_pInfo->childQuibNames.empty() ||
+        quib.m_bCaptured || !quib.m_bTargetable)
+        return -1.0f;
+    CGameSystemPointers* bag = m_pGameSystemPointers;
+    SQuibInfo* child = bag != nullptr && bag->m_pQuibFactory != nullptr
+                           ? bag->m_pQuibFactory->GetInfo(quib.m_pInfo->childQuibNames.front())
+                           : nullptr;
+    if (child == nullptr)
+        return -1.0f;
+    const int round = bag->m_pRoundManager != nullptr ? bag->m_pRoundManager->GetCurrentRound() : 0;
+    const float scale =
+        bag->m_pGameRules != nullptr ? bag->m_pGameRules->GetQuibInitialHealthModifier(child->type, round) : 1.0f;
+    return std::min(child->initialHealth * scale, budget);
+}
+
+void CDamageSpreadTask::ApplyDamageWave(const std::vector<CQuib*>& quibs)
+{
+    bool hit = true;
+    while (hit)
+    {
+        // 1.
+        if (quibs.empty() || m_Amount == 0)
+            return;
+        // 2. One sweep from the strongest, while budget is left.
+        hit = false;
+        for (CQuib* quib : quibs)
+        {
+            if (m_Amount == 0)
+                break;
+            if (quib == nullptr)
+                continue;
+            const float budget = static_cast<float>(m_Amount);
+            if (quib->m_bPopped)
+            {
+                // The layer beneath a popped quib: no pop is counted here.
+                // A layer of no health would be "hit" for nothing in every sweep, for ever.
+                const float damage = GetLayerDamage(*quib, budget);
+                if (!(damage > 0.0f))
+                    continue;
+                quib->ApplyDamage(damage, m_DamageType, false);
+                quib->AddStatusEffect(new CMultiLayerDamageEffect(true, 0.0f, true), false);
+                // Any fraction costs a whole unit of the budget.
+                m_Amount = static_cast<uint32_t>(budget - damage);
+                hit = true;
+                continue;
+            }
+            if (!quib->IsTargetable())
+                continue;
+            const float damage = std::min(quib->m_Health, budget);
+            quib->ApplyDamage(damage, m_DamageType, false);
+            m_Amount = static_cast<uint32_t>(budget - damage);
+            hit = true;
+            if (quib->m_bPopped && GetUserTower() != nullptr)
+                GetUserTower()->IncPopCount(1);
+        }
+        // 3. Another sweep only after one that hit.
+    }
+}

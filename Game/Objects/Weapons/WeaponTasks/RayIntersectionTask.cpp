@@ -1,0 +1,98 @@
+#include "Game/Objects/Weapons/WeaponTasks/RayIntersectionTask.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+tWeaponTaskPtr CRayIntersectionTask::CloneInto(CWeaponTaskPool* pool) const
+{
+    return CWeaponTaskPool::Make<CRayIntersectionTask>(pool, *this);
+}
+
+bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius)
+{
+    // 1. and 2. The segment-circle quadratic a t² + b t + c = 0 over t in [0, 1].
+    const float dx = end.x - start.x;
+    const float dy = end.y - start.y;
+    const float fx = start.x - centre.x;
+    const float fy = start.y - centre.y;
+    const float a = dx * dx + dy * dy;
+    const float b = 2.0f * (fx * dx + fy * dy);
+    const float c = fx * fx + fy * fy - radius * radius;
+    // A degenerate segment has no roots: it touches nothing, even a circle around its start.
+    if (a == 0.0f)
+        return false;
+    // 3.
+    const float discriminant = b * b - 4.0f * a * c;
+    if (discriminant < 0.0f)
+        return false;
+    // 4.
+    const float s = static_cast<float>(std::sqrt(static_cast<double>(discriminant)));
+    const float t1 = (-b + s) / (2.0f * a);
+    const float t2 = (-b - s) / (2.0f * a);
+    // 5. Roots on both sides of the start put the start inside the circle.
+    return t1 * t2 < 0.0f || (t1 >= 0.0f && t1 <= 1.0f) || (t2 >= 0.0f && t2 <= 1.0f);
+}
+
+float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
+{
+    const float height = quib.GetMaxXY().y - quib.GetMinXY().y;
+    return height - (quib.GetType() >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
+}
+
+void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
+{
+    const CWeapon* weapon = GetWeapon();
+    const CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
+    CGameSystemPointers* bag = m_pGameSystemPointers;
+    if (tower == nullptr || bag == nullptr || bag->m_pQuibManager == nullptr || bag->m_pWeaponFactory == nullptr)
+    {
+        Terminate();
+        return;
+    }
+
+    // 1. and 2. The weapon's range, and the quibs in it by the manager's own filter.
+    const float range = tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange);
+    std::vector<CQuib*> inRange;
+    bag->m_pQuibManager->GetQuibsInRange(inRange, position, range);
+
+    // 3. and 4. The quibs the segment touches, in the manager's order.
+    const CVec2 end(position.x + range * direction.x, position.y + range * direction.y);
+    std::vector<CQuib*> hits;
+    for (CQuib* quib : inRange)
+    {
+        if (quib->IsUnderground())
+            continue;
+        if (Intersects(position, end, quib->GetXY(), GetQuibRadius(*quib)))
+            hits.push_back(quib);
+    }
+
+    // 5. Every quib for the first child, then every quib for the next.
+    tWeaponTaskList children;
+    bag->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+    CWeaponTaskManager* manager = bag->m_pWeaponTaskManager;
+    for (const tWeaponTaskPtr& prototype : children)
+    {
+        for (CQuib* quib : hits)
+        {
+            tWeaponTaskPtr clone = prototype->CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
+            CWeaponTask* task = clone.get();
+            PrepareSubtask(task);
+            if (manager != nullptr)
+                manager->Add(std::move(clone));
+            task->FireAt(quib, position, direction);
+        }
+    }
+    // 6.
+    Terminate();
+}

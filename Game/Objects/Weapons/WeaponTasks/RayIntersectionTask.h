@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+// Hits everything along a straight line: a segment from the firing point along the firing
+// direction, as long as the weapon's range, tested against every quib in that range as a circle;
+// each child is cloned for every quib the segment touches. Ends at once.
+class CRayIntersectionTask : public CWeaponTask
+{
+public:
+    // The circle of a quib is its sprite's height less this; airship-class quibs less the second.
+    static constexpr float kQuibRadiusInset = 3.0f;
+    static constexpr float kBlimpRadiusInset = 20.0f;
+
+    CRayIntersectionTask() = default;
+    CRayIntersectionTask(const CRayIntersectionTask& other) = default;
+
+    tWeaponTaskPtr CloneInto(CWeaponTaskPool* pool) const override;
+    // Casts from position along direction (not normalised: the segment is range × its length)
+    // and ends; target is not used. Without a weapon on a tower there is no range: nothing is hit.
+    void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
+    using CWeaponTask::Draw;
+    void Draw() override {}
+
+    // Whether the segment from start to end touches the circle. A segment that starts inside the
+    // circle touches it; a zero-length segment touches nothing.
+    static bool Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius);
+    // The radius the ray tests a quib with.
+    static float GetQuibRadius(const CQuib& quib);
+};

@@ -1,0 +1,65 @@
+#include "Game/Objects/Weapons/WeaponTasks/TargetAllQuibsInRangeTask.h"
+
+#include <vector>
+
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+tWeaponTaskPtr CTargetAllQuibsInRangeTask::CloneInto(CWeaponTaskPool* pool) const
+{
+    return CWeaponTaskPool::Make<CTargetAllQuibsInRangeTask>(pool, *this);
+}
+
+float CTargetAllQuibsInRangeTask::GetRadius() const
+{
+    if (m_Range > 0.0f)
+        return m_Range;
+    const CWeapon* weapon = GetWeapon();
+    const CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
+    return tower != nullptr ? tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange) : 0.0f;
+}
+
+void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
+{
+    CQuibManager* quibs = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pQuibManager : nullptr;
+    const float radius = GetRadius();
+    if (quibs != nullptr && radius > 0.0f)
+    {
+        // 1. to 3. The quibs in range that pass this task's filter; the manager's own filter is
+        // back in force straight after.
+        std::vector<CQuib*> inRange;
+        const CQuibTargetingFilter* own = quibs->m_pCurrentFilter;
+        quibs->m_pCurrentFilter = &m_TargetingFilter;
+        quibs->GetQuibsInRange(inRange, position, radius);
+        quibs->m_pCurrentFilter = own;
+
+        // 4. A set of children for each, in the manager's order.
+        for (CQuib* quib : inRange)
+            FireSubTasks(quib, position, direction);
+    }
+    // 5.
+    Terminate();
+}
+
+void CTargetAllQuibsInRangeTask::FireSubTasks(CQuib* quib, CVec2 position, CVec2 direction)
+{
+    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
+        return;
+    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
+    tWeaponTaskList children;
+    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+    for (tWeaponTaskPtr& child : children)
+    {
+        CWeaponTask* task = child.get();
+        PrepareSubtask(task);
+        if (manager != nullptr)
+            manager->Add(std::move(child));
+        task->FireAt(quib, position, direction);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+// Fires a full set of its children at every quib within a radius of the firing point that passes
+// its own filter, with no limit on the count, and ends at once. Without a radius of its own it
+// takes its weapon's range. Only its filter chooses: the camo ability is not added to it.
+class CTargetAllQuibsInRangeTask : public CWeaponTask
+{
+public:
+    CTargetAllQuibsInRangeTask() = default;
+    CTargetAllQuibsInRangeTask(const CTargetAllQuibsInRangeTask& other) = default;
+
+    tWeaponTaskPtr CloneInto(CWeaponTaskPool* pool) const override;
+    // target is not used; the children get each quib, position and direction.
+    void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
+    // One fresh set of the children at one quib.
+    void FireSubTasks(CQuib* quib, CVec2 position, CVec2 direction);
+    // The radius of a firing: Range when above 0, else the weapon's range through its tower's
+    // modifiers; 0 when there is neither (nothing is hit).
+    float GetRadius() const;
+
+    float m_Range = 0.0f;                   // "Range", not scaled
+    CQuibTargetingFilter m_TargetingFilter; // "TargetingFilter"
+};

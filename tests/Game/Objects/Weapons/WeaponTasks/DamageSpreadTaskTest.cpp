@@ -1,0 +1,175 @@
+#include "Game/Objects/Weapons/WeaponTasks/DamageSpreadTask.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
+
+namespace
+{
+using json = nlohmann::json;
+
+constexpr uint32_t kPiercing = 1;
+const CVec2 kCentre(100.0f, 100.0f);
+
+class DamageSpreadTaskTest : public ::testing::Test
+{
+protected:
+    DamageSpreadTaskTest()
+    {
+        // The children's records, as the quib factory reads them.
+        for (const auto& [name, health] : {std::pair<const char*, float>{"Red", 1.0f}, {"Hollow", 0.0f}})
+        {
+            const json red = {{"Type", "Red"},
+                              {"StatusImmunity", json::array()},
+                              {"DamageImmunity", json::array()},
+                              {"RBE", 1},
+                              {"InitialHealth", health},
+                              {"BaseSpeed", 10.0},
+                              {"SpeedMultiplier", 1.0},
+                              {"ChildQuibs", json::array()},
+                              {"SpriteFile", "none"}};
+            world.world.side.bag->m_pQuibFactory->GetInfo(red.get<JSONObject>(), std::string(name) + ".quib");
+        }
+    }
+
+    // The spread of the definition, with the weapon and tower of a firing.
+    CDamageSpreadTask* Make(uint32_t amount, float range = 80.0f)
+    {
+        const json spread = {{"Type", "DamageSpread"},
+                             {"Range", range},
+                             {"MaxTargets", 1},
+                             {"Amount", amount},
+                             {"DamageType", "Piercing"}};
+        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(spread)), nullptr);
+        return world.FireFirst<CDamageSpreadTask>();
+    }
+    // A quib of a type, health and strength near the centre, with children named.
+    CQuib* Near(float dx, uint32_t type, float health, uint32_t rbe, std::vector<std::string> children = {},
+                float distance = 0.0f)
+    {
+        CQuib* quib = world.Place(CVec2(kCentre.x + dx, kCentre.y), type, health, rbe, distance);
+        world.infos.back()->childQuibNames = std::move(children);
+        return quib;
+    }
+
+    CQuibRangeWorld world;
+};
+} // namespace
+
+TEST_F(DamageSpreadTaskTest, TheBudgetGoesToTheStrongestFirstEachTakingWhatItsHealthAllows)
+{
+    CQuib* weakest = Near(-10.0f, QT_Green, 5.0f, 1);
+    CQuib* strongest = Near(10.0f, QT_Pink, 4.0f, 3);
+    CQuib* middle = Near(0.0f, QT_Yellow, 3.0f, 2);
+    world.Settle();
+    CDamageSpreadTask* spread = Make(10);
+    ASSERT_NE(spread, nullptr);
+    spread->FireAt(nullptr, kCentre, CVec2());
+    EXPECT_TRUE(strongest->m_bPopped);
+    EXPECT_TRUE(middle->m_bPopped);
+    EXPECT_FALSE(weakest->m_bPopped);
+    EXPECT_FLOAT_EQ(weakest->m_Health, 2.0f);
+    EXPECT_EQ(spread->m_Amount, 0u);
+    EXPECT_EQ(world.world.tower.m_PopCount, 2u);
+    EXPECT_EQ(spread->GetXY(), kCentre);
+    EXPECT_TRUE(spread->IsTerminated());
+}
+
+TEST_F(DamageSpreadTaskTest, AtEqualStrengthTheQuibFurthestAlongIsFirst)
+{
+    CQuib* behind = Near(-5.0f, QT_Green, 2.0f, 2, {}, 10.0f);
+    CQuib* ahead = Near(5.0f, QT_Green, 2.0f, 2, {}, 50.0f);
+    world.Settle();
+    CDamageSpreadTask* spread = Make(3);
+    ASSERT_NE(spread, nullptr);
+    spread->FireAt(nullptr, kCentre, CVec2());
+    EXPECT_TRUE(ahead->m_bPopped);
+    EXPECT_FLOAT_EQ(behind->m_Health, 1.0f);
+}
+
+TEST_F(DamageSpreadTaskTest, APoppedQuibWithChildrenDrainsTheRestLayerByLayerWithOneMarker)
+{
+    CQuib* blue = Near(0.0f, QT_Blue, 1.0f, 2, {"Red.quib"});
+    world.Settle();
+    CDamageSpreadTask* spread = Make(5);
+    ASSERT_NE(spread, nullptr);
+    spread->FireAt(nullptr, kCentre, CVec2());
+    EXPECT_TRUE(blue->m_bPopped);
+    EXPECT_EQ(spread->m_Amount, 0u) << "every later sweep takes a red's health from the budget";
+    EXPECT_FLOAT_EQ(blue->m_Health, -4.0f);
+    EXPECT_TRUE(blue->IsStatusEffectPresent(QSE_MultiLayerDamage));
+    EXPECT_EQ(blue->GetStatusEffects().size(), 1u);
+    EXPECT_EQ(world.world.tower.m_PopCount, 1u) << "layers beneath count no pop";
+}
+
+TEST_F(DamageSpreadTaskTest, WithNothingLeftToTakeItTheSpreadStopsWithBudgetLeft)
+{
+    // A popped red never takes more, even with children; a layer of no health takes nothing.
+    CQuib* red = Near(-5.0f, QT_Red, 1.0f, 1, {"Red.quib"});
+    CQuib* hollow = Near(5.0f, QT_Blue, 1.0f, 1, {"Hollow.quib"});
+    world.Settle();
+    CDamageSpreadTask* spread = Make(10);
+    ASSERT_NE(spread, nullptr);
+    spread->FireAt(nullptr, kCentre, CVec2());
+    EXPECT_TRUE(red->m_bPopped);
+    EXPECT_TRUE(hollow->m_bPopped);
+    EXPECT_EQ(spread->m_Amount, 8u);
+    EXPECT_FALSE(red->IsStatusEffectPresent(QSE_MultiLayerDamage));
+}
+
+TEST_F(DamageSpreadTaskTest, ImmunityAndFractionsStillCostTheBudget)
+{
+    {
+        // Half a unit of health costs a whole unit of the budget.
+        CQuib* frail = Near(5.0f, QT_Red, 0.5f, 1);
+        world.Settle();
+        CDamageSpreadTask* spread = Make(10);
+        ASSERT_NE(spread, nullptr);
+        spread->FireAt(nullptr, kCentre, CVec2());
+        EXPECT_TRUE(frail->m_bPopped);
+        EXPECT_EQ(spread->m_Amount, 9u);
+    }
+    CQuibRangeWorld other;
+    CQuib* lead = other.Place(kCentre, QT_Lead, 2.0f, 5);
+    lead->m_DamageImmunity = kPiercing;
+    other.Settle();
+    ASSERT_NE(
+        other.Define(CWeaponTaskWorld::Weapon(json{
+            {"Type", "DamageSpread"}, {"Range", 80}, {"MaxTargets", 1}, {"Amount", 7}, {"DamageType", "Piercing"}})),
+        nullptr);
+    auto* spread = other.FireFirst<CDamageSpreadTask>();
+    ASSERT_NE(spread, nullptr);
+    spread->FireAt(nullptr, kCentre, CVec2());
+    EXPECT_FLOAT_EQ(lead->m_Health, 2.0f) << "immune: untouched";
+    EXPECT_FALSE(lead->m_bPopped);
+    EXPECT_EQ(spread->m_Amount, 0u) << "charged 2 a sweep as if it had taken the hit";
+}
+
+TEST_F(DamageSpreadTaskTest, NoBudgetNoTowerOrCamoQuibsChangeWhatIsHit)
+{
+    CQuib* camo = Near(-5.0f, QT_Red, 1.0f, 1);
+    camo->m_StatusEffects = QSE_Camo;
+    CQuib* plain = Near(5.0f, QT_Red, 1.0f, 1);
+    CQuib* far = world.Place(CVec2(kCentre.x + 60.0f, kCentre.y));
+    world.Settle();
+    const CQuibTargetingFilter* own = world.quibs->m_pCurrentFilter;
+
+    CDamageSpreadTask* none = Make(0);
+    ASSERT_NE(none, nullptr);
+    none->FireAt(nullptr, kCentre, CVec2());
+    EXPECT_FALSE(plain->m_bPopped);
+    EXPECT_TRUE(none->IsTerminated());
+
+    tWeaponTaskPtr copy = none->Clone();
+    auto& spread = static_cast<CDamageSpreadTask&>(*copy);
+    spread.m_Amount = 10;
+    spread.SetUserTower(nullptr);
+    spread.FireAt(nullptr, kCentre, CVec2());
+    EXPECT_TRUE(plain->m_bPopped);
+    EXPECT_FALSE(camo->m_bPopped) << "the task cannot see camo";
+    EXPECT_FALSE(far->m_bPopped) << "50 map units of range";
+    EXPECT_EQ(world.world.tower.m_PopCount, 0u) << "no tower, no pop counted";
+    EXPECT_EQ(world.quibs->m_pCurrentFilter, own);
+}

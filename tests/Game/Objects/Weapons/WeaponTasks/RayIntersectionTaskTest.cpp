@@ -1,0 +1,149 @@
+#include "Game/Objects/Weapons/WeaponTasks/RayIntersectionTask.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
+
+namespace
+{
+using json = nlohmann::json;
+using tLaunch = std::pair<int, CQuib*>;
+
+// The weapon's range: 160 in the file is 100 on the map.
+constexpr float kRange = 100.0f;
+const CVec2 kFrom(100.0f, 100.0f);
+
+class RayIntersectionTaskTest : public ::testing::Test
+{
+protected:
+    // A ray with two children swapped for recording ones.
+    CRayIntersectionTask* Make()
+    {
+        const json ray = {{"Type", "RayIntersect"},
+                          {"Tasks", json::array({CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)})}};
+        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(ray), {{0, 0}, {0, 1}}), nullptr);
+        // The world's weapon is not built from the definition: it takes the range by hand.
+        world.world.weapon->m_TargetRange = kRange;
+        return world.FireFirst<CRayIntersectionTask>();
+    }
+
+    CQuibRangeWorld world;
+};
+} // namespace
+
+TEST_F(RayIntersectionTaskTest, ASegmentTouchesACircleAcrossItOrFromInsideButNotBeyondItsEnds)
+{
+    const CVec2 start(0.0f, 0.0f);
+    const CVec2 end(10.0f, 0.0f);
+    const struct
+    {
+        const char* name;
+        CVec2 centre;
+        float radius;
+        bool hit;
+    } cases[] = {
+        {"across the middle", CVec2(5.0f, 2.0f), 3.0f, true},
+        {"beside it", CVec2(5.0f, 4.0f), 3.0f, false},
+        {"touching the end", CVec2(13.0f, 0.0f), 3.0f, true},
+        {"wholly beyond the end", CVec2(15.0f, 0.0f), 3.0f, false},
+        {"wholly behind the start", CVec2(-5.0f, 0.0f), 3.0f, false},
+        {"around the whole segment", CVec2(5.0f, 0.0f), 20.0f, true},
+        {"around the start only", CVec2(-1.0f, 0.0f), 3.0f, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRayIntersectionTask::Intersects(start, end, c.centre, c.radius), c.hit) << c.name;
+    EXPECT_FALSE(CRayIntersectionTask::Intersects(start, start, start, 5.0f)) << "a zero segment hits nothing";
+}
+
+TEST_F(RayIntersectionTaskTest, EachChildIsClonedForEveryQuibOnTheLineInTheManagersOrder)
+{
+    world.Place(CVec2(130.0f, 101.0f));
+    world.Place(CVec2(150.0f, 99.0f));
+    world.Place(CVec2(180.0f, 100.0f));
+    world.Place(CVec2(150.0f, 120.0f)); // off the line
+    world.Place(CVec2(60.0f, 100.0f));  // behind the start
+    world.Settle();
+    std::vector<CQuib*> inRange;
+    world.quibs->GetQuibsInRange(inRange, kFrom, kRange);
+    std::vector<CQuib*> onLine;
+    for (CQuib* quib : inRange)
+    {
+        if (quib->GetY() != 120.0f && quib->GetX() > 100.0f)
+            onLine.push_back(quib);
+    }
+    ASSERT_EQ(onLine.size(), 3u);
+
+    CRayIntersectionTask* ray = Make();
+    ASSERT_NE(ray, nullptr);
+    ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+    const std::vector<tLaunch> expected = {{1, onLine[0]}, {1, onLine[1]}, {1, onLine[2]},
+                                           {2, onLine[0]}, {2, onLine[1]}, {2, onLine[2]}};
+    EXPECT_EQ(world.Launched(), expected);
+    EXPECT_TRUE(ray->IsTerminated());
+}
+
+TEST_F(RayIntersectionTaskTest, TheSegmentIsTheRangeTimesTheDirectionsLength)
+{
+    CQuib* half = world.Place(CVec2(140.0f, 100.0f));
+    world.Place(CVec2(175.0f, 100.0f)); // within range, past half of it
+    world.Settle();
+    CRayIntersectionTask* ray = Make();
+    ASSERT_NE(ray, nullptr);
+    ray->FireAt(nullptr, kFrom, CVec2(0.5f, 0.0f));
+    const std::vector<tLaunch> expected = {{1, half}, {2, half}};
+    EXPECT_EQ(world.Launched(), expected);
+}
+
+TEST_F(RayIntersectionTaskTest, UndergroundQuibsAreMissedAndBlimpsAreWider)
+{
+    // Without a graphic a quib's height is 0: a circle of 3, or of 20 for the airship class.
+    CQuib* tunnel = world.Place(CVec2(130.0f, 100.0f));
+    tunnel->m_LastMoveFlags = CQuib::kUndergroundFlag;
+    CQuib* blimp = world.Place(CVec2(150.0f, 115.0f), QT_DIVU, 200.0f, 616);
+    world.Place(CVec2(160.0f, 105.0f)); // 5 off the line: outside a small quib's 3
+    CQuib* grazed = world.Place(CVec2(170.0f, 102.0f));
+    world.Settle();
+    EXPECT_FLOAT_EQ(CRayIntersectionTask::GetQuibRadius(*grazed), -3.0f);
+    EXPECT_FLOAT_EQ(CRayIntersectionTask::GetQuibRadius(*blimp), -20.0f);
+
+    CRayIntersectionTask* ray = Make();
+    ASSERT_NE(ray, nullptr);
+    ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+    std::vector<CQuib*> hit;
+    for (const auto& [name, quib] : world.Launched())
+    {
+        if (name == 1)
+            hit.push_back(quib);
+    }
+    std::sort(hit.begin(), hit.end());
+    std::vector<CQuib*> expected = {blimp, grazed};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hit, expected);
+}
+
+TEST_F(RayIntersectionTaskTest, ARayThatHitsNothingOrHasNoRangeFiresNothingAndEnds)
+{
+    world.Place(CVec2(100.0f, 150.0f));
+    world.Settle();
+    CRayIntersectionTask* ray = Make();
+    ASSERT_NE(ray, nullptr);
+    ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+    EXPECT_TRUE(world.Launched().empty());
+    EXPECT_TRUE(ray->IsTerminated());
+
+    CQuibRangeWorld other;
+    other.Place(CVec2(120.0f, 100.0f));
+    other.Settle();
+    ASSERT_NE(other.Define(CWeaponTaskWorld::Weapon(
+                               json{{"Type", "RayIntersect"}, {"Tasks", json::array({CWeaponTaskWorld::Damage(1)})}}),
+                           {{0, 0}}),
+              nullptr);
+    auto* lone = other.FireFirst<CRayIntersectionTask>();
+    ASSERT_NE(lone, nullptr);
+    lone->SetWeapon(nullptr);
+    lone->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+    EXPECT_TRUE(other.Launched().empty()) << "no weapon on a tower: no range";
+    EXPECT_TRUE(lone->IsTerminated());
+}

@@ -1,0 +1,133 @@
+#include "Game/Objects/Weapons/WeaponTasks/TargetAllQuibsInRangeTask.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/TowerStatModifier.h"
+#include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
+
+namespace
+{
+using json = nlohmann::json;
+using tLaunch = std::pair<int, CQuib*>;
+
+class TargetAllQuibsInRangeTaskTest : public ::testing::Test
+{
+protected:
+    // The task of the definition with its children swapped for recording ones.
+    CTargetAllQuibsInRangeTask* Make(const json& keys, size_t children = 1)
+    {
+        json task = keys;
+        task["Type"] = "TargetAlLQuibsInRange";
+        task["Tasks"] = json::array();
+        std::initializer_list<std::vector<uint32_t>> one = {{0, 0}};
+        std::initializer_list<std::vector<uint32_t>> two = {{0, 0}, {0, 1}};
+        for (size_t i = 0; i < children; ++i)
+            task["Tasks"].push_back(CWeaponTaskWorld::Damage(1));
+        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(task), children == 2 ? two : one), nullptr);
+        return world.FireFirst<CTargetAllQuibsInRangeTask>();
+    }
+
+    CQuibRangeWorld world;
+};
+} // namespace
+
+TEST_F(TargetAllQuibsInRangeTaskTest, NoQuibInRangeFiresNothingAndStillEnds)
+{
+    world.Place(CVec2(300.0f, 100.0f));
+    world.Settle();
+    CTargetAllQuibsInRangeTask* task = Make({{"Range", 50}});
+    ASSERT_NE(task, nullptr);
+    task->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
+    EXPECT_TRUE(world.Launched().empty());
+    EXPECT_TRUE(task->IsTerminated());
+}
+
+TEST_F(TargetAllQuibsInRangeTaskTest, EveryQuibGetsAFullSetBeforeTheNextQuib)
+{
+    world.Place(CVec2(110.0f, 100.0f), QT_Red, 1.0f, 1, 30.0f);
+    world.Place(CVec2(100.0f, 130.0f), QT_Red, 1.0f, 1, 10.0f);
+    world.Place(CVec2(90.0f, 90.0f), QT_Red, 1.0f, 1, 20.0f);
+    world.Place(CVec2(250.0f, 250.0f));
+    world.Settle();
+    std::vector<CQuib*> order;
+    world.quibs->GetQuibsInRange(order, CVec2(100.0f, 100.0f), 40.0f);
+    ASSERT_EQ(order.size(), 3u);
+
+    CTargetAllQuibsInRangeTask* task = Make({{"Range", 40}}, 2);
+    ASSERT_NE(task, nullptr);
+    task->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(0.0f, -1.0f));
+    const std::vector<tLaunch> expected = {{1, order[0]}, {2, order[0]}, {1, order[1]},
+                                           {2, order[1]}, {1, order[2]}, {2, order[2]}};
+    EXPECT_EQ(world.Launched(), expected);
+    for (const CRecordingTask* child : world.Live<CRecordingTask>())
+    {
+        EXPECT_EQ(child->m_Position, CVec2(100.0f, 100.0f));
+        EXPECT_EQ(child->m_Direction, CVec2(0.0f, -1.0f));
+        EXPECT_EQ(child->GetWeapon(), world.world.weapon) << "prepared as the task's children";
+    }
+    EXPECT_TRUE(task->IsTerminated());
+}
+
+TEST_F(TargetAllQuibsInRangeTaskTest, WithoutARangeTheWeaponsRangeAfterItsUpgradesIsUsed)
+{
+    // The weapon's 100 (the world's weapon takes it by hand), and 50 more from an upgrade.
+    CQuib* near = world.Place(CVec2(190.0f, 100.0f));
+    CQuib* upgraded = world.Place(CVec2(240.0f, 100.0f));
+    CQuib* beyond = world.Place(CVec2(270.0f, 100.0f));
+    world.Settle();
+    CTowerStatModifier reach;
+    reach.m_TargetRange = {1.0f, 50.0f};
+    world.world.tower.m_ModifierStack.AddModifier(reach, 0);
+    world.world.weapon->m_TargetRange = 100.0f;
+
+    CTargetAllQuibsInRangeTask* task = Make({{"Range", 0}});
+    ASSERT_NE(task, nullptr);
+    EXPECT_FLOAT_EQ(task->GetRadius(), 150.0f);
+    task->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
+    std::vector<CQuib*> hit;
+    for (const auto& [name, quib] : world.Launched())
+        hit.push_back(quib);
+    EXPECT_NE(std::find(hit.begin(), hit.end(), near), hit.end());
+    EXPECT_NE(std::find(hit.begin(), hit.end(), upgraded), hit.end());
+    EXPECT_EQ(std::find(hit.begin(), hit.end(), beyond), hit.end());
+}
+
+TEST_F(TargetAllQuibsInRangeTaskTest, OnlyTheTasksOwnFilterChoosesAndTheManagersFilterIsBackAfterwards)
+{
+    CQuib* red = world.Place(CVec2(100.0f, 110.0f));
+    world.Place(CVec2(110.0f, 100.0f), QT_Lead);
+    CQuib* camo = world.Place(CVec2(95.0f, 95.0f));
+    camo->m_StatusEffects = QSE_Camo;
+    world.Settle();
+    const CQuibTargetingFilter* own = world.quibs->m_pCurrentFilter;
+
+    CTargetAllQuibsInRangeTask* task =
+        Make({{"Range", 40}, {"TargetingFilter", {{"Exclude", {{"QuibType", "Lead"}}}}}});
+    ASSERT_NE(task, nullptr);
+    EXPECT_FALSE(task->CanHitCamo());
+    task->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
+    std::vector<CQuib*> hit;
+    for (const auto& [name, quib] : world.Launched())
+        hit.push_back(quib);
+    std::sort(hit.begin(), hit.end());
+    std::vector<CQuib*> expected = {red, camo};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hit, expected) << "lead is filtered out; camo is not, the camo ability is not applied";
+    EXPECT_EQ(world.quibs->m_pCurrentFilter, own);
+}
+
+TEST_F(TargetAllQuibsInRangeTaskTest, WithoutARangeOrAWeaponOnATowerNothingIsHit)
+{
+    world.Place(CVec2(100.0f, 100.0f));
+    world.Settle();
+    CTargetAllQuibsInRangeTask* task = Make({});
+    ASSERT_NE(task, nullptr);
+    task->SetWeapon(nullptr);
+    EXPECT_FLOAT_EQ(task->GetRadius(), 0.0f);
+    task->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
+    EXPECT_TRUE(world.Launched().empty());
+    EXPECT_TRUE(task->IsTerminated());
+}
