@@ -23,6 +23,7 @@
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/InviteToPrivateGameEvent.h"
 #include "Game/Events/QueueNotificationEvent.h"
+#include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/QueuedProductInfo.h"
 
 class BRMassUserLookup;
@@ -226,6 +227,10 @@ public:
     uint64_t GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const;
     // Unlocks the decal of a decal product; whether it was unlocked before (false for any other id).
     bool SetDecalProductPurchased(const std::string& productId);
+    // Posts a message to the player's clan chat, only while the player belongs to a clan; the id
+    // of a message that went out is kept until it comes back.
+    void SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
+                         int rank);
 
     // --- Server settings ---
     // The settings document the game reads: the server's once downloaded, until then the

@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -23,6 +24,8 @@
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace
@@ -73,6 +76,8 @@ constexpr const char* kClubStarterPackMobileDecals[] = {"bullrush", "stormed", "
 
 // The tower type of the one-use towers sold in fives.
 constexpr uint64_t kDodaRerozoTowerType = 1ull << 34;
+// The clan chat's line for a spend that filled the war chest.
+constexpr uint32_t kHeroSpendChatText = 154;
 
 const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
 {
@@ -106,6 +111,7 @@ bool IsGrantableProduct(const std::string& productId)
     case eKesh5InAppProduct_ClubRoomEntry:
     case eKesh5InAppProduct_ClubRoomEntrySale:
     case eKesh5InAppProduct_ClanCreation:
+    case eKesh5InAppProduct_ClanWarChestAmplifier:
     case eKesh5InAppProduct_DeckSlot4:
     case eKesh5InAppProduct_DeckSlot5:
     case eKesh5InAppProduct_InventoryTower_DodaRerozo:
@@ -364,6 +370,17 @@ void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::strin
     case eKesh5InAppProduct_ClanCreation:
         profile.SetFeaturePurchased("ClanCreation", true);
         break;
+    case eKesh5InAppProduct_ClanWarChestAmplifier:
+    {
+        const auto amount = static_cast<int>(10 * NGuild::SSettings::uiUSCentToMultiplier);
+        if (profile.AddWarChestHeroSpend(amount))
+        {
+            const CLoc* loc = m_pGamePointers ? m_pGamePointers->m_pLoc : nullptr;
+            SendChatMessage(CChatMessage::eChatMessageType_HeroSpend, profile.GetName(),
+                            loc ? loc->GetText(kHeroSpendChatText) : std::string(), -1);
+        }
+        break;
+    }
     case eKesh5InAppProduct_DeckSlot4:
     case eKesh5InAppProduct_DeckSlot5:
         // Five decks is the most; the slot is still paid for and counted.
@@ -411,6 +428,19 @@ uint64_t CKesh5Game::GetCalculatedMedallionsIncreaseForPurchase(const std::strin
     if (profile && profile->HasCurrentClubRoomMembership() && !IsClubRoomProduct(productId))
         return medallions * 2;
     return medallions;
+}
+
+void CKesh5Game::SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
+                                 int rank)
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
+    if (!profile || !chat || profile->GetActiveGuildID().empty())
+        return;
+    CChatMessage message(kind, name, text, rank);
+    std::string id;
+    if (chat->SendChatMessage(id, message))
+        m_sentChatMessageIds.push_back(id);
 }
 
 bool CKesh5Game::SetDecalProductPurchased(const std::string& productId)

@@ -15,6 +15,8 @@
 #include "Game/Events/QueuedPurchasesUpdated.h"
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/FakeStore.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
@@ -62,6 +64,20 @@ protected:
     }
 
     CFakeStore store;
+};
+
+// A chat that takes every message and numbers it.
+class CRecordingChat : public CChatSystemManager
+{
+public:
+    CRecordingChat() : CChatSystemManager(nullptr) {}
+    bool SendChatMessage(std::string& id, CChatMessage& message) override
+    {
+        sent.push_back(message);
+        id = "sent-" + std::to_string(sent.size());
+        return true;
+    }
+    std::vector<CChatMessage> sent;
 };
 } // namespace
 
@@ -329,4 +345,34 @@ TEST(Kesh5GamePurchaseAmountsTest, CurrencyPacksGiveTheirFixedAmounts)
         EXPECT_EQ(game.GetDefaultEnergyIncreaseForPurchase(c.productId), c.energy) << c.productId;
         EXPECT_EQ(game.GetDefaultMedallionsIncreaseForPurchase(c.productId), c.medallions) << c.productId;
     }
+}
+
+TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanOnceWhenTheSpendCrossesIt)
+{
+    StartWithStore();
+    CRecordingChat chat;
+    CChatSystemManager* own = game->GetGamePointers()->m_pChatSystemManager;
+    game->GetGamePointers()->m_pChatSystemManager = &chat;
+
+    // A pending join is no clan yet: the spend counts, the chat hears nothing.
+    Profile().JoinGuild("clan-1", "Clan One", true);
+    game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
+    EXPECT_EQ(Profile().WarChestHeroSpend, 3000);
+    EXPECT_TRUE(chat.sent.empty());
+
+    // In a clan, a spend that crosses the threshold is posted once, as a hero-spend line.
+    Profile().WarChestHeroSpend = 0;
+    Profile().JoinGuild("clan-1", "Clan One", false);
+    game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
+    ASSERT_EQ(chat.sent.size(), 1u);
+    EXPECT_EQ(chat.sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
+    EXPECT_EQ(chat.sent[0].GetSenderName(), Profile().GetName());
+    EXPECT_EQ(chat.sent[0].GetRank(), -1);
+    EXPECT_EQ(game->GetSentChatMessageIds(), std::vector<std::string>{"sent-1"});
+
+    // Already past it: the chest grows, nobody is told again.
+    game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
+    EXPECT_EQ(Profile().WarChestHeroSpend, 6000);
+    EXPECT_EQ(chat.sent.size(), 1u);
+    game->GetGamePointers()->m_pChatSystemManager = own;
 }
