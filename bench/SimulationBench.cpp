@@ -1,8 +1,9 @@
 // One side's fixed step on the shipped map "park" with real towers firing real weapons, by tier:
 //   (a) 10 towers / 100 quibs, (b) 40 / 500, (c) 80 / 2,000, (d) spotting stress: tier (c) where
 //   every weapon may also search from every other tower when it has no target of its own; and
-//   tier (c) again with every tower upgraded to the top of both paths, so that the weapons the
-//   upper tiers add (fire patterns, areas, homing, timers, spreads, chains, rays, burns) fire too.
+//   tier (c) again with every tower upgraded to the top of one path and two tiers of the other, so
+//   that the weapons the upper tiers add (fire patterns, areas, homing, timers, spreads, chains,
+//   rays, burns, shredding) fire too.
 // The towers are the shipped RodoDiridi, TackTower and BombTower in turn, spread over the map; their
 // projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs enter at the
 // path's start and the side is topped up to its count before each step (outside the timing), so pops and escapes keep
@@ -138,6 +139,7 @@ long PeakResidentKiB()
 
 const char* const kTowerTypes[] = {"RodoDiridi", "TackTower", "BombTower"};
 constexpr int kTopTier = 4;
+constexpr int kCrossPathTier = 2;
 
 // A side of a one-side match on park with the tier's towers spread over the map.
 struct SBenchSide
@@ -165,9 +167,13 @@ struct SBenchSide
                 weapon->m_bCanSpotFromOtherTowers = spotting;
             }
             bag.m_pTowerManager->Add(tower);
+            // Every other trio of towers takes the other path to the top; the second path stops
+            // at the usual cross-path limit.
+            const unsigned int topPath = static_cast<unsigned int>(i / 3) % 2;
             for (unsigned int path = 0; upgraded && path < 2; ++path)
             {
-                for (int tier = 0; tier < kTopTier; ++tier)
+                const int tiers = path == topPath ? kTopTier : kCrossPathTier;
+                for (int tier = 0; tier < tiers; ++tier)
                     bag.m_pTowerManager->UpgradeTower(tower, path, false, false, false);
             }
         }

@@ -438,6 +438,19 @@ template <typename T> bool CWeaponFactory::ReadOptional(T& out, const std::strin
     return true;
 }
 
+// The factory's other source files read these kinds through it: an optimised build inlines the
+// uses here and would emit none of them.
+template bool CWeaponFactory::ReadOptional(bool&, const std::string&);
+template bool CWeaponFactory::ReadOptional(int&, const std::string&);
+template bool CWeaponFactory::ReadOptional(unsigned int&, const std::string&);
+template bool CWeaponFactory::ReadOptional(float&, const std::string&);
+template bool CWeaponFactory::ReadOptional(double&, const std::string&);
+template bool CWeaponFactory::ReadOptional(std::string&, const std::string&);
+template bool CWeaponFactory::ReadOptional(std::vector<double>&, const std::string&);
+template bool CWeaponFactory::ReadOptional(std::vector<int>&, const std::string&);
+template bool CWeaponFactory::ReadOptional(std::vector<std::string>&, const std::string&);
+template bool CWeaponFactory::ReadOptional(JSONArray&, const std::string&);
+
 bool CWeaponFactory::ReadOptionalFlags(unsigned long long& out, const std::string& key, CFlagStringConvertor& convertor,
                                        unsigned int category)
 {
