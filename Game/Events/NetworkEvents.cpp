@@ -156,6 +156,22 @@ void SOpponentUpgradedATower::Serialise(CNetworkEventWriter& writer) const
     writer.WriteU32(seed);
 }
 
+void SOpponentOverclock::Deserialise(CNetworkEventReader& reader)
+{
+    SNetworkEventData::Deserialise(reader);
+    reader.ReadI32(towerId);
+    reader.ReadF32(x);
+    reader.ReadF32(y);
+}
+
+void SOpponentOverclock::Serialise(CNetworkEventWriter& writer) const
+{
+    SNetworkEventData::Serialise(writer);
+    writer.WriteI32(towerId);
+    writer.WriteF32(x);
+    writer.WriteF32(y);
+}
+
 void SOpponentCollectedCollectable::Deserialise(CNetworkEventReader& reader)
 {
     SNetworkEventData::Deserialise(reader);

@@ -22,6 +22,8 @@ enum eNetworkEventType : uint32_t
     eNET_OpponentSentQuibWave = 18,
     eNET_OpponentRemovedQuibWave = 19,
     eNET_OpponentTargetPositionChanged = 26,
+    eNET_OpponentRedeploy = 29,
+    eNET_OpponentOverclock = 30,
     eNET_OpponentCollectedCollectable = 31,
     eNET_GameNetTick = 38,
     eNET_OpponentSentCardQuibWave = 50,
@@ -143,6 +145,19 @@ struct SOpponentUpgradedATower : SNetworkEventData
     uint16_t path0Level = 0;
     uint16_t path1Level = 0;
     uint32_t seed = 0;
+};
+
+// A tower overclocked another: the overclocking tower and the target's offset from it, so the
+// receiver finds the same tower in its own copy of the side.
+struct SOpponentOverclock : SNetworkEventData
+{
+    SOpponentOverclock() : SNetworkEventData(eNET_OpponentOverclock) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    int32_t towerId = 0;
+    float x = 0.0f;
+    float y = 0.0f;
 };
 
 // The collectables picked up since the last report, in the order they were collected.

@@ -47,18 +47,17 @@ struct STowerModifierTaskKeys
     uint32_t m_PriorityLevel = 0;
     bool m_bTerminateOnUserUpgrade = false;
     bool m_bTerminateOnUserTargetChange = false;
-    float m_Duration = 0.0f;
-    int32_t m_RoundDuration = 0;
+    float m_Duration = -1.0f;     // seconds; only above 0 does it count
+    int32_t m_RoundDuration = -1; // rounds; only above 0 does it count
     bool m_bApplyToUserTower = false;
-    int32_t m_NumPersists = 0;
-    bool m_bModifyNewlySpawnedTowers = false;
-    bool m_bModifyMovingTowers = false;
+    int32_t m_NumPersists = -1; // towers that may still receive it; -1 no limit
+    bool m_bModifyNewlySpawnedTowers = true;
+    bool m_bModifyMovingTowers = true;
     bool m_bTargetIsWeaponTaskOrigin = false;
-    bool m_bCanApplyToUserTower = false;
     bool m_bReplacesPriorityLevel = false;
-    bool m_bStackable = false;
+    bool m_bStackable = true;
     bool m_bTaskPersistsWithDuration = false;
-    int32_t m_EndRound = 0; // the side's round plus RoundDuration, when that is above 0
+    int32_t m_EndRound = -1; // the side's round plus RoundDuration, when that is above 0
 };
 
 // "Sacrifice".
@@ -116,7 +115,7 @@ struct SRestoreAmmoTaskKeys
     int32_t m_Amount = 0;
     bool m_bRoundRobin = false;
     bool m_bHasSlotIndex = false;
-    uint32_t m_SlotIndex = 0;
+    uint32_t m_SlotIndex = 2;
 };
 
 // "BoostReducer".
@@ -169,9 +168,9 @@ struct SGrantCashPerPopTaskKeys
 // "ForceSellTower".
 struct SForceSellTowerTaskKeys
 {
-    float m_Range = 0.0f; // not scaled
+    float m_Range = 100.0f; // not scaled
     bool m_bSellForFullRefund = false;
-    float m_Duration = 0.0f;
+    float m_Duration = -1.0f; // the helicopter's base time; 0 or less: no helicopter
 };
 
 // "ApplyQuibSpawnModifier".

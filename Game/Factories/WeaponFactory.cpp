@@ -661,6 +661,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         ReadEffectTaskKeys(*task, object, node, reuse, operation);
         ReadFirePatternKeys(type, *task, object, node, reuse, operation);
         ReadChainTaskKeys(*task, type);
+        ReadTowerTaskKeys(*task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -753,6 +754,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
     if (tWeaponTaskPtr task = MakeFirePatternTask(type))
         return task;
     if (tWeaponTaskPtr task = MakeChainTask(type))
+        return task;
+    if (tWeaponTaskPtr task = MakeTowerTask(type))
         return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());

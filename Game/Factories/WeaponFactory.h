@@ -91,11 +91,23 @@ public:
         eTaskType_RayIntersect = 11,
         eTaskType_ChainTasks = 12,
         eTaskType_LaunchAircraft = 14,
+        eTaskType_TowerModifier = 15,
         eTaskType_Harpoon = 16,
+        eTaskType_Sacrifice = 17,
+        eTaskType_CreateTower = 20,
+        eTaskType_ResetPopCount = 21,
+        eTaskType_EnableNextWeaponSlot = 22,
+        eTaskType_EnableWeaponSlot = 23,
+        eTaskType_ResetCooldown = 24,
+        eTaskType_RedeployTower = 25,
+        eTaskType_ChangeSubtaskEnabled = 26,
+        eTaskType_RestoreAmmo = 28,
         eTaskType_FireTaskAtLocation = 29,
+        eTaskType_Overclock = 30,
         eTaskType_RBEProjectile = 31,
         eTaskType_DamageSpread = 33,
         eTaskType_TargetAllQuibsInRange = 43,
+        eTaskType_ForceSellTower = 44,
         eTaskType_CreateAtPathPoint = 47,
         eTaskType_Count = 55,
     };
@@ -269,6 +281,14 @@ private:
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
     CFlagStringConvertor* TowerNames();
     CFlagStringConvertor* QuibNames();
+
+    // --- Tower tasks: auras, tower creation and sacrifice, tower picks, weapon slots and weapon
+    // state (WeaponFactoryTowers.cpp) ---
+    // A new task of one of those kinds; empty for any other type.
+    static tWeaponTaskPtr MakeTowerTask(uint32_t type);
+    // The kind's own keys into a new or patched task; nothing for the other kinds.
+    void ReadTowerTaskKeys(CWeaponTask& task, const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse,
+                           uint32_t operation);
 
     // --- Curve, grab and circling movements, the RBE projectile, the harpoon and the aircraft
     // launch (WeaponFactoryAir.cpp) ---

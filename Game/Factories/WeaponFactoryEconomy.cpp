@@ -289,9 +289,10 @@ void CWeaponFactory::ReadTowerModifierKeys(JSON_PropertyReader& reader, STowerMo
 {
     reader.m_baseScale = kDistanceScale;
     reader.m_adjustmentScale = kDistanceScale;
+    bool hasRange = false;
     try
     {
-        EconomyRead(reader, keys.m_Range, "Range");
+        hasRange = EconomyRead(reader, keys.m_Range, "Range");
     }
     catch (...)
     {
@@ -301,7 +302,8 @@ void CWeaponFactory::ReadTowerModifierKeys(JSON_PropertyReader& reader, STowerMo
     }
     reader.m_baseScale = 1.0f;
     reader.m_adjustmentScale = 1.0f;
-    if (EconomyReadPair(reader, keys.m_Area, "Area"))
+    // The rectangle only stands in for a missing circle.
+    if (!hasRange && EconomyReadPair(reader, keys.m_Area, "Area"))
         keys.m_bHasArea = true;
     reader.Read(keys.m_PriorityLevel, "PriorityLevel");
     reader.Read(keys.m_bTerminateOnUserUpgrade, "TerminateOnUserUpgrade");
@@ -313,7 +315,6 @@ void CWeaponFactory::ReadTowerModifierKeys(JSON_PropertyReader& reader, STowerMo
     EconomyRead(reader, keys.m_bModifyNewlySpawnedTowers, "ModifyNewlySpawnedTowers");
     EconomyRead(reader, keys.m_bModifyMovingTowers, "ModifyMovingTowers");
     EconomyRead(reader, keys.m_bTargetIsWeaponTaskOrigin, "TargetIsWeaponTaskOrigin");
-    EconomyRead(reader, keys.m_bCanApplyToUserTower, "CanApplyToUserTower");
     EconomyRead(reader, keys.m_bReplacesPriorityLevel, "ReplacesPriorityLevel");
     EconomyRead(reader, keys.m_bStackable, "Stackable");
     EconomyRead(reader, keys.m_bTaskPersistsWithDuration, "TaskPersistsWithDuration");

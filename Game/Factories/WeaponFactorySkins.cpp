@@ -11,7 +11,9 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "Game/Objects/Weapons/WeaponTasks/SacrificeTask.h"
 
 namespace
 {
@@ -74,6 +76,21 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
         ApplySkinRecursive(child.get(), map);
     if (!node->task || m_pTextureManager == nullptr)
         return;
+
+    // The sacrifice's animation and the aura's replacement display are swapped in place: the
+    // sacrifice's clones copy what its sprite shows, and the aura's copies share its display.
+    if (node->task->m_TaskType == eTaskType_Sacrifice)
+    {
+        if (auto* sacrifice = dynamic_cast<CSacrificeTask*>(node->task.get()))
+            CheckAndSwapSprite(sacrifice->GetSprite(), map);
+        return;
+    }
+    if (node->task->m_TaskType == eTaskType_TowerModifier)
+    {
+        if (auto* aura = dynamic_cast<CApplyTowerModifierTask*>(node->task.get()))
+            CheckAndSwapSprite(aura->m_Modifier.CalculateSprite(nullptr), map);
+        return;
+    }
 
     // Projectiles keep their cell or layout apart from the sprite, so their clones are built
     // from it: the swap goes through the projectile.

@@ -25,6 +25,8 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
+#include "Game/Managers/WeaponTaskManager.h"
 
 namespace
 {
@@ -33,6 +35,8 @@ constexpr float kTowerTouchTolerance = 20.0f;
 // The target mode whose towers follow the pointer.
 constexpr uint32_t kTargetModeManualPassive = 128;
 constexpr uint32_t kTargetModeManualActive = 64;
+// The task type of the aura tasks whose priority-0 modifiers the manager combines.
+constexpr uint32_t kTowerModifierTaskType = 15;
 
 // Whether any side of the rectangle meets the circle's boundary.
 bool TowerRectEdgeMeetsCircle(const SRect& rect, const CVec2& centre, float radius)
@@ -473,12 +477,39 @@ CTowerStatModifier CTowerManager::CombineModifiers(const CTowerStatModifier& fir
     return result;
 }
 
-// The aura tasks that lend modifiers come with the weapon tasks; until a side runs any, there is
-// nothing to combine and the tower's stack keeps no aura entry.
 void CTowerManager::RecombineTowerModifiers(CBaseTower* tower)
 {
     if (tower == nullptr)
         return;
+    tower->m_ModifierStack.RemoveModifiersAtPriority(0);
+    CWeaponTaskManager* tasks = m_pGamePointers != nullptr ? m_pGamePointers->m_pWeaponTaskManager : nullptr;
+    if (tasks != nullptr)
+    {
+        // Every live priority-0 aura of another tower that reaches this one, in the task list's
+        // order: where two change the same stat, the first one wins.
+        std::vector<CWeaponTask*> live;
+        tasks->FindTasksOfType(kTowerModifierTaskType, live);
+        CTowerStatModifier combined;
+        bool any = false;
+        for (CWeaponTask* task : live)
+        {
+            const auto* aura = dynamic_cast<const CApplyTowerModifierTask*>(task);
+            if (aura == nullptr || aura->IsTerminated() || aura->m_PriorityLevel != 0)
+                continue;
+            const CBaseTower* owner = aura->GetUserTower();
+            if (owner == tower)
+                continue;
+            if (owner != nullptr &&
+                !owner->m_ModifierStack.CalculateIsFunctionallyEnabled(owner->m_bIsFunctionallyEnabled))
+                continue;
+            if (!aura->IsInRange(tower))
+                continue;
+            combined = CombineModifiers(combined, aura->m_Modifier);
+            any = true;
+        }
+        if (any)
+            tower->m_ModifierStack.AddModifier(combined, 0);
+    }
     tower->m_bModifiersDirty = false;
 }
 

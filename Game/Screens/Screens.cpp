@@ -1,6 +1,8 @@
 #include "Game/Screens/Screens.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -69,6 +71,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTransitionScreen(pointers);
     if (name == "SaveDataScreen")
         return new CSaveDataScreen(pointers);
+    if (name == "TowerTargetScreen")
+        return new CTowerTargetScreen(pointers);
+    if (name == "InGameTowerSelectionScreen")
+        return new CInGameTowerSelectionScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -233,6 +233,8 @@ public:
     bool m_bCanUpgradeInMenu = true;
     // Made by a tower-creating task: its ability weapons are not registered as abilities.
     bool m_bCreatedByTask = false;
+    // Towers this one's tasks created so far: the ids of created towers derive from it.
+    uint32_t m_CreatedTowerCount = 0;
     // The last point a mortar aimed at, where it lobs when it has no target.
     CVec2 m_PreviousTargetPosition{-1.0f, -1.0f};
     CVec2 m_FireOffset;       // the sprite's "FirePosition", relative to the tower

@@ -165,10 +165,19 @@ TEST_F(EconomyTaskKeysTest, TowerModifierScalesItsRangeAndNeedsItsPriority)
                                                 {"RoundDuration", 3}}),
                                           keys, 4);
     EXPECT_FLOAT_EQ(keys.m_Range, 100.0f);
-    EXPECT_TRUE(keys.m_bHasArea);
+    EXPECT_FALSE(keys.m_bHasArea) << "a rectangle is read only where the circle is not given";
     EXPECT_EQ(keys.m_PriorityLevel, 2u);
     EXPECT_EQ(keys.m_EndRound, 7);
     EXPECT_FLOAT_EQ(world.factory->m_Reader.m_baseScale, 1.0f);
+
+    STowerModifierTaskKeys area;
+    CWeaponFactory::ReadTowerModifierKeys(
+        Over({{"Area", {20, 10}}, {"PriorityLevel", 0}, {"TerminateOnUserUpgrade", false}}), area, 4);
+    EXPECT_TRUE(area.m_bHasArea);
+    EXPECT_EQ(area.m_Area, CVec2(20.0f, 10.0f)) << "the rectangle is not scaled";
+    EXPECT_EQ(area.m_EndRound, -1) << "no round duration, no end round";
+    EXPECT_EQ(area.m_NumPersists, -1);
+    EXPECT_TRUE(area.m_bStackable);
 
     STowerModifierTaskKeys missing;
     EXPECT_THROW(CWeaponFactory::ReadTowerModifierKeys(Over({{"TerminateOnUserUpgrade", true}}), missing, 0),

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+class CGameSystemPointers;
+class IScreenData;
+
+// Opens a screen of the current layout in which the player picks something for a task, as a
+// child of the HUD. False, logged, when the side has no HUD here (the opponent's copy of a side,
+// a match played headless) or the screen cannot be made.
+bool LoadPlayerPickScreen(CGameSystemPointers* pointers, const std::string& name, IScreenData* data);
