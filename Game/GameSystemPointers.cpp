@@ -208,6 +208,9 @@ void CGameSystemPointers::UnloadGame()
         m_pRoundManager->Clear();
     if (m_pPathManager)
         m_pPathManager->Clear();
+    // The send path was the path manager's, now gone; the next map gives a new one.
+    if (m_pQuibManager)
+        m_pQuibManager->m_pSendPath = nullptr;
     if (m_pManualWeaponManager)
         m_pManualWeaponManager->Clear();
     if (m_pWeaponTaskManager)

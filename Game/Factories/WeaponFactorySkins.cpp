@@ -11,12 +11,18 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/EffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/SacrificeTask.h"
 
 namespace
 {
+// The task type table's ids of the kinds whose sprite a skin swaps on the task itself.
+constexpr uint32_t kSkinEffectType = 8;
+constexpr uint32_t kSkinAddChildSpriteType = 18;
+
 // A compound sprite is known by its load key up to "Assets/" (the whole key without it).
 std::string SkinCompoundName(const SCompoundSprite& definition)
 {
@@ -77,25 +83,36 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
     if (!node->task || m_pTextureManager == nullptr)
         return;
 
-    // The sacrifice's animation and the aura's replacement display are swapped in place: the
+    // The sprite each kind of task shows; the other kinds show none a skin could replace. The
+    // sacrifice's animation and the aura's replacement display are swapped in place: the
     // sacrifice's clones copy what its sprite shows, and the aura's copies share its display.
-    if (node->task->m_TaskType == eTaskType_Sacrifice)
+    switch (node->task->m_TaskType)
     {
+    case eTaskType_Projectile:
+    case eTaskType_RBEProjectile:
+        break;
+    case kSkinEffectType:
+        if (auto* effect = dynamic_cast<CEffectTask*>(node->task.get()))
+            CheckAndSwapSprite(effect->GetSprite(), map);
+        return;
+    case kSkinAddChildSpriteType:
+        if (auto* child = dynamic_cast<CAddChildSprite*>(node->task.get()))
+            CheckAndSwapSprite(child->GetChildSprite(), map);
+        return;
+    case eTaskType_Sacrifice:
         if (auto* sacrifice = dynamic_cast<CSacrificeTask*>(node->task.get()))
             CheckAndSwapSprite(sacrifice->GetSprite(), map);
         return;
-    }
-    if (node->task->m_TaskType == eTaskType_TowerModifier)
-    {
+    case eTaskType_TowerModifier:
         if (auto* aura = dynamic_cast<CApplyTowerModifierTask*>(node->task.get()))
             CheckAndSwapSprite(aura->m_Modifier.CalculateSprite(nullptr), map);
+        return;
+    default:
         return;
     }
 
     // Projectiles keep their cell or layout apart from the sprite, so their clones are built
     // from it: the swap goes through the projectile.
-    if (node->task->m_TaskType != eTaskType_Projectile && node->task->m_TaskType != eTaskType_RBEProjectile)
-        return;
     auto* projectile = dynamic_cast<CProjectile*>(node->task.get());
     if (projectile == nullptr)
         return;

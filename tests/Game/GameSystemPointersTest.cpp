@@ -35,6 +35,7 @@ TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManage
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -166,9 +167,13 @@ TEST_F(GameSystemPointersOwnershipTest, UnloadGameForgetsTheMatchAndIsSafeTwice)
     bag->m_pMap = &map;
     bag->m_pGameProfile = &gameProfile;
     bag->m_pGameRules = &rules;
+    // The send path belongs to the path manager, which the unload clears.
+    CPath sendPath(bag->m_pPathManager->GetGraph());
+    bag->m_pQuibManager->m_pSendPath = &sendPath;
 
     bag->UnloadGame();
     bag->UnloadGame();
+    EXPECT_EQ(bag->m_pQuibManager->m_pSendPath, nullptr);
     EXPECT_EQ(bag->m_pMap, nullptr);
     EXPECT_EQ(bag->m_pGameProfile, nullptr);
     EXPECT_EQ(bag->m_pGameRules, nullptr);

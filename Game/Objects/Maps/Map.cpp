@@ -12,6 +12,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
+#include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Masks/MapMask.h"
 #include "Game/Objects/Maps/Masks/MapMaskHelper.h"
@@ -111,6 +112,9 @@ bool CMap::Load(const std::string& mapName, eLoadFlag flag, const RectStruct& bo
         if (canSendQuibs && paths != nullptr)
             m_pQuibSendPath = paths->GeneratePath(m_SendPathNode, -1, true);
     }
+    // Quibs the opponent sends start on this path; none when the level or the rules give none.
+    if (CQuibManager* quibs = m_pPointers != nullptr ? m_pPointers->m_pQuibManager : nullptr)
+        quibs->m_pSendPath = m_pQuibSendPath;
     LoadModifiers(settings);
     if (paths != nullptr)
         m_NaturalSpawnNodes = paths->GetNaturalQuibSpawnNodes();

@@ -18,9 +18,12 @@
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 
@@ -32,6 +35,12 @@ constexpr uint32_t kSaveManualPassive = 128;
 constexpr uint32_t kSaveBankWeaponType = 154;
 const char* const kSaveTempleTower = "RerirAruved";
 const char* const kSaveBankTower = "ZiriroRive";
+const char* const kSaveAcePlane = "AcePlane";
+const char* const kSaveHeli = "DazeZirazAircraft";
+// The temple's slot whose weapon a sacrifice strengthens.
+constexpr size_t kSaveTempleBonusSlot = 7;
+// A sacrifice's total level: five categories of at most five levels each.
+constexpr uint32_t kSaveMaxTempleBonus = 25;
 const CRGBA kSaveRangeColour{0, 0, 0, 64};
 
 // A member that fails the file: named in the log line.
@@ -113,8 +122,18 @@ struct SSavedTower
     uint32_t moneySpent = 0;
     std::optional<CVec2> targetPosition;
     std::optional<std::vector<bool>> enabledSlots;
+    uint32_t templeBonus = 0;
     uint32_t bankedMoney = 0;
     std::vector<std::pair<int64_t, double>> cooldowns;
+    // The aircraft, one set of values for every aircraft of the type.
+    int32_t aceFlightPath = 0;
+    float aceDistance = 0.0f;
+    std::optional<uint32_t> heliFlightMode;
+    std::optional<CVec2> heliPosition;
+    std::optional<CVec2> heliPatrolA;
+    std::optional<CVec2> heliPatrolB;
+    std::optional<int32_t> heliPatrolState;
+    std::optional<CVec2> heliTarget;
 };
 
 struct SSavedMatch
@@ -139,6 +158,50 @@ int32_t SaveInt32(const nlohmann::json& value, const char* key)
     if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
         throw SSaveFault{std::string("\"") + key + "\" is out of range"};
     return static_cast<int32_t>(number);
+}
+
+// The aircraft members of a tower entry; only values an aircraft can hold are taken.
+void ReadSavedAircraft(const nlohmann::json& entry, SSavedTower& tower)
+{
+    if (const nlohmann::json* path = SaveMember(entry, "AceFlightPath"))
+    {
+        tower.aceFlightPath = SaveInt32(*path, "AceFlightPath");
+        if (tower.aceFlightPath < CAircraftManager::eFlightPath_VerticalEight ||
+            tower.aceFlightPath > CAircraftManager::eFlightPath_Circle)
+            throw SSaveFault{"\"AceFlightPath\" names no flight path"};
+    }
+    if (const nlohmann::json* distance = SaveMember(entry, "AceFlightPathDistanceTravelled"))
+    {
+        const double travelled = SaveReal(*distance, "AceFlightPathDistanceTravelled");
+        if (travelled < 0.0 || travelled > double{std::numeric_limits<float>::max()})
+            throw SSaveFault{"\"AceFlightPathDistanceTravelled\" is out of range"};
+        tower.aceDistance = static_cast<float>(travelled);
+    }
+
+    // The heli's other members mean something only with its flight mode.
+    const nlohmann::json* mode = SaveMember(entry, "HeliFlightMode");
+    if (mode == nullptr)
+        return;
+    const uint32_t flightMode = SaveUnsigned(*mode, "HeliFlightMode");
+    if (flightMode == 0 || flightMode > CAircraft::eFlightMode_Pursuit || (flightMode & (flightMode - 1)) != 0)
+        throw SSaveFault{"\"HeliFlightMode\" is not a flight mode"};
+    tower.heliFlightMode = flightMode;
+    if (const nlohmann::json* position = SaveMember(entry, "HeliPosition"))
+        tower.heliPosition = SavePoint(*position, "HeliPosition");
+    if (const nlohmann::json* target = SaveMember(entry, "HeliTargetPosition"))
+        tower.heliTarget = SavePoint(*target, "HeliTargetPosition");
+    const nlohmann::json* pointA = SaveMember(entry, "HeliPatrolPointA");
+    const nlohmann::json* pointB = SaveMember(entry, "HeliPatrolPointB");
+    const nlohmann::json* state = SaveMember(entry, "HeliTargetPatrolState");
+    if (pointA == nullptr || pointB == nullptr || state == nullptr)
+        return;
+    tower.heliPatrolA = SavePoint(*pointA, "HeliPatrolPointA");
+    tower.heliPatrolB = SavePoint(*pointB, "HeliPatrolPointB");
+    // A patrol heads for point A (0) or point B (1).
+    const uint32_t patrolIndex = SaveUnsigned(*state, "HeliTargetPatrolState");
+    if (patrolIndex > 1)
+        throw SSaveFault{"\"HeliTargetPatrolState\" is neither patrol point"};
+    tower.heliPatrolState = static_cast<int32_t>(patrolIndex);
 }
 
 // One tower entry; false (logged) for an entry to skip on its own.
@@ -179,6 +242,13 @@ bool ReadSavedTower(const nlohmann::json& entry, CTowerFactory* factory, SSavedT
         }
         tower.enabledSlots = std::move(enabled);
     }
+    if (const nlohmann::json* bonus = SaveMember(entry, "TempleBonusDamage"))
+    {
+        tower.templeBonus = SaveUnsigned(*bonus, "TempleBonusDamage");
+        if (tower.templeBonus > kSaveMaxTempleBonus)
+            throw SSaveFault{"\"TempleBonusDamage\" is above what a sacrifice gives"};
+    }
+    ReadSavedAircraft(entry, tower);
     if (const nlohmann::json* banked = SaveMember(entry, "BankedMoney"))
         tower.bankedMoney = SaveUnsigned(*banked, "BankedMoney");
     if (const nlohmann::json* cooldowns = SaveMember(entry, "WeaponCooldowns"))
@@ -297,6 +367,61 @@ CJSONOrderedValue SavePointValue(const CVec2& point)
     value.Append("", CJSONOrderedValue::FromReal(point.y));
     return value;
 }
+
+// The members of one aircraft of the tower, by its type.
+void AppendSavedAircraft(CJSONOrderedValue& entry, const CAircraft& aircraft, const std::string& typeName)
+{
+    if (typeName == kSaveAcePlane)
+    {
+        entry.Append("AceFlightPath", CJSONOrderedValue::FromInt64(aircraft.m_FlightPathIndex));
+        entry.Append("AceFlightPathDistanceTravelled", CJSONOrderedValue::FromReal(aircraft.m_PathDistance));
+        return;
+    }
+    if (typeName != kSaveHeli)
+        return;
+    entry.Append("HeliPosition", SavePointValue(aircraft.GetXY()));
+    entry.Append("HeliFlightMode", CJSONOrderedValue::FromUInt64(aircraft.m_FlightMode));
+    if (aircraft.m_FlightMode == CAircraft::eFlightMode_Patrol)
+    {
+        entry.Append("HeliPatrolPointA", SavePointValue(aircraft.m_PatrolPointA));
+        entry.Append("HeliPatrolPointB", SavePointValue(aircraft.m_PatrolPointB));
+        entry.Append("HeliTargetPatrolState",
+                     CJSONOrderedValue::FromUInt64(static_cast<uint64_t>(std::max(0, aircraft.m_PatrolIndex))));
+    }
+    else
+    {
+        entry.Append("HeliTargetPosition", SavePointValue(aircraft.m_MovementTarget));
+    }
+}
+
+// The saved state of every aircraft of the tower, by its type.
+void RestoreSavedAircraft(CBaseTower& tower, const SSavedTower& saved, CTowerFactory& factory)
+{
+    for (CAircraft* aircraft : tower.m_Aircraft)
+    {
+        const std::string typeName = factory.FlagToString(CTowerFactory::eCategory_TowerType, aircraft->m_TowerType);
+        if (typeName == kSaveAcePlane)
+        {
+            aircraft->SwitchToPath(saved.aceFlightPath, true);
+            aircraft->m_PathDistance = saved.aceDistance;
+            aircraft->UpdateMotion(0.0f);
+        }
+        else if (typeName == kSaveHeli && saved.heliFlightMode)
+        {
+            aircraft->SetFlightMode(*saved.heliFlightMode, true);
+            if (saved.heliPosition)
+                aircraft->SetXY(*saved.heliPosition);
+            if (saved.heliTarget)
+                aircraft->SetMovementTarget(*saved.heliTarget, false);
+            if (saved.heliPatrolA && saved.heliPatrolB && saved.heliPatrolState)
+            {
+                aircraft->m_PatrolPointA = *saved.heliPatrolA;
+                aircraft->m_PatrolPointB = *saved.heliPatrolB;
+                aircraft->m_PatrolIndex = *saved.heliPatrolState;
+            }
+        }
+    }
+}
 } // namespace
 
 bool CGameProfile::Save() const
@@ -360,11 +485,20 @@ bool CGameProfile::Save() const
             entry.Append("MoneySpent", CJSONOrderedValue::FromUInt64(tower->m_TotalSpend));
             if (tower->m_TargetMode == kSaveManualActive || tower->m_TargetMode == kSaveManualPassive)
                 entry.Append("TargetPosition", SavePointValue(tower->m_ManualTargetPosition));
+            for (const CAircraft* aircraft : tower->m_Aircraft)
+                AppendSavedAircraft(entry, *aircraft,
+                                    factory->FlagToString(CTowerFactory::eCategory_TowerType, aircraft->m_TowerType));
             if (typeName == kSaveTempleTower && tower->m_UpgradeLevels[0] == 4)
             {
                 CJSONOrderedValue& slots = entry.Append("EnabledWeaponSlots", CJSONOrderedValue::MakeArray());
                 for (const auto& slot : tower->m_WeaponSlots)
                     slots.Append("", CJSONOrderedValue::FromBool(slot && slot->m_bEnabled));
+                const CWeaponSlot* bonusSlot = tower->m_WeaponSlots.size() > kSaveTempleBonusSlot
+                                                   ? tower->m_WeaponSlots[kSaveTempleBonusSlot].get()
+                                                   : nullptr;
+                if (bonusSlot != nullptr && bonusSlot->m_bEnabled && bonusSlot->GetWeapon() != nullptr)
+                    entry.Append("TempleBonusDamage",
+                                 CJSONOrderedValue::FromUInt64(bonusSlot->GetWeapon()->m_FireCountBonus));
             }
             if (typeName == kSaveBankTower)
             {
@@ -501,19 +635,36 @@ bool CGameProfile::Load(bool withTowers)
         manager->ClearSelected();
         manager->PlacedTower();
 
-        // 4.7. The temple's slots.
-        if (saved.typeName == kSaveTempleTower && saved.levels[0] == 4 && saved.enabledSlots)
+        // 4.7. The temple's slots, and the fire count its sacrifice gave.
+        if (saved.typeName == kSaveTempleTower && saved.levels[0] == 4)
         {
-            for (size_t i = 0; i < saved.enabledSlots->size() && i < tower->m_WeaponSlots.size(); ++i)
+            for (size_t i = 0; saved.enabledSlots && i < saved.enabledSlots->size() && i < tower->m_WeaponSlots.size();
+                 ++i)
             {
                 if (tower->m_WeaponSlots[i])
                     tower->m_WeaponSlots[i]->m_bEnabled = (*saved.enabledSlots)[i];
             }
+            CWeaponSlot* bonusSlot = tower->m_WeaponSlots.size() > kSaveTempleBonusSlot
+                                         ? tower->m_WeaponSlots[kSaveTempleBonusSlot].get()
+                                         : nullptr;
+            if (bonusSlot != nullptr && bonusSlot->m_bEnabled && bonusSlot->GetWeapon() != nullptr)
+            {
+                CTowerStatModifier bonus;
+                bonus.m_FireCount = {1.0f, static_cast<float>(saved.templeBonus)};
+                bonusSlot->GetWeapon()->AddFireCountModifier(1, bonus);
+                bonusSlot->GetWeapon()->m_FireCountBonus = saved.templeBonus;
+            }
         }
 
-        // 4.8. Aircraft.
-        if (!tower->m_Aircraft.empty())
-            tower->SetupAircraft();
+        // 4.8. Aircraft: the side's aircraft manager takes the tower's, then each is put back.
+        if (CAircraftManager* aircraft = pointers->m_pAircraftManager)
+        {
+            if (!tower->m_Aircraft.empty())
+                aircraft->AddAllAircraftBeingPlaced();
+            aircraft->ClearTowersBeingPlaced();
+        }
+        tower->SetupAircraft();
+        RestoreSavedAircraft(*tower, saved, *factory);
 
         // 4.9. The bank.
         if (saved.typeName == kSaveBankTower)

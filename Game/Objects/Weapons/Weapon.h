@@ -173,6 +173,9 @@ public:
     uint32_t m_ShotsThisRound = 0;
     uint16_t m_CollectableCounter = 0;
     std::map<uint32_t, CTowerStatModifier> m_FireCountModifiers; // by period, ascending
+    // The extra fire count a sacrifice gave the weapon through a fire-count modifier; the match
+    // save keeps it so a restored weapon gets the same modifier back.
+    uint32_t m_FireCountBonus = 0;
     bool m_bFiresOnRoundEnd = false;
     uint32_t m_NumberOfRoundsBetweenShots = 0;
     uint32_t m_RoundsSinceShot = 0;

@@ -13,6 +13,8 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
+#include "Game/Objects/Weapons/WeaponTasks/EffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
@@ -143,6 +145,49 @@ TEST_F(ProjectileSkinTest, ClearingWithNoSkinInForceLeavesTheRecordsAlone)
     world.factory->ClearSkins();
     EXPECT_EQ(world.factory->m_SwappedSprites.size(), 1u);
     world.factory->m_SwappedSprites.clear();
+}
+
+TEST_F(ProjectileSkinTest, EffectAndChildSpritesWearTheSkinUntilCleared)
+{
+    // Layouts known to the texture manager by name and folder, as loaded layout files are.
+    const std::string effects = "Assets/JSON/WeaponSprites/";
+    const std::string towerParts = "Assets/JSON/TowerSprites/";
+    const auto layout = [this](const std::string& file, const std::string& folder)
+    {
+        auto* compound = new SCompoundSprite();
+        compound->folder = folder;
+        return textures.AddCompoundStruct(file + folder, compound, false);
+    };
+    const SCompoundSprite* boom = layout("boom.json", effects);
+    const SCompoundSprite* gildedBoom = layout("gilded_boom.json", effects);
+    const SCompoundSprite* badge = layout("badge.json", towerParts);
+    const SCompoundSprite* gildedBadge = layout("gilded_badge.json", towerParts);
+    SWeaponInfo* info = world.Define(
+        CWeaponTaskWorld::Weapon(json::array({{{"Type", "Effect"}, {"SpriteFile", "boom.json"}},
+                                              {{"Type", "AddChildSprite"}, {"SpriteName", "badge.json"}}})));
+    ASSERT_NE(info, nullptr);
+    using tDefinitions = std::pair<const SCompoundSprite*, const SCompoundSprite*>;
+    const auto definitions = [this]()
+    {
+        tWeaponTaskList fired = world.Fire();
+        const auto* effect = fired.size() == 2 ? dynamic_cast<const CEffectTask*>(fired[0].get()) : nullptr;
+        const auto* child = fired.size() == 2 ? dynamic_cast<const CAddChildSprite*>(fired[1].get()) : nullptr;
+        return tDefinitions(
+            effect != nullptr && effect->GetSprite() != nullptr ? effect->GetSprite()->GetDefinition() : nullptr,
+            child != nullptr && child->GetChildSprite() != nullptr ? child->GetChildSprite()->GetDefinition()
+                                                                   : nullptr);
+    };
+    ASSERT_EQ(definitions(), tDefinitions(boom, badge));
+
+    SProjectileSkinInfo gilded;
+    gilded.projectileMap["boom.json"] = SProjectileSpriteInfo{"gilded_", "boom.json", effects};
+    gilded.projectileMap["badge.json"] = SProjectileSpriteInfo{"gilded_", "badge.json", towerParts};
+    world.factory->ApplySkin(&gilded);
+    EXPECT_EQ(definitions(), tDefinitions(gildedBoom, gildedBadge)) << "each firing's sprites wear the skin";
+
+    world.factory->ClearSkins();
+    EXPECT_EQ(definitions(), tDefinitions(boom, badge));
+    EXPECT_TRUE(world.factory->m_SwappedSprites.empty());
 }
 
 // --- The skin lists ---

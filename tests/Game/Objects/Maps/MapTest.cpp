@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Game/Managers/PathManager.h"
+#include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Masks/CircleMapMaskModifier.h"
@@ -68,6 +69,7 @@ public:
         pointers->m_pPathManager = &paths;
         pointers->m_pTowerManager = &towerManager;
         pointers->m_pRoundManager = &rounds;
+        pointers->m_pQuibManager = &quibs;
         paths.SetGameSystemPointers(pointers.get());
         towerManager.SetGameSystemPointers(pointers.get());
         rounds.SetGameSystemPointers(pointers.get());
@@ -104,6 +106,7 @@ public:
     CRoundManager rounds;
     CPathManager paths;
     CTowerManager towerManager;
+    CQuibManager quibs;
 };
 } // namespace
 
@@ -133,6 +136,7 @@ TEST(Map, LoadCentresTheMaskAndShiftsThePathsWithIt)
     EXPECT_EQ(map.GetQuibSendPathNode(), 1);
     ASSERT_NE(map.GetQuibSendPath(), nullptr);
     EXPECT_EQ(map.GetQuibSendPath(), world.paths.FindPathInCache(1));
+    EXPECT_EQ(world.quibs.m_pSendPath, map.GetQuibSendPath()) << "sent quibs start on the map's send path";
     EXPECT_EQ(map.GetNaturalSpawnNodes(), std::vector<int32_t>{0});
     EXPECT_FALSE(map.IsQuibSendPathShared());
 }
@@ -368,4 +372,31 @@ TEST(Map, UpgradeAddsItsPriceToTheSpendOnlyWhenAsked)
     EXPECT_FALSE(world.towerManager.UpgradeTower(tower.get(), 0, true, false, false));
     EXPECT_EQ(tower->m_UpgradeLevels[0], 1u);
     EXPECT_EQ(tower->m_TotalSpend, 100u);
+}
+
+TEST(Map, TheQuibManagerTakesTheSendPathOrNoneFromEveryLoad)
+{
+    // A side reloading its map drops the send path of the last one when the new one gives none.
+    struct SCase
+    {
+        const char* settings;
+        bool canSendQuibs;
+        bool hasSendPath;
+    };
+    const SCase cases[] = {
+        {R"({"QuibSendPath": 1})", true, true},
+        {R"({"QuibSendPath": 1})", false, false},
+        {R"({"Music": "field.ogg"})", true, false},
+    };
+    for (const SCase& test : cases)
+    {
+        CMapWorld world;
+        world.WriteLevel(test.settings);
+        CPath stale(world.paths.GetGraph());
+        world.quibs.m_pSendPath = &stale;
+        CMap map(world.pointers.get());
+        ASSERT_TRUE(world.Load(map, test.canSendQuibs)) << test.settings;
+        EXPECT_EQ(world.quibs.m_pSendPath, map.GetQuibSendPath()) << test.settings;
+        EXPECT_EQ(world.quibs.m_pSendPath != nullptr, test.hasSendPath) << test.settings;
+    }
 }

@@ -13,8 +13,10 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONOrderedValue.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -27,6 +29,7 @@ using json = nlohmann::json;
 
 constexpr uint32_t kClose = 4;
 constexpr uint32_t kTestTower = 1;
+constexpr size_t kTempleBonusSlot = 7;
 
 // One side over definition files: a TestTower with four weapon slots, the last an ability with a
 // ten-second cooldown, two upgrade tiers on each path, and the side's tower manager and profile.
@@ -48,27 +51,80 @@ protected:
         world.Write(
             "Assets/JSON/UpgradeDefinitions/TestTower.upgrades",
             json{{"Upgrades", json::array({{{"Name", "A0"}}, {{"Name", "A1"}}, {{"Name", "B0"}}, {{"Name", "B1"}}})}});
+        // A temple of eight slots with four tiers on its first path.
+        json temple = CDefinitionWorld::Tower("RerirAruved");
+        temple["DefaultWeapons"] = json::array();
+        for (int slot = 0; slot < 8; ++slot)
+            temple["DefaultWeapons"].push_back("Gun.weapon");
+        temple["Upgrades"] = CDefinitionWorld::Lists({json::array({"A0", "A1", "A2", "A3"}), json::array({"B0"})});
+        temple["UpgradePrices"] = {{100, 200, 300, 400}, {150}};
+        world.WriteWeapon("RerirAruved", "Gun.weapon");
+        world.Write("Assets/JSON/TowerDefinitions/RerirAruved.tower", temple);
+        world.Write(
+            "Assets/JSON/UpgradeDefinitions/RerirAruved.upgrades",
+            json{{"Upgrades",
+                  json::array(
+                      {{{"Name", "A0"}}, {{"Name", "A1"}}, {{"Name", "A2"}}, {{"Name", "A3"}}, {{"Name", "B0"}}})}});
+        // A tower that flies an ace plane and a heli.
+        for (const char* type : {"AcePlane", "DazeZirazAircraft"})
+            world.Write(std::string("Assets/JSON/TowerDefinitions/") + type + ".tower",
+                        json{{"IsAircraft", true},
+                             {"TypeName", type},
+                             {"TargetingMode", "First"},
+                             {"TargetIsWeaponOrigin", false},
+                             {"DefaultWeapons", json::array()},
+                             {"CanTargetCamo", false},
+                             {"RotatesToTarget", false},
+                             {"AircraftRadius", 60},
+                             {"AircraftSpeed", 100}});
+        json carrier = CDefinitionWorld::Tower("RazeviAce");
+        carrier["AircraftList"] = json::array({"AcePlane.tower", "DazeZirazAircraft.tower"});
+        world.Write("Assets/JSON/TowerDefinitions/RazeviAce.tower", carrier);
+
         world.pointers->m_pEventManager = &events;
         world.pointers->m_pTowerManager = &towers;
         towers.SetGameSystemPointers(world.pointers.get());
+        world.aircraft.SetGameSystemPointers(world.pointers.get());
         profile = std::make_unique<CGameProfile>(world.pointers.get());
         world.pointers->m_pGameProfile = profile.get();
     }
     ~GameProfileSaveTest() override
     {
+        // Aircraft hold their launching towers: they go first.
+        world.aircraft.Clear();
         towers.Clear();
         towers.DeleteUnreferencedTowers();
         world.pointers->m_pGameProfile = nullptr;
         profile.reset();
     }
 
-    CBaseTower* Place(const CVec2& position)
+    CBaseTower* Place(const CVec2& position, const std::string& type = "TestTower")
     {
-        CBaseTower* tower = world.towers.Construct("TestTower.tower");
+        CBaseTower* tower = world.towers.Construct(type + ".tower");
         tower->SetGameSystemPointers(world.pointers.get());
         tower->SetXY(position);
         towers.Add(tower);
         return tower;
+    }
+    CBaseTower* PlaceTemple(const CVec2& position)
+    {
+        CBaseTower* temple = Place(position, "RerirAruved");
+        EXPECT_EQ(temple->m_WeaponSlots.size(), 8u);
+        return temple;
+    }
+    // The carrier with its aircraft flying, as placing it leaves them.
+    CBaseTower* PlaceCarrier(const CVec2& position)
+    {
+        CBaseTower* carrier = Place(position, "RazeviAce");
+        world.aircraft.AddAllAircraftBeingPlaced();
+        world.aircraft.ClearTowersBeingPlaced();
+        carrier->SetupAircraft();
+        return carrier;
+    }
+    json ReadSaved() const
+    {
+        CJSONWrapper wrapper(world.fileIO.get());
+        return wrapper.ReadObject(CGameProfile::kSaveFileName, true);
     }
 
     // A side in the middle of a match: two towers, the second upgraded and its ability cooling.
@@ -99,6 +155,7 @@ protected:
     // Everything of the side back to nothing, as a new match would have it.
     void Forget()
     {
+        world.aircraft.Clear();
         towers.Clear();
         towers.DeleteUnreferencedTowers();
         profile->m_Health = -1;
@@ -281,6 +338,29 @@ TEST_F(GameProfileSaveTest, AFileThatFailsItsChecksRestoresNothing)
                              d["Player"]["Towers"][0]["WeaponCooldowns"] = json::array({{3, -2.0}});
                          }));
     cases.push_back(with("a pop count below zero", [](json& d) { d["Player"]["Towers"][0]["PopCount"] = -4; }));
+    const auto member = [&with](const char* what, const char* key, const json& value)
+    { return with(what, [key, value](json& d) { d["Player"]["Towers"][0][key] = value; }); };
+    cases.push_back(member("a temple bonus no sacrifice gives", "TempleBonusDamage", 26));
+    cases.push_back(member("a temple bonus as text", "TempleBonusDamage", "many"));
+    cases.push_back(member("an ace on no flight path", "AceFlightPath", 3));
+    cases.push_back(member("an ace gone back along its path", "AceFlightPathDistanceTravelled", -1.0));
+    cases.push_back(member("a heli in two flight modes", "HeliFlightMode", 3));
+    cases.push_back(member("a heli in no flight mode", "HeliFlightMode", 0));
+    cases.push_back(with("a heli at a point of one value",
+                         [](json& d)
+                         {
+                             d["Player"]["Towers"][0]["HeliFlightMode"] = 2;
+                             d["Player"]["Towers"][0]["HeliPosition"] = {1.0};
+                         }));
+    cases.push_back(with("a patrol heading past its second point",
+                         [](json& d)
+                         {
+                             json& tower = d["Player"]["Towers"][0];
+                             tower["HeliFlightMode"] = 2;
+                             tower["HeliPatrolPointA"] = {1.0, 2.0};
+                             tower["HeliPatrolPointB"] = {3.0, 4.0};
+                             tower["HeliTargetPatrolState"] = 2;
+                         }));
     for (const SCase& test : cases)
     {
         Forget();
@@ -336,4 +416,90 @@ TEST_F(GameProfileSaveTest, ASaveBeforeAMatchStartsNamesNoModeAndReadsBackAsNone
     ASSERT_TRUE(profile->Load(false));
     EXPECT_EQ(profile->m_GameMode, GM_None);
     EXPECT_EQ(profile->m_Difficulty, GD_None);
+}
+
+TEST_F(GameProfileSaveTest, TheTemplesSlotsAndSacrificeBonusRoundTrip)
+{
+    CBaseTower* temple = PlaceTemple(CVec2(150.0f, 90.0f));
+    for (int level = 0; level < 4; ++level)
+        ASSERT_TRUE(towers.UpgradeTower(temple, 0, false, false, false));
+    temple->m_WeaponSlots.at(2)->m_bEnabled = false;
+    temple->m_WeaponSlots.at(kTempleBonusSlot)->m_bEnabled = true;
+    CWeapon* strengthened = temple->m_WeaponSlots.at(kTempleBonusSlot)->GetWeapon();
+    strengthened->m_FireCountBonus = 3;
+    ASSERT_TRUE(profile->Save());
+    const json saved = ReadSaved()["Player"]["Towers"][0];
+    EXPECT_EQ(saved["TempleBonusDamage"], 3);
+    EXPECT_EQ(saved["EnabledWeaponSlots"].size(), 8u);
+    Forget();
+
+    ASSERT_TRUE(profile->Load(true));
+    ASSERT_EQ(towers.GetTowers().size(), 1u);
+    const CBaseTower* restored = towers.GetTowers()[0];
+    EXPECT_FALSE(restored->m_bCanSacrifice) << "a restored temple sacrifices nothing again";
+    EXPECT_FALSE(restored->m_WeaponSlots.at(2)->m_bEnabled);
+    ASSERT_TRUE(restored->m_WeaponSlots.at(kTempleBonusSlot)->m_bEnabled);
+    const CWeapon* weapon = restored->m_WeaponSlots.at(kTempleBonusSlot)->GetWeapon();
+    EXPECT_EQ(weapon->m_FireCountBonus, 3u);
+    ASSERT_EQ(weapon->m_FireCountModifiers.count(1), 1u) << "every shot fires three more";
+    EXPECT_EQ(weapon->m_FireCountModifiers.at(1).CalculateFireCount(2), 5u);
+}
+
+TEST_F(GameProfileSaveTest, ATempleBelowItsLastTierKeepsNoSlotsOrBonus)
+{
+    CBaseTower* temple = PlaceTemple(CVec2(150.0f, 90.0f));
+    ASSERT_TRUE(towers.UpgradeTower(temple, 0, false, false, false));
+    temple->m_WeaponSlots.at(kTempleBonusSlot)->GetWeapon()->m_FireCountBonus = 3;
+    ASSERT_TRUE(profile->Save());
+    const json saved = ReadSaved()["Player"]["Towers"][0];
+    EXPECT_FALSE(saved.contains("EnabledWeaponSlots"));
+    EXPECT_FALSE(saved.contains("TempleBonusDamage"));
+}
+
+TEST_F(GameProfileSaveTest, AircraftFlyOnWhereTheyWereSaved)
+{
+    CBaseTower* carrier = PlaceCarrier(CVec2(200.0f, 150.0f));
+    ASSERT_EQ(carrier->m_Aircraft.size(), 2u);
+    CAircraft* ace = carrier->m_Aircraft[0];
+    CAircraft* heli = carrier->m_Aircraft[1];
+    ace->SwitchToPath(CAircraftManager::eFlightPath_Circle, true);
+    // Part of the way round (path units wrap at the path's length).
+    const float travelled = ace->GetPathLength() * 0.4f;
+    ASSERT_GT(travelled, 0.0f);
+    ace->m_PathDistance = travelled;
+    heli->SetFlightMode(CAircraft::eFlightMode_Patrol, true);
+    heli->SetXY(CVec2(50.0f, 60.0f));
+    heli->m_PatrolPointA = CVec2(10.0f, 20.0f);
+    heli->m_PatrolPointB = CVec2(300.0f, 220.0f);
+    heli->m_PatrolIndex = 1;
+    ASSERT_TRUE(profile->Save());
+    const json saved = ReadSaved()["Player"]["Towers"][0];
+    EXPECT_FALSE(saved.contains("HeliTargetPosition")) << "a patrol saves its points, not a target";
+    Forget();
+
+    ASSERT_TRUE(profile->Load(true));
+    ASSERT_EQ(towers.GetTowers().size(), 1u);
+    const CBaseTower* restored = towers.GetTowers()[0];
+    ASSERT_EQ(restored->m_Aircraft.size(), 2u);
+    EXPECT_EQ(world.aircraft.GetTowers().size(), 2u) << "the side's aircraft manager flies them";
+    EXPECT_TRUE(world.aircraft.GetTowersBeingPlaced().empty());
+    const CAircraft* restoredAce = restored->m_Aircraft[0];
+    EXPECT_EQ(restoredAce->m_FlightPathIndex, CAircraftManager::eFlightPath_Circle);
+    EXPECT_FLOAT_EQ(restoredAce->m_PathDistance, travelled);
+    const CAircraft* restoredHeli = restored->m_Aircraft[1];
+    EXPECT_EQ(restoredHeli->m_FlightMode, static_cast<uint32_t>(CAircraft::eFlightMode_Patrol));
+    EXPECT_EQ(restoredHeli->GetXY(), CVec2(50.0f, 60.0f));
+    EXPECT_EQ(restoredHeli->m_PatrolPointA, CVec2(10.0f, 20.0f));
+    EXPECT_EQ(restoredHeli->m_PatrolPointB, CVec2(300.0f, 220.0f));
+    EXPECT_EQ(restoredHeli->m_PatrolIndex, 1);
+
+    // A heli in any other mode keeps its movement target instead.
+    restored->m_Aircraft[1]->SetFlightMode(CAircraft::eFlightMode_LockInPlace, true);
+    restored->m_Aircraft[1]->SetMovementTarget(CVec2(120.0f, 140.0f), true);
+    ASSERT_TRUE(profile->Save());
+    Forget();
+    ASSERT_TRUE(profile->Load(true));
+    const CAircraft* locked = towers.GetTowers().at(0)->m_Aircraft.at(1);
+    EXPECT_EQ(locked->m_FlightMode, static_cast<uint32_t>(CAircraft::eFlightMode_LockInPlace));
+    EXPECT_EQ(locked->m_MovementTarget, CVec2(120.0f, 140.0f));
 }
