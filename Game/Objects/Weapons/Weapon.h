@@ -180,7 +180,6 @@ public:
     uint32_t m_NumberOfRoundsBetweenShots = 0;
     uint32_t m_RoundsSinceShot = 0;
     uint32_t m_MaxMoney = 0;
-    uint32_t m_SacrificeTotalLevel = 0; // the levels a sacrifice added to the weapon's fire count
     float m_InterestMultiplier = 0.0f;
     uint32_t m_BankedMoney = 0;
     bool m_bStartsOnCooldown = false;

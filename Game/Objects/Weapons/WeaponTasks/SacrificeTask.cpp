@@ -246,7 +246,7 @@ void CSacrificeTask::EnableWeapons()
         CTowerStatModifier extra;
         extra.m_FireCount = {1.0f, static_cast<float>(totalLevel)};
         main->GetWeapon()->AddFireCountModifier(1, extra);
-        main->GetWeapon()->m_SacrificeTotalLevel = totalLevel;
+        main->GetWeapon()->m_FireCountBonus = totalLevel;
     }
 
     // 4. The manual weapon, when the stack lets it be.

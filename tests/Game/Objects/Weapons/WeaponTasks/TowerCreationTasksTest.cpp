@@ -194,7 +194,7 @@ TEST_F(TowerCreationTasksTest, AMortarOfFourThousandGivesLevelTwoAndOnlyTheLocal
         ASSERT_NE(main, nullptr);
         ASSERT_EQ(main->m_FireCountModifiers.count(1), 1u);
         EXPECT_FLOAT_EQ(main->m_FireCountModifiers.at(1).m_FireCount.second, 2.0f);
-        EXPECT_EQ(main->m_SacrificeTotalLevel, 2u);
+        EXPECT_EQ(main->m_FireCountBonus, 2u);
         task.SetUserTower(nullptr);
         world.towers.Clear();
     }
