@@ -266,6 +266,7 @@ const std::string kWeaponTypeNames[] = {
     "CobraRazeviMisdirection",
     "GlueGunnerStrongTop",
     "GlueGunnerStrongBottom",
+    "MarketTower",
 };
 const std::string kDamageTypeNames[] = {"Piercing",   "Fire", "Explosive", "Plasma", "Juggernaut",
                                         "DIVUMauler", "Ice",  "IceViral",  "Foam"};
