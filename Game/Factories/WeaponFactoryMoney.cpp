@@ -59,11 +59,10 @@ void CWeaponFactory::ReadMoneyTaskKeys(CWeaponTask& task, const JSONObject& obje
     // The tax has no keys of its own.
     if (dynamic_cast<CIncomeTax*>(&task) != nullptr)
         return;
-    const bool ownReader = dynamic_cast<CMoneyChangeTask*>(&task) != nullptr ||
-                           dynamic_cast<CIncomeChangeTask*>(&task) != nullptr ||
-                           dynamic_cast<CIncomeOverTimeTask*>(&task) != nullptr ||
-                           dynamic_cast<CAddCashMultTask*>(&task) != nullptr ||
-                           dynamic_cast<CGiveCashForLeaksTask*>(&task) != nullptr;
+    const bool ownReader =
+        dynamic_cast<CMoneyChangeTask*>(&task) != nullptr || dynamic_cast<CIncomeChangeTask*>(&task) != nullptr ||
+        dynamic_cast<CIncomeOverTimeTask*>(&task) != nullptr || dynamic_cast<CAddCashMultTask*>(&task) != nullptr ||
+        dynamic_cast<CGiveCashForLeaksTask*>(&task) != nullptr;
     if (!ownReader)
         return;
     // The task reads its own keys, with the side's pointers for the round its durations start from.

@@ -107,13 +107,11 @@ void CGiveCashForLeaksTask::HandleEvent(CGameNetworkEvent<eNET_OpponentQuibLeaks
     const auto rbe = static_cast<float>(report->RBE);
 
     // 1. and 2.
-    double money =
-        static_cast<double>(leaks * m_MoneyPerLeak) + static_cast<double>(rbe * m_MoneyPerRBE);
+    double money = static_cast<double>(leaks * m_MoneyPerLeak) + static_cast<double>(rbe * m_MoneyPerRBE);
     if (m_MoneyCap > 0.0f && static_cast<double>(m_MoneyGiven) + money > static_cast<double>(m_MoneyCap))
         money = static_cast<double>(m_MoneyCap) - static_cast<double>(m_MoneyGiven);
     // 3. and 4.
-    double income =
-        static_cast<double>(leaks * m_IncomePerLeak) + static_cast<double>(rbe * m_IncomePerRBE);
+    double income = static_cast<double>(leaks * m_IncomePerLeak) + static_cast<double>(rbe * m_IncomePerRBE);
     if (m_IncomeCap > 0.0f && static_cast<double>(m_IncomeGiven) + income > static_cast<double>(m_IncomeCap))
         income = static_cast<double>(m_IncomeCap) - static_cast<double>(m_IncomeGiven);
     // 5.

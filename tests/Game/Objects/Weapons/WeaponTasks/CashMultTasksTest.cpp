@@ -68,7 +68,8 @@ TEST(AddCashMultTask, SourceListsChooseWhichPaymentsAreMultiplied)
     const SCase cases[] = {
         {"blacklist", {{"MoneySourceBlacklist", {"SellTower"}}}, {100, 200, 200, 200, 200}},
         {"whitelist", {{"MoneySourceWhitelist", {"PerPop", "Tax"}}}, {100, 100, 100, 200, 200}},
-        {"whitelist wins", {{"MoneySourceBlacklist", {"Tax"}}, {"MoneySourceWhitelist", {"Task"}}},
+        {"whitelist wins",
+         {{"MoneySourceBlacklist", {"Tax"}}, {"MoneySourceWhitelist", {"Task"}}},
          {100, 100, 200, 100, 100}},
         {"no list", nlohmann::json::object(), {100, 100, 100, 100, 100}},
         {"unknown and wrong-case names", {{"MoneySourceWhitelist", {"Lottery", "perpop"}}}, {100, 100, 100, 100, 100}},
@@ -107,7 +108,8 @@ TEST(AddCashMultTask, TwoTasksMultiplyAndEachTakesOnlyItsOwnBack)
 TEST(AddCashMultTask, EqualMultipliersOfTwoTasksAreRemovedOneAtATime)
 {
     CEconomyMatch match;
-    const nlohmann::json keys = AddCashMult({{"MoneySourceWhitelist", {"PerPop"}}, {"Multiplier", 2}, {"DurationTime", 5}});
+    const nlohmann::json keys =
+        AddCashMult({{"MoneySourceWhitelist", {"PerPop"}}, {"Multiplier", 2}, {"DurationTime", 5}});
     CWeaponTask* first = match.FireOne(0, keys);
     match.FireOne(0, keys);
     EXPECT_DOUBLE_EQ(match.Profile(0).GetMoneyMult(MS_PerPop), 4.0);
@@ -121,7 +123,8 @@ TEST(AddCashMultTask, EndsAtItsEndRoundOrLaterAndRemovesOnce)
     {
         CEconomyMatch match;
         CWeaponTask* task = match.FireOne(
-            0, AddCashMult({{"MoneySourceWhitelist", {"Task"}}, {"Multiplier", 2}, {"DurationRound", 1}, {"DurationTime", 5}}));
+            0, AddCashMult(
+                   {{"MoneySourceWhitelist", {"Task"}}, {"Multiplier", 2}, {"DurationRound", 1}, {"DurationTime", 5}}));
         ASSERT_NE(task, nullptr);
         match.Step(0, 10);
         EXPECT_FALSE(task->IsTerminated());
@@ -151,7 +154,8 @@ TEST(GrantCashPerPopTask, PaysPerPopWhileItLivesAndFiresItsChildren)
     match.Profile(0).AddMoneyMult(MS_PerPop, 2.0f);
     CEconomyRecorder<CHighlightCashGain> highlights(match.Events(0));
     CWeaponTask* task = match.FireOne(
-        0, GrantCashPerPop({{"Amount", 10}, {"Duration", 20}, {"Tasks", {{{"Type", "MoneyChange"}, {"MoneyRange", {1, 1}}}}}}));
+        0, GrantCashPerPop(
+               {{"Amount", 10}, {"Duration", 20}, {"Tasks", {{{"Type", "MoneyChange"}, {"MoneyRange", {1, 1}}}}}}));
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(Bounty(match, 0), 4u) << "the pop display's bounty is clamped to its largest frame";
     Pop(match, 0, 100);
@@ -172,7 +176,8 @@ TEST(GrantCashPerPopTask, TheCapLimitsOneFiringAndTheLastGrantIsTakenBack)
 {
     CEconomyMatch match;
     GivePopManager(match, 0);
-    auto* task = dynamic_cast<CGrantCashPerPopTask*>(match.FireOne(0, GrantCashPerPop({{"Amount", 30000}, {"Duration", 20}})));
+    auto* task =
+        dynamic_cast<CGrantCashPerPopTask*>(match.FireOne(0, GrantCashPerPop({{"Amount", 30000}, {"Duration", 20}})));
     ASSERT_NE(task, nullptr);
     Pop(match, 0, 1);
     EXPECT_DOUBLE_EQ(match.Profile(0).GetMoney(), 30000.0);

@@ -147,7 +147,7 @@ TEST(CashDisplay, TaxTextHasTheSignAndTheWholePartOfTheAmount)
         const char* text;
     };
     const SCase cases[] = {{250.0, "+$250"}, {-250.0, "-$250"}, {0.0, "+$0"},
-                           {99.9, "+$99"},   {-0.5, "-$0"},    {1e12, "+$2147483647"}};
+                           {99.9, "+$99"},   {-0.5, "-$0"},     {1e12, "+$2147483647"}};
     for (const SCase& row : cases)
         EXPECT_EQ(CCashDisplay::FormatTaxText(row.amount), row.text) << row.amount;
 }

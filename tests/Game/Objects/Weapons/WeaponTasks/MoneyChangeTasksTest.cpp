@@ -188,7 +188,8 @@ TEST(MoneyChangeTask, AnUpgradePatchChangesOnlyTheKeysItNames)
 {
     CEconomyMatch match;
     CWeaponTaskWorld& world = match.sides[0];
-    SWeaponInfo* info = world.Define(CWeaponTaskWorld::Weapon(MoneyChange({{"MoneyRange", {100, 100}}, {"MaxMoney", 150}})));
+    SWeaponInfo* info =
+        world.Define(CWeaponTaskWorld::Weapon(MoneyChange({{"MoneyRange", {100, 100}}, {"MaxMoney", 150}})));
     ASSERT_NE(info, nullptr);
     auto* task = dynamic_cast<CMoneyChangeTask*>(info->taskTree->children.at(0)->task.get());
     ASSERT_NE(task, nullptr);
