@@ -138,6 +138,20 @@ void SOpponentSoldATower::Serialise(CNetworkEventWriter& writer) const
     writer.WriteU32(towerId);
 }
 
+void SOpponentQuibLeaks::Deserialise(CNetworkEventReader& reader)
+{
+    SNetworkEventData::Deserialise(reader);
+    reader.ReadU32(leaks);
+    reader.ReadU32(RBE);
+}
+
+void SOpponentQuibLeaks::Serialise(CNetworkEventWriter& writer) const
+{
+    SNetworkEventData::Serialise(writer);
+    writer.WriteU32(leaks);
+    writer.WriteU32(RBE);
+}
+
 void SOpponentUpgradedATower::Deserialise(CNetworkEventReader& reader)
 {
     SNetworkEventData::Deserialise(reader);

@@ -29,6 +29,7 @@ enum eNetworkEventType : uint32_t
     eNET_OpponentSentCardQuibWave = 50,
     eNET_OpponentPlayedAPower = 51,
     eNET_OpponentDeclaredEmptyRegions = 58,
+    eNET_OpponentQuibLeaks = 63,
 };
 
 // Writes a payload's stream form: numbers little-endian in their own width, flags as one byte,
@@ -199,6 +200,17 @@ struct SOpponentDeclaredEmptyRegions : SNetworkEventData
 
     double matchTime = 0.0;
     std::vector<uint64_t> masks; // one per path, in path order
+};
+
+// The quibs that leaked on the sender's side since its last report, and their summed RBE.
+struct SOpponentQuibLeaks : SNetworkEventData
+{
+    SOpponentQuibLeaks() : SNetworkEventData(eNET_OpponentQuibLeaks) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t leaks = 0;
+    uint32_t RBE = 0;
 };
 
 // A received network event of one kind on the event bus. It does not own its payload, which

@@ -202,7 +202,7 @@ struct SQuibSpawnModifierTaskKeys
 struct SGiveCashForLeaksTaskKeys
 {
     int32_t m_DurationLeaks = 0;
-    float m_DurationTime = 0.0f;
+    float m_DurationTime = 1.0f; // a task that should outlive its first report sets it
     int32_t m_DurationRound = 0;
     float m_MoneyPerLeak = 0.0f;
     float m_MoneyPerRBE = 0.0f;
@@ -242,7 +242,7 @@ struct SAddCashMultTaskKeys
     int32_t m_DurationRound = 0;
     float m_DurationTime = 0.0f;
     float m_Multiplier = 1.0f;
-    uint32_t m_MoneySources = kEverySource;
+    uint32_t m_MoneySources = 0; // no list read: no source gets the multiplier
     int32_t m_EndRound = 0;
 };
 

@@ -92,7 +92,8 @@ const std::string kTowerTypeNames[] = {"TestTower",
                                        "TrackPower_Juggerlanche",
                                        "TrackPower_Shield",
                                        "SabotagePower",
-                                       "EconomyPower"};
+                                       "EconomyPower",
+                                       "MarketTower"};
 const std::string kTowerDisplayNames[] = {"Test Tower",
                                           "Dart Razevi",
                                           "Tack Shooter",
@@ -144,8 +145,9 @@ const std::string kTowerDisplayNames[] = {"Test Tower",
                                           "Track Power Juggerlanche",
                                           "Track Power Shield",
                                           "Sabotage Power",
-                                          "Economy Power"};
-static_assert(std::size(kTowerTypeNames) == 52 && std::size(kTowerDisplayNames) == 52);
+                                          "Economy Power",
+                                          "Market Tower"};
+static_assert(std::size(kTowerTypeNames) == 53 && std::size(kTowerDisplayNames) == 53);
 const std::string kTargetModeNames[] = {"First",        "Last",          "Close", "Strong", "AnyInRange", "Any",
                                         "ManualActive", "ManualPassive", "Arc",   "None",   "Submerged"};
 const std::string kTypeCategoryNames[] = {"Type"};

@@ -266,6 +266,7 @@ const std::string kWeaponTypeNames[] = {
     "CobraRazeviMisdirection",
     "GlueGunnerStrongTop",
     "GlueGunnerStrongBottom",
+    "MarketTower",
 };
 const std::string kDamageTypeNames[] = {"Piercing",   "Fire", "Explosive", "Plasma", "Juggernaut",
                                         "DIVUMauler", "Ice",  "IceViral",  "Foam"};
@@ -662,6 +663,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         ReadFirePatternKeys(type, *task, object, node, reuse, operation);
         ReadChainTaskKeys(*task, type);
         ReadTowerTaskKeys(*task, object, node, reuse, operation);
+        ReadMoneyTaskKeys(*task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -756,6 +758,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
     if (tWeaponTaskPtr task = MakeChainTask(type))
         return task;
     if (tWeaponTaskPtr task = MakeTowerTask(type))
+        return task;
+    if (tWeaponTaskPtr task = MakeMoneyTask(type))
         return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());

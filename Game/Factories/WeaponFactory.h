@@ -290,6 +290,14 @@ private:
     void ReadTowerTaskKeys(CWeaponTask& task, const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse,
                            uint32_t operation);
 
+    // --- Money and income task kinds (WeaponFactoryMoney.cpp) ---
+    // A new task of one of those kinds; empty for any other type.
+    static tWeaponTaskPtr MakeMoneyTask(uint32_t type);
+    // The kind's own keys into a new or patched task, every number unscaled; nothing for the
+    // other kinds.
+    void ReadMoneyTaskKeys(CWeaponTask& task, const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse,
+                           uint32_t operation);
+
     // --- Curve, grab and circling movements, the RBE projectile, the harpoon and the aircraft
     // launch (WeaponFactoryAir.cpp) ---
     // A new movement of one of those kinds; null for any other.

@@ -48,7 +48,8 @@ bool EconomyReadPair(JSON_PropertyReader& reader, CVec2& out, const char* key)
     return true;
 }
 
-// The bits of the named money sources; an unknown name is an error of the definition.
+// The bits of the named money sources, compared exactly; an unknown name stands for no source
+// (its bit is 0), with a warning.
 uint32_t EconomyMoneySources(const std::vector<std::string>& names, const char* key)
 {
     uint32_t bits = 0;
@@ -64,7 +65,7 @@ uint32_t EconomyMoneySources(const std::vector<std::string>& names, const char* 
             }
         }
         if (!known)
-            throw JSON_PropertyException(key, "names an unknown money source");
+            LOG_WARNING("%s: \"%s\" is no money source; it changes nothing", key, name.c_str());
     }
     return bits;
 }

@@ -165,10 +165,15 @@ void CWeaponTaskManager::FindTasksInRange(uint32_t type, const CVec2& point, flo
 
 void CWeaponTaskManager::FindTasksOfType(uint32_t type, std::vector<CWeaponTask*>& out) const
 {
-    for (const tWeaponTaskPtr& task : m_Objects)
+    // Tasks added during a pass are live too: a task fired in the pass finds itself and its
+    // siblings.
+    for (const std::vector<tWeaponTaskPtr>* list : {&m_Objects, &m_PendingAdds})
     {
-        if (task->m_TaskType == type)
-            out.push_back(task.get());
+        for (const tWeaponTaskPtr& task : *list)
+        {
+            if (task->m_TaskType == type)
+                out.push_back(task.get());
+        }
     }
 }
 

@@ -45,6 +45,7 @@ public:
 
     // --- Queries (appended to out in list order, terminated tasks included) ---
     void FindTasksInRange(uint32_t type, const CVec2& point, float radius, std::vector<CWeaponTask*>& out) const;
+    // Also the tasks added during the current pass, after the listed ones.
     void FindTasksOfType(uint32_t type, std::vector<CWeaponTask*>& out) const;
     size_t GetPendingAddCount() const { return m_PendingAdds.size(); }
     bool IsProcessing() const { return m_bProcessing; }

@@ -43,6 +43,8 @@
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileTowerNames.h"
@@ -197,6 +199,25 @@ bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string&
             error = path + ": \"loadout\" must be \"new-player\" or a list of tower names";
             return false;
         }
+    }
+    if (document.contains("localSide"))
+    {
+        if (!document["localSide"].is_number_integer() || document["localSide"].get<int64_t>() < 0 ||
+            document["localSide"].get<int64_t>() >= script.sides)
+        {
+            error = path + ": \"localSide\" must name one of the script's sides";
+            return false;
+        }
+        script.localSide = document["localSide"].get<int32_t>();
+    }
+    if (document.contains("income"))
+    {
+        if (!document["income"].is_boolean())
+        {
+            error = path + ": \"income\" must be true or false";
+            return false;
+        }
+        script.income = document["income"].get<bool>();
     }
     if (document.contains("actions") && !ReadActions(document["actions"], script.actions, error))
         return false;
@@ -355,7 +376,7 @@ void CMatchHarness::BuildSide(int index)
     side->aircraft.SetGameSystemPointers(&bag);
     side->manualWeapons.SetGameSystemPointers(&bag);
     side->roundFactory.SetGameSystemPointers(&bag);
-    side->towers.SetIsRemote(index != 0);
+    side->towers.SetIsRemote(index != m_Script.localSide);
     side->quibs.Load();
     side->player.towers = m_Script.loadout;
 
@@ -366,7 +387,7 @@ void CMatchHarness::BuildSide(int index)
     packet.mapName = m_Script.map;
     packet.playArea.maxX = kPlayAreaWidth;
     packet.playArea.maxY = kPlayAreaHeight;
-    const CGame::eSimulationType type = index == 0 ? CGame::Local : CGame::Remote;
+    const CGame::eSimulationType type = index == m_Script.localSide ? CGame::Local : CGame::Remote;
     side->game = std::make_unique<CGame>(&bag, type, &side->player);
     side->game->Init(&packet);
     side->game->ResetGame();
@@ -375,7 +396,12 @@ void CMatchHarness::BuildSide(int index)
         quibs->SetQuibAdjustmentSeed(static_cast<int32_t>(m_Script.matchSeed));
     if (CGameProfile* profile = side->game->GetGameProfile())
         profile->SeedShuffle(m_Script.matchSeed, static_cast<uint32_t>(index));
-    side->controller = std::make_unique<CGameController>();
+    if (!m_Script.income)
+        side->controller = std::make_unique<CGameController>();
+    else if (index == m_Script.localSide)
+        side->controller = std::make_unique<CPlayerGameController>();
+    else
+        side->controller = std::make_unique<CNetworkGameController>();
     side->controller->Initialise(side->game.get());
     side->controller->RegisterGlobalObservers(&side->events);
     side->CObserver<CRoundEndedEvent>::Subscribe(&side->events);
@@ -601,6 +627,12 @@ CGameSystemPointers* CMatchHarness::GetSidePointers(int side) const
     if (side < 0 || static_cast<size_t>(side) >= m_Sides.size())
         return nullptr;
     return &m_Sides[static_cast<size_t>(side)]->bag;
+}
+
+void CMatchHarness::ReceiveQuibLeaks(int side, const SOpponentQuibLeaks& report)
+{
+    if (CGameSystemPointers* pointers = GetSidePointers(side))
+        CEventManager::SendEvent(pointers->m_pEventManager, new CGameNetworkEvent<eNET_OpponentQuibLeaks>(&report));
 }
 
 uint64_t CMatchHarness::GetEscapedRBE(int index) const

@@ -61,6 +61,12 @@ struct SMatchScript
     // "loadout": "new-player" in a script file takes the starter towers of a new profile.
     std::vector<std::string> loadout;
     bool newPlayerLoadout = false;
+    // The side whose player plays on this client (the other is the opponent's copy); "localSide"
+    // in a script file.
+    int32_t localSide = 0;
+    // Whether the sides' controllers pay the regular income ("income": true); off by default, as
+    // the matches recorded before it were played without.
+    bool income = false;
     std::vector<SMatchAction> actions;
 };
 
@@ -92,10 +98,13 @@ public:
     uint64_t Digest() const;
 
     CGame& GetSide(int index) const;
-    // The sides as the in-game screen holds them; side 0 is the local player's.
+    // The sides as the in-game screen holds them; the script's local side is the local player's.
     CGame* GetSideGame(int side) const override;
     CGameSystemPointers* GetSidePointers(int side) const override;
-    int GetLocalSideIndex() const override { return 0; }
+    int GetLocalSideIndex() const override { return m_Script.localSide; }
+    // A leak report of the opponent's client arriving for a side, as the network controller posts
+    // it on the side's event manager.
+    void ReceiveQuibLeaks(int side, const SOpponentQuibLeaks& report);
     CGameSystemPointers& GetBag(int index) const;
     int32_t GetStep() const { return m_Step; }
     bool IsOver() const { return m_bOver; }

@@ -247,8 +247,12 @@ void CGameProfile::RemoveMoneyMult(unsigned int sources, float multiplier)
         if ((sources & (1u << bit)) == 0)
             continue;
         const auto found = m_MoneyMultipliers.find(1u << bit);
-        if (found != m_MoneyMultipliers.end())
-            std::erase(found->second, multiplier);
+        if (found == m_MoneyMultipliers.end())
+            continue;
+        // One entry: two tasks with the same multiplier each take their own back.
+        const auto entry = std::find(found->second.begin(), found->second.end(), multiplier);
+        if (entry != found->second.end())
+            found->second.erase(entry);
     }
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
                              new CChangedMoneyMultEvent());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/GameSystemPointers.h"

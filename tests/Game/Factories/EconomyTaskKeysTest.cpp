@@ -96,7 +96,10 @@ TEST_F(EconomyTaskKeysTest, MoneySourceListsGiveTheirMasks)
     const SCase cases[] = {
         {{{"DurationRound", 1}, {"MoneySourceBlacklist", json::array({"Tax", "PerPop"})}}, 0xffffu & ~48u},
         {{{"DurationRound", 1}, {"MoneySourceWhitelist", json::array({"Tax"})}}, 16u},
-        {{{"DurationRound", 1}}, 0xffffu},
+        {{{"DurationRound", 1}}, 0u},
+        // Names are compared exactly; an unknown one stands for no source.
+        {{{"DurationRound", 1}, {"MoneySourceWhitelist", json::array({"Taxes", "tax", "Tax"})}}, 16u},
+        {{{"DurationRound", 1}, {"MoneySourceBlacklist", json::array({"Taxes"})}}, 0xffffu},
     };
     for (const SCase& test : cases)
     {
@@ -106,8 +109,9 @@ TEST_F(EconomyTaskKeysTest, MoneySourceListsGiveTheirMasks)
         EXPECT_EQ(keys.m_EndRound, 6) << test.definition.dump();
     }
     SAddCashMultTaskKeys keys;
-    EXPECT_THROW(CWeaponFactory::ReadAddCashMultKeys(Over({{"MoneySourceWhitelist", json::array({"Taxes"})}}), keys, 0),
-                 JSON_PropertyException);
+    EXPECT_THROW(CWeaponFactory::ReadAddCashMultKeys(Over({{"MoneySourceWhitelist", json::array({1})}}), keys, 0),
+                 JSON_PropertyException)
+        << "an element that is not a name is the reader's type error";
 }
 
 TEST_F(EconomyTaskKeysTest, TowerColourKeepsEachComponentsLowBits)

@@ -359,3 +359,25 @@ TEST(WeaponTaskManagerTest, CleanTargetsLetsGoOfPoppedQuibsOnLiveTasks)
     EXPECT_EQ(ended->m_pTarget, &popped) << "terminated tasks are left alone";
     EXPECT_EQ(none->m_pTarget, nullptr);
 }
+
+TEST(WeaponTaskManagerTest, TasksOfATypeIncludeThoseAddedDuringThePass)
+{
+    STaskSide side;
+    side.Add(1)->m_TaskType = 8;
+    std::vector<int> seen;
+    side.Add(2)->m_OnStep = [&side, &seen](CScriptedTask& self)
+    {
+        if (self.m_Steps != 1)
+            return;
+        // A task made in the pass waits to join the list, but is live already.
+        tWeaponTaskPtr made = CWeaponTaskPool::Make<CScriptedTask>(&side.tasks->GetPool(), 3, nullptr);
+        made->m_TaskType = 8;
+        side.tasks->Add(std::move(made));
+        std::vector<CWeaponTask*> found;
+        side.tasks->FindTasksOfType(8, found);
+        for (CWeaponTask* task : found)
+            seen.push_back(static_cast<CScriptedTask*>(task)->m_Name);
+    };
+    side.Step();
+    EXPECT_THAT(seen, ElementsAre(1, 3));
+}

@@ -94,20 +94,23 @@ TEST_F(GameProfileTest, MoneyMultipliersOfASourceMultiply)
     EXPECT_EQ(changes.count, 2);
 }
 
-TEST_F(GameProfileTest, AMaskOfSourcesReachesEachAndRemovalDropsEveryEqualEntry)
+TEST_F(GameProfileTest, AMaskOfSourcesReachesEachAndRemovalDropsOneEqualEntry)
 {
     profile->AddMoneyMult(MS_PerPop | MS_Tax, 2.0f);
     profile->AddMoneyMult(MS_PerPop, 2.0f);
     profile->AddMoneyMult(MS_PerPop, 3.0f);
     EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_Tax), 2.0);
     EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_PerPop), 12.0);
+    // Two holders of an equal multiplier each take only their own back.
+    profile->RemoveMoneyMult(MS_PerPop, 2.0f);
+    EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_PerPop), 6.0);
+    EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_Tax), 2.0);
     profile->RemoveMoneyMult(MS_PerPop, 2.0f);
     EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_PerPop), 3.0);
-    EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_Tax), 2.0);
     // A source without a list is skipped.
     profile->RemoveMoneyMult(MS_Debug, 2.0f);
     EXPECT_DOUBLE_EQ(profile->GetMoneyMult(MS_Debug), 1.0);
-    EXPECT_EQ(changes.count, 5);
+    EXPECT_EQ(changes.count, 6);
 }
 
 TEST_F(GameProfileTest, IncomeStaysWithinTheRulesBounds)

@@ -1,0 +1,6 @@
+#include "Game/Objects/Game/PlayerGameController.h"
+
+void CPlayerGameController::FixedProcess(const SGameTime& time)
+{
+    PayIncome(time);
+}

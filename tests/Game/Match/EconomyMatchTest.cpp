@@ -1,0 +1,154 @@
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/TaxEffectEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "tests/Match/MatchHarness.h"
+
+namespace
+{
+// The tax popups a side's cash display was asked to show.
+class CTaxWatcher : public CObserver<CTaxEffectEvent>
+{
+public:
+    void HandleEvent(CTaxEffectEvent* event) override { amounts.push_back(event->m_Amount); }
+    std::vector<double> amounts;
+};
+
+// One leak report as it left the leaking client, with the step after which it left.
+struct SSentLeaks
+{
+    int32_t step = 0;
+    SOpponentQuibLeaks report;
+};
+
+class EconomyMatch : public ::testing::Test
+{
+protected:
+    ~EconomyMatch() override
+    {
+        CGlobalVariables::DestroyInstance();
+        CLogging::DestroySingleton();
+    }
+
+    static SMatchScript Script(int localSide)
+    {
+        SMatchScript script;
+        std::string error;
+        const std::string path = std::string(KESH5_SOURCE_DIR) + "/tests/Match/scripts/econ-tax-leaks.json";
+        EXPECT_TRUE(LoadMatchScript(path, script, error)) << error;
+        script.localSide = localSide;
+        return script;
+    }
+
+    static std::vector<SSentLeaks> LeakReports(const CMatchHarness& harness, size_t from, int32_t step)
+    {
+        std::vector<SSentLeaks> reports;
+        const std::vector<SSentNetworkEvent>& sent = harness.GetSentEvents();
+        for (size_t i = from; i < sent.size(); ++i)
+        {
+            if (sent[i].type != eNET_OpponentQuibLeaks)
+                continue;
+            SSentLeaks entry;
+            entry.step = step;
+            CNetworkEventReader reader(sent[i].bytes.data(), sent[i].bytes.size());
+            entry.report.Deserialise(reader);
+            reports.push_back(entry);
+        }
+        return reports;
+    }
+};
+} // namespace
+
+// Side 1 strikes its Tribute deal: on side 0's client (the beneficiary) the tax follows side 0's
+// own income payments, shows +$250 and -$250, and no leak is counted or reported there.
+TEST_F(EconomyMatch, TheBeneficiarysClientTakesTheTaxAtItsOwnPaymentAndCountsNoLeaks)
+{
+    CMatchHarness harness(Script(0));
+    CTaxWatcher beneficiary;
+    CTaxWatcher taxed;
+    beneficiary.Subscribe(harness.GetBag(0).m_pEventManager);
+    taxed.Subscribe(harness.GetBag(1).m_pEventManager);
+    while (harness.Step())
+    {
+    }
+    beneficiary.Subscribe(nullptr);
+    taxed.Subscribe(nullptr);
+    ASSERT_EQ(beneficiary.amounts.size(), 1u);
+    ASSERT_EQ(taxed.amounts.size(), 1u);
+    EXPECT_DOUBLE_EQ(beneficiary.amounts[0], 250.0);
+    EXPECT_DOUBLE_EQ(taxed.amounts[0], -250.0);
+    EXPECT_GT(harness.GetEscapedRBE(1), 0u) << "quibs leak on the taxed side while the deal lasts";
+    EXPECT_TRUE(LeakReports(harness, 0, 0).empty()) << "only the leaking player's client reports leaks";
+}
+
+// On side 1's client (the leaking one) leaks are counted and reported about every second, and the
+// beneficiary's board is not paid for them there; fed to side 0's client at the same steps, the
+// reports pay side 0 within the deal's caps.
+TEST_F(EconomyMatch, TheLeakingClientReportsEverySecondAndOnlyTheOtherClientPays)
+{
+    // The leaking client.
+    std::vector<SSentLeaks> reports;
+    double leakingClientIncome = 0.0;
+    double startingIncome = 0.0;
+    {
+        CMatchHarness harness(Script(1));
+        startingIncome = harness.GetBag(0).m_pGameProfile->GetBaseIncome();
+        while (true)
+        {
+            const size_t before = harness.GetSentEvents().size();
+            const int32_t step = harness.GetStep();
+            const bool more = harness.Step();
+            for (const SSentLeaks& entry : LeakReports(harness, before, step))
+                reports.push_back(entry);
+            if (!more)
+                break;
+        }
+        leakingClientIncome = harness.GetBag(0).m_pGameProfile->GetBaseIncome();
+    }
+    ASSERT_GE(reports.size(), 2u);
+    uint32_t leaks = 0;
+    uint32_t rbe = 0;
+    for (size_t i = 0; i < reports.size(); ++i)
+    {
+        leaks += reports[i].report.leaks;
+        rbe += reports[i].report.RBE;
+        if (i > 0)
+        {
+            EXPECT_NEAR(reports[i].step - reports[i - 1].step, 60, 1) << "a report about every second";
+        }
+    }
+    ASSERT_GT(leaks, 0u);
+
+    // The leaking client never paid the beneficiary's board: its income is where it started.
+    EXPECT_DOUBLE_EQ(leakingClientIncome, startingIncome) << "the leaking client pays nobody for leaks";
+
+    // The beneficiary's client, with the reports arriving at the steps they left: each pays.
+    CMatchHarness harness(Script(0));
+    CGameProfile& beneficiary = *harness.GetBag(0).m_pGameProfile;
+    double paidMoney = 0.0;
+    size_t next = 0;
+    while (true)
+    {
+        while (next < reports.size() && reports[next].step == harness.GetStep())
+        {
+            const double before = beneficiary.GetMoney();
+            harness.ReceiveQuibLeaks(0, reports[next++].report);
+            paidMoney += beneficiary.GetMoney() - before;
+        }
+        if (!harness.Step())
+            break;
+    }
+    EXPECT_EQ(next, reports.size());
+    EXPECT_DOUBLE_EQ(paidMoney, std::min(300.0, 5.0 * leaks + 1.0 * rbe));
+    EXPECT_DOUBLE_EQ(beneficiary.GetBaseIncome(), startingIncome + std::min(40.0, 2.0 * leaks));
+}
