@@ -646,6 +646,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         else if (type == eTaskType_LaunchAircraft)
             ReadAirTaskKeys(*task);
         ReadEffectTaskKeys(*task, object, node, reuse, operation);
+        ReadRuleTaskKeys(*task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -734,6 +735,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
     if (tWeaponTaskPtr air = MakeAirTask(type))
         return air;
     if (tWeaponTaskPtr task = MakeEffectTask(type))
+        return task;
+    if (tWeaponTaskPtr task = MakeRuleTask(type))
         return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());
