@@ -28,8 +28,8 @@ protected:
     SaboteurLocksMatch()
     {
         std::string error;
-        EXPECT_TRUE(LoadMatchScript(std::string(KESH5_SOURCE_DIR) + "/tests/Match/scripts/saboteur-locks.json", script,
-                                    error))
+        EXPECT_TRUE(
+            LoadMatchScript(std::string(KESH5_SOURCE_DIR) + "/tests/Match/scripts/saboteur-locks.json", script, error))
             << error;
     }
     ~SaboteurLocksMatch() override

@@ -68,8 +68,7 @@ void CApplyQuibSpawnModifierTask::Apply()
 int32_t CApplyQuibSpawnModifierTask::NextModifierId()
 {
     const int32_t id = g_NextQuibSpawnModifierId;
-    g_NextQuibSpawnModifierId =
-        id + 1 >= std::numeric_limits<int32_t>::max() ? 0 : id + 1;
+    g_NextQuibSpawnModifierId = id + 1 >= std::numeric_limits<int32_t>::max() ? 0 : id + 1;
     return id;
 }
 

@@ -56,8 +56,7 @@ CCollectableTask* CCollectCollectableTask::FindTarget() const
     if (tasks == nullptr)
         return nullptr;
     std::vector<CWeaponTask*> found;
-    tasks->FindTasksInRange(CCollectableTask::kTaskType, GetXY(), m_ModifierStack.CalculateTargetRange(m_Range),
-                            found);
+    tasks->FindTasksInRange(CCollectableTask::kTaskType, GetXY(), m_ModifierStack.CalculateTargetRange(m_Range), found);
     for (CWeaponTask* task : found)
     {
         auto* collectable = dynamic_cast<CCollectableTask*>(task);

@@ -46,7 +46,8 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
     // 3. Where the quib crosses over, and where it goes on.
     const IMatchSides* sides = m_pGameSystemPointers->m_pMatchSides;
     const int side = SideIndex();
-    const CGameSystemPointers* other = sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(side)) : nullptr;
+    const CGameSystemPointers* other =
+        sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(side)) : nullptr;
     const CGame* own = sides != nullptr ? sides->GetSideGame(side) : nullptr;
     // The other side's main path: where its path manager starts natural quibs.
     const CPath* path = nullptr;
@@ -73,9 +74,9 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
 
     // 5. The mark, played once.
     CTextureManager* textures = m_pGameSystemPointers->m_pTextureManager;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/QuibSprites/", "misdirection_status.json", true)
-                            : nullptr;
+    SCompoundSprite* layout = textures != nullptr
+                                  ? textures->LoadCompound("Assets/JSON/QuibSprites/", "misdirection_status.json", true)
+                                  : nullptr;
     m_pQuib->AddStatusEffect(new CEffectStatusEffect(QSE_Misdirection, -1.0f, -1, layout), false);
     if (auto* mark = dynamic_cast<CEffectStatusEffect*>(m_pQuib->GetStatusEffect(QSE_Misdirection)))
     {
@@ -146,7 +147,8 @@ void CTransferGameTask::TransferGame()
 
     // 2. and 3. From this side's manager to the other's, as a natural quib.
     const IMatchSides* sides = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMatchSides : nullptr;
-    CGameSystemPointers* other = sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(SideIndex())) : nullptr;
+    CGameSystemPointers* other =
+        sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(SideIndex())) : nullptr;
     if (other == nullptr || other->m_pQuibManager == nullptr || m_pGameSystemPointers->m_pQuibManager == nullptr ||
         !m_pGameSystemPointers->m_pQuibManager->ReleaseQuib(m_pQuib))
     {
@@ -172,8 +174,8 @@ int CTransferGameTask::SideIndex() const
 
 CSprite* CTransferGameTask::DirectionSprite() const
 {
-    auto* mark = m_pQuib != nullptr ? dynamic_cast<CEffectStatusEffect*>(m_pQuib->GetStatusEffect(QSE_Misdirection))
-                                    : nullptr;
+    auto* mark =
+        m_pQuib != nullptr ? dynamic_cast<CEffectStatusEffect*>(m_pQuib->GetStatusEffect(QSE_Misdirection)) : nullptr;
     return mark != nullptr ? mark->GetSpriteByID(kMisdirectionDirectionPart) : nullptr;
 }
 

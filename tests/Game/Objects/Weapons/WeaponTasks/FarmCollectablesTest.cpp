@@ -178,10 +178,10 @@ TEST_F(FarmCollectablesTest, TheManualBonusDependsOnTheLifetime)
         uint32_t paid;
     };
     const SCase cases[] = {
-        {10.0f, false, 6, 150},  // collected after 3 s: 1.5 times
-        {10.2f, true, -1, 100},  // paid at expiry, 10.5 s: 1.0 times
-        {-1.0f, false, 6, 100},  // never expires: never a bonus
-        {0.0f, false, 0, 150},   // a lifetime of 0 always takes it
+        {10.0f, false, 6, 150}, // collected after 3 s: 1.5 times
+        {10.2f, true, -1, 100}, // paid at expiry, 10.5 s: 1.0 times
+        {-1.0f, false, 6, 100}, // never expires: never a bonus
+        {0.0f, false, 0, 150},  // a lifetime of 0 always takes it
     };
     for (const SCase& test : cases)
     {
@@ -268,8 +268,8 @@ TEST_F(FarmCollectablesTest, ABankCollectablePaysTheWeaponAndIsNeverDrawnOrColle
 {
     world.weapon->m_MaxMoney = 1000;
     world.weapon->m_BankedMoney = 990;
-    CCollectableTask* bank = FireOne({{"MoneyRange", {30, 30}}, {"MoneyMultiplier", 4.0}, {"LivesRange", {2, 2}},
-                                      {"Bank", true}});
+    CCollectableTask* bank =
+        FireOne({{"MoneyRange", {30, 30}}, {"MoneyMultiplier", 4.0}, {"LivesRange", {2, 2}}, {"Bank", true}});
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(world.weapon->m_BankedMoney, 1000u) << "capped at the bank's capacity";
     EXPECT_TRUE(bank->IsTerminated());
@@ -355,7 +355,8 @@ TEST_F(FarmCollectablesTest, AReservedCollectableThatExpiresPaysNothingAndItsCol
 TEST_F(FarmCollectablesTest, SlotsAreEnabledOnlyOnceRoundsHaveStartedAndWithinTheSlotList)
 {
     const json crate = Collectable({{"MoneyRange", {1, 1}}});
-    const json collector = {{"Type", "CollectCollectables"}, {"Range", 80}, {"Speed", 1000}, {"EnableSlots", {0, 3, -1}}};
+    const json collector = {
+        {"Type", "CollectCollectables"}, {"Range", 80}, {"Speed", 1000}, {"EnableSlots", {0, 3, -1}}};
     world.tower.m_WeaponSlots[0]->m_bEnabled = false;
     Fire(json::array({crate, collector}), CVec2(90.0f, 100.0f));
     Steps(2);

@@ -128,8 +128,8 @@ TEST_F(RuleTasksTest, ALockInRoundsEndsAtItsRoundOrLaterWithOneEnableEvent)
         enabled.events.clear();
         other.rounds.m_CurrentRound = 5;
         auto* lock = Make<CDisableUIFeatureTask>(other.pointers.get());
-        const JSONObject keys = json{{"DurationRound", 2}, {"DurationTime", 100.0}, {"DisablePowers", true}}
-                                    .get<JSONObject>();
+        const JSONObject keys =
+            json{{"DurationRound", 2}, {"DurationTime", 100.0}, {"DisablePowers", true}}.get<JSONObject>();
         other.weapons.m_Reader.Unload();
         other.weapons.m_Reader.m_pObject = &keys;
         lock->ReadJSON(other.weapons.m_Reader, keys, nullptr, false, 0);
