@@ -27,14 +27,14 @@ struct SCollectableTaskKeys
     CVec2 m_LivesRange;
     float m_MoneyMultiplier = 1.0f;
     float m_LivesMultiplier = 1.0f;
-    float m_Duration = 0.0f;
+    float m_Duration = -1.0f; // 0 or less: it never expires
     float m_CollectionRadius = 0.0f;
     bool m_bBank = false;
     bool m_bLimitHealth = false;
     bool m_bAutoCollect = false;
     bool m_bClickOnly = false;
     bool m_bGivesCashWhenExpired = false;
-    float m_BonusMultiplierForManualCollection = 1.0f;
+    float m_BonusMultiplierForManualCollection = 0.0f;
     bool m_bLoopAnimation = false;
 };
 
@@ -121,7 +121,7 @@ struct SRestoreAmmoTaskKeys
 // "BoostReducer".
 struct SBoostReducerTaskKeys
 {
-    uint32_t m_Boost = 0; // "Tower" 1, "Quib" 2, "QuibRound" 4
+    uint32_t m_Boost = 1; // "Tower" 1, "Quib" 2, "QuibRound" 4
     float m_Amount = 0.0f;
 };
 
@@ -179,8 +179,8 @@ struct SQuibSpawnModifierTaskKeys
     static constexpr uint32_t kAffectsNatural = 2;
     static constexpr uint32_t kAffectsPlayer = 4;
 
-    float m_Duration = 0.0f;
-    int32_t m_Persists = 0;
+    float m_Duration = 12.0f;
+    int32_t m_Persists = -1; // without limit
     float m_QuibCostMultiplier = 1.0f;
     float m_CamoCostMultiplier = 1.0f;
     float m_RegrowCostMultiplier = 1.0f;
@@ -190,12 +190,12 @@ struct SQuibSpawnModifierTaskKeys
     float m_SpeedMultiplier = 1.0f;
     float m_HealthMultiplier = 1.0f;
     int32_t m_UpgradeQuib = 0;
-    uint32_t m_UpgradeQuibMax = 0;
+    uint32_t m_UpgradeQuibMax = 0x4000; // "ZEZU"
     std::string m_ParticleEffect;
     std::string m_CompoundEffect;
     std::string m_BonusHealthEffect;
     uint32_t m_Affects = 0;
-    bool m_bAffectsChildren = false;
+    bool m_bAffectsChildren = true;
 };
 
 // "GiveCashForLeaks".

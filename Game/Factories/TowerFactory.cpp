@@ -93,7 +93,9 @@ const std::string kTowerTypeNames[] = {"TestTower",
                                        "TrackPower_Shield",
                                        "SabotagePower",
                                        "EconomyPower",
-                                       "MarketTower"};
+                                       "MarketTower",
+                                       "FarmTower",
+                                       "SaboteurTower"};
 const std::string kTowerDisplayNames[] = {"Test Tower",
                                           "Dart Razevi",
                                           "Tack Shooter",
@@ -146,8 +148,10 @@ const std::string kTowerDisplayNames[] = {"Test Tower",
                                           "Track Power Shield",
                                           "Sabotage Power",
                                           "Economy Power",
-                                          "Market Tower"};
-static_assert(std::size(kTowerTypeNames) == 53 && std::size(kTowerDisplayNames) == 53);
+                                          "Market Tower",
+                                          "Farm",
+                                          "Saboteur"};
+static_assert(std::size(kTowerTypeNames) == 55 && std::size(kTowerDisplayNames) == 55);
 const std::string kTargetModeNames[] = {"First",        "Last",          "Close", "Strong", "AnyInRange", "Any",
                                         "ManualActive", "ManualPassive", "Arc",   "None",   "Submerged"};
 const std::string kTypeCategoryNames[] = {"Type"};

@@ -664,6 +664,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         ReadChainTaskKeys(*task, type);
         ReadTowerTaskKeys(*task, object, node, reuse, operation);
         ReadMoneyTaskKeys(*task, object, node, reuse, operation);
+        ReadRuleTaskKeys(*task, object, node, reuse, operation);
 
         // 4. The common keys from the definition itself.
         const auto pointAtDefinition = [&]
@@ -760,6 +761,8 @@ tWeaponTaskPtr CWeaponFactory::MakeTask(uint32_t type, const std::string& typeNa
     if (tWeaponTaskPtr task = MakeTowerTask(type))
         return task;
     if (tWeaponTaskPtr task = MakeMoneyTask(type))
+        return task;
+    if (tWeaponTaskPtr task = MakeRuleTask(type))
         return task;
     if (type == eTaskType_FireTaskAtLocation)
         LOG_ERROR("Task definition \"%s\" refused: the type has no task", typeName.c_str());

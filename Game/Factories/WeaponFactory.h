@@ -323,6 +323,14 @@ private:
     void ReadRandomFire(CRandomFireTask& task);
     void ReadTargetMovement(std::unique_ptr<CWeaponTaskMovement>& movement);
 
+    // --- Farm collectables, quib-send modifiers, interface locks, player damage, misdirection and
+    // boost reducers (WeaponFactoryRules.cpp) ---
+    // A new task of one of those kinds; empty for any other type.
+    static tWeaponTaskPtr MakeRuleTask(uint32_t type);
+    // The kind's own keys into a new or patched task; nothing for the other kinds.
+    void ReadRuleTaskKeys(CWeaponTask& task, const JSONObject& object, WeaponTaskHierarchy::SNode* node, bool reuse,
+                          uint32_t operation);
+
     std::unique_ptr<CTowerFactory> m_pStandInTowers;
     std::unique_ptr<CQuibFactory> m_pStandInQuibs;
 };

@@ -13,6 +13,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/EffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/SacrificeTask.h"
@@ -90,6 +91,7 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
     {
     case eTaskType_Projectile:
     case eTaskType_RBEProjectile:
+    case CCollectableTask::kTaskType:
         break;
     case kSkinEffectType:
         if (auto* effect = dynamic_cast<CEffectTask*>(node->task.get()))
@@ -111,19 +113,27 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
         return;
     }
 
-    // Projectiles keep their cell or layout apart from the sprite, so their clones are built
-    // from it: the swap goes through the projectile.
+    // Projectiles and collectables keep their cell or layout apart from the sprite, so their
+    // clones are built from it: the swap goes through the task.
     auto* projectile = dynamic_cast<CProjectile*>(node->task.get());
-    if (projectile == nullptr)
+    auto* collectable = dynamic_cast<CCollectableTask*>(node->task.get());
+    if (node->task->m_TaskType == CCollectableTask::kTaskType)
+        projectile = nullptr;
+    else
+        collectable = nullptr;
+    if (projectile == nullptr && collectable == nullptr)
         return;
+    const SCompoundSprite* definition =
+        projectile != nullptr ? projectile->GetCompoundDefinition() : collectable->GetCompoundDefinition();
+    const SSpriteInfo* cell = projectile != nullptr ? projectile->GetSpriteInfo() : collectable->GetSpriteInfo();
     std::string name;
     std::string location;
-    if (const SCompoundSprite* definition = projectile->GetCompoundDefinition())
+    if (definition != nullptr)
     {
         name = SkinCompoundName(*definition);
         location = definition->folder;
     }
-    else if (const SSpriteInfo* cell = projectile->GetSpriteInfo())
+    else if (cell != nullptr)
     {
         name = cell->name;
         location = SkinSheetName(*cell);
@@ -136,10 +146,22 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
     const SProjectileSpriteInfo replacement = found->second;
     const std::string newName = replacement.prefix + replacement.name;
     m_SwappedSprites[newName] = SProjectileSpriteInfo{"", name, location};
-    if (projectile->GetCompoundDefinition() != nullptr)
-        projectile->SetTexture(m_pTextureManager->LoadCompound(replacement.location, newName, true));
+    if (definition != nullptr)
+    {
+        SCompoundSprite* swapped = m_pTextureManager->LoadCompound(replacement.location, newName, true);
+        if (projectile != nullptr)
+            projectile->SetTexture(swapped);
+        else
+            collectable->SetTexture(swapped);
+    }
     else
-        projectile->SetTexture(m_pTextureManager->GetSpriteInfoPtr(replacement.location, newName));
+    {
+        const SSpriteInfo* swapped = m_pTextureManager->GetSpriteInfoPtr(replacement.location, newName);
+        if (projectile != nullptr)
+            projectile->SetTexture(swapped);
+        else
+            collectable->SetTexture(swapped);
+    }
 }
 
 void CWeaponFactory::ApplySkin(SProjectileSkinInfo* skin)

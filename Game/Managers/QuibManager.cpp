@@ -669,6 +669,16 @@ void CQuibManager::DeleteQuibAt(size_t index)
     DeleteQuib(quib);
 }
 
+bool CQuibManager::ReleaseQuib(CQuib* quib)
+{
+    if (quib == nullptr || Remove(quib) == nullptr)
+        return false;
+    quib->tQuibByDistanceHook::unlink();
+    quib->tQuibByStrengthHook::unlink();
+    quib->tQuibNotSummonedHook::unlink();
+    return true;
+}
+
 void CQuibManager::EmptyTrash()
 {
     for (CQuib* quib : m_Trash)

@@ -87,7 +87,12 @@ public:
     void ApplyQuibAdjustments(SWaveInfo& wave) const;
     void IncreaseSpawnCounter() { ++m_SpawnCounter; }
     void IncreaseQuibAdjustmentCounter() { ++m_AdjustmentCounter; }
-    void DecreaseQuibAdjustmentCounter() { --m_AdjustmentCounter; }
+    // Never below zero.
+    void DecreaseQuibAdjustmentCounter()
+    {
+        if (m_AdjustmentCounter > 0)
+            --m_AdjustmentCounter;
+    }
     void SetQuibAdjustmentSeed(int32_t seed) { m_AdjustmentSeed = seed; }
     // Scales the quib's health to multiplier × its maximum; the bonus it gained, or -1 for 1.
     static float ApplyHealthMultiplier(CQuib& quib, float multiplier);
@@ -107,6 +112,9 @@ public:
     // manager owns it from here). It does not touch the object list.
     void DeleteQuib(CQuib* quib);
     void EmptyTrash();
+    // Hands a quib over without deleting it: out of the object list and the spatial lists; the
+    // caller takes it. False when the quib is not this manager's.
+    bool ReleaseQuib(CQuib* quib);
     // Rebuilds both grids and both overflow lists from the quibs' positions.
     void RebuildGrid();
 

@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/GameSystemPointers.h"
@@ -179,6 +180,11 @@ void CWeaponTaskManager::FindTasksOfType(uint32_t type, std::vector<CWeaponTask*
 
 void CWeaponTaskManager::AddPendingCollectable(uint64_t id)
 {
+    if (m_PendingCollectables.size() >= kMaxPendingCollectables)
+    {
+        LOG_ERROR("Too many collectables waiting to be collected: the oldest is dropped");
+        m_PendingCollectables.erase(m_PendingCollectables.begin());
+    }
     m_PendingCollectables.push_back(id);
 }
 

@@ -51,6 +51,9 @@ public:
     bool IsProcessing() const { return m_bProcessing; }
 
     // --- Collectables: tower id << 32 | round << 16 | per-weapon counter ---
+    // Ids the opponent reported before this side fired them; beyond the cap the oldest go, so a
+    // peer cannot grow the list without bound.
+    static constexpr size_t kMaxPendingCollectables = 256;
     void AddPendingCollectable(uint64_t id);
     // Erases the first equal id; false when there is none.
     bool RemovePendingCollectable(uint64_t id);

@@ -588,6 +588,18 @@ uint64_t CMatchHarness::Digest() const
             digest.Add(tower->m_UpgradeLevels[1]);
             digest.Add(tower->m_RandomSeed);
         }
+        // Interface locks and shown-price multipliers only while a side has some in force, so
+        // matches without them keep their digests.
+        if (profile != nullptr && (!profile->m_UITowerCostMultipliers.empty() ||
+                                   std::any_of(profile->m_UIFeatureLocks.begin(), profile->m_UIFeatureLocks.end(),
+                                               [](int32_t count) { return count != 0; })))
+        {
+            for (const int32_t count : profile->m_UIFeatureLocks)
+                digest.Add(count);
+            digest.Add(static_cast<uint64_t>(profile->m_UITowerCostMultipliers.size()));
+            for (const float multiplier : profile->m_UITowerCostMultipliers)
+                digest.Add(multiplier);
+        }
         // Aircraft only where a side has some, so matches without them keep their digests.
         if (!side->aircraft.GetTowers().empty())
         {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
+
+#include <algorithm>
+#include <cstdint>
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Quibs/Quib.h"
@@ -169,11 +174,15 @@ void CGame::HandleEvent(CGiveLivesEvent* event, bool& /*handled*/)
     CGameProfile* profile = GetGameProfile();
     if (m_bGameEnded || m_SimulationType != Local || profile == nullptr || !m_pRules)
         return;
-    int32_t amount = event->m_Amount;
-    const uint32_t limit = m_pRules->GetInfo().HealthLimit;
-    if (event->m_bCapped && static_cast<uint32_t>(profile->m_Health + amount) > limit)
-        amount = static_cast<int32_t>(limit) - profile->m_Health;
-    profile->AddHealth(amount);
+    // Summed wide: a gift near the top of the range must not overflow the lives.
+    int64_t amount = event->m_Amount;
+    const int64_t health = profile->m_Health;
+    const int64_t limit = m_pRules->GetInfo().HealthLimit;
+    // A capped gift stops at the limit; it never takes lives from a player already above it.
+    if (event->m_bCapped && health + amount > limit)
+        amount = std::max<int64_t>(0, limit - health);
+    amount = std::clamp<int64_t>(health + amount, INT32_MIN, INT32_MAX) - health;
+    profile->AddHealth(static_cast<int>(amount));
     SOpponentSyncRetrieved payload;
     payload.lives = profile->m_Health;
     Report(payload);

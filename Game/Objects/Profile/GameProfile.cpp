@@ -526,5 +526,8 @@ void CGameProfile::HandleEvent(CAddUITowerMultEvent* event, bool& /*handled*/)
 
 void CGameProfile::HandleEvent(CRemoveUITowerMultEvent* event, bool& /*handled*/)
 {
-    std::erase(m_UITowerCostMultipliers, event->m_Factor);
+    // One entry only: two tasks of the same multiplier each take back their own.
+    const auto found = std::find(m_UITowerCostMultipliers.begin(), m_UITowerCostMultipliers.end(), event->m_Factor);
+    if (found != m_UITowerCostMultipliers.end())
+        m_UITowerCostMultipliers.erase(found);
 }

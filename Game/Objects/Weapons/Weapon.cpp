@@ -613,7 +613,9 @@ void CWeapon::HandleEvent(CTowerUpgradedEvent* event, bool& /*handled*/)
 
 void CWeapon::AddFunds(unsigned int amount)
 {
-    m_BankedMoney = std::min(m_BankedMoney + amount, m_MaxMoney);
+    // Summed wide: a bank near the top of the range must not wrap to a small amount.
+    m_BankedMoney = static_cast<uint32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(m_BankedMoney) + amount, static_cast<uint64_t>(m_MaxMoney)));
 }
 
 void CWeapon::GivePlayerBankedMoney()

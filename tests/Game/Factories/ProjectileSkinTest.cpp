@@ -15,6 +15,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
 #include "Game/Objects/Weapons/WeaponTasks/EffectTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
@@ -106,6 +107,26 @@ TEST_F(ProjectileSkinTest, ASkinReplacesAProjectilesSpriteUntilCleared)
     EXPECT_EQ(CellOf(info->taskTree->children[0]->task.get()), "tack");
     EXPECT_TRUE(world.factory->m_SwappedSprites.empty());
     EXPECT_EQ(world.factory->m_pActiveSkin, nullptr);
+}
+
+TEST_F(ProjectileSkinTest, ACollectableWearsTheSkinInForceUntilCleared)
+{
+    const json crate = {{"Type", "Collectable"}, {"GraphicName", "tack"}, {"MoneyRange", {1, 1}}};
+    SWeaponInfo* info = world.Define(CWeaponTaskWorld::Weapon({crate}));
+    ASSERT_NE(info, nullptr);
+    const auto cellOf = [](const CWeaponTask* task)
+    {
+        const auto* collectable = dynamic_cast<const CCollectableTask*>(task);
+        return collectable != nullptr && collectable->GetSpriteInfo() != nullptr ? collectable->GetSpriteInfo()->name
+                                                                                 : std::string();
+    };
+    SProjectileSkinInfo gilded = Skin("gilded_");
+    world.factory->ApplySkin(&gilded);
+    tWeaponTaskList fired = world.Fire();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(cellOf(fired[0].get()), "gilded_tack");
+    world.factory->ClearSkins();
+    EXPECT_EQ(cellOf(info->taskTree->children[0]->task.get()), "tack");
 }
 
 TEST_F(ProjectileSkinTest, ASecondSkinShowsOnlyItsOwnSprites)

@@ -275,6 +275,12 @@ TEST_F(GameSide, CappedLivesStopAtTheHealthLimit)
     const auto reports = world.Sent(eNET_OpponentSyncRetrieved);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(CGameSideWorld::Read<SOpponentSyncRetrieved>(reports[1]).lives, 155);
+
+    // Above the limit a capped gift gives nothing and takes nothing; a huge one does not wrap.
+    world.events.SendEvent(new CGiveLivesEvent(true, 5));
+    EXPECT_EQ(world.Profile().m_Health, 155);
+    world.events.SendEvent(new CGiveLivesEvent(false, 2147483647));
+    EXPECT_EQ(world.Profile().m_Health, 2147483647);
 }
 
 // --- Reports of towers ---
