@@ -16,6 +16,7 @@
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/FakeStore.h"
 #include "tests/Game/StartedGame.h"
@@ -350,6 +351,8 @@ TEST(Kesh5GamePurchaseAmountsTest, CurrencyPacksGiveTheirFixedAmounts)
 TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanOnceWhenTheSpendCrossesIt)
 {
     StartWithStore();
+    const uint64_t threshold = NGuild::SSettings::uiUSCentToMultiplier;
+    NGuild::SSettings::uiUSCentToMultiplier = 300;
     CRecordingChat chat;
     CChatSystemManager* own = game->GetGamePointers()->m_pChatSystemManager;
     game->GetGamePointers()->m_pChatSystemManager = &chat;
@@ -375,4 +378,5 @@ TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanO
     EXPECT_EQ(Profile().WarChestHeroSpend, 6000);
     EXPECT_EQ(chat.sent.size(), 1u);
     game->GetGamePointers()->m_pChatSystemManager = own;
+    NGuild::SSettings::uiUSCentToMultiplier = threshold;
 }

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 

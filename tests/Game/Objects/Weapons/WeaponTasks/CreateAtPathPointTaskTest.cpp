@@ -79,6 +79,8 @@ protected:
 TEST_F(CreateAtPathPointTaskTest, PathsThatEndTogetherShareOneSetAtTheTracksDistanceAndTheSentPathIsLeftOut)
 {
     Load({{"QuibSendPath", 3}, {"PathPointDistanceFromEnd", 40}, {"SentPathPointDistanceFromEnd", 30}});
+    // As in a match whose rules send no quibs: the map hands the quib manager no send path.
+    world.quibs->m_pSendPath = nullptr;
     CCreateAtPathPointTask* task = Make();
     ASSERT_NE(task, nullptr);
     CQuib* target = world.Place(CVec2(1.0f, 1.0f));
@@ -97,7 +99,7 @@ TEST_F(CreateAtPathPointTaskTest, PathsThatEndTogetherShareOneSetAtTheTracksDist
 TEST_F(CreateAtPathPointTaskTest, TheSentQuibsPathInUseTakesItsOwnDistance)
 {
     Load({{"QuibSendPath", 3}, {"PathPointDistanceFromEnd", 40}, {"SentPathPointDistanceFromEnd", 30}});
-    world.quibs->m_pSendPath = world.world.side.bag->m_pMap->GetQuibSendPath();
+    ASSERT_EQ(world.quibs->m_pSendPath, world.world.side.bag->m_pMap->GetQuibSendPath()) << "the map hands it over";
     ASSERT_NE(world.quibs->m_pSendPath, nullptr);
     CCreateAtPathPointTask* task = Make();
     ASSERT_NE(task, nullptr);
@@ -111,6 +113,7 @@ TEST_F(CreateAtPathPointTaskTest, TheSentQuibsPathInUseTakesItsOwnDistance)
 TEST_F(CreateAtPathPointTaskTest, ATrackWithoutDistancesPlacesEightyBeforeTheEnd)
 {
     Load({{"QuibSendPath", 3}});
+    world.quibs->m_pSendPath = nullptr;
     world.world.side.bag->m_pGameProfile->m_Level = "Elsewhere";
     CCreateAtPathPointTask* task = Make();
     ASSERT_NE(task, nullptr);
