@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/TaxEffectEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "tests/Match/MatchHarness.h"
 
@@ -151,4 +152,72 @@ TEST_F(EconomyMatch, TheLeakingClientReportsEverySecondAndOnlyTheOtherClientPays
     EXPECT_EQ(next, reports.size());
     EXPECT_DOUBLE_EQ(paidMoney, std::min(300.0, 5.0 * leaks + 1.0 * rbe));
     EXPECT_DOUBLE_EQ(beneficiary.GetBaseIncome(), startingIncome + std::min(40.0, 2.0 * leaks));
+}
+
+// The same match with a lock as well: side 1's saboteur locks its own selling for ten seconds (a
+// lock acts on the board that fires it). Each client shows the lock on side 1 only, and lifts it
+// on time; the tax and the leak reports keep their views from the tests above.
+TEST_F(EconomyMatch, TaxLeaksAndALockInOneMatchShowEachClientsView)
+{
+    constexpr size_t kSellingLock = 2;
+    constexpr int32_t kLockStep = 600;
+    for (const int local : {0, 1})
+    {
+        SMatchScript script = Script(local);
+        SMatchAction place;
+        place.step = 90;
+        place.side = 1;
+        place.kind = SMatchAction::Place;
+        place.tower = "SaboteurTower";
+        place.x = 300.0f;
+        place.y = 300.0f;
+        SMatchAction lock;
+        lock.step = kLockStep;
+        lock.side = 1;
+        lock.kind = SMatchAction::Ability;
+        lock.placed = 1;
+        lock.slot = 3;
+        script.actions.push_back(place);
+        script.actions.push_back(lock);
+        std::stable_sort(script.actions.begin(), script.actions.end(),
+                         [](const SMatchAction& a, const SMatchAction& b) { return a.step < b.step; });
+
+        CMatchHarness harness(script);
+        CTaxWatcher beneficiary;
+        CTaxWatcher taxed;
+        beneficiary.Subscribe(harness.GetBag(0).m_pEventManager);
+        taxed.Subscribe(harness.GetBag(1).m_pEventManager);
+        size_t reports = 0;
+        int32_t lockedAt = -1;
+        int32_t liftedAt = -1;
+        while (true)
+        {
+            const size_t before = harness.GetSentEvents().size();
+            const int32_t step = harness.GetStep();
+            const bool more = harness.Step();
+            reports += LeakReports(harness, before, step).size();
+            const bool locked = harness.GetSide(1).GetGameProfile()->m_UIFeatureLocks[kSellingLock] > 0;
+            EXPECT_EQ(harness.GetSide(0).GetGameProfile()->m_UIFeatureLocks[kSellingLock], 0) << "client " << local;
+            if (locked && lockedAt < 0)
+                lockedAt = harness.GetStep();
+            if (!locked && lockedAt >= 0 && liftedAt < 0)
+                liftedAt = harness.GetStep();
+            if (!more)
+                break;
+        }
+        beneficiary.Subscribe(nullptr);
+        taxed.Subscribe(nullptr);
+
+        ASSERT_GE(lockedAt, kLockStep) << "client " << local;
+        EXPECT_LE(lockedAt, kLockStep + 2) << "client " << local;
+        EXPECT_NEAR(liftedAt - lockedAt, 600, 2) << "client " << local << ": ten seconds";
+        ASSERT_EQ(beneficiary.amounts.size(), 1u) << "client " << local;
+        ASSERT_EQ(taxed.amounts.size(), 1u) << "client " << local;
+        EXPECT_DOUBLE_EQ(beneficiary.amounts[0], 250.0);
+        EXPECT_DOUBLE_EQ(taxed.amounts[0], -250.0);
+        if (local == 0)
+            EXPECT_EQ(reports, 0u) << "the beneficiary's client reports no leaks";
+        else
+            EXPECT_GE(reports, 2u) << "the leaking client reports its leaks";
+    }
 }
