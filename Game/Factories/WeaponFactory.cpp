@@ -419,39 +419,6 @@ bool CWeaponFactory::HasKey(const std::string& key) const
            (m_Reader.m_pAdjustmentObject != nullptr && m_Reader.m_pAdjustmentObject->count(key) != 0);
 }
 
-template <typename T> bool CWeaponFactory::ReadOptional(T& out, const std::string& key)
-{
-    if (!HasKey(key))
-        return false;
-    // Present: read as a required key, so a mistyped value fails the definition.
-    const bool optional = m_Reader.m_bOptional;
-    m_Reader.m_bOptional = false;
-    try
-    {
-        m_Reader.Read(out, key);
-    }
-    catch (...)
-    {
-        m_Reader.m_bOptional = optional;
-        throw;
-    }
-    m_Reader.m_bOptional = optional;
-    return true;
-}
-
-// The factory's other source files read these kinds through it: an optimised build inlines the
-// uses here and would emit none of them.
-template bool CWeaponFactory::ReadOptional(bool&, const std::string&);
-template bool CWeaponFactory::ReadOptional(int&, const std::string&);
-template bool CWeaponFactory::ReadOptional(unsigned int&, const std::string&);
-template bool CWeaponFactory::ReadOptional(float&, const std::string&);
-template bool CWeaponFactory::ReadOptional(double&, const std::string&);
-template bool CWeaponFactory::ReadOptional(std::string&, const std::string&);
-template bool CWeaponFactory::ReadOptional(std::vector<double>&, const std::string&);
-template bool CWeaponFactory::ReadOptional(std::vector<int>&, const std::string&);
-template bool CWeaponFactory::ReadOptional(std::vector<std::string>&, const std::string&);
-template bool CWeaponFactory::ReadOptional(JSONArray&, const std::string&);
-
 bool CWeaponFactory::ReadOptionalFlags(unsigned long long& out, const std::string& key, CFlagStringConvertor& convertor,
                                        unsigned int category)
 {
@@ -490,7 +457,7 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
         return nullptr;
     try
     {
-        // 1. The type and the kind of prototype.
+        // The type and the kind of prototype.
         m_Reader.Unload();
         m_Reader.m_bOptional = false;
         m_Reader.m_pObject = &object;
@@ -502,18 +469,18 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
                                                      : new CWeapon(m_pGameSystemPointers));
         weapon->m_Type = static_cast<uint32_t>(type);
 
-        // 2. and 3. The weapon's own keys.
+        // The weapon's own keys.
         bool canTargetUnderground = false;
         ReadWeaponKeys(*weapon, canTargetUnderground);
         if (!CanFireAsDefined(*weapon))
             return nullptr;
 
-        // 4. The record.
+        // The record.
         auto info = std::make_unique<SWeaponInfo>();
         info->prototype = std::move(weapon);
         info->prototype->m_pWeaponInfo = info.get();
 
-        // 5. The task tree, numbered from the weapon's type.
+        // The task tree, numbered from the weapon's type.
         JSONArray tasks;
         m_Reader.Read(tasks, "Tasks");
         info->taskTree = std::make_unique<WeaponTaskHierarchy::SNode>();
@@ -527,7 +494,7 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
             ApplySkinRecursive(info->taskTree.get(), m_pActiveSkin->projectileMap);
         }
 
-        // 6. Top-level tasks switched off.
+        // Top-level tasks switched off.
         m_Reader.Unload();
         m_Reader.m_pObject = &object;
         std::vector<int> disabled;
@@ -542,14 +509,13 @@ SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
             }
         }
 
-        // 7. and 8. The quib filter; underground quibs are out unless the weapon reaches them.
+        // The quib filter; underground quibs are out unless the weapon reaches them.
         ReadTargetingFilter(&info->targetingFilter);
         if (!canTargetUnderground)
             info->targetingFilter.AddFilterTerm(
                 CTargetingFilter::eList_Terms,
                 {.attribute = CQuibTargetingFilter::eAttribute_Underground, .mask = 1, .mode = kFilterExclude});
 
-        // 9.
         m_Reader.Unload();
         m_Reader.m_pObject = &object;
         return info.release();
@@ -623,7 +589,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
     tWeaponTaskPtr built;
     try
     {
-        // 1. The type.
+        // The type.
         uint32_t type = 0;
         if (reuse)
         {
@@ -639,7 +605,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
             typeName = name->second.is_string() ? name->second.get<std::string>() : name->second.dump();
         }
 
-        // 2. and 3. The task and its type's own keys.
+        // The task and its type's own keys.
         if (type == eTaskType_Projectile || type == eTaskType_Harpoon || type == eTaskType_RBEProjectile)
             built = ReadProjectile(node, reuse, operation, type);
         else if (!reuse)
@@ -666,7 +632,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         ReadMoneyTaskKeys(*task, object, node, reuse, operation);
         ReadRuleTaskKeys(*task, object, node, reuse, operation);
 
-        // 4. The common keys from the definition itself.
+        // The common keys from the definition itself.
         const auto pointAtDefinition = [&]
         {
             m_Reader.Unload();
@@ -677,10 +643,9 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         };
         pointAtDefinition();
 
-        // 5.
         task->m_pGameSystemPointers = m_pGameSystemPointers;
 
-        // 6. The movement.
+        // The movement.
         JSONObject movement;
         if (ReadOptional(movement, "Movement"))
         {
@@ -693,7 +658,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
             pointAtDefinition();
         }
 
-        // 7. Children switched off.
+        // Children switched off.
         std::vector<int> disabled;
         if (ReadOptional(disabled, "DisabledTasks"))
         {
@@ -712,7 +677,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
             }
         }
 
-        // 8. Children: a patch cannot add any.
+        // Children: a patch cannot add any.
         if (reuse)
             m_Reader.m_bOptional = false;
         else
@@ -722,7 +687,6 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
                 CreateTasks(children, node);
         }
 
-        // 9.
         task->m_TaskType = type;
         if (!reuse)
             node->task = std::move(built);
@@ -912,7 +876,7 @@ CWeaponTaskMovement* CWeaponFactory::ReadMovement(CWeaponTaskMovement* existing,
 
 void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& movement, uint32_t /*operation*/)
 {
-    // 1. The type: one of the seven names, else nothing changes.
+    // The type: one of the seven names, else nothing changes.
     unsigned long long type = 0;
     ReadOptionalFlags(type, "Type", *this, eCategory_MovementType);
     if (type == 0 || (type & (type - 1)) != 0 || type > CWeaponTaskMovement::eMovement_MoveToTouch)
@@ -922,7 +886,7 @@ void CWeaponFactory::ReadMovementInto(std::unique_ptr<CWeaponTaskMovement>& move
     if (type == CWeaponTaskMovement::eMovement_Target)
         return ReadTargetMovement(movement);
 
-    // 2. Reuse a movement of the same kind, else start a new one.
+    // Reuse a movement of the same kind, else start a new one.
     bool created = false;
     if (!movement || movement->GetMovementType() != type)
     {
@@ -1041,19 +1005,19 @@ void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLoca
                                        const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
                                        const CEnabledSubtaskFilter* filter)
 {
-    // 1. and 2. The definition and the tree of the counts.
+    // The definition and the tree of the counts.
     SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
     if (info == nullptr)
         return;
     WeaponTaskHierarchy::SNode* node = GetUpgradedTree(*info, cacheLocation);
 
-    // 3. The node, by the path's child indices; a path the tree does not have builds nothing.
+    // The node, by the path's child indices; a path the tree does not have builds nothing.
     for (size_t i = 0; node != nullptr && i < location.path.size(); ++i)
         node = location.path[i] < node->children.size() ? node->children[location.path[i]].get() : nullptr;
     if (node == nullptr)
         return;
 
-    // 4. A clone of each enabled child, from the side's pool.
+    // A clone of each enabled child, from the side's pool.
     CWeaponTaskManager* manager =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     CWeaponTaskPool* pool = manager != nullptr ? &manager->GetPool() : nullptr;
@@ -1075,7 +1039,7 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
 {
     if (weapon == nullptr)
         return;
-    // 1. Where the tree comes from.
+    // Where the tree comes from.
     CBaseTower* tower = weapon->GetUserTower();
     SWeaponTaskCacheLocation cacheLocation;
     cacheLocation.taskUpgradeCounts[0] = weapon->m_TaskUpgradeCounts[0];
@@ -1094,14 +1058,13 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
         }
     }
 
-    // 2. and 3. The weapon's switches, then the tower's.
+    // The weapon's switches, then the tower's.
     CEnabledSubtaskFilter filter(weapon->m_SubtaskFilter);
     const WeaponTaskHierarchy::SLocation root{};
     if (tower != nullptr)
         ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &filter, static_cast<uint32_t>(cacheLocation.slotIndex),
                                       root);
 
-    // 4. and 5.
     const size_t first = out.size();
     ConstructSubTasks(cacheLocation, root, out, &filter);
     for (size_t i = first; i < out.size(); ++i)
@@ -1112,11 +1075,10 @@ size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& o
 {
     if (parent == nullptr)
         return out.size();
-    // 1. and 2. The switches of the given filter (else the parent's), then of the parent's stack.
+    // The switches of the given filter (else the parent's), then of the parent's stack.
     CEnabledSubtaskFilter switches(filter != nullptr ? *filter : parent->m_SubtaskFilter);
     ApplySubtaskModifiersToFilter(&parent->m_ModifierStack, &switches,
                                   static_cast<uint32_t>(parent->m_CacheLocation.slotIndex), parent->m_Location);
-    // 3. and 4.
     const size_t first = out.size();
     ConstructSubTasks(parent->m_CacheLocation, parent->m_Location, out, &switches);
     for (size_t i = first; i < out.size(); ++i)
@@ -1125,7 +1087,6 @@ size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& o
         if (out[i]->m_bTerminateWithParent)
             out[i]->SetParentTask(parent);
     }
-    // 5.
     return out.size();
 }
 

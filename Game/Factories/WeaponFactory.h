@@ -87,6 +87,7 @@ public:
         eTaskType_StatusEffect = 3,
         eTaskType_RemoveStatusEffect = 4,
         eTaskType_TimerFire = 7,
+        eTaskType_Effect = 8,
         eTaskType_QuibSpawnedEvent = 10,
         eTaskType_RayIntersect = 11,
         eTaskType_ChainTasks = 12,
@@ -94,6 +95,7 @@ public:
         eTaskType_TowerModifier = 15,
         eTaskType_Harpoon = 16,
         eTaskType_Sacrifice = 17,
+        eTaskType_AddChildSprite = 18,
         eTaskType_CreateTower = 20,
         eTaskType_ResetPopCount = 21,
         eTaskType_EnableNextWeaponSlot = 22,
@@ -274,7 +276,6 @@ private:
     tWeaponTaskPtr MakeChainTask(uint32_t type);
     void ReadChainTaskKeys(CWeaponTask& task, uint32_t type);
     void ReadTimerFire(CTimerFireTask& timer);
-    template <typename T> bool ReadChainKey(T& out, const std::string& key);
 
     // The tree of the counts, built on first demand.
     WeaponTaskHierarchy::SNode* GetUpgradedTree(SWeaponInfo& info, const SWeaponTaskCacheLocation& cacheLocation);
@@ -311,7 +312,6 @@ private:
     // The launch-aircraft task: made, and its keys read.
     static tWeaponTaskPtr MakeAirTask(uint32_t type);
     void ReadAirTaskKeys(CWeaponTask& task);
-    template <typename T> bool ReadOptionalAir(T& out, const std::string& key);
     // Fire patterns, area and homing (WeaponFactoryFirePatterns.cpp): a new task of one of their
     // types (empty for any other type), their own keys (nothing for any other type), and the
     // keys of a "Target" movement over the given movement.
@@ -334,3 +334,24 @@ private:
     std::unique_ptr<CTowerFactory> m_pStandInTowers;
     std::unique_ptr<CQuibFactory> m_pStandInQuibs;
 };
+
+// Present keys are read as required ones, so a mistyped value fails the definition; the
+// factory's source files all read optional keys through this.
+template <typename T> bool CWeaponFactory::ReadOptional(T& out, const std::string& key)
+{
+    if (!HasKey(key))
+        return false;
+    const bool optional = m_Reader.m_bOptional;
+    m_Reader.m_bOptional = false;
+    try
+    {
+        m_Reader.Read(out, key);
+    }
+    catch (...)
+    {
+        m_Reader.m_bOptional = optional;
+        throw;
+    }
+    m_Reader.m_bOptional = optional;
+    return true;
+}

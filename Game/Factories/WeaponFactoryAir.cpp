@@ -26,26 +26,6 @@ CVec2 AirPoint(const JSONValue& value, const char* key)
 }
 } // namespace
 
-template <typename T> bool CWeaponFactory::ReadOptionalAir(T& out, const std::string& key)
-{
-    if (!HasKey(key))
-        return false;
-    // Present: read as a required key, so a mistyped value fails the definition.
-    const bool optional = m_Reader.m_bOptional;
-    m_Reader.m_bOptional = false;
-    try
-    {
-        m_Reader.Read(out, key);
-    }
-    catch (...)
-    {
-        m_Reader.m_bOptional = optional;
-        throw;
-    }
-    m_Reader.m_bOptional = optional;
-    return true;
-}
-
 // --- Movements ---
 
 CWeaponTaskMovement* CWeaponFactory::MakeAirMovement(uint32_t type)
@@ -72,9 +52,9 @@ bool CWeaponFactory::ReadAirMovement(CWeaponTaskMovement& movement)
             m_Reader.Read(curve->m_Speed, "Speed");
         }
         m_Reader.Read(curve->m_bTerminateAtEndOfCurve, "TerminateAtEndOfCurve");
-        ReadOptionalAir(curve->m_bScaleCurvesByDirection, "ScaleCurvesByDirection");
-        ReadOptionalAir(curve->m_RandomDelay, "RandomDelay");
-        ReadOptionalAir(curve->m_AngleOffset, "AngleOffset");
+        ReadOptional(curve->m_bScaleCurvesByDirection, "ScaleCurvesByDirection");
+        ReadOptional(curve->m_RandomDelay, "RandomDelay");
+        ReadOptional(curve->m_AngleOffset, "AngleOffset");
         // The list is always read afresh: a patch without curves leaves none.
         JSONArray curves;
         m_Reader.Read(curves, "Curves");
@@ -95,13 +75,13 @@ bool CWeaponFactory::ReadAirMovement(CWeaponTaskMovement& movement)
             m_Reader.Read(grab->m_Speed, "Speed");
             m_Reader.Read(grab->m_ReturnSpeed, "ReturnSpeed");
         }
-        ReadOptionalAir(grab->m_bTargetShouldFaceWeapon, "TargetShouldFaceWeapon");
-        if (ReadOptionalAir(grab->m_TargetSize, "TargetSize"))
+        ReadOptional(grab->m_bTargetShouldFaceWeapon, "TargetShouldFaceWeapon");
+        if (ReadOptional(grab->m_TargetSize, "TargetSize"))
         {
             grab->m_bHasTargetSize = true;
             grab->m_CatchRadius = 1.0f;
         }
-        ReadOptionalAir(grab->m_bStartOnTarget, "StartOnTarget");
+        ReadOptional(grab->m_bStartOnTarget, "StartOnTarget");
         return true;
     }
     if (auto* circle = dynamic_cast<CRotateAroundTowerMovement*>(&movement))
@@ -109,7 +89,7 @@ bool CWeaponFactory::ReadAirMovement(CWeaponTaskMovement& movement)
         m_Reader.Read(circle->m_Offset, "Offset");
         m_Reader.Read(circle->m_InitialAngle, "InitialAngle");
         m_Reader.Read(circle->m_Speed, "Speed");
-        ReadOptionalAir(circle->m_bTerminateOnCompletedRevolution, "TerminateOnCompletedRevolution");
+        ReadOptional(circle->m_bTerminateOnCompletedRevolution, "TerminateOnCompletedRevolution");
         return true;
     }
     return false;
@@ -134,10 +114,10 @@ void CWeaponFactory::ReadRBEProjectileKeys(CWeaponTask& task)
     if (projectile == nullptr)
         return;
     unsigned int budget = 0;
-    ReadOptionalAir(budget, "MaxRBE");
+    ReadOptional(budget, "MaxRBE");
     projectile->m_MaxRBE = budget;
     float traversal = 0.0f;
-    ReadOptionalAir(traversal, "MinRequiredPathTraversal");
+    ReadOptional(traversal, "MinRequiredPathTraversal");
     projectile->m_MinRequiredPathTraversal = traversal;
     ReadTargetingFilter(&projectile->m_TargetingFilter);
 }
@@ -157,19 +137,19 @@ void CWeaponFactory::ReadAirTaskKeys(CWeaponTask& task)
     if (launch == nullptr)
         return;
     m_Reader.Read(launch->m_Aircraft, "Aircraft");
-    ReadOptionalAir(launch->m_PathIndex, "PathIndex");
-    ReadOptionalAir(launch->m_MaxAircraft, "MaxAircraft");
-    ReadOptionalAir(launch->m_bUseTargetPath, "UseTargetPath");
-    ReadOptionalAir(launch->m_bEvenlySpace, "EvenlySpace");
-    ReadOptionalAir(launch->m_bResetToIdle, "ResetToIdle");
+    ReadOptional(launch->m_PathIndex, "PathIndex");
+    ReadOptional(launch->m_MaxAircraft, "MaxAircraft");
+    ReadOptional(launch->m_bUseTargetPath, "UseTargetPath");
+    ReadOptional(launch->m_bEvenlySpace, "EvenlySpace");
+    ReadOptional(launch->m_bResetToIdle, "ResetToIdle");
     JSONArray origin;
-    if (ReadOptionalAir(origin, "PathOrigin"))
+    if (ReadOptional(origin, "PathOrigin"))
     {
         launch->m_PathOrigin = AirPoint(origin, "PathOrigin");
         launch->m_bHasPathOrigin = true;
     }
     JSONArray path;
-    if (ReadOptionalAir(path, "Path"))
+    if (ReadOptional(path, "Path"))
     {
         std::vector<CLaunchAircraftTask::tPathEntry> entries;
         for (const JSONValue& segment : path)

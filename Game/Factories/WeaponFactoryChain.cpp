@@ -42,26 +42,6 @@ private:
 };
 } // namespace
 
-template <typename T> bool CWeaponFactory::ReadChainKey(T& out, const std::string& key)
-{
-    if (!HasKey(key))
-        return false;
-    // Present: read as a required key, so a mistyped value fails the definition.
-    const bool optional = m_Reader.m_bOptional;
-    m_Reader.m_bOptional = false;
-    try
-    {
-        m_Reader.Read(out, key);
-    }
-    catch (...)
-    {
-        m_Reader.m_bOptional = optional;
-        throw;
-    }
-    m_Reader.m_bOptional = optional;
-    return true;
-}
-
 tWeaponTaskPtr CWeaponFactory::MakeChainTask(uint32_t type)
 {
     switch (type)
@@ -128,7 +108,7 @@ void CWeaponFactory::ReadChainTaskKeys(CWeaponTask& task, uint32_t type)
     case eTaskType_TargetAllQuibsInRange:
     {
         auto& all = static_cast<CTargetAllQuibsInRangeTask&>(task);
-        ReadChainKey(all.m_Range, "Range");
+        ReadOptional(all.m_Range, "Range");
         ReadTargetingFilter(&all.m_TargetingFilter);
         break;
     }
@@ -141,13 +121,13 @@ void CWeaponFactory::ReadChainTaskKeys(CWeaponTask& task, uint32_t type)
 void CWeaponFactory::ReadTimerFire(CTimerFireTask& timer)
 {
     m_Reader.Read(timer.m_TimeDelay, "TimeDelay");
-    if (!ReadChainKey(timer.m_InitialTime, "InitialTime"))
+    if (!ReadOptional(timer.m_InitialTime, "InitialTime"))
         timer.m_InitialTime = timer.m_TimeDelay;
     std::vector<std::string> frames;
-    if (ReadChainKey(frames, "SpriteList"))
+    if (ReadOptional(frames, "SpriteList"))
         LoadSprites(timer.m_SpriteList, frames, "InGame");
     std::string layout;
-    if (ReadChainKey(layout, "CompoundSprite"))
+    if (ReadOptional(layout, "CompoundSprite"))
     {
         SCompoundSprite* definition = m_pTextureManager != nullptr
                                           ? m_pTextureManager->LoadCompound("Assets/JSON/TowerSprites/", layout, true)
@@ -156,7 +136,7 @@ void CWeaponFactory::ReadTimerFire(CTimerFireTask& timer)
             LOG_ERROR("Timer sprite \"%s\" could not be loaded", layout.c_str());
         timer.LoadCompoundSprite(definition);
     }
-    ReadChainKey(timer.m_bLoops, "Loops");
-    if (ReadChainKey(timer.m_NumLoops, "NumLoops"))
+    ReadOptional(timer.m_bLoops, "Loops");
+    if (ReadOptional(timer.m_NumLoops, "NumLoops"))
         timer.m_LoopsLeft = timer.m_NumLoops;
 }

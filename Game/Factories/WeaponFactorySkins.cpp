@@ -20,10 +20,6 @@
 
 namespace
 {
-// The task type table's ids of the kinds whose sprite a skin swaps on the task itself.
-constexpr uint32_t kSkinEffectType = 8;
-constexpr uint32_t kSkinAddChildSpriteType = 18;
-
 // A compound sprite is known by its load key up to "Assets/" (the whole key without it).
 std::string SkinCompoundName(const SCompoundSprite& definition)
 {
@@ -41,7 +37,7 @@ void CWeaponFactory::CheckAndSwapSprite(CSprite* sprite, const tSpriteMap& map)
     if (sprite == nullptr)
         return;
 
-    // 1. The sprite's current name and location.
+    // The sprite's current name and location.
     std::string name;
     std::string location;
     CCompoundSprite* compound = nullptr;
@@ -62,7 +58,7 @@ void CWeaponFactory::CheckAndSwapSprite(CSprite* sprite, const tSpriteMap& map)
         location = compound->GetDefinition()->folder;
     }
 
-    // 2. Swapped when the map names it, remembering what it replaced.
+    // Swapped when the map names it, remembering what it replaced.
     const auto found = map.find(name);
     if (found == map.end() || m_pTextureManager == nullptr)
         return;
@@ -93,11 +89,11 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
     case eTaskType_RBEProjectile:
     case CCollectableTask::kTaskType:
         break;
-    case kSkinEffectType:
+    case eTaskType_Effect:
         if (auto* effect = dynamic_cast<CEffectTask*>(node->task.get()))
             CheckAndSwapSprite(effect->GetSprite(), map);
         return;
-    case kSkinAddChildSpriteType:
+    case eTaskType_AddChildSprite:
         if (auto* child = dynamic_cast<CAddChildSprite*>(node->task.get()))
             CheckAndSwapSprite(child->GetChildSprite(), map);
         return;
@@ -166,12 +162,11 @@ void CWeaponFactory::ApplySkinRecursive(WeaponTaskHierarchy::SNode* node, const 
 
 void CWeaponFactory::ApplySkin(SProjectileSkinInfo* skin)
 {
-    // 1.
     ClearSkins();
     if (skin == nullptr)
         return;
 
-    // 2. Every cached definition: its tree, its upgraded trees, then the weapon's own sprite.
+    // Every cached definition: its tree, its upgraded trees, then the weapon's own sprite.
     std::vector<std::pair<std::string, SWeaponInfo*>> records;
     GetCacheContents(records);
     for (const auto& [name, info] : records)
@@ -186,7 +181,6 @@ void CWeaponFactory::ApplySkin(SProjectileSkinInfo* skin)
             CheckAndSwapSprite(info->prototype->GetSprite(), skin->projectileMap);
     }
 
-    // 3.
     m_pActiveSkin = skin;
 }
 
