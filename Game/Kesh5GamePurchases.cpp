@@ -176,7 +176,7 @@ void CKesh5Game::RequestProductDataComplete()
 
 void CKesh5Game::ProductPurchased(std::string productId)
 {
-    // 1. The store's record. A purchase it cannot describe is still paid for, so it is queued
+    // The store's record. A purchase it cannot describe is still paid for, so it is queued
     // all the same and granted from the game's own product table.
     const SProductInfo* info = m_pStoreInterface ? m_pStoreInterface->GetProductInfo(productId) : nullptr;
     const SKesh5Product* product = FindProductByPlatformID(productId);
@@ -185,7 +185,7 @@ void CKesh5Game::ProductPurchased(std::string productId)
                   productId.c_str());
     const bool consumable = info ? info->m_bConsumable : product && product->consumable;
 
-    // 2. A non-consumable waits in the queue once.
+    // A non-consumable waits in the queue once.
     const auto queued = std::find_if(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
                                      [&](const QueuedProductInfo& record) { return record.m_sProductId == productId; });
     if (!consumable && queued != m_vQueuedPurchases.end())
@@ -196,11 +196,11 @@ void CKesh5Game::ProductPurchased(std::string productId)
         return;
     }
 
-    // 3. A purchase made now, not one restored.
+    // A purchase made now, not one restored.
     if (!m_bProductDataReady)
         AddCompletedPurchase(productId, true, "");
 
-    // 4. Into the queue and its file.
+    // Into the queue and its file.
     m_vQueuedPurchases.push_back({productId, GetSignedInUserId()});
     WriteQueuedPurchases();
 }
@@ -241,14 +241,14 @@ void CKesh5Game::ProcessQueuedPurchases()
         return;
     const auto send = [this](IEvent* event) { CEventManager::SendEvent(m_pEventManager, event); };
 
-    // 1. Restored non-consumables are counted again as they are granted.
+    // Restored non-consumables are counted again as they are granted.
     if (m_bProductDataReady)
     {
         profile->SpendNonConsumableInCents = 0;
         profile->UpdatePurchaseAnalyticStats();
     }
 
-    // 2. Each record in order; the ones that cannot be granted are kept.
+    // Each record in order; the ones that cannot be granted are kept.
     std::vector<QueuedProductInfo> kept;
     for (const QueuedProductInfo& record : m_vQueuedPurchases)
     {
@@ -261,22 +261,22 @@ void CKesh5Game::ProcessQueuedPurchases()
         send(new CQueuedPurchasesUpdated());
     }
 
-    // 3. The new totals.
+    // The new totals.
     send(new CEnergyUpdated(profile->m_uEnergy));
     send(new CMedallionsUpdated(profile->Medallions));
 
-    // 4. Enough spent turns ads off.
+    // Enough spent turns ads off.
     if (profile->SpendConsumableInCents + profile->SpendNonConsumableInCents >= 299)
         profile->ShowAds = false;
 
-    // 5. Done.
+    // Done.
     send(new CQueuedPurchasesCompleted());
 
-    // 6. The profile goes up soon.
+    // The profile goes up soon.
     profile->SetUploadMethod(eUpload_Buffered);
     profile->Save(m_pFileIO, {});
 
-    // 7. The queue holds only what is still to grant; its file goes with the last record.
+    // The queue holds only what is still to grant; its file goes with the last record.
     m_bProductDataReady = false;
     m_vQueuedPurchases = std::move(kept);
     if (m_vQueuedPurchases.empty())
@@ -296,16 +296,16 @@ void CKesh5Game::ProvidePurchaseContent(const std::string& productId)
     if (!profile)
         return;
 
-    // 1. Currencies.
+    // Currencies.
     if (const uint64_t energy = GetCalculatedEnergyIncreaseForPurchase(productId))
         profile->AddEnergy(energy, productId, true);
     if (const uint64_t medallions = GetCalculatedMedallionsIncreaseForPurchase(productId))
         profile->AddMedallions(medallions, productId, true);
 
-    // 3. The product's own content.
+    // The product's own content.
     GrantProductContent(*profile, productId);
 
-    // 6. Accounting: the price comes from the premium catalogue, which holds no prices yet.
+    // Accounting: the price comes from the premium catalogue, which holds no prices yet.
     if (!m_bProductDataReady)
     {
         REZodedudadData event("buyItem");

@@ -253,17 +253,17 @@ void SetNetworkEventRecorder(std::vector<SSentNetworkEvent>* recorder)
 
 void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* queue)
 {
-    // 1. The play-mode screen may keep every match message home.
+    // The play-mode screen may keep every match message home.
     if (g_bSkipGameConnection)
         return;
 
-    // 2. The payload's bytes.
+    // The payload's bytes.
     CNetworkEventWriter writer;
     payload.Serialise(writer);
     if (s_pNetworkEventRecorder != nullptr)
         s_pNetworkEventRecorder->push_back({queue, payload.type, writer.GetBytes()});
 
-    // 3. Without a queue the event goes nowhere.
+    // Without a queue the event goes nowhere.
     if (queue == nullptr)
     {
         if (s_pNetworkEventRecorder == nullptr)
@@ -271,7 +271,7 @@ void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* que
         return;
     }
 
-    // 4. A game-event message: its tag, then the payload's bytes as one string.
+    // A game-event message: its tag, then the payload's bytes as one string.
     CNetworkMessage message;
     message.Add("GE");
     message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));

@@ -312,16 +312,16 @@ CTowerFactory* CTowerFactory::Clone(CGameSystemPointers* pointers)
     // A side of a match is about to be built: the background build must be over by then.
     WaitForCacheBuild();
 
-    // 1. Over the same definitions.
+    // Over the same definitions.
     auto* clone = new CTowerFactory(m_pFactoryData);
 
-    // 2. The profile of the source's bag must be one that may be saved.
+    // The profile of the source's bag must be one that may be saved.
     const CPlayerProfileV1* profile =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr && !profile->CanSave)
         BR_ASSERT(false, "Trying to clone with bad profile");
 
-    // 3. and 4. The source's settings, then the given bag.
+    // The source's settings, then the given bag.
     clone->CopySettingsFrom(*this);
     if (pointers != nullptr)
         clone->SetGameSystemPointers(pointers);
@@ -425,7 +425,7 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
 {
     JSON_PropertyReader& reader = m_Reader;
 
-    // 1. and 2. The prototype: an aircraft or a tower.
+    // The prototype: an aircraft or a tower.
     bool isAircraft = false;
     reader.ReadIfExists(isAircraft, "IsAircraft");
     if (isAircraft)
@@ -454,7 +454,7 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
     CBaseTower& prototype = *info.prototype;
     prototype.m_bIsAircraft = isAircraft;
 
-    // 3. to 8. What the tower is and how it aims.
+    // What the tower is and how it aims.
     reader.ReadIfExists(prototype.m_bIsAgent, "IsAgent");
     std::string typeName;
     reader.Read(typeName, "TypeName");
@@ -467,7 +467,7 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
     prototype.m_TargetMode = static_cast<uint32_t>(flags);
     reader.Read(prototype.m_bTargetIsWeaponOrigin, "TargetIsWeaponOrigin");
 
-    // 9. Weapons and firing.
+    // Weapons and firing.
     reader.ReadIfExists(prototype.m_Duration, "Duration");
     reader.ReadIfExists(prototype.m_DestroyAfterPops, "DestroyAfterPops");
     reader.Read(info.defaultWeapons, "DefaultWeapons");
@@ -483,7 +483,7 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
         info.activeWeaponSlots = activeSlots;
     DefinitionNumbers::ReadUnsignedIfExists(reader, info.limitedAmount, "LimitedAmount");
 
-    // 10. Weapon offsets; an entry short of two numbers is padded with zeros.
+    // Weapon offsets; an entry short of two numbers is padded with zeros.
     JSONArray offsets;
     if (reader.ReadIfExists(offsets, "WeaponOffsets"))
     {
@@ -503,7 +503,7 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
         }
     }
 
-    // 11. What the menus show and where the tower may stand; aircraft have none of it.
+    // What the menus show and where the tower may stand; aircraft have none of it.
     if (!isAircraft)
     {
         reader.Read(info.icon, "Icon");
@@ -539,7 +539,7 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
         }
     }
 
-    // 12. Targeting and firing behaviour.
+    // Targeting and firing behaviour.
     reader.Read(prototype.m_bCanTargetCamo, "CanTargetCamo");
     reader.Read(prototype.m_bRotatesToTarget, "RotatesToTarget");
     reader.ReadIfExists(prototype.m_bFireWeaponAndDestroy, "FireWeaponAndDestroy");
@@ -564,12 +564,12 @@ void CTowerFactory::ReadDefinitionKeys(const JSONObject& object, STowerInfo& inf
     reader.ReadIfExists(info.confirmLevel4FirstUpgrade, "ConfirmLevel4FirstUpgrade");
     reader.ReadIfExists(prototype.m_bCanUpgradeInMenu, "CanUpgradeInMenu");
 
-    // 13. The angle it is built at.
+    // The angle it is built at.
     float angle = 0.0f;
     reader.ReadIfExists(angle, "InitialAngle");
     prototype.m_Angle = angle;
 
-    // 14. Its graphics: a table by levels, or one sprite.
+    // Its graphics: a table by levels, or one sprite.
     std::string spriteDefinition;
     if (reader.ReadIfExists(spriteDefinition, "SpriteUpgradeDefinition"))
     {
@@ -621,7 +621,7 @@ STowerInfo* CTowerFactory::Create(const JSONObject& object)
     }
     m_Reader.Unload();
 
-    // 15. Also after a failure.
+    // Also after a failure.
     CompleteTargetModes(*info);
     return info;
 }
@@ -634,7 +634,7 @@ CBaseTower* CTowerFactory::Instantiate(STowerInfo* info)
         return nullptr;
     const CBaseTower& prototype = *info->prototype;
 
-    // 1. An aircraft or a tower.
+    // An aircraft or a tower.
     std::unique_ptr<CBaseTower> tower;
     if (const auto* aircraftPrototype = dynamic_cast<const CAircraft*>(&prototype))
     {
@@ -653,11 +653,11 @@ CBaseTower* CTowerFactory::Instantiate(STowerInfo* info)
         tower = std::make_unique<CBaseTower>();
     }
 
-    // 2. and 3. The bag and the prototype's settings.
+    // The bag and the prototype's settings.
     tower->SetGameSystemPointers(m_pGameSystemPointers);
     CopyPrototypeSettings(prototype, *tower);
 
-    // 4. The default weapons in their slots.
+    // The default weapons in their slots.
     const std::string typeName = FlagToString(eCategory_TowerType, prototype.m_TowerType);
     for (size_t slot = 0; slot < info->defaultWeapons.size(); ++slot)
     {
@@ -668,11 +668,11 @@ CBaseTower* CTowerFactory::Instantiate(STowerInfo* info)
         AddWeapon(info, tower.get(), typeName, weapon, static_cast<unsigned int>(slot), enabled);
     }
 
-    // 5. One aircraft of each listed kind.
+    // One aircraft of each listed kind.
     for (const std::string& name : info->aircraftList)
         AddAircraft(tower.get(), "", name);
 
-    // 6. and 7. The graphic and the angle.
+    // The graphic and the angle.
     UpdateSpriteGraphic(tower.get(), info);
     tower->m_Angle = prototype.m_Angle;
     return tower.release();
@@ -681,20 +681,20 @@ CBaseTower* CTowerFactory::Instantiate(STowerInfo* info)
 CWeapon* CTowerFactory::AddWeapon(const STowerInfo* info, CBaseTower* tower, std::string typeName,
                                   std::string weaponName, unsigned int slot, bool enabled)
 {
-    // 1. Nothing to build with.
+    // Nothing to build with.
     if (tower == nullptr || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return nullptr;
 
-    // 2. The weapon of the type's folder.
+    // The weapon of the type's folder.
     CWeapon* weapon = m_pGameSystemPointers->m_pWeaponFactory->Construct(typeName + "/" + weaponName);
     if (weapon == nullptr)
         return nullptr;
 
-    // 3. Its tower; a weapon built by the cache build listens to nothing.
+    // Its tower; a weapon built by the cache build listens to nothing.
     weapon->m_pGameSystemPointers = tower->GetGameSystemPointers();
     weapon->SetUserTower(tower, !m_bThreadRunning.load());
 
-    // 4. Its slot, adding empty slots up to it.
+    // Its slot, adding empty slots up to it.
     auto& slots = tower->m_WeaponSlots;
     if (slot < slots.size())
     {
@@ -710,7 +710,7 @@ CWeapon* CTowerFactory::AddWeapon(const STowerInfo* info, CBaseTower* tower, std
         slots.push_back(std::move(added));
     }
 
-    // 5. Its offset.
+    // Its offset.
     if (info != nullptr && slot < info->weaponOffsets.size())
         weapon->m_Offset = info->weaponOffsets[slot];
     return weapon;
@@ -862,11 +862,11 @@ bool CTowerFactory::ApplyUpgrade(STowerInfo* info, CBaseTower* tower, const SUpg
     if (info == nullptr)
         return false;
 
-    // 1. The location must name a tier of the definition.
+    // The location must name a tier of the definition.
     if (location.path > 1 || location.tier >= info->GetTierCount())
         return false;
 
-    // 2. and 3. The upgrade in the type's upgrade file.
+    // The upgrade in the type's upgrade file.
     const std::string typeName = FlagToString(eCategory_TowerType, tower->m_TowerType);
     const std::string name = GetUpgradeName(tower, location);
     CUpgradeFactory* upgrades = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pUpgradeFactory : nullptr;
@@ -876,7 +876,7 @@ bool CTowerFactory::ApplyUpgrade(STowerInfo* info, CBaseTower* tower, const SUpg
     if (upgrade == nullptr)
         return false;
 
-    // 4. The patches, to the tower or to each of its aircraft.
+    // The patches, to the tower or to each of its aircraft.
     std::vector<CBaseTower*> targets;
     if (upgrade->IsAircraftUpgrade)
         targets.assign(tower->m_Aircraft.begin(), tower->m_Aircraft.end());
@@ -898,7 +898,7 @@ bool CTowerFactory::ApplyUpgrade(STowerInfo* info, CBaseTower* tower, const SUpg
     }
     catch (const JSON_PropertyException&)
     {
-        // 5. What was applied stays; the caller neither raises the level nor charges.
+        // What was applied stays; the caller neither raises the level nor charges.
         return false;
     }
     return true;
@@ -912,7 +912,7 @@ void CTowerFactory::ApplyTowerUpgrade(CBaseTower* tower, const STowerInfo* info,
     // A reader of its own: adding weapons and aircraft below may read definitions.
     JSON_PropertyReader reader = ReaderOver(&patch, nullptr);
 
-    // 1. The levels the patch needs.
+    // The levels the patch needs.
     std::vector<int> minimum;
     if (reader.ReadIfExists(minimum, "RequiresMinUpgradeCounters") && minimum.size() >= 2)
     {
@@ -921,7 +921,7 @@ void CTowerFactory::ApplyTowerUpgrade(CBaseTower* tower, const STowerInfo* info,
             return;
     }
 
-    // 2. Weapons added to or removed from slots.
+    // Weapons added to or removed from slots.
     if (const JSONObject* weapons = ObjectUnder(patch, "Weapons"))
     {
         for (unsigned int slot = 0; slot < kPatchWeaponSlots; ++slot)
@@ -962,13 +962,13 @@ void CTowerFactory::ApplyTowerUpgrade(CBaseTower* tower, const STowerInfo* info,
         }
     }
 
-    // 3. A slot switched on.
+    // A slot switched on.
     int enableSlot = -1;
     if (reader.ReadIfExists(enableSlot, "EnableSlot") && enableSlot >= 0 &&
         static_cast<size_t>(enableSlot) < tower->m_WeaponSlots.size())
         tower->m_WeaponSlots[static_cast<size_t>(enableSlot)]->m_bEnabled = true;
 
-    // 4. Settings replaced or adjusted.
+    // Settings replaced or adjusted.
     const JSONObject* replace = ObjectUnder(patch, "Replace");
     const JSONObject* adjust = ObjectUnder(patch, "Adjust");
     if (replace == nullptr && adjust == nullptr)
@@ -1095,7 +1095,7 @@ void CTowerFactory::ApplyWeaponUpgrade(CBaseTower* tower, const JSONObject& patc
     if (tower == nullptr || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
 
-    // 1. The slots the patch names; slot 0 when it names none.
+    // The slots the patch names; slot 0 when it names none.
     std::vector<long long> slots;
     const auto single = patch.find("SlotIndex");
     const auto several = patch.find("SlotIndices");
@@ -1116,7 +1116,7 @@ void CTowerFactory::ApplyWeaponUpgrade(CBaseTower* tower, const JSONObject& patc
         slots.push_back(0);
     }
 
-    // 2. Each slot's weapon, when the filter lets it through.
+    // Each slot's weapon, when the filter lets it through.
     for (long long slot : slots)
     {
         if (slot < 0 || static_cast<size_t>(slot) >= tower->m_WeaponSlots.size())
@@ -1146,7 +1146,7 @@ void CTowerFactory::LoadSpriteGraphicsArray(const JSONObject& object, STowerInfo
     JSON_PropertyReader reader = ReaderOver(&object, nullptr);
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
 
-    // 1. The names by number.
+    // The names by number.
     JSONObject sprites;
     reader.Read(sprites, "Sprites");
     std::string names[kSpriteNameCount];
@@ -1156,12 +1156,12 @@ void CTowerFactory::LoadSpriteGraphicsArray(const JSONObject& object, STowerInfo
             spriteReader.ReadIfExists(names[n], std::to_string(n));
     }
 
-    // 2. The numbers by level pair.
+    // The numbers by level pair.
     JSONObject levels;
     reader.Read(levels, "UpgradeLevels");
     JSON_PropertyReader levelReader = ReaderOver(&levels, nullptr);
 
-    // 3. Each allowed pair: an agent has only its first.
+    // Each allowed pair: an agent has only its first.
     const bool agent = info->prototype != nullptr && info->prototype->m_bIsAgent;
     for (unsigned int i = 0; i < kTowerSpriteLevels; ++i)
     {
@@ -1205,7 +1205,7 @@ unsigned int CTowerFactory::SideOf(const CBaseTower* tower)
 
 void CTowerFactory::UpdateSpriteGraphic(CBaseTower* tower, STowerInfo* info)
 {
-    // 1. and 2. The tower, its side and its definition.
+    // The tower, its side and its definition.
     if (tower == nullptr)
     {
         LOG_ERROR("pTower is NULL");
@@ -1222,7 +1222,7 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower* tower, STowerInfo* info)
     const std::string& defaultName = info->defaultSpriteNames[side];
     if (!defaultName.empty())
     {
-        // 3. One graphic, unless a skin replaces it.
+        // One graphic, unless a skin replaces it.
         std::string name = defaultName;
         if (m_pCurrentSkin != nullptr)
         {
@@ -1238,7 +1238,7 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower* tower, STowerInfo* info)
     }
     else
     {
-        // 4. The table's graphic for the levels.
+        // The table's graphic for the levels.
         const uint32_t level0 = tower->m_UpgradeLevels[0];
         const uint32_t level1 = tower->m_UpgradeLevels[1];
         if (level0 >= kTowerSpriteLevels || level1 >= kTowerSpriteLevels)
@@ -1256,7 +1256,7 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower* tower, STowerInfo* info)
         tower->SetSprite(sprite);
     }
 
-    // 5. The other hand mirrors the graphic.
+    // The other hand mirrors the graphic.
     if (tower->m_bHandSwitched && tower->GetSprite() != nullptr)
         tower->GetSprite()->SetScaleX(-tower->GetSprite()->GetScale().x);
 }
@@ -1273,14 +1273,14 @@ void CTowerFactory::ApplySkin(SProjectileSkinInfo* skin, unsigned int side)
         {
             for (unsigned int j = 0; j < kTowerSpriteLevels; ++j)
             {
-                // 1. Each loaded graphic of the side.
+                // Each loaded graphic of the side.
                 CCompoundSprite* sprite = info->upgradeSprites[side][i][j].get();
                 if (sprite == nullptr || sprite->GetDefinition() == nullptr)
                     continue;
-                // 2. Its base name.
+                // Its base name.
                 const SCompoundSprite* definition = sprite->GetDefinition();
                 const std::string baseName = definition->name.substr(0, definition->name.find("Assets/"));
-                // 3. Replaced when the skin covers it.
+                // Replaced when the skin covers it.
                 const auto found = skin->towerMap.find(baseName);
                 if (found == skin->towerMap.end() || m_pTextureManager == nullptr)
                     continue;
@@ -1291,7 +1291,7 @@ void CTowerFactory::ApplySkin(SProjectileSkinInfo* skin, unsigned int side)
             }
         }
     }
-    // 4. Current even when nothing matched.
+    // Current even when nothing matched.
     m_pCurrentSkin = skin;
 }
 
@@ -1360,15 +1360,15 @@ void CTowerFactory::BeginASyncCacheBuild()
 
 void CTowerFactory::BuildCacheThreaded()
 {
-    // 1. Running: the flag is the builder's, so towers the game builds meanwhile are unaffected.
+    // Running: the flag is the builder's, so towers the game builds meanwhile are unaffected.
     CTowerFactory& builder = *m_pCacheBuild->towers;
     builder.BeginThread();
 
-    // 2. and 3. The private bag is in place; the build holds its lock throughout.
+    // The private bag is in place; the build holds its lock throughout.
     {
         std::lock_guard<std::mutex> lock(m_CacheMutex);
 
-        // 4. Each placeable type, until asked to stop.
+        // Each placeable type, until asked to stop.
         for (unsigned int bit = kFirstPlaceableBit; bit <= kLastPlaceableBit; ++bit)
         {
             if (m_bStopRequest.load())
@@ -1377,19 +1377,19 @@ void CTowerFactory::BuildCacheThreaded()
         }
     }
 
-    // 5. and 6. The private world is released on the main thread, once the thread is joined.
+    // The private world is released on the main thread, once the thread is joined.
     builder.EndThread();
 }
 
 void CTowerFactory::BuildUpgradedTowers(unsigned long long type)
 {
-    // 1. The definition, and the weapon factory of the private bag.
+    // The definition, and the weapon factory of the private bag.
     STowerInfo* info = GetTowerInfo(type);
     if (info == nullptr)
         return;
     CWeaponFactory* weapons = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
 
-    // 2. Every level pair but those past both third tiers.
+    // Every level pair but those past both third tiers.
     for (uint32_t i = 0; i < kTowerSpriteLevels; ++i)
     {
         for (uint32_t j = 0; j < kTowerSpriteLevels; ++j)
@@ -1469,7 +1469,7 @@ SValidTowers GetValidTowersForFilter(std::vector<unsigned long long> towers, uns
     constexpr unsigned long long kSub = 1ull << 21;
     constexpr unsigned int kLastTournamentBit = 22;
 
-    // 1. and 2. Drop the restricted types; the others make the allowed mask.
+    // Drop the restricted types; the others make the allowed mask.
     SValidTowers result;
     unsigned long long allowed = 0;
     for (unsigned int bit = 1; bit <= kLastTournamentBit; ++bit)
@@ -1481,7 +1481,7 @@ SValidTowers GetValidTowersForFilter(std::vector<unsigned long long> towers, uns
             allowed |= type;
     }
 
-    // 3. Something outside the support towers is allowed.
+    // Something outside the support towers is allowed.
     if ((allowed & ~support) != 0)
     {
         const bool onlyWater = allowed == kBuccaneer || allowed == kSub || allowed == (kBuccaneer | kSub);
@@ -1495,7 +1495,7 @@ SValidTowers GetValidTowersForFilter(std::vector<unsigned long long> towers, uns
         return result;
     }
 
-    // 4. Nothing is.
+    // Nothing is.
     result.status = 3;
     return result;
 }
@@ -1560,7 +1560,7 @@ void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifi
         return;
     JSON_PropertyReader reader;
 
-    // 1. The stats, only inside "Modifier".
+    // The stats, only inside "Modifier".
     if (const JSONObject* stats = TowerModifierObject(object, "Modifier"))
     {
         const std::pair<const char*, std::pair<float, float>*> pairs[] = {
@@ -1608,7 +1608,7 @@ void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifi
         TowerModifierReadBools(*stats, "IsEnabled", modifier->m_IsEnabled);
         TowerModifierReadBools(*stats, "IsFunctionallyEnabled", modifier->m_IsFunctionallyEnabled);
 
-        // 1.1. Subtask switches, in order.
+        // Subtask switches, in order.
         JSONArray subtasks;
         if (reader.ReadIfExists(subtasks, "EnabledSubtasks"))
         {
@@ -1630,7 +1630,7 @@ void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifi
             }
         }
 
-        // 1.2. Replacement graphics; a name that does not load leaves the graphic as it was.
+        // Replacement graphics; a name that does not load leaves the graphic as it was.
         CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
         const std::pair<const char*, std::shared_ptr<CCompoundSprite>*> sprites[] = {
             {"Display", &modifier->m_pDisplay}, {"BaseDisplay", &modifier->m_pBaseDisplay}};
@@ -1643,7 +1643,7 @@ void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifi
                 *sprite = std::make_shared<CCompoundSprite>(CVec2(0.0f, 0.0f), compound, events);
         }
 
-        // 1.3. Active weapons replace the list.
+        // Active weapons replace the list.
         JSONArray weapons;
         if (reader.ReadIfExists(weapons, "ActiveWeapon"))
         {
@@ -1666,7 +1666,7 @@ void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifi
         }
     }
 
-    // 2. The tower requirement.
+    // The tower requirement.
     if (const JSONObject* requirement = TowerModifierObject(object, "ActiveTowerRequirement"))
     {
         reader.m_pObject = requirement;
@@ -1678,7 +1678,7 @@ void CTowerFactory::ReadTowerModifier(const JSONObject& object, CTowerStatModifi
         modifier->m_NumRequired = count;
     }
 
-    // 3. The targeting filter, only when one is asked for.
+    // The targeting filter, only when one is asked for.
     if (filter != nullptr)
     {
         if (const JSONObject* terms = TowerModifierObject(object, "TargetingFilter"))

@@ -15,16 +15,16 @@ CUpgradeFactory::CUpgradeFactory(std::shared_ptr<tFactoryData> data) : CBaseFact
 
 tUpgradeMap* CUpgradeFactory::Create(const JSONObject& object)
 {
-    // 1. An empty map, the reader on the file.
+    // An empty map, the reader on the file.
     auto map = std::make_unique<tUpgradeMap>();
     m_Reader.Unload();
     m_Reader.m_pObject = &object;
 
-    // 2. The list of upgrades.
+    // The list of upgrades.
     std::vector<JSONObject> upgrades;
     m_Reader.Read(upgrades, "Upgrades");
 
-    // 3. Each upgrade's keys; a mistyped optional key counts as absent.
+    // Each upgrade's keys; a mistyped optional key counts as absent.
     for (const JSONObject& entry : upgrades)
     {
         m_Reader.Unload();
@@ -42,7 +42,7 @@ tUpgradeMap* CUpgradeFactory::Create(const JSONObject& object)
         // Task patches that could not be applied are refused here, not when a firing builds them.
         RefuseMalformedTaskPatches(name, upgrade);
 
-        // 4. The last upgrade of a name wins.
+        // The last upgrade of a name wins.
         (*map)[name] = std::move(upgrade);
     }
     m_Reader.Unload();

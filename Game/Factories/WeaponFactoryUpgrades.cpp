@@ -198,13 +198,13 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
     const std::string weaponName = FlagToString(eCategory_WeaponType, weapon->m_Type);
     try
     {
-        // 1. The definition: the one the weapon was built from, which is the one its firings
+        // The definition: the one the weapon was built from, which is the one its firings
         // find under its tower and type.
         SWeaponInfo* info = weapon->m_pWeaponInfo;
         if (info == nullptr && tower != nullptr)
             info = GetWeaponInfo(tower->m_TowerType, weapon->m_Type);
 
-        // 2. Task patches, checked before anything counts them: a patch that could not be
+        // Task patches, checked before anything counts them: a patch that could not be
         // applied to the tree, or one past the last cached count, is refused here and not when
         // a later firing builds the tree.
         const auto taskUpgrade = patch.find("TaskUpgrade");
@@ -228,13 +228,13 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
             }
         }
 
-        // 3. and 4. The weapon's own keys.
+        // The weapon's own keys.
         const JSONObject* replace = PatchObjectUnder(patch, "Replace");
         const JSONObject* adjust = PatchObjectUnder(patch, "Adjust");
         if (replace == nullptr && adjust == nullptr)
             return;
 
-        // 5. The levels the patch needs.
+        // The levels the patch needs.
         const auto minimum = patch.find("RequiresMinUpgradeCounters");
         if (minimum != patch.end())
         {
@@ -250,12 +250,12 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
         m_Reader.m_pAdjustmentObject = adjust;
         m_Reader.m_bOptional = true;
 
-        // 6. A range adjustment is a distance of the file; a replacing range is taken as it stands.
+        // A range adjustment is a distance of the file; a replacing range is taken as it stands.
         m_Reader.m_adjustmentScale = kDistanceScale;
         PatchReadPresent(m_Reader, weapon->m_TargetRange, "TargetRange");
         m_Reader.m_adjustmentScale = 1.0f;
 
-        // 7. and 8. Times, then their multipliers, each read through 1.
+        // Times, then their multipliers, each read through 1.
         PatchReadPresent(m_Reader, weapon->m_CooldownTime, "CooldownTime");
         float multiplier = 1.0f;
         if (PatchReadPresent(m_Reader, multiplier, "CooldownTimeMultiplier"))
@@ -265,7 +265,6 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
         if (PatchReadPresent(m_Reader, multiplier, "FireDelayTimeMultiplier"))
             weapon->m_FireDelayTime *= multiplier;
 
-        // 9.
         PatchReadPresent(m_Reader, weapon->m_bManuallyFired, "ManuallyFired");
         PatchReadPresent(m_Reader, weapon->m_TotalAmmo, "TotalAmmo");
         PatchReadPresent(m_Reader, weapon->m_MaxMoney, "MaxMoney");
@@ -273,7 +272,7 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
         PatchReadPresent(m_Reader, weapon->m_InterestMultiplier, "InterestMultiplier");
         PatchReadPresent(m_Reader, weapon->m_bCanSpotFromOtherTowers, "CanSpotFromOtherTowers");
 
-        // 10. A new graphic, wearing the skin in force.
+        // A new graphic, wearing the skin in force.
         std::string sprite;
         if (PatchReadPresent(m_Reader, sprite, "DefaultSprite"))
         {
@@ -297,7 +296,7 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
                 weapon->SetSprite(new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr));
         }
 
-        // 11. The room of a quib store.
+        // The room of a quib store.
         if (auto* store = dynamic_cast<CQuibStore*>(weapon))
             PatchReadPresent(m_Reader, store->m_QuibStoreCap, "QuibStoreCap");
     }
@@ -327,7 +326,7 @@ void CWeaponFactory::ApplyTaskUpgrades(const JSONArray& patches, WeaponTaskHiera
         }
         try
         {
-            // 1. The operation, and the counts the element needs.
+            // The operation, and the counts the element needs.
             m_Reader.Unload();
             m_Reader.m_pObject = object;
             unsigned long long operation = 0;
@@ -343,7 +342,7 @@ void CWeaponFactory::ApplyTaskUpgrades(const JSONArray& patches, WeaponTaskHiera
                     continue;
             }
 
-            // 2. By the operation.
+            // By the operation.
             switch (operation)
             {
             case kPatchSelectByLocation:

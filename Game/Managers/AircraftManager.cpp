@@ -97,13 +97,12 @@ void CAircraftManager::Input(const SGameTime& /*time*/)
         m_pGamePointers->m_pMap == nullptr)
         return;
     const CInput& input = *m_pGamePointers->m_pInput;
-    // 1. The pressed point, or where the mouse hovers.
+    // The pressed point, or where the mouse hovers.
     const CVec2 point = input.IsTouch(0, TOUCHSTATE_HOVER) ? input.GetPosition(0, TOUCHTYPE_HOVER)
                                                            : input.GetPosition(0, TOUCHTYPE_CURRENT);
-    // 2.
     if (m_pGamePointers->m_pMap->IsOutOfBounds(point, 1.0f))
         return;
-    // 3. Not over the aircraft's own tower, nor, for a touch player, while that tower is selected.
+    // Not over the aircraft's own tower, nor, for a touch player, while that tower is selected.
     const bool mouse = input.PrimaryInputIsMouse();
     for (CBaseTower* tower : GetTowers())
     {

@@ -145,17 +145,17 @@ void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
     if (quib == nullptr)
         return;
 
-    // 1. The spawn modifiers that apply.
+    // The spawn modifiers that apply.
     ApplySpawnModifiers(quib, sent);
 
-    // 2. The quib joins the side.
+    // The quib joins the side.
     m_Objects.push_back(quib);
 
-    // 3. Blimps take the round's health.
+    // Blimps take the round's health.
     if (quib->IsBlimp())
         ScaleBlimp(quib, sent);
 
-    // 4. The start of its path; sent quibs carry a decal, natural ones join the natural list.
+    // The start of its path; sent quibs carry a decal, natural ones join the natural list.
     if (sent)
     {
         quib->PlaceAtPathStart(m_pSendPath);
@@ -176,7 +176,7 @@ void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
             paths->OnQuibSpawned();
     }
 
-    // 5. Tell the side.
+    // Tell the side.
     SendEvent(new CQuibSpawnedEvent(quib, sent, ownDecal));
 }
 
@@ -191,7 +191,7 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
         if (!affects || !modifier.quibFilter.Filter(quib))
             continue;
 
-        // 1. A modifier with a count changes that many quibs.
+        // A modifier with a count changes that many quibs.
         if (modifier.persists != -1)
         {
             if (modifier.persists <= 0)
@@ -199,14 +199,14 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             --modifier.persists;
         }
 
-        // 2. Rank increases, unless the quib is misdirected.
+        // Rank increases, unless the quib is misdirected.
         if (modifier.upgradeCount > 0 && (quib->m_StatusEffects & QSE_Misdirection) == 0)
             apply_rank_increase_to_quib(quib, modifier.upgradeCount, modifier.upgradeMaximum);
 
-        // 3. Health.
+        // Health.
         const float bonusHealth = ApplyHealthMultiplier(*quib, modifier.healthMultiplier);
 
-        // 4. Speed.
+        // Speed.
         const int layers = modifier.affectsChildren ? -1 : 1;
         if (modifier.speedMultiplier != 1.0f)
         {
@@ -216,7 +216,7 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             quib->AddStatusEffect(effect, false);
         }
 
-        // 5. The particle look of a boost.
+        // The particle look of a boost.
         if (!modifier.particleEffect.empty())
         {
             SCompoundSprite* layout = textures != nullptr
@@ -228,7 +228,7 @@ void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
             quib->AddStatusEffect(effect, false);
         }
 
-        // 6. and 7. Overlays named after the quib's type.
+        // Overlays named after the quib's type.
         const std::string typeName =
             factory != nullptr
                 ? StringHelper::ToLower(factory->FlagToString(CQuibFactory::eCategory_QuibType, quib->GetType()))
@@ -320,14 +320,14 @@ void CQuibManager::AddQuibSpawnModifier(const SQuibSpawnModifier& modifier)
 
 void CQuibManager::ApplyQuibAdjustments(SWaveInfo& wave) const
 {
-    // 1. Nothing without an adjusting task.
+    // Nothing without an adjusting task.
     if (m_AdjustmentCounter <= 0)
         return;
 
-    // 2. Where this spawn lies in the cycle of five.
+    // Where this spawn lies in the cycle of five.
     const uint32_t phase = m_SpawnCounter % 5;
 
-    // 3. Each task changes every fifth spawn, each at its own phase, from the shared seed.
+    // Each task changes every fifth spawn, each at its own phase, from the shared seed.
     for (int32_t c = 0; c < m_AdjustmentCounter; ++c)
     {
         if (phase != (5u - static_cast<uint32_t>(c)) % 5u)
@@ -360,7 +360,7 @@ void CQuibManager::ApplyQuibAdjustments(SWaveInfo& wave) const
 
 void CQuibManager::AttachDecal(CQuib* quib)
 {
-    // 1. Whose decal.
+    // Whose decal.
     if (quib == nullptr)
         return;
     const std::string& name = quib->m_bOwnDecal ? m_OwnDecal : m_OpponentDecal;
@@ -368,7 +368,7 @@ void CQuibManager::AttachDecal(CQuib* quib)
     if (name.empty() || textures == nullptr)
         return;
 
-    // 2. The decal's sheet, and whether it is drawn in colour.
+    // The decal's sheet, and whether it is drawn in colour.
     const std::string texture = "Decals/" + name;
     const CTextureManager::tMapStringSpriteInfo sprites = textures->GetSpritesInTexture(texture);
     if (sprites.empty())
@@ -386,14 +386,14 @@ void CQuibManager::AttachDecal(CQuib* quib)
     SSpriteInfo* info = nullptr;
     if (!quib->IsBlimp())
     {
-        // 3. Small quibs share the first small decal found.
+        // Small quibs share the first small decal found.
         if (m_pSmallDecalInfo == nullptr)
             m_pSmallDecalInfo = find(name + "_small" + suffix);
         info = m_pSmallDecalInfo;
     }
     else
     {
-        // 4. Blimps take the decal of their size or, failing that, of a smaller blimp.
+        // Blimps take the decal of their size or, failing that, of a smaller blimp.
         const struct
         {
             uint32_t type;
@@ -409,7 +409,7 @@ void CQuibManager::AttachDecal(CQuib* quib)
         }
     }
 
-    // 5. The decal.
+    // The decal.
     if (info != nullptr)
         quib->AddDecal(new CSprite(CVec2(0.0f, 0.0f), info, false));
 }
@@ -418,7 +418,7 @@ void CQuibManager::AttachDecal(CQuib* quib)
 
 void CQuibManager::Process(const SGameTime& time)
 {
-    // 1. Modifiers run out by count or by time.
+    // Modifiers run out by count or by time.
     bool modifiersChanged = false;
     for (size_t i = 0; i < m_SpawnModifiers.size();)
     {
@@ -442,10 +442,10 @@ void CQuibManager::Process(const SGameTime& time)
     if (modifiersChanged)
         SendEvent(new CQuibSpawnModifiersChanged());
 
-    // 2. Quibs that left in the last step go now.
+    // Quibs that left in the last step go now.
     EmptyTrash();
 
-    // 3. Each quib escapes, moves, pops or is replaced.
+    // Each quib escapes, moves, pops or is replaced.
     m_NewQuibs.clear();
     for (size_t i = 0; i < m_Objects.size();)
     {
@@ -485,11 +485,11 @@ void CQuibManager::Process(const SGameTime& time)
         ++i;
     }
 
-    // 4. Children and replacements join after the pass; they first move in the next step.
+    // Children and replacements join after the pass; they first move in the next step.
     m_Objects.insert(m_Objects.end(), m_NewQuibs.begin(), m_NewQuibs.end());
     m_NewQuibs.clear();
 
-    // 5. Pops and the grid.
+    // Pops and the grid.
     if (m_pPopManager)
         m_pPopManager->Process(time);
     RebuildGrid();
@@ -497,7 +497,7 @@ void CQuibManager::Process(const SGameTime& time)
 
 void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
 {
-    // 1. Whether the quib releases children: damage markers can destroy it entirely.
+    // Whether the quib releases children: damage markers can destroy it entirely.
     const size_t firstChild = children.size();
     bool destroyedEntirely = true;
     const float overkill = -quib->m_Health;
@@ -518,42 +518,42 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
         }
     }
 
-    // 2. Tell the side.
+    // Tell the side.
     const size_t count = children.size() - firstChild;
     SendEvent(new CQuibPoppedEvent(quib, count != 0 ? children[firstChild] : nullptr, destroyedEntirely));
 
-    // 3. Effects that do not last through the pop go.
+    // Effects that do not last through the pop go.
     if (count == 0)
         return;
     quib->ClearStatusEffects(true);
 
-    // 4. Children are spread around the quib's distance, back to front.
+    // Children are spread around the quib's distance, back to front.
     const float spacing = std::min(20.0f, (quib->m_BoundsMax.x - quib->m_BoundsMin.x) * 0.5f);
     float distance = quib->m_Distance - static_cast<float>(count / 2) * spacing;
 
-    // 5. Each child.
+    // Each child.
     float surplus = overkill;
     auto* multiLayer = quib->GetStatusEffect(QSE_MultiLayerDamage);
     for (size_t i = 0; i < count; ++i, distance += spacing)
     {
         CQuib* child = children[firstChild + i];
 
-        // 5.1. On the quib's path and branch.
+        // On the quib's path and branch.
         child->PlaceLike(*quib, distance);
 
-        // 5.2. Lifetime and decal.
+        // Lifetime and decal.
         child->m_Lifetime = quib->m_Lifetime;
         child->m_bOwnDecal = quib->m_bOwnDecal;
         if (quib->GetDecal() != nullptr)
             AttachDecal(child);
 
-        // 5.3. Projectiles that hit the parent do not hit the children again.
+        // Projectiles that hit the parent do not hit the children again.
         if (quib->IsBlimp())
             child->m_AncestorRing.Push(quib->GetId());
         child->m_AncestorRing.PushAll(quib->m_AncestorRing);
         child->m_ProjectileRing.PushAll(quib->m_ProjectileRing);
 
-        // 5.4. Multi-layer damage carries the whole overkill into every child.
+        // Multi-layer damage carries the whole overkill into every child.
         if ((quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 && quib->m_Health < 0.0f)
         {
             child->m_LastPopReward = std::trunc(quib->m_LastPopReward);
@@ -562,7 +562,7 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
                 multiLayer->IncreasePopCount(1);
         }
 
-        // 5.5. RBE damage spends the surplus on the children in turn.
+        // RBE damage spends the surplus on the children in turn.
         if (surplus > 0.0f && (quib->m_StatusEffects & QSE_RBEDamage) != 0)
         {
             child->ApplyDamage(surplus, quib->m_LastDamageTypes, false);
@@ -572,7 +572,7 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
                 surplus = 0.0f;
         }
 
-        // 5.6. Copies of the effects the quib kept, where their filter takes the child.
+        // Copies of the effects the quib kept, where their filter takes the child.
         for (const auto& [type, effect] : quib->GetStatusEffects())
         {
             if (!effect->m_QuibFilter.Filter(child))
@@ -609,7 +609,7 @@ void CQuibManager::RecursivePop(const SGameTime& time, std::vector<CQuib*>& list
 
 bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
 {
-    // 1. The stronger quib. Without it the quib stays as it is rather than vanish.
+    // The stronger quib. Without it the quib stays as it is rather than vanish.
     CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
     const std::string name =
         factory != nullptr ? factory->FlagToString(CQuibFactory::eCategory_QuibType, quib->m_PendingUpgradeType) : "";
@@ -621,34 +621,34 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
         return false;
     }
 
-    // 2. The decal.
+    // The decal.
     replacement->m_bOwnDecal = quib->m_bOwnDecal;
     if (quib->GetDecal() != nullptr)
         AttachDecal(replacement);
 
-    // 3. Tell the side.
+    // Tell the side.
     SendEvent(new CQuibUpgradedEvent(quib, replacement));
 
-    // 4. Effects that do not last through a pop go.
+    // Effects that do not last through a pop go.
     quib->ClearStatusEffects(true);
 
-    // 5. Where the old quib was.
+    // Where the old quib was.
     replacement->PlaceLike(*quib, quib->m_Distance);
     replacement->m_PendingUpgradeType = 0;
     replacement->m_LastDamageTypes = quib->m_LastDamageTypes;
     replacement->m_Lifetime = quib->m_Lifetime;
 
-    // 6. The rings.
+    // The rings.
     if (quib->IsBlimp())
         replacement->m_AncestorRing.Push(quib->GetId());
     replacement->m_AncestorRing.PushAll(quib->m_AncestorRing);
     replacement->m_ProjectileRing.PushAll(quib->m_ProjectileRing);
 
-    // 7. Every effect left.
+    // Every effect left.
     for (const auto& [type, effect] : quib->GetStatusEffects())
         replacement->AddStatusEffect(effect->GetCopy(), false);
 
-    // 8. It joins after the pass.
+    // It joins after the pass.
     list.push_back(replacement);
     return true;
 }
@@ -688,12 +688,12 @@ void CQuibManager::EmptyTrash()
 
 void CQuibManager::RebuildGrid()
 {
-    // 1. Cells from the screen size in points.
+    // Cells from the screen size in points.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     m_CellWidth = static_cast<float>(globals->screenWidth.load() / kGridColumns);
     m_CellHeight = static_cast<float>(globals->screenHeight.load() / kGridRows);
 
-    // 2. Empty every list.
+    // Empty every list.
     for (tDistanceList& list : m_DistanceGrid)
         list.clear();
     for (tStrengthList& list : m_StrengthGrid)
@@ -701,7 +701,7 @@ void CQuibManager::RebuildGrid()
     m_DistanceOverflow.clear();
     m_StrengthOverflow.clear();
 
-    // 3. Each quib into its cell, or the overflow lists when too large for one.
+    // Each quib into its cell, or the overflow lists when too large for one.
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (CQuib* quib : m_Objects)
     {
@@ -716,7 +716,7 @@ void CQuibManager::RebuildGrid()
         m_StrengthGrid[Index(cell.column, cell.row)].push_back(*quib);
     }
 
-    // 4. Sort (stable merge sort, no allocation).
+    // Sort (stable merge sort, no allocation).
     for (tDistanceList& list : m_DistanceGrid)
         list.sort(QuibCompare_DistanceThenStrength);
     for (tStrengthList& list : m_StrengthGrid)
@@ -782,7 +782,7 @@ CQuib* CQuibManager::FindTarget(uint32_t mode, const CVec2& point, float radius)
 
 CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
 {
-    // 1. The furthest acceptable quib of each cell; a cell's walk stops where it cannot beat best.
+    // The furthest acceptable quib of each cell; a cell's walk stops where it cannot beat best.
     CQuib* best = nullptr;
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
@@ -804,7 +804,7 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
         }
     }
 
-    // 2. The large quibs.
+    // The large quibs.
     for (CQuib& quib : m_DistanceOverflow)
     {
         if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
@@ -815,7 +815,7 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
             return &quib;
     }
 
-    // 3. Otherwise the best of the cells.
+    // Otherwise the best of the cells.
     return best;
 }
 
@@ -858,7 +858,7 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
 
 CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
 {
-    // 1. The large quibs first.
+    // The large quibs first.
     CQuib* best = nullptr;
     for (CQuib& quib : m_StrengthOverflow)
     {
@@ -869,7 +869,7 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
         }
     }
 
-    // 2. The strongest acceptable quib of each cell that beats best.
+    // The strongest acceptable quib of each cell that beats best.
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
@@ -985,17 +985,17 @@ CQuib* CQuibManager::GetStrongestQuib()
 
 CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth)
 {
-    // 1. Only the arc mode answers.
+    // Only the arc mode answers.
     if (mode != 256)
         return nullptr;
     m_QueryScratch.clear();
     GetQuibsInRange(m_QueryScratch, point, radius);
 
-    // 2. The arc's direction: the angle is measured from straight up.
+    // The arc's direction: the angle is measured from straight up.
     const float pi = std::numbers::pi_v<float>;
     const float direction = (angle - 90.0f) * pi / 180.0f;
 
-    // 3. The first quib inside the arc.
+    // The first quib inside the arc.
     for (CQuib* quib : m_QueryScratch)
     {
         float a = std::atan2(quib->GetXY().y - point.y, quib->GetXY().x - point.x);
@@ -1046,17 +1046,17 @@ std::vector<CQuib*> CQuibManager::GetQuibsBetweenDistancesSecondsAgo(float minim
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
-    // 1. A finished projectile hits nothing.
+    // A finished projectile hits nothing.
     if (projectile == nullptr || projectile->IsTerminated())
         return;
 
-    // 2. The window around it, and its movement of the step.
+    // The window around it, and its movement of the step.
     const SWindow window = GetWindow(projectile->GetXY(), projectile->m_Radius);
     const CVec2 motion(projectile->m_LastPosition.x - projectile->GetXY().x,
                        projectile->m_LastPosition.y - projectile->GetXY().y);
     auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
 
-    // 3. The cells' quibs in distance order, then the large quibs, while the projectile lasts.
+    // The cells' quibs in distance order, then the large quibs, while the projectile lasts.
     // The next quib is taken before the test, as a hit may take the quib out of its lists.
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
@@ -1083,7 +1083,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
 
 void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion)
 {
-    // 4. What the projectile may not hit.
+    // What the projectile may not hit.
     if (projectile->m_CollisionType == CProjectile::Collision_None)
         return;
     if (!quib->IsTargetable() || quib->IsUnderground())

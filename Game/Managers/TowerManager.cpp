@@ -149,11 +149,11 @@ void CTowerManager::DeleteUnreferencedTowers()
 
 void CTowerManager::Process(const SGameTime& time)
 {
-    // 1. Only one tower is dragged at a time.
+    // Only one tower is dragged at a time.
     if (m_TowersBeingPlaced.size() >= 2)
         LOG_ERROR("more than 1 tower in the m_beginPlaced list");
 
-    // 2. Step the placed towers; take out those marked for removal.
+    // Step the placed towers; take out those marked for removal.
     for (size_t i = 0; i < m_Objects.size();)
     {
         CBaseTower* tower = m_Objects[i];
@@ -176,10 +176,10 @@ void CTowerManager::Process(const SGameTime& time)
         ++i;
     }
 
-    // 3. Towers nothing holds any more.
+    // Towers nothing holds any more.
     DeleteUnreferencedTowers();
 
-    // 4. Towers that tasks created.
+    // Towers that tasks created.
     const bool autoPlace = m_bAutoPlacementPending;
     m_bAutoPlacementPending = false;
     for (CBaseTower* tower : m_TowersBeingAutoPlaced)
@@ -195,14 +195,14 @@ void CTowerManager::Process(const SGameTime& time)
         DrawSortTowers();
     }
 
-    // 5. The tower being dragged.
+    // The tower being dragged.
     for (CBaseTower* tower : m_TowersBeingPlaced)
     {
         if (tower->m_bModifiersDirty)
             RecombineTowerModifiers(tower);
     }
 
-    // 6. The manual target pointer goes to the opponent at a fixed interval.
+    // The manual target pointer goes to the opponent at a fixed interval.
     if (m_bIsRemote)
         return;
     m_TargetSyncTimer -= time.fDeltaTime;
@@ -393,12 +393,12 @@ void CTowerManager::Input(const SGameTime& /*time*/, IBasePointers* pointers)
         return;
     const CInput& input = *pointers->m_pInput;
 
-    // 1. The pointer, and no tower hovered for now.
+    // The pointer, and no tower hovered for now.
     CVec2 point = input.GetPosition(0, TOUCHTYPE_CURRENT);
     for (CBaseTower* tower : m_Objects)
         tower->SetHovered(false);
 
-    // 2. A hovering mouse finds the tower under it; otherwise the hovered tower stays.
+    // A hovering mouse finds the tower under it; otherwise the hovered tower stays.
     if (input.IsTouch(0, TOUCHSTATE_HOVER))
     {
         point = input.GetPosition(0, TOUCHTYPE_HOVER);
@@ -407,12 +407,11 @@ void CTowerManager::Input(const SGameTime& /*time*/, IBasePointers* pointers)
             m_pHoveredTower->SetHovered(true);
     }
 
-    // 3. Off the map, nothing follows.
+    // Off the map, nothing follows.
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pMap != nullptr &&
         m_pGamePointers->m_pMap->IsOutOfBounds(point, 1.0f))
         return;
 
-    // 4. and 5.
     ApplyManualTarget(point, true);
 }
 
@@ -436,7 +435,7 @@ void CTowerManager::SetManualTargetPositions(const CVec2& point)
 
 void CTowerManager::ApplyManualTarget(const CVec2& point, bool record)
 {
-    // 4. Towers following the pointer take it, unless it lies on their own footprint.
+    // Towers following the pointer take it, unless it lies on their own footprint.
     CBaseTower* reference = nullptr;
     for (CBaseTower* tower : m_Objects)
     {
@@ -446,7 +445,7 @@ void CTowerManager::ApplyManualTarget(const CVec2& point, bool record)
         reference = tower;
     }
 
-    // 5. A moved pointer is recorded for the opponent, relative to the last such tower.
+    // A moved pointer is recorded for the opponent, relative to the last such tower.
     if (!record || reference == nullptr || m_bIsRemote)
         return;
     const CVec2 relative = point - reference->GetXY();
@@ -520,22 +519,22 @@ bool CTowerManager::UpgradeTower(CBaseTower* tower, unsigned int path, bool addP
         return false;
     CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
 
-    // 1. The definition and the level on the path.
+    // The definition and the level on the path.
     STowerInfo* info = factory->GetTowerInfo(tower->m_TowerType);
     const uint32_t level = tower->m_UpgradeLevels[path];
 
-    // 2. The factory applies it, or refuses.
+    // The factory applies it, or refuses.
     SUpgradeLocation location;
     location.path = path;
     location.tier = level;
     if (!factory->ApplyUpgrade(info, tower, location, path, notify))
         return false;
 
-    // 3. One level more, and the graphic for it.
+    // One level more, and the graphic for it.
     tower->IncrementUpgradeLevel(path);
     factory->UpdateSpriteGraphic(tower, info);
 
-    // 4. What the upgrade cost under the match's rules is added to what the tower cost in all.
+    // What the upgrade cost under the match's rules is added to what the tower cost in all.
     if (addPriceToSpend && info != nullptr && level < info->upgradePrices[path].size())
     {
         const auto basePrice = static_cast<uint32_t>(std::max(0, info->upgradePrices[path][level]));
@@ -545,7 +544,7 @@ bool CTowerManager::UpgradeTower(CBaseTower* tower, unsigned int path, bool addP
         tower->m_TotalSpend += rules != nullptr ? rules->CalculateUpgradePrice(tower, basePrice, round) : basePrice;
     }
 
-    // 5. Announce it.
+    // Announce it.
     if (notify)
     {
         SendEvent(new CTowerUpgradedEvent(tower, path, sendToOpponent));

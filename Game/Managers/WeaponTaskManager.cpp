@@ -71,12 +71,12 @@ void CWeaponTaskManager::Clear()
 
 void CWeaponTaskManager::Process(const SGameTime& time)
 {
-    // 1. The pass begins: additions wait, removals become terminations.
+    // The pass begins: additions wait, removals become terminations.
     m_bProcessing = true;
     m_TerminatedTasks.clear();
     m_TerminatedPlaces.clear();
 
-    // 2. Walk the list; its length is read again after each task.
+    // Walk the list; its length is read again after each task.
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         CWeaponTask* task = m_Objects[i].get();
@@ -93,11 +93,11 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         }
     }
 
-    // 3. One announcement, in list order, while every noted task still exists.
+    // One announcement, in list order, while every noted task still exists.
     if (!m_TerminatedTasks.empty() && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
         m_pGamePointers->m_pEventManager->SendEvent(new CWeaponTasksTerminatedEvent(&m_TerminatedTasks));
 
-    // 4. Delete from the last noted place back to the first; the others keep their order.
+    // Delete from the last noted place back to the first; the others keep their order.
     if (!m_TerminatedPlaces.empty())
     {
         for (auto place = m_TerminatedPlaces.rbegin(); place != m_TerminatedPlaces.rend(); ++place)
@@ -106,13 +106,13 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     }
     m_TerminatedTasks.clear();
 
-    // 5. Collectables too old to collect.
+    // Collectables too old to collect.
     PrunePendingCollectables();
 
-    // 6. The pass ends.
+    // The pass ends.
     m_bProcessing = false;
 
-    // 7. The tasks created during the pass join the list for the next step.
+    // The tasks created during the pass join the list for the next step.
     for (tWeaponTaskPtr& task : m_PendingAdds)
         m_Objects.push_back(std::move(task));
     m_PendingAdds.clear();

@@ -82,21 +82,21 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
 CQuibsBaseScreen* GetScreenForParadigm(const std::string& name, eUserInterfaceParadigm paradigm,
                                        CGameSystemPointers* pointers)
 {
-    // 1. The paradigm's word for the error line.
+    // The paradigm's word for the error line.
     const char* word = ParadigmWord(paradigm);
 
-    // 2. and 3. The layout screens of the paradigm.
+    // The layout screens of the paradigm.
     CQuibsBaseScreen* screen = nullptr;
     if (paradigm == UIParadigm_Tablet)
         screen = TabletLayoutScreen(name, pointers);
     else if (paradigm == UIParadigm_Phone)
         screen = PhoneLayoutScreen(name, pointers);
 
-    // 4. The common screens, for any paradigm.
+    // The common screens, for any paradigm.
     if (!screen)
         screen = CommonScreen(name, pointers);
 
-    // 5. Found nowhere.
+    // Found nowhere.
     if (!screen)
         LOG_ERROR("No screen by name %s for paradigm %s", name.c_str(), word);
     return screen;

@@ -921,7 +921,7 @@ void CContentCheck::CheckServerSettings()
         return &*found;
     };
 
-    // 1. Every block.
+    // Every block.
     const nlohmann::json* settings = object(document, "settings");
     object(document, "analytics_settings");
     object(document, "versions");
@@ -933,7 +933,7 @@ void CContentCheck::CheckServerSettings()
                               "bank_settings", "gifting_settings", "tournament_settings"})
         object(*settings, block);
 
-    // 2. The transport this platform uses, and a rewrite of relay addresses that changes nothing.
+    // The transport this platform uses, and a rewrite of relay addresses that changes nothing.
     if (const nlohmann::json* network = object(*settings, "network"))
     {
         if (network->value("use_legacy_networking", true) || !network->value("use_ravoduz_protocol", false))
@@ -941,11 +941,11 @@ void CContentCheck::CheckServerSettings()
         if (network->value("ipv4_rewrite_pattern", std::string()) != "{}.{}.{}.{}")
             Problem(file, "\"network\".\"ipv4_rewrite_pattern\" must give the address back unchanged");
     }
-    // 3. Nothing is sent anywhere unless the build names a collector.
+    // Nothing is sent anywhere unless the build names a collector.
     const auto analytics = document.find("analytics_settings");
     if (analytics != document.end() && analytics->is_object() && analytics->contains("url"))
         Problem(file, "\"analytics_settings\" must not name a collector address");
-    // 4. The award bands of every banded leaderboard.
+    // The award bands of every banded leaderboard.
     if (const nlohmann::json* leaderboards = object(*settings, "leaderboard_settings"))
     {
         if (const nlohmann::json* banding = object(*leaderboards, "leaderboard_banding"))
@@ -960,7 +960,7 @@ void CContentCheck::CheckServerSettings()
         }
     }
 
-    // 5. The blocks whose readers exist read without complaint.
+    // The blocks whose readers exist read without complaint.
     Logged(file,
            [&]
            {

@@ -432,17 +432,17 @@ bool CMatchHarness::Step()
     if (m_bOver)
         return false;
 
-    // 1. The player actions due before this step.
+    // The player actions due before this step.
     for (const SMatchAction& action : m_Script.actions)
     {
         if (action.step == m_Step)
             Perform(action);
     }
 
-    // 2. Rounds start when the screen would start them.
+    // Rounds start when the screen would start them.
     ScheduleRounds();
 
-    // 3. Each side, then its controller.
+    // Each side, then its controller.
     SGameTime time;
     time.fDeltaTime = kStep;
     for (const std::unique_ptr<SSide>& side : m_Sides)
@@ -453,7 +453,7 @@ bool CMatchHarness::Step()
     ++m_Step;
     s_HarnessClock += 16667; // the C library's ticks of one step
 
-    // 4. A loss decides the match for both sides; so do the script's rounds and its step limit.
+    // A loss decides the match for both sides; so do the script's rounds and its step limit.
     const bool lost = std::any_of(m_Sides.begin(), m_Sides.end(), [](const auto& side) { return side->lost; });
     const bool played = std::all_of(m_Sides.begin(), m_Sides.end(),
                                     [this](const auto& side) { return side->roundsEnded >= m_Script.rounds; });

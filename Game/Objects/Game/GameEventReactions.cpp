@@ -55,16 +55,16 @@ void CGame::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)
 
 void CGame::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/)
 {
-    // 1. A round is running again.
+    // A round is running again.
     m_bRoundOver = false;
 
-    // 2. The profile's round follows the round manager's.
+    // The profile's round follows the round manager's.
     CRoundManager* rounds = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundManager : nullptr;
     CGameProfile* profile = GetGameProfile();
     if (rounds != nullptr && profile != nullptr)
         profile->m_CurrentRound = rounds->GetCurrentRound();
 
-    // 3. The grace period applies to each round, drain or not.
+    // The grace period applies to each round, drain or not.
     if (m_pRules)
     {
         const SGameRulesInfo& rules = m_pRules->GetInfo();
@@ -74,25 +74,25 @@ void CGame::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/)
 
 void CGame::HandleEvent(CRoundEndedEvent* event, bool& /*handled*/)
 {
-    // 1. No second end before the next start.
+    // No second end before the next start.
     m_bRoundOver = true;
 
-    // 2. Nothing more once the match is decided.
+    // Nothing more once the match is decided.
     if (m_bGameEnded || !m_pRules || m_pGamePointers == nullptr)
         return;
     const SGameRulesInfo& rules = m_pRules->GetInfo();
     const int round = event->m_Round;
     CRoundManager* rounds = m_pGamePointers->m_pRoundManager;
 
-    // 3. A sandbox starts no round by itself.
+    // A sandbox starts no round by itself.
     if (rules.SandboxGame == 1 && rounds != nullptr)
         rounds->SetRoundActive(false);
 
-    // 4. Towers with a lifespan.
+    // Towers with a lifespan.
     if (rules.TowerLifespan != -1)
         AgeTowers();
 
-    // 5. Towers consumed every N rounds. A rule of 0 would divide by zero: it consumes nothing.
+    // Towers consumed every N rounds. A rule of 0 would divide by zero: it consumes nothing.
     if (rules.ConsumeMostExpensiveTowerRounds != -1 && rules.ConsumeMostExpensiveTowerRounds != 0 &&
         round % rules.ConsumeMostExpensiveTowerRounds == 0)
     {
@@ -100,15 +100,15 @@ void CGame::HandleEvent(CRoundEndedEvent* event, bool& /*handled*/)
         SendLostGame(CLostGameEvent::OutOfTowers);
     }
 
-    // 6. Towers that upgrade themselves.
+    // Towers that upgrade themselves.
     if (rules.TowersAutoUpgrade)
         AutoUpgradeTowers();
 
-    // 7. Experience for the towers.
+    // Experience for the towers.
     if (m_pGamePointers->m_pTowerManager != nullptr && rounds != nullptr)
         m_pGamePointers->m_pTowerManager->AddTowerXp(round, rounds->CalculateRBE());
 
-    // 8. The round's pay.
+    // The round's pay.
     CGameProfile* profile = GetGameProfile();
     if (rules.CanEarnMoney && profile != nullptr)
     {
@@ -199,14 +199,14 @@ void CGame::HandleEvent(CTowerSpawnedEvent* event, bool& /*handled*/)
     if (tower->m_bIsAircraft || tower->m_pParentTower != nullptr)
         return;
 
-    // 1. One clock reading seeds the tower and its children alike.
+    // One clock reading seeds the tower and its children alike.
     const uint32_t reading = ReadProcessClock();
     const uint32_t seed = SeedFromClock(reading);
     tower->m_RandomSeed = seed;
     for (CBaseTower* child : tower->m_ChildTowers)
         child->m_RandomSeed = seed;
 
-    // 2. The report carries the reading itself; the receiver reduces it the same way.
+    // The report carries the reading itself; the receiver reduces it the same way.
     SOpponentBuiltATower payload;
     payload.towerId = tower->m_Id;
     payload.towerType = tower->m_TowerType;
@@ -237,13 +237,13 @@ void CGame::HandleEvent(CTowerUpgradedEvent* event, bool& /*handled*/)
     if (m_bGameEnded || m_SimulationType != Local || tower == nullptr || !event->m_bSendToOpponent)
         return;
 
-    // 1. The seed takes one step; the children follow.
+    // The seed takes one step; the children follow.
     const uint32_t seed = AdvanceSeed(tower->m_RandomSeed);
     tower->m_RandomSeed = seed;
     for (CBaseTower* child : tower->m_ChildTowers)
         child->m_RandomSeed = seed;
 
-    // 2. Reported with the levels after the upgrade.
+    // Reported with the levels after the upgrade.
     SOpponentUpgradedATower payload;
     payload.towerId = tower->m_Id;
     payload.path0Level = static_cast<uint16_t>(tower->m_UpgradeLevels[0]);

@@ -77,19 +77,19 @@ unsigned int CMap::EffectFlagsFromNames(const nlohmann::json& value)
 
 bool CMap::Load(const std::string& mapName, eLoadFlag flag, const RectStruct& bounds, eSide side, bool canSendQuibs)
 {
-    // 1. The name, the bounds and the side's centre (the sides' bounds start at the top).
+    // The name, the bounds and the side's centre (the sides' bounds start at the top).
     m_Name = mapName;
     m_Bounds = bounds;
     const CVec2 centre((bounds.minX + bounds.maxX) / 2.0f, bounds.maxY / 2.0f);
 
-    // 2. The files of the side.
+    // The files of the side.
     const std::string folder = std::string(kLevelFolder) + mapName + "/";
     const std::string sideName = mapName + (side == Side_Left ? "_left" : "_right");
 
-    // 3. The props.
+    // The props.
     const bool propsLoaded = m_pProps->Load(folder, sideName + ".props", centre);
 
-    // 4. The mask, centred on the side.
+    // The mask, centred on the side.
     CBaseFileIO* fileIO = m_pPointers != nullptr ? m_pPointers->m_pFileIO : nullptr;
     const bool maskLoaded = CMapMaskHelper::Load(folder + sideName + ".mask", *m_pMask, fileIO, false);
     CVec2 origin;
@@ -98,11 +98,11 @@ bool CMap::Load(const std::string& mapName, eLoadFlag flag, const RectStruct& bo
                  CVec2(static_cast<float>(m_pMask->GetWidth()) / 2.0f, static_cast<float>(m_pMask->GetHeight()) / 2.0f);
     m_pMask->SetOrigin(origin);
 
-    // 5. The path graph, in the mask's coordinates.
+    // The path graph, in the mask's coordinates.
     CPathManager* paths = m_pPointers != nullptr ? m_pPointers->m_pPathManager : nullptr;
     const bool pathsLoaded = paths != nullptr && paths->Load(folder + sideName + ".path", origin);
 
-    // 6. The settings; a missing file keeps every default.
+    // The settings; a missing file keeps every default.
     const nlohmann::json settings = LoadMapFile(folder + sideName + ".map");
     m_pQuibSendPath = nullptr;
     const auto sendNode = settings.find("QuibSendPath");
@@ -123,7 +123,7 @@ bool CMap::Load(const std::string& mapName, eLoadFlag flag, const RectStruct& bo
     if (flag == LoadFlag_NewGame)
         LoadOnNewGameData(settings, folder + sideName + ".map");
 
-    // 7. Props, mask and paths all loaded.
+    // Props, mask and paths all loaded.
     const bool loaded = propsLoaded && maskLoaded && pathsLoaded;
     if (!loaded)
         LOG_ERROR("Map %s (%s) did not load:%s%s%s", mapName.c_str(), sideName.c_str(), propsLoaded ? "" : " no props",
@@ -206,7 +206,7 @@ void CMap::LoadOnNewGameData(const nlohmann::json& settings, const std::string& 
             continue;
         }
 
-        // 1. Build it.
+        // Build it.
         const std::string type = entry["Type"].get<std::string>();
         STowerInfo* info = factory->GetInfo(type + ".tower");
         CBaseTower* tower = info != nullptr && !info->absent ? factory->Instantiate(info) : nullptr;
@@ -217,11 +217,11 @@ void CMap::LoadOnNewGameData(const nlohmann::json& settings, const std::string& 
             continue;
         }
 
-        // 2. Place it; 3. it cannot be sold.
+        // Place it; 3. it cannot be sold.
         tower->SetXY(CVec2(entry["Position"][0].get<float>(), entry["Position"][1].get<float>()));
         tower->m_bSellable = false;
 
-        // 4. Its upgrades: they fire their events but add nothing to what it cost.
+        // Its upgrades: they fire their events but add nothing to what it cost.
         for (unsigned int upgradePath = 0; upgradePath < 2; ++upgradePath)
         {
             const uint64_t count = entry["Upgrades"][upgradePath].get<uint64_t>();
@@ -232,7 +232,7 @@ void CMap::LoadOnNewGameData(const nlohmann::json& settings, const std::string& 
             }
         }
 
-        // 5. A faint range circle; 6. on the map.
+        // A faint range circle; 6. on the map.
         tower->SetRangeIndicatorColour(CRGBA(0, 0, 0, 64));
         towers->Add(tower);
     }
@@ -243,7 +243,7 @@ bool CMap::CanPlaceTower(CBaseTower* tower, CMapMaskModifier** modifier) const
     if (tower == nullptr)
         return false;
 
-    // 1. The terrain, unless a radius tower may stand anywhere.
+    // The terrain, unless a radius tower may stand anywhere.
     bool terrain = true;
     if (tower->m_bUseRadiusPlacement)
     {
@@ -265,7 +265,7 @@ bool CMap::CanPlaceTower(CBaseTower* tower, CMapMaskModifier** modifier) const
     if (!terrain)
         return false;
 
-    // 2. No overlap with another placed tower.
+    // No overlap with another placed tower.
     const CTowerManager* towers = m_pPointers != nullptr ? m_pPointers->m_pTowerManager : nullptr;
     return towers == nullptr || !towers->DoesTowerOverlap(tower);
 }

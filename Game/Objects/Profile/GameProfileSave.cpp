@@ -541,7 +541,7 @@ bool CGameProfile::Load(bool withTowers)
     CGameSystemPointers* pointers = m_pGamePointers;
     CTowerFactory* factory = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
 
-    // 1. The document, checked whole before anything changes.
+    // The document, checked whole before anything changes.
     CJSONWrapper json(pointers != nullptr ? pointers->m_pFileIO : nullptr);
     const nlohmann::json document = json.ReadObject(kSaveFileName, true);
     SSavedMatch match;
@@ -560,7 +560,7 @@ bool CGameProfile::Load(bool withTowers)
         return false;
     }
 
-    // 2. The match, lives, money, round and inventory.
+    // The match, lives, money, round and inventory.
     m_bGameOver = false;
     m_IncomeChangeUseTimes.clear();
     m_TimePlayed = match.timePlayed;
@@ -581,7 +581,6 @@ bool CGameProfile::Load(bool withTowers)
     for (const auto& [type, count] : match.inventory)
         m_InventoryTowers.emplace(type, count);
 
-    // 3.
     if (!withTowers)
         return true;
     CTowerManager* manager = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
@@ -591,10 +590,9 @@ bool CGameProfile::Load(bool withTowers)
         return false;
     }
 
-    // 4. Each tower.
+    // Each tower.
     for (const SSavedTower& saved : match.towers)
     {
-        // 4.1. and 4.2.
         CBaseTower* tower = factory->Construct(saved.typeName + ".tower");
         if (tower == nullptr)
         {
@@ -609,11 +607,10 @@ bool CGameProfile::Load(bool withTowers)
         tower->SetRangeIndicatorColour(kSaveRangeColour);
         tower->m_TotalSpend = saved.moneySpent;
 
-        // 4.3.
         if ((saved.target == kSaveManualActive || saved.target == kSaveManualPassive) && saved.targetPosition)
             tower->SetManualTargetPosition(*saved.targetPosition, false);
 
-        // 4.4. The levels, without charging for them again.
+        // The levels, without charging for them again.
         if (saved.typeName == kSaveTempleTower && saved.levels[0] == 4)
             tower->m_bCanSacrifice = false;
         for (unsigned int path = 0; path < 2; ++path)
@@ -622,20 +619,19 @@ bool CGameProfile::Load(bool withTowers)
                 manager->UpgradeTower(tower, path, false, true, true);
         }
 
-        // 4.5. A mode the tower does not offer becomes the first it does.
+        // A mode the tower does not offer becomes the first it does.
         const std::vector<uint32_t>& modes = !tower->m_AvailableTargetModes.empty() || info == nullptr
                                                  ? tower->m_AvailableTargetModes
                                                  : info->prototype->m_AvailableTargetModes;
         if (!modes.empty() && std::find(modes.begin(), modes.end(), saved.target) == modes.end())
             tower->SetTargetMode(modes.front(), false);
 
-        // 4.6.
         manager->Add(tower);
         manager->ClearTowersBeingPlaced();
         manager->ClearSelected();
         manager->PlacedTower();
 
-        // 4.7. The temple's slots, and the fire count its sacrifice gave.
+        // The temple's slots, and the fire count its sacrifice gave.
         if (saved.typeName == kSaveTempleTower && saved.levels[0] == 4)
         {
             for (size_t i = 0; saved.enabledSlots && i < saved.enabledSlots->size() && i < tower->m_WeaponSlots.size();
@@ -656,7 +652,7 @@ bool CGameProfile::Load(bool withTowers)
             }
         }
 
-        // 4.8. Aircraft: the side's aircraft manager takes the tower's, then each is put back.
+        // Aircraft: the side's aircraft manager takes the tower's, then each is put back.
         if (CAircraftManager* aircraft = pointers->m_pAircraftManager)
         {
             if (!tower->m_Aircraft.empty())
@@ -666,7 +662,7 @@ bool CGameProfile::Load(bool withTowers)
         tower->SetupAircraft();
         RestoreSavedAircraft(*tower, saved, *factory);
 
-        // 4.9. The bank.
+        // The bank.
         if (saved.typeName == kSaveBankTower)
         {
             for (const auto& slot : tower->m_WeaponSlots)
@@ -677,7 +673,7 @@ bool CGameProfile::Load(bool withTowers)
             }
         }
 
-        // 4.10. Cooldowns: the weapon is the saved seconds from ready.
+        // Cooldowns: the weapon is the saved seconds from ready.
         for (const auto& [slotIndex, seconds] : saved.cooldowns)
         {
             if (slotIndex < 0 || static_cast<uint64_t>(slotIndex) >= tower->m_WeaponSlots.size())

@@ -57,7 +57,7 @@ bool AchievementListHolds(const std::vector<std::string>& list, const std::strin
 void CPlayerProfileV1::TestAchievementProgress(CAchievementScoreInterface* achievements,
                                                std::vector<SAchievementInfo>* unlocked)
 {
-    // 1. The entries in index order.
+    // The entries in index order.
     const SAchievementProgress entries[] = {
         ProgressOfFlag(0, BattlesWon),
         ProgressOfCount(1, QuickplayMaxBattlesWonInRow, 5.0),
@@ -80,9 +80,8 @@ void CPlayerProfileV1::TestAchievementProgress(CAchievementScoreInterface* achie
 
     for (const SAchievementProgress& entry : entries)
     {
-        // 2.
         SAchievementInfo info{c_Kesh5AchievementList[entry.index], entry.percent, entry.value};
-        // 3. Completed: reported to the caller, and to analytics once per profile.
+        // Completed: reported to the caller, and to analytics once per profile.
         if (unlocked && info.percent >= 100.0f)
         {
             info.percent = 100.0f;
@@ -96,13 +95,10 @@ void CPlayerProfileV1::TestAchievementProgress(CAchievementScoreInterface* achie
                 SetSentAchievementAnalytic(info.id, true);
             }
         }
-        // 4.
         AchievementProgress[info.id] = info.percent;
-        // 5.
         if (achievements && achievements->GetUserAuthenticated())
             achievements->SubmitAchievement(info);
     }
-    // 6.
     UpdateWidget(achievements);
 }
 

@@ -29,7 +29,7 @@ void CMoveOnCurveStatusEffect::Apply()
 {
     if (m_pQuib == nullptr)
         return;
-    // 1. The curve, from beside the tower to the landing point on the path.
+    // The curve, from beside the tower to the landing point on the path.
     if (CBaseTower* tower = GetUserTower())
     {
         const float distance = m_pQuib->m_Distance + m_PathOffset;
@@ -49,7 +49,7 @@ void CMoveOnCurveStatusEffect::Apply()
         m_Curve = CCubicBezier(start, control, end, end);
         m_pQuib->SetXY(m_Curve.GetValue(m_Elapsed / kFlightTime));
     }
-    // 2. Without a tower there is no curve to plan: the quib is held in place.
+    // Without a tower there is no curve to plan: the quib is held in place.
     m_pQuib->m_bHoldMovement = true;
     m_SavedLayer = m_pQuib->m_DrawLayer;
     m_pQuib->m_DrawLayer = 4;

@@ -64,17 +64,16 @@ void CMoveToPathStatusEffect::Process(const SGameTime& time)
 {
     if (m_pQuib == nullptr || !m_bTargetChosen)
         return;
-    // 1. Taking up the quib's own speed costs the step its move.
+    // Taking up the quib's own speed costs the step its move.
     float step = time.fDeltaTime;
     if (m_Speed == 0.0f)
     {
         m_Speed = m_pQuib->GetQuibSpeed();
         step = 0.0f;
     }
-    // 2.
     m_Position = m_Position + m_Direction * m_Speed * step;
     m_pQuib->SetXY(m_Position);
-    // 3. Reached or passed.
+    // Reached or passed.
     if (m_Direction.Dot(m_Target - m_Position) <= 0.0f)
     {
         m_Position = m_Target;

@@ -59,22 +59,22 @@ void CShredQuib::Apply()
         return;
     CBaseTower* tower = GetUserTower();
 
-    // 1. Whatever else holds the quib lets go.
+    // Whatever else holds the quib lets go.
     m_pQuib->RemoveStatusEffect(kReleasedEffects);
 
-    // 2. and 3. A blimp's destruction on the tower.
+    // A blimp's destruction on the tower.
     AttachDestructionSprite();
 
-    // 4. Hidden, out of reach, held.
+    // Hidden, out of reach, held.
     m_pQuib->m_bVisible = false;
     m_pQuib->m_bTargetable = false;
     m_pQuib->m_bHoldMovement = true;
 
-    // 5. Inside the tower.
+    // Inside the tower.
     if (tower != nullptr)
         m_pQuib->SetXY(tower->GetXY());
 
-    // 6. The plan.
+    // The plan.
     PlanShreds();
 }
 
@@ -136,23 +136,23 @@ void CShredQuib::PlanShreds()
 
 void CShredQuib::Process(const SGameTime& time)
 {
-    // 1. The destruction animation.
+    // The destruction animation.
     if (m_pDestructionSprite)
         m_pDestructionSprite->Process(time);
 
-    // 2. The clock.
+    // The clock.
     m_TimeLeft -= time.fDeltaTime;
     if (m_TimeLeft < 0.0f && m_ShredsLeft == 0)
         m_bFinished = true;
 
-    // 3. Nothing left to shred.
+    // Nothing left to shred.
     if (m_ShredInterval < 0.0f || m_bFinished || m_ShredsLeft == 0 || m_pQuib == nullptr)
         return;
 
-    // 4. Time toward the next shred.
+    // Time toward the next shred.
     m_Elapsed += time.fDeltaTime;
 
-    // 5. The destruction plays out so that it ends with the last shred.
+    // The destruction plays out so that it ends with the last shred.
     if (m_pDestructionSprite)
     {
         CAnimationSystem* animation = m_pDestructionSprite->GetAnimationSystem();
@@ -162,7 +162,7 @@ void CShredQuib::Process(const SGameTime& time)
             animation->PlayOnce(false);
     }
 
-    // 6. One shred.
+    // One shred.
     if (m_Elapsed < m_ShredInterval - 0.0001f)
         return;
     --m_ShredsLeft;
@@ -189,11 +189,11 @@ void CShredQuib::Process(const SGameTime& time)
 
 void CShredQuib::Remove()
 {
-    // 1. A popped quib stays popped.
+    // A popped quib stays popped.
     if (m_pQuib == nullptr || m_pQuib->m_bPopped)
         return;
 
-    // 2. It leaves the tower's store.
+    // It leaves the tower's store.
     CBaseTower* tower = GetUserTower();
     if (tower != nullptr)
     {
@@ -202,11 +202,11 @@ void CShredQuib::Remove()
                                  new CQuibLeftStoreEvent(m_pQuib));
     }
 
-    // 3. Seen and hittable again.
+    // Seen and hittable again.
     m_pQuib->m_bVisible = true;
     m_pQuib->m_bTargetable = true;
 
-    // 4. Thrown back onto its path; the throw lets go of it when it lands.
+    // Thrown back onto its path; the throw lets go of it when it lands.
     auto* throwBack = new CMoveOnCurveStatusEffect(kThrowDuration, m_pQuib->IsBlimp() ? kBlimpThrowOffset : 0.0f);
     throwBack->SetUserTower(tower);
     m_pQuib->RemoveStatusEffect(QSE_QuibChipperSuck);

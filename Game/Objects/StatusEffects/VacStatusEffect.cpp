@@ -30,7 +30,6 @@ CStatusEffect* CVacStatusEffect::GetCopy()
 
 void CVacStatusEffect::Apply()
 {
-    // 1.
     CBaseTower* tower = GetUserTower();
     if (tower == nullptr || m_pQuib == nullptr)
         return;
@@ -40,14 +39,13 @@ void CVacStatusEffect::Apply()
         return;
     }
 
-    // 2. Beside the tower, on the quib's side of it.
+    // Beside the tower, on the quib's side of it.
     CVec2 offset = m_pQuib->GetXY() - tower->GetXY();
     const float length = offset.Length();
     if (length != 0.0f)
         offset = offset / length;
     m_PullOffset = offset * (2.0f * tower->m_PlacementRadius);
 
-    // 3.
     CGameSystemPointers* pointers = tower->GetGameSystemPointers();
     if (pointers != nullptr && pointers->m_pEventManager != nullptr)
     {
@@ -55,17 +53,15 @@ void CVacStatusEffect::Apply()
         CObserver<CTowerRemovedEvent>::Subscribe(pointers->m_pEventManager);
     }
 
-    // 4.
     m_SavedLayer = m_pQuib->m_DrawLayer;
     m_pQuib->m_DrawLayer = 4;
     m_pQuib->RemoveStatusEffect(QSE_MoveOnCurve);
 
-    // 5. The pull lasts what is left of the tower's current firing phase.
+    // The pull lasts what is left of the tower's current firing phase.
     const CWeapon* weapon = tower->m_WeaponSlots.empty() ? nullptr : tower->m_WeaponSlots.back()->GetWeapon();
     if (weapon == nullptr)
         return;
 
-    // 6. and 7.
     m_TimeLeft = std::max(0.0f, m_Duration - weapon->m_Timer);
     const uint32_t type = m_pQuib->GetType();
     if (type == QT_ZUD)
@@ -75,7 +71,6 @@ void CVacStatusEffect::Apply()
     else
         m_HoldTime = m_TimeLeft;
 
-    // 8.
     if (m_HoldTime == 0.0f)
     {
         m_TimeLeft = 0.0f;
@@ -89,33 +84,28 @@ void CVacStatusEffect::Apply()
 
 void CVacStatusEffect::Process(const SGameTime& time)
 {
-    // 1.
     if (m_bFinished)
         return;
-    // 2.
     const float dt = time.fDeltaTime;
     m_TimeLeft -= dt;
     m_HoldTime -= dt;
     if (m_TimeLeft < 0.0f)
         m_bFinished = true;
-    // 3.
     if (m_bReleased)
     {
         m_bStopsMotion = false;
         return;
     }
-    // 4.
     if (m_HoldTime < 0.0f)
     {
         ReleaseQuib(CVec2(0.95f, 1.0f));
         return;
     }
-    // 5.
     CBaseTower* tower = GetUserTower();
     if (tower == nullptr || m_pQuib == nullptr)
         return;
     const CVec2 target = tower->GetXY() + m_PullOffset;
-    // 6. Shaking in place.
+    // Shaking in place.
     if (m_bArrived)
     {
         const float draw = tower->NextRandom();
@@ -123,7 +113,6 @@ void CVacStatusEffect::Process(const SGameTime& time)
         m_pQuib->SetXY(target + CVec2(jitter, jitter));
         return;
     }
-    // 7.
     const CVec2 d = target - m_pQuib->GetXY();
     if (d.LengthSquared() > kArrivedDistanceSquared)
         m_pQuib->SetXY(m_pQuib->GetXY() + d / d.Length() * kPullSpeed * dt);

@@ -272,12 +272,11 @@ void CAircraft::UpdateMotion(float dt)
 
 void CAircraft::MoveTowards(const CVec2& goal, float dt)
 {
-    // 1. and 2. The step is the smaller of the squared distance and the speed: a soft arrival.
+    // The step is the smaller of the squared distance and the speed: a soft arrival.
     float speed = m_AircraftSpeed;
     if (m_FlightMode == eFlightMode_Pursuit)
         speed = m_ModifierStack.CalculateAircraftSpeed(speed);
     const float step = std::min(AircraftLengthSquared(goal), speed);
-    // 3. and 4.
     const float length = AircraftLength(goal);
     const CVec2 direction = length != 0.0f ? CVec2(goal.x / length, goal.y / length) : CVec2();
     CVec2 next(GetX() + step * (dt * direction.x), GetY() + step * (dt * direction.y));
@@ -285,7 +284,6 @@ void CAircraft::MoveTowards(const CVec2& goal, float dt)
     if (pointers != nullptr && pointers->m_pMap != nullptr)
         next = pointers->m_pMap->ClampPointToBounds(next);
     SetXY(next);
-    // 5.
     UpdateRotationToTarget(dt);
 }
 
@@ -320,7 +318,7 @@ void CAircraft::UpdateRotationToTarget(float dt)
 {
     if (!m_bRotatesToTarget)
         return;
-    // 1. The goal of the mode.
+    // The goal of the mode.
     const CVec2 at = GetXY();
     CVec2 goal;
     if (m_FlightMode == eFlightMode_Patrol)
@@ -332,9 +330,8 @@ void CAircraft::UpdateRotationToTarget(float dt)
         goal = CVec2(m_MovementTarget.x - at.x, m_MovementTarget.y - at.y);
     else if (m_FlightMode == eFlightMode_Pursuit && m_PursuitInfo.target != nullptr)
         goal = CVec2(m_PursuitInfo.target->GetX() - at.x, m_PursuitInfo.target->GetY() - at.y);
-    // 2. Close to its goal the aircraft holds its heading.
+    // Close to its goal the aircraft holds its heading.
     const float limit = AircraftLengthSquared(goal) < 7000.0f ? 0.0f : 4.25f * dt;
-    // 3. and 4.
     const float wanted = AircraftHeading(goal);
     const float heading = (GetAngle() - 90.0f) * MATHS::kPi / 180.0f;
     const float turn = std::clamp(AircraftWrapPi(wanted - heading), -limit, limit);
@@ -449,7 +446,7 @@ void CAircraft::DropCarriedTower(bool announce)
 CVec2 CAircraft::UpdateRedeploy(float dt)
 {
     const CVec2 at = GetXY();
-    // 1. Hovering after the pick-up.
+    // Hovering after the pick-up.
     if (m_bPickUpPause)
     {
         m_PickUpTimer -= dt;
@@ -457,7 +454,7 @@ CVec2 CAircraft::UpdateRedeploy(float dt)
             m_bPickUpPause = false;
         return CVec2();
     }
-    // 2. Carrying: to the drop point.
+    // Carrying: to the drop point.
     if (m_bCarryingTower)
     {
         const CVec2 goal(m_RedeployPoint.x - at.x, m_RedeployPoint.y - at.y);
@@ -465,7 +462,7 @@ CVec2 CAircraft::UpdateRedeploy(float dt)
             DropCarriedTower(true);
         return goal;
     }
-    // 3. To the tower, and the pick-up when the drop point will take it.
+    // To the tower, and the pick-up when the drop point will take it.
     CGameSystemPointers* pointers = GetGameSystemPointers();
     CTowerManager* towers = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
     CBaseTower* tower = towers != nullptr ? towers->GetTowerByID(m_RedeployTowerId) : nullptr;
@@ -580,10 +577,9 @@ void CAircraft::FindNearestTargetPoint(CVec2 pathPoint, CVec2& point, CVec2& dir
 
 void CAircraft::UpdateMotionOnPath(float dt)
 {
-    // 1. The world speed is the aircraft's own; the modifiers play no part here.
+    // The world speed is the aircraft's own; the modifiers play no part here.
     if (m_AircraftRadius != 0.0f)
         m_PathDistance += m_AircraftSpeed / m_AircraftRadius * dt;
-    // 2. and 3.
     SMoveResult result = m_pFlightPath->Move(m_PathDistance);
     const float length = m_pFlightPath->GetPathLength();
     if (m_PathDistance > length)
@@ -596,7 +592,6 @@ void CAircraft::UpdateMotionOnPath(float dt)
             result = m_pFlightPath->Move(m_PathDistance);
         }
     }
-    // 4. to 6.
     const float directionLength = AircraftLength(result.direction);
     m_Direction = directionLength != 0.0f
                       ? CVec2(result.direction.x / directionLength, result.direction.y / directionLength)
@@ -608,13 +603,12 @@ void CAircraft::UpdateMotionOnPath(float dt)
 void CAircraft::UpdateMotionOffPath(float dt)
 {
     const CVec2 at = GetXY();
-    // 1. and 2.
     float heading = AircraftHeading(m_Direction);
     CVec2 candidate;
     CVec2 candidateDirection;
     FindNearestTargetPoint(candidate, candidateDirection, heading * 180.0f / MATHS::kPi);
 
-    // 3. A clearly nearer point replaces the one steered to, so the aim does not flicker.
+    // A clearly nearer point replaces the one steered to, so the aim does not flicker.
     const float newSquared = AircraftLengthSquared(CVec2(candidate.x - at.x, candidate.y - at.y));
     const float oldSquared = AircraftLengthSquared(CVec2(m_RejoinPoint.x - at.x, m_RejoinPoint.y - at.y));
     const bool unset = m_RejoinPoint.x == 0.0f && m_RejoinPoint.y == 0.0f && m_RejoinDirection.x == 0.0f &&
@@ -625,7 +619,7 @@ void CAircraft::UpdateMotionOffPath(float dt)
         m_RejoinDirection = candidateDirection;
     }
 
-    // 4. and 5. The path's heading there, and the heading straight at the point.
+    // The path's heading there, and the heading straight at the point.
     const float rejoinLength = AircraftLength(m_RejoinDirection);
     if (rejoinLength != 0.0f)
         m_RejoinDirection = CVec2(m_RejoinDirection.x / rejoinLength, m_RejoinDirection.y / rejoinLength);
@@ -634,22 +628,21 @@ void CAircraft::UpdateMotionOffPath(float dt)
     const float phi = AircraftWrapAround(std::atan2(towards.y, towards.x), heading);
     theta = AircraftWrapAround(theta, phi);
 
-    // 6. and 7. Far off, 60 % of the way from straight at the point to the path's heading.
+    // Far off, 60 % of the way from straight at the point to the path's heading.
     const float distance = AircraftLength(towards);
     const float k = std::max(1.0f - std::min(distance / 75.0f, 1.0f), 0.6f);
     const float desired = phi + (theta - phi) * k;
 
-    // 8. A fixed turn per step.
+    // A fixed turn per step.
     constexpr float kTurnPerStep = 0.0533333f;
     heading += std::clamp(desired - heading, -kTurnPerStep, kTurnPerStep);
 
-    // 9.
     const float speedLength = AircraftLength(m_Direction);
     m_Direction = CVec2(std::cos(heading) * speedLength, std::sin(heading) * speedLength);
     SetXY(CVec2(at.x + m_Direction.x * m_AircraftSpeed * dt, at.y + m_Direction.y * m_AircraftSpeed * dt));
     SetAngle(heading * 180.0f / MATHS::kPi + 90.0f);
 
-    // 10. Close and aligned: on the path again.
+    // Close and aligned: on the path again.
     if (distance * distance < 1.5f && std::fabs(heading - desired) < 0.05f && m_pFlightPath)
     {
         m_bOnPath = true;

@@ -151,12 +151,12 @@ void CBaseTower::IncrementUpgradeLevel(unsigned int path)
 
 void CBaseTower::SetSprite(CCompoundSprite* sprite)
 {
-    // 1. Owned from here; a sprite without animation keeps the fire offset as it was.
+    // Owned from here; a sprite without animation keeps the fire offset as it was.
     m_pSprite.reset(sprite);
     CAnimationSystem* animation = sprite != nullptr ? sprite->GetAnimationSystem() : nullptr;
     if (animation == nullptr)
         return;
-    // 2. The layout's launch point.
+    // The layout's launch point.
     animation->SetTime(0.0f, false);
     if (const SCustomVariable* fire = animation->GetCustomVariable("FirePosition"))
     {
@@ -168,7 +168,7 @@ void CBaseTower::SetSprite(CCompoundSprite* sprite)
         m_FireOffset = CVec2(0.0f, 0.0f);
         m_FireAngle = 0.0f;
     }
-    // 3. Children loop by themselves unless they play with the firing animation.
+    // Children loop by themselves unless they play with the firing animation.
     if (!m_bPlayAllAnimationsOnFire)
     {
         for (CSprite* part : sprite->GetParts())
@@ -384,16 +384,16 @@ void CBaseTower::WeaponBecameIdle(CWeaponSlot* slot)
 
 void CBaseTower::Process(const SGameTime& time)
 {
-    // 1. A disabled tower does nothing at all.
+    // A disabled tower does nothing at all.
     if (!m_ModifierStack.CalculateIsEnabled(m_bIsEnabled))
         return;
-    // 2. Its graphic.
+    // Its graphic.
     if (m_pSprite)
         UpdateAnimation(time);
-    // 3. After the game ends towers only animate.
+    // After the game ends towers only animate.
     if (IsGameOver())
         return;
-    // 4. A timed tower's time runs only while it is played.
+    // A timed tower's time runs only while it is played.
     if (m_bTimed && (IsRoundInProgress() || IsSandboxGame()))
     {
         m_RemainingTime -= time.fDeltaTime;
@@ -404,32 +404,32 @@ void CBaseTower::Process(const SGameTime& time)
             m_bSendRemovalToOpponent = false;
         }
     }
-    // 5. The weapons.
+    // The weapons.
     bool anyIndependent = false;
     if (m_bFiresWeaponsInSequence)
         ProcessFiringGroups(time, anyIndependent);
     else
         ProcessWeapons(time, anyIndependent);
-    // 6. Turn to the weapons' mean aim.
+    // Turn to the weapons' mean aim.
     if (anyIndependent && m_bRotatesToTarget && !m_WeaponSlots.empty())
         RotateToWeaponsAim();
-    // 7. A tower that fires once and goes.
+    // A tower that fires once and goes.
     if (m_bFireWeaponAndDestroy)
         m_bMarkedForRemoval = true;
-    // 8. Lifetime.
+    // Lifetime.
     if (m_Duration > 0.0f)
     {
         m_TimeAlive += time.fDeltaTime;
         if (m_TimeAlive >= m_Duration)
             m_bMarkedForRemoval = true;
     }
-    // 9. Every N shots.
+    // Every N shots.
     if (!m_SlotsToFireEveryNShots.empty() && m_ShotCounter >= m_NumberOfShotsToFire)
     {
         FireCounterReached();
         m_ShotCounter = 0;
     }
-    // 10. Network tick.
+    // Network tick.
     m_NetworkSyncTimer -= time.fDeltaTime;
     if (m_NetworkSyncTimer <= 0.0f)
     {
@@ -471,7 +471,7 @@ void CBaseTower::ProcessFiringGroups(const SGameTime& time, bool& anyIndependent
     if (m_FiringSequenceCounters.size() < m_FiringSequences.size())
         m_FiringSequenceCounters.resize(m_FiringSequences.size(), 0.0f);
 
-    // 1. The current slot of each group.
+    // The current slot of each group.
     for (size_t group = 0; group < m_FiringSequences.size(); ++group)
     {
         const std::vector<int>& entries = m_FiringSequences[group];
@@ -494,7 +494,7 @@ void CBaseTower::ProcessFiringGroups(const SGameTime& time, bool& anyIndependent
         mark(slotIndex);
     }
 
-    // 2. Abilities step outside the groups; their shots are not counted.
+    // Abilities step outside the groups; their shots are not counted.
     for (size_t i = 0; i < m_WeaponSlots.size(); ++i)
     {
         CWeapon* weapon = m_WeaponSlots[i] ? m_WeaponSlots[i]->GetWeapon() : nullptr;
@@ -504,7 +504,7 @@ void CBaseTower::ProcessFiringGroups(const SGameTime& time, bool& anyIndependent
         mark(i);
     }
 
-    // 3. The other slots only animate.
+    // The other slots only animate.
     for (size_t i = 0; i < m_WeaponSlots.size(); ++i)
     {
         CWeapon* weapon = m_WeaponSlots[i] ? m_WeaponSlots[i]->GetWeapon() : nullptr;
@@ -541,45 +541,45 @@ void CBaseTower::RotateToWeaponsAim()
 
 bool CBaseTower::ProcessWeapon(const SGameTime& time, CWeapon* weapon)
 {
-    // 1. Nothing from a tower that is switched off.
+    // Nothing from a tower that is switched off.
     if (!m_ModifierStack.CalculateIsEnabled(m_bIsEnabled) ||
         !m_ModifierStack.CalculateIsFunctionallyEnabled(m_bIsFunctionallyEnabled) || weapon == nullptr)
         return false;
-    // 2. A tower that fires once and goes fires now.
+    // A tower that fires once and goes fires now.
     if (m_bFireWeaponAndDestroy)
         weapon->Fire();
 
-    // 3. The target.
+    // The target.
     const bool savedCanTargetCamo = m_bCanTargetCamo;
     bool camoLiftedBySpotter = false;
     CQuibManager* quibs = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pQuibManager : nullptr;
     if (quibs != nullptr)
     {
-        // 3.1 The weapon's own filter.
+        // The weapon's own filter.
         CQuibTargetingFilter filter;
         if (weapon->m_pWeaponInfo != nullptr)
             filter = weapon->m_pWeaponInfo->targetingFilter;
-        // 3.2 Camouflage.
+        // Camouflage.
         const bool canSeeCamo = weapon->m_bHasCamoOverride ? weapon->m_bCanSelfTargetCamo
                                                            : m_ModifierStack.CalculateCanTargetCamo(m_bCanTargetCamo);
         if (!canSeeCamo)
             filter.AddFilterTerm(CTargetingFilter::eList_Terms, kTowerCamoTerm);
-        // 3.3 The filter of this search.
+        // The filter of this search.
         const CQuibTargetingFilter* previousFilter = quibs->m_pCurrentFilter;
         quibs->m_pCurrentFilter = &filter;
-        // 3.4 The search point.
+        // The search point.
         CVec2 point = GetXY();
         if (weapon->m_bTargetsIndependently)
         {
             const CVec2 launch = weapon->GetLaunchPosition();
             point = CVec2(point.x + (launch.x - point.x) * 0.1f, point.y + (launch.y - point.y) * 0.1f);
         }
-        // 3.5 The range, through the weapon's own tower.
+        // The range, through the weapon's own tower.
         CBaseTower* owner = weapon->GetUserTower() != nullptr ? weapon->GetUserTower() : this;
         const float range = owner->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange);
-        // 3.6 Search.
+        // Search.
         CQuib* target = FindTarget(weapon, point, range);
-        // 3.7 Spotting from other towers.
+        // Spotting from other towers.
         CTowerManager* towers = m_pGameSystemPointers->m_pTowerManager;
         if (target == nullptr && weapon->m_bCanSpotFromOtherTowers && !quibs->GetQuibs().empty() && towers != nullptr)
         {
@@ -624,20 +624,20 @@ bool CBaseTower::ProcessWeapon(const SGameTime& time, CWeapon* weapon)
                     filter.AddFilterTerm(CTargetingFilter::eList_Terms, kTowerCamoTerm);
             }
         }
-        // 3.8 Back to the manager's own filter.
+        // Back to the manager's own filter.
         quibs->m_pCurrentFilter = previousFilter;
         weapon->m_pTarget = target;
-        // 3.9 The spotter's sight lends the tower camo detection for this weapon's step.
+        // The spotter's sight lends the tower camo detection for this weapon's step.
         if (camoLiftedBySpotter)
             m_bCanTargetCamo = true;
     }
 
-    // 4. Step the weapon.
+    // Step the weapon.
     const bool fired = weapon->Process(time);
     // The tower's own camo setting comes back as it was before the loan.
     if (camoLiftedBySpotter)
         m_bCanTargetCamo = savedCanTargetCamo;
-    // 5. The spotter's part is over.
+    // The spotter's part is over.
     m_pSpottingTower = nullptr;
     return fired;
 }
@@ -760,12 +760,12 @@ void CBaseTower::NetworkTick()
 
 void CBaseTower::IncPopCount(unsigned int count)
 {
-    // 1. Pops climb the chain of parents.
+    // Pops climb the chain of parents.
     if (m_pParentTower != nullptr)
         m_pParentTower->IncPopCount(count);
-    // 2. This tower's own count.
+    // This tower's own count.
     m_PopCount += count;
-    // 3. The farewell.
+    // The farewell.
     if (m_bMarkedForRemoval || m_DestroyAfterPops <= 0 || m_PopCount < static_cast<uint32_t>(m_DestroyAfterPops))
         return;
     for (const int index : m_SlotsToFireOnDestroyAfterPops)
@@ -935,12 +935,12 @@ void CBaseTower::SetChildAnimations(void (*apply)(CAnimationSystem*))
 
 void CBaseTower::Draw(bool /*drawChildren*/)
 {
-    // 1. Not drawn when off or a power's host.
+    // Not drawn when off or a power's host.
     if (!m_bIsEnabled || m_bHidden)
         return;
-    // 2. Transform.
+    // Transform.
     UpdateTransform(false);
-    // 3. Weapons under the tower.
+    // Weapons under the tower.
     auto drawWeapons = [this]
     {
         for (const auto& slot : m_WeaponSlots)
@@ -951,7 +951,7 @@ void CBaseTower::Draw(bool /*drawChildren*/)
     };
     if (!m_bDrawWeaponsOnTop)
         drawWeapons();
-    // 4. The base, never turned.
+    // The base, never turned.
     const float angle = GetAngle();
     if (CCompoundSprite* base = m_ModifierStack.CalculateBaseSprite(nullptr))
     {
@@ -965,7 +965,7 @@ void CBaseTower::Draw(bool /*drawChildren*/)
         CBasePositionableObject::Draw(true);
         SetAngle(angle);
     }
-    // 5. The tower's graphic.
+    // The tower's graphic.
     if (CCompoundSprite* sprite = m_ModifierStack.CalculateSprite(m_pSprite.get()))
     {
         if (!m_bPlayAllAnimationsOnFire)
@@ -981,7 +981,7 @@ void CBaseTower::Draw(bool /*drawChildren*/)
         sprite->SetColour(m_Colour.R(), m_Colour.G(), m_Colour.B(), SPRITE_CORNER_ALL);
         sprite->Draw(true);
     }
-    // 6. Weapons over the tower.
+    // Weapons over the tower.
     if (m_bDrawWeaponsOnTop)
         drawWeapons();
 }

@@ -28,11 +28,11 @@ CQuibStore::~CQuibStore() = default;
 CWeapon* CQuibStore::Clone() const
 {
     auto* copy = new CQuibStore(m_pGameSystemPointers);
-    // 1. A sprite of its own from the same layout.
+    // A sprite of its own from the same layout.
     if (CCompoundSprite* sprite = GetSprite())
         copy->SetSprite(new CCompoundSprite(CVec2(0.0f, 0.0f), sprite->GetDefinition(), nullptr));
 
-    // 2. Settings and firing state, as a plain weapon's copy takes them.
+    // Settings and firing state, as a plain weapon's copy takes them.
     copy->SetUserTower(GetUserTower(), false);
     copy->m_bAbilityRegistered = m_bAbilityRegistered;
     copy->m_Offset = m_Offset;
@@ -89,7 +89,7 @@ CWeapon* CQuibStore::Clone() const
     copy->m_DisabledOnTargetModes = m_DisabledOnTargetModes;
     copy->m_bReloadOnRoundStart = m_bReloadOnRoundStart;
 
-    // 3. The store starts empty with the default room.
+    // The store starts empty with the default room.
     if (copy->m_bStartsOnCooldown)
         copy->EnterCooldown();
     return copy;
@@ -116,31 +116,29 @@ bool CQuibStore::CanFire() const
     {
         if (quib == nullptr)
             continue;
-        // 1. A blimp fills the store whatever its room.
+        // A blimp fills the store whatever its room.
         const uint32_t type = quib->GetType();
         if (type > QT_Ceramic)
             return false;
         units += type == QT_Ceramic ? kCeramicUnits : 1;
     }
-    // 2.
     return units < m_QuibStoreCap;
 }
 
 bool CQuibStore::Process(const SGameTime& time)
 {
-    // 1. One room check for the whole step.
+    // One room check for the whole step.
     const bool canFire = CanFire();
 
-    // 2. Abilities and weapons that start on cooldown stand still between rounds, sandbox or not.
+    // Abilities and weapons that start on cooldown stand still between rounds, sandbox or not.
     if (!IsRoundInProgress() && (m_bManuallyFired || m_bStartsOnCooldown))
         return false;
 
-    // 3.
     CBaseTower* tower = GetUserTower();
     if (!m_bManuallyFired && tower != nullptr)
         UpdateTowerRotation(canFire);
 
-    // 4. The state machine; without room the wind-up goes on and the shot waits.
+    // The state machine; without room the wind-up goes on and the shot waits.
     bool fired = false;
     switch (m_State)
     {
@@ -187,7 +185,7 @@ bool CQuibStore::Process(const SGameTime& time)
         break;
     }
 
-    // 5. The store's own graphic.
+    // The store's own graphic.
     if (CCompoundSprite* sprite = GetSprite())
     {
         UpdateAnimation(time);
@@ -205,7 +203,7 @@ bool CQuibStore::Process(const SGameTime& time)
         }
     }
 
-    // 6. A tower holding quibs stays busy.
+    // A tower holding quibs stays busy.
     if (!m_StoredQuibs.empty() && tower != nullptr)
         tower->BeginAnimation();
     return fired;
@@ -213,11 +211,11 @@ bool CQuibStore::Process(const SGameTime& time)
 
 bool CQuibStore::BeginFiring(CBasePositionableObject* /*target*/)
 {
-    // 1. Something to shoot at; shooting at nothing needs a round in progress, sandbox or not.
+    // Something to shoot at; shooting at nothing needs a round in progress, sandbox or not.
     const bool liveTarget = m_pTarget != nullptr && !m_pTarget->m_bDeleted;
     const bool targetOk =
         liveTarget || !m_bRequiresTargetToFire || (m_bCanFireWithNoTargetsAndRoundInProgress && IsRoundInProgress());
-    // 2. Something to shoot with.
+    // Something to shoot with.
     const bool ammoOk = m_TotalAmmo < 0 || m_RemainingAmmo != 0;
     if (!targetOk || !ammoOk)
     {
@@ -229,7 +227,7 @@ bool CQuibStore::BeginFiring(CBasePositionableObject* /*target*/)
         return false;
     }
 
-    // 3. Wind up; the tower always hears of it.
+    // Wind up; the tower always hears of it.
     if (CBaseTower* tower = GetUserTower())
         tower->WeaponStartedFiring(GetSlot());
     BeginAnimation();

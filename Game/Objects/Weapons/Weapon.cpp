@@ -86,11 +86,11 @@ CWeapon::~CWeapon()
 CWeapon* CWeapon::Clone() const
 {
     auto* copy = new CWeapon(m_pGameSystemPointers);
-    // 1. A sprite of its own from the same layout.
+    // A sprite of its own from the same layout.
     if (m_pSprite)
         copy->SetSprite(new CCompoundSprite(CVec2(0.0f, 0.0f), m_pSprite->GetDefinition(), nullptr));
 
-    // 2. Settings and firing state.
+    // Settings and firing state.
     copy->m_Offset = m_Offset;
     copy->m_pTarget = m_pTarget;
     copy->m_pUserTower = m_pUserTower;
@@ -147,8 +147,8 @@ CWeapon* CWeapon::Clone() const
     copy->m_DisabledOnTargetModes = m_DisabledOnTargetModes;
     copy->m_bReloadOnRoundStart = m_bReloadOnRoundStart;
 
-    // 3. Not its slot switch, tasks, collectable counter or subscriptions (left as constructed).
-    // 4. A weapon that starts on cooldown does so whatever state its source was in.
+    // Not its slot switch, tasks, collectable counter or subscriptions (left as constructed).
+    // A weapon that starts on cooldown does so whatever state its source was in.
     if (copy->m_bStartsOnCooldown)
         copy->EnterCooldown();
     return copy;
@@ -247,9 +247,9 @@ void CWeapon::SetSprite(CCompoundSprite* sprite)
     if (animation == nullptr)
         return;
 
-    // 1. Rewind.
+    // Rewind.
     animation->SetTime(0.0f, false);
-    // 2. The layout's launch point wins over the definition's.
+    // The layout's launch point wins over the definition's.
     if (const SCustomVariable* fire = animation->GetCustomVariable("FirePosition"))
         SetLaunchOffset(fire->point);
     else
@@ -257,7 +257,7 @@ void CWeapon::SetSprite(CCompoundSprite* sprite)
         m_LaunchOffset = CVec2(0.0f, 0.0f);
         m_LaunchAngle = 0.0f;
     }
-    // 3. Children of weapons that do not animate them with the shot loop all the time.
+    // Children of weapons that do not animate them with the shot loop all the time.
     if (!m_bAnimateChildren)
     {
         ForEachAnimatedChild(sprite,
@@ -273,15 +273,15 @@ void CWeapon::SetSprite(CCompoundSprite* sprite)
 
 bool CWeapon::Process(const SGameTime& time)
 {
-    // 1. Abilities and weapons that start on cooldown stand still between rounds.
+    // Abilities and weapons that start on cooldown stand still between rounds.
     if (!IsSandboxGame() && !IsRoundInProgress() && (m_bManuallyFired || m_bStartsOnCooldown))
         return false;
 
-    // 2. A target on its way out is no target.
+    // A target on its way out is no target.
     if (m_pTarget != nullptr && m_pTarget->m_bDeleted)
         m_pTarget = nullptr;
 
-    // 3. The state machine.
+    // The state machine.
     bool fired = false;
     switch (m_State)
     {
@@ -326,7 +326,7 @@ bool CWeapon::Process(const SGameTime& time)
         break;
     }
 
-    // 4. The weapon's own graphic.
+    // The weapon's own graphic.
     if (m_pSprite)
         UpdateAnimation(time);
     return fired;
@@ -334,15 +334,15 @@ bool CWeapon::Process(const SGameTime& time)
 
 bool CWeapon::BeginFiring(CBasePositionableObject* /*target*/)
 {
-    // 1. Something to shoot at, or leave to shoot at nothing.
+    // Something to shoot at, or leave to shoot at nothing.
     const bool targetOk = HasLiveTarget() || !m_bRequiresTargetToFire ||
                           (m_bCanFireWithNoTargetsAndRoundInProgress && (IsRoundInProgress() || IsSandboxGame()));
-    // 2. Something to shoot with.
+    // Something to shoot with.
     const bool ammoOk = m_TotalAmmo < 0 || m_RemainingAmmo != 0;
 
     if (!targetOk || !ammoOk)
     {
-        // 4. A spent weapon may switch its slot off.
+        // A spent weapon may switch its slot off.
         if (m_RemainingAmmo == 0 && m_bDisableSlotWhenOutOfAmmo)
         {
             if (CWeaponSlot* slot = GetSlot())
@@ -351,7 +351,7 @@ bool CWeapon::BeginFiring(CBasePositionableObject* /*target*/)
         return false;
     }
 
-    // 3. Wind up.
+    // Wind up.
     if (m_pUserTower != nullptr && m_bAnimatesTower)
         m_pUserTower->WeaponStartedFiring(GetSlot());
     BeginAnimation();
@@ -365,14 +365,14 @@ void CWeapon::Fire()
 {
     if (m_pUserTower == nullptr)
         return;
-    // 1. Too many of its tasks alive.
+    // Too many of its tasks alive.
     if (m_TaskLimit >= 0 && m_Tasks.size() >= static_cast<size_t>(m_TaskLimit))
         return;
-    // 2. The round's budget is spent.
+    // The round's budget is spent.
     if (m_MaxShots != 0 && m_ShotsThisRound >= m_MaxShots)
         return;
 
-    // 3. The stack this shot's tasks carry: the tower's, with the fire-count modifiers due.
+    // The stack this shot's tasks carry: the tower's, with the fire-count modifiers due.
     CModifierStack shotStack(m_pUserTower->m_ModifierStack);
     for (const auto& [period, modifier] : m_FireCountModifiers)
     {
@@ -380,12 +380,12 @@ void CWeapon::Fire()
             shotStack.AddModifier(modifier, 0);
     }
 
-    // 4. Count the shot.
+    // Count the shot.
     ++m_ShotsThisRound;
     if (m_RemainingAmmo > 0)
         --m_RemainingAmmo;
 
-    // 5. The live tasks of this shot.
+    // The live tasks of this shot.
     CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
     CWeaponTaskManager* manager =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
@@ -398,7 +398,7 @@ void CWeapon::Fire()
     CVec2 aim;
     ComputeLaunch(position, aim);
 
-    // 6. Set up and start each task.
+    // Set up and start each task.
     const bool towerCamo = m_bHasCamoOverride
                                ? m_bCanSelfTargetCamo
                                : m_pUserTower->m_ModifierStack.CalculateCanTargetCamo(m_pUserTower->m_bCanTargetCamo);
@@ -427,20 +427,20 @@ void CWeapon::ComputeLaunch(CVec2& position, CVec2& aim)
 
     if (m_bForwardFiring)
     {
-        // 1. Straight ahead of the tower.
+        // Straight ahead of the tower.
         const float angle = (tower.GetAngle() - 90.0f) * MATHS::kPi / 180.0f;
         aim = CVec2(std::cos(angle), std::sin(angle));
         position = launch;
     }
     else if (mode == kWeaponModeManualActive || mode == kWeaponModeManualPassive)
     {
-        // 2. At the player's point.
+        // At the player's point.
         aim = tower.m_ManualTargetPosition - towerPosition;
         position = fromTarget ? tower.m_ManualTargetPosition : launch;
     }
     else if (m_pTarget != nullptr)
     {
-        // 3. At the target.
+        // At the target.
         const CVec2 target = m_pTarget->GetXY();
         position = fromTarget ? target : launch;
         aim = target - launch;
@@ -449,7 +449,7 @@ void CWeapon::ComputeLaunch(CVec2& position, CVec2& aim)
     }
     else if (mortar)
     {
-        // 4. A mortar without a target lobs at where it last aimed.
+        // A mortar without a target lobs at where it last aimed.
         position = tower.m_PreviousTargetPosition;
         aim = position - towerPosition;
     }
@@ -459,7 +459,7 @@ void CWeapon::ComputeLaunch(CVec2& position, CVec2& aim)
         position = launch;
     }
 
-    // 5. A weapon with its own launch point fires from there.
+    // A weapon with its own launch point fires from there.
     if (!(m_LaunchOffset == CVec2(0.0f, 0.0f)) && m_pSprite)
     {
         position = GetLaunchPosition();
@@ -530,12 +530,12 @@ CWeaponSlot* CWeapon::GetSlot() const
 
 void CWeapon::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
 {
-    // 1. Bank interest.
+    // Bank interest.
     m_BankedMoney = static_cast<uint32_t>(static_cast<float>(m_BankedMoney) * m_InterestMultiplier);
     m_BankedMoney = std::min(m_BankedMoney, m_MaxMoney);
-    // 2. Targets are chosen afresh.
+    // Targets are chosen afresh.
     m_pTarget = nullptr;
-    // 3. Weapons that fire once every few rounds.
+    // Weapons that fire once every few rounds.
     if (m_bFiresOnRoundEnd && m_bSlotEnabled && m_State == eState_Idle)
     {
         ++m_RoundsSinceShot;
@@ -550,12 +550,12 @@ void CWeapon::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
             m_RoundsSinceShot = 0;
         }
     }
-    // 4. Collectable ids restart with the round.
+    // Collectable ids restart with the round.
     m_CollectableCounter = 0;
-    // 5. Reload.
+    // Reload.
     if (m_bReloadOnRoundStart)
         m_RemainingAmmo = m_TotalAmmo;
-    // 6. A fresh budget for the round.
+    // A fresh budget for the round.
     if (m_bAllowFiringOnlyOnRoundStart)
     {
         m_ShotsThisRound = 0;
@@ -712,10 +712,10 @@ void CWeapon::Draw()
 {
     if (!m_pSprite)
         return;
-    // 1. Over the tower, at the slot's offset.
+    // Over the tower, at the slot's offset.
     const CVec2 towerPosition = m_pUserTower != nullptr ? m_pUserTower->GetXY() : CVec2(0.0f, 0.0f);
     m_pSprite->SetXY(towerPosition + m_Offset);
-    // 2. Turned with its own aim or with the tower.
+    // Turned with its own aim or with the tower.
     if (m_bRotatesToTarget)
     {
         if (m_bTargetsIndependently && m_pTarget != nullptr && m_bShowRange)
@@ -723,7 +723,7 @@ void CWeapon::Draw()
         else if (m_pUserTower != nullptr)
             m_pSprite->SetAngle(m_pUserTower->GetAngle());
     }
-    // 3. A spent weapon disappears once its last firing animation has ended.
+    // A spent weapon disappears once its last firing animation has ended.
     const CAnimationSystem* animation = m_pSprite->GetAnimationSystem();
     const bool stopped = animation == nullptr || animation->GetPlayMode() == CAnimationSystem::PLAY_STOPPED;
     if (!m_bDrawWhenOutOfAmmo && stopped && m_TotalAmmo > 0 && m_RemainingAmmo == 0)

@@ -28,13 +28,12 @@ void CAddChildSprite::Load(SCompoundSprite* layout)
 
 void CAddChildSprite::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1. The tower takes the sprite: drawn, moved and deleted with it.
+    // The tower takes the sprite: drawn, moved and deleted with it.
     if (CWeapon* weapon = GetWeapon())
     {
         m_pParentTower = weapon->GetUserTower();
         if (m_pParentTower != nullptr && m_pChildSprite)
             m_pParentTower->AttachChildSprite(std::move(m_pChildSprite));
     }
-    // 2.
     Terminate();
 }

@@ -38,7 +38,6 @@ tWeaponTaskPtr CApplyPlayerDamageTask::ConstructTaskAtIndex(uint32_t index)
 
 void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
 {
-    // 1.
     SetXY(position);
     tWeaponTaskPtr child;
     CGameSystemPointers* side = m_pGameSystemPointers;
@@ -48,7 +47,7 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
 
     if (rules != nullptr && !rules->GetInfo().CanSendQuibs)
     {
-        // 2. No sending, no draining: the collectable as defined.
+        // No sending, no draining: the collectable as defined.
         child = ConstructTaskAtIndex(kLivesTakenChild);
     }
     else if (profile == nullptr || sides == nullptr)
@@ -57,7 +56,7 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
     }
     else
     {
-        // 3. The opponent's lives.
+        // The opponent's lives.
         const int ownSide = profile->m_PlayerIndex;
         const int otherSide = IMatchSides::OtherSide(ownSide);
         const CGameSystemPointers* other = sides->GetSidePointers(otherSide);
@@ -66,12 +65,12 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
         const int64_t damage = std::min<int64_t>(m_Amount, lives - static_cast<int64_t>(m_MinHealth));
         if (otherProfile == nullptr || lives <= static_cast<int64_t>(m_MinHealth) || damage < 1)
         {
-            // 4. and 5. Nothing to take.
+            // Nothing to take.
             child = ConstructTaskAtIndex(kNothingTakenChild);
         }
         else
         {
-            // 6. The lives are taken.
+            // The lives are taken.
             const int32_t damagedSide = ownSide == 0 ? 1 : 0;
             if (side->m_pEventManager != nullptr)
             {
@@ -90,7 +89,7 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
         }
     }
 
-    // 7. The child, from here.
+    // The child, from here.
     CWeaponTaskManager* tasks = side != nullptr ? side->m_pWeaponTaskManager : nullptr;
     if (child && tasks != nullptr)
     {
@@ -100,6 +99,5 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
         task->FireAt(nullptr, GetXY(), direction);
     }
 
-    // 8.
     Terminate();
 }

@@ -19,11 +19,10 @@ void CApplyQuibAdjustmentTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVe
     if (m_bTerminated || m_pRaisedSide != nullptr || m_pGameSystemPointers == nullptr)
         return;
 
-    // 1.
     if (m_pGameSystemPointers->m_pEventManager != nullptr)
         CObserver<CTowerRemovedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
 
-    // 2. The other side's counter.
+    // The other side's counter.
     const IMatchSides* sides = m_pGameSystemPointers->m_pMatchSides;
     const CGameProfile* profile = m_pGameSystemPointers->m_pGameProfile;
     if (sides == nullptr || profile == nullptr)

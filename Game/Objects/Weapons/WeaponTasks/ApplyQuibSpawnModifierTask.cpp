@@ -52,11 +52,9 @@ SQuibSpawnModifier CApplyQuibSpawnModifierTask::MakeModifier() const
 
 void CApplyQuibSpawnModifierTask::Apply()
 {
-    // 1. and 2.
     SQuibSpawnModifier modifier = MakeModifier();
     modifier.id = NextModifierId();
 
-    // 3. and 4.
     if (m_pGameSystemPointers == nullptr)
         return;
     if (m_pGameSystemPointers->m_pQuibManager != nullptr)

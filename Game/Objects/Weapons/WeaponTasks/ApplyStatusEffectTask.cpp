@@ -61,15 +61,13 @@ tWeaponTaskPtr CApplyStatusEffectTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
 {
-    // 1.
     if (m_TimeLeft <= 0.0f)
         m_TimeLeft = m_Duration;
 
-    // 2.
     if (m_bApplyOnSpawn && m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pEventManager != nullptr)
         CObserver<CQuibSpawnedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
 
-    // 3. Every quib in the weapon's range, through the task's filter, or the target alone.
+    // Every quib in the weapon's range, through the task's filter, or the target alone.
     CQuibManager* quibs = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pQuibManager : nullptr;
     if (m_bTargetAll && quibs != nullptr)
     {
@@ -89,7 +87,6 @@ void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direc
     else if (!m_bTargetAll)
         Apply(target);
 
-    // 4.
     if (!m_bApplyForDuration && !m_bApplyOnSpawn)
         Terminate();
 }
@@ -118,29 +115,24 @@ void CApplyStatusEffectTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*handl
 
 void CApplyStatusEffectTask::Apply(CQuib* quib)
 {
-    // 1.
     if (quib == nullptr || !m_QuibFilter.Filter(quib))
         return;
 
-    // 2. and 3.
     const float d = m_ModifierStack.CalculateStatusDuration(m_TimeLeft);
     const float s = m_ModifierStack.CalculateStatusSpeedScale(m_SpeedScale);
     CStatusEffect* effect = BuildEffect(quib, d, s);
     if (effect == nullptr)
         return;
 
-    // 4.
     if (m_DiminishingReturnsDur > 0.0f && !ApplyDiminishingReturns(quib, effect))
         return;
 
-    // 5.
     if (GetUserTower() != nullptr)
         effect->SetUserTower(GetUserTower());
 
-    // 6. A tower that pops everything also reaches past immunities, except on blimps.
+    // A tower that pops everything also reaches past immunities, except on blimps.
     const bool forced = (m_ModifierStack.CalculateCanPopAllQuibs(false) && !quib->IsBlimp()) || m_bIgnoreImmunity;
 
-    // 7.
     quib->AddStatusEffect(effect, forced);
 }
 
@@ -236,31 +228,28 @@ CStatusEffect* CApplyStatusEffectTask::BuildEffect(CQuib* quib, float d, float s
 
 bool CApplyStatusEffectTask::ApplyDiminishingReturns(CQuib* quib, CStatusEffect* effect)
 {
-    // 1. and 2.
     const uint64_t type = effect->GetType();
     const CStatusEffect* existing = quib->GetStatusEffect(type);
     auto* tracker = dynamic_cast<CDiminishingReturnsStatusEffect*>(quib->GetStatusEffect(QSE_DiminishingReturns));
     const int kind = CDiminishingReturnsStatusEffect::KindOf(type);
     const int applications = tracker != nullptr ? tracker->GetNumApplications(kind) : 0;
 
-    // 3. The window allows no more.
+    // The window allows no more.
     if (static_cast<float>(m_DiminishingReturnsMax) <= static_cast<float>(applications))
     {
         delete effect;
         return false;
     }
 
-    // 4.
     effect->m_TimeLeft *= MATHS::powf(m_DiminishingReturnsMult, static_cast<float>(applications));
 
-    // 5. A longer effect of the kind already runs.
+    // A longer effect of the kind already runs.
     if (existing != nullptr && existing->m_TimeLeft >= effect->m_TimeLeft)
     {
         delete effect;
         return false;
     }
 
-    // 6. to 8.
     quib->RemoveStatusEffect(type);
     if (tracker == nullptr)
     {

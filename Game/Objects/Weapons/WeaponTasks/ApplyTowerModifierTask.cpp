@@ -97,18 +97,18 @@ bool CApplyTowerModifierTask::IsInRange(const CBaseTower* tower) const
 {
     if (tower == nullptr)
         return false;
-    // 1. The own tower, when the task is meant for it too.
+    // The own tower, when the task is meant for it too.
     if (tower == GetUserTower() && m_bApplyToUserTower)
         return true;
     const CVec2 point = AuraTestPoint(tower);
-    // 2. The rectangle, in double precision.
+    // The rectangle, in double precision.
     if (m_bHasArea)
     {
         const double dx = std::fabs(static_cast<double>(point.x) - static_cast<double>(GetX()));
         const double dy = std::fabs(static_cast<double>(point.y) - static_cast<double>(GetY()));
         return dx <= m_Area.x * 0.5 && dy <= m_Area.y * 0.5;
     }
-    // 3. The circle, boundary included.
+    // The circle, boundary included.
     const float radius = m_ModifierStack.CalculateTargetRange(m_Range);
     const float dx = point.x - GetX();
     const float dy = point.y - GetY();
@@ -129,7 +129,7 @@ void CApplyTowerModifierTask::Recombine(CBaseTower* tower)
 
 void CApplyTowerModifierTask::AddModifier(CBaseTower* tower, bool notify)
 {
-    // 1. No applications left.
+    // No applications left.
     if (tower == nullptr || m_NumPersists == 0)
         return;
     auto found = std::find_if(m_AffectedTowers.begin(), m_AffectedTowers.end(),
@@ -140,7 +140,7 @@ void CApplyTowerModifierTask::AddModifier(CBaseTower* tower, bool notify)
         found = std::prev(m_AffectedTowers.end());
     }
 
-    // 2. An entry of its own in the tower's stack.
+    // An entry of its own in the tower's stack.
     if (m_PriorityLevel != 0)
     {
         if (m_bReplacesPriorityLevel || !m_bStackable)
@@ -148,14 +148,13 @@ void CApplyTowerModifierTask::AddModifier(CBaseTower* tower, bool notify)
         const uint32_t id = tower->m_ModifierStack.AddModifier(m_Modifier, m_PriorityLevel);
         found->second.emplace_back(m_PriorityLevel, id);
     }
-    // 3. Or a share of the recombined priority-0 modifier.
+    // Or a share of the recombined priority-0 modifier.
     else
     {
         Recombine(tower);
         found->second.emplace_back(0u, 0u);
     }
 
-    // 4.
     if (!notify)
         return;
     FireSubTasks(tower->GetXY());
@@ -231,10 +230,9 @@ void CApplyTowerModifierTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*
     CGameSystemPointers* pointers = m_pGameSystemPointers;
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
 
-    // 1.
     CObserver<CTowerModifierApplied>::Subscribe(events);
 
-    // 2. The weapon's tower; a newer non-stackable firing ends the older ones of its weapon type.
+    // The weapon's tower; a newer non-stackable firing ends the older ones of its weapon type.
     if (CWeapon* weapon = GetWeapon())
     {
         SetUserTower(weapon->GetUserTower());
@@ -253,14 +251,11 @@ void CApplyTowerModifierTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*
     }
     CBaseTower* own = GetUserTower();
 
-    // 3.
     if (m_bTerminateOnUserTargetChange && own != nullptr)
         m_RecordedTargetMode = own->m_TargetMode;
 
-    // 4.
     SetXY(m_bTargetIsWeaponTaskOrigin || own == nullptr ? position : own->GetXY());
 
-    // 5.
     if (m_bTerminateOnUserUpgrade)
         CObserver<CTowerUpgradedEvent>::Subscribe(events);
     if (m_bModifyNewlySpawnedTowers)
@@ -270,11 +265,10 @@ void CApplyTowerModifierTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*
     CObserver<CTowerRemovedEvent>::Subscribe(events);
     CObserver<CWeaponTasksTerminatedEvent>::Subscribe(events);
 
-    // 6.
     if (m_bApplyToUserTower && own != nullptr)
         AddModifier(own, true);
 
-    // 7. The towers in the area that the filter lets through.
+    // The towers in the area that the filter lets through.
     CTowerManager* towers = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
     if (towers == nullptr)
         return;
@@ -293,7 +287,6 @@ void CApplyTowerModifierTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*
     }
     filter.Reset();
 
-    // 8.
     for (CBaseTower* tower : found)
     {
         if (tower == own)
@@ -308,21 +301,20 @@ void CApplyTowerModifierTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*
 
 void CApplyTowerModifierTask::Process(const SGameTime& time)
 {
-    // 1. A duration in seconds.
+    // A duration in seconds.
     if (m_Duration > 0.0f)
     {
         m_Elapsed += time.fDeltaTime;
         if (m_Elapsed >= m_Duration)
             End();
     }
-    // 2. A duration in rounds: "or later", so a skipped round still ends it.
+    // A duration in rounds: "or later", so a skipped round still ends it.
     if (m_EndRound > 0 && GetCurrentRound() >= m_EndRound)
         End();
-    // 3.
     CBaseTower* own = GetUserTower();
     if (m_bTerminateOnUserTargetChange && own != nullptr && own->m_TargetMode != m_RecordedTargetMode)
         End();
-    // 4. Off with the own tower, and back on with it.
+    // Off with the own tower, and back on with it.
     if (own == nullptr || IsTerminated())
         return;
     const bool enabled = own->m_ModifierStack.CalculateIsFunctionallyEnabled(own->m_bIsFunctionallyEnabled);

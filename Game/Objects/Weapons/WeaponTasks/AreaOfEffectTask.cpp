@@ -48,21 +48,19 @@ void CAreaOfEffectTask::BuildQuibFilter(const CWeaponTask& task, bool canHitLead
 
 void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
 {
-    // 1.
     SetXY(position);
     CGameSystemPointers* pointers = m_pGameSystemPointers;
     if (pointers == nullptr || pointers->m_pQuibManager == nullptr || pointers->m_pWeaponFactory == nullptr ||
         pointers->m_pWeaponTaskManager == nullptr)
         return;
 
-    // 2. The weapon's own filter, narrowed by what this task cannot hit.
+    // The weapon's own filter, narrowed by what this task cannot hit.
     CQuibTargetingFilter filter;
     BuildQuibFilter(*this, m_bCanHitLead, filter);
 
-    // 3.
     const float radius = m_bUseRangeModifier ? m_ModifierStack.CalculateTargetRange(m_Range) : m_Range;
 
-    // 4. The manager's own filter is in force again straight after the query.
+    // The manager's own filter is in force again straight after the query.
     CQuibManager& quibs = *pointers->m_pQuibManager;
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
     quibs.m_pCurrentFilter = &filter;
@@ -70,16 +68,15 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
     quibs.GetQuibsInRange(m_QuibsInRange, position, radius);
     quibs.m_pCurrentFilter = own;
 
-    // 5. Not stable: equally strong quibs at one distance keep no particular order.
+    // Not stable: equally strong quibs at one distance keep no particular order.
     if (m_bSort)
         std::sort(m_QuibsInRange.begin(), m_QuibsInRange.end(),
                   [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
 
-    // 6.
     tWeaponTaskList children;
     pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
 
-    // 7. Every clone of one child before any clone of the next.
+    // Every clone of one child before any clone of the next.
     const size_t count = std::min<size_t>(m_MaxTargets, m_QuibsInRange.size());
     CWeaponTaskManager& manager = *pointers->m_pWeaponTaskManager;
     for (const tWeaponTaskPtr& child : children)
@@ -97,7 +94,7 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
 
 void CAreaOfEffectTask::Process(const SGameTime& time)
 {
-    // 1. A lingering zone fires every step, the one that reaches Duration included.
+    // A lingering zone fires every step, the one that reaches Duration included.
     if (m_Duration > 0.0f)
     {
         m_ElapsedTime += time.fDeltaTime;
@@ -106,7 +103,6 @@ void CAreaOfEffectTask::Process(const SGameTime& time)
             Terminate();
         return;
     }
-    // 2.
     m_LingerTime -= time.fDeltaTime;
     if (m_LingerTime <= 0.0f)
         Terminate();

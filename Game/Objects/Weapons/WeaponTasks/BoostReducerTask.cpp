@@ -20,11 +20,10 @@ void CBoostReducerTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*di
     if (m_bTerminated || m_pGameSystemPointers == nullptr)
         return;
 
-    // 1.
     if (m_pGameSystemPointers->m_pEventManager != nullptr)
         CObserver<CTowerRemovedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
 
-    // 2. The record of this tower.
+    // The record of this tower.
     CGameProfile* profile = m_pGameSystemPointers->m_pGameProfile;
     CBaseTower* tower = GetUserTower();
     if (profile == nullptr || tower == nullptr)

@@ -46,26 +46,23 @@ tWeaponTaskPtr CChainWeaponTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CChainWeaponTask::FireAt(CQuib* quib, CVec2 position, CVec2 /*direction*/)
 {
-    // 1. and 2.
     m_ProjectileId = CProjectile::GenerateProjID();
     if (quib == nullptr)
     {
         Terminate();
         return;
     }
-    // 3.
     CGameSystemPointers* bag = m_pGameSystemPointers;
     if (bag != nullptr && bag->m_pWeaponFactory != nullptr)
         bag->m_pWeaponFactory->ConstructSubTasks(this, m_ChainSubtasks, nullptr);
-    // 4.
     m_ChainState = eChainState_Jumping;
     m_FadeTime = kFadeTime;
-    // 5. The frame every bolt borrows.
+    // The frame every bolt borrows.
     const SSpriteInfo* frame = bag != nullptr && bag->m_pTextureManager != nullptr
                                    ? bag->m_pTextureManager->GetSpriteInfoPtr(kChainSheet, kChainFrame)
                                    : nullptr;
     m_pLightningSprite = std::make_unique<CSprite>(CVec2(), frame, false);
-    // 6. Each bolt starts at the first quib; only the first reaches it.
+    // Each bolt starts at the first quib; only the first reaches it.
     for (int32_t i = 0; i < m_NumPersists; ++i)
         Path(quib, nullptr, position);
 }
@@ -80,7 +77,7 @@ void CChainWeaponTask::Path(CQuib* quib, SChainNode* parent, CVec2 from)
 {
     if (quib == nullptr)
         return;
-    // 1. A quib is reached once per firing.
+    // A quib is reached once per firing.
     if (!LitListContains(quib))
     {
         CWeaponTaskManager* manager =
@@ -100,17 +97,17 @@ void CChainWeaponTask::Path(CQuib* quib, SChainNode* parent, CVec2 from)
         m_LitList.push_back(static_cast<int32_t>(quib->GetId()));
     }
 
-    // 2. The budget.
+    // The budget.
     const int32_t budget = parent != nullptr ? parent->jumpsLeft : m_NumJumps;
     if (budget < 0)
         return;
 
-    // 3. A jump point at the quib.
+    // A jump point at the quib.
     auto node = std::make_unique<SChainNode>();
     node->jumpsLeft = budget;
     node->position = quib->GetXY();
 
-    // 4. A branch carries on its parent's bolt; a first point starts a bolt of its own.
+    // A branch carries on its parent's bolt; a first point starts a bolt of its own.
     if (parent != nullptr)
     {
         node->lines = parent->lines;
@@ -131,7 +128,6 @@ void CChainWeaponTask::Path(CQuib* quib, SChainNode* parent, CVec2 from)
         m_ChainLines.push_back(std::move(lines));
     }
 
-    // 5.
     m_ChainNodes.push_back(std::move(node));
 }
 
@@ -169,7 +165,6 @@ void CChainWeaponTask::Process(const SGameTime& time)
 
 void CChainWeaponTask::Attack(SChainNode* node)
 {
-    // 1.
     CWeapon* weapon = GetWeapon();
     if (node == nullptr || weapon == nullptr)
     {
@@ -180,7 +175,7 @@ void CChainWeaponTask::Attack(SChainNode* node)
     if (manager == nullptr)
         return;
 
-    // 2. The weapon definition's filter, and no camo quibs for a chain that cannot see them.
+    // The weapon definition's filter, and no camo quibs for a chain that cannot see them.
     CQuibTargetingFilter filter;
     if (weapon->m_pWeaponInfo != nullptr)
         filter = weapon->m_pWeaponInfo->targetingFilter;
@@ -189,14 +184,14 @@ void CChainWeaponTask::Attack(SChainNode* node)
             CTargetingFilter::eList_Terms,
             {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
 
-    // 3. The quibs within reach of the point; the manager's own filter is back straight after.
+    // The quibs within reach of the point; the manager's own filter is back straight after.
     m_InReach.clear();
     const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
     manager->m_pCurrentFilter = &filter;
     manager->GetQuibsInRange(m_InReach, node->position, m_CutOffDistance);
     manager->m_pCurrentFilter = own;
 
-    // 4. The last of them that this firing has neither reached nor hit.
+    // The last of them that this firing has neither reached nor hit.
     CQuib* victim = nullptr;
     for (auto it = m_InReach.rbegin(); it != m_InReach.rend(); ++it)
     {
@@ -209,7 +204,7 @@ void CChainWeaponTask::Attack(SChainNode* node)
     if (victim == nullptr)
         return;
 
-    // 5. The bolt reaches on to the victim.
+    // The bolt reaches on to the victim.
     if (node->lines != nullptr)
     {
         const std::vector<SThickLinePoint>& points = node->lines->GetPoints();
@@ -217,7 +212,7 @@ void CChainWeaponTask::Attack(SChainNode* node)
         ProduceNoise(last, victim->GetXY(), node->lines);
     }
 
-    // 6. The first call reaches the victim; each that the budget allows leaves a branch.
+    // The first call reaches the victim; each that the budget allows leaves a branch.
     for (int32_t i = 0; i < m_NumJumps; ++i)
     {
         --node->jumpsLeft;
@@ -240,9 +235,8 @@ void CChainWeaponTask::ProduceNoise(CVec2 from, CVec2 to, CThickLines* lines)
 {
     if (lines == nullptr)
         return;
-    // 1.
     lines->AddPoint(from, kOuterLineThickness);
-    // 2. Long segments bend twice, at a third and two thirds of the way.
+    // Long segments bend twice, at a third and two thirds of the way.
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;
     if (dx * dx + dy * dy >= kJitterMinimumSquared)
@@ -255,7 +249,6 @@ void CChainWeaponTask::ProduceNoise(CVec2 from, CVec2 to, CThickLines* lines)
             lines->AddPoint(inner, kOuterLineThickness);
         }
     }
-    // 3.
     lines->AddPoint(to, kOuterLineThickness);
 }
 

@@ -31,14 +31,11 @@ tWeaponTaskPtr CChangeTerrainTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CChangeTerrainTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
 {
-    // 1.
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
     CObserver<CTowerRemovedEvent>::Subscribe(events);
     CObserver<CTowerSpawnedEvent>::Subscribe(events);
-    // 2.
     const CBaseTower* tower = GetUserTower();
     m_bSavedIsAvailable = tower != nullptr && tower->m_bIsAvailable;
-    // 3.
     ApplyModifier(position);
 }
 
@@ -113,7 +110,7 @@ void CChangeTerrainTask::HandleEvent(CTowerRemovedEvent* event, bool& /*handled*
 {
     if (event == nullptr || event->m_pTower == nullptr)
         return;
-    // 1. The terrain goes with its tower, and every tower standing on it.
+    // The terrain goes with its tower, and every tower standing on it.
     if (event->m_pTower == GetUserTower())
     {
         Terminate();
@@ -124,7 +121,7 @@ void CChangeTerrainTask::HandleEvent(CTowerRemovedEvent* event, bool& /*handled*
         }
         return;
     }
-    // 2. A tower on the terrain left.
+    // A tower on the terrain left.
     if (!m_pModifier)
         return;
     std::vector<CBaseTower*>& placed = m_pModifier->m_PlacedTowers;

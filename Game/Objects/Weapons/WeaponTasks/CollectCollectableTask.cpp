@@ -33,11 +33,11 @@ tWeaponTaskPtr CCollectCollectableTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CCollectCollectableTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1. The destination.
+    // The destination.
     m_Destination = ReadDestination();
     SetXY(m_Destination);
 
-    // 2. The target, reserved for this collector.
+    // The target, reserved for this collector.
     m_pTarget = FindTarget();
     if (m_pTarget == nullptr)
     {
@@ -71,23 +71,20 @@ CCollectableTask* CCollectCollectableTask::FindTarget() const
 
 void CCollectCollectableTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_bFollowsPointer)
         m_Destination = ReadDestination();
 
-    // 2.
     if (m_pTarget == nullptr || m_pTarget->IsTerminated())
     {
         Terminate();
         return;
     }
 
-    // 3. The target keeps its own movement until the delay has passed.
+    // The target keeps its own movement until the delay has passed.
     m_Elapsed += time.fDeltaTime;
     if (m_Elapsed < m_CollectionDelay)
         return;
 
-    // 4.
     m_pTarget->StopMoving();
     if (MoveTarget(time))
     {
@@ -98,23 +95,20 @@ void CCollectCollectableTask::Process(const SGameTime& time)
 
 bool CCollectCollectableTask::MoveTarget(const SGameTime& time)
 {
-    // 1.
     if (m_pTarget == nullptr)
         return false;
 
-    // 2.
     const CVec2 from = m_pTarget->GetXY();
     CVec2 d(m_Destination.x - from.x, m_Destination.y - from.y);
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     if (length != 0.0f)
         d = CVec2(d.x / length, d.y / length);
 
-    // 3.
     const float step = time.fDeltaTime * m_Speed;
     const CVec2 to(from.x + step * d.x, from.y + step * d.y);
     m_pTarget->SetXY(to);
 
-    // 4. Close enough, or gone past it.
+    // Close enough, or gone past it.
     const CVec2 left(m_Destination.x - to.x, m_Destination.y - to.y);
     const float distanceSquared = left.x * left.x + left.y * left.y;
     if (distanceSquared <= kArrivalDistance * kArrivalDistance || d.x * left.x + d.y * left.y < 0.0f)
@@ -127,25 +121,23 @@ bool CCollectCollectableTask::MoveTarget(const SGameTime& time)
 
 void CCollectCollectableTask::Collect()
 {
-    // 1.
     if (m_pTarget == nullptr)
         return;
 
-    // 2. Reserved by this collector, it still pays.
+    // Reserved by this collector, it still pays.
     m_pTarget->Collect();
 
-    // 3. The opponent's client collects the same one by id.
+    // The opponent's client collects the same one by id.
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
     if (events != nullptr)
         events->SendEvent(new CCollectedCollectablesEvent({m_pTarget->m_CollectableId}));
 
-    // 4.
     CWeapon* weapon = GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     if (m_bAnimateOnCollection && tower != nullptr)
         tower->BeginAnimation();
 
-    // 5. Weapon slots, once the rounds have started.
+    // Weapon slots, once the rounds have started.
     const CRoundManager* rounds = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pRoundManager : nullptr;
     CBaseTower* user = GetUserTower();
     if (rounds == nullptr || rounds->GetCurrentRound() < 1 || user == nullptr)

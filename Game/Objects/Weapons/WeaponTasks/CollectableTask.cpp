@@ -131,23 +131,23 @@ tWeaponTaskPtr CCollectableTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CCollectableTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
-    // 1. A collectable belongs to a tower.
+    // A collectable belongs to a tower.
     CBaseTower* tower = GetUserTower();
     if (tower == nullptr)
         return;
     SetXY(position);
 
-    // 2. The money roll.
+    // The money roll.
     const CGameRules* rules = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pGameRules : nullptr;
     const float incomeMul = rules != nullptr ? rules->GetInfo().CollectableIncomeMul : 1.0f;
     float t = CollectableDraw(*tower);
     m_Money = ClampedAmount::ToUnsigned(incomeMul * (m_MoneyRange.x + (m_MoneyRange.y - m_MoneyRange.x) * t));
 
-    // 3. The lives roll.
+    // The lives roll.
     t = CollectableDraw(*tower);
     m_Lives = ClampedAmount::ToUnsigned(m_LivesRange.x + (m_LivesRange.y - m_LivesRange.x) * t);
 
-    // 4. A bank collectable pays into the weapon at once.
+    // A bank collectable pays into the weapon at once.
     if (m_bBank)
     {
         if (CWeapon* weapon = GetWeapon())
@@ -155,14 +155,14 @@ void CCollectableTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         Terminate();
     }
 
-    // 5. The animation.
+    // The animation.
     StartAnimation();
 
-    // 6. The movement.
+    // The movement.
     if (m_pMovement)
         m_pMovement->OnWeaponFired(this, target, position, direction);
 
-    // 7. The id, once.
+    // The id, once.
     const CGameProfile* profile = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pGameProfile : nullptr;
     if (m_CollectableId == 0)
     {
@@ -170,7 +170,7 @@ void CCollectableTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         m_CollectableId = CalculateUID(tower, static_cast<unsigned int>(round), GetWeapon());
     }
 
-    // 8. Collected at once when it collects itself or the opponent already took it.
+    // Collected at once when it collects itself or the opponent already took it.
     CWeaponTaskManager* tasks =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     const bool pending = !m_bAutoCollect && tasks != nullptr && tasks->RemovePendingCollectable(m_CollectableId);
@@ -180,11 +180,10 @@ void CCollectableTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 
 void CCollectableTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_bTerminated)
         return;
 
-    // 2. The lifetime.
+    // The lifetime.
     if (m_Duration > 0.0f)
     {
         m_Elapsed += time.fDeltaTime;
@@ -198,11 +197,11 @@ void CCollectableTask::Process(const SGameTime& time)
         }
     }
 
-    // 3. The movement.
+    // The movement.
     if (m_pMovement && m_bMoving)
         m_pMovement->Process(time);
 
-    // 4. The graphic.
+    // The graphic.
     if (m_pCompound)
         m_pCompound->Process(time);
 }
@@ -221,18 +220,16 @@ void CCollectableTask::Draw()
 
 void CCollectableTask::Collect()
 {
-    // 1.
     if (m_bTerminated)
         return;
 
-    // 2.
     m_bCollectable = false;
 
-    // 3. Taken before its lifetime ran out: the bonus, for good.
+    // Taken before its lifetime ran out: the bonus, for good.
     if (m_BonusMultiplierForManualCollection > 0.0f && m_Duration >= m_Elapsed)
         m_MoneyMultiplier += m_BonusMultiplierForManualCollection;
 
-    // 4. and 5. The payments.
+    // The payments.
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
     if (events != nullptr)
     {
@@ -242,10 +239,9 @@ void CCollectableTask::Collect()
             events->SendEvent(new CGiveLivesEvent(m_bLimitHealth, CalculateLivesGiven()));
     }
 
-    // 6. The children.
+    // The children.
     CreateSubTasks();
 
-    // 7.
     Terminate();
 }
 

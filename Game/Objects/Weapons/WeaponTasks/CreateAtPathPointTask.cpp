@@ -36,7 +36,7 @@ void CCreateAtPathPointTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*d
     CGameSystemPointers* bag = m_pGameSystemPointers;
     if (bag != nullptr && bag->m_pPathManager != nullptr)
     {
-        // 1. The current track's distances; a track the list lacks has the defaults.
+        // The current track's distances; a track the list lacks has the defaults.
         float pathDistance = kDefaultDistanceFromEnd;
         float sentPathDistance = kDefaultDistanceFromEnd;
         if (bag->m_pTrackList != nullptr && bag->m_pGameProfile != nullptr)
@@ -46,7 +46,7 @@ void CCreateAtPathPointTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*d
             sentPathDistance = track.sent_path_point_distance_from_end;
         }
 
-        // 2. and 3. Every path in the manager's order; the sent quibs' own path only while it is
+        // Every path in the manager's order; the sent quibs' own path only while it is
         // in use or shared with the side's own quibs.
         const int32_t sendNode = bag->m_pMap != nullptr ? bag->m_pMap->GetQuibSendPathNode() : -1;
         const bool shared = bag->m_pMap != nullptr && bag->m_pMap->IsQuibSendPathShared();
@@ -65,7 +65,6 @@ void CCreateAtPathPointTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*d
                 CreateOnPath(target, path, usedPoints, pathDistance);
         }
     }
-    // 4.
     Terminate();
 }
 
@@ -74,13 +73,12 @@ void CCreateAtPathPointTask::CreateOnPath(CQuib* target, CPath* path, std::vecto
 {
     if (path == nullptr)
         return;
-    // 1. The point and the path's heading there.
+    // The point and the path's heading there.
     const SMoveResult move = path->Move(path->GetPathLength() - distanceFromEnd);
-    // 2.
     if (!CanPlaceAt(move.position, usedPoints))
         return;
 
-    // 3. The children at the point.
+    // The children at the point.
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
     {
         CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
@@ -95,6 +93,5 @@ void CCreateAtPathPointTask::CreateOnPath(CQuib* target, CPath* path, std::vecto
             task->FireAt(target, move.position, move.direction);
         }
     }
-    // 4.
     usedPoints.push_back(move.position);
 }

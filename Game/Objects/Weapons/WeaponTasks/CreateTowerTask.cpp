@@ -50,14 +50,14 @@ void CCreateTowerTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     CWeapon* weapon = GetWeapon();
     CBaseTower* firing = weapon != nullptr ? weapon->GetUserTower() : nullptr;
 
-    // 1. A child of a tower that is going goes with it.
+    // A child of a tower that is going goes with it.
     if (m_bHasParentTower && firing != nullptr && firing->m_bMarkedForRemoval)
     {
         Terminate();
         return;
     }
 
-    // 2. The tower, from its definition.
+    // The tower, from its definition.
     CTowerFactory* factory = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
     CTowerManager* towers = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
     if (factory == nullptr || towers == nullptr)
@@ -76,27 +76,25 @@ void CCreateTowerTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     }
     tower->SetGameSystemPointers(pointers);
 
-    // 3. The aim is an offset here.
+    // The aim is an offset here.
     const CVec2 place = position + direction;
 
-    // 4. The id both clients agree on.
+    // The id both clients agree on.
     tower->m_Id = firing != nullptr ? DeriveCreatedTowerId(*firing) : tower->m_Id + kUnparentedIdOffset;
 
-    // 5.
     tower->m_Colour = m_TowerColour;
     tower->SetXY(place);
     tower->SetRangeIndicatorColour(CRGBA(0, 0, 0, 64));
 
-    // 6.
     if (m_bHasParentTower && firing != nullptr)
         tower->SetParentTower(firing);
 
-    // 8. (before the upgrades, so they register no abilities for it either)
+    // (before the upgrades, so they register no abilities for it either)
     tower->m_bCanUpgradeInMenu = false;
     tower->m_bCreatedByTask = true;
     tower->m_bModifiersDirty = true;
 
-    // 7. The firing tower's tiers, path by path.
+    // The firing tower's tiers, path by path.
     if (m_bUseParentTowerUpgradeLevel && firing != nullptr)
     {
         for (unsigned int path = 0; path < 2; ++path)
@@ -106,23 +104,20 @@ void CCreateTowerTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         }
     }
 
-    // 9. The tower counts its own lifetime down.
+    // The tower counts its own lifetime down.
     if (m_bTimed)
     {
         tower->m_bTimed = true;
         tower->m_RemainingTime = m_TowerLifetime;
     }
 
-    // 10.
     m_pCreatedTower = tower;
     CObserver<CTowerRemovedEvent>::Subscribe(pointers->m_pEventManager);
     towers->AddTowerBeingAutoPlaced(tower);
     towers->m_bAutoPlacementPending = true;
 
-    // 11.
     FireSubTasks(target, place, direction);
 
-    // 12.
     if (!m_bTimed)
         Terminate();
 }

@@ -22,12 +22,11 @@ tWeaponTaskPtr CDamageSpreadTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
 {
-    // 1.
     SetXY(position);
     CGameSystemPointers* bag = m_pGameSystemPointers;
     if (bag != nullptr && bag->m_pQuibManager != nullptr)
     {
-        // 2. The weapon definition's filter, and no camo quibs for a task that cannot see them.
+        // The weapon definition's filter, and no camo quibs for a task that cannot see them.
         CQuibTargetingFilter filter;
         if (bag->m_pWeaponFactory != nullptr)
         {
@@ -40,7 +39,7 @@ void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direct
                 CTargetingFilter::eList_Terms,
                 {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
 
-        // 3. The quibs in range by that filter; the manager's own filter is back straight after.
+        // The quibs in range by that filter; the manager's own filter is back straight after.
         std::vector<CQuib*> quibs;
         CQuibManager* manager = bag->m_pQuibManager;
         const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
@@ -48,11 +47,10 @@ void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direct
         manager->GetQuibsInRange(quibs, position, m_Range);
         manager->m_pCurrentFilter = own;
 
-        // 4. Strongest first, at equal strength the furthest along.
+        // Strongest first, at equal strength the furthest along.
         std::sort(quibs.begin(), quibs.end(),
                   [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
 
-        // 5.
         ApplyDamageWave(quibs);
     }
     Terminate();
@@ -81,10 +79,9 @@ void CDamageSpreadTask::ApplyDamageWave(const std::vector<CQuib*>& quibs)
     bool hit = true;
     while (hit)
     {
-        // 1.
         if (quibs.empty() || m_Amount == 0)
             return;
-        // 2. One sweep from the strongest, while budget is left.
+        // One sweep from the strongest, while budget is left.
         hit = false;
         for (CQuib* quib : quibs)
         {
@@ -116,6 +113,6 @@ void CDamageSpreadTask::ApplyDamageWave(const std::vector<CQuib*>& quibs)
             if (quib->m_bPopped && GetUserTower() != nullptr)
                 GetUserTower()->IncPopCount(1);
         }
-        // 3. Another sweep only after one that hit.
+        // Another sweep only after one that hit.
     }
 }

@@ -84,11 +84,11 @@ CEffectTask::CEffectTask(const CEffectTask& other)
     m_FlipRight[0] = other.m_FlipRight[0];
     m_FlipRight[1] = other.m_FlipRight[1];
     SetXY(other.GetXY());
-    // 2. A sprite of the clone's own, over the prototype's bounds.
+    // A sprite of the clone's own, over the prototype's bounds.
     if (other.m_pEffectSprite)
         Load(other.m_pEffectSprite->GetDefinition(), other.m_pEffectSprite->GetLocalMinXY(),
              other.m_pEffectSprite->GetLocalMaxXY());
-    // 3. Rounds count from the round in which the weapon fires.
+    // Rounds count from the round in which the weapon fires.
     if (m_RoundDuration > 0)
         m_EndRound = GetCurrentRound() + m_RoundDuration;
 }
@@ -234,21 +234,20 @@ void CEffectTask::ReadJSON(JSON_PropertyReader& reader, const JSONObject& /*obje
 
 void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
-    // 1. The target, forgotten when it pops or escapes.
+    // The target, forgotten when it pops or escapes.
     m_pTargetQuib = target;
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
     CObserver<CQuibPoppedEvent>::Subscribe(events);
     CObserver<CQuibEscapedEvent>::Subscribe(events);
 
-    // 2. The sound.
+    // The sound.
     if (m_Audio != -1)
         C_GameSFXManager::PlayFromEnum(static_cast<eSFX_Items>(m_Audio));
 
-    // 3.
     if (!m_pEffectSprite)
         return;
 
-    // 4. Where it shows: a fixed place of the map, the target, or the firing point.
+    // Where it shows: a fixed place of the map, the target, or the firing point.
     const int side = GetSide();
     const bool forced = side == 0 ? m_bHasPositionLeft : m_bHasPositionRight;
     const CMap* map = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMap : nullptr;
@@ -264,7 +263,7 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     else
         SetXY(position);
 
-    // 5. The parent: a blend node for additive drawing, else the task.
+    // The parent: a blend node for additive drawing, else the task.
     if (m_bApplyLinearDodge)
     {
         m_pBlendNode = std::make_unique<CStateObject>();
@@ -277,11 +276,11 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     else
         m_pEffectSprite->SetParent(this);
 
-    // 6. The scale. Scaling with the weapon's area tasks needs those tasks' range modifiers,
+    // The scale. Scaling with the weapon's area tasks needs those tasks' range modifiers,
     // which area tasks do not expose here: the definition's scale stands.
     CVec2 scale = m_Scale;
 
-    // 7. The side's mirroring.
+    // The side's mirroring.
     const bool* flip = side == 0 ? m_FlipLeft : m_FlipRight;
     if (flip[0])
         scale.x = -scale.x;
@@ -289,10 +288,9 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         scale.y = -scale.y;
     m_pEffectSprite->SetScale(scale);
 
-    // 8.
     m_pEffectSprite->m_bVisible = true;
 
-    // 9. Turned to the aim.
+    // Turned to the aim.
     if (m_bUseDirection)
     {
         float angle = std::atan2(direction.y, direction.x);
@@ -301,7 +299,7 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         m_pEffectSprite->SetAngle(angle * 180.0f / MATHS::kPi + 90.0f);
     }
 
-    // 10. and 11. The animation.
+    // The animation.
     if (CAnimationSystem* animation = m_pEffectSprite->GetAnimationSystem())
     {
         animation->SetTime(m_AnimationStartTime, false);
@@ -320,7 +318,7 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         }
     }
 
-    // 12. On a tower: the firing tower for a fixed place, else the tower under the point.
+    // On a tower: the firing tower for a fixed place, else the tower under the point.
     if (!m_bAppliedToTower)
         return;
     CBaseTower* tower = nullptr;
@@ -338,11 +336,10 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 
 void CEffectTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_bTerminated)
         return;
 
-    // 2. The sprite: on its tower, on its quib, animated, and counting its plays.
+    // The sprite: on its tower, on its quib, animated, and counting its plays.
     if (m_pEffectSprite)
     {
         if (m_bAppliedToTower && m_pAttachedTower != nullptr)
@@ -369,11 +366,11 @@ void CEffectTask::Process(const SGameTime& time)
             }
         }
     }
-    // 3. A sound-only effect ends in its first step.
+    // A sound-only effect ends in its first step.
     else if (m_Audio != -1)
         Terminate();
 
-    // 4. Its lifetime, in seconds and in rounds.
+    // Its lifetime, in seconds and in rounds.
     if (!m_bHasDuration || m_bTerminated)
         return;
     if (m_Duration > 0.0f)
@@ -390,7 +387,7 @@ void CEffectTask::Terminate()
 {
     if (m_bTerminated)
         return;
-    // 1. The children start where the effect stands, aimed along the sprite.
+    // The children start where the effect stands, aimed along the sprite.
     CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
     if (factory != nullptr)
     {
@@ -411,7 +408,6 @@ void CEffectTask::Terminate()
             task->FireAt(m_pTargetQuib, from, direction);
         }
     }
-    // 2.
     CWeaponTask::Terminate();
     // The tower may go before the task does; the sprite must not hang under it then.
     DetachFromTower();

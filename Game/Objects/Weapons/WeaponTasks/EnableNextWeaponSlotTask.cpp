@@ -12,7 +12,7 @@ tWeaponTaskPtr CEnableNextWeaponSlotTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CEnableNextWeaponSlotTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1. The slot that holds the weapon.
+    // The slot that holds the weapon.
     CWeapon* weapon = GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     CWeaponSlot* current = tower != nullptr ? tower->GetSlotByWeapon(weapon) : nullptr;
@@ -22,19 +22,18 @@ void CEnableNextWeaponSlotTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CV
         return;
     }
 
-    // 2. The next index.
+    // The next index.
     const size_t count = tower->m_WeaponSlots.size();
     const size_t index = tower->GetIndexOfSlot(current);
     size_t next = index + 1;
     if (m_bLoop)
         next %= count;
 
-    // 3. and 4. Without "Loop" the last slot switches nothing on.
+    // Without "Loop" the last slot switches nothing on.
     if (m_bDisableCurrentSlot)
         current->m_bEnabled = false;
     if (next < count && tower->m_WeaponSlots[next])
         tower->m_WeaponSlots[next]->m_bEnabled = true;
 
-    // 5.
     Terminate();
 }

@@ -31,10 +31,9 @@ tWeaponTaskPtr CFireOverTimeTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CFireOverTimeTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
 {
-    // 1. The task itself stays where it is.
+    // The task itself stays where it is.
     m_pTarget = target;
     m_FirePoint = position;
-    // 2.
     const CWeapon* weapon = GetWeapon();
     if (weapon != nullptr)
     {
@@ -43,7 +42,6 @@ void CFireOverTimeTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*
                                    : weapon->m_TargetRange;
         m_TargetMode = weapon->m_SelfTargetMode;
     }
-    // 3. and 4.
     FireSubTasks();
     m_TickTimer = 0.0f;
 }
@@ -66,7 +64,7 @@ void CFireOverTimeTask::FireSubTasks()
 
 void CFireOverTimeTask::Process(const SGameTime& time)
 {
-    // 1. A long step fires several ticks in a row. A tick of 0 or less never gets here from a
+    // A long step fires several ticks in a row. A tick of 0 or less never gets here from a
     // definition; a task given one some other way fires no ticks rather than looping for ever.
     CQuibManager* quibs = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pQuibManager : nullptr;
     while (m_Tick > 0.0f && m_TickTimer >= m_Tick)
@@ -76,10 +74,9 @@ void CFireOverTimeTask::Process(const SGameTime& time)
         FireSubTasks();
         m_TickTimer -= m_Tick;
     }
-    // 2.
     if (m_ElapsedTime >= m_Duration)
         Terminate();
-    // 3. The timers grow after the checks, in the ending step too.
+    // The timers grow after the checks, in the ending step too.
     m_TickTimer += time.fDeltaTime;
     m_ElapsedTime += time.fDeltaTime;
 }

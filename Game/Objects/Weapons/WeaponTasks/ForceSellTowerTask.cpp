@@ -115,7 +115,7 @@ void CForceSellTowerTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*dire
     SetXY(position);
     CGameSystemPointers* pointers = m_pGameSystemPointers;
 
-    // 1. The local player's side searches close to the point; no one plays here: the same.
+    // The local player's side searches close to the point; no one plays here: the same.
     bool alone = false;
     const bool local = IsSideLocal(alone);
     const bool spectating = !alone && pointers->m_pMatchSides->GetLocalSideIndex() == IMatchSides::kNoLocalSide;
@@ -125,7 +125,7 @@ void CForceSellTowerTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*dire
         m_bReport = local;
     }
 
-    // 2. The nearest tower that qualifies: sorted farthest first, the last one that qualifies.
+    // The nearest tower that qualifies: sorted farthest first, the last one that qualifies.
     CTowerManager* towers = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
     std::vector<CBaseTower*> found;
     if (towers != nullptr)
@@ -140,7 +140,6 @@ void CForceSellTowerTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*dire
             chosen = tower;
     }
 
-    // 3.
     if (chosen == nullptr)
     {
         m_bSold = true;
@@ -149,16 +148,15 @@ void CForceSellTowerTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*dire
     }
     ChooseTower(chosen);
 
-    // 4. The task's own tower (a power's hidden host) stands where it strikes.
+    // The task's own tower (a power's hidden host) stands where it strikes.
     if (CBaseTower* own = GetUserTower(); own != nullptr && own->m_bHidden)
         own->SetXY(chosen->GetXY());
     m_TargetPosition = chosen->GetXY();
 
-    // 5.
     if (m_Duration > 0.0f)
         StartFlight();
 
-    // 6. Screens that work on the tower being taken close.
+    // Screens that work on the tower being taken close.
     if (chosen->m_bSelected && pointers != nullptr && pointers->m_pScreenManager != nullptr)
     {
         for (const char* name : kForceSellScreens)

@@ -42,10 +42,9 @@ void CGiveCashForLeaksTask::ReadJSON(JSON_PropertyReader& reader, const JSONObje
 
 void CGiveCashForLeaksTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1.
     if (m_bTerminated)
         return;
-    // 2. and 3. Without an opponent nobody could be paid.
+    // Without an opponent nobody could be paid.
     EconomyTasks::SMatchView sides;
     if (!EconomyTasks::FindSides(m_pGameSystemPointers, "GiveCashForLeaks", sides))
     {
@@ -54,9 +53,7 @@ void CGiveCashForLeaksTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 
     }
     m_pBeneficiarySide = sides.other;
     m_pLeakingSide = sides.own;
-    // 4.
     m_bLocalPlayerLeaks = sides.localSide == sides.side;
-    // 5.
     if (m_bLocalPlayerLeaks)
         CObserver<CQuibEscapedEvent>::Subscribe(m_pLeakingSide->m_pEventManager);
     else
@@ -74,14 +71,13 @@ void CGiveCashForLeaksTask::HandleEvent(CQuibEscapedEvent* event, bool& /*handle
 
 void CGiveCashForLeaksTask::Process(const SGameTime& time)
 {
-    // 1. to 3.
     if (m_bTerminated)
         return;
     m_Elapsed += time.fDeltaTime;
     if (!m_bLocalPlayerLeaks)
         return;
 
-    // 4. Set, not added: reports come about every second of simulated time, empty ones too.
+    // Set, not added: reports come about every second of simulated time, empty ones too.
     m_ReportTimer -= time.fDeltaTime;
     if (m_ReportTimer >= 0.0f)
         return;
@@ -106,22 +102,17 @@ void CGiveCashForLeaksTask::HandleEvent(CGameNetworkEvent<eNET_OpponentQuibLeaks
     const auto leaks = static_cast<float>(report->leaks);
     const auto rbe = static_cast<float>(report->RBE);
 
-    // 1. and 2.
     double money = static_cast<double>(leaks * m_MoneyPerLeak) + static_cast<double>(rbe * m_MoneyPerRBE);
     if (m_MoneyCap > 0.0f && static_cast<double>(m_MoneyGiven) + money > static_cast<double>(m_MoneyCap))
         money = static_cast<double>(m_MoneyCap) - static_cast<double>(m_MoneyGiven);
-    // 3. and 4.
     double income = static_cast<double>(leaks * m_IncomePerLeak) + static_cast<double>(rbe * m_IncomePerRBE);
     if (m_IncomeCap > 0.0f && static_cast<double>(m_IncomeGiven) + income > static_cast<double>(m_IncomeCap))
         income = static_cast<double>(m_IncomeCap) - static_cast<double>(m_IncomeGiven);
-    // 5.
     beneficiary->AddMoney(money, MS_PerLeak);
-    // 6. Not held to the rules' income bounds, and announced by no event.
+    // Not held to the rules' income bounds, and announced by no event.
     beneficiary->SetIncome(beneficiary->GetBaseIncome() + income);
-    // 7.
     m_MoneyGiven = static_cast<float>(static_cast<double>(m_MoneyGiven) + money);
     m_IncomeGiven = static_cast<float>(static_cast<double>(m_IncomeGiven) + income);
-    // 8.
     TryTerminate();
 }
 

@@ -31,27 +31,23 @@ void CGrantCashPerPopTask::FireAt(CQuib* target, CVec2 position, CVec2 /*directi
 {
     if (m_bTerminated || m_pGameSystemPointers == nullptr)
         return;
-    // 1.
     m_pTarget = target;
     m_FirePosition = position;
     m_TotalGranted = 0.0f;
     m_bCapped = false;
     m_LastGrant = m_Amount;
     m_bFired = true;
-    // 2.
     CObserver<CQuibPoppedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
-    // 3. The bounty shown at pops is a whole number.
+    // The bounty shown at pops is a whole number.
     ChangeBounty(TruncateToInt32(m_Amount));
-    // 4.
     CEventManager::SendEvent(m_pGameSystemPointers->m_pEventManager, new CHighlightCashGain(true, -1));
 }
 
 void CGrantCashPerPopTask::HandleEvent(CQuibPoppedEvent* /*event*/, bool& /*handled*/)
 {
-    // 1.
     if (m_bCapped || m_bTerminated)
         return;
-    // 2. and 3. The last grant fills the cap exactly, and the bounty shows what it paid.
+    // The last grant fills the cap exactly, and the bounty shows what it paid.
     float grant = m_Amount;
     if (m_TotalGranted + m_Amount > m_Cap)
     {
@@ -59,13 +55,10 @@ void CGrantCashPerPopTask::HandleEvent(CQuibPoppedEvent* /*event*/, bool& /*hand
         ChangeBounty(TruncateToInt32(grant) - TruncateToInt32(m_Amount));
         m_bCapped = true;
     }
-    // 4.
     if (CGameProfile* profile = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pGameProfile : nullptr)
         profile->AddMoney(static_cast<double>(grant), MS_PerPop);
-    // 5.
     m_TotalGranted += grant;
     m_LastGrant = grant;
-    // 6.
     FireSubTasks();
 }
 
@@ -73,14 +66,12 @@ void CGrantCashPerPopTask::Process(const SGameTime& time)
 {
     if (m_bTerminated)
         return;
-    // 1.
     if (m_Elapsed >= m_Duration || m_TotalGranted >= m_Cap)
     {
         CObserver<CQuibPoppedEvent>::Subscribe(nullptr);
         Terminate();
         return;
     }
-    // 2.
     m_Elapsed += time.fDeltaTime;
 }
 

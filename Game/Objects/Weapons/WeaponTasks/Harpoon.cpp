@@ -55,18 +55,14 @@ tWeaponTaskPtr CHarpoon::CloneInto(CWeaponTaskPool* pool) const
 
 void CHarpoon::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
-    // 1.
     CProjectile::FireAt(target, position, direction);
-    // 2.
     m_LaunchPoint = GetXY();
     m_pHarpoonTarget = target;
-    // 3. The head points along the throw.
+    // The head points along the throw.
     if (GetSpriteInfo() != nullptr || GetCompoundDefinition() != nullptr)
         SetAngle(HarpoonHeadingDegrees(direction) + 135.0f);
-    // 4.
     if (target == nullptr)
         Terminate();
-    // 5.
     CTextureManager* textures = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pTextureManager : nullptr;
     if (textures != nullptr)
         m_Rope.m_pSpriteFrame = textures->GetSpriteInfoPtr("InGame", "quibsday_laser_flare_01");
@@ -74,20 +70,19 @@ void CHarpoon::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 
 void CHarpoon::Process(const SGameTime& time)
 {
-    // 1.
     CProjectile::Process(time);
-    // 2. The rope from the launch point to the head.
+    // The rope from the launch point to the head.
     m_Rope.Clear();
     m_Rope.AddPoint(m_LaunchPoint, 1.0f);
     m_Rope.AddPoint(GetXY(), 1.0f);
     m_Rope.GenerateVertices();
-    // 3. The head points back along the rope.
+    // The head points back along the rope.
     SetAngle(HarpoonHeadingDegrees(CVec2(GetXY().x - m_LaunchPoint.x, GetXY().y - m_LaunchPoint.y)) + 180.0f);
 }
 
 void CHarpoon::OnCollision(CQuib* quib)
 {
-    // 1. and 2. Hits only use up pierce.
+    // Hits only use up pierce.
     if (quib == nullptr || m_NumPersists == 0)
         return;
     if (m_NumPersists > 0)
@@ -99,7 +94,6 @@ void CHarpoon::OnCollision(CQuib* quib)
             return;
         }
     }
-    // 3. and 4.
     if ((m_CollisionType & Collision_Once) != 0 && quib->GetType() >= 4096)
         AddHit(quib->GetId());
     if (m_pMovement)
@@ -108,13 +102,13 @@ void CHarpoon::OnCollision(CQuib* quib)
 
 void CHarpoon::OnCutOffEnd()
 {
-    // 1. The quib went while the harpoon flew.
+    // The quib went while the harpoon flew.
     if (m_pHarpoonTarget == nullptr)
     {
         Terminate();
         return;
     }
-    // 2. Every enabled child at the quib; the movement decides whether the harpoon ends.
+    // Every enabled child at the quib; the movement decides whether the harpoon ends.
     if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
     tWeaponTaskList children;

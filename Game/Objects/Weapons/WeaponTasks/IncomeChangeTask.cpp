@@ -28,31 +28,30 @@ float CIncomeChangeTask::CalculateIncomeChange(const CGameRules& rules, const CT
 
 void CIncomeChangeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1.
     if (m_bTerminated)
         return;
     CGameSystemPointers* side = m_pGameSystemPointers;
     CGameProfile* profile = side != nullptr ? side->m_pGameProfile : nullptr;
 
-    // 2. The draw.
+    // The draw.
     float change = EconomyTasks::DrawFromRange(GetUserTower(), m_MoneyRange) * m_MoneyMultiplier;
 
-    // 3. Only a positive per-round term counts here.
+    // Only a positive per-round term counts here.
     if (m_MoneyPerRound > 0.0f)
     {
         const int32_t round = EconomyTasks::CurrentRound(side);
         change += m_MoneyPerRound * static_cast<float>(round > 0 ? round : 1);
     }
 
-    // 4. The rules' bonus.
+    // The rules' bonus.
     if (side != nullptr && side->m_pGameRules != nullptr)
         change = CalculateIncomeChange(*side->m_pGameRules, side->m_pTowerManager, change);
 
-    // 5. Held to the rules' bounds.
+    // Held to the rules' bounds.
     if (profile != nullptr)
         profile->UpdateIncome(static_cast<double>(change));
 
-    // 6. A share of the opponent's income, capped but not held to the rules' bounds.
+    // A share of the opponent's income, capped but not held to the rules' bounds.
     EconomyTasks::SMatchView sides;
     if (m_bCopyOpponentsEco && profile != nullptr && EconomyTasks::FindSides(side, "IncomeChange", sides) &&
         sides.other->m_pGameProfile != nullptr)
@@ -63,10 +62,8 @@ void CIncomeChangeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*di
         profile->SetIncome(copy);
     }
 
-    // 7.
     CEventManager::SendEvent(side != nullptr ? side->m_pEventManager : nullptr,
                              new CIncomeChangedEvent(change, CIncomeChangedEvent::eKind_IncomeChangeTask));
 
-    // 8.
     Terminate();
 }

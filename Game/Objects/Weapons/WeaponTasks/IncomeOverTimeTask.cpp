@@ -26,28 +26,24 @@ void CIncomeOverTimeTask::ReadJSON(JSON_PropertyReader& reader, const JSONObject
 
 void CIncomeOverTimeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1.
     if (m_bTerminated || m_pGameSystemPointers == nullptr)
         return;
-    // 2. The task's own side.
+    // The task's own side.
     m_pTargetSide = m_pGameSystemPointers;
-    // 3. A multiplier of 0 or below is refused by the profile.
+    // A multiplier of 0 or below is refused by the profile.
     if (CGameProfile* profile = m_pTargetSide->m_pGameProfile)
         profile->SetIncomeMultiplier(profile->GetIncomeMultiplier() * m_IncomeMultiplier);
-    // 4.
     CObserver<CCashBonusGiven>::Subscribe(m_pTargetSide->m_pEventManager);
 }
 
 void CIncomeOverTimeTask::Process(const SGameTime& time)
 {
-    // 1. and 2.
     if (m_bTerminated)
         return;
     m_Elapsed += time.fDeltaTime;
-    // 3.
     if (m_DurationTime > 0.0f && m_Elapsed >= m_DurationTime)
         Terminate();
-    // 4. "Or later": a round that was skipped must not keep the multiplier for good.
+    // "Or later": a round that was skipped must not keep the multiplier for good.
     if (m_EndRound >= 1 && EconomyTasks::CurrentRound(m_pGameSystemPointers) >= m_EndRound)
         Terminate();
 }

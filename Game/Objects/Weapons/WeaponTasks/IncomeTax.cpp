@@ -32,7 +32,7 @@ void CIncomeTax::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction
     if (m_bTerminated)
         return;
 
-    // 1. and 2. The sides; without an opponent there is nobody to pay.
+    // The sides; without an opponent there is nobody to pay.
     EconomyTasks::SMatchView sides;
     if (!EconomyTasks::FindSides(m_pGameSystemPointers, "IncomeTax", sides))
     {
@@ -42,23 +42,20 @@ void CIncomeTax::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction
     m_pBeneficiarySide = sides.other;
     m_pTaxedSide = sides.own;
 
-    // 3.
     m_bLocalPlayerBenefits = sides.localSide != IMatchSides::kNoLocalSide && sides.localSide != sides.side;
 
-    // 4. This task is among them, so the others number one less.
+    // This task is among them, so the others number one less.
     std::vector<CWeaponTask*> taxes;
     if (m_pTaxedSide->m_pWeaponTaskManager != nullptr)
         m_pTaxedSide->m_pWeaponTaskManager->FindTasksOfType(m_TaskType, taxes);
     m_PaymentsToSkip = static_cast<int32_t>(taxes.size()) - 1;
 
-    // 5.
     CGameSystemPointers* payer = m_bLocalPlayerBenefits ? m_pBeneficiarySide : m_pTaxedSide;
     CObserver<CCashBonusGiven>::Subscribe(payer->m_pEventManager);
 }
 
 void CIncomeTax::HandleEvent(CCashBonusGiven* /*event*/, bool& /*handled*/)
 {
-    // 1. and 2.
     if (m_bTerminated)
         return;
     if (m_PaymentsToSkip > 0)
@@ -74,20 +71,16 @@ void CIncomeTax::HandleEvent(CCashBonusGiven* /*event*/, bool& /*handled*/)
         return;
     }
 
-    // 3. The base income, not multiplied.
+    // The base income, not multiplied.
     m_TaxAmount = taxed->GetBaseIncome();
-    // 4. and 5. The payer never goes below 0; the beneficiary still gets the whole amount.
+    // The payer never goes below 0; the beneficiary still gets the whole amount.
     beneficiary->AddMoney(m_TaxAmount, MS_Tax);
     taxed->RemoveMoney(m_TaxAmount);
-    // 6.
     FireSubTasks();
-    // 7.
     CEventManager::SendEvent(m_pBeneficiarySide->m_pEventManager, new CTaxEffectEvent(m_TaxAmount));
     CEventManager::SendEvent(m_pTaxedSide->m_pEventManager, new CTaxEffectEvent(-m_TaxAmount));
-    // 8.
     if (m_bLocalPlayerBenefits)
         income_tax_analytics(m_pBeneficiarySide, m_pTaxedSide, m_TaxAmount);
-    // 9.
     Terminate();
 }
 

@@ -36,7 +36,7 @@ tWeaponTaskPtr CLaunchAircraftTask::CloneInto(CWeaponTaskPool* pool) const
 void CLaunchAircraftTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
     CGameSystemPointers* pointers = m_pGameSystemPointers;
-    // 1. A fixed point of the map, or the firing point.
+    // A fixed point of the map, or the firing point.
     if (m_bHasPathOrigin && pointers != nullptr && pointers->m_pMap != nullptr)
     {
         const RectStruct& bounds = pointers->m_pMap->GetBounds();
@@ -45,7 +45,7 @@ void CLaunchAircraftTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     }
     SetXY(position);
 
-    // 2. A launch when the tower has room for one more.
+    // A launch when the tower has room for one more.
     CWeapon* weapon = GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     if (tower != nullptr &&
@@ -70,7 +70,6 @@ void CLaunchAircraftTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         }
     }
 
-    // 3. and 4.
     if (m_bResetToIdle && weapon != nullptr)
         weapon->BecomeIdle();
     Terminate();
@@ -82,7 +81,6 @@ void CLaunchAircraftTask::InitialiseAircraft(CAircraft* aircraft) const
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     if (aircraft == nullptr || tower == nullptr)
         return;
-    // 1. and 2.
     tower->AddAircraft(aircraft);
     aircraft->SetUserTower(tower);
     aircraft->SetGameSystemPointers(m_pGameSystemPointers);
@@ -90,11 +88,11 @@ void CLaunchAircraftTask::InitialiseAircraft(CAircraft* aircraft) const
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pAircraftManager != nullptr)
         m_pGameSystemPointers->m_pAircraftManager->Add(aircraft);
 
-    // 3. Its own sequence, from the launching tower's.
+    // Its own sequence, from the launching tower's.
     tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
     aircraft->m_RandomSeed = tower->m_RandomSeed != 0 ? tower->m_RandomSeed : 1u;
 
-    // 4. The path.
+    // The path.
     if (m_bHasPath)
     {
         SGraphNode node;
@@ -106,12 +104,11 @@ void CLaunchAircraftTask::InitialiseAircraft(CAircraft* aircraft) const
     else
         aircraft->GeneratePath(GetXY());
 
-    // 5. and 6.
     aircraft->Init();
     if (!m_bHasPath && !m_bUseTargetPath)
         aircraft->SwitchToPath(m_PathIndex, true);
 
-    // 7. Even spacing: into the first wide gap among the tower's other aircraft, else after the
+    // Even spacing: into the first wide gap among the tower's other aircraft, else after the
     // furthest one.
     if (m_MaxAircraft > 0 && m_bEvenlySpace && tower->m_Aircraft.size() >= 2)
     {

@@ -19,34 +19,33 @@ void CMoneyChangeTask::ReadJSON(JSON_PropertyReader& reader, const JSONObject& /
 
 void CMoneyChangeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1. A task ended before it fired pays nothing.
+    // A task ended before it fired pays nothing.
     if (m_bTerminated)
         return;
     CGameProfile* profile = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pGameProfile : nullptr;
 
-    // 2. The draw, always taken so the tower's sequence advances on both clients.
+    // The draw, always taken so the tower's sequence advances on both clients.
     float amount = EconomyTasks::DrawFromRange(GetUserTower(), m_MoneyRange) * m_MoneyMultiplier;
 
-    // 3. Before the first round, the per-round term counts one round.
+    // Before the first round, the per-round term counts one round.
     if (m_MoneyPerRound != 0.0f)
     {
         const int32_t round = EconomyTasks::CurrentRound(m_pGameSystemPointers);
         amount += m_MoneyPerRound * static_cast<float>(round > 0 ? round : 1);
     }
 
-    // 4. A share of the side's base income.
+    // A share of the side's base income.
     if (m_MoneyEcoMult != 0.0f && profile != nullptr)
         amount = static_cast<float>(static_cast<double>(amount) +
                                     profile->GetBaseIncome() * static_cast<double>(m_MoneyEcoMult));
 
-    // 5. A cap of 0 or below is no cap.
+    // A cap of 0 or below is no cap.
     if (m_MaxMoney > 0.0f && amount >= m_MaxMoney)
         amount = m_MaxMoney;
 
-    // 6. Nothing keeps a negative amount from taking the money below 0.
+    // Nothing keeps a negative amount from taking the money below 0.
     if (profile != nullptr)
         profile->AddMoney(static_cast<double>(amount), MS_Task);
 
-    // 7.
     Terminate();
 }

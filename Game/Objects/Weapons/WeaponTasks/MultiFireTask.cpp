@@ -53,12 +53,11 @@ float CMultiFireTask::AngleTowards(CVec2 from, CVec2 to)
 
 void CMultiFireTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
-    // 1.
     SetXY(position);
     m_pTarget = target;
     m_FireDirection = direction;
 
-    // 2. More shots from the stack share the same fan: the increment is spread over them.
+    // More shots from the stack share the same fan: the increment is spread over them.
     const uint32_t count = m_ModifierStack.CalculateFireCount(m_FireCount);
     if (count != m_FireCount)
     {
@@ -67,16 +66,14 @@ void CMultiFireTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         m_FireCount = count;
     }
 
-    // 3.
     if (m_pMovement)
         m_pMovement->OnWeaponFired(this, target, position, direction);
 
-    // 4.
     m_SubTasks.clear();
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
         m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, m_SubTasks, nullptr);
 
-    // 5. The target remembers the shared id, so the volley's projectiles pass through it.
+    // The target remembers the shared id, so the volley's projectiles pass through it.
     if (m_bMarkIDForProjectiles)
     {
         m_ProjectileId = CProjectile::GenerateProjID();
@@ -84,17 +81,15 @@ void CMultiFireTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
             target->RecordProjectileHit(m_ProjectileId);
     }
 
-    // 6.
     if (m_pTarget != nullptr && m_pTarget->m_bPopped)
         m_pTarget = nullptr;
 
-    // 7.
     FireShots(m_pTarget, position, direction, m_ShotDelay > 0.0f ? 1 : m_FireCount);
 }
 
 void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, uint32_t shots)
 {
-    // 1. and 2. Each call adds the aim once more, delayed shots included.
+    // Each call adds the aim once more, delayed shots included.
     float aim = 0.0f;
     if (m_bAimAtTarget)
     {
@@ -104,17 +99,15 @@ void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, u
     }
     m_InitialOffset += MATHS::RadToDeg(aim);
 
-    // 3.
     const bool airshipTarget =
         m_bMarkIDForProjectiles && m_pTarget != nullptr && m_pTarget->GetType() > CQuib::kLargestSmallType;
     CWeaponTaskManager* manager =
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
 
-    // 4.
     CQuib* shotTarget = target;
     for (uint32_t i = 0; i < shots && m_FireCount != 0; ++i)
     {
-        // 4.1 The shot point: an offset turns with the aim, (r, 0) a quarter turn from it.
+        // The shot point: an offset turns with the aim, (r, 0) a quarter turn from it.
         CVec2 point = position;
         if (!m_Offsets.empty())
         {
@@ -127,7 +120,7 @@ void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, u
                 m_InitialOffset = AngleTowards(point, shotTarget->GetXY());
         }
 
-        // 4.2 A failed search ends the volley.
+        // A failed search ends the volley.
         if (m_bAcquireTarget)
         {
             CQuib* found = FindTarget();
@@ -141,7 +134,6 @@ void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, u
             m_InitialOffset = AngleTowards(GetXY(), found->GetXY());
         }
 
-        // 4.3
         for (const tWeaponTaskPtr& subTask : m_SubTasks)
         {
             if (manager == nullptr)
@@ -163,7 +155,6 @@ void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, u
             m_InitialOffset += m_AngleIncrement;
         }
 
-        // 4.4
         --m_FireCount;
     }
 }
@@ -175,7 +166,7 @@ CQuib* CMultiFireTask::FindTarget() const
     if (pointers == nullptr || pointers->m_pQuibManager == nullptr || weapon == nullptr)
         return nullptr;
 
-    // 1. The weapon definition's terms; the task's own camo ability is not added here.
+    // The weapon definition's terms; the task's own camo ability is not added here.
     CQuibTargetingFilter filter;
     if (weapon->m_pWeaponInfo != nullptr)
         filter = weapon->m_pWeaponInfo->targetingFilter;
@@ -183,12 +174,10 @@ CQuib* CMultiFireTask::FindTarget() const
         filter.AddFilterTerm(CTargetingFilter::eList_PreCheck,
                              {.attribute = CQuibTargetingFilter::eAttribute_Id, .mask = id, .mode = 1});
 
-    // 2.
     const CBaseTower* tower = weapon->GetUserTower();
     const float radius =
         tower != nullptr ? tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange) : weapon->m_TargetRange;
 
-    // 3.
     CQuibManager& quibs = *pointers->m_pQuibManager;
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
     quibs.m_pCurrentFilter = &filter;
@@ -199,19 +188,16 @@ CQuib* CMultiFireTask::FindTarget() const
 
 void CMultiFireTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pTarget != nullptr && m_pTarget->m_bPopped)
         m_pTarget = nullptr;
-    // 2.
     if (m_FireCount == 0)
     {
         Terminate();
         return;
     }
-    // 3.
     if (m_pMovement)
         m_pMovement->Process(time);
-    // 4. At most one shot a step; the remainder carries over.
+    // At most one shot a step; the remainder carries over.
     if (m_ShotDelay > 0.0f)
     {
         m_ShotTimer += time.fDeltaTime;

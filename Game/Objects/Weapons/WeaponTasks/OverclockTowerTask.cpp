@@ -73,7 +73,7 @@ void COverclockTowerTask::Process(const SGameTime& /*time*/)
         return;
     CGameSystemPointers* pointers = m_pGameSystemPointers;
 
-    // 1. The target relative to the overclocking tower.
+    // The target relative to the overclocking tower.
     CWeapon* weapon = GetWeapon();
     const CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     SOpponentOverclock payload;
@@ -87,7 +87,7 @@ void COverclockTowerTask::Process(const SGameTime& /*time*/)
     if (IsLocalSide())
         SendNetworkEvent(payload, pointers != nullptr ? pointers->m_pNetworkQueue : nullptr);
 
-    // 2. The subtasks at the target.
+    // The subtasks at the target.
     if (pointers != nullptr && pointers->m_pWeaponFactory != nullptr)
     {
         tWeaponTaskList children;
@@ -102,6 +102,5 @@ void COverclockTowerTask::Process(const SGameTime& /*time*/)
         }
     }
 
-    // 3.
     Terminate();
 }

@@ -41,11 +41,11 @@ void CParticleEffectTask::SetSprite(const std::string& name)
 
 void CParticleEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
 {
-    // 1. The frame is looked up again only when the name no longer matches it.
+    // The frame is looked up again only when the name no longer matches it.
     if (m_pParticleSprite == nullptr || m_pParticleSprite->name != m_SpriteFile)
         SetSprite(m_SpriteFile);
 
-    // 2. and 3. The emitter with the burst settings: directions over half a turn.
+    // The emitter with the burst settings: directions over half a turn.
     auto emitter = std::make_unique<PARTICLES::CParticleEmitter>(position, m_pParticleSprite, nullptr);
     emitter->m_uParticlesPerBurst = kParticlesPerBurst;
     emitter->m_fDirection = MATHS::DegToRad(90.0f);
@@ -57,13 +57,12 @@ void CParticleEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*dire
     emitter->m_fSpeedSpread = 30.0f;
     emitter->m_modifiers.push_back(m_pParticleModifier.get());
 
-    // 4. One burst, then no more.
+    // One burst, then no more.
     emitter->m_bEmitting = true;
     emitter->m_fEmissionDuration = 0.0f;
     emitter->Process(kBurstTime);
     emitter->m_bEmitting = false;
 
-    // 5.
     m_Emitters.push_back(std::move(emitter));
     m_bFired = true;
 }

@@ -110,24 +110,24 @@ void CProjectile::FaceDirection()
 
 void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
-    // 1. and 2. The target, and the pierce the tower's popping power makes of it.
+    // The target, and the pierce the tower's popping power makes of it.
     m_pTarget = target;
     if (m_NumPersists != -1 && !m_bForcePersists)
         m_NumPersists = static_cast<int32_t>(m_ModifierStack.CalculatePoppingPower(static_cast<float>(m_NumPersists)));
 
-    // 3. The events the projectile ends by.
+    // The events the projectile ends by.
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
     if (m_bRemoveOnRoundEnd || m_bGrowsOnRoundEnd)
         CObserver<CRoundEndedEvent>::Subscribe(events);
     if (m_bTerminateOnTowerRemoved)
         CObserver<CTowerRemovedEvent>::Subscribe(events);
 
-    // 4. The launch; the aim keeps its length until the movement settles it.
+    // The launch; the aim keeps its length until the movement settles it.
     SetXY(position);
     m_LastPosition = position;
     m_Direction = direction;
 
-    // 5. A random spread from the tower's own sequence, so both sides' copies agree.
+    // A random spread from the tower's own sequence, so both sides' copies agree.
     if (m_bHasSpreadAngle)
     {
         if (GetUserTower() == nullptr)
@@ -147,24 +147,24 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         }
     }
 
-    // 6. The graphic faces the flight.
+    // The graphic faces the flight.
     if (!m_bHasFixedAngle)
         FaceDirection();
     if (m_pCompound && m_bLoopAnimation)
         m_pCompound->PlayLoopingRecursive(0.0f);
 
-    // 7. The collision children, built once and cloned for each hit.
+    // The collision children, built once and cloned for each hit.
     m_CollisionTasks.clear();
     if (!m_TasksToProcessOnCollision.empty())
         ConstructTasksAtIndices(m_TasksToProcessOnCollision, m_CollisionTasks);
     else if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
         m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, m_CollisionTasks, nullptr);
 
-    // 8. The movement takes over.
+    // The movement takes over.
     if (m_pMovement)
         m_pMovement->OnWeaponFired(this, target, position, m_Direction);
 
-    // 9. A random look that does not spin.
+    // A random look that does not spin.
     if (m_bHasRandomOrientation)
     {
         const float r = static_cast<float>(NextTowerRandom());
@@ -178,20 +178,20 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 
 void CProjectile::Process(const SGameTime& time)
 {
-    // 1. A target on its way out is let go.
+    // A target on its way out is let go.
     if (m_pTarget != nullptr && (m_pTarget->m_bPopped || m_pTarget->m_bDeleted))
         m_pTarget = nullptr;
 
-    // 2. The hits of the step.
+    // The hits of the step.
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
         m_pGameSystemPointers->m_pQuibManager->HandleCollision(this);
 
-    // 3. and 4. The step's movement starts here.
+    // The step's movement starts here.
     m_LastPosition = GetXY();
     if (m_pMovement)
         m_pMovement->Process(time);
 
-    // 5. The graphic.
+    // The graphic.
     if (!m_bHasFixedAngle)
         FaceDirection();
     if (!m_bHasRandomOrientation && m_SpinRate != 0.0f)
@@ -206,7 +206,7 @@ void CProjectile::Process(const SGameTime& time)
     else if (m_pCompound)
         m_pCompound->Process(time);
 
-    // 6. The lifetime, which the tower's modifiers may stretch.
+    // The lifetime, which the tower's modifiers may stretch.
     if (m_bHasLimitedDuration)
     {
         m_TimeAlive += time.fDeltaTime;
@@ -243,11 +243,10 @@ CWeaponTask* CProjectile::FireSubtask(tWeaponTaskPtr clone, CQuib* target)
 
 void CProjectile::OnCollision(CQuib* quib)
 {
-    // 1.
     if (quib == nullptr || m_NumPersists == 0 || (m_bOnlyCollidePastCutOff && !m_bPastCutOff))
         return;
 
-    // 2. Every collision child at the quib, noting whether the damage could hurt it.
+    // Every collision child at the quib, noting whether the damage could hurt it.
     bool canDamageLead = true;
     bool canDamageFrozen = true;
     for (const tWeaponTaskPtr& prototype : m_CollisionTasks)
@@ -258,7 +257,7 @@ void CProjectile::OnCollision(CQuib* quib)
             TaskCanDamageQuib(prototype.get(), quib, canDamageLead, canDamageFrozen);
     }
 
-    // 3. One pierce; a quib the damage could not hurt stops the projectile.
+    // One pierce; a quib the damage could not hurt stops the projectile.
     if (m_NumPersists > 0)
     {
         --m_NumPersists;
@@ -274,11 +273,10 @@ void CProjectile::OnCollision(CQuib* quib)
         }
     }
 
-    // 4. A blimp is remembered by the projectile itself.
+    // A blimp is remembered by the projectile itself.
     if ((m_CollisionType & Collision_Once) != 0 && quib->GetType() >= 4096)
         AddHit(quib->GetId());
 
-    // 5.
     if (m_pMovement)
         m_pMovement->OnCollision(quib);
 }

@@ -29,26 +29,20 @@ tWeaponTaskPtr CQuibSpawnedEventWeaponTask::CloneInto(CWeaponTaskPool* pool) con
 
 void CQuibSpawnedEventWeaponTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1.
     if (m_bActive)
         return;
-    // 2.
     m_bActive = true;
     if (m_pGameSystemPointers != nullptr)
         CObserver<CQuibSpawnedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
-    // 3.
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
         m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, m_SubTasks, nullptr);
 }
 
 void CQuibSpawnedEventWeaponTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*handled*/)
 {
-    // 1.
     if (IsTerminated() || event == nullptr)
         return;
-    // 2.
     m_pTarget = event->m_pQuib;
-    // 3.
     if (!m_bActive)
         return;
     CQuib* quib = m_pTarget;

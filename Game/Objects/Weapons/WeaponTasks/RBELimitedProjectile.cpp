@@ -37,13 +37,13 @@ void CRBELimitedProjectile::OnCollision(CQuib* quib)
 {
     if (quib == nullptr)
         return;
-    // 1. A spent budget hits nothing more.
+    // A spent budget hits nothing more.
     if (m_RBESpent >= m_MaxRBE)
     {
         Terminate();
         return;
     }
-    // 2. and 3. Quibs early on their path, or that the filter rejects, are passed by untouched.
+    // Quibs early on their path, or that the filter rejects, are passed by untouched.
     if (m_MinRequiredPathTraversal > 0.0f)
     {
         const float length = quib->m_pPath != nullptr ? quib->m_pPath->GetPathLength() : 0.0f;
@@ -53,13 +53,13 @@ void CRBELimitedProjectile::OnCollision(CQuib* quib)
     if (!m_TargetingFilter.Filter(quib))
         return;
 
-    // 4. to 6. What is left in the quib, and in the budget before this hit.
+    // What is left in the quib, and in the budget before this hit.
     const auto cost =
         static_cast<uint32_t>(static_cast<float>(quib->GetTrueRBE()) + quib->m_Health - quib->m_MaxHealth);
     const uint32_t remaining = m_MaxRBE > m_RBESpent ? m_MaxRBE - m_RBESpent : 0u;
     m_RBESpent += cost;
 
-    // 7. The children, told how much of the budget the hit may use.
+    // The children, told how much of the budget the hit may use.
     for (const tWeaponTaskPtr& prototype : GetCollisionTasks())
     {
         tWeaponTaskPtr clone = CloneSubtask(*prototype);
@@ -69,13 +69,11 @@ void CRBELimitedProjectile::OnCollision(CQuib* quib)
         FireSubtask(std::move(clone), quib);
     }
 
-    // 8.
     if (m_RBESpent >= m_MaxRBE)
     {
         Terminate();
         return;
     }
-    // 9. and 10.
     if ((m_CollisionType & Collision_Once) != 0 && quib->GetType() >= 4096)
         AddHit(quib->GetId());
     if (m_pMovement)
@@ -87,7 +85,7 @@ void CRBELimitedProjectile::Terminate()
     if (m_bRBETerminateHandled)
         return;
     m_bRBETerminateHandled = true;
-    // 1. The terminate children; a collectable pays what was spent.
+    // The terminate children; a collectable pays what was spent.
     if (!m_TasksToProcessOnTerminate.empty())
     {
         tWeaponTaskList children;
@@ -103,7 +101,6 @@ void CRBELimitedProjectile::Terminate()
             FireSubtask(std::move(clone), nullptr);
         }
     }
-    // 2.
     CWeaponTask::Terminate();
 }
 

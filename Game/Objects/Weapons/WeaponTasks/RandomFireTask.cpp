@@ -61,7 +61,7 @@ float CRandomFireTask::NextUniform()
 
 void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
 {
-    // 1. Seed from the tower's own sequence, which both sides' copies share.
+    // Seed from the tower's own sequence, which both sides' copies share.
     CBaseTower* tower = GetUserTower();
     if (tower != nullptr)
     {
@@ -71,21 +71,18 @@ void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
             m_RandomState = 1;
     }
 
-    // 2. A wait of an earlier firing still running fires that one now.
+    // A wait of an earlier firing still running fires that one now.
     if (m_WaitTime > 0.0f)
     {
         m_FirePoint = position;
         FireSubTasks();
     }
 
-    // 3.
     m_WaitTime = MATHS::lerp(m_WaitTimeRange.x, m_WaitTimeRange.y, NextUniform());
-    // 4.
     m_pTarget = target;
-    // 5. Path targeting always draws its distance.
+    // Path targeting always draws its distance.
     if (m_bFireFullRange && m_bOnlyTargetPathLocations)
         m_bFireFullRange = false;
-    // 6.
     if (m_WaitTime <= 0.0f)
     {
         m_FirePoint = position;
@@ -95,10 +92,9 @@ void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
 
 void CRandomFireTask::Process(const SGameTime& time)
 {
-    // 1.
     if (IsTerminated())
         return;
-    // 2. The wait ends in this step; the children leave in the next, from where the tower stands.
+    // The wait ends in this step; the children leave in the next, from where the tower stands.
     if (m_WaitTime > 0.0f)
     {
         m_WaitTime -= time.fDeltaTime;
@@ -106,15 +102,13 @@ void CRandomFireTask::Process(const SGameTime& time)
             m_FirePoint = GetWeapon()->GetUserTower()->GetXY();
         return;
     }
-    // 3.
     FireSubTasks();
 }
 
 CVec2 CRandomFireTask::GenerateRandomPoint(float radius)
 {
-    // 1.
     const float degrees = MATHS::lerp(0.0f, 359.0f, NextUniform());
-    // 2. A radius with no whole unit to draw from gives no random part (never a remainder by 0).
+    // A radius with no whole unit to draw from gives no random part (never a remainder by 0).
     float distance = radius;
     if (!m_bFireFullRange)
     {
@@ -122,7 +116,6 @@ CVec2 CRandomFireTask::GenerateRandomPoint(float radius)
         const uint32_t draw = NextRandom();
         distance = whole >= 1.0f ? static_cast<float>(draw % static_cast<uint32_t>(whole)) : 0.0f;
     }
-    // 3. and 4.
     distance = std::fabs(distance + m_MinimumRange);
     const float radians = MATHS::DegToRad(degrees);
     return CVec2(distance * std::cos(radians), distance * std::sin(radians));
@@ -131,14 +124,13 @@ CVec2 CRandomFireTask::GenerateRandomPoint(float radius)
 void CRandomFireTask::FireSubTasks()
 {
     CGameSystemPointers* pointers = m_pGameSystemPointers;
-    // 1. and 2.
     const float radius = (m_bUseRangeModifier ? m_ModifierStack.CalculateTargetRange(m_Range) : m_Range) - kRangeMargin;
     CVec2 offset = GenerateRandomPoint(radius);
 
     CBaseTower* tower = GetUserTower();
     if (m_bOnlyTargetPathLocations)
     {
-        // 3.1 Look for a path near the point, drawing again while none is near.
+        // Look for a path near the point, drawing again while none is near.
         CPath* path = nullptr;
         float along = 0.0f;
         bool found = false;
@@ -156,7 +148,6 @@ void CRandomFireTask::FireSubTasks()
         }
         if (found)
         {
-            // 3.2
             const CVec2 onPath = path->Move(along).position;
             offset = CVec2(onPath.x - m_FirePoint.x, onPath.y - m_FirePoint.y);
             if (tower != nullptr && (GetWeapon() == nullptr || !GetWeapon()->m_bManuallyFired))
@@ -164,7 +155,7 @@ void CRandomFireTask::FireSubTasks()
         }
         else if (tower != nullptr && tower->m_PreviousTargetPosition.x != -1.0f)
         {
-            // 3.3 Near the last point, jittered from the task's own generator so both sides agree.
+            // Near the last point, jittered from the task's own generator so both sides agree.
             const float jitterX = static_cast<float>(static_cast<int>(NextRandom() % 10u) - 5);
             const float jitterY = static_cast<float>(static_cast<int>(NextRandom() % 10u) - 5);
             offset = CVec2(tower->m_PreviousTargetPosition.x + jitterX, tower->m_PreviousTargetPosition.y + jitterY);
@@ -173,7 +164,7 @@ void CRandomFireTask::FireSubTasks()
     else if (m_bOnlyTargetPlacementLocations && pointers != nullptr && pointers->m_pTowerFactory != nullptr &&
              pointers->m_pMap != nullptr)
     {
-        // 4. The last offset stands even when no try could be placed.
+        // The last offset stands even when no try could be placed.
         CTowerFactory& towers = *pointers->m_pTowerFactory;
         const std::string name = towers.FlagToString(CTowerFactory::eCategory_TowerType, m_PlacementTowerType);
         std::unique_ptr<CBaseTower> probe(towers.Construct(name + ".tower"));
@@ -187,7 +178,7 @@ void CRandomFireTask::FireSubTasks()
         }
     }
 
-    // 5. The children themselves are fired, not clones of them.
+    // The children themselves are fired, not clones of them.
     if (pointers != nullptr && pointers->m_pWeaponFactory != nullptr && pointers->m_pWeaponTaskManager != nullptr)
     {
         tWeaponTaskList children;
@@ -204,6 +195,5 @@ void CRandomFireTask::FireSubTasks()
         }
     }
 
-    // 6.
     Terminate();
 }

@@ -21,7 +21,7 @@ tWeaponTaskPtr CRayIntersectionTask::CloneInto(CWeaponTaskPool* pool) const
 
 bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius)
 {
-    // 1. and 2. The segment-circle quadratic a t² + b t + c = 0 over t in [0, 1].
+    // The segment-circle quadratic a t² + b t + c = 0 over t in [0, 1].
     const float dx = end.x - start.x;
     const float dy = end.y - start.y;
     const float fx = start.x - centre.x;
@@ -32,15 +32,13 @@ bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, floa
     // A degenerate segment has no roots: it touches nothing, even a circle around its start.
     if (a == 0.0f)
         return false;
-    // 3.
     const float discriminant = b * b - 4.0f * a * c;
     if (discriminant < 0.0f)
         return false;
-    // 4.
     const float s = static_cast<float>(std::sqrt(static_cast<double>(discriminant)));
     const float t1 = (-b + s) / (2.0f * a);
     const float t2 = (-b - s) / (2.0f * a);
-    // 5. Roots on both sides of the start put the start inside the circle.
+    // Roots on both sides of the start put the start inside the circle.
     return t1 * t2 < 0.0f || (t1 >= 0.0f && t1 <= 1.0f) || (t2 >= 0.0f && t2 <= 1.0f);
 }
 
@@ -61,12 +59,12 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
         return;
     }
 
-    // 1. and 2. The weapon's range, and the quibs in it by the manager's own filter.
+    // The weapon's range, and the quibs in it by the manager's own filter.
     const float range = tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange);
     std::vector<CQuib*> inRange;
     bag->m_pQuibManager->GetQuibsInRange(inRange, position, range);
 
-    // 3. and 4. The quibs the segment touches, in the manager's order.
+    // The quibs the segment touches, in the manager's order.
     const CVec2 end(position.x + range * direction.x, position.y + range * direction.y);
     std::vector<CQuib*> hits;
     for (CQuib* quib : inRange)
@@ -77,7 +75,7 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
             hits.push_back(quib);
     }
 
-    // 5. Every quib for the first child, then every quib for the next.
+    // Every quib for the first child, then every quib for the next.
     tWeaponTaskList children;
     bag->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
     CWeaponTaskManager* manager = bag->m_pWeaponTaskManager;
@@ -93,6 +91,5 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
             task->FireAt(quib, position, direction);
         }
     }
-    // 6.
     Terminate();
 }

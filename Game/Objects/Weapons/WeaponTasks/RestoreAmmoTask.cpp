@@ -41,7 +41,7 @@ void CRestoreAmmoTask::RestockWeapons(CBaseTower* tower)
     };
     const size_t count = tower->m_WeaponSlots.size();
 
-    // 1. One slot, while it is short.
+    // One slot, while it is short.
     if (m_bHasSlotIndex)
     {
         CWeapon* weapon = m_SlotIndex < count ? weaponAt(m_SlotIndex) : nullptr;
@@ -50,7 +50,7 @@ void CRestoreAmmoTask::RestockWeapons(CBaseTower* tower)
         return;
     }
 
-    // 2. The first enabled weapon, else slot 0.
+    // The first enabled weapon, else slot 0.
     size_t first = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -62,7 +62,7 @@ void CRestoreAmmoTask::RestockWeapons(CBaseTower* tower)
         }
     }
 
-    // 3. All of it to that weapon, unchecked against its total.
+    // All of it to that weapon, unchecked against its total.
     if (!m_bRoundRobin)
     {
         if (CWeapon* weapon = weaponAt(first))
@@ -70,7 +70,7 @@ void CRestoreAmmoTask::RestockWeapons(CBaseTower* tower)
         return;
     }
 
-    // 4. One round at a time round the slots until the rounds run out or every weapon is full; a
+    // One round at a time round the slots until the rounds run out or every weapon is full; a
     // slot without a weapon counts as full.
     std::vector<bool> full(count, false);
     size_t filled = 0;

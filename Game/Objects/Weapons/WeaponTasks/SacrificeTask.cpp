@@ -121,12 +121,10 @@ void CSacrificeTask::FireSubTasks(const CVec2& position)
 
 void CSacrificeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
 {
-    // 1.
     SetXY(position);
     if (m_pSprite)
         m_pSprite->SetXY(position);
 
-    // 2.
     CWeapon* weapon = GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     if (tower == nullptr)
@@ -136,10 +134,9 @@ void CSacrificeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction
     }
     m_pSacrificingTower = tower;
 
-    // 3.
     DisableWeapons();
 
-    // 4. The towers within the weapon's range.
+    // The towers within the weapon's range.
     CGameSystemPointers* pointers = m_pGameSystemPointers;
     CTowerManager* towers = pointers != nullptr ? pointers->m_pTowerManager : nullptr;
     CTowerFactory* factory = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
@@ -147,7 +144,7 @@ void CSacrificeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction
     if (towers != nullptr)
         towers->GetTowersInRange(position, tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange), found);
 
-    // 5. Each one counted once.
+    // Each one counted once.
     const bool local = IsLocalSide();
     for (CBaseTower* other : found)
     {
@@ -164,7 +161,6 @@ void CSacrificeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction
             other->m_bMarkedForRemoval = true;
     }
 
-    // 6.
     StartAnimation();
 }
 
@@ -225,7 +221,7 @@ void CSacrificeTask::EnableWeapons()
             slot->m_bEnabled = true;
     };
 
-    // 1. One slot per category, by its level.
+    // One slot per category, by its level.
     uint32_t totalLevel = 0;
     for (size_t category = 0; category < kCategoryCount; ++category)
     {
@@ -235,12 +231,10 @@ void CSacrificeTask::EnableWeapons()
         totalLevel += level;
     }
 
-    // 2.
     enable(kSacrificeMainSlot);
     if (CWeaponSlot* ice = slotAt(kSacrificeTopIceSlot); ice != nullptr && ice->m_bEnabled)
         enable(kSacrificeIceCompanionSlot);
 
-    // 3.
     if (CWeaponSlot* main = slotAt(kSacrificeMainSlot); main != nullptr && main->GetWeapon() != nullptr)
     {
         CTowerStatModifier extra;
@@ -249,7 +243,7 @@ void CSacrificeTask::EnableWeapons()
         main->GetWeapon()->m_FireCountBonus = totalLevel;
     }
 
-    // 4. The manual weapon, when the stack lets it be.
+    // The manual weapon, when the stack lets it be.
     CWeaponSlot* manual = slotAt(kSacrificeManualSlot);
     if (manual != nullptr && m_ModifierStack.CalculateWeaponSlotEnabled(false, kSacrificeManualSlot, manual))
     {
@@ -260,7 +254,7 @@ void CSacrificeTask::EnableWeapons()
                                      new CTowerAddedManualWeaponEvent(weapon->GetUserTower(), weapon));
     }
 
-    // 5. The level slots left off lose their weapons.
+    // The level slots left off lose their weapons.
     if (slots.size() >= 10)
     {
         for (size_t index = kSacrificeFirstLevelSlot; index < slots.size(); ++index)

@@ -45,20 +45,20 @@ uint32_t CScreenWipeTask::NextTowerRandom()
 
 void CScreenWipeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1. The map's bounds and the side.
+    // The map's bounds and the side.
     const CMap* map = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMap : nullptr;
     const RectStruct bounds = map != nullptr ? map->GetBounds() : RectStruct{};
     const CGameProfile* profile = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pGameProfile : nullptr;
     const int side = profile != nullptr ? profile->m_PlayerIndex : 0;
 
-    // 2. The left side measures from its right edge, so both sides get the same columns.
+    // The left side measures from its right edge, so both sides get the same columns.
     m_WipeOrigin = side == 0 ? CVec2(bounds.maxX, bounds.minY) : CVec2(bounds.minX, bounds.minY);
     m_WipeDirection = CVec2(0.0f, 1.0f);
     m_ColumnOffsets.clear();
     m_ColumnSpeeds.clear();
     m_NextColumn = 0;
 
-    // 3. The columns, strictly inside the map, and their speeds.
+    // The columns, strictly inside the map, and their speeds.
     if (m_Count == 0)
         return;
     const float spacing = (bounds.maxX - bounds.minX) / static_cast<float>(m_Count + 1);
@@ -73,7 +73,7 @@ void CScreenWipeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*dire
         m_ColumnSpeeds.push_back(minimum + (maximum - minimum) * draw);
     }
 
-    // 4. The order of release; the speeds keep the order the columns were made in.
+    // The order of release; the speeds keep the order the columns were made in.
     for (size_t k = 0; k + 1 < m_ColumnOffsets.size(); ++k)
     {
         const size_t remaining = m_ColumnOffsets.size() - k;
@@ -84,13 +84,12 @@ void CScreenWipeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*dire
 
 void CScreenWipeTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_NextColumn >= m_ColumnOffsets.size())
     {
         Terminate();
         return;
     }
-    // 2. One column per step while the duration lasts.
+    // One column per step while the duration lasts.
     if (m_Duration > m_ReleaseTime)
     {
         FireSubTasks(CVec2(m_ColumnOffsets[m_NextColumn], 0.0f), m_ColumnSpeeds[m_NextColumn]);
@@ -98,18 +97,18 @@ void CScreenWipeTask::Process(const SGameTime& time)
         m_ReleaseTime += time.fDeltaTime;
         return;
     }
-    // 3. Then every one left at once.
+    // Then every one left at once.
     for (; m_NextColumn < m_ColumnOffsets.size(); ++m_NextColumn)
         FireSubTasks(CVec2(m_ColumnOffsets[m_NextColumn], 0.0f), m_ColumnSpeeds[m_NextColumn]);
 }
 
 void CScreenWipeTask::FireSubTasks(CVec2 offset, float multiplier)
 {
-    // 1. The column's speed.
+    // The column's speed.
     CTowerStatModifier speed;
     speed.m_ProjectileSpeed = {multiplier, 0.0f};
 
-    // 2. The children, each carrying the speed on its own stack.
+    // The children, each carrying the speed on its own stack.
     CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
     if (factory == nullptr)
         return;

@@ -31,7 +31,7 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
     const float radius = GetRadius();
     if (quibs != nullptr && radius > 0.0f)
     {
-        // 1. to 3. The quibs in range that pass this task's filter; the manager's own filter is
+        // The quibs in range that pass this task's filter; the manager's own filter is
         // back in force straight after.
         std::vector<CQuib*> inRange;
         const CQuibTargetingFilter* own = quibs->m_pCurrentFilter;
@@ -39,11 +39,10 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
         quibs->GetQuibsInRange(inRange, position, radius);
         quibs->m_pCurrentFilter = own;
 
-        // 4. A set of children for each, in the manager's order.
+        // A set of children for each, in the manager's order.
         for (CQuib* quib : inRange)
             FireSubTasks(quib, position, direction);
     }
-    // 5.
     Terminate();
 }
 

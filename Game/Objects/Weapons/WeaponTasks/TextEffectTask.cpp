@@ -22,7 +22,7 @@ CTextEffectTask::CTextEffectTask()
 
 CTextEffectTask::CTextEffectTask(const CTextEffectTask& other) : CWeaponTask(other)
 {
-    // 1. to 3. A text of its own, centred on the task, and the icon's frame.
+    // A text of its own, centred on the task, and the icon's frame.
     SetXY(other.GetXY());
     if (other.m_pTextObject)
     {
@@ -37,7 +37,6 @@ CTextEffectTask::CTextEffectTask(const CTextEffectTask& other) : CWeaponTask(oth
         m_pIcon = std::make_unique<CSprite>(other.m_pIcon->GetXY(), other.m_pIcon->GetSpriteInfoStruct(), false);
         AddChild(m_pIcon.get());
     }
-    // 4.
     m_DrawLayer = eDrawLayer_Text;
     if (other.m_pMovement)
         m_pMovement.reset(other.m_pMovement->Clone());

@@ -55,7 +55,7 @@ void CTimerFireTask::Countdown(float dt)
 {
     if (IsTerminated())
         return;
-    // 1. and 2. Still waiting: a compound display follows the time that has passed.
+    // Still waiting: a compound display follows the time that has passed.
     m_InitialTime -= dt;
     if (m_InitialTime > 0.0f)
     {
@@ -64,11 +64,11 @@ void CTimerFireTask::Countdown(float dt)
         return;
     }
 
-    // 3. The wait is over: the overshoot is dropped.
+    // The wait is over: the overshoot is dropped.
     m_InitialTime = 0.0f;
     FireChildren();
 
-    // 4. Re-arm, or end.
+    // Re-arm, or end.
     if (m_bLoops && m_LoopsLeft > 0)
     {
         m_InitialTime = m_TimeDelay;

@@ -34,16 +34,14 @@ tWeaponTaskPtr CTransferGameTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1.
     m_pQuib = target;
     if (m_pQuib == nullptr || m_pGameSystemPointers == nullptr)
         return;
 
-    // 2.
     if (m_pGameSystemPointers->m_pEventManager != nullptr)
         m_pGameSystemPointers->m_pEventManager->SendEvent(new CQuibMisdirectedEvent(m_pQuib));
 
-    // 3. Where the quib crosses over, and where it goes on.
+    // Where the quib crosses over, and where it goes on.
     const IMatchSides* sides = m_pGameSystemPointers->m_pMatchSides;
     const int side = SideIndex();
     const CGameSystemPointers* other =
@@ -69,10 +67,10 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
         m_HandoverTarget.x = std::max(m_HandoverTarget.x, area.first.second);
     m_ReturnTarget = path->GetStartPosition();
 
-    // 4. Everything but regrowth and camouflage goes.
+    // Everything but regrowth and camouflage goes.
     m_pQuib->RemoveStatusEffect(m_pQuib->m_StatusEffects & ~kKeptEffects);
 
-    // 5. The mark, played once.
+    // The mark, played once.
     CTextureManager* textures = m_pGameSystemPointers->m_pTextureManager;
     SCompoundSprite* layout = textures != nullptr
                                   ? textures->LoadCompound("Assets/JSON/QuibSprites/", "misdirection_status.json", true)
@@ -84,12 +82,11 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
             mark->GetAnimationSystem()->PlayOnce(false);
     }
 
-    // 6. The weapon rests by the kind of quib.
+    // The weapon rests by the kind of quib.
     const auto cooldown = m_CooldownTimes.find(m_pQuib->GetType());
     if (cooldown != m_CooldownTimes.end() && GetWeapon() != nullptr)
         GetWeapon()->m_CooldownTime = cooldown->second;
 
-    // 7.
     m_pQuib->m_bTargetable = false;
     m_pQuib->m_bHoldMovementByTask = true;
     m_bTransferred = false;
@@ -97,17 +94,15 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
 
 void CTransferGameTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pQuib == nullptr)
     {
         Terminate();
         return;
     }
 
-    // 2.
     const float step = time.fDeltaTime * kFlightSpeed;
 
-    // 3. To the border.
+    // To the border.
     if (!m_bTransferred)
     {
         FlyToward(m_HandoverTarget, step);
@@ -124,7 +119,7 @@ void CTransferGameTask::Process(const SGameTime& time)
         return;
     }
 
-    // 4. On to the path start of the other side.
+    // On to the path start of the other side.
     const CVec2 d = FlyToward(m_ReturnTarget, step);
     const CVec2 position = m_pQuib->GetXY();
     const CVec2 left(m_ReturnTarget.x - position.x, m_ReturnTarget.y - position.y);
@@ -141,11 +136,10 @@ void CTransferGameTask::Process(const SGameTime& time)
 
 void CTransferGameTask::TransferGame()
 {
-    // 1.
     const CVec2 position = m_pQuib->GetXY();
     m_bTransferred = true;
 
-    // 2. and 3. From this side's manager to the other's, as a natural quib.
+    // From this side's manager to the other's, as a natural quib.
     const IMatchSides* sides = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMatchSides : nullptr;
     CGameSystemPointers* other =
         sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(SideIndex())) : nullptr;
@@ -159,7 +153,7 @@ void CTransferGameTask::TransferGame()
     m_pQuib->m_pGameSystemPointers = other;
     other->m_pQuibManager->Add(m_pQuib, false, false);
 
-    // 4. Back where it crossed, at the start of its new path.
+    // Back where it crossed, at the start of its new path.
     m_pQuib->SetXY(position);
     m_pQuib->m_Distance = 0.0f;
     if (m_pQuib->m_pPath != nullptr)

@@ -35,7 +35,7 @@ public:
 private:
     // The index of the side the task runs on, -1 when unknown.
     int SideIndex() const;
-    // Part 2 of the quib's misdirection mark, looked up each time: the mark belongs to the quib.
+    // The second half of the quib's misdirection mark, looked up each time: the mark belongs to the quib.
     CSprite* DirectionSprite() const;
     // Moves the quib one step toward the point; the unit direction taken.
     CVec2 FlyToward(const CVec2& point, float step);

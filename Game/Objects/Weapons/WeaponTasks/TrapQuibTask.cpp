@@ -15,14 +15,13 @@ void CTrapQuibTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direction*
     CBaseTower* tower = GetUserTower();
     if (target != nullptr && tower != nullptr && m_bRemovesQuib)
     {
-        // 1. The tower counts the whole quib, whatever later code pops of it.
+        // The tower counts the whole quib, whatever later code pops of it.
         const uint32_t rbe = target->GetRBE();
         tower->IncPopCount(rbe);
-        // 2. Held: it neither moves nor is hit by projectiles from now on.
+        // Held: it neither moves nor is hit by projectiles from now on.
         target->m_bHoldMovementByTask = true;
-        // 3. Forced, so no immunity keeps it.
+        // Forced, so no immunity keeps it.
         target->ApplyDamage(static_cast<float>(rbe) * kDamagePerRBE, kDamageType, true);
     }
-    // 4.
     Terminate();
 }

@@ -42,16 +42,15 @@ void CUITowerCostMultTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /
 
 void CUITowerCostMultTask::Process(const SGameTime& time)
 {
-    // 1.
     if (m_bTerminated)
         return;
 
-    // 2. and 3. The time limit.
+    // The time limit.
     m_TimeAlive += time.fDeltaTime;
     if (m_DurationTime > 0.0f && m_TimeAlive >= m_DurationTime)
         Terminate();
 
-    // 4. The round limit: a round skipped past the end round ends it too.
+    // The round limit: a round skipped past the end round ends it too.
     const CRoundManager* rounds = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pRoundManager : nullptr;
     if (!m_bTerminated && m_EndRound >= 1 && rounds != nullptr && rounds->GetCurrentRound() >= m_EndRound)
         Terminate();

@@ -38,12 +38,11 @@ void CWeaponBurstFireTask::ReadJSON(JSON_PropertyReader& reader, const JSONObjec
 
 void CWeaponBurstFireTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*direction*/)
 {
-    // 1.
     CGameSystemPointers* pointers = m_pGameSystemPointers;
     if (GetWeapon() == nullptr || pointers == nullptr || pointers->m_pTowerManager == nullptr)
         return;
 
-    // 2. to 4. The manager's filter is left empty afterwards, not restored.
+    // The manager's filter is left empty afterwards, not restored.
     CTowerManager& manager = *pointers->m_pTowerManager;
     CTowerTargetingFilter& filter = manager.GetTowerFilter();
     filter = m_TargetingFilter;
@@ -51,7 +50,7 @@ void CWeaponBurstFireTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /
     manager.GetTowersInRange(CVec2(), kBurstReach, towers);
     filter.Reset();
 
-    // 5. The slots are listed before any weapon fires, since firing may change them.
+    // The slots are listed before any weapon fires, since firing may change them.
     for (CBaseTower* tower : towers)
     {
         boost::container::small_vector<CWeaponSlot*, 4> slots;

@@ -43,14 +43,14 @@ protected:
 
 TEST_F(DiminishingReturnsTest, RepeatsAreHalvedThenRefusedWithinTheWindow)
 {
-    // 1. A fresh quib takes the full two seconds.
+    // A fresh quib takes the full two seconds.
     Fire();
     EXPECT_FLOAT_EQ(IceTimeLeft(), 2.0f);
-    // 2. A second ice while 1.5 s of the first remain would last 1 s: refused.
+    // A second ice while 1.5 s of the first remain would last 1 s: refused.
     Seconds(0.5f);
     Fire();
     EXPECT_NEAR(IceTimeLeft(), 1.5f, 1e-3f);
-    // 3. After the first has ended: 1 s, then 0.5 s.
+    // After the first has ended: 1 s, then 0.5 s.
     Seconds(2.0f);
     ASSERT_FALSE(quib->IsStatusEffectPresent(QSE_Ice));
     Fire();
@@ -58,7 +58,7 @@ TEST_F(DiminishingReturnsTest, RepeatsAreHalvedThenRefusedWithinTheWindow)
     Seconds(1.5f);
     Fire();
     EXPECT_FLOAT_EQ(IceTimeLeft(), 0.5f);
-    // 4. A fourth within ten seconds of the third is refused.
+    // A fourth within ten seconds of the third is refused.
     Seconds(1.0f);
     Fire();
     EXPECT_FALSE(quib->IsStatusEffectPresent(QSE_Ice));

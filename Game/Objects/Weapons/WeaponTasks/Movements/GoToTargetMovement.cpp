@@ -37,7 +37,6 @@ void CGoToTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const
 
 void CGoToTargetMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr)
         return;
     if (m_pOwner->IsTerminated())
@@ -46,7 +45,7 @@ void CGoToTargetMovement::Process(const SGameTime& time)
         return;
     }
 
-    // 2. Arrived: the cut-off, then the end.
+    // Arrived: the cut-off, then the end.
     const CVec2 from = m_pOwner->GetXY();
     CVec2 delta = m_TargetPoint - from;
     const float squared = delta.x * delta.x + delta.y * delta.y;
@@ -57,7 +56,7 @@ void CGoToTargetMovement::Process(const SGameTime& time)
         return;
     }
 
-    // 3. to 5. A step along the way, never past the point.
+    // A step along the way, never past the point.
     const float length = std::sqrt(squared);
     delta = CVec2(delta.x / length, delta.y / length);
     CVec2 to(from.x + delta.x * m_Speed * time.fDeltaTime, from.y + delta.y * m_Speed * time.fDeltaTime);
@@ -65,24 +64,23 @@ void CGoToTargetMovement::Process(const SGameTime& time)
     if (left.x * delta.x + left.y * delta.y < 0.0f)
         to = m_TargetPoint;
 
-    // 6. The direction stays as fired.
+    // The direction stays as fired.
     m_pOwner->SetXY(to);
 }
 
 void CGoToTargetMovement::OnCollision(CQuib* quib)
 {
-    // 1.
     if (quib == nullptr || m_pOwner == nullptr || m_pOwner->IsTerminated() || m_pQuibManager == nullptr)
         return;
 
-    // 2. The quibs in range, through our own filter.
+    // The quibs in range, through our own filter.
     const CVec2 from = m_pOwner->GetXY();
     const CQuibTargetingFilter* own = m_pQuibManager->m_pCurrentFilter;
     m_pQuibManager->m_pCurrentFilter = &m_Filter;
     m_InRange.clear();
     m_pQuibManager->GetQuibsInRange(m_InRange, from, m_NextTargetRange);
 
-    // 3. The nearest one not yet hit; the first of equals wins.
+    // The nearest one not yet hit; the first of equals wins.
     const auto* projectile = dynamic_cast<const CProjectile*>(m_pOwner);
     CQuib* best = nullptr;
     float bestSquared = kFarAway;
@@ -102,10 +100,8 @@ void CGoToTargetMovement::OnCollision(CQuib* quib)
         }
     }
 
-    // 4.
     m_pQuibManager->m_pCurrentFilter = own;
 
-    // 5.
     if (best != nullptr)
         m_TargetPoint = best->GetXY();
     else if (m_bDestroyWhenNoTarget)

@@ -17,22 +17,20 @@ CWeaponTaskMovement* CMotionCurveMovement::Clone() const
 void CMotionCurveMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position,
                                          const CVec2& direction)
 {
-    // 1.
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
     if (m_pOwner == nullptr)
         return;
     CWeapon* weapon = m_pOwner->GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
 
-    // 2. A mirrored tower flies the mirror image.
+    // A mirrored tower flies the mirror image.
     if (tower != nullptr && tower->m_bHandSwitched)
         SwitchHand();
 
-    // 3.
     m_Origin = position;
     m_pOwner->SetXY(position);
 
-    // 4. The curves are turned to the aim and sized by it.
+    // The curves are turned to the aim and sized by it.
     float angle = std::atan2(direction.y, direction.x);
     if (angle < 0.0f)
         angle += 2.0f * MATHS::kPi;
@@ -47,7 +45,7 @@ void CMotionCurveMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, cons
         curve.samplesDirty = true;
     }
 
-    // 5. The start delay, from the tower's own sequence so both copies of the side agree. A
+    // The start delay, from the tower's own sequence so both copies of the side agree. A
     // weapon without a tower has no sequence to draw from and starts at once.
     if (tower != nullptr)
     {
@@ -58,22 +56,20 @@ void CMotionCurveMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, cons
 
 void CMotionCurveMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr || m_pOwner->IsTerminated())
         return;
     const float dt = time.fDeltaTime;
 
-    // 2. Waiting at the origin.
+    // Waiting at the origin.
     if (m_StartDelay > m_DelayElapsed)
     {
         m_DelayElapsed += dt;
         return;
     }
 
-    // 3.
     m_DistanceOnCurve += m_Speed * dt;
 
-    // 4. On a curve.
+    // On a curve.
     if (m_CurveIndex < m_Curves.size())
     {
         CCubicBezier& curve = m_Curves[m_CurveIndex];
@@ -95,7 +91,7 @@ void CMotionCurveMovement::Process(const SGameTime& time)
         return;
     }
 
-    // 5. Every curve flown: another pass, or the end.
+    // Every curve flown: another pass, or the end.
     ++m_LoopsDone;
     const auto loops = static_cast<uint32_t>(m_pOwner->m_ModifierStack.CalculateMotionCurveLoops(1.0f));
     if (m_LoopsDone < loops)

@@ -94,22 +94,19 @@ void CMoveToTouchMovement::ReportTargetPoint()
 
 void CMoveToTouchMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr || m_pOwner->IsTerminated())
         return;
-    // 2.
     RefreshTargetPosition();
-    // 3. A zero delta is not divided.
+    // A zero delta is not divided.
     const CVec2 from = m_pOwner->GetXY();
     CVec2 delta = m_TargetPoint - from;
     const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     if (length != 0.0f)
         delta = CVec2(delta.x / length, delta.y / length);
-    // 4. and 5. Never past the point.
+    // Never past the point.
     CVec2 to(from.x + delta.x * m_Speed * time.fDeltaTime, from.y + delta.y * m_Speed * time.fDeltaTime);
     const CVec2 left = m_TargetPoint - to;
     if (left.x * delta.x + left.y * delta.y < 0.0f)
         to = m_TargetPoint;
-    // 6.
     m_pOwner->SetXY(to);
 }

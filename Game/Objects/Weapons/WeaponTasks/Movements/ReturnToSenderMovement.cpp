@@ -41,25 +41,23 @@ void CReturnToSenderMovement::OnCollision(CQuib* /*quib*/) {}
 void CReturnToSenderMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position,
                                             const CVec2& direction)
 {
-    // 1.
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
     if (m_pOwner == nullptr)
         return;
 
-    // 2. The quib's fate ends the grab.
+    // The quib's fate ends the grab.
     CEventManager* events =
         m_pOwner->m_pGameSystemPointers != nullptr ? m_pOwner->m_pGameSystemPointers->m_pEventManager : nullptr;
     CObserver<CQuibPoppedEvent>::Subscribe(events);
     CObserver<CQuibEscapedEvent>::Subscribe(events);
     CObserver<CQuibUpgradedEvent>::Subscribe(events);
 
-    // 3. and 4. The projectile stands at its launch point already.
+    // The projectile stands at its launch point already.
     m_Origin = m_pOwner->GetXY();
     m_pTarget = target;
     m_Direction = ReturnToSenderUnit(direction);
     m_pOwner->SetDirection(m_Direction);
 
-    // 5.
     if (m_pTarget == nullptr)
         return;
     LockTarget();
@@ -99,7 +97,6 @@ void CReturnToSenderMovement::ReturnToOrigin()
 
 void CReturnToSenderMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr || m_pOwner->IsTerminated())
         return;
 
@@ -112,24 +109,23 @@ void CReturnToSenderMovement::Process(const SGameTime& time)
         return;
     }
 
-    // 2. Nothing to grab.
+    // Nothing to grab.
     if (m_pTarget == nullptr)
     {
         m_pOwner->Terminate();
         return;
     }
 
-    // 3. Outward, the owner re-aims at the quib every step.
+    // Outward, the owner re-aims at the quib every step.
     const CVec2& at = m_pOwner->GetXY();
     if (!m_bReturning)
         m_Direction = ReturnToSenderUnit(CVec2(m_pTarget->GetXY().x - at.x, m_pTarget->GetXY().y - at.y));
 
-    // 4.
     const float speed = (m_bReturning ? m_ReturnSpeed : m_Speed) * time.fDeltaTime;
     const CVec2 step(m_Direction.x * speed, m_Direction.y * speed);
     m_pOwner->SetXY(CVec2(at.x + step.x, at.y + step.y));
 
-    // 5. The way back drags the quib.
+    // The way back drags the quib.
     if (m_bReturning)
     {
         PullTarget(step);
@@ -142,7 +138,6 @@ void CReturnToSenderMovement::Process(const SGameTime& time)
         return;
     }
 
-    // 6.
     if (HasReachedTarget())
         ReturnToOrigin();
 }

@@ -22,16 +22,14 @@ void CRotateAroundTowerMovement::PlaceOnCircle(const CVec2& centre)
 void CRotateAroundTowerMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position,
                                                const CVec2& direction)
 {
-    // 1.
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
     if (m_pOwner == nullptr)
         return;
-    // 2. A mirrored tower starts a full turn up and turns downward. A weapon without a tower
+    // A mirrored tower starts a full turn up and turns downward. A weapon without a tower
     // circles unmirrored, around where it was fired.
     CWeapon* weapon = m_pOwner->GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
     m_Angle = m_InitialAngle + (tower != nullptr && tower->m_bHandSwitched ? 360.0f : 0.0f);
-    // 3.
     m_FallbackCentre = position;
     if (weapon != nullptr)
         PlaceOnCircle(tower != nullptr ? tower->GetXY() : position);
@@ -39,7 +37,6 @@ void CRotateAroundTowerMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target
 
 void CRotateAroundTowerMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr)
         return;
     if (m_pOwner->IsTerminated())
@@ -48,7 +45,7 @@ void CRotateAroundTowerMovement::Process(const SGameTime& time)
         return;
     }
 
-    // 2. Without its weapon the owner has nothing to circle.
+    // Without its weapon the owner has nothing to circle.
     CWeapon* weapon = m_pOwner->GetWeapon();
     if (weapon == nullptr)
     {
@@ -60,11 +57,10 @@ void CRotateAroundTowerMovement::Process(const SGameTime& time)
     CBaseTower* tower = weapon->GetUserTower();
     const bool mirrored = tower != nullptr && tower->m_bHandSwitched;
 
-    // 3. and 4.
     m_Angle += (mirrored ? -m_Speed : m_Speed) * time.fDeltaTime;
     PlaceOnCircle(tower != nullptr ? tower->GetXY() : m_FallbackCentre);
 
-    // 5. One turn either way ends it, without a cut-off.
+    // One turn either way ends it, without a cut-off.
     if (m_bTerminateOnCompletedRevolution && (m_Angle < m_InitialAngle || m_Angle >= m_InitialAngle + 360.0f))
         m_pOwner->Terminate();
 }

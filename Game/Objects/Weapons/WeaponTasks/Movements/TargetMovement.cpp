@@ -55,15 +55,13 @@ CWeaponTaskMovement* CTargetMovement::Clone() const
 
 void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction)
 {
-    // 1.
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
-    // 2.
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     m_Direction = length != 0.0f ? CVec2(direction.x / length, direction.y / length) : direction;
     if (m_pOwner == nullptr)
         return;
 
-    // 3. Counting waits until the missile reaches the range of the tower that spotted for it.
+    // Counting waits until the missile reaches the range of the tower that spotted for it.
     const CBaseTower* tower = m_pOwner->GetUserTower();
     if (m_bActivateCutOffFromSpotter && tower != nullptr && tower->GetSpottingTower() != nullptr)
     {
@@ -74,14 +72,13 @@ void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVe
         m_SpotterRangeSquared = range * range;
     }
 
-    // 4.
     CEventManager* events =
         m_pOwner->m_pGameSystemPointers != nullptr ? m_pOwner->m_pGameSystemPointers->m_pEventManager : nullptr;
     CObserver<CQuibPoppedEvent>::Subscribe(events);
     CObserver<CQuibEscapedEvent>::Subscribe(events);
     CObserver<CQuibUpgradedEvent>::Subscribe(events);
 
-    // 5. Only a quib inside the cone is locked.
+    // Only a quib inside the cone is locked.
     m_pTarget = nullptr;
     if (target != nullptr && !m_bSeekNewTarget)
     {
@@ -113,7 +110,7 @@ CQuib* CTargetMovement::FindTarget() const
         m_pOwner->m_pGameSystemPointers->m_pQuibManager == nullptr)
         return nullptr;
 
-    // 1. and 2. The weapon definition's filter, without camo unless the owner can hit it.
+    // The weapon definition's filter, without camo unless the owner can hit it.
     CQuibTargetingFilter filter;
     CAreaOfEffectTask::BuildQuibFilter(*m_pOwner, true, filter);
     CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
@@ -124,7 +121,7 @@ CQuib* CTargetMovement::FindTarget() const
     quibs.GetQuibsInRange(m_Candidates, origin, m_TargetRange);
     quibs.m_pCurrentFilter = own;
 
-    // 3. Among equal values the later quib in the list wins.
+    // Among equal values the later quib in the list wins.
     const auto inCone = [&](const CQuib* quib)
     {
         const CVec2& at = quib->GetXY();
@@ -187,25 +184,21 @@ CQuib* CTargetMovement::FindTarget() const
             break;
         }
     }
-    // 4.
     return chosen;
 }
 
 void CTargetMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr || m_pOwner->IsTerminated())
         return;
     CWeaponTask* owner = m_pOwner;
 
-    // 2.
     if (m_pTarget != nullptr && (m_pTarget->m_bPopped || IsHitByOwner(m_pTarget)))
         m_pTarget = nullptr;
 
-    // 3. A searched quib steers this step only; the next step searches again.
+    // A searched quib steers this step only; the next step searches again.
     const CQuib* steerAt = m_pTarget != nullptr ? m_pTarget : FindTarget();
 
-    // 4. and 5.
     const float dt = time.fDeltaTime;
     if (steerAt == nullptr)
     {
@@ -230,11 +223,10 @@ void CTargetMovement::Process(const SGameTime& time)
         m_Direction = CVec2(std::cos(turned) * length, std::sin(turned) * length);
     }
 
-    // 6.
     const float speed = owner->m_ModifierStack.CalculateProjectileSpeed(m_Speed) * dt;
     const CVec2 step(m_Direction.x * speed, m_Direction.y * speed);
 
-    // 7. Counting starts the step after the missile is first inside the spotter's range.
+    // Counting starts the step after the missile is first inside the spotter's range.
     const CVec2 before = owner->GetXY();
     if (m_DistanceTravelled >= 0.0f)
         m_DistanceTravelled += speed;
@@ -246,11 +238,9 @@ void CTargetMovement::Process(const SGameTime& time)
             m_DistanceTravelled = 0.0f;
     }
 
-    // 8.
     owner->SetXY(CVec2(before.x + step.x, before.y + step.y));
     owner->SetDirection(m_Direction);
 
-    // 9.
     if (m_CutOffDistance > 0.0f && m_DistanceTravelled >= m_CutOffDistance)
     {
         owner->OnCutOffEnd();
