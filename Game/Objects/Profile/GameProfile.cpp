@@ -158,9 +158,9 @@ void CGameProfile::StartGame(const std::string& level, const std::string& missio
             const SPowerInfo* info = powers->GetPowerInfo(powerType);
             if (info == nullptr)
                 continue;
-            const float start = info->startsHalfCharged ? info->cooldown * 0.5f : info->cooldown;
-            m_PowerTrackers.insert_or_assign(powerType, PowerUseTracker(powerType, info->category, info->minCooldown,
-                                                                        info->cooldown, start, 0, info->useLimit));
+            const float start = info->HasInitialCooldown ? info->MaxCooldown * 0.5f : info->MaxCooldown;
+            m_PowerTrackers.insert_or_assign(powerType, PowerUseTracker(powerType, info->Category, info->MinCooldown,
+                                                                        info->MaxCooldown, start, 0, info->Count));
         }
     }
     BR_ASSERT(m_PowerTrackers.size() == m_Powers.size(), "Mismatched powers and trackers");
@@ -357,9 +357,9 @@ void CGameProfile::BuildSandboxPowerTracker(const std::vector<SPowerInfo*>& powe
     {
         if (info == nullptr)
             continue;
-        m_PowerTrackers.insert_or_assign(info->type,
-                                         PowerUseTracker(info->type, info->category, info->minCooldown, info->cooldown,
-                                                         info->cooldown, 0, info->useLimit));
+        m_PowerTrackers.insert_or_assign(info->TypeName,
+                                         PowerUseTracker(info->TypeName, info->Category, info->MinCooldown,
+                                                         info->MaxCooldown, info->MaxCooldown, 0, info->Count));
     }
 }
 
@@ -382,7 +382,7 @@ SPowerInfo* CGameProfile::GetPowerInfoForCategory(uint64_t category) const
     for (const std::string& name : m_Powers)
     {
         SPowerInfo* info = powers->GetPowerInfo(powers->StringToFlag(0, name));
-        if (info != nullptr && info->category == category)
+        if (info != nullptr && info->Category == category)
             match = info; // the last match wins
     }
     return match;
@@ -391,7 +391,7 @@ SPowerInfo* CGameProfile::GetPowerInfoForCategory(uint64_t category) const
 uint64_t CGameProfile::GetPowerTypeForCategory(uint64_t category) const
 {
     const SPowerInfo* info = GetPowerInfoForCategory(category);
-    return info != nullptr ? info->type : ~uint64_t{0};
+    return info != nullptr ? info->TypeName : ~uint64_t{0};
 }
 
 void CGameProfile::SeedShuffle(uint32_t matchSeed, uint32_t side)
