@@ -673,6 +673,7 @@ bool CQuibManager::ReleaseQuib(CQuib* quib)
 {
     if (quib == nullptr || Remove(quib) == nullptr)
         return false;
+    quib->m_pGridReach = nullptr;
     quib->tQuibByDistanceHook::unlink();
     quib->tQuibByStrengthHook::unlink();
     quib->tQuibNotSummonedHook::unlink();
@@ -698,6 +699,8 @@ void CQuibManager::RebuildGrid()
         list.clear();
     for (tStrengthList& list : m_StrengthGrid)
         list.clear();
+    for (SQuibGridReach& reach : m_GridReach)
+        reach.Clear();
     m_DistanceOverflow.clear();
     m_StrengthOverflow.clear();
 
@@ -707,13 +710,17 @@ void CQuibManager::RebuildGrid()
     {
         if (quib->GetRadius() > largest)
         {
+            quib->m_pGridReach = nullptr;
             m_DistanceOverflow.push_back(*quib);
             m_StrengthOverflow.push_back(*quib);
             continue;
         }
         const SCell cell = GetCell(quib->GetXY());
-        m_DistanceGrid[Index(cell.column, cell.row)].push_back(*quib);
-        m_StrengthGrid[Index(cell.column, cell.row)].push_back(*quib);
+        const int index = Index(cell.column, cell.row);
+        m_DistanceGrid[index].push_back(*quib);
+        m_StrengthGrid[index].push_back(*quib);
+        m_GridReach[index].Include(quib->GetXY(), quib->GetHitAddon());
+        quib->m_pGridReach = &m_GridReach[index];
     }
 
     // Sort (stable merge sort, no allocation).
@@ -741,6 +748,21 @@ CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) 
             index(point.x + radius, m_CellWidth, 1.0, kGridColumns - 1),
             index(point.y - radius, m_CellHeight, -1.0, kGridRows - 1),
             index(point.y + radius, m_CellHeight, 1.0, kGridRows - 1)};
+}
+
+bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float radius) const
+{
+    // A negative range squares into a reach the quib test may still accept: never skip then.
+    if (radius < 0.0f)
+        return true;
+    const SQuibGridReach& reach = m_GridReach[Index(column, row)];
+    if (reach.IsEmpty())
+        return !m_DistanceGrid[Index(column, row)].empty();
+    const float dx = std::max({reach.minX - point.x, point.x - reach.maxX, 0.0f});
+    const float dy = std::max({reach.minY - point.y, point.y - reach.maxY, 0.0f});
+    // A point of slack keeps rounding on the side of looking.
+    const float slack = radius + 1.0f;
+    return dx * dx + dy * dy <= slack * slack;
 }
 
 bool CQuibManager::PassesFilter(const CQuib* quib) const
@@ -789,6 +811,8 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
+            if (!CellCanReach(column, row, point, radius))
+                continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
             {
                 if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
@@ -827,6 +851,8 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
+            if (!CellCanReach(column, row, point, radius))
+                continue;
             tDistanceList& list = m_DistanceGrid[Index(column, row)];
             for (auto it = list.rbegin(); it != list.rend(); ++it)
             {
@@ -875,6 +901,8 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
+            if (!CellCanReach(column, row, point, radius))
+                continue;
             for (CQuib& quib : m_StrengthGrid[Index(column, row)])
             {
                 if (best != nullptr && !QuibCompare_StrengthThenDistance(quib, *best))
@@ -915,6 +943,8 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
+            if (!CellCanReach(column, row, point, radius))
+                continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
                 consider(quib);
         }
@@ -1020,6 +1050,8 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
+            if (!CellCanReach(column, row, point, radius))
+                continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
                 consider(quib);
         }

@@ -180,6 +180,8 @@ private:
 
     static int Index(int column, int row) { return column * kGridRows + row; }
     SWindow GetWindow(const CVec2& point, float radius) const;
+    // False when no quib of the cell can be in range of the point: the cell may be skipped.
+    bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     bool PassesFilter(const CQuib* quib) const;
     static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
     // Tests one quib against a projectile.
@@ -198,6 +200,7 @@ private:
     CQuibTargetingFilter m_OwnFilter;
     std::array<tDistanceList, kGridColumns * kGridRows> m_DistanceGrid;
     std::array<tStrengthList, kGridColumns * kGridRows> m_StrengthGrid;
+    std::array<SQuibGridReach, kGridColumns * kGridRows> m_GridReach;
     tDistanceList m_DistanceOverflow;
     tStrengthList m_StrengthOverflow;
     tNaturalList m_NaturalList;

@@ -515,8 +515,45 @@ void CQuib::Draw()
 
 // --- Lifecycle ---
 
+void CQuib::SetXYZ(CVec3 position)
+{
+    CCompoundSprite::SetXYZ(position);
+    WidenGridReach();
+}
+
+void CQuib::SetXY(CVec2 position)
+{
+    CCompoundSprite::SetXY(position);
+    WidenGridReach();
+}
+
+void CQuib::SetXY(float x, float y)
+{
+    CCompoundSprite::SetXY(x, y);
+    WidenGridReach();
+}
+
+void CQuib::SetX(float x)
+{
+    CCompoundSprite::SetX(x);
+    WidenGridReach();
+}
+
+void CQuib::SetY(float y)
+{
+    CCompoundSprite::SetY(y);
+    WidenGridReach();
+}
+
+void CQuib::WidenGridReach()
+{
+    if (m_pGridReach != nullptr)
+        m_pGridReach->Include(GetXY(), GetHitAddon());
+}
+
 void CQuib::SetToBeDeleted()
 {
+    m_pGridReach = nullptr;
     m_bPopped = true;
     m_bDeleted = true;
     tQuibByDistanceHook::unlink();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,33 @@ using tQuibNotSummonedHook =
                                      boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
 
 // A ring of the last N ids, overwriting the oldest when full.
+// The area the quibs of one grid cell can reach: their positions widened by their hit addons.
+// A quib that moves after the grid was built widens its cell's area, so a search may skip a cell
+// whose area lies out of its range without looking at the cell's quibs.
+struct SQuibGridReach
+{
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = -1.0f;
+    float maxY = -1.0f;
+
+    void Clear() { *this = SQuibGridReach(); }
+    bool IsEmpty() const { return maxX < minX; }
+    void Include(const CVec2& position, float addon)
+    {
+        const SQuibGridReach around{position.x - addon, position.y - addon, position.x + addon, position.y + addon};
+        if (IsEmpty())
+        {
+            *this = around;
+            return;
+        }
+        minX = std::min(minX, around.minX);
+        minY = std::min(minY, around.minY);
+        maxX = std::max(maxX, around.maxX);
+        maxY = std::max(maxY, around.maxY);
+    }
+};
+
 template <size_t N> struct SQuibIdRing
 {
     std::array<uint32_t, N> ids{};
@@ -113,6 +141,13 @@ public:
     ~CQuib() override;
     CQuib(const CQuib&) = delete;
     CQuib& operator=(const CQuib&) = delete;
+
+    // Position changes also widen the grid cell's reach the quib was entered in.
+    void SetXYZ(CVec3 position) override;
+    void SetXY(CVec2 position) override;
+    void SetXY(float x, float y) override;
+    void SetX(float x) override;
+    void SetY(float y) override;
 
     // The id counter, which the game never resets; tests may.
     static void ResetIdPool() { iIDPool = 0; }
@@ -201,6 +236,7 @@ public:
     SQuibIdRing<kAncestorRingSize> m_AncestorRing;     // blimps it descends from or replaced
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
     SQuibInfo* m_pInfo = nullptr;                      // not owned
+    SQuibGridReach* m_pGridReach = nullptr;            // the quib manager's entry of its cell, or none
     uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step
     uint64_t m_StatusEffects = 0;                      // the OR of its effects' types
     uint64_t m_StatusImmunity = 0;
@@ -240,6 +276,8 @@ private:
     // Effects are visited from a copy of the keys taken in small batches on the stack.
     static constexpr size_t kEffectWalkBatch = 40;
 
+    // Takes the quib's present position into its grid cell's reach.
+    void WidenGridReach();
     // Runs an effect's Remove, clears its bits and deletes it.
     void DropStatusEffect(tStatusEffectMap::iterator it);
     // Calls visit(iterator) for every effect held when the walk starts, in ascending type. An

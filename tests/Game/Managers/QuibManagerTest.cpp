@@ -237,6 +237,42 @@ TEST_F(QuibManagerTest, HitAddonWidensTheRange)
     EXPECT_EQ(found, (std::vector<CQuib*>{reaching}));
 }
 
+TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQuery)
+{
+    // Searches skip cells whose quibs lay out of range when the grid was built; a quib that moves
+    // in range afterwards, through any position setter, must still be found in its old cell (one
+    // inside the search window: 21 x 24 cells, a window of one cell beyond the range).
+    const CVec2 point(160.0f, 200.0f);
+    const float radius = 40.0f;
+    const struct
+    {
+        const char* setter;
+        CVec2 start;
+        void (*move)(CQuib&);
+    } cases[] = {
+        {"SetXY(CVec2)", {106.0f, 200.0f}, [](CQuib& q) { q.SetXY(CVec2(125.0f, 200.0f)); }},
+        {"SetXY(x, y)", {106.0f, 200.0f}, [](CQuib& q) { q.SetXY(125.0f, 200.0f); }},
+        {"SetXYZ", {106.0f, 200.0f}, [](CQuib& q) { q.SetXYZ(CVec3(125.0f, 200.0f, 0.0f)); }},
+        {"SetX", {106.0f, 200.0f}, [](CQuib& q) { q.SetX(125.0f); }},
+        {"SetY", {160.0f, 258.0f}, [](CQuib& q) { q.SetY(236.0f); }},
+    };
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        CQuib* quib = Place(c.start, 10.0f);
+        manager.RebuildGrid();
+        EXPECT_EQ(manager.GetFirstQuib(point, radius), nullptr) << c.setter << ": out of range before the move";
+        c.move(*quib);
+        EXPECT_EQ(manager.GetFirstQuib(point, radius), quib) << c.setter;
+        EXPECT_EQ(manager.GetLastQuib(point, radius), quib) << c.setter;
+        EXPECT_EQ(manager.GetStrongestQuib(point, radius), quib) << c.setter;
+        EXPECT_EQ(manager.GetClosestQuib(point, radius), quib) << c.setter;
+        std::vector<CQuib*> found;
+        manager.GetQuibsInRange(found, point, radius);
+        EXPECT_EQ(found, (std::vector<CQuib*>{quib})) << c.setter;
+    }
+}
+
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
 {
     CQuib* first = Place({300.0f, 200.0f}, 900.0f, 1);
