@@ -704,32 +704,49 @@ void CQuibManager::RebuildGrid()
     m_DistanceOverflow.clear();
     m_StrengthOverflow.clear();
 
-    // Each quib into its cell, or the overflow lists when too large for one.
+    // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
     const float largest = std::min(m_CellWidth, m_CellHeight);
+    m_GridOrder.clear();
     for (CQuib* quib : m_Objects)
     {
+        SGridEntry entry{quib, quib->m_Distance, quib->GetRBE(), kOverflowCell,
+                         static_cast<uint32_t>(m_GridOrder.size())};
         if (quib->GetRadius() > largest)
-        {
             quib->m_pGridReach = nullptr;
-            m_DistanceOverflow.push_back(*quib);
-            m_StrengthOverflow.push_back(*quib);
-            continue;
+        else
+        {
+            const SCell cell = GetCell(quib->GetXY());
+            entry.cell = Index(cell.column, cell.row);
+            m_GridReach[entry.cell].Include(quib->GetXY(), quib->GetHitAddon());
+            quib->m_pGridReach = &m_GridReach[entry.cell];
         }
-        const SCell cell = GetCell(quib->GetXY());
-        const int index = Index(cell.column, cell.row);
-        m_DistanceGrid[index].push_back(*quib);
-        m_StrengthGrid[index].push_back(*quib);
-        m_GridReach[index].Include(quib->GetXY(), quib->GetHitAddon());
-        quib->m_pGridReach = &m_GridReach[index];
+        m_GridOrder.push_back(entry);
     }
 
-    // Sort (stable merge sort, no allocation).
-    for (tDistanceList& list : m_DistanceGrid)
-        list.sort(QuibCompare_DistanceThenStrength);
-    for (tStrengthList& list : m_StrengthGrid)
-        list.sort(QuibCompare_StrengthThenDistance);
-    m_DistanceOverflow.sort(QuibCompare_DistanceThenStrength);
-    m_StrengthOverflow.sort(QuibCompare_StrengthThenDistance);
+    // Every list in one sorted pass per order: a cell's list keeps the sorted order of the whole
+    // side, and ties keep the object list's order as a stable sort of each list would.
+    std::sort(m_GridOrder.begin(), m_GridOrder.end(),
+              [](const SGridEntry& a, const SGridEntry& b)
+              {
+                  if (a.distance != b.distance)
+                      return a.distance > b.distance;
+                  if (a.rbe != b.rbe)
+                      return a.rbe > b.rbe;
+                  return a.order < b.order;
+              });
+    for (const SGridEntry& entry : m_GridOrder)
+        (entry.cell == kOverflowCell ? m_DistanceOverflow : m_DistanceGrid[entry.cell]).push_back(*entry.quib);
+    std::sort(m_GridOrder.begin(), m_GridOrder.end(),
+              [](const SGridEntry& a, const SGridEntry& b)
+              {
+                  if (a.rbe != b.rbe)
+                      return a.rbe > b.rbe;
+                  if (a.distance != b.distance)
+                      return a.distance > b.distance;
+                  return a.order < b.order;
+              });
+    for (const SGridEntry& entry : m_GridOrder)
+        (entry.cell == kOverflowCell ? m_StrengthOverflow : m_StrengthGrid[entry.cell]).push_back(*entry.quib);
 }
 
 CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const

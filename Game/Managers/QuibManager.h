@@ -178,6 +178,17 @@ private:
         int lastRow;
     };
 
+    // One quib's place in the grid and its sort keys while the grid is rebuilt.
+    struct SGridEntry
+    {
+        CQuib* quib;
+        float distance;
+        uint32_t rbe;
+        int cell;
+        uint32_t order; // in the object list
+    };
+    static constexpr int kOverflowCell = -1;
+
     static int Index(int column, int row) { return column * kGridRows + row; }
     SWindow GetWindow(const CVec2& point, float radius) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
@@ -216,5 +227,6 @@ private:
     int32_t m_AdjustmentSeed = 0;
     SSpriteInfo* m_pSmallDecalInfo = nullptr; // cached for every small quib
     std::vector<CQuib*> m_QueryScratch;       // reused by the arc query
+    std::vector<SGridEntry> m_GridOrder;      // reused by the grid rebuild
     std::vector<CQuib*> m_NewQuibs;           // children and replacements of the step
 };

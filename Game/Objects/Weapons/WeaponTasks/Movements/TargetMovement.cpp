@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Framework/NewFramework/Math/Types/Angles.h"
+#include "Framework/NewFramework/Math/Types/AngleLimit.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
@@ -84,7 +84,7 @@ void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVe
     {
         const CVec2& from = m_pOwner->GetXY();
         const CVec2& to = target->GetXY();
-        if (GetAngleBetweenVectors(m_Direction, CVec2(to.x - from.x, to.y - from.y)) <= m_SeekAngle)
+        if (CAngleLimit(m_SeekAngle).Admits(m_Direction, CVec2(to.x - from.x, to.y - from.y)))
             m_pTarget = target;
     }
 }
@@ -122,10 +122,11 @@ CQuib* CTargetMovement::FindTarget() const
     quibs.m_pCurrentFilter = own;
 
     // Among equal values the later quib in the list wins.
+    const CAngleLimit cone(m_SeekAngle);
     const auto inCone = [&](const CQuib* quib)
     {
         const CVec2& at = quib->GetXY();
-        return GetAngleBetweenVectors(m_Direction, CVec2(at.x - origin.x, at.y - origin.y)) <= m_SeekAngle;
+        return cone.Admits(m_Direction, CVec2(at.x - origin.x, at.y - origin.y));
     };
     CQuib* chosen = nullptr;
     float best = 0.0f;
