@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
@@ -24,7 +25,9 @@
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
@@ -79,6 +82,93 @@ constexpr uint64_t kDodaRerozoTowerType = 1ull << 34;
 // The clan chat's line for a spend that filled the war chest.
 constexpr uint32_t kHeroSpendChatText = 154;
 
+// Power-experience multipliers: the factor and the wins before the repeat-purchase factor.
+struct SPowerXPMultiplierProduct
+{
+    eKesh5InAppProducts product;
+    float multiplier;
+    int wins;
+};
+constexpr SPowerXPMultiplierProduct kPowerXPMultiplierProducts[] = {
+    {eKesh5InAppProduct_Powers_Xp_Multiplier_X3_5Win, 3.0f, 5},
+    {eKesh5InAppProduct_Powers_Xp_Multiplier_X3_15Win, 3.0f, 15},
+    {eKesh5InAppProduct_Powers_Xp_Multiplier_X3_50Win, 3.0f, 50},
+    {eKesh5InAppProduct_Powers_Xp_Multiplier_X3_50Win_Sale, 3.0f, 50},
+    {eKesh5InAppProduct_Powers_Xp_Multiplier_X10_5Win, 10.0f, 5},
+    {eKesh5InAppProduct_Powers_Xp_Multiplier_X10_5Win_Sale, 10.0f, 5},
+};
+
+// Experience conversions: the band of category experience each product turns into universal.
+struct SPowerXPConversionProduct
+{
+    eKesh5InAppProducts product;
+    int64_t least;
+    int64_t most;
+};
+constexpr SPowerXPConversionProduct kPowerXPConversionProducts[] = {
+    {eKesh5InAppProduct_Powers_Xp_Convert_500, 1, 500},      {eKesh5InAppProduct_Powers_Xp_Convert_1000, 501, 1000},
+    {eKesh5InAppProduct_Powers_Xp_Convert_2000, 1001, 2000}, {eKesh5InAppProduct_Powers_Xp_Convert_3000, 2001, 3000},
+    {eKesh5InAppProduct_Powers_Xp_Convert_4000, 3001, 4000}, {eKesh5InAppProduct_Powers_Xp_Convert_6000, 4001, 6000},
+};
+
+// The club membership that also gives a first-time member an experience multiplier.
+constexpr PowerMultiplier kClubRoomPlusMultiplier{3.0f, 50};
+
+const SPowerXPMultiplierProduct* FindPowerXPMultiplierProduct(int product)
+{
+    for (const SPowerXPMultiplierProduct& entry : kPowerXPMultiplierProducts)
+    {
+        if (entry.product == product)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const SPowerXPConversionProduct* FindPowerXPConversionProduct(int product)
+{
+    for (const SPowerXPConversionProduct& entry : kPowerXPConversionProducts)
+    {
+        if (entry.product == product)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Moves the pending amount of category experience into universal experience, within the band,
+// and clears the pending conversion whatever happened.
+void ConvertPendingPowerXP(CPowerTreesModule& trees, const SPowerXPConversionProduct& band)
+{
+    const int64_t amount = trees.XPBeingConverted;
+    const uint64_t category = trees.XPBeingConvertedCategory;
+    const int64_t available = category != 0 ? trees.GetPowerXPForCategory(category) : 0;
+    if (category == 0)
+        BR_ASSERT(false, "Invalid conversion category");
+    else if (available < amount)
+        BR_ASSERT(false, StringHelper::Format("Trying to spend %llibut only have %lli for %llu",
+                                              static_cast<long long>(amount), static_cast<long long>(available),
+                                              static_cast<unsigned long long>(category))
+                             .c_str());
+    else
+    {
+        trees.AddPowerXPForCategory(category, -amount);
+        int64_t credit = amount;
+        if (credit > band.most)
+        {
+            BR_ASSERT(false, StringHelper::Format("Converting %lli in %lli", static_cast<long long>(amount),
+                                                  static_cast<long long>(band.most))
+                                 .c_str());
+            credit = band.most;
+        }
+        if (credit < band.least)
+            BR_ASSERT(false, StringHelper::Format("Converting %lli in %lli", static_cast<long long>(credit),
+                                                  static_cast<long long>(band.most))
+                                 .c_str());
+        trees.AddUniversalPowerXP(credit);
+    }
+    trees.XPBeingConverted = 0;
+    trees.XPBeingConvertedCategory = 0;
+}
+
 const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
 {
     for (const SPurchaseCurrency& pack : kPurchaseCurrencyPacks)
@@ -89,9 +179,8 @@ const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
     return nullptr;
 }
 
-// The products whose content the game grants now. The others (power-experience multipliers and
-// conversions, the clan war chest, battle cards, chat packs, tower unlocks and skins) wait in the
-// queue until their owners can grant them.
+// The products whose content the game grants now. The others (battle cards, chat packs, tower
+// unlocks and skins) wait in the queue until their owners can grant them.
 bool IsGrantableProduct(const std::string& productId)
 {
     if (FindPurchaseCurrencyPack(productId) || FindDecalProduct(productId))
@@ -110,6 +199,8 @@ bool IsGrantableProduct(const std::string& productId)
     case eKesh5InAppProduct_VornixChampion:
     case eKesh5InAppProduct_ClubRoomEntry:
     case eKesh5InAppProduct_ClubRoomEntrySale:
+    case eKesh5InAppProduct_ClubRoomEntryPlus:
+    case eKesh5InAppProduct_ClubRoomEntryPlusSale:
     case eKesh5InAppProduct_ClanCreation:
     case eKesh5InAppProduct_ClanWarChestAmplifier:
     case eKesh5InAppProduct_DeckSlot4:
@@ -117,7 +208,8 @@ bool IsGrantableProduct(const std::string& productId)
     case eKesh5InAppProduct_InventoryTower_DodaRerozo:
         return true;
     default:
-        return false;
+        return FindPowerXPMultiplierProduct(product->internalProduct) != nullptr ||
+               FindPowerXPConversionProduct(product->internalProduct) != nullptr;
     }
 }
 
@@ -367,6 +459,19 @@ void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::strin
         profile.SetClubRoomMembership(true);
         RemoveAdverts(profile);
         break;
+    case eKesh5InAppProduct_ClubRoomEntryPlus:
+    case eKesh5InAppProduct_ClubRoomEntryPlusSale:
+    {
+        const bool wasMember = profile.HasCurrentClubRoomMembership();
+        profile.SetClubRoomMembership(true);
+        RemoveAdverts(profile);
+        if (!wasMember)
+        {
+            profile.PowerTrees.AddPowerXPMultiplier(kClubRoomPlusMultiplier);
+            profile.HasBoughtXPMultiplier = true;
+        }
+        break;
+    }
     case eKesh5InAppProduct_ClanCreation:
         profile.SetFeaturePurchased("ClanCreation", true);
         break;
@@ -396,6 +501,19 @@ void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::strin
         profile.Save(m_pFileIO, {});
         break;
     default:
+        if (const SPowerXPMultiplierProduct* bought = FindPowerXPMultiplierProduct(product->internalProduct))
+        {
+            // A repeat buyer's multiplier lasts longer by the store's factor.
+            const float factor = profile.HasBoughtXPMultiplier && m_pGamePointers != nullptr &&
+                                         m_pGamePointers->m_pPremiumItemsManager != nullptr
+                                     ? m_pGamePointers->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult
+                                     : 1.0f;
+            const auto wins = static_cast<int32_t>(static_cast<float>(bought->wins) * factor);
+            profile.PowerTrees.AddPowerXPMultiplier({bought->multiplier, wins});
+            profile.HasBoughtXPMultiplier = true;
+        }
+        else if (const SPowerXPConversionProduct* band = FindPowerXPConversionProduct(product->internalProduct))
+            ConvertPendingPowerXP(profile.PowerTrees, *band);
         break;
     }
 }

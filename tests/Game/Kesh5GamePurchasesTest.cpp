@@ -15,6 +15,9 @@
 #include "Game/Events/QueuedPurchasesUpdated.h"
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/Powers/PowerTreesModule.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -177,15 +180,15 @@ TEST_F(Kesh5GamePurchasesTest, ConsumablesQueueEveryTimeAndNonConsumablesOnce)
 
 TEST_F(Kesh5GamePurchasesTest, ProductsTheGameCannotGrantYetStayQueuedBesideTheOnesItGrants)
 {
-    store.AddProduct("keshvornix_powers_xp_multiplier_x3_5win", true);
+    store.AddProduct("keshvornix_chatpack_pack2", false);
     store.AddProduct("keshvornix_decal_king", false);
     StartWithStore();
 
-    store.Buy("keshvornix_powers_xp_multiplier_x3_5win");
+    store.Buy("keshvornix_chatpack_pack2");
     store.Buy("keshvornix_decal_king");
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Decals.count("king"), 1u);
-    const std::vector<QueuedProductInfo> kept = {{"keshvornix_powers_xp_multiplier_x3_5win", ""}};
+    const std::vector<QueuedProductInfo> kept = {{"keshvornix_chatpack_pack2", ""}};
     EXPECT_EQ(game->m_vQueuedPurchases, kept);
     EXPECT_EQ(QueueFile(), kept);
 
@@ -379,4 +382,68 @@ TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanO
     EXPECT_EQ(chat.sent.size(), 1u);
     game->GetGamePointers()->m_pChatSystemManager = own;
     NGuild::SSettings::uiUSCentToMultiplier = threshold;
+}
+
+TEST_F(Kesh5GamePurchasesTest, ExperienceMultipliersLastLongerForARepeatBuyer)
+{
+    StartWithStore();
+    game->GetGamePointers()->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult = 1.5f;
+    CPowerTreesModule& trees = Profile().PowerTrees;
+
+    // The first purchase lasts its listed wins; later ones the store's factor longer (15 x 1.5).
+    game->ProvidePurchaseContent("keshvornix_powers_xp_multiplier_x10_5win");
+    EXPECT_TRUE(Profile().HasBoughtXPMultiplier);
+    game->ProvidePurchaseContent("keshvornix_powers_xp_multiplier_x3_15win");
+    game->ProvidePurchaseContent("keshvornix_powers_xp_multiplier_x3_50win_sale");
+    const std::vector<PowerMultiplier> expected = {{10.0f, 5}, {3.0f, 22 + 75}};
+    EXPECT_EQ(trees.GetPowerXPMultipliers(), expected);
+}
+
+TEST_F(Kesh5GamePurchasesTest, ClubRoomPlusGivesAMultiplierOnlyToANewMember)
+{
+    StartWithStore();
+    game->GetGamePointers()->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult = 2.0f;
+    CPowerTreesModule& trees = Profile().PowerTrees;
+    Profile().HasBoughtXPMultiplier = true; // the club's multiplier is never scaled
+
+    game->ProvidePurchaseContent("keshvornix_clubroom_plus");
+    EXPECT_TRUE(Profile().HasCurrentClubRoomMembership());
+    EXPECT_FALSE(Profile().ShowAds);
+    EXPECT_EQ(trees.GetPowerXPMultipliers(), (std::vector<PowerMultiplier>{{3.0f, 50}}));
+
+    game->ProvidePurchaseContent("keshvornix_clubroom_plus_sale");
+    EXPECT_EQ(trees.GetPowerXPMultipliers(), (std::vector<PowerMultiplier>{{3.0f, 50}})) << "already a member";
+}
+
+TEST_F(Kesh5GamePurchasesTest, AnExperienceConversionMovesThePendingAmountWithinItsBand)
+{
+    StartWithStore();
+    CPowerTreesModule& trees = Profile().PowerTrees;
+    const struct
+    {
+        const char* product;
+        int64_t pending;
+        uint64_t category;
+        int64_t trackLeft;
+        int64_t universal;
+    } cases[] = {
+        {"keshvornix_powers_xp_convert_500", 700, ePowerCategory_Track, 300, 500},  // cut to the band's top
+        {"keshvornix_powers_xp_convert_1000", 800, ePowerCategory_Track, 200, 800}, // within the band
+        {"keshvornix_powers_xp_convert_2000", 400, ePowerCategory_Track, 600, 400}, // below it: credited all the same
+        {"keshvornix_powers_xp_convert_500", 1200, ePowerCategory_Track, 1000, 0},  // more than the category holds
+        {"keshvornix_powers_xp_convert_500", 300, ePowerCategory_Unknown, 1000, 0}, // no category chosen
+    };
+    for (const auto& c : cases)
+    {
+        trees.AddPowerXPForCategory(ePowerCategory_Track, 1000 - trees.GetPowerXPForCategory(ePowerCategory_Track));
+        trees.AddUniversalPowerXP(-trees.UniversalXP);
+        trees.XPBeingConverted = c.pending;
+        trees.XPBeingConvertedCategory = c.category;
+        CCaptureLog log;
+        game->ProvidePurchaseContent(c.product);
+        EXPECT_EQ(trees.GetPowerXPForCategory(ePowerCategory_Track), c.trackLeft) << c.product << " " << c.pending;
+        EXPECT_EQ(trees.UniversalXP, c.universal) << c.product << " " << c.pending;
+        EXPECT_EQ(trees.XPBeingConverted, 0) << "the pending conversion is cleared in every case";
+        EXPECT_EQ(trees.XPBeingConvertedCategory, 0u);
+    }
 }
