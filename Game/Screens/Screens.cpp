@@ -2,6 +2,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -75,6 +76,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTowerTargetScreen(pointers);
     if (name == "InGameTowerSelectionScreen")
         return new CInGameTowerSelectionScreen(pointers);
+    if (name == "TowerPlacementScreen")
+        return new CTowerPlacementScreen(pointers);
     return nullptr;
 }
 } // namespace
