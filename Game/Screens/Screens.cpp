@@ -2,6 +2,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
@@ -78,6 +79,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CInGameTowerSelectionScreen(pointers);
     if (name == "TowerPlacementScreen")
         return new CTowerPlacementScreen(pointers);
+    if (name == "SandboxHud")
+        return new CSandboxHud(pointers);
     return nullptr;
 }
 } // namespace
