@@ -2,22 +2,16 @@
 
 #include <cstdint>
 
-#include "Framework/NewFramework/Events/Event.h"
+#include "Game/Events/BasePowerEvent.h"
 
-class CBaseTower;
-
-// A power went off in the match, for what shows it (the spectator's loadout buttons): the side
-// that fired it and the side it acts on. The tower is always null.
-class CPowerDisplayEvent : public IEvent
+// A power was fired: what the in-game screen shows of it. It names no tower.
+class CPowerDisplayEvent : public CBasePowerEvent
 {
 public:
-    CPowerDisplayEvent(CBaseTower* tower, uint64_t powerType, int32_t targetSide, int32_t firingSide)
-        : m_pTower(tower), m_PowerType(powerType), m_TargetSide(targetSide), m_FiringSide(firingSide)
+    CPowerDisplayEvent(uint64_t powerType, int32_t targetSide, int32_t firingSide)
+        : CBasePowerEvent(nullptr, powerType, targetSide), m_FiringSide(firingSide)
     {
     }
 
-    CBaseTower* m_pTower; // not owned
-    uint64_t m_PowerType;
-    int32_t m_TargetSide;
     int32_t m_FiringSide;
 };

@@ -545,7 +545,7 @@ TEST_F(PowerButtonTest, InLiveReplayTheButtonLightsUpOnlyForItsSidesPlayOfItsPow
     };
     for (const SCase& row : cases)
     {
-        CEventManager::SendEvent(&replay, new CPowerDisplayEvent(nullptr, row.power, 1, row.firingSide));
+        CEventManager::SendEvent(&replay, new CPowerDisplayEvent(row.power, 1, row.firingSide));
         EXPECT_EQ(button->GetIcon()->m_bVisible, row.lit) << row.name;
         EXPECT_EQ(button->GetFill()->m_bVisible, row.lit) << row.name;
         EXPECT_EQ(button->GetUsesDisplay()->m_bVisible, row.lit) << row.name;
