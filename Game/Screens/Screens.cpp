@@ -73,14 +73,14 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTransitionScreen(pointers);
     if (name == "SaveDataScreen")
         return new CSaveDataScreen(pointers);
-    if (name == "TowerTargetScreen")
-        return new CTowerTargetScreen(pointers);
-    if (name == "InGameTowerSelectionScreen")
-        return new CInGameTowerSelectionScreen(pointers);
     if (name == "TowerPlacementScreen")
         return new CTowerPlacementScreen(pointers);
     if (name == "SandboxHud")
         return new CSandboxHud(pointers);
+    if (name == "TowerTargetScreen")
+        return new CTowerTargetScreen(pointers);
+    if (name == "InGameTowerSelectionScreen")
+        return new CInGameTowerSelectionScreen(pointers);
     return nullptr;
 }
 } // namespace
