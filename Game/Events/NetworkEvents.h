@@ -25,6 +25,8 @@ enum eNetworkEventType : uint32_t
     eNET_OpponentRedeploy = 29,
     eNET_OpponentOverclock = 30,
     eNET_OpponentCollectedCollectable = 31,
+    eNET_OpponentActivatedTowerBoost = 32,
+    eNET_OpponentActivatedQuibBoost = 33,
     eNET_GameNetTick = 38,
     eNET_OpponentSentCardQuibWave = 50,
     eNET_OpponentPlayedAPower = 51,
@@ -169,6 +171,18 @@ struct SOpponentCollectedCollectable : SNetworkEventData
     void Serialise(CNetworkEventWriter& writer) const override;
 
     std::vector<uint64_t> ids;
+};
+
+// The sender fired its tower boost; nothing beyond the kind.
+struct SOpponentActivatedTowerBoost : SNetworkEventData
+{
+    SOpponentActivatedTowerBoost() : SNetworkEventData(eNET_OpponentActivatedTowerBoost) {}
+};
+
+// The sender fired its quib boost; nothing beyond the kind.
+struct SOpponentActivatedQuibBoost : SNetworkEventData
+{
+    SOpponentActivatedQuibBoost() : SNetworkEventData(eNET_OpponentActivatedQuibBoost) {}
 };
 
 // A power was played on the sender's side.

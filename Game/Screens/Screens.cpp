@@ -2,6 +2,8 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -71,6 +73,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTransitionScreen(pointers);
     if (name == "SaveDataScreen")
         return new CSaveDataScreen(pointers);
+    if (name == "TowerPlacementScreen")
+        return new CTowerPlacementScreen(pointers);
+    if (name == "SandboxHud")
+        return new CSandboxHud(pointers);
     if (name == "TowerTargetScreen")
         return new CTowerTargetScreen(pointers);
     if (name == "InGameTowerSelectionScreen")

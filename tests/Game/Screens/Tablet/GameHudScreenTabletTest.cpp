@@ -1,0 +1,81 @@
+// The tablet HUD's power buttons: one per loadout power, at most three, with their keys, and none
+// when the rules turn powers off.
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Game/Objects/UI/PowerButtonWorld.h"
+
+namespace
+{
+class GameHudScreenTabletTest : public ::testing::Test
+{
+protected:
+    GameHudScreenTabletTest()
+    {
+        world.Define(38, ePowerCategory_Tower, ePowerPlacementMode_InstantUse, ePowerTargetingSide_Self);
+        world.Define(24, ePowerCategory_Quib, ePowerPlacementMode_InstantUse, ePowerTargetingSide_Opponent);
+        world.Define(51, ePowerCategory_Sabotage, ePowerPlacementMode_InstantUse, ePowerTargetingSide_Opponent);
+        world.Define(64, ePowerCategory_Economy, ePowerPlacementMode_InstantUse, ePowerTargetingSide_Self);
+        world.profiles[0].m_Powers = {"TowerPower_Boost", "QuibPower_Boost", "SabotagePower_Slow",
+                                      "EconomyPower_EcoBoost"};
+    }
+    CGameHudScreen* LoadHud()
+    {
+        CQuibsBaseScreen* hud = GetScreenForParadigm("GameHudScreen", UIParadigm_Tablet, world.bags[0].get());
+        world.screen->Load(hud, nullptr, 0.0f, {});
+        return dynamic_cast<CGameHudScreen*>(hud);
+    }
+
+    CPowerButtonWorld world;
+};
+} // namespace
+
+TEST_F(GameHudScreenTabletTest, TheFirstThreeLoadoutPowersGetButtonsAgainstTheOtherSide)
+{
+    world.rules[0].GetInfo().PowerEnergyCost = 0;
+    CGameHudScreen* hud = LoadHud();
+    ASSERT_NE(hud, nullptr);
+
+    const std::vector<CPowerButton*>& buttons = hud->GetPowerButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->GetName(), "Power_38");
+    EXPECT_EQ(buttons[1]->GetName(), "Power_24");
+    EXPECT_EQ(buttons[2]->GetName(), "Power_51");
+    EXPECT_EQ(buttons[1]->GetXY(), CVec2(0.0f, 49.5f));
+    EXPECT_EQ(hud->GetPowerButtonForCategory(ePowerCategory_Quib), buttons[1]);
+    EXPECT_EQ(hud->GetPowerButtonForCategory(ePowerCategory_Economy), nullptr);
+
+    // The first answers the key 5 through the HUD's input, which stops once powers are disabled.
+    world.input.KeyPressed('5');
+    hud->Input(SGameTime());
+    EXPECT_EQ(world.player.TimesUsedBoosts, 1u);
+    EXPECT_EQ(world.screen->fired.size(), 1u);
+    world.profiles[0].m_GlobalPowerCooldown = 0.0f;
+    world.profiles[0].m_PowerTrackers[38].cooldownTime = 10.0f;
+    hud->DisablePowerButtons();
+    hud->Input(SGameTime());
+    EXPECT_EQ(world.player.TimesUsedBoosts, 1u);
+}
+
+TEST_F(GameHudScreenTabletTest, NoPowerButtonsWhenTheRulesTurnPowersOffOrInTheSandbox)
+{
+    struct SCase
+    {
+        const char* name;
+        bool disablePowers;
+        int sandbox;
+    };
+    const SCase cases[] = {{"powers disabled", true, 0}, {"sandbox", false, 1}};
+    for (const SCase& row : cases)
+    {
+        world.rules[0].GetInfo().DisablePowers = row.disablePowers;
+        world.rules[0].GetInfo().SandboxGame = row.sandbox;
+        CGameHudScreen* hud = LoadHud();
+        ASSERT_NE(hud, nullptr) << row.name;
+        EXPECT_TRUE(hud->GetPowerButtons().empty()) << row.name;
+    }
+}
