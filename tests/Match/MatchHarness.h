@@ -32,8 +32,6 @@ struct SMatchAction
     eKind kind = Place;
     std::string tower; // type name, for Place
     std::string set;   // send-set name, for Send
-    std::string power; // power type name, for FirePower
-    uint32_t seed = 0; // for FirePower; 0 draws one from the power tower
     float x = 0.0f;
     float y = 0.0f;
     uint32_t placed = 0; // for Upgrade and Sell: which of the side's placed towers, from 0
@@ -42,6 +40,8 @@ struct SMatchAction
     bool held = true;    // for Touch
     bool regrow = false; // for Send
     bool camo = false;   // for Send
+    std::string power{}; // power type name, for FirePower
+    uint32_t seed = 0;   // for FirePower; 0 draws one from the power tower
 };
 
 // A scripted match: the map and modes both sides play, how many rounds, how often the state is
