@@ -215,10 +215,13 @@ TEST_F(PowerDefinitions, TheSameIdGivesTheSameRecordAndACloneSharesThem)
 // Category lists and names come sorted whatever order the list and the hash map hold them in.
 TEST_F(PowerDefinitions, CategoriesListByTypeAndNamesSortWhateverTheCacheOrder)
 {
-    const std::vector<std::pair<std::string, const char*>> files = {
-        {"TrackPower_Shield", "Track"},    {"SabotagePower_Slow", "Sabotage"}, {"TrackPower_RedHotSpikes", "Track"},
-        {"TrackPower_LotsOfGlue", "Track"}, {"Bounty", nullptr},              {"TrackPower_BetterBundles", "Track"},
-        {"Kidnap", nullptr}};
+    const std::vector<std::pair<std::string, const char*>> files = {{"TrackPower_Shield", "Track"},
+                                                                    {"SabotagePower_Slow", "Sabotage"},
+                                                                    {"TrackPower_RedHotSpikes", "Track"},
+                                                                    {"TrackPower_LotsOfGlue", "Track"},
+                                                                    {"Bounty", nullptr},
+                                                                    {"TrackPower_BetterBundles", "Track"},
+                                                                    {"Kidnap", nullptr}};
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [type, category] : files)
     {
@@ -248,13 +251,29 @@ TEST_F(PowerDefinitions, CategoriesListByTypeAndNamesSortWhateverTheCacheOrder)
 TEST(PowerFactoryTables, DisplayNamesAreTheWordsAfterTheUnderscoreUnlessListedOtherwise)
 {
     CPowerFactory powers;
-    const std::pair<ePowerType, const char*> cases[] = {
-        {0, "Test Power"},          {6, "Razevi Chill"},         {10, "Red Hot Spikes"},      {16, "Lots Of Glue"},
-        {19, "Exploding Mega Pineapples"}, {23, "Quib Mega Boost"}, {24, "Quib Boost"},     {25, "Crowded Quibs"},
-        {29, "Improved Quib Boost"}, {31, "Long Quib Boost"},     {32, "Super Quib Boost"},    {37, "Tower Mega Boost"},
-        {38, "Tower Boost"},        {43, "Improved Towers Boost"}, {44, "Long Tower Boost"},  {45, "Intense Tower Boost"},
-        {46, "Empowered Towers"},   {50, "Quib Snipe"},          {51, "Slow"},                {64, "Eco Boost"},
-        {67, "Rubber to Gold"},     {75, "Genetically Enhanced Crops"}, {77, ""}};
+    const std::pair<ePowerType, const char*> cases[] = {{0, "Test Power"},
+                                                        {6, "Razevi Chill"},
+                                                        {10, "Red Hot Spikes"},
+                                                        {16, "Lots Of Glue"},
+                                                        {19, "Exploding Mega Pineapples"},
+                                                        {23, "Quib Mega Boost"},
+                                                        {24, "Quib Boost"},
+                                                        {25, "Crowded Quibs"},
+                                                        {29, "Improved Quib Boost"},
+                                                        {31, "Long Quib Boost"},
+                                                        {32, "Super Quib Boost"},
+                                                        {37, "Tower Mega Boost"},
+                                                        {38, "Tower Boost"},
+                                                        {43, "Improved Towers Boost"},
+                                                        {44, "Long Tower Boost"},
+                                                        {45, "Intense Tower Boost"},
+                                                        {46, "Empowered Towers"},
+                                                        {50, "Quib Snipe"},
+                                                        {51, "Slow"},
+                                                        {64, "Eco Boost"},
+                                                        {67, "Rubber to Gold"},
+                                                        {75, "Genetically Enhanced Crops"},
+                                                        {77, ""}};
     for (const auto& [type, name] : cases)
         EXPECT_EQ(powers.FlagToString(CPowerFactory::eCategory_DisplayName, type), name) << type;
 }
@@ -335,8 +354,8 @@ protected:
         CLogging::DestroySingleton();
     }
 
-    static constexpr const char* kIdle = "TrackPower_BetterBundles";    // starts no task
-    static constexpr const char* kLasting = "TrackPower_RedHotSpikes";   // a task of two seconds
+    static constexpr const char* kIdle = "TrackPower_BetterBundles";      // starts no task
+    static constexpr const char* kLasting = "TrackPower_RedHotSpikes";    // a task of two seconds
     static constexpr const char* kBlind = "TrackPower_EvenBetterBundles"; // the same, needing no target
 
     void Weapon(const std::string& type, const nlohmann::json& tasks, const nlohmann::json& keys) const
@@ -556,8 +575,8 @@ TEST_F(PowerFiring, APowerWithNothingToCarryItFiresNothingAndSaysWhy)
         CPowerEventRecorder<CPowerDisplayEvent> shown(match.GetBag(0).m_pEventManager);
         CPowerFactory& powers = Powers(match, 0);
         const size_t towers = Towers(match, 0).size();
-        powers.FirePowerTasks(powers.StringToFlag(CPowerFactory::eCategory_PowerType, row.type), CVec2(10.0f, 10.0f),
-                              0, 0, 4, true);
+        powers.FirePowerTasks(powers.StringToFlag(CPowerFactory::eCategory_PowerType, row.type), CVec2(10.0f, 10.0f), 0,
+                              0, 4, true);
         EXPECT_TRUE(log.HasLineContaining(row.logged)) << row.type;
         EXPECT_TRUE(played.events.empty()) << row.type;
         EXPECT_TRUE(shown.events.empty()) << row.type;

@@ -115,5 +115,4 @@ TEST_F(PowersMatch, EachPowerActsOnTheSideItTargets)
     EXPECT_EQ(harness.GetSide(0).GetGameProfile()->m_UIFeatureLocks[kSellingLock], 0);
     StepTo(harness, 661 + 11 * 60);
     EXPECT_EQ(harness.GetSide(1).GetGameProfile()->m_UIFeatureLocks[kSellingLock], 0);
-
 }

@@ -64,12 +64,12 @@ public:
 
 TEST(SOpponentPlayedAPower, WritesKindReservedTypeSeedPositionAndSideLittleEndian)
 {
-    const std::vector<uint8_t> expected = {51, 0, 0, 0,                                   // kind
-                                           0, 0, 0, 0,                                    // reserved
-                                           10, 0, 0, 0, 0, 0, 0, 0,                       // power type
-                                           0x0D, 0x0C, 0x0B, 0x0A,                        // seed
+    const std::vector<uint8_t> expected = {51,   0,    0,    0,                            // kind
+                                           0,    0,    0,    0,                            // reserved
+                                           10,   0,    0,    0,    0,    0,    0,    0,    // power type
+                                           0x0D, 0x0C, 0x0B, 0x0A,                         // seed
                                            0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x00, 0xC0, // x 1.5, y -2
-                                           1, 0, 0, 0};                                   // target side
+                                           1,    0,    0,    0};                           // target side
     const std::vector<uint8_t> bytes = Bytes(PlayedPower(10, 1));
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(bytes.size(), SOpponentPlayedAPower::kPayloadSize);
@@ -122,8 +122,8 @@ TEST(CNetworkGameController, OnlyPowersOfTheTableAtSideZeroOrOneArePlayable)
         int32_t side;
         bool playable;
     };
-    const SCase cases[] = {{0, 0, true},  {10, 1, true},  {76, 0, true},  {77, 0, false}, {78, 0, false},
-                           {~0ull, 1, false}, {10, 2, false}, {10, -1, false}};
+    const SCase cases[] = {{0, 0, true},   {10, 1, true},     {76, 0, true},  {77, 0, false},
+                           {78, 0, false}, {~0ull, 1, false}, {10, 2, false}, {10, -1, false}};
     for (const SCase& row : cases)
         EXPECT_EQ(CNetworkGameController::IsPlayablePower(PlayedPower(row.type, row.side)), row.playable)
             << row.type << " at " << row.side;
@@ -138,15 +138,19 @@ class OpponentPowers : public ::testing::Test
 protected:
     OpponentPowers()
     {
-        const nlohmann::json power = {{"TypeName", "OrbitalStrike"}, {"Icon", "icon"},         {"TargetingSide", "Self"},
-                                      {"TargetingMode", "First"},    {"Weapon", "TrackPower_RedHotSpikes.weapon"}};
+        const nlohmann::json power = {{"TypeName", "OrbitalStrike"},
+                                      {"Icon", "icon"},
+                                      {"TargetingSide", "Self"},
+                                      {"TargetingMode", "First"},
+                                      {"Weapon", "TrackPower_RedHotSpikes.weapon"}};
         m_folder.WriteFile("Assets/JSON/PowerDefinitions/OrbitalStrike.power", power.dump());
         // Found by the tower's type and its own "Type".
-        const nlohmann::json weapon = {{"Type", "TrackPower_RedHotSpikes"},
-                                       {"TargetRange", 80},
-                                       {"CooldownTime", 1.0},
-                                       {"FireDelayTime", 0.0},
-                                       {"Tasks", {{{"Type", "AddCashMult"}, {"DurationTime", 2.0}, {"Multiplier", 2}}}}};
+        const nlohmann::json weapon = {
+            {"Type", "TrackPower_RedHotSpikes"},
+            {"TargetRange", 80},
+            {"CooldownTime", 1.0},
+            {"FireDelayTime", 0.0},
+            {"Tasks", {{{"Type", "AddCashMult"}, {"DurationTime", 2.0}, {"Multiplier", 2}}}}};
         m_folder.WriteFile("Assets/JSON/WeaponDefinitions/Power/TrackPower_RedHotSpikes.weapon", weapon.dump());
         script.sides = 2;
         script.income = true;
