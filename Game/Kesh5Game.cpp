@@ -123,6 +123,29 @@ bool IsAcceptableLinkMatchId(const std::string& id)
     }
     return true;
 }
+
+// Every power definition the content lists, read once at start: menus, the lobby and both sides
+// of a match look them up by type. A pack without the list leaves them to be read on demand.
+void LoadPowerDefinitions(CGameSystemPointers& bag)
+{
+    CPowerFactory* powers = bag.m_pPowerFactory;
+    if (powers == nullptr || bag.m_pFileIO == nullptr)
+        return;
+    const std::string list = powers->m_Path + "CacheList.json";
+    if (!bag.m_pFileIO->FileExists(list, bag.m_pFileIO->m_assetPolicy))
+    {
+        LOG_WARNING("%s is missing: power definitions are read when first asked for", list.c_str());
+        return;
+    }
+    try
+    {
+        powers->RebuildCache();
+    }
+    catch (const std::exception& error)
+    {
+        LOG_ERROR("%s: %s", list.c_str(), error.what());
+    }
+}
 } // namespace
 
 double get_profile_upload_interval()
@@ -322,6 +345,7 @@ bool CKesh5Game::LoadContent()
     m_pProfileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
     bag->m_pPlayerProfile->SetTowerNames(m_pProfileTowerNames.get());
     bag->Load();
+    LoadPowerDefinitions(*bag);
 
     // 20. The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
     LocalSettings localSettings;

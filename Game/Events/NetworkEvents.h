@@ -189,6 +189,9 @@ struct SOpponentActivatedQuibBoost : SNetworkEventData
 struct SOpponentPlayedAPower : SNetworkEventData
 {
     SOpponentPlayedAPower() : SNetworkEventData(eNET_OpponentPlayedAPower) {}
+    // The bytes of the whole payload, kind included.
+    static constexpr size_t kPayloadSize = 32;
+
     void Deserialise(CNetworkEventReader& reader) override;
     void Serialise(CNetworkEventWriter& writer) const override;
 
@@ -263,7 +266,7 @@ class CGameNetTickMessage : public CNetworkMessage
 } // namespace LegacyNet
 
 // Turns one received match message into its network event on the bus, with the last merged tick
-// as the base of tick deltas; false when the message is none of the match's kinds. No match
-// message kind is known yet, so every message is refused.
+// as the base of tick deltas; false when the message is none of the match's kinds or its payload
+// is cut short. So far it knows the played power (kind 51).
 bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& message,
                               const LegacyNet::CGameNetTickMessage& tick);

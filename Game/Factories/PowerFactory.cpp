@@ -9,8 +9,17 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Game/Factories/BaseFactoryImpl.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Events/PowerDisplayEvent.h"
+#include "Game/Events/PowerPlayedEvent.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/MatchSides.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
 template class CBaseFactory<SPowerInfo, SPowerInstance>;
@@ -107,6 +116,24 @@ std::array<std::string, kPowerTypeCount> BuildPowerDisplayNames()
 }
 
 const std::string kPowerFileExtension = ".power";
+
+// The power seed's generator: the minimal standard one.
+constexpr uint64_t kPowerSeedMultiplier = 48271;
+constexpr uint32_t kPowerSeedModulus = 2147483647;
+
+// Tower types (flags of the tower factory's type table) that carry powers in their own way.
+constexpr uint64_t kPowerTowerType = uint64_t{1} << 32;
+constexpr uint64_t kTowerPowerTowerType = uint64_t{1} << 35;
+constexpr uint64_t kQuibPowerTowerType = uint64_t{1} << 36;
+
+// Target modes of the tower factory's table that power firing tells apart.
+constexpr uint32_t kPowerTargetFirst = 1;
+constexpr uint32_t kPowerTargetLast = 2;
+constexpr uint32_t kPowerTargetClose = 4;
+constexpr uint32_t kPowerTargetStrong = 8;
+constexpr uint32_t kPowerTargetManualActive = 64;
+constexpr uint32_t kPowerTargetManualPassive = 128;
+constexpr uint32_t kPowerTargetNone = 512;
 } // namespace
 
 SPowerInstance::SPowerInstance() = default;
@@ -266,24 +293,224 @@ CPowerFactory* CPowerFactory::Clone(CGameSystemPointers* pointers)
     return clone;
 }
 
-SPowerInstance* CPowerFactory::Instantiate(SPowerInfo* /*info*/)
+SPowerInstance* CPowerFactory::Instantiate(SPowerInfo* info)
 {
-    // Weapons are not built for powers yet.
-    return new SPowerInstance;
+    // 1. No definition, no instance.
+    if (info == nullptr)
+        return nullptr;
+
+    // 2. The power's tower type must be one the tower factory knows.
+    CTowerFactory* towers = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pTowerFactory : nullptr;
+    if (towers == nullptr)
+    {
+        LOG_ERROR("A power's weapon cannot be built without a tower factory");
+        return nullptr;
+    }
+    const std::string towerTypeName = towers->FlagToString(CTowerFactory::eCategory_TowerType, info->TowerType);
+    if (towerTypeName == "INVALID")
+    {
+        BR_ASSERT(false, ("Invalid tower type: " + std::to_string(info->TowerType)).c_str());
+        return nullptr;
+    }
+
+    // 3. A power without a weapon is an empty instance.
+    auto instance = std::make_unique<SPowerInstance>();
+    if (info->Weapon.empty())
+        return instance.release();
+
+    // 4. The weapon below the tower type's folder.
+    CWeaponFactory* weapons = m_pGameSystemPointers->m_pWeaponFactory;
+    CWeapon* weapon = weapons != nullptr ? weapons->Construct(towerTypeName + "/" + info->Weapon) : nullptr;
+    if (weapon == nullptr)
+    {
+        LOG_ERROR("The power weapon %s/%s does not exist", towerTypeName.c_str(), info->Weapon.c_str());
+        return instance.release();
+    }
+    weapon->m_pGameSystemPointers = m_pGameSystemPointers;
+    instance->weapon.reset(weapon);
+    return instance.release();
 }
 
-CBaseTower* CPowerFactory::CreatePowerTowerInstance(const SPowerInfo* /*info*/, const CVec2& /*position*/,
-                                                    CGameSystemPointers* /*side*/, uint32_t& /*seed*/)
+CBaseTower* CPowerFactory::CreatePowerTowerInstance(const SPowerInfo* info, const CVec2& position,
+                                                    CGameSystemPointers* side, uint32_t& seed)
 {
-    return nullptr;
+    if (info == nullptr)
+        return nullptr;
+
+    // 1. A bare tower, whose sequence starts at 1.
+    auto* tower = new CBaseTower;
+
+    // 2. No seed given: one step of the tower's own sequence draws it.
+    if (seed == 0)
+    {
+        seed = NextPowerSeed(tower->m_RandomSeed);
+        tower->m_RandomSeed = seed;
+    }
+
+    // 3. The tower's sequence continues from the seed, so both clients draw alike.
+    const uint32_t state = seed % kPowerSeedModulus;
+    tower->m_RandomSeed = state == 0 ? 1 : state;
+
+    // 4. Where it stands, what it is and how it aims.
+    tower->SetXY(position.x, position.y);
+    tower->m_TowerType = info->TowerType;
+    tower->SetGameSystemPointers(side);
+    tower->m_bCanTargetCamo = true;
+    tower->SetTargetMode(info->TargetingMode, true);
+    return tower;
 }
 
-void CPowerFactory::FirePowerTasks(ePowerType /*power*/, CVec2 /*position*/, int /*firingSide*/, int /*targetSide*/,
-                                   uint32_t /*seed*/, bool /*sendPlayedEvent*/)
+uint32_t CPowerFactory::NextPowerSeed(uint32_t state)
 {
+    const auto next = static_cast<uint32_t>((static_cast<uint64_t>(state) * kPowerSeedMultiplier) % kPowerSeedModulus);
+    return next == 0 ? 1 : next;
+}
+
+CQuib* CPowerFactory::ChoosePowerTarget(CBaseTower* tower, CWeapon* weapon, const CVec2& position,
+                                        CGameSystemPointers* side)
+{
+    CQuibManager* quibs = side != nullptr ? side->m_pQuibManager : nullptr;
+    if (quibs == nullptr)
+        return nullptr;
+    const float range = tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange);
+    switch (tower->m_TargetMode)
+    {
+    case kPowerTargetFirst:
+        return quibs->GetFirstQuib(position, range);
+    case kPowerTargetLast:
+        return quibs->GetLastQuib(position, range);
+    case kPowerTargetClose:
+        return quibs->GetClosestQuib(position, range);
+    case kPowerTargetStrong:
+        return quibs->GetStrongestQuib(position, range);
+    default:
+        BR_ASSERT(false, ("Unhandled targeting mode " + std::to_string(tower->m_TargetMode)).c_str());
+        return nullptr;
+    }
+}
+
+void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingSide, int targetSide, uint32_t seed,
+                                   bool sendPlayedEvent)
+{
+    // 1. The definition, and the target side as the in-game screen holds it.
+    SPowerInfo* info = GetPowerInfo(power);
+    IMatchSides* match = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMatchSides : nullptr;
+    CGameSystemPointers* target = match != nullptr ? match->GetSidePointers(targetSide) : nullptr;
+    if (info == nullptr || target == nullptr || target->m_pTowerManager == nullptr)
+    {
+        LOG_ERROR("Power %llu not fired: side %d is not a side of a match in play",
+                  static_cast<unsigned long long>(power), targetSide);
+        return;
+    }
+
+    // 2. The instance with its weapon; without one nothing can carry the power.
+    std::unique_ptr<SPowerInstance> instance(Instantiate(info));
+    if (!instance)
+    {
+        LOG_ERROR("Power %llu not fired: it has no instance", static_cast<unsigned long long>(power));
+        return;
+    }
+
+    // 3. A fixed place on the target side's board, measured from its own corner.
+    if (info->HasPlacementPosition)
+    {
+        const CGame* game = match->GetSideGame(targetSide);
+        const auto area =
+            game != nullptr ? game->GetMapArea() : std::pair<std::pair<float, float>, std::pair<float, float>>{};
+        if (targetSide == 0)
+            position =
+                CVec2(area.first.first + info->PlacementPosition.x, area.second.first + info->PlacementPosition.y);
+        else
+            position =
+                CVec2(area.first.second - info->PlacementPosition.x, area.second.second - info->PlacementPosition.y);
+    }
+
+    // 4. The tower that carries the power.
+    CBaseTower* tower = nullptr;
+    const bool bareTower = info->TowerType == kPowerTowerType;
+    const bool definedTower = info->TowerType == kTowerPowerTowerType || info->TowerType == kQuibPowerTowerType ||
+                              info->PlacementMode == ePowerPlacementMode_InstantUse ||
+                              info->PlacementMode == ePowerPlacementMode_Tower;
+    if (bareTower)
+        tower = CreatePowerTowerInstance(info, position, target, seed);
+    else if (definedTower)
+        tower = CreateDefinedPowerTower(info, position, target, seed);
+    else if (info->PlacementMode == ePowerPlacementMode_TargetTower)
+        tower = CreatePowerTowerInstance(info, position, target, seed);
+    else
+        BR_ASSERT(false, "Unhandled case while firing power tasks!");
+    if (tower == nullptr)
+    {
+        // Nothing carries the power: nothing fires and nothing is announced.
+        LOG_ERROR("Power %llu not fired: no tower can carry it", static_cast<unsigned long long>(power));
+        return;
+    }
+
+    // 5. A hidden tower on the target side's board. Its spawn is not announced, so neither is its
+    // removal: the opponent's client fires its own copy of the power.
+    tower->m_bHidden = true;
+    tower->m_bSendRemovalToOpponent = false;
+    target->m_pTowerManager->Add(tower);
+
+    // 6. The weapon fires once, from the tower.
+    if (CWeapon* weapon = instance->weapon.get())
+    {
+        weapon->m_pGameSystemPointers = target;
+        weapon->SetUserTower(tower, false);
+        const uint32_t ownMode = weapon->m_SelfTargetMode;
+        const bool firesAtOnce =
+            ownMode == kPowerTargetManualActive || ownMode == kPowerTargetManualPassive || ownMode == kPowerTargetNone;
+        weapon->m_pTarget = firesAtOnce ? nullptr : ChoosePowerTarget(tower, weapon, position, target);
+        weapon->Fire();
+    }
+    // 7. Without one, the tower's own placement sequence.
+    else
+        tower->FirePlacementSequence(false);
+
+    // 8. The tower leaves at the tower manager's next pass.
+    tower->m_bMarkedForRemoval = true;
+
+    // 9. Announced for the opponent.
+    if (sendPlayedEvent)
+        CEventManager::SendEvent(m_pGameSystemPointers->m_pEventManager,
+                                 new CPowerPlayedEvent(tower, power, seed, targetSide));
+
+    // 10. Shown on the in-game screen, whose bus is the local side's.
+    CGameSystemPointers* screen = match->GetSidePointers(match->GetLocalSideIndex());
+    CEventManager* screenEvents = screen != nullptr ? screen->m_pEventManager : m_pGameSystemPointers->m_pEventManager;
+    CEventManager::SendEvent(screenEvents, new CPowerDisplayEvent(power, targetSide, firingSide));
+
+    // 11. Kept while its weapon's tasks run.
+    m_FiredPowers.push_back(std::move(instance));
+    CleanUpFiredPowers();
+}
+
+CBaseTower* CPowerFactory::CreateDefinedPowerTower(const SPowerInfo* info, const CVec2& position,
+                                                   CGameSystemPointers* side, uint32_t& seed)
+{
+    CTowerFactory* towers = side->m_pTowerFactory;
+    STowerInfo* towerInfo = towers != nullptr ? towers->GetTowerInfo(info->TowerType) : nullptr;
+    CBaseTower* tower = towerInfo != nullptr ? towers->Instantiate(towerInfo) : nullptr;
+    if (tower == nullptr)
+    {
+        LOG_ERROR("The power tower of type %llu has no definition", static_cast<unsigned long long>(info->TowerType));
+        return nullptr;
+    }
+    tower->SetGameSystemPointers(side);
+    tower->SetXY(position.x, position.y);
+    // Keeps the target mode of its own definition; a given seed leaves its sequence alone.
+    if (seed == 0)
+    {
+        seed = NextPowerSeed(tower->m_RandomSeed);
+        tower->m_RandomSeed = seed;
+    }
+    return tower;
 }
 
 void CPowerFactory::CleanUpFiredPowers()
 {
-    m_FiredPowers.clear();
+    // An instance stays while its weapon has tasks running.
+    const auto finished = [](const std::unique_ptr<SPowerInstance>& instance)
+    { return !instance || !instance->weapon || instance->weapon->GetTasks().empty(); };
+    m_FiredPowers.erase(std::remove_if(m_FiredPowers.begin(), m_FiredPowers.end(), finished), m_FiredPowers.end());
 }

@@ -11,6 +11,7 @@
 
 class CBaseTower;
 class CGameSystemPointers;
+class CQuib;
 class CWeapon;
 
 // A power's type id: the index of its name in the power type table.
@@ -136,7 +137,15 @@ public:
     void CleanUpFiredPowers();
 
     const std::vector<std::unique_ptr<SPowerInstance>>& GetFiredPowers() const { return m_FiredPowers; }
+    // One step of the power seed's generator: state × 48271 mod 2^31 − 1, never 0.
+    static uint32_t NextPowerSeed(uint32_t state);
 
 private:
+    // A tower of the definition's own tower type from the side's tower factory, or null.
+    CBaseTower* CreateDefinedPowerTower(const SPowerInfo* info, const CVec2& position, CGameSystemPointers* side,
+                                        uint32_t& seed);
+    // The quib the power tower's target mode picks within the weapon's range of position.
+    CQuib* ChoosePowerTarget(CBaseTower* tower, CWeapon* weapon, const CVec2& position, CGameSystemPointers* side);
+
     std::vector<std::unique_ptr<SPowerInstance>> m_FiredPowers;
 };

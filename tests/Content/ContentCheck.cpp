@@ -43,6 +43,7 @@
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/LabFactory.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
@@ -759,8 +760,9 @@ void CContentCheck::CheckDefinitions()
                        {
                            if (i >= 3 && j >= 3)
                                continue;
-                           // An aircraft has no upgrades of its own: it follows its tower's levels.
-                           if (info->prototype->m_bIsAircraft && i + j > 0)
+                           // An aircraft has no upgrades of its own: it follows its tower's levels;
+                           // an agent has none at all.
+                           if ((info->prototype->m_bIsAircraft || info->prototype->m_bIsAgent) && i + j > 0)
                                continue;
                            std::unique_ptr<CBaseTower> tower(towers.Instantiate(info));
                            for (uint32_t tier = 0; tier < i + j; ++tier)
@@ -791,6 +793,60 @@ void CContentCheck::CheckDefinitions()
     CheckSkins(factories.bag, textures);
     CheckGameModes(factories.bag);
     CheckMaps(factories.bag);
+    CheckPowers(factories.bag, textures);
+}
+
+void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textures)
+{
+    const std::string folder = "Assets/JSON/PowerDefinitions/";
+    CPowerFactory powers;
+    powers.SetGameSystemPointers(&bag);
+    Logged(folder + "CacheList.json", [&] { powers.RebuildCache(); });
+    CJSONWrapper json(m_pFileIO.get());
+    const std::vector<std::string> files = CacheListOf(json, folder);
+    if (files.empty())
+        Problem(folder + "CacheList.json", "lists no power");
+    CTowerFactory& towers = *bag.m_pTowerFactory;
+    for (const std::string& name : files)
+    {
+        const std::string file = folder + name;
+        Logged(
+            file,
+            [&]
+            {
+                SPowerInfo* info = powers.GetInfo(name);
+                if (info == nullptr)
+                {
+                    Problem(file, "gives no power");
+                    return;
+                }
+                if (powers.FlagToString(CPowerFactory::eCategory_PowerType, info->TypeName) + ".power" != name)
+                    Problem(file, "is not named after its \"TypeName\"");
+                if (info->Category == ePowerCategory_Unknown)
+                    Problem(file, "has no \"Category\"");
+                if (info->TargetingSide == ePowerTargetingSide_Invalid || info->TargetingMode == 0)
+                    Problem(file, "does not read to its end (a key is missing or mistyped)");
+                if (!textures.GetSpriteInfoExists("shared_sheet", info->Icon))
+                    Problem(file, "names the icon " + info->Icon + ", which shared_sheet lacks");
+                if (!info->HudIcon.empty() && !textures.GetSpriteInfoExists("powers_icons", info->HudIcon))
+                    Problem(file, "names the icon " + info->HudIcon + ", which powers_icons lacks");
+                const std::string towerType = towers.FlagToString(CTowerFactory::eCategory_TowerType, info->TowerType);
+                if (!info->Weapon.empty() && bag.m_pWeaponFactory->GetInfo(towerType + "/" + info->Weapon) == nullptr)
+                    Problem(file, "names the weapon " + towerType + "/" + info->Weapon + ", which does not exist");
+                // Only a bare power tower is made without a tower definition.
+                const bool bare = info->TowerType == (uint64_t{1} << 32) ||
+                                  (info->PlacementMode == ePowerPlacementMode_TargetTower &&
+                                   info->TowerType != (uint64_t{1} << 35) && info->TowerType != (uint64_t{1} << 36));
+                if (!bare && towers.GetTowerInfo(info->TowerType) == nullptr)
+                    Problem(file, "is carried by the tower " + towerType + ", which has no definition");
+                for (const ePowerType required : info->RequiresUnlocked)
+                {
+                    const std::string requiredName = powers.FlagToString(CPowerFactory::eCategory_PowerType, required);
+                    if (std::find(files.begin(), files.end(), requiredName + ".power") == files.end())
+                        Problem(file, "requires " + requiredName + ", which is not shipped");
+                }
+            });
+    }
 }
 
 void CContentCheck::CheckSkins(CGameSystemPointers& bag, CTextureManager& textures)

@@ -71,6 +71,10 @@ public:
     // halves through the game's map with nothing logged, and every spawn node and the send path
     // of each half reach an exit.
     void CheckMaps(CGameSystemPointers& bag);
+    // Every listed power definition reads through the power factory with nothing logged, is
+    // named after its type and has a category; its weapon, its icons, the tower that carries it
+    // and the powers it requires resolve.
+    void CheckPowers(CGameSystemPointers& bag, CTextureManager& textures);
     // The fallback server settings hold every block the game and later subsystems read, with the
     // network and analytics values this platform relies on, and the blocks whose readers exist
     // read with nothing logged.

@@ -352,6 +352,30 @@ const SBrokenPack kBrokenPacks[] = {
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park", "is missing"},
     {"SoundThatDoesNotDecode", [](const fs::path& root) { WriteBytes(root / "Assets/Audio/pop.wav", "RIFF"); },
      &CContentCheck::CheckSounds, "Assets/Audio/pop.wav", "does not decode"},
+    {"PowerWeaponMissing",
+     [](const fs::path& root)
+     { fs::remove(root / "Assets/JSON/WeaponDefinitions/TrackPower_RedHotSpikes/TrackPower_RedHotSpikes.weapon"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/TrackPower_RedHotSpikes.power",
+     "TrackPower_RedHotSpikes/TrackPower_RedHotSpikes.weapon"},
+    {"PowerIconMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/PowerDefinitions/SabotagePower_Slow.power", "\"power_sabotagepower_slow\"",
+                 "\"power_nothing\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/SabotagePower_Slow.power",
+     "which shared_sheet lacks"},
+    {"PowerKeyMissing",
+     [](const fs::path& root) {
+         Replace(root / "Assets/JSON/PowerDefinitions/EconomyPower_EcoBoost.power", "\"TargetingSide\"",
+                 "\"TargetSide\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/EconomyPower_EcoBoost.power",
+     "does not read to its end"},
+    {"PowerTowerMissing",
+     [](const fs::path& root) { fs::remove(root / "Assets/JSON/TowerDefinitions/SabotagePower.tower"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/SabotagePower_Slow.power",
+     "SabotagePower, which has no definition"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),

@@ -37,6 +37,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/HintsManager.h"
@@ -226,6 +227,24 @@ TEST_F(Kesh5GameTest, TheStartedGameHasTheShippedHintsAndTips)
     }
     for (const nlohmann::json& hint : hints.at("Hints"))
         EXPECT_EQ(manager->GetHintForRound(hint.at(0).get<unsigned>()), hint.at(1).get<std::string>());
+    Quit();
+}
+
+TEST_F(Kesh5GameTest, TheStartedGameHasReadEveryShippedPowerDefinition)
+{
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+    std::ifstream file(fs::path(KESH5_RESOURCE_DIR) / "Assets/JSON/PowerDefinitions/CacheList.json");
+    const nlohmann::json files = nlohmann::json::parse(file).at("Files");
+    ASSERT_FALSE(files.empty());
+    CPowerFactory* powers = game->GetGamePointers()->m_pPowerFactory;
+    ASSERT_NE(powers, nullptr);
+    for (const nlohmann::json& name : files)
+        EXPECT_TRUE(powers->IsCached(name.get<std::string>())) << name;
+    // Read from the files, not defaulted: the base track power knows its type and category.
+    const SPowerInfo* spikes = powers->GetPowerInfo(10);
+    ASSERT_NE(spikes, nullptr);
+    EXPECT_EQ(spikes->TypeName, 10u);
+    EXPECT_EQ(spikes->Category, ePowerCategory_Track);
     Quit();
 }
 

@@ -21,11 +21,13 @@
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/IO/FilePolicy.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
@@ -119,6 +121,8 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
             action.kind = SMatchAction::Touch;
         else if (kind == "ability")
             action.kind = SMatchAction::Ability;
+        else if (kind == "firePower")
+            action.kind = SMatchAction::FirePower;
         else
         {
             error = "unknown action \"" + kind + "\"";
@@ -134,6 +138,8 @@ bool ReadActions(const nlohmann::json& list, std::vector<SMatchAction>& actions,
         action.held = entry.value("held", true);
         action.regrow = entry.value("regrow", false);
         action.camo = entry.value("camo", false);
+        action.power = entry.value("power", std::string());
+        action.seed = entry.value("seed", 0u);
         actions.push_back(action);
     }
     std::stable_sort(actions.begin(), actions.end(),
@@ -240,11 +246,13 @@ struct CMatchHarness::SShared
         bag.m_pQuibFactory = &quibs;
         bag.m_pTowerFactory = &towers;
         bag.m_pQuibSetFactory = &quibSets;
+        bag.m_pPowerFactory = &powers;
         weapons.SetGameSystemPointers(&bag);
         upgrades.SetGameSystemPointers(&bag);
         quibs.SetGameSystemPointers(&bag);
         towers.SetGameSystemPointers(&bag);
         quibSets.SetGameSystemPointers(&bag);
+        powers.SetGameSystemPointers(&bag);
     }
     ~SShared()
     {
@@ -262,6 +270,7 @@ struct CMatchHarness::SShared
     CQuibFactory quibs;
     CTowerFactory towers;
     CQuibSetFactory quibSets;
+    CPowerFactory powers;
 };
 
 // One side: its own event bus and managers lent to its own bag, its simulation and controller,
@@ -273,6 +282,8 @@ struct CMatchHarness::SSide : public CObserver<CRoundEndedEvent>,
     SSide() : bag(IBasePointers()) {}
     ~SSide() override
     {
+        // Fired powers' weapons go first: their tasks still run in the side's task manager.
+        powers.reset();
         controller.reset();
         game.reset();
         bag.Nullify();
@@ -300,6 +311,7 @@ struct CMatchHarness::SSide : public CObserver<CRoundEndedEvent>,
     CManualWeaponManager manualWeapons;
     CRoundFactory roundFactory;
     CGameSystemPointers bag;
+    std::unique_ptr<CPowerFactory> powers; // the side's clone of the shared definitions
     SPlayerPacket player;
     std::vector<uint32_t> placed; // ids of the towers the script placed, in order
     std::unique_ptr<CGame> game;
@@ -368,6 +380,8 @@ void CMatchHarness::BuildSide(int index)
     bag.m_pTowerFactory = &m_pShared->towers;
     bag.m_pWeaponFactory = &m_pShared->weapons;
     bag.m_pUpgradeFactory = &m_pShared->upgrades;
+    side->powers.reset(m_pShared->powers.Clone(&bag));
+    bag.m_pPowerFactory = side->powers.get();
     side->quibs.SetGameSystemPointers(&bag);
     side->tasks.SetGameSystemPointers(&bag);
     side->towers.SetGameSystemPointers(&bag);
@@ -450,6 +464,9 @@ bool CMatchHarness::Step()
         side->game->Process(time);
         side->controller->FixedProcess(time);
     }
+    // The in-game screen lets finished powers go every frame.
+    for (const std::unique_ptr<SSide>& side : m_Sides)
+        side->powers->CleanUpFiredPowers();
     ++m_Step;
     s_HarnessClock += 16667; // the C library's ticks of one step
 
@@ -524,6 +541,9 @@ void CMatchHarness::Perform(const SMatchAction& action)
         // The pointer as the in-game screen records it for the side's next steps.
         side.towers.RecordStepPointer(action.held, CVec2(action.x, action.y));
         return;
+    case SMatchAction::FirePower:
+        FirePower(action);
+        return;
     case SMatchAction::Upgrade:
     case SMatchAction::Sell:
     case SMatchAction::Ability:
@@ -551,6 +571,50 @@ void CMatchHarness::Perform(const SMatchAction& action)
         side.towers.UpgradeTower(tower, action.path, true, true, true);
     else
         tower->m_bMarkedForRemoval = true;
+}
+
+void CMatchHarness::FirePower(const SMatchAction& action)
+{
+    SSide& side = *m_Sides[static_cast<size_t>(action.side)];
+    const ePowerType type = side.powers->StringToFlag(CPowerFactory::eCategory_PowerType, action.power);
+    const SPowerInfo* info = type != 0 ? side.powers->GetPowerInfo(type) : nullptr;
+    if (info == nullptr)
+    {
+        LOG_WARNING("Match script: %s is not a power; not fired", action.power.c_str());
+        return;
+    }
+    // A power aimed at the opponent acts on the other side, when there is one.
+    const bool atOpponent = info->TargetingSide == ePowerTargetingSide_Opponent && m_Sides.size() > 1;
+    const int target = atOpponent ? IMatchSides::OtherSide(action.side) : action.side;
+    const CVec2 position(action.x, action.y);
+    if (action.side == m_Script.localSide)
+    {
+        side.powers->FirePowerTasks(type, position, action.side, target, action.seed, true);
+        return;
+    }
+    // The opponent's copy fires it from the opponent's event 51, relative to the map's centre.
+    SOpponentPlayedAPower payload;
+    payload.powerType = type;
+    payload.seed = action.seed;
+    const auto area = side.game->GetMapArea();
+    payload.x = position.x - MATHS::lerp(area.first.first, area.first.second, 0.5f);
+    payload.y = position.y - MATHS::lerp(area.second.first, area.second.second, 0.5f);
+    payload.targetSide = target;
+    ReceivePlayedPower(action.side, payload);
+}
+
+bool CMatchHarness::ReceivePlayedPower(int side, const SOpponentPlayedAPower& payload)
+{
+    CGameSystemPointers* pointers = GetSidePointers(side);
+    if (pointers == nullptr)
+        return false;
+    CNetworkEventWriter writer;
+    payload.Serialise(writer);
+    CNetworkMessage message;
+    message.Add("GE");
+    message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
+    const LegacyNet::CGameNetTickMessage tick;
+    return NetworkMessageTranslator(pointers->m_pEventManager, message, tick);
 }
 
 uint64_t CMatchHarness::Digest() const

@@ -16,13 +16,15 @@ struct SMatchAction
 {
     enum eKind : int
     {
-        Place,   // a tower of the named type at (x, y)
-        Upgrade, // the n-th tower the script placed on the side, on that path
-        Sell,    // the n-th tower the script placed on the side
-        Send,    // a wave of the named send set, to the other side (to itself when it plays alone),
-                 // regrowing and camouflaged when asked
-        Touch,   // the side's pointer from this step on: held at (x, y), or released
-        Ability, // the n-th placed tower's manually fired weapon in the slot, when it is idle
+        Place,     // a tower of the named type at (x, y)
+        Upgrade,   // the n-th tower the script placed on the side, on that path
+        Sell,      // the n-th tower the script placed on the side
+        Send,      // a wave of the named send set, to the other side (to itself when it plays alone),
+                   // regrowing and camouflaged when asked
+        Touch,     // the side's pointer from this step on: held at (x, y), or released
+        Ability,   // the n-th placed tower's manually fired weapon in the slot, when it is idle
+        FirePower, // the named power at (x, y) with the seed, at the side its definition targets:
+                   // the local side fires it itself, the opponent's copy as its event 51 arrives
     };
 
     int32_t step = 0;
@@ -38,6 +40,8 @@ struct SMatchAction
     bool held = true;    // for Touch
     bool regrow = false; // for Send
     bool camo = false;   // for Send
+    std::string power{}; // power type name, for FirePower
+    uint32_t seed = 0;   // for FirePower; 0 draws one from the power tower
 };
 
 // A scripted match: the map and modes both sides play, how many rounds, how often the state is
@@ -105,6 +109,9 @@ public:
     // A leak report of the opponent's client arriving for a side, as the network controller posts
     // it on the side's event manager.
     void ReceiveQuibLeaks(int side, const SOpponentQuibLeaks& report);
+    // A played power of the opponent's client arriving for a side as a match message (event 51),
+    // translated onto the side's event manager; false when the translator refuses it.
+    bool ReceivePlayedPower(int side, const SOpponentPlayedAPower& payload);
     CGameSystemPointers& GetBag(int index) const;
     int32_t GetStep() const { return m_Step; }
     bool IsOver() const { return m_bOver; }
@@ -122,6 +129,7 @@ private:
 
     void BuildSide(int index);
     void Perform(const SMatchAction& action);
+    void FirePower(const SMatchAction& action);
     void ScheduleRounds();
     std::vector<std::string> NewPlayerLoadout() const;
 
