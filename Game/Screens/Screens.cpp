@@ -9,6 +9,8 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
+#include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -75,6 +77,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTowerTargetScreen(pointers);
     if (name == "InGameTowerSelectionScreen")
         return new CInGameTowerSelectionScreen(pointers);
+    if (name == "PowerUnlockPopupScreen")
+        return new PowerUnlockPopupScreen(pointers);
+    if (name == "ConvertXpPopupScreen")
+        return new ConvertXpPopupScreen(pointers);
     return nullptr;
 }
 } // namespace
