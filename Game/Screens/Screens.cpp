@@ -11,6 +11,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
+#include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -90,6 +92,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CDecalShopScreen(pointers);
     if (name == "PowersTowersQuibsMenuScreen")
         return new CPowersTowersQuibsMenuScreen(pointers);
+    if (name == "PowerUnlockPopupScreen")
+        return new PowerUnlockPopupScreen(pointers);
+    if (name == "ConvertXpPopupScreen")
+        return new ConvertXpPopupScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -1,36 +1,206 @@
 #include "Game/Objects/Powers/PowerSettings.h"
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+
+namespace
+{
+// A key's value of the wrong kind: stops the reading.
+class CPowerSettingsTypeError : public std::runtime_error
+{
+public:
+    explicit CPowerSettingsTypeError(const std::string& key, const char* expected)
+        : std::runtime_error("Power settings: \"" + key + "\" is not " + expected)
+    {
+    }
+};
+
+// Each reader leaves the target alone when the key is absent and notes whether the value moved.
+class CPowerSettingsReader
+{
+public:
+    explicit CPowerSettingsReader(const nlohmann::json& object) : m_Object(object) {}
+
+    void Read(const char* key, int64_t& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_number_integer())
+            throw CPowerSettingsTypeError(key, "an integer");
+        if (value->is_number_unsigned() && value->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+            throw CPowerSettingsTypeError(key, "a signed 64-bit integer");
+        Store(target, value->get<int64_t>());
+    }
+
+    void Read(const char* key, int32_t& target)
+    {
+        int64_t wide = target;
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        Read(key, wide);
+        if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
+            throw CPowerSettingsTypeError(key, "a 32-bit integer");
+        Store(target, static_cast<int32_t>(wide));
+    }
+
+    void Read(const char* key, uint64_t& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_number_integer() || (!value->is_number_unsigned() && value->get<int64_t>() < 0))
+            throw CPowerSettingsTypeError(key, "an unsigned integer");
+        Store(target, value->get<uint64_t>());
+    }
+
+    void Read(const char* key, float& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_number())
+            throw CPowerSettingsTypeError(key, "a number");
+        Store(target, value->get<float>());
+    }
+
+    void Read(const char* key, bool& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_boolean())
+            throw CPowerSettingsTypeError(key, "a boolean");
+        Store(target, value->get<bool>());
+    }
+
+    void Read(const char* key, SPowerXPGain& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_object())
+            throw CPowerSettingsTypeError(key, "an object");
+        CPowerSettingsReader inner(*value);
+        inner.Read("base", target.Base);
+        inner.Read("add_min", target.AddMin);
+        inner.Read("add_max", target.AddMax);
+        m_bChanged = m_bChanged || inner.m_bChanged;
+    }
+
+    bool Changed() const { return m_bChanged; }
+
+private:
+    const nlohmann::json* Find(const char* key) const
+    {
+        const auto found = m_Object.find(key);
+        return found == m_Object.end() ? nullptr : &*found;
+    }
+
+    template <typename T> void Store(T& target, T value)
+    {
+        if (target != value)
+            m_bChanged = true;
+        target = value;
+    }
+
+    const nlohmann::json& m_Object;
+    bool m_bChanged = false;
+};
+} // namespace
 
 namespace Powers
 {
 bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/)
 {
     if (!object.is_object())
+    {
+        LOG_ERROR("Power settings: the block is not an object; every value is left as it was");
         return false;
-    if (const auto found = object.find("xp_ad_inventory_max"); found != object.end())
-    {
-        const bool fits = found->is_number_unsigned()
-                              ? found->get<uint64_t>() <= INT32_MAX
-                              : found->is_number_integer() && found->get<int64_t>() >= INT32_MIN &&
-                                    found->get<int64_t>() <= INT32_MAX;
-        if (fits)
-            xp_ad_inventory_max = found->get<int>();
-        else
-            LOG_ERROR("Power settings: \"xp_ad_inventory_max\" is not a 32-bit integer; it is left as it was");
     }
-    if (const auto found = object.find("xp_ad_inventory_refresh_epoch"); found != object.end())
+    block.Keep(object);
+    CPowerSettingsReader reader(object);
+    try
     {
-        if (found->is_number_integer() && (found->is_number_unsigned() || found->get<int64_t>() >= 0))
-            xp_ad_inventory_refresh_epoch = found->get<uint64_t>();
+        reader.Read("universal_xp_gain", universal_xp_gain);
+        reader.Read("track_xp_gain", track_xp_gain);
+        reader.Read("tower_xp_gain", tower_xp_gain);
+        reader.Read("quib_xp_gain", quib_xp_gain);
+        reader.Read("xp_unlock_increase", xp_unlock_increase);
+        reader.Read("xp_unlock_multiplier", xp_unlock_multiplier);
+        reader.Read("xp_ad_enabled", xp_ad_enabled);
+        reader.Read("xp_ad_multiplier", xp_ad_multiplier);
+        reader.Read("xp_ad_inventory_max", xp_ad_inventory_max);
+        reader.Read("xp_ad_inventory_refresh_count", xp_ad_inventory_refresh_count);
+        reader.Read("xp_ad_inventory_refresh_epoch", xp_ad_inventory_refresh_epoch);
+        // The interval divides the time since the epoch into refreshes: a zero one is refused.
+        uint64_t interval = xp_ad_inventory_refresh_interval;
+        reader.Read("xp_ad_inventory_refresh_interval", interval);
+        if (interval == 0)
+            LOG_ERROR("Power settings: \"xp_ad_inventory_refresh_interval\" of 0 refused; it stays %llu ms",
+                      static_cast<unsigned long long>(xp_ad_inventory_refresh_interval));
         else
-            LOG_ERROR("Power settings: \"xp_ad_inventory_refresh_epoch\" is not an unsigned integer; it is left as "
-                      "it was");
+            xp_ad_inventory_refresh_interval = interval;
+        reader.Read("xp_ad_declines_before_hide", xp_ad_declines_before_hide);
+        reader.Read("xp_ad_show_after_games", xp_ad_show_after_games);
+        reader.Read("xp_ad_show_after_ms", xp_ad_show_after_ms);
+        reader.Read("xp_ad_show_after_games_and_time", xp_ad_show_after_games_and_time);
     }
-    return block.Keep(object);
+    catch (const CPowerSettingsTypeError& error)
+    {
+        LOG_ERROR("%s", error.what());
+        return reader.Changed();
+    }
+    bSettingsInitialised = true;
+    return reader.Changed();
+}
+
+SPowerXPGain Settings::GetPowerXPGainForCategory(uint64_t category)
+{
+    switch (category)
+    {
+    case 2:
+        return track_xp_gain;
+    case 3:
+        return tower_xp_gain;
+    case 4:
+        return quib_xp_gain;
+    case 5:
+        return sabotage_xp_gain;
+    case 6:
+        return economy_xp_gain;
+    default:
+        _BRAssert(false, ("Unhandled power category: " + std::to_string(category)).c_str(), __FILE__,
+                  __PRETTY_FUNCTION__, __LINE__);
+        return universal_xp_gain;
+    }
+}
+
+void Settings::ResetToDefaults()
+{
+    universal_xp_gain = {5, 1, 5};
+    track_xp_gain = tower_xp_gain = quib_xp_gain = sabotage_xp_gain = economy_xp_gain = {25, 1, 10};
+    xp_unlock_increase = 0.0f;
+    xp_unlock_multiplier = 0.0f;
+    xp_ad_enabled = true;
+    xp_ad_multiplier = 0.5f;
+    xp_ad_inventory_max = 5;
+    xp_ad_inventory_refresh_count = 5;
+    xp_ad_inventory_refresh_epoch = 1568764800000ull;
+    xp_ad_inventory_refresh_interval = 86400000ull;
+    xp_ad_declines_before_hide = 1;
+    xp_ad_show_after_games = 3;
+    xp_ad_show_after_ms = 86400000ull;
+    xp_ad_show_after_games_and_time = false;
+    bSettingsInitialised = false;
+    block.Clear();
 }
 } // namespace Powers

@@ -117,12 +117,12 @@ TEST_F(PlayerProfileV1Test, CopyAssignedBackCarriesEveryFieldWithTheFileFields)
     copy.Medallions = 42;
     copy.SetSaveFileName("Other.save");
     copy.InvalidateProfile();
-    copy.PowerTrees.SetState(R"({"xp":3})");
+    copy.PowerTrees.AddUniversalPowerXP(3);
     *live = copy;
     EXPECT_EQ(live->Medallions, 42u);
     EXPECT_EQ(live->GetSaveFileName(), "Other.save");
     EXPECT_FALSE(live->IsValid());
-    EXPECT_EQ(live->PowerTrees.GetState(), R"({"xp":3})");
+    EXPECT_EQ(live->PowerTrees.UniversalXP, 3);
 }
 
 TEST_F(PlayerProfileV1Test, WrittenKeysFollowTheWriterOrderOfTheGoldenFile)
@@ -243,7 +243,8 @@ TEST_F(PlayerProfileV1Test, SaveThenLoadRoundTripsEveryField)
     p.MatchmakingWaitTime = 2.5f, p.DAD = true, p.Age = 33;
     p.XpInventory = 85, p.XpGames = 86, p.XpLastWatch = 87, p.XpLastRefresh = 88, p.XpDeclinedGames = 89;
     p.XpLastDecline = 90;
-    p.PowerTrees.SetState(R"({"xp":12})");
+    p.PowerTrees.AddPowerXPForCategory(5, 12);
+    p.PowerTrees.SetPowerCategoryForSlot(6, 2);
     p.PushNotePromptCount = 3, p.RegisteredPushNotes = true;
 
     ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
@@ -264,7 +265,8 @@ TEST_F(PlayerProfileV1Test, SaveThenLoadRoundTripsEveryField)
     expected.erase("power_trees");
     actual.erase("power_trees");
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(loaded->PowerTrees.GetState(), R"({"xp":12})");
+    EXPECT_EQ(loaded->PowerTrees.GetPowerXPForCategory(5), 12);
+    EXPECT_EQ(loaded->PowerTrees.GetPowerCategoryForSlot(2), 6u);
     EXPECT_EQ(loaded->PushNotePromptCount, 3);
     EXPECT_TRUE(loaded->RegisteredPushNotes);
     EXPECT_EQ(loaded->PlayedOpponents, p.PlayedOpponents);

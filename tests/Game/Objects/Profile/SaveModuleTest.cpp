@@ -104,7 +104,8 @@ TEST_F(SaveModuleTest, Base64MatchesTheStandardVectors)
 TEST_F(SaveModuleTest, PowerTreesBlobHasItsVersionAndFreshVectorAndRoundTrips)
 {
     CPowerTreesModule module;
-    module.SetState(R"({"xp":{"fire":12}})");
+    module.AddUniversalPowerXP(12);
+    module.AddPowerXPForCategory(2, 7);
     const nlohmann::json first = Saved(module);
     const nlohmann::json second = Saved(module);
 
@@ -127,7 +128,8 @@ TEST_F(SaveModuleTest, PowerTreesBlobHasItsVersionAndFreshVectorAndRoundTrips)
     {
         CPowerTreesModule loaded;
         EXPECT_TRUE(loaded.Load(saved));
-        EXPECT_EQ(loaded.GetState(), R"({"xp":{"fire":12}})");
+        EXPECT_EQ(loaded.UniversalXP, 12);
+        EXPECT_EQ(loaded.GetPowerXPForCategory(2), 7);
     }
 }
 
@@ -141,17 +143,35 @@ TEST_F(SaveModuleTest, KeysAreReadFromTheirHexDigits)
 }
 
 // Blobs enciphered outside the game with the build's default keys: a save written by an earlier
-// build must keep loading, so the keys (and their reading from the settings) must not drift.
+// build must keep loading, so the keys (and their reading from the settings) must not drift. Below
+// module version 4 the power trees share the base save module's key.
 TEST_F(SaveModuleTest, PowerTreesBlobsOfEarlierBuildsStillLoad)
 {
     struct SCase
     {
         int moduleVersion;
         const char* internal;
+        int64_t xpBeingConverted;
+        uint64_t firstSlot;
     };
     const SCase cases[] = {
-        {3, "aYQnJSOkaooCh8c4W85djc2K"}, // the key before version 4
-        {5, "kMbT9uOAa5ujLJxALu1BHVqw"}, // the key from version 4
+        {3,
+         "zybgQs6Elf0w+4xkfAOjeIy/q5oMeU14vC6THcLfQQGSJZ2QrzxclZBbDHGeHKwVhTYViu4QUtMKnQBV2DG9uyy7OcwTMZtivnJ7JEbCAzxP"
+         "H29CM5sSCCW08miNkh8HKDfwX5QZ/DvijOQIRxB6O7ttMqAspvQlAQu+v+BSOA4a/mQ8pO+4KITX6bRw50MCBqFgyeEnh05QOIt/AoPeb3Uy"
+         "fbTCRW1t3jL9lYNBF5VSYQEaJsIEtjrd6nspysIARzF6ukomcbR0sle5YHrEJhePi+2+4fh7Y2qLyY0Hlll59T1rHCpPTi+9PkAJH65ylkuD"
+         "1m+F7tY45qpIG1pW78TuiqBkiBoIJgJ/XEwSsJ5Z5FBEkeEa/SNc80bVgRl7cCn4wo88fZfWNByDRztGAUB8r2KEf+gwKSz45sVhNAh2tBeZ"
+         "WIk9egj4jTWmkOZ0j3AWC6tfSI0pYerG/0LglSOu7Yhri0jiZlY+BSDL0vTa+1oJBuifcTWXoi97N1vspVm9vnhWU88PYzds6E/AQnjK4qQE"
+         "2VYhj0IBiS/fSxZfmlo0KZil42grOYMDZ8896FeSkV64hGf/aQW9j4hHx3KKWm3z4pr2RA==",
+         0, 3},
+        {5,
+         "kMbb6bbfYua9NbFIebsERlehzB7iCPuUXPTGURFyZYDsjyzBZ6McNhJp5uFcwROssuw8rLfr091jGzTrMeCFju/CtXvxhoIHy8cqZgFuFZzA"
+         "RvD2hbUghFOUKPGIWl2+jrXMutvizO+RyF5SqinB4+SMtg9f821uk6ccZrk6wO4tTrvJJQDWqrIcQ1VpDbb/eOtAAjcKWHnafdsxNcIK4GUn"
+         "EBpqoT56Yx+omRGFxXDC19prWjlckzLBkoEdqeTd2UKgN6wkiGOkzAL5QSPbZldPM7BwvWO4eA80U3IzYgKP+ZJgnvpSXbbDH2SmJn13FMKz"
+         "39uVEPjQORhoYThEeUhBgwk3kbUoxi2XOqkd3Is3/sCm24ekBhE342VJdCg1rm2wkQ3oPSJLpqthOIncz1NA4y1pChe4a1A8/C+U6IMg4vLz"
+         "niI88rXEplj1ILMOenKEouUhVHAaWI/MGuQnPWGzo0OF/IkiIsBXFDGEavHew4vlAa7v1xqZhq8aQ0TG1SkKDbqmruHoyMKDNAiINZ+n2kak"
+         "LCCuIXN5eWT+zWY8cG4v6XdzwhF9/p33uCBPHhOf2dVPYBGxJnuN9T32+6eScg6OyaDPrUUpmArKXUpft1XCD/syfzJus4fvqT4NaEpFi8cH"
+         "YuZXaDc0NEhZXPt45A1hu2ICHdAKiXWW2w==",
+         7, 5},
     };
     for (const SCase& item : cases)
     {
@@ -161,8 +181,13 @@ TEST_F(SaveModuleTest, PowerTreesBlobsOfEarlierBuildsStillLoad)
             data.push_back(i);
         const nlohmann::json saved = {{"power_trees", {{"version", 1}, {"data", data}, {"internal", item.internal}}}};
         CPowerTreesModule module;
+        module.Reset();
         EXPECT_TRUE(module.Load(saved));
-        EXPECT_EQ(module.GetState(), R"({"xp":{"fire":12}})");
+        EXPECT_EQ(module.UniversalXP, 12);
+        EXPECT_EQ(module.GetPowerXPForCategory(6), 5);
+        EXPECT_EQ(module.GetPowerSelectedForCategory(2), 11u);
+        EXPECT_EQ(module.XPBeingConverted, item.xpBeingConverted);
+        EXPECT_EQ(module.GetPowerCategoryForSlot(0), item.firstSlot);
     }
 }
 
