@@ -9,6 +9,7 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
@@ -84,6 +85,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CInGameTowerSelectionScreen(pointers);
     if (name == "PowerInfoPopup")
         return new CPowerInfoPopup(pointers);
+    if (name == "PowerSelectPopup")
+        return new CPowerSelectPopup(pointers);
     if (name == "StoreScreen")
         return new CStoreScreen(pointers);
     if (name == "TowersShopScreen")

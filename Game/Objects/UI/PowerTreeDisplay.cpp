@@ -24,8 +24,8 @@ const char* const kLobbySheet = "lobby_screen";
 
 CPowerTreeDisplay::CPowerTreeDisplay(const std::string& name, bool toggle, CInput* input, CTextureManager* textures,
                                      CPowerFactory* powers, CEventManager* events)
-    : m_sName(name), m_pContainer(std::make_unique<CBasePositionableObject>()), m_bToggle(toggle), m_pInput(input),
-      m_pTextureManager(textures), m_pPowerFactory(powers), m_pEventManager(events)
+    : m_sName(name), m_bToggle(toggle), m_pInput(input), m_pTextureManager(textures), m_pPowerFactory(powers),
+      m_pEventManager(events)
 {
     Refresh();
 }
@@ -33,8 +33,13 @@ CPowerTreeDisplay::CPowerTreeDisplay(const std::string& name, bool toggle, CInpu
 CPowerTreeDisplay::~CPowerTreeDisplay()
 {
     // The buttons leave this delegate as they are deleted.
-    m_pContainer->DeleteChildren();
+    DeleteChildren();
+}
+
+void CPowerTreeDisplay::_DeleteChildrenInternal()
+{
     m_Buttons.clear();
+    m_pContainer = nullptr;
 }
 
 void CPowerTreeDisplay::SetData(const SPowerTreeData& data)
@@ -81,6 +86,8 @@ bool CPowerTreeDisplay::Contains(const std::vector<uint64_t>& list, uint64_t pow
 void CPowerTreeDisplay::Refresh()
 {
     // 1. Empty the container and fit it to the widget.
+    if (!m_pContainer)
+        m_pContainer = new CBasePositionableObject();
     m_pContainer->DeleteChildren();
     m_Buttons.clear();
     float w = GetW();
@@ -127,8 +134,7 @@ void CPowerTreeDisplay::Refresh()
     {
         const float n = static_cast<float>(path.size());
         if (!path.empty())
-            MakeLine(CVec2(x1 - 1.0f, y), CVec2((s + m_fColumnGap) * n - s / 2.0f + 1.0f, 2.0f),
-                     SPRITE_ALIGNMENT_LEFT);
+            MakeLine(CVec2(x1 - 1.0f, y), CVec2((s + m_fColumnGap) * n - s / 2.0f + 1.0f, 2.0f), SPRITE_ALIGNMENT_LEFT);
         for (size_t j = 0; j < path.size(); ++j)
         {
             const float x = x0 + m_fMargin + s + m_fColumnGap + static_cast<float>(j) * (s + m_fColumnGap);
@@ -138,7 +144,7 @@ void CPowerTreeDisplay::Refresh()
             const SSpriteInfo* arrowFrame =
                 m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kTreeSheet, "small_yellow_arrow") : nullptr;
             auto* arrow = new CSprite(CVec2(x - (s + m_fColumnGap) / 2.0f, y), arrowFrame, false);
-            arrow->SetParent(m_pContainer.get());
+            arrow->SetParent(m_pContainer);
             if (const SPowerButton* entry = m_Buttons.count(path[j]) ? &m_Buttons.at(path[j]) : nullptr)
                 arrow->SetScale(entry->button->GetScale());
         }
@@ -152,7 +158,7 @@ void CPowerTreeDisplay::MakeLine(CVec2 position, CVec2 size, SPRITE_ALIGNMENT al
     auto* line = new CColouredQuad(position, size);
     line->SetColour(CRGBA(255, 190, 0, 255), 4);
     line->SetAlignmentXY(alignX, SPRITE_ALIGNMENT_CENTRE);
-    line->SetParent(m_pContainer.get());
+    line->SetParent(m_pContainer);
 }
 
 void CPowerTreeDisplay::MakePowerButton(ePowerType power, CVec2 position)
@@ -164,18 +170,15 @@ void CPowerTreeDisplay::MakePowerButton(ePowerType power, CVec2 position)
     const bool unlocked = Contains(m_Data.unlocked, power);
     const bool affordable = Contains(m_Data.affordable, power);
     const bool available = Contains(m_Data.available, power);
-    auto frame = [this](const char* sheet, const std::string& cell) -> const SSpriteInfo* {
-        return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr;
-    };
+    auto frame = [this](const char* sheet, const std::string& cell) -> const SSpriteInfo*
+    { return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
 
     // 1. and 2. The button in its state's colour, scaled so its sprite is s by s.
     const std::string name = StringHelper::Format("%s_power_%llu", m_sName.c_str(), (unsigned long long)power);
-    auto* button =
-        new CSpriteButton(m_pInput, name, position, frame(kTreeSheet, StateSprite(disabled, unlocked, affordable,
-                                                                                   available)),
-                          true);
+    auto* button = new CSpriteButton(m_pInput, name, position,
+                                     frame(kTreeSheet, StateSprite(disabled, unlocked, affordable, available)), true);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    button->SetParent(m_pContainer.get());
+    button->SetParent(m_pContainer);
     const float spriteW = button->GetW();
     const float spriteH = button->GetH();
     if (spriteW > 0.0f && spriteH > 0.0f)
@@ -235,13 +238,14 @@ void CPowerTreeDisplay::DeselectPower(ePowerType power, bool send)
 void CPowerTreeDisplay::Draw(bool drawChildren)
 {
     CBasePositionableObject::Draw(false);
-    if (drawChildren)
+    if (drawChildren && m_pContainer)
         m_pContainer->Draw(true);
 }
 
 void CPowerTreeDisplay::Process(const SGameTime& time)
 {
-    m_pContainer->Process_r(time);
+    if (m_pContainer)
+        m_pContainer->Process_r(time);
     InputAll(time);
 
     // Handlers of the events may press more buttons or refresh the tree; take the list first.

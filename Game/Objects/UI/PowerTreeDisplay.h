@@ -19,9 +19,9 @@ class CTextureManager;
 // What one category's tree shows, filled by the widget's owner from the player's powers record.
 struct SPowerTreeData
 {
-    uint32_t root = 0;                       // the category's base power
+    uint32_t root = 0;                        // the category's base power
     std::vector<std::vector<uint32_t>> paths; // drawing order, each path in drawing order
-    bool shown = false;                      // nothing is drawn unless set
+    bool shown = false;                       // nothing is drawn unless set
     bool hasSelection = false;
     uint32_t selected = 0;
     std::vector<uint64_t> disabled;   // may not be used here
@@ -78,12 +78,14 @@ public:
     void Process(const SGameTime& time) override;
     // Records the pressed button's name; clicks are handled in Process.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // The container goes with the node's children; forget it and its buttons.
+    void _DeleteChildrenInternal() override;
 
     // --- Queries ---
     const std::string& GetTreeName() const { return m_sName; }
     const SPowerTreeData& GetData() const { return m_Data; }
     const std::map<ePowerType, SPowerButton>& GetPowerButtons() const { return m_Buttons; }
-    CBasePositionableObject* GetContainer() const { return m_pContainer.get(); }
+    CBasePositionableObject* GetContainer() const { return m_pContainer; }
     // The side of a power's button after the last Refresh.
     float GetButtonSize() const { return m_fButtonSize; }
     // The width the tree was laid out in (narrowed so a column is never wider than a path is tall).
@@ -106,7 +108,8 @@ private:
     std::string m_sName;
     SPowerTreeData m_Data;
     std::map<ePowerType, SPowerButton> m_Buttons;
-    std::unique_ptr<CBasePositionableObject> m_pContainer; // a child of this node; owns the drawn tree
+    // A child of this node, deleted with the node's children; parent of everything drawn.
+    CBasePositionableObject* m_pContainer = nullptr;
     bool m_bSelectable = true;
     bool m_bToggle = false;
     float m_fColumnGap = 12.0f;

@@ -203,10 +203,9 @@ TEST_F(PowerTreeDisplayTest, LockedOrDisabledPowersShowTheGreyedIconOnlyWhereThe
     std::vector<const SSpriteInfo*> layers;
     for (const CBasePositionableObject& child : banned.button->GetChildren())
         layers.push_back(dynamic_cast<CSprite&>(const_cast<CBasePositionableObject&>(child)).GetSpriteInfoStruct());
-    EXPECT_EQ(layers, (std::vector<const SSpriteInfo*>{Cell("lobby_screen", "yellow_button_flash"),
-                                                       Cell("shared_sheet", "icon_19_greyed"),
-                                                       Cell("shared_sheet", "no_powers"),
-                                                       Cell("lobby_screen", "button_tab_shine")}));
+    EXPECT_EQ(layers, (std::vector<const SSpriteInfo*>{
+                          Cell("lobby_screen", "yellow_button_flash"), Cell("shared_sheet", "icon_19_greyed"),
+                          Cell("shared_sheet", "no_powers"), Cell("lobby_screen", "button_tab_shine")}));
     EXPECT_EQ(buttons.at(11).button->GetChildren().size(), 3u) << "no ban mark on a power that is only locked";
 }
 

@@ -59,10 +59,7 @@ public:
     }
 
     void HandleEvent(PowerClickedEvent* event) override { lines.push_back("clicked " + Number(event->m_PowerType)); }
-    void HandleEvent(PowerSelectedEvent* event) override
-    {
-        lines.push_back("selected " + Number(event->m_PowerType));
-    }
+    void HandleEvent(PowerSelectedEvent* event) override { lines.push_back("selected " + Number(event->m_PowerType)); }
     void HandleEvent(PowerDeselectedEvent* event) override
     {
         lines.push_back("deselected " + Number(event->m_PowerType));

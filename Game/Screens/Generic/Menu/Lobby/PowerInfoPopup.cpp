@@ -41,14 +41,13 @@ void CPowerInfoPopup::Init(IScreenData* data)
     const SPowerInfo* power = popupData ? popupData->power : nullptr;
     if (!power)
         LOG_ERROR("PowerInfoPopup opened without a power to describe");
-    auto frame = [this](const char* sheet, const std::string& cell) -> SSpriteInfo* {
-        return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr;
-    };
+    auto frame = [this](const char* sheet, const std::string& cell) -> SSpriteInfo*
+    { return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
     CBasePositionableObject* root = m_pRoot.get();
 
     // 1. The panel.
-    m_pPanel = UIHelpers::CreateBG(CVec2(0.0f, -12.0f), CVec2(280.0f, 126.0f), m_pTextureManager,
-                                   kInfoPopupSharedSheet, "notes_");
+    m_pPanel = UIHelpers::CreateBG(CVec2(0.0f, -12.0f), CVec2(280.0f, 126.0f), m_pTextureManager, kInfoPopupSharedSheet,
+                                   "notes_");
     m_pPanel->SetParent(root);
 
     // 2. The close button, its left edge 2 points left of the panel's.
@@ -69,11 +68,11 @@ void CPowerInfoPopup::Init(IScreenData* data)
                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, root);
 
     // 4. The description in its inset; a long one wraps, the inset does not grow.
-    m_pInset = UIHelpers::CreateInset(CVec2(29.0f, -5.0f), CVec2(186.0f, 80.0f), m_pTextureManager,
-                                      kInfoPopupSheet, "recess_blue");
+    m_pInset = UIHelpers::CreateInset(CVec2(29.0f, -5.0f), CVec2(186.0f, 80.0f), m_pTextureManager, kInfoPopupSheet,
+                                      "recess_blue");
     m_pInset->SetParent(root);
-    m_pDescription = PopupLayouts::MakeText(FindFont(kInfoPopupBodyFont), power ? power->Description : "",
-                                            CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pInset);
+    m_pDescription = PopupLayouts::MakeText(FindFont(kInfoPopupBodyFont), power ? power->Description : "", CVec2(),
+                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pInset);
     m_pDescription->SetWrap(176.0f, true);
 
     // 5. The icon in its recess.

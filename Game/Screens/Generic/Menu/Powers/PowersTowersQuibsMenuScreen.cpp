@@ -177,8 +177,8 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
     {
         // 5.1. The compound of the side.
         SCompoundSprite* compound =
-            m_pTextureManager ? m_pTextureManager->LoadCompound(kHubFolder, left ? detail.leftLayout : detail.rightLayout,
-                                                                detail.keepMissingLayout)
+            m_pTextureManager ? m_pTextureManager->LoadCompound(
+                                    kHubFolder, left ? detail.leftLayout : detail.rightLayout, detail.keepMissingLayout)
                               : nullptr;
         if (!compound)
         {
@@ -189,9 +189,9 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
         }
 
         // 5.2. The button.
-        CFlashingButton* button =
-            CreateButton(detail.name, detail.label, compound, m_fButtonScale,
-                         CVec2(MATHS::roundf(static_cast<float>(w) / 2.0f + xOffset), MATHS::roundf(y)), false, nullptr);
+        CFlashingButton* button = CreateButton(
+            detail.name, detail.label, compound, m_fButtonScale,
+            CVec2(MATHS::roundf(static_cast<float>(w) / 2.0f + xOffset), MATHS::roundf(y)), false, nullptr);
 
         // 5.3. Icons, then the shine over them.
         const CVec2 iconAt = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
@@ -205,7 +205,8 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
                 sprite->SetScale(detail.iconScale, detail.iconScale);
                 sprite->SetParent(button);
             }
-            auto* shine = new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr(kHubSheet, "button_tab_shine"), false);
+            auto* shine =
+                new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr(kHubSheet, "button_tab_shine"), false);
             shine->SetParent(button);
         }
 
@@ -213,8 +214,8 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (detail.name == "Powers" && profile && profile->HasNewItemsToView())
         {
-            SCompoundSprite* glow = m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json",
-                                                                    true);
+            SCompoundSprite* glow =
+                m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true);
             m_pNotificationAnimation = new CCompoundSprite(CVec2(90.0f, -1.0f), glow, m_pEventManager);
             m_pNotificationAnimation->SetParent(button);
             CAnimationSystem::AnimateLooping_r(m_pNotificationAnimation);
@@ -243,10 +244,9 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
     SCompoundSprite* backLayout =
         m_pTextureManager ? m_pTextureManager->LoadCompound(kHubFolder, "back_button.json", true) : nullptr;
     m_pBackButton = CreateButton("Back", "BACK", backLayout, 1.0f, CVec2(), true, nullptr);
-    ScreenAnchors::Back = AnchoredPosition(
-        AnchoredPosition::Bottom | AnchoredPosition::Left,
-        CVec2(m_pBackButton->GetHalfSize().x * m_pBackButton->GetScale().x + 3.0f,
-              2.0f - m_pBackButton->GetHalfSize().y * m_pBackButton->GetScale().y));
+    ScreenAnchors::Back = AnchoredPosition(AnchoredPosition::Bottom | AnchoredPosition::Left,
+                                           CVec2(m_pBackButton->GetHalfSize().x * m_pBackButton->GetScale().x + 3.0f,
+                                                 2.0f - m_pBackButton->GetHalfSize().y * m_pBackButton->GetScale().y));
     m_pBackButton->SetXY(ScreenAnchors::Back.m_x, ScreenAnchors::Back.m_y);
     m_pBackContainer = new CBasePositionableObject();
     m_pBackContainer->SetParent(&m_Root);
@@ -303,8 +303,8 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
     const float w = static_cast<float>(HubLayoutWidth());
     const CVec2 labelAt = isBack ? CVec2(MATHS::roundf(22.0f), MATHS::roundf(5.0f))
                                  : CVec2(MATHS::roundf(w / 2.0f - container->GetX()), MATHS::roundf(-5.0f));
-    CTextObject* text = PopupLayouts::MakeText(m_pFontManager ? m_pFontManager->GetFont(kHubLabelFont) : nullptr,
-                                               label, labelAt, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    CTextObject* text = PopupLayouts::MakeText(m_pFontManager ? m_pFontManager->GetFont(kHubLabelFont) : nullptr, label,
+                                               labelAt, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
     text->RefreshVertices();
     if (text->GetW() > kHubLabelMaxWidth)
     {
@@ -315,9 +315,10 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
     // 4. A category button's slide, from off-screen (1) to its place (0).
     if (!isBack)
     {
-        const int32_t id = m_pTransitions ? m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME,
-                                                                             kHubSlideSeconds, TRANSITION_QUAD_IN, 0, true)
-                                          : -1;
+        const int32_t id = m_pTransitions
+                               ? m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kHubSlideSeconds,
+                                                                  TRANSITION_QUAD_IN, 0, true)
+                               : -1;
         m_Slides.push_back({id, container});
         m_CategoryButtons.push_back(button);
         m_CategoryLabels.push_back(text);
@@ -332,16 +333,17 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
 void CPowersTowersQuibsMenuScreen::CreateStoreButton(CBasePositionableObject* parent)
 {
     SSpriteInfo* frame =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(
-                                "shared_sheet", m_bSmallButtons ? "tutorial_store_button_small" : "tutorial_store_button")
-                          : nullptr;
+        m_pTextureManager
+            ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", m_bSmallButtons ? "tutorial_store_button_small"
+                                                                                  : "tutorial_store_button")
+            : nullptr;
     m_pStoreButton = new CStoreButton(m_pGamePointers, m_pInput, "Store", CVec2(), frame, "TAP", true);
     m_pStoreButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pStoreButton->SetParent(parent);
-    ScreenAnchors::Store = AnchoredPosition(
-        AnchoredPosition::Bottom | AnchoredPosition::Right,
-        CVec2(MATHS::roundf(-2.0f - m_pStoreButton->GetHalfSize().x * m_pStoreButton->GetScale().x),
-              MATHS::roundf(-2.0f - m_pStoreButton->GetHalfSize().y * m_pStoreButton->GetScale().y)));
+    ScreenAnchors::Store =
+        AnchoredPosition(AnchoredPosition::Bottom | AnchoredPosition::Right,
+                         CVec2(MATHS::roundf(-2.0f - m_pStoreButton->GetHalfSize().x * m_pStoreButton->GetScale().x),
+                               MATHS::roundf(-2.0f - m_pStoreButton->GetHalfSize().y * m_pStoreButton->GetScale().y)));
     m_pStoreButton->SetXY(ScreenAnchors::Store.m_x, ScreenAnchors::Store.m_y);
     m_pStoreButton->Update(false);
 }
@@ -395,9 +397,8 @@ void CPowersTowersQuibsMenuScreen::PlaceSlides()
 {
     const int32_t w = HubLayoutWidth();
     const int32_t h = HubLayoutHeight();
-    auto value = [this](const SSlideEntry& entry) {
-        return m_pTransitions ? m_pTransitions->GetCurrentValue(entry.transition) : 0.0f;
-    };
+    auto value = [this](const SSlideEntry& entry)
+    { return m_pTransitions ? m_pTransitions->GetCurrentValue(entry.transition) : 0.0f; };
 
     // 1. The category buttons come in from alternate sides.
     for (size_t i = 0; i < m_Slides.size(); ++i)

@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        fonts->AddFont(SLocalisedFontInfo("vudadure_36", "vudadure_36", 1.0f, false, false, false,
-                                          CRGBA(0, 0, 0, 255), 0.1f));
+        fonts->AddFont(
+            SLocalisedFontInfo("vudadure_36", "vudadure_36", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
         player = new CPlayerProfileV1();
         bag->m_pPlayerProfile = player; // the bag deletes it
         mainMenu = new CMainMenuScreen(bag.get());
@@ -44,8 +44,8 @@ protected:
 
     CPowersTowersQuibsMenuScreen* OpenHub()
     {
-        CQuibsBaseScreen* screen = GetScreenForParadigm("PowersTowersQuibsMenuScreen",
-                                                        CGlobalVariables::Instance()->uiParadigm, bag.get());
+        CQuibsBaseScreen* screen =
+            GetScreenForParadigm("PowersTowersQuibsMenuScreen", CGlobalVariables::Instance()->uiParadigm, bag.get());
         auto* hub = dynamic_cast<CPowersTowersQuibsMenuScreen*>(screen);
         EXPECT_NE(hub, nullptr);
         mainMenu->Load(screen, nullptr, -1.0f, 0);
@@ -105,8 +105,8 @@ protected:
         display->layoutScale = layoutScale;
     }
 
-    CPlayerProfileV1* player = nullptr;     // owned by the bag
-    CMainMenuScreen* mainMenu = nullptr;    // owned by the manager
+    CPlayerProfileV1* player = nullptr;  // owned by the bag
+    CMainMenuScreen* mainMenu = nullptr; // owned by the manager
 };
 
 TEST_F(PowersTowersQuibsMenuTest, ButtonsAreScaledAndSpacedByTheLayoutParadigm)
