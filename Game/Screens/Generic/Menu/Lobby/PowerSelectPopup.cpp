@@ -41,9 +41,8 @@ bool SelectListHas(const std::vector<uint64_t>& list, uint64_t value)
 
 CNineSlice* BuildInset(CTextureManager* textures)
 {
-    auto frame = [textures](const char* name) -> const SSpriteInfo* {
-        return textures ? textures->GetSpriteInfoPtr(kSelectSheet, name) : nullptr;
-    };
+    auto frame = [textures](const char* name) -> const SSpriteInfo*
+    { return textures ? textures->GetSpriteInfoPtr(kSelectSheet, name) : nullptr; };
     const SSpriteInfo* topLeft = frame("small_recess_blue_top_left");
     const SSpriteInfo* bottomRight = frame("small_recess_blue_bottom_right");
     auto* panel = new CNineSlice(topLeft, frame("small_recess_blue_top_mid"), frame("small_recess_blue_mid_left"),
@@ -51,8 +50,8 @@ CNineSlice* BuildInset(CTextureManager* textures)
     const CVec2 unmirrored(1.0f, 1.0f);
     panel->SetNineSliceSprite(NINE_SLICE_TOP_RIGHT, frame("small_recess_blue_top_right"), unmirrored,
                               SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
-    panel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("small_recess_blue_mid_right"), unmirrored, SPRITE_ALIGNMENT_RIGHT,
-                              SPRITE_ALIGNMENT_CENTRE);
+    panel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("small_recess_blue_mid_right"), unmirrored,
+                              SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     panel->SetNineSliceSprite(NINE_SLICE_BOTTOM, frame("small_recess_blue_bottom_mid"), unmirrored,
                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, frame("small_recess_blue_bottom_left"), unmirrored,
@@ -66,9 +65,7 @@ CNineSlice* BuildInset(CTextureManager* textures)
     return panel;
 }
 
-CPowerSelectPopup::CPowerSelectPopup(CGameSystemPointers* pointers) : CPopupScreenBase("PowerSelectPopup", pointers)
-{
-}
+CPowerSelectPopup::CPowerSelectPopup(CGameSystemPointers* pointers) : CPopupScreenBase("PowerSelectPopup", pointers) {}
 
 CPowerSelectPopup::~CPowerSelectPopup() = default;
 
@@ -171,9 +168,8 @@ void CPowerSelectPopup::Init(IScreenData* data)
 
 void CPowerSelectPopup::BuildWidgets()
 {
-    auto frame = [this](const char* sheet, const std::string& cell) -> SSpriteInfo* {
-        return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr;
-    };
+    auto frame = [this](const char* sheet, const std::string& cell) -> SSpriteInfo*
+    { return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
     const SButtonListener listener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this};
     m_pContent = new CBasePositionableObject();
     m_pContent->SetParent(m_pRoot.get());
@@ -263,9 +259,9 @@ void CPowerSelectPopup::BuildWidgets()
         // A slot of a forced power is locked: greyed icon, padlock, no category button.
         const bool locked = IsLockedCategory(slot.category);
         SSpriteInfo* recess = frame(kSelectSharedSheet, "powers_recess");
-        auto* button = new CSelectableButton(m_pInput, StringHelper::Format("power_category_%u", i), CVec2(), recess,
-                                             recess, recess, frame(kSelectSharedSheet, "powers_recess_glow"), "TAP",
-                                             true);
+        auto* button =
+            new CSelectableButton(m_pInput, StringHelper::Format("power_category_%u", i), CVec2(), recess, recess,
+                                  recess, frame(kSelectSharedSheet, "powers_recess_glow"), "TAP", true);
         button->RegisterListener(listener);
         button->SetParent(cell);
         button->SetDisabled(locked);

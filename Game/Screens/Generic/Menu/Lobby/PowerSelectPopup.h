@@ -24,10 +24,10 @@ class CUIList;
 // What the lobby opens the loadout popup with.
 struct SPowerSelectPopupData : public IScreenData
 {
-    uint32_t category = 0;          // shown first
-    std::vector<uint32_t> loadout;  // the player's powers, slot order
-    std::vector<uint32_t> forced;   // the rules keep these in their slots
-    std::vector<uint64_t> banned;   // shown, but cannot be chosen
+    uint32_t category = 0;         // shown first
+    std::vector<uint32_t> loadout; // the player's powers, slot order
+    std::vector<uint32_t> forced;  // the rules keep these in their slots
+    std::vector<uint64_t> banned;  // shown, but cannot be chosen
 };
 
 // The recessed panel behind the loadout popup's description and tree; the caller places, sizes

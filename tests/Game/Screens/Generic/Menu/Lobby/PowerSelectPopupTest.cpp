@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        fonts->AddFont(SLocalisedFontInfo("vudadure_20", "vudadure_20", 1.0f, false, false, false,
-                                          CRGBA(0, 0, 0, 255), 0.1f));
+        fonts->AddFont(
+            SLocalisedFontInfo("vudadure_20", "vudadure_20", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
         bag->m_pTowerFactory = new CTowerFactory();
         bag->m_pPowerFactory = new CPowerFactory();
         bag->m_pPowerFactory->m_pGameSystemPointers = bag.get();
@@ -191,8 +191,8 @@ TEST_F(PowerSelectPopupTest, AForcedPowerKeepsItsSlotLockedAndItsCategoryOutOfRe
     for (const CBasePositionableObject& child : forcedSlot.categoryButton->GetChildren())
     {
         auto* sprite = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(&child));
-        padlock = padlock || (sprite && sprite->GetSpriteInfoStruct() ==
-                                            textures->GetSpriteInfoPtr("shared_sheet", "padlock"));
+        padlock = padlock ||
+                  (sprite && sprite->GetSpriteInfoStruct() == textures->GetSpriteInfoPtr("shared_sheet", "padlock"));
     }
     EXPECT_TRUE(padlock);
 
