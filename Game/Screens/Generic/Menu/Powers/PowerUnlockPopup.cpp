@@ -395,9 +395,8 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
         return result;
     }
     // 3. Not enough even with universal experience.
-    const int64_t categoryPart = std::max<int64_t>(categoryXP, 0);
-    const int64_t universalPart = std::min(trees->UniversalXP, result.price - categoryPart);
-    if (categoryPart + universalPart < result.price)
+    const int64_t universalPart = std::min(trees->UniversalXP, result.price - categoryXP);
+    if (categoryXP + universalPart < result.price)
     {
         SAlertScreenData alert(nullptr, FillUnlockText(LocalisedText(kNotEnoughXPTitleText), {CategoryDisplayName()}),
                                LocalisedText(kNotEnoughXPMessageText));
@@ -411,9 +410,9 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
         return result;
     }
     // 5. Both.
-    trees->AddPowerXPForCategory(category, -categoryPart);
+    trees->AddPowerXPForCategory(category, -categoryXP);
     trees->AddUniversalPowerXP(-universalPart);
-    result.categoryXPSpent = categoryPart;
+    result.categoryXPSpent = categoryXP;
     result.universalXPSpent = universalPart;
     result.paid = true;
     return result;
