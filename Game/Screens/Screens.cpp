@@ -8,10 +8,15 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
@@ -81,6 +86,16 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new PowerUnlockPopupScreen(pointers);
     if (name == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(pointers);
+    if (name == "PowerInfoPopup")
+        return new CPowerInfoPopup(pointers);
+    if (name == "StoreScreen")
+        return new CStoreScreen(pointers);
+    if (name == "TowersShopScreen")
+        return new CTowersShopScreen(pointers);
+    if (name == "DecalShopScreen")
+        return new CDecalShopScreen(pointers);
+    if (name == "PowersTowersQuibsMenuScreen")
+        return new CPowersTowersQuibsMenuScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Objects/Tournaments/SeasonData.h"
+
 class CGameSystemPointers;
 
 namespace TournamentSeason
@@ -15,7 +17,10 @@ public:
 
     // Reads the seasons from the current server settings.
     virtual void UpdateFromSKU();
+    // The season in progress.
+    const CSeasonData& GetCurrentSeason() const { return m_CurrentSeason; }
 
     CGameSystemPointers* m_pGamePointers = nullptr;
+    CSeasonData m_CurrentSeason;
 };
 } // namespace TournamentSeason

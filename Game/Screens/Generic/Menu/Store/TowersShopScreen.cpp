@@ -1,6 +1,24 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+
+CTowersShopScreen::CTowersShopScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TowersShopScreen", pointers) {}
+
+void CTowersShopScreen::Init(IScreenData* data)
+{
+    CQuibsBaseScreen::Init(data);
+    if (const auto* shop = dynamic_cast<const STowersShopScreenData*>(data))
+        m_Data = *shop;
+}
+
+bool CTowersShopScreen::HandleBackButton()
+{
+    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
+        menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
+    Unload(this);
+    return true;
+}
 
 uint32_t CTowersShopScreen::GetUpgradeBattleScoreCost(const STowerInfo* tower, unsigned int tier)
 {

@@ -1,14 +1,39 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/Screens/QuibsBaseScreen.h"
 
 struct STowerInfo;
 
-// The tower shop. So far only its price rule, which the profile's card lock state reads.
-class CTowersShopScreen
+// What the tower shop is opened with.
+struct STowersShopScreenData : public IScreenData
+{
+    std::string m_sReturnScreen;
+    // When the shop closes, the main menu goes back to this sub-menu (empty: its top level).
+    std::string m_sReturnSubMenu;
+    bool m_bFlag = true;
+};
+
+// The tower shop. So far its price rule, which the profile's card lock state reads, and a screen
+// that keeps the record it was opened with and, on the back key, hands the main menu its return
+// sub-menu and unloads itself.
+class CTowersShopScreen : public CQuibsBaseScreen
 {
 public:
+    explicit CTowersShopScreen(CGameSystemPointers* pointers);
+
+    void Init(IScreenData* data) override;
+    bool HandleBackButton() override;
+
+    const STowersShopScreenData& GetData() const { return m_Data; }
+
     // The battle score a tower's upgrade tier requires: tiers 1 and 2 share the first entry of the
     // definition's upgrade costs, tier t from 3 on reads entry t - 1. 0 without an entry.
     static uint32_t GetUpgradeBattleScoreCost(const STowerInfo* tower, unsigned int tier);
+
+private:
+    STowersShopScreenData m_Data;
 };

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Framework/NewFramework/Events/Event.h"
+
+// Hide the main menu's title.
+class CHideTitleEvent : public IEvent
+{
+};

@@ -1,0 +1,7 @@
+#include "Game/Screens/ScreenAnchors.h"
+
+namespace ScreenAnchors
+{
+AnchoredPosition Back;
+AnchoredPosition Store;
+} // namespace ScreenAnchors
