@@ -11,6 +11,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
@@ -84,6 +85,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CInGameTowerSelectionScreen(pointers);
     if (name == "PowerUnlockPopupScreen")
         return new PowerUnlockPopupScreen(pointers);
+    if (name == "PowersManagementScreen")
+        return new CPowersManagementScreen(pointers);
     if (name == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(pointers);
     if (name == "PowerInfoPopup")
