@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -89,6 +90,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTowerTargetScreen(pointers);
     if (name == "InGameTowerSelectionScreen")
         return new CInGameTowerSelectionScreen(pointers);
+    if (name == "PowersManagementScreen")
+        return new CPowersManagementScreen(pointers);
     if (name == "PowerInfoPopup")
         return new CPowerInfoPopup(pointers);
     if (name == "PowerSelectPopup")

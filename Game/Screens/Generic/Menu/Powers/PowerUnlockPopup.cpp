@@ -20,6 +20,9 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Game/Events/PowerDeselectedEvent.h"
+#include "Game/Events/PowerSelectedEvent.h"
+#include "Game/Events/PowerUnlockedEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
@@ -395,9 +398,8 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
         return result;
     }
     // 3. Not enough even with universal experience.
-    const int64_t categoryPart = std::max<int64_t>(categoryXP, 0);
-    const int64_t universalPart = std::min(trees->UniversalXP, result.price - categoryPart);
-    if (categoryPart + universalPart < result.price)
+    const int64_t universalPart = std::min(trees->UniversalXP, result.price - categoryXP);
+    if (categoryXP + universalPart < result.price)
     {
         SAlertScreenData alert(nullptr, FillUnlockText(LocalisedText(kNotEnoughXPTitleText), {CategoryDisplayName()}),
                                LocalisedText(kNotEnoughXPMessageText));
@@ -411,9 +413,9 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
         return result;
     }
     // 5. Both.
-    trees->AddPowerXPForCategory(category, -categoryPart);
+    trees->AddPowerXPForCategory(category, -categoryXP);
     trees->AddUniversalPowerXP(-universalPart);
-    result.categoryXPSpent = categoryPart;
+    result.categoryXPSpent = categoryXP;
     result.universalXPSpent = universalPart;
     result.paid = true;
     return result;
@@ -455,7 +457,7 @@ void PowerUnlockPopupScreen::UnlockPower(const PayForPowerResult& result)
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 
     // 4. and 5. The announcement and the save.
-    SendPowerEvent(0, m_uiPower);
+    CEventManager::SendEvent(m_pEventManager, new PowerUnlockedEvent(m_uiPower, m_pInfo->Category));
     SaveProfile();
 }
 
@@ -492,12 +494,12 @@ bool PowerUnlockPopupScreen::EquipPower(int slot)
     }
 
     // 3. and 4. The power leaving the slot, and the new one.
-    SendPowerEvent(2, trees->GetPowerSelectedForCategory(replaced));
+    CEventManager::SendEvent(m_pEventManager, new PowerDeselectedEvent(trees->GetPowerSelectedForCategory(replaced)));
     trees->SetPowerCategoryForSlot(category, static_cast<uint32_t>(slot));
     trees->SetPowerSelectedForCategory(category, m_uiPower);
 
     // 5. The announcement, the save and the equipped notice.
-    SendPowerEvent(1, m_uiPower);
+    CEventManager::SendEvent(m_pEventManager, new PowerSelectedEvent(m_uiPower));
     SaveProfile();
     if (m_pEquipPanel)
         m_pEquipPanel->PopOut();
@@ -571,8 +573,6 @@ void PowerUnlockPopupScreen::SaveProfile()
     if (CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr)
         profile->Save(m_pFileIO, nullptr);
 }
-
-void PowerUnlockPopupScreen::SendPowerEvent(int /*kind*/, uint64_t /*power*/) {}
 
 void PowerUnlockPopupScreen::OpenChild(const std::string& name, IScreenData& data)
 {

@@ -95,7 +95,6 @@ private:
     void BuildEquipPanel(CPowerTreesModule& trees);
     void BuildEquippedPanel();
     void SaveProfile();
-    void SendPowerEvent(int kind, uint64_t power);
     // Opens a common popup ("AlertScreen", "ConfirmationScreen") above this one.
     void OpenChild(const std::string& name, IScreenData& data);
 

@@ -7,6 +7,9 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Events/LocalSaveEvent.h"
+#include "Game/Events/PowerDeselectedEvent.h"
+#include "Game/Events/PowerSelectedEvent.h"
+#include "Game/Events/PowerUnlockedEvent.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -24,6 +27,39 @@ public:
     int saves = 0;
 };
 
+// What the popup announces, in order: "unlocked", "selected" and "deselected" with the power.
+class CPowerAnnouncements : public CObserver<PowerUnlockedEvent>,
+                            public CObserver<PowerSelectedEvent>,
+                            public CObserver<PowerDeselectedEvent>
+{
+public:
+    void Subscribe(CEventManager* events)
+    {
+        CObserver<PowerUnlockedEvent>::Subscribe(events);
+        CObserver<PowerSelectedEvent>::Subscribe(events);
+        CObserver<PowerDeselectedEvent>::Subscribe(events);
+    }
+    void Unsubscribe(CEventManager* events)
+    {
+        CObserver<PowerUnlockedEvent>::Unsubscribe(events);
+        CObserver<PowerSelectedEvent>::Unsubscribe(events);
+        CObserver<PowerDeselectedEvent>::Unsubscribe(events);
+    }
+    void HandleEvent(PowerUnlockedEvent* event) override
+    {
+        heard.push_back("unlocked " + std::to_string(event->m_PowerType) + " of " + std::to_string(event->m_Category));
+    }
+    void HandleEvent(PowerSelectedEvent* event) override
+    {
+        heard.push_back("selected " + std::to_string(event->m_PowerType));
+    }
+    void HandleEvent(PowerDeselectedEvent* event) override
+    {
+        heard.push_back("deselected " + std::to_string(event->m_PowerType));
+    }
+    std::vector<std::string> heard;
+};
+
 class PowerUnlockPopupTest : public PopupFixture
 {
 protected:
@@ -38,6 +74,7 @@ protected:
         profile.SetGameSystemPointers(bag.get());
         profile.PowerTrees.Reset();
         saveWatch.Subscribe(events);
+        announcements.Subscribe(events);
         REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
 
         world.Define(10, "Track", 0);
@@ -50,6 +87,7 @@ protected:
     void TearDown() override
     {
         saveWatch.Unsubscribe(events);
+        announcements.Unsubscribe(events);
         profile.SetGameSystemPointers(nullptr);
         bag->m_pPlayerProfile = nullptr;
         bag->m_pPowerFactory = nullptr;
@@ -102,6 +140,7 @@ protected:
     SPowerTreeWorld world;
     CManualClock clock{100.0, 1700000000};
     CUnlockSaveWatch saveWatch;
+    CPowerAnnouncements announcements;
 };
 } // namespace
 
@@ -134,6 +173,7 @@ TEST_F(PowerUnlockPopupTest, APriceTheCategoryCoversIsPaidFromItAloneAndThePower
     EXPECT_EQ(popup->GetUnlockPanel()->GetPoppingState(), POPPING_OUT);
     EXPECT_EQ(popup->GetEquippedPanel()->GetPoppingState(), POPPING_IN);
     EXPECT_GE(saveWatch.saves, 1);
+    EXPECT_EQ(announcements.heard, (std::vector<std::string>{"unlocked 11 of 2", "deselected 10", "selected 11"}));
 
     const auto reports = analytics.Named("unlockedPower");
     ASSERT_EQ(reports.size(), 1u);
@@ -193,6 +233,7 @@ TEST_F(PowerUnlockPopupTest, NotEnoughEvenWithUniversalXPAlertsAndSpendsNothing)
     EXPECT_EQ(profile.PowerTrees.UniversalXP, 30);
     EXPECT_FALSE(IsUnlocked(11));
     EXPECT_TRUE(analytics.Named("unlockedPower").empty());
+    EXPECT_TRUE(announcements.heard.empty());
     EXPECT_EQ(saveWatch.saves, 0);
 }
 
@@ -223,7 +264,9 @@ TEST_F(PowerUnlockPopupTest, ACategoryInNoSlotOffersThreeReplaceButtonsAndASlotT
     EXPECT_EQ(EquipButtonNames(popup), (std::vector<std::string>{"EquipPower_0", "EquipPower_1", "EquipPower_2"}));
     EXPECT_EQ(profile.PowerTrees.GetSlotForPowerCategory(5), std::nullopt);
 
+    EXPECT_EQ(announcements.heard, std::vector<std::string>{"unlocked 52 of 5"});
     Click(popup->GetEquipButtons()[1]);
+    EXPECT_EQ(announcements.heard, (std::vector<std::string>{"unlocked 52 of 5", "deselected 10", "selected 52"}));
     EXPECT_EQ(profile.PowerTrees.GetPowerCategoryForSlot(1), 5u);
     EXPECT_EQ(profile.PowerTrees.GetPowerSelectedForCategory(5), 52u);
     EXPECT_EQ(profile.PowerTrees.GetSelectedPowers(), (std::vector<uint64_t>{38, 52, 24}));
