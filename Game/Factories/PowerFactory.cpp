@@ -21,6 +21,7 @@
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 template class CBaseFactory<SPowerInfo, SPowerInstance>;
 
@@ -118,7 +119,6 @@ std::array<std::string, kPowerTypeCount> BuildPowerDisplayNames()
 const std::string kPowerFileExtension = ".power";
 
 // The power seed's generator: the minimal standard one.
-constexpr uint64_t kPowerSeedMultiplier = 48271;
 constexpr uint32_t kPowerSeedModulus = 2147483647;
 
 // Tower types (flags of the tower factory's type table) that carry powers in their own way.
@@ -362,8 +362,7 @@ CBaseTower* CPowerFactory::CreatePowerTowerInstance(const SPowerInfo* info, cons
 
 uint32_t CPowerFactory::NextPowerSeed(uint32_t state)
 {
-    const auto next = static_cast<uint32_t>((static_cast<uint64_t>(state) * kPowerSeedMultiplier) % kPowerSeedModulus);
-    return next == 0 ? 1 : next;
+    return LehmerRandom::NextSeed(state);
 }
 
 CQuib* CPowerFactory::ChoosePowerTarget(CBaseTower* tower, CWeapon* weapon, const CVec2& position,

@@ -9,13 +9,13 @@
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Waves/QuibWave.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 template class CBaseFactory<std::vector<SRoundInfo>, CRound>;
 
 namespace
 {
 constexpr uint32_t kRoundModulus = 2147483647u;
-constexpr uint32_t kRoundMultiplier = 48271u;
 constexpr uint32_t kRoundRed = 2;
 constexpr uint32_t kRoundRainbow = 1024;
 constexpr uint32_t kRoundCeramic = 2048;
@@ -165,7 +165,7 @@ void CRoundFactory::Seed(uint32_t value)
 
 uint32_t CRoundFactory::Draw()
 {
-    m_RandomState = static_cast<uint32_t>((static_cast<uint64_t>(m_RandomState) * kRoundMultiplier) % kRoundModulus);
+    m_RandomState = LehmerRandom::Next(m_RandomState);
     m_Seed = m_RandomState;
     return m_RandomState;
 }

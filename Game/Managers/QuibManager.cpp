@@ -34,6 +34,7 @@
 #include "Game/Objects/Waves/WaveInfo.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Geometry/CollisionFunctions.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -338,7 +339,7 @@ void CQuibManager::ApplyQuibAdjustments(SWaveInfo& wave) const
         const int32_t repeats = c / 5 + 1;
         for (int32_t i = 0; i < repeats; ++i)
         {
-            x = x * 48271u % 2147483647u;
+            x = LehmerRandom::Next(static_cast<uint32_t>(x));
             switch (x % 3)
             {
             case 0:

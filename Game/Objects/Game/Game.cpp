@@ -43,11 +43,11 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
 // The minimal-standard generator shared by both clients.
-constexpr uint64_t kLehmerMultiplier = 48271;
 constexpr uint64_t kLehmerModulus = 2147483647;
 
 // The process clock in the C library's ticks, read through the program's one clock.
@@ -493,8 +493,7 @@ uint32_t CGame::SeedFromClock(uint32_t reading)
 
 uint32_t CGame::AdvanceSeed(uint32_t seed)
 {
-    const auto next = static_cast<uint32_t>((static_cast<uint64_t>(seed) * kLehmerMultiplier) % kLehmerModulus);
-    return next == 0 ? 1 : next;
+    return LehmerRandom::NextSeed(seed);
 }
 
 void CGame::SetProcessClock(uint32_t (*reader)())

@@ -16,6 +16,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -403,7 +404,7 @@ void CGameProfile::SeedShuffle(uint32_t matchSeed, uint32_t side)
 
 uint32_t CGameProfile::DrawShuffle(uint32_t bound)
 {
-    m_ShuffleState = static_cast<uint32_t>((static_cast<uint64_t>(m_ShuffleState) * 48271u) % kShuffleModulus);
+    m_ShuffleState = LehmerRandom::Next(m_ShuffleState);
     return bound == 0 ? 0 : m_ShuffleState % bound;
 }
 

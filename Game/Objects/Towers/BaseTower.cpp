@@ -21,6 +21,7 @@
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -845,8 +846,8 @@ void CBaseTower::SetAircraftAngle(float angle)
 
 float CBaseTower::NextRandom()
 {
-    m_RandomSeed = static_cast<uint32_t>((static_cast<uint64_t>(m_RandomSeed) * 48271u) % 2147483647u);
-    return static_cast<float>(m_RandomSeed) / 2147483648.0f;
+    m_RandomSeed = LehmerRandom::Next(m_RandomSeed);
+    return LehmerRandom::ToUnit(m_RandomSeed);
 }
 
 // --- Presentation ---

@@ -19,6 +19,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -227,7 +228,7 @@ float CChainWeaponTask::NextJitter()
     // Every chain in play is a tower's; one without a tower draws straight.
     if (tower == nullptr)
         return 0.0f;
-    tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
+    tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
     return static_cast<float>(static_cast<int32_t>(tower->m_RandomSeed % 12u) - 6);
 }
 

@@ -21,6 +21,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/TextEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 #include "Game/Utilities/ClampedAmount.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -31,8 +32,7 @@ constexpr float kCollectableAnimationRest = 0.01f;
 // One step of the tower's minimal-standard generator: the new state, and the draw in [0, 1).
 float CollectableDraw(CBaseTower& tower)
 {
-    const uint64_t next = (static_cast<uint64_t>(tower.m_RandomSeed) * 48271u) % 2147483647u;
-    tower.m_RandomSeed = next == 0 ? 1u : static_cast<uint32_t>(next);
+    tower.m_RandomSeed = LehmerRandom::NextSeed(tower.m_RandomSeed);
     return static_cast<float>(tower.m_RandomSeed) * (1.0f / 2147483648.0f);
 }
 } // namespace

@@ -12,13 +12,14 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
 // The next value of a tower's own sequence, as a float in [0, 1).
 float LaunchNextRandom(CBaseTower& tower)
 {
-    tower.m_RandomSeed = static_cast<uint32_t>((uint64_t{tower.m_RandomSeed} * 48271u) % 2147483647u);
+    tower.m_RandomSeed = LehmerRandom::Next(tower.m_RandomSeed);
     return static_cast<float>(tower.m_RandomSeed) * 4.656612873077393e-10f;
 }
 
@@ -89,7 +90,7 @@ void CLaunchAircraftTask::InitialiseAircraft(CAircraft* aircraft) const
         m_pGameSystemPointers->m_pAircraftManager->Add(aircraft);
 
     // Its own sequence, from the launching tower's.
-    tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
+    tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
     aircraft->m_RandomSeed = tower->m_RandomSeed != 0 ? tower->m_RandomSeed : 1u;
 
     // The path.

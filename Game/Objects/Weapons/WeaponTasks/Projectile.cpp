@@ -17,6 +17,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 std::atomic<uint32_t> CProjectile::s_NextProjectileId{0};
 
@@ -96,7 +97,7 @@ uint32_t CProjectile::NextTowerRandom()
     CBaseTower* tower = GetUserTower();
     if (tower == nullptr)
         return 0;
-    tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
+    tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
     return tower->m_RandomSeed;
 }
 

@@ -16,6 +16,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
     CBaseTower* tower = GetUserTower();
     if (tower != nullptr)
     {
-        tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % kRandomFireModulus);
+        tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
         m_RandomState = static_cast<uint32_t>(tower->m_RandomSeed % kRandomFireModulus);
         if (m_RandomState == 0)
             m_RandomState = 1;

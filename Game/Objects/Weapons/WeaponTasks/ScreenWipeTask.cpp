@@ -12,6 +12,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ uint32_t CScreenWipeTask::NextTowerRandom()
     CBaseTower* tower = GetUserTower();
     if (tower == nullptr)
         return 0;
-    tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
+    tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
     return tower->m_RandomSeed;
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Utilities/LehmerRandom.h"
 
 CWeaponTaskMovement* CMotionCurveMovement::Clone() const
 {
@@ -49,7 +50,7 @@ void CMotionCurveMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, cons
     // weapon without a tower has no sequence to draw from and starts at once.
     if (tower != nullptr)
     {
-        tower->m_RandomSeed = static_cast<uint32_t>((uint64_t{tower->m_RandomSeed} * 48271u) % 2147483647u);
+        tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
         m_StartDelay = static_cast<float>(tower->m_RandomSeed) * 4.656612873077393e-10f * m_RandomDelay;
     }
 }
