@@ -225,6 +225,8 @@ public:
     uint64_t GetDefaultMedallionsIncreaseForPurchase(const std::string& productId) const;
     uint64_t GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const;
     uint64_t GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const;
+    // The factor live events give the reward of watching an advert of that kind; 1 without one.
+    int GetAdWatchRewardMultiplier(const std::string& rewardName) const;
     // Unlocks the decal of a decal product; whether it was unlocked before (false for any other id).
     bool SetDecalProductPurchased(const std::string& productId);
     // Posts a message to the player's clan chat, only while the player belongs to a clan; the id

@@ -506,7 +506,7 @@ void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::strin
             // A repeat buyer's multiplier lasts longer by the store's factor.
             const float factor = profile.HasBoughtXPMultiplier && m_pGamePointers != nullptr &&
                                          m_pGamePointers->m_pPremiumItemsManager != nullptr
-                                     ? m_pGamePointers->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult
+                                     ? m_pGamePointers->m_pPremiumItemsManager->m_XpMultAdditionalPurchaseMult
                                      : 1.0f;
             const auto wins = static_cast<int32_t>(static_cast<float>(bought->wins) * factor);
             profile.PowerTrees.AddPowerXPMultiplier({bought->multiplier, wins});
@@ -546,6 +546,12 @@ uint64_t CKesh5Game::GetCalculatedMedallionsIncreaseForPurchase(const std::strin
     if (profile && profile->HasCurrentClubRoomMembership() && !IsClubRoomProduct(productId))
         return medallions * 2;
     return medallions;
+}
+
+int CKesh5Game::GetAdWatchRewardMultiplier(const std::string& /*rewardName*/) const
+{
+    // No live event multiplies advert rewards yet.
+    return 1;
 }
 
 void CKesh5Game::SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,

@@ -51,6 +51,7 @@ SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& definition, unsig
 
     // 2. The card's own keys.
     stringAt("Name", card->m_sName);
+    stringAt("ProductID", card->m_sProductID);
     const auto starting = definition.find("StartingCard");
     if (starting != definition.end() && starting->second.is_boolean())
         card->m_bStartingCard = starting->second.get<bool>();
@@ -171,6 +172,35 @@ void CBattleCardDataList::FixInvalidDeck(const CPlayerProfileV1& profile, std::v
             }
         }
     }
+}
+
+SBattleCardInfo* CBattleCardDataList::GetBattleCardForProductID(const std::string& productId) const
+{
+    for (const auto& card : m_InfoList)
+    {
+        if (card->m_sProductID == productId)
+            return card.get();
+    }
+    return nullptr;
+}
+
+std::vector<std::string> CBattleCardDataList::GetCardsUnlockedByTower(uint64_t towerType, unsigned tier) const
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    std::vector<std::string> names;
+    for (const SBattleCardInfo* card : GetCardsForUnlockMethod(BattleCardUnlockMethod::Tower))
+    {
+        const SBattleCardTowerSection* tower = card->GetTowerSection();
+        if (!IsCardVisible(card) || !tower || tower->m_uType != towerType)
+            continue;
+        const auto within = [tier](int level) { return level <= static_cast<int>(tier); };
+        if (!within(tower->m_iUpgrades[0]) || !within(tower->m_iUpgrades[1]))
+            continue;
+        if (profile && profile->IsCardUnlocked(card->m_sName))
+            continue;
+        names.push_back(card->m_sName);
+    }
+    return names;
 }
 
 const std::vector<SBattleCardInfo*>&

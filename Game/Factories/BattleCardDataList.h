@@ -75,7 +75,8 @@ struct SBattleCardInfo
     // The tower section, or null when the card has none.
     const SBattleCardTowerSection* GetTowerSection() const;
 
-    std::string m_sName; // the card's id and its key in the list
+    std::string m_sName;      // the card's id and its key in the list
+    std::string m_sProductID; // the store product that sells the card; empty when none
     bool m_bStartingCard = false;
     BattleCardUnlockMethod::Enum m_eUnlockMethod = BattleCardUnlockMethod::Tower;
     WinUnlockRequirements m_WinUnlock;
@@ -100,6 +101,11 @@ public:
     // Brings the deck to 15 slots; deck 0 gets default cards in its invalid slots, other decks
     // get their invalid slots emptied.
     void FixInvalidDeck(const CPlayerProfileV1& profile, std::vector<std::string>& deck, int deckIndex);
+    // The first card, in list order, sold under the product id; null when none.
+    SBattleCardInfo* GetBattleCardForProductID(const std::string& productId) const;
+    // The visible tower cards of the tower that a tower at the tier places (both levels at most the
+    // tier) and that the player does not have yet, in filing order.
+    std::vector<std::string> GetCardsUnlockedByTower(uint64_t towerType, unsigned tier) const;
     // The cards filed under the method, in filing order.
     const std::vector<SBattleCardInfo*>& GetCardsForUnlockMethod(BattleCardUnlockMethod::Enum method) const;
     // The card in the spotlight at a server time, or null. No spotlight events are known here yet.

@@ -387,7 +387,7 @@ TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanO
 TEST_F(Kesh5GamePurchasesTest, ExperienceMultipliersLastLongerForARepeatBuyer)
 {
     StartWithStore();
-    game->GetGamePointers()->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult = 1.5f;
+    game->GetGamePointers()->m_pPremiumItemsManager->m_XpMultAdditionalPurchaseMult = 1.5f;
     CPowerTreesModule& trees = Profile().PowerTrees;
 
     // The first purchase lasts its listed wins; later ones the store's factor longer (15 x 1.5).
@@ -402,7 +402,7 @@ TEST_F(Kesh5GamePurchasesTest, ExperienceMultipliersLastLongerForARepeatBuyer)
 TEST_F(Kesh5GamePurchasesTest, ClubRoomPlusGivesAMultiplierOnlyToANewMember)
 {
     StartWithStore();
-    game->GetGamePointers()->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult = 2.0f;
+    game->GetGamePointers()->m_pPremiumItemsManager->m_XpMultAdditionalPurchaseMult = 2.0f;
     CPowerTreesModule& trees = Profile().PowerTrees;
     Profile().HasBoughtXPMultiplier = true; // the club's multiplier is never scaled
 

@@ -426,7 +426,7 @@ TEST_F(Kesh5GameServerSettingsTest, EachOwnedBlockReachesItsOwnerAndClansAndTheL
         EXPECT_EQ(owned.kept(bag).GetText(), owned.block.dump()) << owned.key;
     EXPECT_EQ(NGuild::SSettings::uiUSCentToMultiplier, 500u);
     EXPECT_EQ(Powers::Settings::xp_ad_inventory_max, 7);
-    EXPECT_FLOAT_EQ(bag->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult, 1.5f);
+    EXPECT_FLOAT_EQ(bag->m_pPremiumItemsManager->m_XpMultAdditionalPurchaseMult, 1.5f);
     EXPECT_EQ(DailySpinPopup::Settings::AdHurryMS, 1000u);
     EXPECT_EQ(DailySpinPopup::Settings::MaxAdTokens, 3u);
     EXPECT_EQ(DailySpinPopup::Settings::SpinAdTokenResetDuration, 60000u);
