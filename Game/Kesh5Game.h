@@ -318,8 +318,15 @@ protected:
     bool WriteQueuedPurchases();
     // Whether the record can be granted now (see ProcessQueuedPurchases).
     bool CanGrantPurchase(const QueuedProductInfo& record) const;
-    // Grants what a product holds besides its currencies.
-    void GrantProductContent(CPlayerProfileV1& profile, const std::string& productId);
+    // Grants what a product holds besides its currencies; itemName becomes the name its purchase
+    // is reported under. False when the purchase must not be counted (a skin without its record).
+    bool GrantProductContent(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName);
+    // The products without a case of their own: battle cards, chat packs, tower unlocks, skins.
+    bool GrantGenericProduct(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName);
+    // Tells the clan that the player's spend filled the war chest's multiplier.
+    void SendHeroSpendChatMessage(const CPlayerProfileV1& profile);
+    // Counts the purchase's price (spend, clan war chest) and reports it.
+    void AccountPurchase(CPlayerProfileV1& profile, const std::string& productId, const std::string& itemName);
 
     // One step of the frame.
     virtual void RunFrameHook(EFrameHook hook);

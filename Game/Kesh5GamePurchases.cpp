@@ -16,19 +16,26 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/DeckPurchased.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
+#include "Game/Events/TowerFullUnlockedEvent.h"
 #include "Game/Events/WinsLossesUpdatedEvent.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace
@@ -79,6 +86,8 @@ constexpr const char* kClubStarterPackMobileDecals[] = {"bullrush", "stormed", "
 
 // The tower type of the one-use towers sold in fives.
 constexpr uint64_t kDodaRerozoTowerType = 1ull << 34;
+// The medallions that come with a skin's first purchase.
+constexpr uint64_t kSkinPurchaseMedallions = 500;
 // The clan chat's line for a spend that filled the war chest.
 constexpr uint32_t kHeroSpendChatText = 154;
 
@@ -179,38 +188,24 @@ const SPurchaseCurrency* FindPurchaseCurrencyPack(const std::string& productId)
     return nullptr;
 }
 
-// The products whose content the game grants now. The others (battle cards, chat packs, tower
-// unlocks and skins) wait in the queue until their owners can grant them.
+// The products the game knows. A product it does not know (sold by a later version of the game)
+// stays queued rather than being consumed for nothing.
 bool IsGrantableProduct(const std::string& productId)
 {
-    if (FindPurchaseCurrencyPack(productId) || FindDecalProduct(productId))
-        return true;
+    return FindPurchaseCurrencyPack(productId) || FindDecalProduct(productId) || FindProductByPlatformID(productId) ||
+           FindTowerUnlock(productId);
+}
+
+bool IsWarChestAmplifier(const std::string& productId)
+{
     const SKesh5Product* product = FindProductByPlatformID(productId);
-    if (!product)
-        return false;
-    switch (product->internalProduct)
-    {
-    case eKesh5InAppProduct_StarterPack:
-    case eKesh5InAppProduct_ClubStarterPack:
-    case eKesh5InAppProduct_ClubStarterPackMobile:
-    case eKesh5InAppProduct_CleanSlate:
-    case eKesh5InAppProduct_PowerCell:
-    case eKesh5InAppProduct_VornixMaster:
-    case eKesh5InAppProduct_VornixChampion:
-    case eKesh5InAppProduct_ClubRoomEntry:
-    case eKesh5InAppProduct_ClubRoomEntrySale:
-    case eKesh5InAppProduct_ClubRoomEntryPlus:
-    case eKesh5InAppProduct_ClubRoomEntryPlusSale:
-    case eKesh5InAppProduct_ClanCreation:
-    case eKesh5InAppProduct_ClanWarChestAmplifier:
-    case eKesh5InAppProduct_DeckSlot4:
-    case eKesh5InAppProduct_DeckSlot5:
-    case eKesh5InAppProduct_InventoryTower_DodaRerozo:
-        return true;
-    default:
-        return FindPowerXPMultiplierProduct(product->internalProduct) != nullptr ||
-               FindPowerXPConversionProduct(product->internalProduct) != nullptr;
-    }
+    return product && product->internalProduct == eKesh5InAppProduct_ClanWarChestAmplifier;
+}
+
+// What the war-chest amplifier adds to the player's spend.
+uint32_t WarChestAmplifierAmount()
+{
+    return static_cast<uint32_t>(10 * NGuild::SSettings::uiUSCentToMultiplier);
 }
 
 // The amount of a pack, or 0 once its feature is purchased.
@@ -380,6 +375,8 @@ void CKesh5Game::ProcessQueuedPurchases()
     {
         WriteQueuedPurchases();
     }
+    // Purchases can complete achievements.
+    profile->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
 }
 
 void CKesh5Game::ProvidePurchaseContent(const std::string& productId)
@@ -394,32 +391,68 @@ void CKesh5Game::ProvidePurchaseContent(const std::string& productId)
     if (const uint64_t medallions = GetCalculatedMedallionsIncreaseForPurchase(productId))
         profile->AddMedallions(medallions, productId, true);
 
-    // The product's own content.
-    GrantProductContent(*profile, productId);
+    // The product's own content, then its price.
+    std::string itemName = productId;
+    if (GrantProductContent(*profile, productId, itemName))
+        AccountPurchase(*profile, productId, itemName);
+}
 
-    // Accounting: the price comes from the premium catalogue, which holds no prices yet.
+void CKesh5Game::AccountPurchase(CPlayerProfileV1& profile, const std::string& productId, const std::string& itemName)
+{
+    // The price is the catalogue's, for a product the store knows; a negative one counts as 0.
+    const SProductInfo* info = m_pStoreInterface ? m_pStoreInterface->GetProductInfo(productId) : nullptr;
+    CPremiumItemsManager* catalogue = m_pGamePointers ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    int32_t price = 0;
+    if (info && catalogue && catalogue->HasItemCostDataByProductId(productId))
+        price = std::max(0, catalogue->GetItemCostDataByProductId(productId, false).m_CostInCents);
+
+    if (price >= 1)
+    {
+        if (info->m_bConsumable)
+        {
+            if (!profile.GetActiveGuildID().empty())
+            {
+                // The amplifier's own war-chest amount goes to the clan board with the price.
+                const uint32_t amplifier = IsWarChestAmplifier(productId) ? WarChestAmplifierAmount() : 0;
+                NLeaderboard::SubmitScore(
+                    m_pGamePointers,
+                    {NLeaderboard::EType::GUILD_WARCHEST_IAP_SPEND, NLeaderboard::CURRENT, "", "", false},
+                    static_cast<uint32_t>(price) + amplifier, NLeaderboard::INCREMENT, "");
+                if (profile.AddWarChestHeroSpend(price))
+                    SendHeroSpendChatMessage(profile);
+            }
+            profile.SpendConsumableInCents += static_cast<uint64_t>(price);
+        }
+        else
+        {
+            profile.SpendNonConsumableInCents += static_cast<uint64_t>(price);
+        }
+        profile.UpdatePurchaseAnalyticStats();
+    }
+
+    // A purchase made now, not one restored, is reported.
     if (!m_bProductDataReady)
     {
         REZodedudadData event("buyItem");
-        event.AddPair("item_name", productId);
-        event.AddPair("amount_usd", 0);
+        event.AddPair("item_name", itemName);
+        event.AddPair("amount_usd", price);
         event.AddPair("currency", 0);
-        event.AddPair("current_energy", static_cast<int>(profile->m_uEnergy));
+        event.AddPair("current_energy", static_cast<int>(profile.m_uEnergy));
         event.AddPair("max_energy", 0);
         REZodedudad::Instance()->SendDataEvent(event, true, static_cast<AnalyticsEventGroups::Group>(0), 2);
     }
 }
 
-void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::string& productId)
+bool CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName)
 {
     if (FindDecalProduct(productId))
     {
         SetDecalProductPurchased(productId);
-        return;
+        return true;
     }
     const SKesh5Product* product = FindProductByPlatformID(productId);
     if (!product)
-        return;
+        return GrantGenericProduct(profile, productId, itemName);
     switch (product->internalProduct)
     {
     case eKesh5InAppProduct_StarterPack:
@@ -476,16 +509,9 @@ void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::strin
         profile.SetFeaturePurchased("ClanCreation", true);
         break;
     case eKesh5InAppProduct_ClanWarChestAmplifier:
-    {
-        const auto amount = static_cast<int>(10 * NGuild::SSettings::uiUSCentToMultiplier);
-        if (profile.AddWarChestHeroSpend(amount))
-        {
-            const CLoc* loc = m_pGamePointers ? m_pGamePointers->m_pLoc : nullptr;
-            SendChatMessage(CChatMessage::eChatMessageType_HeroSpend, profile.GetName(),
-                            loc ? loc->GetText(kHeroSpendChatText) : std::string(), -1);
-        }
+        if (profile.AddWarChestHeroSpend(static_cast<int>(WarChestAmplifierAmount())))
+            SendHeroSpendChatMessage(profile);
         break;
-    }
     case eKesh5InAppProduct_DeckSlot4:
     case eKesh5InAppProduct_DeckSlot5:
         // Five decks is the most; the slot is still paid for and counted.
@@ -514,8 +540,84 @@ void CKesh5Game::GrantProductContent(CPlayerProfileV1& profile, const std::strin
         }
         else if (const SPowerXPConversionProduct* band = FindPowerXPConversionProduct(product->internalProduct))
             ConvertPendingPowerXP(profile.PowerTrees, *band);
+        else
+            return GrantGenericProduct(profile, productId, itemName);
         break;
     }
+    return true;
+}
+
+bool CKesh5Game::GrantGenericProduct(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName)
+{
+    const std::string internal = GetInternalIDFromPlatformID(productId);
+    CGameSystemPointers* bag = m_pGamePointers;
+
+    // A battle card sold on its own. The new-card list holds each card once.
+    CBattleCardDataList* cards = bag ? bag->m_pBattleCardDataList : nullptr;
+    if (!internal.empty() && cards)
+    {
+        if (const SBattleCardInfo* card = cards->GetBattleCardForProductID(internal))
+        {
+            profile.UnlockCard(card->m_sName);
+            profile.SetNewCard(card->m_sName, true);
+            return true;
+        }
+    }
+
+    // A chat pack, named by what follows the first underscore.
+    CCannedChatDataList* chat = bag ? bag->m_pCannedChatDataList : nullptr;
+    const size_t underscore = internal.find('_');
+    if (underscore != std::string::npos && chat && chat->HasInfo(internal.substr(underscore + 1)))
+    {
+        if (const SChatPackInfo* pack = chat->GetInfo(internal.substr(underscore + 1), true))
+        {
+            profile.AddChatPack(static_cast<uint32_t>(pack->m_iIndex));
+            profile.SetFeaturePurchased(internal, true);
+            return true;
+        }
+    }
+
+    // A tower unlocked with every upgrade; the cards it places now are new to the player.
+    if (const STowerUnlock* unlock = FindTowerUnlock(productId))
+    {
+        const uint64_t tower = unlock->towerType;
+        if (cards)
+        {
+            for (const std::string& name : cards->GetCardsUnlockedByTower(tower, 4))
+                profile.SetNewCard(name, true);
+        }
+        profile.UnlockTower(tower, true);
+        profile.UnlockTowerUpgrade(tower, 4);
+        CTowerFactory* towers = bag ? bag->m_pTowerFactory : nullptr;
+        const std::string typeName =
+            towers ? towers->FlagToString(CTowerFactory::eCategory_TowerType, tower) : std::string();
+        CScreenManager* screens = bag ? bag->m_pScreenManager : nullptr;
+        if (screens && screens->GetScreenRecursive("CardLockedPopupScreen"))
+            profile.AddNewItemToSee(typeName, 4);
+        CEventManager::SendEvent(m_pEventManager, new CTowerFullUnlockedEvent(tower));
+        itemName = typeName;
+        return true;
+    }
+
+    // A tower skin: the catalogue's item names the skin.
+    CPremiumItemsManager* catalogue = bag ? bag->m_pPremiumItemsManager : nullptr;
+    CProjectileSkinDataList* skins = bag ? bag->m_pTowerSkins : nullptr;
+    const std::string skinId =
+        catalogue ? catalogue->GetItemCostDataByProductId(internal, false).m_ProfilePurchaseID : std::string();
+    if (!skinId.empty() && skins && skins->HasInfo(skinId))
+    {
+        if (!skins->GetInfo(skinId, false))
+        {
+            BR_ASSERT(false, StringHelper::Format("NO TOWER INFO FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
+            return false;
+        }
+        profile.SetFeaturePurchased(internal, true);
+        profile.UnlockTowerSkin(skinId);
+        profile.Save(m_pFileIO, {});
+        return true;
+    }
+    LOG_ERROR("Product %s purchased without corrosponding ID in app.", productId.c_str());
+    return true;
 }
 
 uint64_t CKesh5Game::GetDefaultEnergyIncreaseForPurchase(const std::string& productId) const
@@ -529,7 +631,19 @@ uint64_t CKesh5Game::GetDefaultMedallionsIncreaseForPurchase(const std::string& 
 {
     const SPurchaseCurrency* pack = FindPurchaseCurrencyPack(productId);
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    return pack ? PurchaseAmount(profile, pack->medallions, pack->medallionsOnce) : 0;
+    if (pack)
+        return PurchaseAmount(profile, pack->medallions, pack->medallionsOnce);
+
+    // A skin bought for the first time comes with medallions.
+    CPremiumItemsManager* catalogue = m_pGamePointers ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    CProjectileSkinDataList* skins = m_pGamePointers ? m_pGamePointers->m_pTowerSkins : nullptr;
+    if (!catalogue || !skins || !profile || !catalogue->HasItemCostDataByProductId(productId))
+        return 0;
+    const std::string skinId = catalogue->GetItemCostDataByProductId(productId, false).m_ProfilePurchaseID;
+    if (skinId.empty() || !skins->HasInfo(skinId) || profile->IsFeaturePurchased(productId) ||
+        profile->IsTowerSkinUnlocked(skinId))
+        return 0;
+    return kSkinPurchaseMedallions;
 }
 
 uint64_t CKesh5Game::GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const
@@ -552,6 +666,13 @@ int CKesh5Game::GetAdWatchRewardMultiplier(const std::string& /*rewardName*/) co
 {
     // No live event multiplies advert rewards yet.
     return 1;
+}
+
+void CKesh5Game::SendHeroSpendChatMessage(const CPlayerProfileV1& profile)
+{
+    const CLoc* loc = m_pGamePointers ? m_pGamePointers->m_pLoc : nullptr;
+    SendChatMessage(CChatMessage::eChatMessageType_HeroSpend, profile.GetName(),
+                    loc ? loc->GetText(kHeroSpendChatText) : std::string(), -1);
 }
 
 void CKesh5Game::SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,

@@ -1,7 +1,9 @@
 // Paid purchases are queued in a file that survives a restart and granted exactly once, to the
 // player who bought them; nothing paid for is dropped.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Events/DeckPurchased.h"
+#include "Game/Events/TowerFullUnlockedEvent.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
@@ -178,17 +182,18 @@ TEST_F(Kesh5GamePurchasesTest, ConsumablesQueueEveryTimeAndNonConsumablesOnce)
     EXPECT_TRUE(game->m_vQueuedPurchases.empty());
 }
 
-TEST_F(Kesh5GamePurchasesTest, ProductsTheGameCannotGrantYetStayQueuedBesideTheOnesItGrants)
+TEST_F(Kesh5GamePurchasesTest, ProductsTheGameDoesNotKnowStayQueuedBesideTheOnesItGrants)
 {
-    store.AddProduct("keshvornix_chatpack_pack2", false);
+    // Sold by a later version of the game: kept for it rather than consumed for nothing.
+    store.AddProduct("keshvornix_from_a_later_version", false);
     store.AddProduct("keshvornix_decal_king", false);
     StartWithStore();
 
-    store.Buy("keshvornix_chatpack_pack2");
+    store.Buy("keshvornix_from_a_later_version");
     store.Buy("keshvornix_decal_king");
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Decals.count("king"), 1u);
-    const std::vector<QueuedProductInfo> kept = {{"keshvornix_chatpack_pack2", ""}};
+    const std::vector<QueuedProductInfo> kept = {{"keshvornix_from_a_later_version", ""}};
     EXPECT_EQ(game->m_vQueuedPurchases, kept);
     EXPECT_EQ(QueueFile(), kept);
 
@@ -197,6 +202,84 @@ TEST_F(Kesh5GamePurchasesTest, ProductsTheGameCannotGrantYetStayQueuedBesideTheO
     game->ProcessQueuedPurchases();
     EXPECT_TRUE(completed.seen.empty());
     EXPECT_EQ(QueueFile(), kept);
+}
+
+TEST_F(Kesh5GamePurchasesTest, ACardProductUnlocksItsCardAndMarksItNewOnce)
+{
+    store.AddProduct("keshvornix_vet_power_tax", false);
+    StartWithStore();
+    CBattleCardDataList& cards = *game->GetGamePointers()->m_pBattleCardDataList;
+    cards.RebuildCache(nlohmann::json::parse(R"([
+        {"Name": "TaxCollector", "UnlockMethod": "Win", "UnlockWin": {"Count": 5}},
+        {"Name": "TaxCollectorToo", "ProductID": "Vet_Power_Tax", "UnlockMethod": "Win", "UnlockWin": {"Count": 5}},
+        {"Name": "TaxCollectorThree", "ProductID": "Vet_Power_Tax", "UnlockMethod": "Win", "UnlockWin": {"Count": 5}}
+    ])"),
+                       true);
+
+    store.Buy("keshvornix_vet_power_tax");
+    game->ProcessQueuedPurchases();
+    // The first card sold under the product, and only it.
+    EXPECT_TRUE(Profile().IsCardUnlocked("TaxCollectorToo"));
+    EXPECT_FALSE(Profile().IsCardUnlocked("TaxCollectorThree"));
+    EXPECT_EQ(std::count(Profile().NewCards.begin(), Profile().NewCards.end(), "TaxCollectorToo"), 1);
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, ATowerUnlockProductUnlocksTheTowerWithEveryUpgrade)
+{
+    // Every column of the tower's row unlocks it fully.
+    for (const char* productId : {"keshvornix_ZiriroRive_full", "keshvornix_ZiriroRive_3_4"})
+    {
+        store.AddProduct(productId, false);
+        StartWithStore();
+        constexpr uint64_t kZiriroRive = 0x4000;
+        Profile().UnlockTower(kZiriroRive, false);
+        CEventRecorder<CTowerFullUnlockedEvent> unlocked(*game->m_pEventManager);
+
+        store.Buy(productId);
+        game->ProcessQueuedPurchases();
+        EXPECT_FALSE(Profile().IsTowerLocked(kZiriroRive)) << productId;
+        EXPECT_FALSE(Profile().IsTowerUpgradeLocked(kZiriroRive, 4)) << productId;
+        ASSERT_EQ(unlocked.seen.size(), 1u) << productId;
+        EXPECT_EQ(unlocked.seen[0].m_uTowerType, kZiriroRive);
+        EXPECT_TRUE(game->m_vQueuedPurchases.empty()) << productId;
+    }
+}
+
+TEST_F(Kesh5GamePurchasesTest, ATowerUnlockMarksNewTheVisibleCardsItPlacesThatThePlayerLacked)
+{
+    store.AddProduct("keshvornix_BombTower_3_4", false);
+    StartWithStore();
+    // The new profile has the bomb tower at tier 2, so its cards up to tier 2 are owned already.
+    game->GetGamePointers()->m_pBattleCardDataList->RebuildCache(nlohmann::json::parse(R"([
+        {"Name": "Bomb11", "Visible": true, "Tower": {"Type": "BombTower", "Upgrades": [1, 1]}},
+        {"Name": "Bomb31", "Visible": true, "Tower": {"Type": "BombTower", "Upgrades": [3, 1]}},
+        {"Name": "Bomb04", "Visible": true, "Tower": {"Type": "BombTower", "Upgrades": [0, 4]}},
+        {"Name": "Bomb50", "Visible": true, "Tower": {"Type": "BombTower", "Upgrades": [5, 0]}},
+        {"Name": "BombHidden", "Tower": {"Type": "BombTower", "Upgrades": [3, 0]}},
+        {"Name": "Tack30", "Visible": true, "Tower": {"Type": "TackTower", "Upgrades": [3, 0]}}
+    ])"),
+                                                                 true);
+    ASSERT_TRUE(Profile().IsCardUnlocked("Bomb11"));
+    Profile().NewCards.clear();
+
+    store.Buy("keshvornix_BombTower_3_4");
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().NewCards, (std::vector<std::string>{"Bomb31", "Bomb04"}));
+    EXPECT_TRUE(Profile().IsCardUnlocked("Bomb31"));
+}
+
+TEST_F(Kesh5GamePurchasesTest, AProductWithoutContentOfItsOwnIsConsumedAndLogged)
+{
+    // A card product whose card the list does not hold grants nothing but is not kept either.
+    store.AddProduct("keshvornix_vet_power_bounty", false);
+    StartWithStore();
+    CCaptureLog log;
+    store.Buy("keshvornix_vet_power_bounty");
+    game->ProcessQueuedPurchases();
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+    EXPECT_TRUE(
+        log.HasLineContaining("Product keshvornix_vet_power_bounty purchased without corrosponding ID in app."));
 }
 
 TEST_F(Kesh5GamePurchasesTest, ProductDataOnAnOnlineStoreRestoresEarlierPurchases)

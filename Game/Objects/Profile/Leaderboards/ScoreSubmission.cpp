@@ -17,6 +17,11 @@ SLeaderboardInfo::SLeaderboardInfo(EType::Enum type, ESession session, const std
 {
 }
 
+void SubmitScore(CGameSystemPointers* /*pointers*/, const SLeaderboardInfo& /*info*/, uint32_t /*score*/,
+                 EModifier /*modifier*/, const std::string& /*boardID*/)
+{
+}
+
 bool RetryScoreSubmission(CGameSystemPointers* /*pointers*/, SScoreSubmission& /*submission*/)
 {
     return false;

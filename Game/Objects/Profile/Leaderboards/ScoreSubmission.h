@@ -53,6 +53,10 @@ struct SScoreSubmission
     std::string sExtra;
 };
 
+// Submits a score to one leaderboard. The online submission is not built yet: nothing is sent.
+void SubmitScore(CGameSystemPointers* pointers, const SLeaderboardInfo& info, uint32_t score, EModifier modifier,
+                 const std::string& boardID);
+
 // Retries a score submission that failed earlier and fills the record with it; false when none
 // waits. No submission is recorded as failed yet, so none waits.
 bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& submission);
