@@ -1,5 +1,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 
+#include <utility>
+
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/Audio/GameSFXManager.h"
 
@@ -81,4 +83,12 @@ void CFlashingButton::UpdateFlashing()
     const CAnimationSystem* timeline = GetAnimationSystem();
     if (m_bFlashing && (!timeline || timeline->GetPlayMode() == CAnimationSystem::PLAY_STOPPED))
         m_bFlashing = false;
+}
+
+CBaseButton* TakeButtonAfterFlash(CBaseButton*& pending)
+{
+    const auto* flashing = dynamic_cast<const CFlashingButton*>(pending);
+    if (pending == nullptr || (flashing != nullptr && flashing->IsFlashing()))
+        return nullptr;
+    return std::exchange(pending, nullptr);
 }

@@ -31,3 +31,8 @@ private:
     bool m_bFlashScaleOnPress = false;
     int m_iSoundId = -1;
 };
+
+// A pressed button that waits for its click flash: once it is no longer flashing (or is not a
+// flashing button at all) it is handed back and `pending` cleared; null while it flashes or when
+// none waits.
+CBaseButton* TakeButtonAfterFlash(CBaseButton*& pending);

@@ -152,13 +152,8 @@ void CAlertScreen::Process(const SGameTime& time)
         m_pRoot->Process_r(time);
 
     // 4. A pending button acts once its flash has run.
-    const auto* flashing = dynamic_cast<CFlashingButton*>(m_pPendingButton);
-    if (m_pPendingButton && !(flashing && flashing->IsFlashing()))
-    {
-        CBaseButton* button = m_pPendingButton;
-        m_pPendingButton = nullptr;
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         ButtonActs(button);
-    }
 }
 
 void CAlertScreen::Input(const SGameTime& time)

@@ -214,13 +214,8 @@ void CConfirmationScreen::Process(const SGameTime& time)
     CPopupScreenBase::Process(time);
     if (m_pRoot)
         m_pRoot->Process_r(time);
-    const auto* flashing = dynamic_cast<CFlashingButton*>(m_pPendingButton);
-    if (m_pPendingButton && !(flashing && flashing->IsFlashing()))
-    {
-        CBaseButton* button = m_pPendingButton;
-        m_pPendingButton = nullptr;
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         ButtonActs(button);
-    }
 }
 
 void CConfirmationScreen::Input(const SGameTime& time)

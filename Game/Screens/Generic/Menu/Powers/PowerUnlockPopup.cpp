@@ -515,16 +515,8 @@ void PowerUnlockPopupScreen::Process(const SGameTime& time)
     CPopupScreenBase::Process(time);
     if (m_pRoot)
         m_pRoot->Process_r(time);
-    if (m_pPendingButton != nullptr)
-    {
-        auto* flashing = dynamic_cast<CFlashingButton*>(m_pPendingButton);
-        if (flashing == nullptr || !flashing->IsFlashing())
-        {
-            CBaseButton* button = m_pPendingButton;
-            m_pPendingButton = nullptr;
-            HandleButton(button);
-        }
-    }
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
+        HandleButton(button);
 }
 
 void PowerUnlockPopupScreen::Input(const SGameTime& time)

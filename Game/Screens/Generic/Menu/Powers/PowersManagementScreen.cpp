@@ -709,16 +709,8 @@ void CPowersManagementScreen::Process(const SGameTime& time)
         m_pRootNode->Process_r(time);
     if (m_pTreeGroup && !PopupsOpen())
         m_pTreeGroup->Process_r(time);
-    if (m_pPendingButton != nullptr)
-    {
-        auto* flashing = dynamic_cast<CFlashingButton*>(m_pPendingButton);
-        if (flashing == nullptr || !flashing->IsFlashing())
-        {
-            CBaseButton* button = m_pPendingButton;
-            m_pPendingButton = nullptr;
-            HandleButton(button);
-        }
-    }
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
+        HandleButton(button);
     UpdateConvertButton();
 }
 
