@@ -34,11 +34,13 @@
 #include "Framework/NewFramework/Utilities/Compression/ZipArchive.h"
 #include "Framework/NewFramework/Utilities/Crypt/Digest.h"
 #include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/DataHash.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
@@ -591,6 +593,75 @@ void CContentCheck::CheckCacheLists()
     };
     for (const auto& [folder, build] : folders)
         Logged(folder + "CacheList.json", build);
+    CheckChatPacks(chatPacks);
+}
+
+void CContentCheck::CheckChatPacks(CCannedChatDataList& packs)
+{
+    const std::string list = "Assets/JSON/ChatPacks/CacheList.json";
+    const std::string faceFolder = "Assets/JSON/UILayout/Canned Chat/";
+    // The chat panel shows at most this many texts, and as many faces, of a pack in one place.
+    const unsigned int kShownPerKind = 5;
+    const char* const kPlaces[] = {"Lobby", "Game", "Rematch"};
+
+    // Every player owns pack 0.
+    if (packs.GetCount() == 0)
+        Problem(list, "has no pack 0");
+
+    // Players exchange a pack's index, and look it up by position: the two must agree.
+    for (unsigned int position = 0; position < packs.GetCount(); ++position)
+    {
+        const SChatPackInfo* pack = packs.GetInfo(position);
+        const std::string name = StringHelper::Format("pack %u (%s)", position, pack->m_sName.c_str());
+        if (pack->m_iIndex != static_cast<int>(position))
+            Problem(list, name + StringHelper::Format(" has the index %d", pack->m_iIndex));
+        if (pack->m_vMessages.empty())
+            Problem(list, name + " has no messages");
+
+        unsigned int shown[3][2] = {};
+        for (size_t i = 0; i < pack->m_vMessages.size(); ++i)
+        {
+            const SChatMessageInfo& message = pack->m_vMessages[i];
+            const std::string what = name + StringHelper::Format(" message %u", message.m_uiMessageIndex);
+            if (message.m_uiMessageIndex != i)
+                Problem(list, what + " is not at its position");
+            if (message.m_sData.empty())
+                Problem(list, what + " has no \"MessageData\"");
+            if ((message.m_uiLocations & 7u) == 0)
+                Problem(list, what + " is offered nowhere");
+            if (message.m_uiType == SChatMessageInfo::kTypeFace)
+            {
+                for (const std::string& layout : {message.m_sData + ".json", message.m_sData + "_animation.json"})
+                {
+                    if (!m_pFileIO->FileExists(faceFolder + layout, m_pFileIO->m_assetPolicy))
+                        Problem(list,
+                                what + " names the face layout " + faceFolder + layout + ", which does not exist");
+                }
+            }
+            for (unsigned int place = 0; place < 3; ++place)
+            {
+                if ((message.m_uiLocations & (1u << place)) != 0)
+                    ++shown[place][message.m_uiType == SChatMessageInfo::kTypeFace ? 1 : 0];
+            }
+        }
+        for (unsigned int place = 0; place < 3; ++place)
+        {
+            if (shown[place][0] > kShownPerKind || shown[place][1] > kShownPerKind)
+                Problem(list, name + " offers more than " + std::to_string(kShownPerKind) + " texts or faces in " +
+                                  kPlaces[place]);
+        }
+    }
+
+    // The store sells a pack as "ChatPack_" and the pack's name.
+    for (int product = 0; product < eKesh5InAppProduct_Count; ++product)
+    {
+        const std::string internal = eKesh5InAppProductsStrings[product];
+        if (internal.rfind("ChatPack_", 0) != 0)
+            continue;
+        const std::string packName = internal.substr(internal.find('_') + 1);
+        if (packName.empty() || !packs.HasInfo(packName))
+            Problem(list, "has no pack named \"" + packName + "\", which the product " + internal + " sells");
+    }
 }
 
 // --- Definitions ---

@@ -12,6 +12,7 @@ class OSXFileIO;
 // Loads a content pack (a folder holding "Assets/") through the engine's own readers and lists
 // every problem, each starting with the file it is about. A line the engine logs while loading
 // a file is a problem of that file.
+class CCannedChatDataList;
 class CGameSystemPointers;
 class CTextureManager;
 
@@ -55,7 +56,8 @@ public:
     // screens load them, and every effect gets a sound for each file it names.
     void CheckSoundTables();
     // Every "CacheList.json" has its "Files" list, and each file it names exists; the definition
-    // folders the game reads at start-up load through their lists.
+    // folders the game reads at start-up load through their lists, and the chat packs pass
+    // CheckChatPacks.
     void CheckCacheLists();
     // Every shipped quib, tower, upgrade and weapon definition loads through its factory with
     // nothing logged and reads to its end; the names they give each other resolve; every tower
@@ -102,6 +104,10 @@ private:
     // "Assets/..." names of the files below a folder of the pack with the extension, sorted.
     std::vector<std::string> FilesBelow(const std::string& folder, const std::string& extension) const;
     bool ReadText(const std::string& file, std::string& text);
+    // Pack 0 is there, every pack's index is its position, every message has its data, is offered
+    // somewhere and names face layouts that exist, no place offers more than the panel shows, and
+    // every chat-pack product of the store names a pack.
+    void CheckChatPacks(CCannedChatDataList& packs);
     void CheckSheetDescription(const std::string& file);
     void CheckFontDescription(const std::string& file);
     // Decodes a page image; false (a problem of `owner`) when it does not.

@@ -301,6 +301,39 @@ const SBrokenPack kBrokenPacks[] = {
          WriteBytes(root / "Assets/JSON/ChatPacks/pack.json", "[1, 2]");
      },
      &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "logged"},
+    {"ChatPackSoldButNotThere",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/ChatPacks/Cheers.json", "\"Name\": \"Pack2\"", "\"Name\": \"Pack3\""); },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json",
+     "has no pack named \"Pack2\", which the product ChatPack_Pack2 sells"},
+    {"ChatPackWithoutPackZero",
+     [](const fs::path& root) { WriteBytes(root / "Assets/JSON/ChatPacks/CacheList.json", R"({"Files": []})"); },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "has no pack 0"},
+    {"ChatPackIndexAfterABrokenFile",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/ChatPacks/Free.json", "\"PackName\": \"Free\"", "\"PackName\": 0"); },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json", "pack 0 (Cheers) has the index 1"},
+    {"ChatPackFaceWithoutItsLayouts",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/ChatPacks/Free.json", "\"Type\": \"Text\", \"MessageData\": \"Thanks!\"",
+                 "\"Type\": \"Face\", \"MessageData\": \"grin\"");
+     },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json",
+     "pack 0 (Free) message 1 names the face layout Assets/JSON/UILayout/Canned Chat/grin_animation.json"},
+    {"ChatPackMessageOfferedNowhere",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/ChatPacks/Cheers.json", "\"Location\": [\"Rematch\"]", "\"Location\": []"); },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json",
+     "pack 1 (Cheers) message 5 is offered nowhere"},
+    {"ChatPackOfferingTooManyTexts",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/ChatPacks/Free.json", "\"Location\": [\"Game\", \"Rematch\"]",
+                 "\"Location\": [\"Game\", \"Rematch\", \"Lobby\"]");
+     },
+     &CContentCheck::CheckCacheLists, "Assets/JSON/ChatPacks/CacheList.json",
+     "pack 0 (Free) offers more than 5 texts or faces in Lobby"},
     {"SoundTableNamesAnUnknownEffect",
      [](const fs::path& root)
      { Replace(root / "Assets/JSON/Audio/menu_sfx.json", "[\"PLAYER_FOUND\"", "[\"PLAYER_LOST\""); },
