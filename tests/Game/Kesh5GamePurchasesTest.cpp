@@ -14,6 +14,7 @@
 #include "Game/Events/DeckPurchased.h"
 #include "Game/Events/TowerFullUnlockedEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/CannedChatDataList.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
@@ -222,6 +223,22 @@ TEST_F(Kesh5GamePurchasesTest, ACardProductUnlocksItsCardAndMarksItNewOnce)
     EXPECT_TRUE(Profile().IsCardUnlocked("TaxCollectorToo"));
     EXPECT_FALSE(Profile().IsCardUnlocked("TaxCollectorThree"));
     EXPECT_EQ(std::count(Profile().NewCards.begin(), Profile().NewCards.end(), "TaxCollectorToo"), 1);
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, AChatPackProductAddsThePackNamedAfterItsUnderscoreOnce)
+{
+    store.AddProduct("keshvornix_chatpack_pack2", false);
+    StartWithStore();
+    const SChatPackInfo* pack = game->GetGamePointers()->m_pCannedChatDataList->GetInfo("Pack2", false);
+    ASSERT_NE(pack, nullptr);
+    const auto packNumber = static_cast<uint32_t>(pack->m_iIndex);
+    ASSERT_NE(packNumber, 0u);
+
+    store.Buy("keshvornix_chatpack_pack2");
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(std::count(Profile().ChatPacks.begin(), Profile().ChatPacks.end(), packNumber), 1);
+    EXPECT_TRUE(Profile().IsFeaturePurchased("ChatPack_Pack2"));
     EXPECT_TRUE(game->m_vQueuedPurchases.empty());
 }
 
