@@ -142,7 +142,8 @@ TEST_F(VornixSpecialEventsTest, AMistypedKeyOfAKindSkipsTheWholeEvent)
     {
         SCOPED_TRACE(row.metadata.dump());
         CCaptureLog log;
-        list.LoadSpecialEventList(json::array({Event(row.type, row.metadata, 1, 2, "bad"), Event("other", json::object())}));
+        list.LoadSpecialEventList(
+            json::array({Event(row.type, row.metadata, 1, 2, "bad"), Event("other", json::object())}));
         ASSERT_EQ(list.GetEvents().size(), 1u);
         EXPECT_EQ(list.GetEvents()[0]->type, "other");
         EXPECT_FALSE(log.lines.empty());

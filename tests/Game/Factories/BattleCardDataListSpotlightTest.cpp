@@ -47,8 +47,8 @@ protected:
     // Two overlapping weeks and a later one.
     void LoadWeeks()
     {
-        events->LoadSpecialEventList(json::array({Spotlight("c", 400, 500), Spotlight("a", 100, 200),
-                                                  Spotlight("b", 150, 300)}));
+        events->LoadSpecialEventList(
+            json::array({Spotlight("c", 400, 500), Spotlight("a", 100, 200), Spotlight("b", 150, 300)}));
     }
 
     CGameSystemPointers bag{IBasePointers()};
