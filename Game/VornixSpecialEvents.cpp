@@ -86,14 +86,14 @@ void ReadVornixFields(VornixEvent& event, CVornixMetadataReader& reader)
     reader.Read(event.RestrictedProductID, "RestrictedProductID");
 }
 
-void ReadKind(CVornixSpecialEvents::WelcomeEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::WelcomeEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.messageStr, "messageStr");
     reader.Read(event.imageURL, "imageURL");
     reader.Read(event.yPos, "yPos");
 }
 
-void ReadKind(CVornixSpecialEvents::InfoEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::InfoEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.titleStr, "titleStr");
     reader.Read(event.messageStr, "messageStr");
@@ -115,7 +115,7 @@ void ReadKind(CVornixSpecialEvents::InfoEvent& event, CVornixMetadataReader& rea
     }
 }
 
-void ReadKind(CVornixSpecialEvents::MultiplierEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::MultiplierEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.specificProductIDs, "specificProductIDs");
     reader.Read(event.titleStr, "titleStr");
@@ -123,7 +123,7 @@ void ReadKind(CVornixSpecialEvents::MultiplierEvent& event, CVornixMetadataReade
     reader.Read(event.showPopup, "showPopup");
 }
 
-void ReadKind(CVornixSpecialEvents::TokenMultiplierEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::TokenMultiplierEvent& event, CVornixMetadataReader& reader)
 {
     reader.ReadNames(event.rooms, "rooms");
     reader.Read(event.titleStr, "titleStr");
@@ -159,7 +159,7 @@ void ReadForcedPowers(CVornixSpecialEvents::LimitedTimeRoomEvent& event, CVornix
         event.forcedPowers.resize(kMaxForcedPowers, "BLANK");
 }
 
-void ReadKind(CVornixSpecialEvents::LimitedTimeRoomEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::LimitedTimeRoomEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.roomID, "roomID");
     reader.Read(event.ruleSetID, "ruleSetID");
@@ -194,9 +194,9 @@ void ReadKind(CVornixSpecialEvents::LimitedTimeRoomEvent& event, CVornixMetadata
         event.EventActionInfo = event.roomID;
 }
 
-void ReadKind(CVornixSpecialEvents::EventPanelEvent&, CVornixMetadataReader&) {}
+void ReadVornixKind(CVornixSpecialEvents::EventPanelEvent&, CVornixMetadataReader&) {}
 
-void ReadKind(CVornixSpecialEvents::BRSeasonEvent&, CVornixMetadataReader&) {}
+void ReadVornixKind(CVornixSpecialEvents::BRSeasonEvent&, CVornixMetadataReader&) {}
 
 // The action of a store item names the item after the action's own argument.
 template <typename StoreItemEvent> void ReadStoreItemKind(StoreItemEvent& event, CVornixMetadataReader& reader)
@@ -205,23 +205,23 @@ template <typename StoreItemEvent> void ReadStoreItemKind(StoreItemEvent& event,
     event.EventActionInfo += ":" + event.storeID;
 }
 
-void ReadKind(CVornixSpecialEvents::LimitedTimeStoreItemEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::LimitedTimeStoreItemEvent& event, CVornixMetadataReader& reader)
 {
     ReadStoreItemKind(event, reader);
 }
 
-void ReadKind(CVornixSpecialEvents::StoreItemIAPSaleEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::StoreItemIAPSaleEvent& event, CVornixMetadataReader& reader)
 {
     ReadStoreItemKind(event, reader);
 }
 
-void ReadKind(CVornixSpecialEvents::LeaderboardOutageEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::LeaderboardOutageEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.buttonDisplayString, "buttonDisplayString");
     reader.Read(event.screenDisplayString, "screenDisplayString");
 }
 
-void ReadKind(CVornixSpecialEvents::IAPSaleEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::IAPSaleEvent& event, CVornixMetadataReader& reader)
 {
     reader.ReadNames(event.productIDs, "productIDs");
     reader.Read(event.focusID, "focusID");
@@ -229,7 +229,7 @@ void ReadKind(CVornixSpecialEvents::IAPSaleEvent& event, CVornixMetadataReader& 
         event.EventActionInfo = event.focusID;
 }
 
-void ReadKind(CVornixSpecialEvents::BattleCardSpotlightEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::BattleCardSpotlightEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.cardID, "cardID");
     SBattleCardInfo::WinUnlockRequirements requirements;
@@ -240,7 +240,7 @@ void ReadKind(CVornixSpecialEvents::BattleCardSpotlightEvent& event, CVornixMeta
     event.hasUnlockOverride = true;
 }
 
-void ReadKind(CVornixSpecialEvents::LadderSeasonEvent& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::LadderSeasonEvent& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.SeasonName, "SeasonName");
     reader.Read(event.SeasonId, "SeasonId");
@@ -250,7 +250,7 @@ void ReadKind(CVornixSpecialEvents::LadderSeasonEvent& event, CVornixMetadataRea
         event.Banding = JSONValue(banding).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void ReadKind(CVornixSpecialEvents::BRRazeviChallenge& event, CVornixMetadataReader& reader)
+void ReadVornixKind(CVornixSpecialEvents::BRRazeviChallenge& event, CVornixMetadataReader& reader)
 {
     reader.Read(event.gameId, "gameId");
     reader.Read(event.reward, "reward");
@@ -292,7 +292,7 @@ std::unique_ptr<CSpecialEvents::SpecialEvent> CVornixSpecialEvents::BuildKind(co
     ReadEventFields(*event, object);
     CVornixMetadataReader reader(event->metadata);
     ReadVornixFields(*event, reader);
-    ReadKind(*event, reader);
+    ReadVornixKind(*event, reader);
     return event;
 }
 
