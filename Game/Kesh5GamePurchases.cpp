@@ -1,8 +1,11 @@
 // The application object as the store's delegate: paid purchases are queued in a file that
 // survives a restart, and granted when a screen asks for the queue to be processed.
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -37,6 +40,7 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace
 {
@@ -646,26 +650,83 @@ uint64_t CKesh5Game::GetDefaultMedallionsIncreaseForPurchase(const std::string& 
     return kSkinPurchaseMedallions;
 }
 
+// The amount times the multiplier that the live events of the type give the product now. An
+// event naming the product beats one for every product (an empty list, or "none"); among events
+// of the same kind the later one wins.
+static uint64_t ApplyPurchaseMultiplierEvents(const char* eventType, const std::string& productId, uint64_t amount)
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!events)
+        return amount;
+    const int64_t now = BRManager::GetTimeMS();
+    uint64_t specific = 1;
+    uint64_t general = 1;
+    bool named = false;
+    for (const CSpecialEvents::SpecialEvent* event :
+         events->FindActiveSpecialEvents(eventType, now > 0 ? static_cast<uint64_t>(now) : 0))
+    {
+        const auto* multiplierEvent = dynamic_cast<const CVornixSpecialEvents::MultiplierEvent*>(event);
+        if (!multiplierEvent)
+            continue;
+        const std::vector<std::string>& ids = multiplierEvent->specificProductIDs;
+        if (std::find(ids.begin(), ids.end(), productId) != ids.end())
+        {
+            specific = multiplierEvent->multiplier;
+            named = true;
+        }
+        if (ids.empty() || std::find(ids.begin(), ids.end(), "none") != ids.end())
+            general = multiplierEvent->multiplier;
+    }
+    return amount * (named ? specific : general);
+}
+
 uint64_t CKesh5Game::GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const
 {
-    // No special events multiply purchases yet.
-    return GetDefaultEnergyIncreaseForPurchase(productId);
+    return ApplyPurchaseMultiplierEvents(CVornixSpecialEvents::MULT_ENERGY, productId,
+                                         GetDefaultEnergyIncreaseForPurchase(productId));
 }
 
 uint64_t CKesh5Game::GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const
 {
+    const uint64_t medallions = ApplyPurchaseMultiplierEvents(CVornixSpecialEvents::MULT_MEDALLIONS, productId,
+                                                              GetDefaultMedallionsIncreaseForPurchase(productId));
     // Club members get twice the medallions, except for the club membership itself.
-    const uint64_t medallions = GetDefaultMedallionsIncreaseForPurchase(productId);
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile && profile->HasCurrentClubRoomMembership() && !IsClubRoomProduct(productId))
         return medallions * 2;
     return medallions;
 }
 
-int CKesh5Game::GetAdWatchRewardMultiplier(const std::string& /*rewardName*/) const
+int CKesh5Game::GetAdWatchRewardMultiplier(const std::string& rewardName) const
 {
-    // No live event multiplies advert rewards yet.
-    return 1;
+    // Only these rewards take part in advert-reward events.
+    static const std::array<const char*, 4> s_multipliedRewards = {"FreeMedallions", "FreeMedallionsOffer",
+                                                                   "FreeEnergy", "DoubleGameWinRewardAdWatch"};
+    const bool multiplied = std::any_of(s_multipliedRewards.begin(), s_multipliedRewards.end(),
+                                        [&rewardName](const char* name) { return rewardName == name; });
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!multiplied || !events)
+        return 1;
+
+    // Every event for all rewards, and every entry naming this one (or "none"), overwrites it:
+    // the last one wins.
+    const int64_t now = BRManager::GetTimeMS();
+    uint32_t multiplier = 1;
+    for (const CSpecialEvents::SpecialEvent* event : events->FindActiveSpecialEvents(
+             CVornixSpecialEvents::MULT_AD_REWARDS, now > 0 ? static_cast<uint64_t>(now) : 0))
+    {
+        const auto* multiplierEvent = dynamic_cast<const CVornixSpecialEvents::MultiplierEvent*>(event);
+        if (!multiplierEvent)
+            continue;
+        if (multiplierEvent->specificProductIDs.empty())
+            multiplier = multiplierEvent->multiplier;
+        for (const std::string& name : multiplierEvent->specificProductIDs)
+        {
+            if (name == rewardName || name == "none")
+                multiplier = multiplierEvent->multiplier;
+        }
+    }
+    return static_cast<int>(std::min<uint32_t>(multiplier, std::numeric_limits<int>::max()));
 }
 
 void CKesh5Game::SendHeroSpendChatMessage(const CPlayerProfileV1& profile)

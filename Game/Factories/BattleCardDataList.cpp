@@ -5,7 +5,9 @@
 #include "Game/Factories/BaseDataListImpl.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/VornixSpecialEvents.h"
 
 template class CBaseDataList<SBattleCardInfo>;
 
@@ -211,9 +213,57 @@ CBattleCardDataList::GetCardsForUnlockMethod(BattleCardUnlockMethod::Enum method
     return found == m_CardsByUnlockMethod.end() ? s_none : found->second;
 }
 
-SBattleCardInfo* CBattleCardDataList::GetSpotlightCard(int64_t /*timeMS*/) const
+// The card a spotlight event names, asserted when the list lacks it; null for any other event.
+static SBattleCardInfo* CardOfSpotlightEvent(const CBattleCardDataList& list, const CSpecialEvents::SpecialEvent* event)
 {
-    return nullptr;
+    const auto* spotlight = dynamic_cast<const CVornixSpecialEvents::BattleCardSpotlightEvent*>(event);
+    if (!spotlight)
+        return nullptr;
+    // The lookup changes nothing; the list's lookup is not const only for its other callers.
+    return const_cast<CBattleCardDataList&>(list).GetInfo(spotlight->cardID, true);
+}
+
+// Server times before the epoch are before every event.
+static uint64_t SpotlightQueryTime(int64_t timeMS)
+{
+    return timeMS > 0 ? static_cast<uint64_t>(timeMS) : 0;
+}
+
+SBattleCardInfo* CBattleCardDataList::GetSpotlightCard(int64_t timeMS) const
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!events)
+        return nullptr;
+    return CardOfSpotlightEvent(
+        *this, events->FindActiveSpecialEvent(CVornixSpecialEvents::BATTLE_CARD_SPOTLIGHT, SpotlightQueryTime(timeMS)));
+}
+
+SBattleCardInfo* CBattleCardDataList::GetNextSpotlightCard(int64_t timeMS) const
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!events)
+        return nullptr;
+    return CardOfSpotlightEvent(*this, events->FindNextFutureSpecialEvent(CVornixSpecialEvents::BATTLE_CARD_SPOTLIGHT,
+                                                                          SpotlightQueryTime(timeMS)));
+}
+
+bool CBattleCardDataList::GetNextSpotlightCardIsMystery(int64_t timeMS) const
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!events)
+        return false;
+    const auto* next = dynamic_cast<const CVornixSpecialEvents::BattleCardSpotlightEvent*>(
+        events->FindNextFutureSpecialEvent(CVornixSpecialEvents::BATTLE_CARD_SPOTLIGHT, SpotlightQueryTime(timeMS)));
+    return next && !next->cardID.empty() && !const_cast<CBattleCardDataList*>(this)->HasInfo(next->cardID);
+}
+
+SBattleCardInfo* CBattleCardDataList::GetPreviousSpotlightCard(int64_t timeMS) const
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!events)
+        return nullptr;
+    return CardOfSpotlightEvent(*this, events->FindMostRecentPastSpecialEvent(
+                                           CVornixSpecialEvents::BATTLE_CARD_SPOTLIGHT, SpotlightQueryTime(timeMS)));
 }
 
 int CBattleCardDataList::GetCardBonusWins(const SBattleCardInfo& card, bool isSpotlightCard, bool isClubMember)
@@ -233,4 +283,55 @@ void CBattleCardDataList::MergeCache(const JSONArray& modifiers)
     m_vModifiers = modifiers;
 }
 
-void CBattleCardDataList::UpdateCardVisibilityFromEvents(uint64_t /*serverTimeMs*/) {}
+void CBattleCardDataList::UpdateCardVisibilityFromEvents(uint64_t serverTimeMs)
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (!events)
+        return;
+    for (const CSpecialEvents::SpecialEvent* event :
+         events->FindSpecialEvents(CVornixSpecialEvents::BATTLE_CARD_SPOTLIGHT))
+    {
+        if (event->start > serverTimeMs)
+            continue;
+        if (SBattleCardInfo* card = CardOfSpotlightEvent(*this, event))
+            m_VisibleCards.insert(card);
+    }
+}
+
+void CBattleCardDataList::ParseObjIntoUnlockStruct(const JSONObject& object,
+                                                   SBattleCardInfo::WinUnlockRequirements& requirements)
+{
+    JSON_PropertyReader reader;
+    reader.m_pObject = &object;
+    try
+    {
+        unsigned int count = 0;
+        if (object.count("Count") != 0)
+        {
+            reader.Read(count, "Count");
+            requirements.count = static_cast<int>(count);
+        }
+        if (object.count("SpotlightCount") != 0)
+            reader.Read(requirements.spotlightCount, "SpotlightCount");
+        if (object.count("Type") != 0)
+        {
+            std::string type;
+            reader.Read(type, "Type");
+            eGameModes mode = GM_CardBattle;
+            if (TryParse(type, mode))
+            {
+                requirements.type = mode;
+            }
+            else
+            {
+                requirements.type = GM_None;
+                requirements.typeName = type;
+            }
+        }
+    }
+    catch (const JSON_PropertyException& exception)
+    {
+        LOG_ERROR("%s", exception.what());
+        BR_ASSERT(false, "card that requires 'win' unlock has bad win parameters");
+    }
+}

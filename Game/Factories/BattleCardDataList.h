@@ -108,8 +108,16 @@ public:
     std::vector<std::string> GetCardsUnlockedByTower(uint64_t towerType, unsigned tier) const;
     // The cards filed under the method, in filing order.
     const std::vector<SBattleCardInfo*>& GetCardsForUnlockMethod(BattleCardUnlockMethod::Enum method) const;
-    // The card in the spotlight at a server time, or null. No spotlight events are known here yet.
+    // The spotlight card of the week: the card of the first spotlight event active at the server
+    // time (both ends inclusive), or null.
     SBattleCardInfo* GetSpotlightCard(int64_t timeMS) const;
+    // The card of the first spotlight event starting after the time, or null.
+    SBattleCardInfo* GetNextSpotlightCard(int64_t timeMS) const;
+    // Whether the next spotlight event names a card this list does not have yet: the card of the
+    // week is announced before its definition arrives.
+    bool GetNextSpotlightCardIsMystery(int64_t timeMS) const;
+    // The card of the last spotlight event, in list order, that ended before the time, or null.
+    SBattleCardInfo* GetPreviousSpotlightCard(int64_t timeMS) const;
     bool IsCardVisible(const SBattleCardInfo* card) const { return m_VisibleCards.count(card) != 0; }
     // Half the win count, rounded down, for a club member and a card out of the spotlight; else 0.
     static int GetCardBonusWins(const SBattleCardInfo& card, bool isSpotlightCard, bool isClubMember);
@@ -119,8 +127,14 @@ public:
     // loaded cards by name; the last array is kept.
     void MergeCache(const JSONArray& modifiers);
     const JSONArray& GetModifiers() const { return m_vModifiers; }
-    // Shows and hides the cards that live events offer, at the server's time in milliseconds.
+    // Shows the cards of the spotlight events that have started at the server time (milliseconds);
+    // cards once shown stay shown.
     void UpdateCardVisibilityFromEvents(uint64_t serverTimeMs);
+    // Reads a win-requirements object ("Count", "SpotlightCount", "Type"), each where present; a
+    // "Type" that names no game mode is kept as the word of a mode-6 requirement. A mistyped key
+    // is logged and asserted; what was read before it stays.
+    static void ParseObjIntoUnlockStruct(const JSONObject& object,
+                                         SBattleCardInfo::WinUnlockRequirements& requirements);
 
     CGameSystemPointers* m_pGamePointers = nullptr;
 

@@ -1,16 +1,19 @@
 // Paid purchases are queued in a file that survives a restart and granted exactly once, to the
 // player who bought them; nothing paid for is dropped.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Events/DeckPurchased.h"
 #include "Game/Events/TowerFullUnlockedEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -545,5 +548,129 @@ TEST_F(Kesh5GamePurchasesTest, AnExperienceConversionMovesThePendingAmountWithin
         EXPECT_EQ(trees.UniversalXP, c.universal) << c.product << " " << c.pending;
         EXPECT_EQ(trees.XPBeingConverted, 0) << "the pending conversion is cleared in every case";
         EXPECT_EQ(trees.XPBeingConvertedCategory, 0u);
+    }
+}
+
+namespace
+{
+// Live multiplier events on a started game's own events list.
+class Kesh5GamePurchaseEventsTest : public Kesh5GamePurchasesTest
+{
+protected:
+    void SetUp() override
+    {
+        Kesh5GamePurchasesTest::SetUp();
+        StartWithStore();
+    }
+
+    // An event active now unless told otherwise.
+    static nlohmann::json Multiplier(const char* type, unsigned multiplier, nlohmann::json ids, bool active = true)
+    {
+        nlohmann::json metadata = {{"multiplier", multiplier}};
+        if (!ids.is_null())
+            metadata["specificProductIDs"] = std::move(ids);
+        return {{"type", type},
+                {"start", active ? 1 : 2},
+                {"end", active ? std::numeric_limits<int64_t>::max() : 3},
+                {"id", std::string(type) + std::to_string(multiplier)},
+                {"rewards", nlohmann::json::array()},
+                {"metadata", metadata}};
+    }
+
+    static void Deliver(const nlohmann::json& events)
+    {
+        ASSERT_NE(CSpecialEvents::Get(), nullptr);
+        CSpecialEvents::Get()->LoadSpecialEventList(events);
+    }
+};
+
+const char kEnergy[] = "keshb_multiplierEnergy";
+const char kMedallions[] = "keshb_multiplierMedallions";
+const char kAdRewards[] = "keshb_multiplierAdRewards";
+const nlohmann::json kAll = nlohmann::json::array();
+} // namespace
+
+TEST_F(Kesh5GamePurchaseEventsTest, AnEventNamingTheProductBeatsOneForEveryProduct)
+{
+    Deliver(nlohmann::json::array({Multiplier(kEnergy, 3, {"keshvornix_largeenergy"}), Multiplier(kEnergy, 2, kAll)}));
+    const uint64_t energy = Profile().m_uEnergy;
+    game->ProvidePurchaseContent("keshvornix_largeenergy");
+    EXPECT_EQ(Profile().m_uEnergy - energy, 150u);
+    // A product no event names takes the general multiplier.
+    EXPECT_EQ(game->GetCalculatedEnergyIncreaseForPurchase("keshvornix_smallenergy"), 40u);
+}
+
+TEST_F(Kesh5GamePurchaseEventsTest, EventMultipliersFollowTheProductTheListAndTheTime)
+{
+    using nlohmann::json;
+    struct SCase
+    {
+        const char* what;
+        json events;
+        uint64_t smallEnergy; // "keshvornix_smallenergy", 20 without events
+        uint64_t handful;     // "keshvornix_handfulmedallions", 200 without events
+    };
+    const SCase cases[] = {
+        {"no events", json::array(), 20, 200},
+        {"for every product", json::array({Multiplier(kEnergy, 4, kAll)}), 80, 200},
+        {"without a list", json::array({Multiplier(kMedallions, 3, nullptr)}), 20, 600},
+        {"\"none\" in a list means every product",
+         json::array({Multiplier(kEnergy, 5, {"keshvornix_largeenergy", "none"})}), 100, 200},
+        {"a list naming another product", json::array({Multiplier(kEnergy, 5, {"keshvornix_largeenergy"})}), 20, 200},
+        {"the later event wins", json::array({Multiplier(kEnergy, 2, kAll), Multiplier(kEnergy, 7, kAll)}), 140, 200},
+        {"the later naming event wins",
+         json::array({Multiplier(kEnergy, 6, {"keshvornix_smallenergy"}),
+                      Multiplier(kEnergy, 2, {"keshvornix_smallenergy"}), Multiplier(kEnergy, 9, kAll)}),
+         40, 200},
+        {"an event that has ended", json::array({Multiplier(kEnergy, 4, kAll, false)}), 20, 200},
+        {"another kind of multiplier", json::array({Multiplier(kAdRewards, 4, kAll)}), 20, 200},
+        {"a multiplier of 0", json::array({Multiplier(kMedallions, 0, kAll)}), 20, 0},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        Deliver(row.events);
+        EXPECT_EQ(game->GetCalculatedEnergyIncreaseForPurchase("keshvornix_smallenergy"), row.smallEnergy);
+        EXPECT_EQ(game->GetCalculatedMedallionsIncreaseForPurchase("keshvornix_handfulmedallions"), row.handful);
+    }
+}
+
+TEST_F(Kesh5GamePurchaseEventsTest, ClubMembersGetTheirDoublingOnTopOfTheEvent)
+{
+    game->ProvidePurchaseContent("keshvornix_clubroom");
+    Deliver(nlohmann::json::array({Multiplier(kMedallions, 3, kAll)}));
+    EXPECT_EQ(game->GetCalculatedMedallionsIncreaseForPurchase("keshvornix_bagmedallions"), 3600u);
+}
+
+TEST_F(Kesh5GamePurchaseEventsTest, AdvertRewardMultipliersApplyOnlyToTheirRewards)
+{
+    using nlohmann::json;
+    struct SCase
+    {
+        const char* what;
+        json events;
+        const char* reward;
+        int multiplier;
+    };
+    const SCase cases[] = {
+        {"no events", json::array(), "FreeMedallions", 1},
+        {"for every reward", json::array({Multiplier(kAdRewards, 3, kAll)}), "FreeMedallions", 3},
+        {"the offer", json::array({Multiplier(kAdRewards, 3, kAll)}), "FreeMedallionsOffer", 3},
+        {"energy", json::array({Multiplier(kAdRewards, 3, kAll)}), "FreeEnergy", 3},
+        {"the doubled win", json::array({Multiplier(kAdRewards, 3, kAll)}), "DoubleGameWinRewardAdWatch", 3},
+        {"a reward outside the four", json::array({Multiplier(kAdRewards, 3, kAll)}), "FreeTowers", 1},
+        {"named", json::array({Multiplier(kAdRewards, 4, {"FreeEnergy"})}), "FreeEnergy", 4},
+        {"another name", json::array({Multiplier(kAdRewards, 4, {"FreeEnergy"})}), "FreeMedallions", 1},
+        {"\"none\"", json::array({Multiplier(kAdRewards, 5, {"none"})}), "FreeMedallions", 5},
+        {"the last one wins, named or not",
+         json::array({Multiplier(kAdRewards, 4, {"FreeEnergy"}), Multiplier(kAdRewards, 2, kAll)}), "FreeEnergy", 2},
+        {"an ended event", json::array({Multiplier(kAdRewards, 3, kAll, false)}), "FreeEnergy", 1},
+        {"a purchase multiplier", json::array({Multiplier(kEnergy, 3, kAll)}), "FreeEnergy", 1},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        Deliver(row.events);
+        EXPECT_EQ(game->GetAdWatchRewardMultiplier(row.reward), row.multiplier);
     }
 }
