@@ -511,6 +511,7 @@ void CKesh5Game::SubscribeObservers(CEventManager* events)
     CObserver<CEvent_ReachabilityChanged_iOSOnly>::Subscribe(events);
     CObserver<CEvent_ScreenChange>::Subscribe(events);
     CObserver<CInviteToPrivateGameEvent>::Subscribe(events);
+    CObserver<CGameNetworkEvent<eNET_GameNetTick>>::Subscribe(events);
     CObserver<CTransitionHelperEvent_TransitionEnded>::Subscribe(events);
     CObserver<CQueueNotificationEvent>::Subscribe(events);
 }

@@ -22,6 +22,7 @@
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/InviteToPrivateGameEvent.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Events/QueueNotificationEvent.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/QueuedProductInfo.h"
@@ -80,6 +81,7 @@ class CKesh5Game : public CApp,
                    public CObserver<CEvent_ReachabilityChanged_iOSOnly>,
                    public CObserver<CEvent_ScreenChange>,
                    public CObserver<CInviteToPrivateGameEvent>,
+                   public CObserver<CGameNetworkEvent<eNET_GameNetTick>>,
                    public CObserver<CTransitionHelperEvent_TransitionEnded>,
                    public CObserver<CQueueNotificationEvent>
 {
@@ -302,6 +304,8 @@ protected:
     // Keeps the game state and, when the settings ask for it, marks it at once.
     void HandleEvent(CEvent_ScreenChange* event) override;
     void HandleEvent(CInviteToPrivateGameEvent* /*event*/) override {}
+    // Keeps the merged tick as the base of the next tick delta.
+    void HandleEvent(CGameNetworkEvent<eNET_GameNetTick>* event) override;
     // The banner's group ended: the banner goes.
     void HandleEvent(CTransitionHelperEvent_TransitionEnded* event) override;
     // Queues the banner at the back.

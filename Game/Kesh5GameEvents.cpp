@@ -169,6 +169,18 @@ void CKesh5Game::HandleEvent(CEvent_ReachabilityChanged_iOSOnly* event)
         BRManager::GetManager()->FetchNewServerTime(true);
 }
 
+void CKesh5Game::HandleEvent(CGameNetworkEvent<eNET_GameNetTick>* event)
+{
+    // The next delta from the opponent only makes sense on top of this one.
+    const auto* received = static_cast<const SGameNetTick*>(event->m_pPayload);
+    if (received == nullptr)
+        return;
+    if (!m_pGameNetTick)
+        m_pGameNetTick = std::make_unique<LegacyNet::CGameNetTickMessage>(received->tick);
+    else
+        *m_pGameNetTick = received->tick;
+}
+
 void CKesh5Game::HandleEvent(CInitialProfileLoadEvent* /*event*/)
 {
     UpdateEventsPanel();

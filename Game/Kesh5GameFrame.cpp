@@ -20,7 +20,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/EnergyUpdated.h"
-#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/GlobalGameValues.h"
 
@@ -273,46 +273,19 @@ void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* que
     }
 
     // A game-event message: its tag, then the payload's bytes as one string.
-    CNetworkMessage message;
-    message.Add("GE");
-    message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
+    const LegacyNet::CGameEventNetworkMessage message(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
     queue->Send(message);
 }
 
-bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& message,
-                              const LegacyNet::CGameNetTickMessage& /*tick*/)
+void SendGameNetTick(const LegacyNet::CGameNetTickMessage& tick, CLegacyNetworkQueue* queue)
 {
-    // A game-event message: its tag, then one payload whose first word is its kind.
-    CNetworkMessage copy(message);
-    copy.ResetRead();
-    std::string tag;
-    std::string bytes;
-    if (!copy.Retrieve(&tag) || tag != "GE" || !copy.Retrieve(&bytes))
-        return false;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    CNetworkEventReader peek(data, bytes.size());
-    uint32_t kind = 0;
-    if (!peek.ReadU32(kind))
-        return false;
-
-    switch (kind)
+    // The play-mode screen may keep every match message home.
+    if (g_bSkipGameConnection)
+        return;
+    if (queue == nullptr)
     {
-    case eNET_OpponentPlayedAPower:
-    {
-        // A payload cut short would fire a power from zeros.
-        if (bytes.size() < SOpponentPlayedAPower::kPayloadSize)
-        {
-            LOG_ERROR("Refused a played power of %zu bytes; it needs %zu", bytes.size(),
-                      SOpponentPlayedAPower::kPayloadSize);
-            return false;
-        }
-        SOpponentPlayedAPower payload;
-        CNetworkEventReader reader(data, bytes.size());
-        payload.Deserialise(reader);
-        CEventManager::SendEvent(events, new CGameNetworkEvent<eNET_OpponentPlayedAPower>(&payload));
-        return true;
+        LOG_ERROR("No Network Queue given");
+        return;
     }
-    default:
-        return false;
-    }
+    queue->Send(tick);
 }

@@ -7,32 +7,83 @@
 
 #include "Framework/NewFramework/Events/Event.h"
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 
 class CEventManager;
 class CLegacyNetworkQueue;
 
-// The kinds of network event the two clients of a match exchange. So far the kinds a side of the
-// battle simulation sends.
+// The kinds of network event the two clients of a match exchange. 38 is never carried in a "GE"
+// message: it is the kind under which a received "GT" tick is posted.
 enum eNetworkEventType : uint32_t
 {
+    eNET_SendingPlayerInfo = 1,
+    eNET_OpponentDisconnected = 2,
+    eNET_OpponentSelectedTower = 3,
+    eNET_OpponentDeselectedTower = 4,
+    eNET_OpponentReadyStatus = 5,
+    eNET_ChangeGameMode = 6,
+    eNET_ChangeMap = 7,
+    eNET_OpponentLoaded = 8,
     eNET_OpponentSyncRetrieved = 9,
+    eNET_OpponentStillSyncing = 10,
+    eNET_OpponentResponseless = 11,
+    eNET_OpponentRequestsSync = 12,
+    eNET_HostStartingARound = 13,
+    eNET_OpponentRoundComplete = 14,
     eNET_OpponentBuiltATower = 15,
     eNET_OpponentSoldATower = 16,
     eNET_OpponentUpgradedATower = 17,
     eNET_OpponentSentQuibWave = 18,
     eNET_OpponentRemovedQuibWave = 19,
+    eNET_OpponentLived = 20,
+    eNET_OpponentDied = 21,
+    eNET_OpponentSurrendered = 22,
+    eNET_OpponentTowerTargetModeChanged = 23,
+    eNET_OpponentFlightPathChanged = 24,
+    eNET_OpponentUsedAbility = 25,
     eNET_OpponentTargetPositionChanged = 26,
+    eNET_OpponentMovementPositionChanged = 27,
+    eNET_OpponentPatrolPositionChanged = 28,
     eNET_OpponentRedeploy = 29,
     eNET_OpponentOverclock = 30,
     eNET_OpponentCollectedCollectable = 31,
     eNET_OpponentActivatedTowerBoost = 32,
     eNET_OpponentActivatedQuibBoost = 33,
+    eNET_SkipMap = 34,
+    eNET_HostConfirmedOptions = 35,
+    eNET_HostCancelledOptions = 36,
+    eNET_SkipMapComplete = 37,
     eNET_GameNetTick = 38,
+    eNET_SharedBonusTowerRollStart = 39,
+    eNET_SharedBonusTowerRollComplete = 40,
+    eNET_OpponentLobbyLoaded = 41,
+    eNET_DisconnectHostResume = 42,
+    eNET_OpponentDisconnectGone = 43,
+    eNET_ReconnectedMatch = 44,
+    eNET_OpponentRematchAccepted = 45,
+    eNET_OpponentRematchDeclined = 46,
+    eNET_PrivateMatchHostData = 47,
+    eNET_CannedChatMessage = 48,
+    eNET_OpponentActivatedTowerMegaBoost = 49,
     eNET_OpponentSentCardQuibWave = 50,
     eNET_OpponentPlayedAPower = 51,
+    eNET_OpponentTaxCollected = 52,
+    eNET_OpponentSelectedCards = 53,
+    eNET_SpectatorJoinResponse = 54,
+    eNET_RematchReady = 55,
+    eNET_OpponentCardsChanged = 56,
+    eNET_OpponentDeclaredRazeviFarmers = 57,
     eNET_OpponentDeclaredEmptyRegions = 58,
+    eNET_SpectatorStats = 59,
+    eNET_OpponentDeclaredLoadout = 60,
+    eNET_OpponentRoundLimitHit = 61,
+    eNET_OpponentSelectedPower = 62,
     eNET_OpponentQuibLeaks = 63,
+    eNET_OpponentRoomCRC = 64,
+    eNET_OpponentTowerSwitchedHand = 65,
 };
+constexpr uint32_t kFirstNetworkEventType = eNET_SendingPlayerInfo;
+constexpr uint32_t kLastNetworkEventType = eNET_OpponentTowerSwitchedHand;
 
 // Writes a payload's stream form: numbers little-endian in their own width, flags as one byte,
 // strings and lists as a 32-bit count followed by their elements.
@@ -230,6 +281,15 @@ struct SOpponentQuibLeaks : SNetworkEventData
     uint32_t RBE = 0;
 };
 
+// A received "GT" tick, posted as kind 38: the tick merged on top of the last one. Its stream
+// form is the kind alone; the tick never travels inside a "GE" message.
+struct SGameNetTick : SNetworkEventData
+{
+    SGameNetTick() : SNetworkEventData(eNET_GameNetTick) {}
+
+    LegacyNet::CGameNetTickMessage tick;
+};
+
 // A received network event of one kind on the event bus. It does not own its payload, which
 // lives only while the event is delivered.
 template <eNetworkEventType tKind> class CGameNetworkEvent : public IEvent
@@ -253,20 +313,9 @@ struct SSentNetworkEvent
 // while g_bSkipGameConnection is set. A null queue is logged and the event dropped, unless a
 // recorder takes it.
 void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* queue);
+// Sends the tick as its caller built it (full or delta) on the side's match queue; nothing while
+// g_bSkipGameConnection is set. A null queue is logged and the tick dropped.
+void SendGameNetTick(const LegacyNet::CGameNetTickMessage& tick, CLegacyNetworkQueue* queue);
 // Test seam: while set, every event that would be sent is appended to the list as well (and a
 // side without a queue is not reported). Null stops recording.
 void SetNetworkEventRecorder(std::vector<SSentNetworkEvent>* recorder);
-
-namespace LegacyNet
-{
-// The periodic status tick of a match ("GT"), merged from the deltas received so far.
-class CGameNetTickMessage : public CNetworkMessage
-{
-};
-} // namespace LegacyNet
-
-// Turns one received match message into its network event on the bus, with the last merged tick
-// as the base of tick deltas; false when the message is none of the match's kinds or its payload
-// is cut short. So far it knows the played power (kind 51).
-bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& message,
-                              const LegacyNet::CGameNetTickMessage& tick);

@@ -5,6 +5,8 @@
 #include "Framework/NewFramework/Analytics/FrameworkAnalyticsEvent.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Game/Events/NetworkMessageTranslator.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -17,6 +19,18 @@ protected:
     {
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
+    }
+};
+
+// The application with its kept match tick in reach, as the frame's network pass uses it.
+class CTickKeepingGame : public CTestGame
+{
+public:
+    LegacyNet::CGameNetTickMessage& KeptTick()
+    {
+        if (!m_pGameNetTick)
+            m_pGameNetTick = std::make_unique<LegacyNet::CGameNetTickMessage>();
+        return *m_pGameNetTick;
     }
 };
 } // namespace
@@ -42,4 +56,32 @@ TEST_F(Kesh5GameEventsTest, AnalyticsRecordsWaitForTheFirstLoginInABoundedBacklo
     game.events.SendEvent(new CFrameworkAnalyticsEvent(new REZodedudadData("late"), false, true));
     EXPECT_EQ(game.GetHeldAnalyticsCount(), 0u);
     game.SubscribeObservers(nullptr);
+}
+
+TEST_F(Kesh5GameEventsTest, EachReceivedTickIsKeptAsTheBaseOfTheNextDelta)
+{
+    CTickKeepingGame game;
+    game.SubscribeObservers(&game.events);
+
+    // The opponent sends its first tick in full, then only what changed.
+    const LegacyNet::CGameNetTickMessage full(10.0, 80, 1.0f, 3, 100.0, 50.0);
+    const LegacyNet::CGameNetTickMessage delta(full, 11.0, 95, 1.0f, 4, 100.0, 50.0);
+    ASSERT_EQ(delta.m_uFlags, 1u | 4u);
+
+    ASSERT_TRUE(NetworkMessageTranslator(&game.events, full, game.KeptTick()));
+    EXPECT_EQ(game.KeptTick().m_dMoney, 100.0);
+    ASSERT_TRUE(NetworkMessageTranslator(&game.events, delta, game.KeptTick()));
+    const LegacyNet::CGameNetTickMessage& kept = game.KeptTick();
+    EXPECT_EQ(kept.m_dTime, 11.0);
+    EXPECT_EQ(kept.m_uPing, 95u);
+    EXPECT_EQ(kept.m_fSpeedMultiplier, 1.0f);
+    EXPECT_EQ(kept.m_uRound, 4u);
+    EXPECT_EQ(kept.m_dMoney, 100.0);
+    EXPECT_EQ(kept.m_dIncome, 50.0);
+
+    // Once unsubscribed, a tick no longer replaces the kept one.
+    game.SubscribeObservers(nullptr);
+    const LegacyNet::CGameNetTickMessage later(delta, 12.0, 95, 1.0f, 5, 100.0, 50.0);
+    ASSERT_TRUE(NetworkMessageTranslator(&game.events, later, game.KeptTick()));
+    EXPECT_EQ(game.KeptTick().m_uRound, 4u);
 }

@@ -25,6 +25,7 @@
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Events/LostGameEvent.h"
+#include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Factories/PowerFactory.h"

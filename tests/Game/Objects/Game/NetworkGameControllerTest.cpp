@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/PowerDisplayEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -109,7 +110,7 @@ TEST(NetworkMessageTranslator, ShortOrForeignMessagesAreRefused)
     EXPECT_FALSE(NetworkMessageTranslator(&events, GameEventMessage(shortPayload), tick));
     EXPECT_TRUE(log.HasLineContaining("Refused a played power of 31 bytes"));
     EXPECT_FALSE(NetworkMessageTranslator(&events, GameEventMessage({51, 0}), tick));
-    EXPECT_FALSE(NetworkMessageTranslator(&events, GameEventMessage(Bytes(PlayedPower(10, 0)), "GT"), tick));
+    EXPECT_FALSE(NetworkMessageTranslator(&events, GameEventMessage(Bytes(PlayedPower(10, 0)), "GX"), tick));
     EXPECT_FALSE(NetworkMessageTranslator(&events, CNetworkMessage(), tick));
     EXPECT_TRUE(recorder.received.empty());
 }

@@ -94,7 +94,13 @@ bool CNetworkMessage::Retrieve(std::string* out)
 void CNetworkMessage::CopyBytesFrom(const CNetworkMessage& source)
 {
     if (&source != this)
+    {
         m_buffer = source.m_buffer;
+        // Anything added later goes after the copied bytes, not over them.
+        m_uWriteLength = static_cast<uint32_t>(m_buffer.size());
+    }
+    // A message object read twice starts each reading at its tag.
+    ResetRead();
 }
 
 bool CNetworkMessage::RetrieveTag(const char* tag)

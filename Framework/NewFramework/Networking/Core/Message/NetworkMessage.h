@@ -66,7 +66,8 @@ public:
     bool GetReadFailed() const { return m_bReadFailed; }
 
 protected:
-    // Replaces this message's bytes with the source's, unless it is this message.
+    // Replaces this message's bytes with the source's, unless it is this message, and reads
+    // from the first byte again with the read-failed flag cleared.
     void CopyBytesFrom(const CNetworkMessage& source);
     // Reads the tag string and compares it byte for byte.
     bool RetrieveTag(const char* tag);

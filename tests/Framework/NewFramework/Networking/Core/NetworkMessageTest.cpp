@@ -145,3 +145,22 @@ TEST(NetworkMessage, CopyOfHalfReadMessageKeepsPositionAndFlag)
     CNetworkMessage failedCopy = copy;
     EXPECT_TRUE(failedCopy.GetReadFailed());
 }
+
+TEST(NetworkMessage, ATypedMessageReadTwiceStartsAtItsTagAndAppendsAfterTheCopiedBytes)
+{
+    CTaggedMessage first("ECHO", 1);
+    CTaggedMessage second("ECHO", 2);
+    CTaggedMessage reader;
+    reader.m_tag = "ECHO";
+    ASSERT_TRUE(reader.Deserialize(first));
+    ASSERT_TRUE(reader.Deserialize(second));
+    EXPECT_EQ(reader.m_uValue, 2u);
+
+    // The copied bytes end the message: a value added now follows them.
+    EXPECT_EQ(reader.GetWriteLength(), second.GetLength());
+    reader.Add(7u);
+    ASSERT_EQ(reader.GetLength(), second.GetLength() + 4);
+    unsigned int value = 0;
+    EXPECT_TRUE(reader.Retrieve(&value));
+    EXPECT_EQ(value, 7u);
+}
