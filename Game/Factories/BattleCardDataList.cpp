@@ -5,6 +5,7 @@
 #include "Game/Factories/BaseDataListImpl.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 template class CBaseDataList<SBattleCardInfo>;
@@ -234,3 +235,41 @@ void CBattleCardDataList::MergeCache(const JSONArray& modifiers)
 }
 
 void CBattleCardDataList::UpdateCardVisibilityFromEvents(uint64_t /*serverTimeMs*/) {}
+
+void CBattleCardDataList::ParseObjIntoUnlockStruct(const JSONObject& object,
+                                                   SBattleCardInfo::WinUnlockRequirements& requirements)
+{
+    JSON_PropertyReader reader;
+    reader.m_pObject = &object;
+    try
+    {
+        unsigned int count = 0;
+        if (object.count("Count") != 0)
+        {
+            reader.Read(count, "Count");
+            requirements.count = static_cast<int>(count);
+        }
+        if (object.count("SpotlightCount") != 0)
+            reader.Read(requirements.spotlightCount, "SpotlightCount");
+        if (object.count("Type") != 0)
+        {
+            std::string type;
+            reader.Read(type, "Type");
+            eGameModes mode = GM_CardBattle;
+            if (TryParse(type, mode))
+            {
+                requirements.type = mode;
+            }
+            else
+            {
+                requirements.type = GM_None;
+                requirements.typeName = type;
+            }
+        }
+    }
+    catch (const JSON_PropertyException& exception)
+    {
+        LOG_ERROR("%s", exception.what());
+        BR_ASSERT(false, "card that requires 'win' unlock has bad win parameters");
+    }
+}

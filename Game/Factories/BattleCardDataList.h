@@ -121,6 +121,11 @@ public:
     const JSONArray& GetModifiers() const { return m_vModifiers; }
     // Shows and hides the cards that live events offer, at the server's time in milliseconds.
     void UpdateCardVisibilityFromEvents(uint64_t serverTimeMs);
+    // Reads a win-requirements object ("Count", "SpotlightCount", "Type"), each where present; a
+    // "Type" that names no game mode is kept as the word of a mode-6 requirement. A mistyped key
+    // is logged and asserted; what was read before it stays.
+    static void ParseObjIntoUnlockStruct(const JSONObject& object,
+                                         SBattleCardInfo::WinUnlockRequirements& requirements);
 
     CGameSystemPointers* m_pGamePointers = nullptr;
 

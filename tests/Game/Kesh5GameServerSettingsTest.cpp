@@ -525,17 +525,27 @@ TEST_F(Kesh5GameServerSettingsTest, LiveEventsReachTheirListAndOnlyTheTypesThatC
     };
     const json first = {
         {"settings", json::object()},
-        {"events", json::array({{{"type", "keshb_multiplierEnergy"}, {"start", 5}, {"end", 9}},
-                                {{"type", "keshb_sale"}, {"start", 1}, {"end", 9}},
+        {"events", json::array({{{"type", "keshb_multiplierEnergy"},
+                                 {"start", 5},
+                                 {"end", 9},
+                                 {"id", "energy"},
+                                 {"rewards", json::array()},
+                                 {"metadata", json::object()}},
+                                {{"type", "keshb_sale"},
+                                 {"start", 1},
+                                 {"end", 9},
+                                 {"id", "sale"},
+                                 {"rewards", json::array()},
+                                 {"metadata", json::object()}},
                                 {{"start", 2}}})},
     };
     CCaptureLog log;
     ApplyUpdate(first, false);
-    EXPECT_TRUE(log.HasLineContaining("an entry without a \"type\" is skipped"));
+    EXPECT_TRUE(log.HasLineContaining("No property or adjustment could be found by this name"));
     // The first settings rebuild the news panels but name no field.
     EXPECT_EQ(eventFields(), (std::vector<std::string>{"eventsPanel"}));
     ASSERT_EQ(CSpecialEvents::Get()->GetEvents().size(), 2u);
-    EXPECT_EQ(CSpecialEvents::Get()->GetEvents()[0].type, "keshb_sale");
+    EXPECT_EQ(CSpecialEvents::Get()->GetEvents()[0]->type, "keshb_sale");
 
     // The same list again changes nothing.
     ApplyUpdate(first, true);

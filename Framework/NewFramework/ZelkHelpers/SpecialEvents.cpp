@@ -5,8 +5,55 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONOrderedValue.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
+
+namespace
+{
+const char kSpecialEventsFileName[] = "events.data";
+
+// Compact text with keys in sorted order, so the digest ignores key order and white space.
+std::string SpecialEventsCompactText(const JSONValue& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string SpecialEventsDigest(const JSONValue& value)
+{
+    return HashHelper::MD5String(SpecialEventsCompactText(value), 16);
+}
+
+// An optional key: absent keeps the default, present but mistyped throws like a required one.
+template <typename T> void SpecialEventsReadOptional(JSON_PropertyReader& reader, T& out, const std::string& name)
+{
+    if (reader.m_pObject != nullptr && reader.m_pObject->count(name) != 0)
+        reader.Read(out, name);
+}
+
+// A time is an unsigned integer; a negative one would wrap into a far-off time.
+uint64_t SpecialEventsReadTime(JSON_PropertyReader& reader, const JSONObject& object, const std::string& name)
+{
+    const auto found = object.find(name);
+    if (found != object.end() && found->second.is_number_integer() && !found->second.is_number_unsigned() &&
+        found->second.get<int64_t>() < 0)
+        throw JSON_IncompatibleTypeException(name, "a time cannot be negative");
+    unsigned long long value = 0;
+    reader.Read(value, name);
+    return value;
+}
+
+bool SpecialEventActiveAt(const CSpecialEvents::SpecialEvent& event, uint64_t t)
+{
+    return event.start <= t && t <= event.end;
+}
+} // namespace
 
 CSpecialEvents* CSpecialEvents::s_pInstance = nullptr;
+
+CSpecialEvents::SpecialEvent::~SpecialEvent() = default;
 
 CSpecialEvents::CSpecialEvents()
 {
@@ -24,68 +71,248 @@ CSpecialEvents* CSpecialEvents::Get()
     return s_pInstance;
 }
 
-std::set<std::string> CSpecialEvents::LoadSpecialEventList(const nlohmann::json& value)
+std::unique_ptr<CSpecialEvents::SpecialEvent> CSpecialEvents::CreateEventForType(const std::string& /*type*/,
+                                                                                 const JSONObject& object)
 {
+    auto event = std::make_unique<SpecialEvent>();
+    ReadEventFields(*event, object);
+    return event;
+}
+
+void CSpecialEvents::ReadEventFields(SpecialEvent& event, const JSONObject& object)
+{
+    JSON_PropertyReader reader;
+    reader.m_pObject = &object;
+    reader.Read(event.type, "type");
+    event.start = SpecialEventsReadTime(reader, object, "start");
+    event.end = SpecialEventsReadTime(reader, object, "end");
+    reader.Read(event.id, "id");
+    reader.Read(event.rewards, "rewards");
+    reader.Read(event.metadata, "metadata");
+    SpecialEventsReadOptional(reader, event.frequency, "frequency");
+    SpecialEventsReadOptional(reader, event.rewardType, "rewardType");
+    SpecialEventsReadOptional(reader, event.description, "description");
+    SpecialEventsReadOptional(reader, event.icon, "icon");
+    SpecialEventsReadOptional(reader, event.priority, "priority");
+    reader.m_pObject = &event.metadata;
+    SpecialEventsReadOptional(reader, event.targeturl, "targeturl");
+}
+
+std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& value)
+{
+    // 1. The digest of the whole value.
+    std::string listDigest = SpecialEventsDigest(value);
+
+    // 2. The same array as before changes nothing, and every event stays where it is.
+    if (!m_sListDigest.empty() && listDigest == m_sListDigest)
+        return {};
+
+    // Anything but an array would throw the events away without a list to replace them.
     if (!value.is_array())
     {
         LOG_ERROR("Special events: the list is not an array");
         return {};
     }
-    // The same list as before changes nothing.
-    const auto dump = [](const nlohmann::json& json)
-    { return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
-    std::string listText = dump(value);
-    if (listText == m_sListText)
-        return {};
 
-    // The events, and each type's entries in order.
-    std::vector<SpecialEvent> events;
-    std::map<std::string, nlohmann::json> typeEntries;
-    for (const nlohmann::json& entry : value)
+    // 3. Drop the old events.
+    m_vEvents.clear();
+
+    // 4. Each entry's digest counts for its type, even when the entry itself cannot be built.
+    std::map<std::string, std::string> typeDigests;
+    for (const JSONValue& entry : value)
     {
-        const auto type = entry.is_object() ? entry.find("type") : entry.end();
-        if (!entry.is_object() || type == entry.end() || !type->is_string())
+        try
         {
-            LOG_ERROR("Special events: an entry without a \"type\" is skipped");
-            continue;
+            if (!entry.is_object())
+                throw JSON_IncompatibleTypeException("", "an event must be an object");
+            const JSONObject& object = entry.get_ref<const JSONObject&>();
+            JSON_PropertyReader reader;
+            reader.m_pObject = &object;
+            std::string type;
+            reader.Read(type, "type");
+            typeDigests[type] += SpecialEventsDigest(entry);
+            if (std::unique_ptr<SpecialEvent> event = CreateEventForType(type, object))
+                m_vEvents.push_back(std::move(event));
         }
-        SpecialEvent event;
-        event.type = type->get<std::string>();
-        const auto readTime = [&entry](const char* key)
+        catch (const JSON_PropertyException& exception)
         {
-            const auto found = entry.find(key);
-            // A non-negative integer given as a signed one is still a time.
-            const bool isTime = found != entry.end() && found->is_number_integer() &&
-                                (found->is_number_unsigned() || found->get<int64_t>() >= 0);
-            return isTime ? found->get<uint64_t>() : uint64_t{0};
-        };
-        event.start = readTime("start");
-        event.end = readTime("end");
-        typeEntries[event.type].push_back(entry);
-        events.push_back(event);
+            LOG_ERROR("Special events: %s", exception.what());
+        }
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const SpecialEvent& a, const SpecialEvent& b) { return a.start < b.start; });
 
-    // The types whose entries differ, were added or went.
-    std::map<std::string, std::string> typeTexts;
-    for (const auto& [type, entries] : typeEntries)
-        typeTexts[type] = dump(entries);
+    // 5. By start time; equal starts keep their array order.
+    std::stable_sort(m_vEvents.begin(), m_vEvents.end(),
+                     [](const std::unique_ptr<SpecialEvent>& a, const std::unique_ptr<SpecialEvent>& b)
+                     { return a->start < b->start; });
+
+    // 6. The new digest.
+    m_sListDigest = std::move(listDigest);
+
+    // 7. Changed types: a missing digest on either side is the empty one.
     std::set<std::string> changed;
-    for (const auto& [type, text] : typeTexts)
+    for (const auto& [type, digest] : typeDigests)
     {
-        const auto before = m_typeTexts.find(type);
-        if (before == m_typeTexts.end() || before->second != text)
+        const auto before = m_typeDigests.find(type);
+        if ((before == m_typeDigests.end() ? std::string() : before->second) != digest)
             changed.insert(type);
     }
-    for (const auto& [type, text] : m_typeTexts)
+    for (const auto& [type, digest] : m_typeDigests)
     {
-        if (typeTexts.count(type) == 0)
+        if (typeDigests.count(type) == 0 && !digest.empty())
             changed.insert(type);
     }
 
-    m_vEvents = std::move(events);
-    m_sListText = std::move(listText);
-    m_typeTexts = std::move(typeTexts);
+    // 8. Types that went keep an empty digest.
+    for (const auto& [type, digest] : m_typeDigests)
+        typeDigests.try_emplace(type);
+    m_typeDigests = std::move(typeDigests);
+
+    // 9.
     return changed;
+}
+
+bool CSpecialEvents::IsSpecialEventActive(const std::string& type, uint64_t t) const
+{
+    return FindActiveSpecialEvent(type, t) != nullptr;
+}
+
+CSpecialEvents::SpecialEvent* CSpecialEvents::FindActiveSpecialEvent(const std::string& type, uint64_t t) const
+{
+    for (const auto& event : m_vEvents)
+    {
+        if (event->type == type && SpecialEventActiveAt(*event, t))
+            return event.get();
+    }
+    return nullptr;
+}
+
+CSpecialEvents::SpecialEvent* CSpecialEvents::FindActiveEventById(const std::string& id, uint64_t t) const
+{
+    for (const auto& event : m_vEvents)
+    {
+        if (event->id == id && SpecialEventActiveAt(*event, t))
+            return event.get();
+    }
+    return nullptr;
+}
+
+CSpecialEvents::SpecialEvent* CSpecialEvents::FindEventByIdTimeIndependent(const std::string& id) const
+{
+    for (const auto& event : m_vEvents)
+    {
+        if (event->id == id)
+            return event.get();
+    }
+    return nullptr;
+}
+
+CSpecialEvents::SpecialEvent* CSpecialEvents::FindSpecialEventTimeIndependent(const std::string& type) const
+{
+    for (const auto& event : m_vEvents)
+    {
+        if (event->type == type)
+            return event.get();
+    }
+    return nullptr;
+}
+
+CSpecialEvents::SpecialEvent* CSpecialEvents::FindNextFutureSpecialEvent(const std::string& type, uint64_t t) const
+{
+    for (const auto& event : m_vEvents)
+    {
+        if (event->type == type && t < event->start)
+            return event.get();
+    }
+    return nullptr;
+}
+
+CSpecialEvents::SpecialEvent* CSpecialEvents::FindMostRecentPastSpecialEvent(const std::string& type, uint64_t t) const
+{
+    // From the latest start: the most recent is the last to start, not the last to end.
+    for (auto event = m_vEvents.rbegin(); event != m_vEvents.rend(); ++event)
+    {
+        if ((*event)->type == type && (*event)->end < t)
+            return event->get();
+    }
+    return nullptr;
+}
+
+CSpecialEvents::EventList CSpecialEvents::FindActiveSpecialEvents(const std::string& type, uint64_t t) const
+{
+    EventList found;
+    for (const auto& event : m_vEvents)
+    {
+        if (event->type == type && SpecialEventActiveAt(*event, t))
+            found.push_back(event.get());
+    }
+    return found;
+}
+
+CSpecialEvents::EventList CSpecialEvents::FindActiveAndPastSpecialEvents(const std::string& type, uint64_t t) const
+{
+    EventList found;
+    for (const auto& event : m_vEvents)
+    {
+        if (event->type == type && event->start < t)
+            found.push_back(event.get());
+    }
+    return found;
+}
+
+CSpecialEvents::EventList CSpecialEvents::FindSpecialEvents(const std::string& type) const
+{
+    EventList found;
+    for (const auto& event : m_vEvents)
+    {
+        if (event->type == type)
+            found.push_back(event.get());
+    }
+    return found;
+}
+
+CSpecialEvents::EventList CSpecialEvents::FindActiveSpecialEventsWithBanner(uint64_t t) const
+{
+    EventList found;
+    for (const auto& event : m_vEvents)
+    {
+        if (event->HasBanner() && SpecialEventActiveAt(*event, t))
+            found.push_back(event.get());
+    }
+    return found;
+}
+
+CSpecialEvents::EventList CSpecialEvents::FindActiveAndFutureSpecialEventsWithBanner(uint64_t t) const
+{
+    EventList found;
+    for (const auto& event : m_vEvents)
+    {
+        if (event->HasBanner() && t <= event->end)
+            found.push_back(event.get());
+    }
+    return found;
+}
+
+std::string CSpecialEvents::GetIdForActiveSpecialEvent(const std::string& type, uint64_t t) const
+{
+    const SpecialEvent* event = FindActiveSpecialEvent(type, t);
+    return event ? event->id : std::string();
+}
+
+bool CSpecialEvents::DoesLocalFileExist(CBaseFileIO* fileIO) const
+{
+    return fileIO != nullptr && fileIO->FileExists(kSpecialEventsFileName, fileIO->m_documentPolicy);
+}
+
+void CSpecialEvents::SaveLocally(CBaseFileIO* fileIO, const JSONValue& value) const
+{
+    CJSONWrapper wrapper(fileIO);
+    wrapper.Write(value, kSpecialEventsFileName, eEncryptionType_TQDATA, IFile::eWriteSync_Force);
+}
+
+void CSpecialEvents::RestoreLocally(CBaseFileIO* fileIO)
+{
+    if (fileIO == nullptr)
+        return;
+    CJSONWrapper wrapper(fileIO);
+    LoadSpecialEventList(wrapper.ReadValue(kSpecialEventsFileName, fileIO->m_documentPolicy));
 }
