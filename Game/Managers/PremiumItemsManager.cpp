@@ -9,12 +9,14 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace StoreTags
 {
@@ -160,6 +162,23 @@ bool ReadCatalogueCount(const std::string& text, uint32_t& out)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, out);
     return error == std::errc() && stop == end && !text.empty();
+}
+// The first event of the type active at the server's time whose "storeID" is the product, in the
+// list's order; null without a list.
+template <typename StoreItemEvent>
+const StoreItemEvent* FindActiveStoreItemEvent(const char* type, const std::string& productId)
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (events == nullptr)
+        return nullptr;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+    for (const CSpecialEvents::SpecialEvent* event : events->FindActiveSpecialEvents(type, now))
+    {
+        const auto* storeItem = dynamic_cast<const StoreItemEvent*>(event);
+        if (storeItem != nullptr && storeItem->storeID == productId)
+            return storeItem;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -502,21 +521,28 @@ bool CPremiumItemsManager::IsItemDisabled(const std::string& productId) const
 
 bool CPremiumItemsManager::IsSKUEnabledPurchaseAvailable(const std::string& productId) const
 {
-    return std::find(m_LimitedTimeItems.begin(), m_LimitedTimeItems.end(), productId) != m_LimitedTimeItems.end() ||
-           GetTimeEndOfLimitedTimeItem(productId) != 0;
+    if (std::find(m_LimitedTimeItems.begin(), m_LimitedTimeItems.end(), productId) != m_LimitedTimeItems.end())
+        return true;
+    return FindActiveStoreItemEvent<CVornixSpecialEvents::LimitedTimeStoreItemEvent>(
+               CVornixSpecialEvents::LIMITED_TIME_STOREITEM, productId) != nullptr;
 }
 
-uint64_t CPremiumItemsManager::GetTimeEndOfLimitedTimeItem(const std::string& /*productId*/) const
+uint64_t CPremiumItemsManager::GetTimeEndOfLimitedTimeItem(const std::string& productId) const
 {
-    return 0;
+    const auto* event = FindActiveStoreItemEvent<CVornixSpecialEvents::LimitedTimeStoreItemEvent>(
+        CVornixSpecialEvents::LIMITED_TIME_STOREITEM, productId);
+    return event != nullptr ? event->end : 0;
 }
 
 bool CPremiumItemsManager::IsItemOnSale(const std::string& productId) const
 {
-    return GetTimeEndOfItemSale(productId) != 0;
+    return FindActiveStoreItemEvent<CVornixSpecialEvents::StoreItemIAPSaleEvent>(
+               CVornixSpecialEvents::STOREITEM_IAP_SALE, productId) != nullptr;
 }
 
-uint64_t CPremiumItemsManager::GetTimeEndOfItemSale(const std::string& /*productId*/) const
+uint64_t CPremiumItemsManager::GetTimeEndOfItemSale(const std::string& productId) const
 {
-    return 0;
+    const auto* event = FindActiveStoreItemEvent<CVornixSpecialEvents::StoreItemIAPSaleEvent>(
+        CVornixSpecialEvents::STOREITEM_IAP_SALE, productId);
+    return event != nullptr ? event->end : 0;
 }

@@ -98,10 +98,9 @@ TEST_F(DownloadedServerSettingsTest, DownloadedSettingsReplaceThePacksAndReachTh
     EXPECT_EQ(paths[1], "/public/brapi/skusettings/" + file + ".json");
     // Nothing on the way failed but the one product-table row whose item the catalogue drops.
     for (const std::string& line : log.lines)
-    {
-        if (!line.ends_with("Missing IAP from cost list: keshvornix_clubstarterpack"))
-            EXPECT_NE(line.rfind(">> ", 0), 0u) << line;
-    }
+        EXPECT_TRUE(line.rfind(">> ", 0) != 0 ||
+                    line.ends_with("Missing IAP from cost list: keshvornix_clubstarterpack"))
+            << line;
 }
 
 TEST_F(DownloadedServerSettingsTest, RestartedGameTakesTheSettingsAgainFromItsCachedCopy)

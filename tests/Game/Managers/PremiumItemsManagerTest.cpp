@@ -11,7 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Data/Kesh5ProductList.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -642,4 +645,90 @@ TEST_F(PremiumItemsManagerTest, AMistypedStoreBlockKeepsWhatWasReadAndIsTriedAga
         EXPECT_TRUE(again.HasLineContaining("Failed to parse store SKU data: ")) << c.what;
         EXPECT_EQ(catalogue.m_LimitedTimeItems, std::vector<std::string>{"CobraSale"}) << c.what;
     }
+}
+
+// --- Live events ---
+
+namespace
+{
+// A live store event of the type naming the product, from `start` to `end` seconds after the clock's now.
+json StoreEvent(const char* type, const char* id, const char* product, int start, int end)
+{
+    const uint64_t now = uint64_t{1700000000} * 1000;
+    return {{"type", type},
+            {"id", id},
+            {"start", now + static_cast<uint64_t>(int64_t{start} * 1000)},
+            {"end", now + static_cast<uint64_t>(int64_t{end} * 1000)},
+            {"rewards", json::array()},
+            {"metadata", {{"storeID", product}}}};
+}
+
+class PremiumItemsManagerEventsTest : public ::testing::Test
+{
+protected:
+    PremiumItemsManagerEventsTest() : clock(0.0, 1700000000) { SetClock(&clock); }
+    ~PremiumItemsManagerEventsTest() override
+    {
+        SetClock(nullptr);
+        BRManager::ResetForTests();
+    }
+
+    CManualClock clock;
+    CPremiumItemsManager catalogue;
+};
+} // namespace
+
+TEST_F(PremiumItemsManagerEventsTest, SalesAndLimitedTimeItemsAnswerFromTheEventsActiveNow)
+{
+    const char* sale = CVornixSpecialEvents::STOREITEM_IAP_SALE;
+    const char* limited = CVornixSpecialEvents::LIMITED_TIME_STOREITEM;
+    {
+        // Without a list nothing is on sale or offered.
+        EXPECT_FALSE(catalogue.IsItemOnSale("BagMedallions"));
+        EXPECT_EQ(catalogue.GetTimeEndOfItemSale("BagMedallions"), 0u);
+        EXPECT_FALSE(catalogue.IsSKUEnabledPurchaseAvailable("CobraSale"));
+    }
+    CVornixSpecialEvents events;
+    events.LoadSpecialEventList(json::array({
+        StoreEvent(sale, "later", "BagMedallions", -5, 90),
+        StoreEvent(sale, "first", "BagMedallions", -10, 50),
+        StoreEvent(sale, "over", "ChestMedallions", -10, -1),
+        StoreEvent(sale, "upcoming", "VaultMedallions", 10, 50),
+        StoreEvent(limited, "cobra", "CobraSale", -1, 100),
+        StoreEvent(limited, "club", "ClubRoomEntrySale", 1, 100),
+        StoreEvent(sale, "cobra sale", "CobraTower", -1, 100),
+    }));
+    const uint64_t now = uint64_t{1700000000} * 1000;
+
+    struct SCase
+    {
+        const char* product;
+        uint64_t saleEnd;  // 0: not on sale
+        uint64_t offerEnd; // 0: not offered for a limited time
+    };
+    const SCase cases[] = {
+        {"BagMedallions", now + 50000, 0}, // the first of the two in the list's order
+        {"ChestMedallions", 0, 0},         // ended
+        {"VaultMedallions", 0, 0},         // not started
+        {"CobraSale", 0, now + 100000},    {"ClubRoomEntrySale", 0, 0},
+        {"CobraTower", now + 100000, 0}, // a sale is no limited-time offer
+        {"bagmedallions", 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(catalogue.IsItemOnSale(c.product), c.saleEnd != 0) << c.product;
+        EXPECT_EQ(catalogue.GetTimeEndOfItemSale(c.product), c.saleEnd) << c.product;
+        EXPECT_EQ(catalogue.IsSKUEnabledPurchaseAvailable(c.product), c.offerEnd != 0) << c.product;
+        EXPECT_EQ(catalogue.GetTimeEndOfLimitedTimeItem(c.product), c.offerEnd) << c.product;
+    }
+
+    // The server's list counts as well as an event; the events follow the clock.
+    catalogue.UpdateFromSKUData({{"limitedTimeItems", {"ClubRoomEntrySale"}}});
+    EXPECT_TRUE(catalogue.IsSKUEnabledPurchaseAvailable("ClubRoomEntrySale"));
+    EXPECT_EQ(catalogue.GetTimeEndOfLimitedTimeItem("ClubRoomEntrySale"), 0u);
+    clock.Advance(60.0);
+    EXPECT_EQ(catalogue.GetTimeEndOfItemSale("BagMedallions"), now + 90000);
+    clock.Advance(100.0);
+    EXPECT_FALSE(catalogue.IsItemOnSale("BagMedallions"));
+    EXPECT_FALSE(catalogue.IsSKUEnabledPurchaseAvailable("CobraSale"));
 }
