@@ -173,7 +173,7 @@ void CGameSystemPointers::UpdatePointers()
     if (m_pGiftingManager)
         m_pGiftingManager->m_pGamePointers = this;
     if (m_pPremiumItemsManager)
-        m_pPremiumItemsManager->m_pGamePointers = this;
+        m_pPremiumItemsManager->m_pPointers = this;
     if (m_pDisconnectHelper)
         m_pDisconnectHelper->SetGameSystemPointers(this);
 }

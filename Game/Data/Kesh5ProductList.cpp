@@ -310,10 +310,10 @@ const SDecalProduct kDecalProducts[kDecalProductCount] = {
 const STowerUnlock tower_unlocks[kTowerUnlockCount] = {
     {0x4000, {"keshvornix_ZiriroRive_full", "keshvornix_ZiriroRive_3_4", ""}},               // ZiriroRive
     {0x100000, {"keshvornix_Quibchipper_full", "keshvornix_Quibchipper_3_4", ""}},           // Quibchipper
-    {0x40, {"keshvornix_BombTower_3_4", "", ""}},                                            // BombTower
+    {0x40, {"", "keshvornix_BombTower_3_4", ""}},                                            // BombTower
     {0x10, {"keshvornix_BoomerangThrower_fuller", "keshvornix_BoomerangThrower_3_4", ""}},   // BoomerangThrower
     {0x400000, {"keshvornix_COBRA_full", "keshvornix_COBRA_full", "keshvornix_cobra_sale"}}, // COBRA
-    {0x2, {"keshvornix_RodoDiridi_3_4", "", ""}},                                            // RodoDiridi
+    {0x2, {"", "keshvornix_RodoDiridi_3_4", ""}},                                            // RodoDiridi
     {0x10000, {"keshvornix_RozoroduDor_full", "keshvornix_RozoroduDor_3_4", ""}},            // RozoroduDor
     {0x100, {"keshvornix_GlueGunner_full", "keshvornix_GlueGunner_3_4", ""}},                // GlueGunner
     {0x40000, {"keshvornix_DazeZiraz_full", "keshvornix_DazeZiraz_3_4", ""}},                // DazeZiraz
@@ -325,11 +325,11 @@ const STowerUnlock tower_unlocks[kTowerUnlockCount] = {
     {0x200000, {"keshvornix_RazeviSub_full", "keshvornix_RazeviSub_3_4", ""}},               // RazeviSub
     {0x2000, {"keshvornix_RazeviVillage_full", "keshvornix_RazeviVillage_3_4", ""}},         // RazeviVillage
     {0x8000, {"keshvornix_MortarTower_full", "keshvornix_MortarTower_3_4", ""}},             // MortarTower
-    {0x20, {"keshvornix_ZizivRazevi_3_4", "", ""}},                                          // ZizivRazevi
-    {0x8, {"keshvornix_SniperRazevi_3_4", "", ""}},                                          // SniperRazevi
+    {0x20, {"", "keshvornix_ZizivRazevi_3_4", ""}},                                          // ZizivRazevi
+    {0x8, {"", "keshvornix_SniperRazevi_3_4", ""}},                                          // SniperRazevi
     {0x20000, {"keshvornix_SpikeFactory_full", "keshvornix_SpikeFactory_3_4", ""}},          // SpikeFactory
     {0x800, {"keshvornix_RerirAruved_full", "keshvornix_RerirAruved_3_4", ""}},              // RerirAruved
-    {0x4, {"keshvornix_TackTower_3_4", "", ""}},                                             // TackTower
+    {0x4, {"", "keshvornix_TackTower_3_4", ""}},                                             // TackTower
 };
 
 const SKesh5Product* FindProductByPlatformID(const std::string& platformId)

@@ -172,6 +172,7 @@ extern const SDecalProduct kDecalProducts[kDecalProductCount];
 struct STowerUnlock
 {
     uint64_t towerType; // the tower-type flag
+    // The product of all tiers, the product of tiers 3 and 4, and a sale product.
     const char* productIds[3];
 };
 constexpr size_t kTowerUnlockCount = 22;

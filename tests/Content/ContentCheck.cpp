@@ -49,7 +49,10 @@
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Data/Kesh5ProductList.h"
 #include "Game/Managers/HintsManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -865,6 +868,74 @@ void CContentCheck::CheckDefinitions()
     CheckGameModes(factories.bag);
     CheckMaps(factories.bag);
     CheckPowers(factories.bag, textures);
+    CheckStoreCatalogue(factories.bag);
+}
+
+void CContentCheck::CheckStoreCatalogue(CGameSystemPointers& bag)
+{
+    const std::string file = CPremiumItemsManager::kFileName;
+    // The loader drops this row's item on purpose, so the row is always reported missing.
+    const std::string expected = "Missing IAP from cost list: keshvornix_clubstarterpack";
+    CStoreInterface store;
+    CStoreInterface* const previousStore = bag.m_pStoreInterface;
+    bag.m_pStoreInterface = &store;
+    CPremiumItemsManager catalogue;
+    catalogue.m_pPointers = &bag;
+    std::vector<std::string> lines;
+    {
+        CCaptureLog log;
+        catalogue.Load();
+        lines = log.lines;
+    }
+    bag.m_pStoreInterface = previousStore;
+    for (const std::string& line : lines)
+    {
+        if (!line.ends_with(expected))
+            Problem(file, "logged \"" + line + "\"");
+    }
+
+    for (const SProductInfo& record : store.GetProducts())
+    {
+        if (record.m_iPriceInCents <= 0)
+            Problem(file, "sells " + record.m_sProductId + " for nothing");
+    }
+    for (const char* defaults : {"FullTowerUnlockCostDefault", "PartTowerUnlockCostDefault"})
+    {
+        if (!catalogue.HasItemCostDataByProductId(defaults))
+            Problem(file, std::string("has no item ") + defaults);
+    }
+
+    // Names the items give each other and other files.
+    std::set<std::string> skins[2];
+    const char* folders[2] = {"Assets/JSON/TowerSkinDefinitions/", "Assets/JSON/ProjectileSkinDefinitions/"};
+    for (int i = 0; i < 2; ++i)
+    {
+        CProjectileSkinDataList list;
+        list.BuildFromFolderData(folders[i], &bag);
+        for (unsigned int j = 0; j < list.GetCount(); ++j)
+            skins[i].insert(list.GetInfo(j)->id);
+    }
+    for (const SItemCostData& item : catalogue.m_Items)
+    {
+        const std::string what = "the item " + item.m_ProductID;
+        if (item.m_UnlockType == "TowerSkin" || item.m_UnlockType == "ProjectileSkin")
+        {
+            if (!skins[item.m_UnlockType == "TowerSkin" ? 0 : 1].count(item.m_ProfilePurchaseID))
+                Problem(file, what + " unlocks the skin " + item.m_ProfilePurchaseID + ", which does not exist");
+        }
+        if (item.m_UnlockType == "Decal")
+        {
+            const SDecalProduct* decal = FindDecalProduct(item.m_StoreProductID);
+            if (decal == nullptr || item.m_ProfilePurchaseID != decal->decal)
+                Problem(file, what + " unlocks the decal " + item.m_ProfilePurchaseID +
+                                  ", which its product does not unlock");
+        }
+        for (const std::string* named : {&item.m_SaleForOriginalItem, &item.m_OverridenByItem})
+        {
+            if (!named->empty() && !catalogue.HasItemCostDataByProductId(*named))
+                Problem(file, what + " names the item " + *named + ", which does not exist");
+        }
+    }
 }
 
 void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textures)

@@ -69,6 +69,10 @@ public:
     // Every sprite a shipped skin names resolves, and the projectile skins apply to the weapons
     // and come off again, with nothing logged.
     void CheckSkins(CGameSystemPointers& bag, CTextureManager& textures);
+    // The store catalogue loads through the game's catalogue with nothing logged but the one
+    // product-table row whose item the loader always drops; every product it sells has a price,
+    // and the skins, decals and items its items name resolve.
+    void CheckStoreCatalogue(CGameSystemPointers& bag);
     // Every map in the level folder ("park" and the track list's maps among them) loads both its
     // halves through the game's map with nothing logged, and every spawn node and the send path
     // of each half reach an exit.

@@ -409,6 +409,25 @@ const SBrokenPack kBrokenPacks[] = {
      [](const fs::path& root) { fs::remove(root / "Assets/JSON/TowerDefinitions/SabotagePower.tower"); },
      &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/SabotagePower_Slow.power",
      "SabotagePower, which has no definition"},
+    {"CatalogueItemMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/premium_items.json", "\"ProductID\": \"BagMedallions\",",
+                 "\"ProductID\": \"BagOfMedallions\",");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/premium_items.json",
+     "Missing IAP from cost list: keshvornix_bagmedallions"},
+    {"CatalogueKeyMistyped",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/premium_items.json", "\"CostInCents\": 499,", "\"CostInCents\": \"499\","); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/premium_items.json", "Failed to parse store data"},
+    {"CatalogueSkinMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/premium_items.json", "\"ProfilePurchaseID\": \"GildedTackTower\"",
+                 "\"ProfilePurchaseID\": \"TinTackTower\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/premium_items.json", "TinTackTower, which does not exist"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),

@@ -1,24 +1,38 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CApp;
 class CStoreInterfaceDelegate;
 
-// What the store knows of one product.
+// What the store knows of one product. The catalogue builds the records; the platform fills in
+// the localised price and the currency once it knows them.
 struct SProductInfo
 {
-    std::string m_sProductId;
-    std::string m_sSecondId; // another id the platform knows the product by; may be empty
+    SProductInfo() = default;
+    // The price text becomes both the shown price and the default price text.
+    SProductInfo(std::string genericId, std::string productId, bool consumable, const std::string& price,
+                 bool secondFlag, int32_t priceInCents);
+
+    bool operator==(const SProductInfo&) const = default;
+
+    std::string m_sGenericId; // the id the game uses
     std::string m_sTitle;
-    std::string m_sPrice; // as the store shows it
-    bool m_bConsumable = false;
+    std::string m_sPrice;        // as the store shows it
+    std::string m_sCurrencyCode; // three letters as the platform reports them; empty until then
+    std::string m_sDefaultPrice; // the price text the record was built with
+    int32_t m_iPriceInCents = 0;
+    bool m_bConsumable = false; // may be bought again
+    bool m_bSecondFlag = false; // set by the catalogue; the store does not read it
+    std::string m_sProductId;   // the id the platform store knows
 };
 
-// The in-app store. This platform sells nothing through it: it has no products, is never ready,
-// and restores nothing; the game reads that as "nothing can be bought here".
+// The in-app store. This platform sells nothing through it: it keeps the product list the game
+// hands it, but is never ready and restores nothing; the game reads that as "nothing can be
+// bought here".
 class CStoreInterface
 {
 public:
@@ -45,16 +59,28 @@ public:
     // Starts the store; this platform has none to start.
     virtual void Init(const std::string& /*settings*/) {}
 
-    // The product whose id or second id is `id`, or null.
-    virtual const SProductInfo* GetProductInfo(const std::string& /*id*/) const { return nullptr; }
+    // Replaces the product list with `products` unless that is empty or already the list, then
+    // asks the platform for fresh data either way.
+    void UpdateProductData(const std::vector<SProductInfo>& products);
+    const std::vector<SProductInfo>& GetProducts() const { return m_products; }
+    // The first product, in list order, whose platform id or generic id is `id`; null when none.
+    virtual const SProductInfo* GetProductInfo(const std::string& id) const;
     // 0, 1 or 2 before the store is ready, then kAvailabilityReadyOffline or kAvailabilityReadyOnline.
     virtual int IAPAvailability() const { return 0; }
     // Asks the platform to report earlier purchases again, each as ProductPurchased.
     virtual void RestorePurchases() {}
 
+protected:
+    // Asks the platform for the products' prices; this platform has nothing to ask.
+    virtual void _UpdateProductData() {}
+
 private:
+    std::vector<SProductInfo> m_products;
     std::vector<CStoreInterfaceDelegate*> m_delegates;
 };
 
 // The platform's store for the application.
 CStoreInterface* CreateStoreInterface(CApp* app);
+
+// The symbol of a three-letter currency code ("GBP" gives "£"); empty for a code it does not know.
+std::string fw_get_currency_string_by_code(const std::string& code);
