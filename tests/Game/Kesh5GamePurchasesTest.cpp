@@ -487,6 +487,73 @@ TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanO
     NGuild::SSettings::uiUSCentToMultiplier = threshold;
 }
 
+TEST_F(Kesh5GamePurchasesTest, TheCataloguePriceCountsAsConsumableOrNonConsumableSpend)
+{
+    // Prices from the shipped catalogue: a large energy potion 199 cents, the fifth deck slot 399.
+    store.AddProduct("keshvornix_largeenergy", true);
+    store.AddProduct("keshvornix_deckslot5", false);
+    StartWithStore();
+    Profile().SpendConsumableInCents = 0;
+    Profile().SpendNonConsumableInCents = 0;
+
+    game->ProvidePurchaseContent("keshvornix_largeenergy");
+    game->ProvidePurchaseContent("keshvornix_deckslot5");
+    EXPECT_EQ(Profile().SpendConsumableInCents, 199u);
+    EXPECT_EQ(Profile().SpendNonConsumableInCents, 399u);
+
+    // Without the store's record nothing is counted.
+    game->ProvidePurchaseContent("keshvornix_tastyenergy");
+    EXPECT_EQ(Profile().SpendConsumableInCents, 199u);
+}
+
+TEST_F(Kesh5GamePurchasesTest, AConsumableBoughtInAClanFillsTheWarChestWithItsPrice)
+{
+    store.AddProduct("keshvornix_largeenergy", true);
+    StartWithStore();
+    const uint64_t threshold = NGuild::SSettings::uiUSCentToMultiplier;
+    NGuild::SSettings::uiUSCentToMultiplier = 300;
+    CRecordingChat chat;
+    CChatSystemManager* own = game->GetGamePointers()->m_pChatSystemManager;
+    game->GetGamePointers()->m_pChatSystemManager = &chat;
+    Profile().JoinGuild("clan-1", "Clan One", false);
+    Profile().WarChestHeroSpend = 0;
+
+    // 199 stays below the 300 threshold; the second purchase crosses it and the clan hears once.
+    game->ProvidePurchaseContent("keshvornix_largeenergy");
+    EXPECT_EQ(Profile().WarChestHeroSpend, 199);
+    EXPECT_TRUE(chat.sent.empty());
+    game->ProvidePurchaseContent("keshvornix_largeenergy");
+    EXPECT_EQ(Profile().WarChestHeroSpend, 398);
+    ASSERT_EQ(chat.sent.size(), 1u);
+    EXPECT_EQ(chat.sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
+
+    game->GetGamePointers()->m_pChatSystemManager = own;
+    NGuild::SSettings::uiUSCentToMultiplier = threshold;
+}
+
+TEST_F(Kesh5GamePurchasesTest, ASkinProductUnlocksItsSkinWithMedallionsOnlyTheFirstTime)
+{
+    // The shipped catalogue sells the gilded tack tower skin under the mechanical tack tower.
+    const std::string productId = "keshvornix_towerskin_tacktower_mechanical";
+    store.AddProduct(productId, false);
+    StartWithStore();
+    ASSERT_FALSE(Profile().IsTowerSkinUnlocked("GildedTackTower"));
+    EXPECT_EQ(game->GetDefaultMedallionsIncreaseForPurchase(productId), 500u);
+
+    const uint64_t medallions = Profile().Medallions;
+    store.Buy(productId);
+    game->ProcessQueuedPurchases();
+    EXPECT_TRUE(Profile().IsTowerSkinUnlocked("GildedTackTower"));
+    EXPECT_TRUE(Profile().IsFeaturePurchased("MechanicalTackTower"));
+    EXPECT_EQ(Profile().Medallions, medallions + 500);
+
+    // Owned now: a second purchase brings no medallions.
+    EXPECT_EQ(game->GetDefaultMedallionsIncreaseForPurchase(productId), 0u);
+    store.Buy(productId);
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().Medallions, medallions + 500);
+}
+
 TEST_F(Kesh5GamePurchasesTest, ExperienceMultipliersLastLongerForARepeatBuyer)
 {
     StartWithStore();
