@@ -91,6 +91,33 @@ public:
     }
     std::vector<CChatMessage> sent;
 };
+
+// For one test: the game's clan chat records what it is given, and the war chest's threshold is
+// 300 cents.
+class CScopedRecordingClanChat
+{
+public:
+    explicit CScopedRecordingClanChat(CGameSystemPointers& bag)
+        : m_bag(bag), m_own(bag.m_pChatSystemManager), m_threshold(NGuild::SSettings::uiUSCentToMultiplier)
+    {
+        NGuild::SSettings::uiUSCentToMultiplier = 300;
+        bag.m_pChatSystemManager = &chat;
+    }
+    ~CScopedRecordingClanChat()
+    {
+        m_bag.m_pChatSystemManager = m_own;
+        NGuild::SSettings::uiUSCentToMultiplier = m_threshold;
+    }
+    CScopedRecordingClanChat(const CScopedRecordingClanChat&) = delete;
+    CScopedRecordingClanChat& operator=(const CScopedRecordingClanChat&) = delete;
+
+    CRecordingChat chat;
+
+private:
+    CGameSystemPointers& m_bag;
+    CChatSystemManager* m_own;
+    uint64_t m_threshold;
+};
 } // namespace
 
 TEST_F(Kesh5GamePurchasesTest, AQueuedPurchaseSurvivesARestartAndIsGrantedExactlyOnce)
@@ -457,34 +484,29 @@ TEST(Kesh5GamePurchaseAmountsTest, CurrencyPacksGiveTheirFixedAmounts)
 TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanOnceWhenTheSpendCrossesIt)
 {
     StartWithStore();
-    const uint64_t threshold = NGuild::SSettings::uiUSCentToMultiplier;
-    NGuild::SSettings::uiUSCentToMultiplier = 300;
-    CRecordingChat chat;
-    CChatSystemManager* own = game->GetGamePointers()->m_pChatSystemManager;
-    game->GetGamePointers()->m_pChatSystemManager = &chat;
+    CScopedRecordingClanChat clanChat(*game->GetGamePointers());
+    const std::vector<CChatMessage>& sent = clanChat.chat.sent;
 
     // A pending join is no clan yet: the spend counts, the chat hears nothing.
     Profile().JoinGuild("clan-1", "Clan One", true);
     game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
     EXPECT_EQ(Profile().WarChestHeroSpend, 3000);
-    EXPECT_TRUE(chat.sent.empty());
+    EXPECT_TRUE(sent.empty());
 
     // In a clan, a spend that crosses the threshold is posted once, as a hero-spend line.
     Profile().WarChestHeroSpend = 0;
     Profile().JoinGuild("clan-1", "Clan One", false);
     game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
-    ASSERT_EQ(chat.sent.size(), 1u);
-    EXPECT_EQ(chat.sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
-    EXPECT_EQ(chat.sent[0].GetSenderName(), Profile().GetName());
-    EXPECT_EQ(chat.sent[0].GetRank(), -1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
+    EXPECT_EQ(sent[0].GetSenderName(), Profile().GetName());
+    EXPECT_EQ(sent[0].GetRank(), -1);
     EXPECT_EQ(game->GetSentChatMessageIds(), std::vector<std::string>{"sent-1"});
 
     // Already past it: the chest grows, nobody is told again.
     game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
     EXPECT_EQ(Profile().WarChestHeroSpend, 6000);
-    EXPECT_EQ(chat.sent.size(), 1u);
-    game->GetGamePointers()->m_pChatSystemManager = own;
-    NGuild::SSettings::uiUSCentToMultiplier = threshold;
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(Kesh5GamePurchasesTest, TheCataloguePriceCountsAsConsumableOrNonConsumableSpend)
@@ -510,25 +532,19 @@ TEST_F(Kesh5GamePurchasesTest, AConsumableBoughtInAClanFillsTheWarChestWithItsPr
 {
     store.AddProduct("keshvornix_largeenergy", true);
     StartWithStore();
-    const uint64_t threshold = NGuild::SSettings::uiUSCentToMultiplier;
-    NGuild::SSettings::uiUSCentToMultiplier = 300;
-    CRecordingChat chat;
-    CChatSystemManager* own = game->GetGamePointers()->m_pChatSystemManager;
-    game->GetGamePointers()->m_pChatSystemManager = &chat;
+    CScopedRecordingClanChat clanChat(*game->GetGamePointers());
+    const std::vector<CChatMessage>& sent = clanChat.chat.sent;
     Profile().JoinGuild("clan-1", "Clan One", false);
     Profile().WarChestHeroSpend = 0;
 
     // 199 stays below the 300 threshold; the second purchase crosses it and the clan hears once.
     game->ProvidePurchaseContent("keshvornix_largeenergy");
     EXPECT_EQ(Profile().WarChestHeroSpend, 199);
-    EXPECT_TRUE(chat.sent.empty());
+    EXPECT_TRUE(sent.empty());
     game->ProvidePurchaseContent("keshvornix_largeenergy");
     EXPECT_EQ(Profile().WarChestHeroSpend, 398);
-    ASSERT_EQ(chat.sent.size(), 1u);
-    EXPECT_EQ(chat.sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
-
-    game->GetGamePointers()->m_pChatSystemManager = own;
-    NGuild::SSettings::uiUSCentToMultiplier = threshold;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
 }
 
 TEST_F(Kesh5GamePurchasesTest, ASkinProductUnlocksItsSkinWithMedallionsOnlyTheFirstTime)
