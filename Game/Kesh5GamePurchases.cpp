@@ -69,7 +69,7 @@ constexpr SPurchaseCurrency kPurchaseCurrencyPacks[] = {
     {"keshvornix_starterpack", 30, 200, "StarterPack", "StarterPack"},
     {"keshvornix_champion_pack", 500, 8000, nullptr, "VornixChampion"},
     {"keshvornix_master_pack", 250, 4000, nullptr, "VornixMaster"},
-    {KESH5_CLUB_STARTER_PACK_DLC_ID, 50, 5000, "ClubStarterPack", "ClubStarterPack"},
+    {"DLC_" KESH5_CLUB_STARTER_PACK_DLC_ID, 50, 5000, "ClubStarterPack", "ClubStarterPack"},
     {"keshvornix_clubstarterpack", 50, 5000, "ClubStarterPackMobile", "ClubStarterPackMobile"},
     {"keshvornix_clubroom", 0, 500, nullptr, "ClubRoomEntry"},
     {"keshvornix_clubroom_sale", 0, 500, nullptr, "ClubRoomEntry"},

@@ -140,7 +140,7 @@ const char* const eKesh5InAppProductsStrings[eKesh5InAppProduct_Count + 1] = {
 // The club starter pack of the Steam store is an add-on, known by its add-on id.
 const SKesh5Product Kesh5ProductList[eKesh5InAppProduct_Count] = {
     {eKesh5InAppProduct_StarterPack, "keshvornix_starterpack", false},
-    {eKesh5InAppProduct_ClubStarterPack, KESH5_CLUB_STARTER_PACK_DLC_ID, false},
+    {eKesh5InAppProduct_ClubStarterPack, "DLC_" KESH5_CLUB_STARTER_PACK_DLC_ID, false},
     {eKesh5InAppProduct_ClubStarterPackMobile, "keshvornix_clubstarterpack", false},
     {eKesh5InAppProduct_SmallEnergyPotion, "keshvornix_smallenergy", true},
     {eKesh5InAppProduct_LargeEnergyPotion, "keshvornix_largeenergy", true},

@@ -33,7 +33,7 @@ TEST(Kesh5ProductListTest, PlatformIdsMapToTheirInternalNamesAndConsumableFlags)
     };
     const SCase cases[] = {
         {"keshvornix_starterpack", "StarterPack", false},
-        {KESH5_CLUB_STARTER_PACK_DLC_ID, "ClubStarterPack", false},
+        {"DLC_" KESH5_CLUB_STARTER_PACK_DLC_ID, "ClubStarterPack", false},
         {"keshvornix_clubstarterpack", "ClubStarterPackMobile", false},
         {"keshvornix_smallenergy", "SmallEnergyPotion", true},
         {"keshvornix_mountainmedallions", "MountainMedallions", true},
