@@ -17,13 +17,13 @@ CDataHash::SSalts CDataHash::BuildSalts()
 
 std::string CDataHash::Calculate(CBaseFileIO* fileIO, const SSalts& salts)
 {
-    // 1. Open the archive.
+    // Open the archive.
     std::unique_ptr<IFile> file(fileIO ? fileIO->OpenFile(kArchiveFile, fileIO->m_assetPolicy, eFileOpenMode_Read)
                                        : nullptr);
     if (!file)
         return kOpenFailure;
 
-    // 2. Digest it in pieces, never holding the whole file.
+    // Digest it in pieces, never holding the whole file.
     CDigest digest(CDigest::MD5);
     uint8_t buffer[1024];
     for (uint64_t read = file->ReadBytes(buffer, sizeof(buffer)); read > 0;
@@ -32,13 +32,13 @@ std::string CDataHash::Calculate(CBaseFileIO* fileIO, const SSalts& salts)
     file.reset();
     const std::vector<unsigned char> archiveDigest = digest.Final();
 
-    // 3. Salt it.
+    // Salt it.
     const std::string text =
         HashHelper::ValueToHexString(salts.a) + HashHelper::ValueToHexString(salts.b) +
         HashHelper::BufferToHexString(archiveDigest.data(), static_cast<unsigned int>(archiveDigest.size())) +
         HashHelper::ValueToHexString(salts.c);
 
-    // 4. Digest the salted text.
+    // Digest the salted text.
     return HashHelper::MD5String(text, 16);
 }
 

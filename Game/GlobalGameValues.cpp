@@ -97,14 +97,14 @@ eNetworkType GetOpponentNetworkType()
 
 std::string ScrambleIpAddress(const std::string& address)
 {
-    // 1. A dotted IPv4 address: its last two numbers.
+    // A dotted IPv4 address: its last two numbers.
     if (CLegacyNetConnectionManager::CheckIsIPv4Address(address))
     {
         const size_t first = address.find('.');
         const size_t second = address.find('.', first + 1);
         return address.substr(second + 1);
     }
-    // 2. A host name: its first label from the second-to-last "-".
+    // A host name: its first label from the second-to-last "-".
     const size_t dot = address.find('.');
     if (dot != std::string::npos)
     {
@@ -121,7 +121,7 @@ std::string ScrambleIpAddress(const std::string& address)
             }
         }
     }
-    // 3. Anything else.
+    // Anything else.
     return "1";
 }
 

@@ -173,18 +173,18 @@ std::string CKesh5Game::GetGameId() const
 
 void CKesh5Game::PreRenderInit()
 {
-    // 1. The video-sharing stub, which the engine hands its event manager later.
+    // The video-sharing stub, which the engine hands its event manager later.
     m_pEveryplay = std::make_unique<CEveryplayInterface>();
     m_pEveryplayInterface = m_pEveryplay.get();
 
-    // 2. The engine's own.
+    // The engine's own.
     CApp::PreRenderInit();
 
-    // 3. Archive members open with the build's password.
+    // Archive members open with the build's password.
     if (m_pFileIO)
         m_pFileIO->m_sArchivePassword = KESH5_ARCHIVE_PASSWORD;
 
-    // 4. The last log lines are kept in memory.
+    // The last log lines are kept in memory.
     CLogging* logging = CLogging::GetSingletonPtr();
     if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
         logging->AddComponent(new CLogBuffer());
@@ -202,28 +202,28 @@ void CKesh5Game::ReportLoadFailure(const std::string& what)
 
 bool CKesh5Game::LoadContent()
 {
-    // 1. The banner.
+    // The banner.
     const CVersion version(m_iVersion);
     LOG_WARNING("\n=====================\n Game Info: %s %s %s \n=====================\n", m_sBundleId.c_str(),
                 version.ConstructStrVersion().c_str(), kArchitecture);
 
-    // 2. This is the main thread.
+    // This is the main thread.
     CCore::SetThreadName("MainThread");
     CCore::SetThreadID(THREAD_ID_MAIN);
 
-    // 3. The engine's switches, as the game's content expects them.
+    // The engine's switches, as the game's content expects them.
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyTextObject, true);
     LegacyFeatures::SetGuarded(LegacyFeatures::bAssertOnAnimationDupTimeline, false);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, true);
     LegacyFeatures::bUseSpriteInfoFallback = true;
 
-    // 4. The data hash, before the archive is opened as an archive.
+    // The data hash, before the archive is opened as an archive.
     CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
     const std::string computedHash = CalculateDataHash();
     const std::string expectedHash = GetDataHash();
     const unsigned long long partialHash = CDataHash::Partial(computedHash, expectedHash);
 
-    // 5. The asset archive; without it there is no game.
+    // The asset archive; without it there is no game.
     if (!m_pFileIO)
     {
         ReportLoadFailure("no file access");
@@ -237,19 +237,19 @@ bool CKesh5Game::LoadContent()
     }
     m_pFileIO->m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Archive, archivePath);
 
-    // 6. The partial hash.
+    // The partial hash.
     SetDataHashPartial(partialHash);
     REZodedudad::Instance()->SetKey("Build", StringHelper::Format("%llu", partialHash));
 
-    // 7. The engine's services, without real-time networking.
+    // The engine's services, without real-time networking.
     CApp::LoadContent(false);
 
-    // 8. No tap-stream interface exists on this platform.
+    // No tap-stream interface exists on this platform.
 
-    // 9. Sprite sheets.
+    // Sprite sheets.
     SetupSprites();
 
-    // 10. The game's objects.
+    // The game's objects.
     CGameSystemPointers::SGameObjects objects;
     objects.pPlayerProfile = new CPlayerProfileV1();
     m_pAdManager = new C_AdManager(this, m_pEventManager);
@@ -282,13 +282,13 @@ bool CKesh5Game::LoadContent()
     objects.pReplayManager = new Replays::CReplayManager(m_pFileIO);
     objects.pTournamentSearch = new CTournamentSearch(m_pFileIO);
 
-    // 11. The bag, with no matchmaking manager until real-time networking starts.
+    // The bag, with no matchmaking manager until real-time networking starts.
     m_pGamePointers = new CGameSystemPointers(*this, objects);
     // The application's bag deletes the event manager, after everything it holds is gone.
     TakeEventManagerOwnership();
     CGameSystemPointers* bag = m_pGamePointers;
 
-    // 12. Its later fields.
+    // Its later fields.
     bag->m_pBankData = new CBankData(false);
     bag->m_pBankDataAlt = new CBankData(true);
     for (CWeeklyAwardsDataList*& list : bag->m_pWeeklyAwards)
@@ -296,7 +296,7 @@ bool CKesh5Game::LoadContent()
     bag->m_pTournamentService = new Tournament::CService(bag);
     bag->m_pBattleCardDataList = new CBattleCardDataList(bag);
 
-    // 13. Skins.
+    // Skins.
     bag->m_pProjectileSkins = new CProjectileSkinDataList();
     bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
     bag->m_pTowerSkins = new CProjectileSkinDataList();
@@ -304,7 +304,7 @@ bool CKesh5Game::LoadContent()
     bag->m_pProfileSkins = new CProfileSkinDataList();
     bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
 
-    // 14. The track list, and the hints and tips.
+    // The track list, and the hints and tips.
     bag->m_pTrackList = new CTrackList();
     bag->m_pTrackList->ParseTracklistFile(m_pFileIO);
     CHintsManager::Instance()->SetGamePointers(bag);
@@ -318,15 +318,15 @@ bool CKesh5Game::LoadContent()
         LOG_ERROR("Assets/JSON/hints.json: %s", error.what());
     }
 
-    // 15. The application's tween sequencer.
+    // The application's tween sequencer.
     m_pTransitionHelper = new CTransitionHelper(m_pTransitions, "Application", m_pEventManager);
 
-    // 16. Canned chat.
+    // Canned chat.
     auto* cannedChat = new CCannedChatDataList();
     cannedChat->BuildFromFolderData(kChatPackFolder, bag);
     bag->m_pCannedChatDataList = cannedChat;
 
-    // 17. The events panel.
+    // The events panel.
     auto* panels = new BREventsPanelManager(*bag);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
@@ -335,19 +335,19 @@ bool CKesh5Game::LoadContent()
     bag->m_pEventsPanelManager = panels;
     m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
 
-    // 18. Purchases paid for but not granted yet.
+    // Purchases paid for but not granted yet.
     if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
         decrypt_and_deserialize(m_vQueuedPurchases, m_pFileIO, c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy,
                                 true);
 
-    // 19. The profile's file, and what the managers load.
+    // The profile's file, and what the managers load.
     bag->m_pPlayerProfile->SetSaveFileName("Profile.save");
     m_pProfileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
     bag->m_pPlayerProfile->SetTowerNames(m_pProfileTowerNames.get());
     bag->Load();
     LoadPowerDefinitions(*bag);
 
-    // 20. The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
+    // The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
     LocalSettings localSettings;
     const bool settingsRead = LocalSettings::DoesLocalSettingsFileExist(m_pFileIO) &&
                               LocalSettings::ReadLocalSettingsFile(m_pFileIO, localSettings);
@@ -356,13 +356,13 @@ bool CKesh5Game::LoadContent()
         throttle = static_cast<uint32_t>(std::abs(CGlobalRandom::Rand()) % 100 + 1);
     CPlayerProfileV1::s_uiAnalyticsThrottle = throttle;
 
-    // 21. Analytics.
+    // Analytics.
     bag->m_pAnalytics = new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
     bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
     bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
     REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, version, true);
 
-    // 22. "gameLoad".
+    // "gameLoad".
     REZodedudadData gameLoad("gameLoad");
     gameLoad.AddPair("client_version",
                      StringHelper::Format("%s:%i", version.ConstructStrVersion().c_str(), m_iVersion));
@@ -373,30 +373,30 @@ bool CKesh5Game::LoadContent()
     gameLoad.AddPair("os_language", CCore::GetLanguageCode());
     REZodedudad::Instance()->SendDataEvent(gameLoad, true, AnalyticsEventGroups::Global, kAnalyticsServers);
 
-    // 23. Fonts.
+    // Fonts.
     SetupFonts();
 
-    // 24. The saturation shader.
+    // The saturation shader.
     CRenderSystem::AddShader("saturation_default_alpha", "", "");
 
-    // 25. The store.
+    // The store.
     if (m_pStoreInterface)
     {
         m_pStoreInterface->AddDelegate(this);
         m_pStoreInterface->Init("");
     }
 
-    // 26. The ad handler.
+    // The ad handler.
     m_pAdHandler = new C_AdHandler(bag);
     bag->m_pAdHandler = m_pAdHandler;
 
-    // 27. The application's own assets.
+    // The application's own assets.
     m_pAssetBag = std::make_shared<CAssetBag>(bag, "Kesh5");
     m_pAssetBag->StartUsing(CAssetBag::ASSET_FONT, kAppFont);
     m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "error");
     m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
 
-    // 28. Fonts fall back to a placeholder glyph; the timer graph.
+    // Fonts fall back to a placeholder glyph; the timer graph.
     if (m_pFontManager)
     {
         m_pFontManager->SetCharacterFallbackEnabled(true);
@@ -408,29 +408,29 @@ bool CKesh5Game::LoadContent()
         }
     }
 
-    // 29. The first screen.
+    // The first screen.
     if (CQuibsBaseScreen* splash = GetScreenForParadigm(kFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
         m_pScreenManager->Load(splash, nullptr, -1.0f, Bitmask<unsigned int, eScreenFlags>());
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
-    // 31. The application's events.
+    // The application's events.
     SubscribeObservers(m_pEventManager);
 
-    // 32. Assets downloaded to the cache are found too.
+    // Assets downloaded to the cache are found too.
     m_pFileIO->m_assetPolicy.AddLocation(eFileLocation_Cache);
 
-    // 33. The service layer's platform services.
+    // The service layer's platform services.
     br_set_http_interface(m_pHttpRequestManager);
 
-    // 34. The online services.
+    // The online services.
     BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
                                         m_pTextureManager, m_pEventManager, GetPlatformId(), LoginCallback(bag));
 
-    // 35. Cloud files, then premium items.
+    // Cloud files, then premium items.
     BRFileClient::s_Instance.Initialise(m_pFileIO, m_pEventManager);
     bag->m_pPremiumItemsManager->Load();
 
-    // 36. The social network.
+    // The social network.
     if (m_pSocialInterface)
     {
         m_pSocialInterface->Init(m_pHttpRequestManager, m_pFileIO, m_pTextureManager);
@@ -439,7 +439,7 @@ bool CKesh5Game::LoadContent()
                                           [this](int result) { OnCreateSocialSessionFinished(result); });
     }
 
-    // 37. Steam.
+    // Steam.
     if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
     {
         steam->Init();
@@ -448,16 +448,16 @@ bool CKesh5Game::LoadContent()
         steam->AddDelegate(this);
     }
 
-    // 38. The social network among the private-game interfaces.
+    // The social network among the private-game interfaces.
     if (m_pPrivateGameManager && m_pSocialInterface)
         (*m_pPrivateGameManager)[PRIVATE_GAME_FACEBOOK] = m_pSocialInterface;
 
-    // 39. The server settings: the pack's fallback document arrives as the first settings, which
+    // The server settings: the pack's fallback document arrives as the first settings, which
     // the first frame applies as it would apply settings that have just been downloaded.
     m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
     m_bServerSettingsArrived = LoadFallbackServerSettings();
 
-    // 40. The downloaded server settings, which replace the pack's once they arrive. Without a
+    // The downloaded server settings, which replace the pack's once they arrive. Without a
     // services address there is nothing to download from, and every attempt would fail.
     if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
     {
@@ -470,7 +470,7 @@ bool CKesh5Game::LoadContent()
     else
         LOG_WARNING("No services address is configured: the pack's server settings are used");
 
-    // 42. A client on other data than it shipped with is reported once.
+    // A client on other data than it shipped with is reported once.
     if (computedHash != expectedHash)
     {
         REZodedudadData bundleError("bundleError");
@@ -481,10 +481,10 @@ bool CKesh5Game::LoadContent()
         REZodedudad::Instance()->SendDataEvent(bundleError, true, AnalyticsEventGroups::Global, kAnalyticsServers);
     }
 
-    // 43. A fresh server time.
+    // A fresh server time.
     BRManager::GetManager()->FetchNewServerTime(true);
 
-    // 44. "DeviceInfo".
+    // "DeviceInfo".
     REZodedudadData deviceInfo("DeviceInfo");
     deviceInfo.AddPair("game", GetGameId());
     deviceInfo.AddPair("devicename", CCore::GetDeviceName());
@@ -495,7 +495,7 @@ bool CKesh5Game::LoadContent()
     REZodedudad::Instance()->SendDataEvent(deviceInfo, true, static_cast<AnalyticsEventGroups::Group>(6),
                                            kAnalyticsServers);
 
-    // 46. Done.
+    // Done.
     return true;
 }
 
@@ -578,7 +578,7 @@ void CKesh5Game::PostBackgroundNotifications(const CPlayerProfileV1& profile)
         CNotificationManager::PostLocalNotification(notification);
     };
 
-    // 1. Energy full again, only while it is below its cap.
+    // Energy full again, only while it is below its cap.
     if (profile.m_uEnergy < profile.m_uEnergyCap)
     {
         const double recharge =
@@ -586,7 +586,7 @@ void CKesh5Game::PostBackgroundNotifications(const CPlayerProfileV1& profile)
         post(profile.m_iEnergyRechargeBaseTime + static_cast<int64_t>(recharge), "Energy fully charged",
              "Time to shred some Quibs!", kNotificationGroupEnergy, "EnergyCharged");
     }
-    // 2. and 3. The reminders.
+    // The reminders.
     post(now + kReminderAfterTwoDays, "Darts sharpened", "Ninjas assembled - Ready to Battle!",
          kNotificationGroupReminder, "Reminder48");
     post(now + kReminderAfterAWeek, "The Razevis grow restless", "Lead them to glorious Vornix victory!",
@@ -634,13 +634,13 @@ void CKesh5Game::NotesEnabled()
 
 void CKesh5Game::UpdateVersionString(std::string& out, bool withDetails) const
 {
-    // 1. The company.
+    // The company.
     out = "Brannock Ltd";
-    // 2. The version, marked on the staging cluster.
+    // The version, marked on the staging cluster.
     const bool staging = BRManager::GetManager()->GetSessionModule()->GetServerCluster() == BRCLUSTER_STAGING;
     out = StringHelper::Format("%s %s%s%s%s", out.c_str(), "v", "", CVersion(m_iVersion).ConstructStrVersion().c_str(),
                                staging ? " S" : "");
-    // 3. The details.
+    // The details.
     if (!withDetails)
         return;
     out = StringHelper::Format("%s(%s)%s", out.c_str(), kBuildNumber, kArchitecture);
@@ -722,23 +722,23 @@ void CKesh5Game::TearDownGame()
     if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
         m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);
 
-    // 1. Steam.
+    // Steam.
     if (CSteamInterface::IsSteamRunning())
         SteamAPI_Shutdown();
 
-    // 2. The delegates; what content loading never created is not touched.
+    // The delegates; what content loading never created is not touched.
     if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
         steam->RemoveDelegate(this);
     if (m_pStoreInterface)
         m_pStoreInterface->RemoveDelegate(this);
 
-    // 3. Analytics hears that the application goes; the bag's destination leaves the facade
+    // Analytics hears that the application goes; the bag's destination leaves the facade
     // before the bag deletes it.
     REZodedudad::Instance()->AppDestroyed();
     if (m_pGamePointers && m_pGamePointers->m_pAnalytics)
         REZodedudad::Instance()->Remove(m_pGamePointers->m_pAnalytics);
 
-    // 4. Notifications.
+    // Notifications.
     ClearNotifications();
     m_pSpecialEvents.reset();
 
@@ -754,7 +754,7 @@ void CKesh5Game::TearDownGame()
         m_pTimerTrackerGraph = nullptr;
     }
 
-    // 5. The tween sequencer, then the bag, which deletes the engine's event manager too.
+    // The tween sequencer, then the bag, which deletes the engine's event manager too.
     delete m_pTransitionHelper;
     m_pTransitionHelper = nullptr;
     if (m_pGamePointers)
@@ -776,26 +776,26 @@ void CKesh5Game::TearDownGame()
     delete m_pAdManager;
     m_pAdManager = nullptr;
 
-    // 6. This thread leaves its slot.
+    // This thread leaves its slot.
     CCore::UnsetThreadID();
 }
 
 bool CKesh5Game::HandleURI(const std::string& uri)
 {
-    // 1. The parts of the link.
+    // The parts of the link.
     const URI link(uri);
     const std::vector<std::string> segments = link.GetPathSegments();
     std::string action;
     std::string argument;
 
-    // 2. The game's own scheme: the action is the host.
+    // The game's own scheme: the action is the host.
     if (link.GetScheme() == "lumo")
     {
         action = link.GetHost();
         if (!segments.empty())
             argument = segments.front();
     }
-    // 3. The web form: the host is ignored, the rest of the path is the argument.
+    // The web form: the host is ignored, the rest of the path is the argument.
     else if (link.GetScheme() == "http" || link.GetScheme() == "https")
     {
         if (!segments.empty())
@@ -804,13 +804,13 @@ bool CKesh5Game::HandleURI(const std::string& uri)
             argument += (i > 1 ? "/" : "") + segments[i];
     }
 
-    // 4. Only a watch link with a match id acts; anything else is logged and left alone.
+    // Only a watch link with a match id acts; anything else is logged and left alone.
     if (action != "watch" || argument.empty())
     {
         LOG_WARNING("Ignoring a link that is not a watch link: %s", uri.c_str());
         return false;
     }
-    // 5. The id comes from outside the game, so it is checked before anything sees it.
+    // The id comes from outside the game, so it is checked before anything sees it.
     if (!IsAcceptableLinkMatchId(argument))
     {
         LOG_ERROR("Ignoring a watch link with a malformed match id: %s", uri.c_str());

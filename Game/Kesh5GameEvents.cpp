@@ -35,7 +35,7 @@ void CKesh5Game::HandleEvent(CFrameworkAnalyticsEvent* event)
 {
     if (!event->m_pData)
         return;
-    // 1. After the first login the record goes out at once.
+    // After the first login the record goes out at once.
     if (m_bLoggedIn)
     {
         REZodedudad::Instance()->SendDataEvent(*event->m_pData, event->m_bCheckpoint,
@@ -44,7 +44,7 @@ void CKesh5Game::HandleEvent(CFrameworkAnalyticsEvent* event)
             delete event->m_pData;
         return;
     }
-    // 2. Before it, the record waits, in a backlog of bounded size: a game that never signs in
+    // Before it, the record waits, in a backlog of bounded size: a game that never signs in
     // must not hold every record of the run.
     std::unique_ptr<REZodedudadData> held(event->m_bOwnsData ? event->m_pData : new REZodedudadData(*event->m_pData));
     if (m_heldAnalytics.size() >= kMaxHeldAnalytics)
@@ -74,7 +74,7 @@ void CKesh5Game::HandleEvent(LoginCompleted* event)
 {
     CBankData* bank = m_pGamePointers ? m_pGamePointers->m_pBankData : nullptr;
 
-    // 1. A signed-in player: their analytics id, their wallets to load again, their branch of the
+    // A signed-in player: their analytics id, their wallets to load again, their branch of the
     // settings, and the gifts from now on.
     if (IsSignedIn())
     {
@@ -95,7 +95,7 @@ void CKesh5Game::HandleEvent(LoginCompleted* event)
             m_pGiftingManager->SetStartingTimestamp();
     }
 
-    // 2. A new account that took over an older one.
+    // A new account that took over an older one.
     if (event->m_eState == BRSessionStateOpenNewUser)
     {
         REZodedudad* analytics = REZodedudad::Instance();
@@ -109,10 +109,10 @@ void CKesh5Game::HandleEvent(LoginCompleted* event)
         analytics->m_bEnabled = enabled;
     }
 
-    // 3. Logged in: held analytics go out.
+    // Logged in: held analytics go out.
     HandleLoginCompleted();
 
-    // 4. The player's wallets.
+    // The player's wallets.
     if (bank)
     {
         bank->AddWallet(Bank::Wallets::Open);
@@ -128,7 +128,7 @@ void CKesh5Game::HandleEvent(CBankDataAvailable* event)
     CBankData* player = m_pGamePointers->m_pBankData;
     CBankData* device = m_pGamePointers->m_pBankDataAlt;
 
-    // 1. The player's balances: whoever shows the game state hears it again.
+    // The player's balances: whoever shows the game state hears it again.
     if (player && event->m_sUserId == player->GetLocalUserID() && !event->m_sUserId.empty())
     {
         CEventManager::SendEvent(m_pEventManager, new CRefreshDebugMenu());
@@ -139,7 +139,7 @@ void CKesh5Game::HandleEvent(CBankDataAvailable* event)
         return;
     }
 
-    // 2. The device's balances: medallions earned from offers are paid out once.
+    // The device's balances: medallions earned from offers are paid out once.
     if (!device || event->m_sUserId.empty() || event->m_sUserId != device->GetLocalUserID())
         return;
     const int64_t medallions = device->GetValue(Bank::Wallets::Tapjoy, Bank::Currencies::Medallions);

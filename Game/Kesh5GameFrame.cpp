@@ -179,7 +179,7 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
 void CKesh5Game::RechargeEnergy()
 {
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    // 1. Nothing to do at the cap, or without the server's time.
+    // Nothing to do at the cap, or without the server's time.
     if (!profile || profile->m_uEnergy >= profile->m_uEnergyCap || !BRManager::IsServerTimeAvailable())
         return;
     // A period of less than a second would grant without end.
@@ -187,18 +187,18 @@ void CKesh5Game::RechargeEnergy()
     if (rate <= 0)
         return;
 
-    // 2. and 3. The time since the last point, following a server clock that went back.
+    // The time since the last point, following a server clock that went back.
     const int64_t now = BRManager::GetTimeMS() / 1000;
     if (now < profile->m_iEnergyRechargeBaseTime)
         profile->m_iEnergyRechargeBaseTime = now;
 
-    // 4. Whole periods, never past the cap.
+    // Whole periods, never past the cap.
     const int64_t room = static_cast<int64_t>(profile->m_uEnergyCap - profile->m_uEnergy);
     const int64_t gained = std::clamp<int64_t>((now - profile->m_iEnergyRechargeBaseTime) / rate, 0, room);
     if (gained <= 0)
         return;
 
-    // 5. The unused part of the period stays in the difference between now and the base time.
+    // The unused part of the period stays in the difference between now and the base time.
     profile->m_iEnergyRechargeBaseTime += rate * gained;
     profile->AddEnergy(static_cast<uint64_t>(gained), "Time Recharge", false);
     profile->Save(m_pFileIO, {});
@@ -211,12 +211,12 @@ void CKesh5Game::ProcessChat()
     CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
     if (!chat)
         return;
-    // 1. The chat's own frame.
+    // The chat's own frame.
     chat->Process(m_gameTime);
-    // 2. The messages since the newest one seen.
+    // The messages since the newest one seen.
     std::vector<CChatMessage> messages;
     m_uChatCursor = chat->GetMessagesSince(messages, m_uChatCursor);
-    // 3. Messages of ours that came back are no longer waited for.
+    // Messages of ours that came back are no longer waited for.
     for (const CChatMessage& message : messages)
     {
         const auto sent = std::find(m_sentChatMessageIds.begin(), m_sentChatMessageIds.end(), message.GetMessageID());
@@ -261,19 +261,19 @@ bool CKesh5Game::ShouldHoldMatchMessages() const
 
 void CKesh5Game::ProcessNetwork()
 {
-    // 1. Only over a connected match queue.
+    // Only over a connected match queue.
     if (!m_pNetworkQueue || !m_pNetworkQueue->GetHasConnected())
         return;
-    // 2. The messages wait while screens change.
+    // The messages wait while screens change.
     if (ShouldHoldMatchMessages())
         return;
-    // 3. One message record for the whole frame.
+    // One message record for the whole frame.
     if (!m_pGameNetTick)
         m_pGameNetTick = std::make_unique<LegacyNet::CGameNetTickMessage>();
     CNetworkMessage message;
     while (m_pNetworkQueue->Poll(message))
         NetworkMessageTranslator(m_pEventManager, message, *m_pGameNetTick);
-    // 4. The player's ping.
+    // The player's ping.
     double ping = 0.0;
     if (m_pNetworkQueue->DigestPlayerPing(ping))
         RecordPlayerPing(ping);

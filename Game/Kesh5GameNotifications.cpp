@@ -44,17 +44,17 @@ void CKesh5Game::ProcessNotifications(const SGameTime& /*time*/)
     if (m_vNotifications.empty() || m_pNotificationBanner || !m_pTransitionHelper)
         return;
 
-    // 1. The front record.
+    // The front record.
     const SNotificationInfo info = m_vNotifications.front();
     const float duration = info.duration;
 
-    // 2. The banner's own tween group.
+    // The banner's own tween group.
     if (m_pTransitionHelper->m_iGroupCounter < 0)
         m_iNotificationGroup = kFirstBannerGroup;
     else
         m_iNotificationGroup = ++m_pTransitionHelper->m_iGroupCounter;
 
-    // 3. The holder, which owns the content while it shows.
+    // The holder, which owns the content while it shows.
     m_pNotificationBanner = new CBasePositionableObject();
     m_pNotificationBanner->m_bVisible = false;
     if (info.content)
@@ -63,7 +63,7 @@ void CKesh5Game::ProcessNotifications(const SGameTime& /*time*/)
         m_pNotificationBanner->SetWH(info.content->GetSize());
     }
 
-    // 4. In from above the top edge, and out again at the end.
+    // In from above the top edge, and out again at the end.
     const float x = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load() / 2);
     const float height = m_pNotificationBanner->GetSize().y;
     const int group = m_iNotificationGroup;
@@ -76,7 +76,7 @@ void CKesh5Game::ProcessNotifications(const SGameTime& /*time*/)
                                            static_cast<TRANSITION_TYPE>(0), true);
     m_pTransitionHelper->AddPositionableSetInvisible(group, m_pNotificationBanner, duration);
 
-    // 5. and 6. Run it; the queue moves on.
+    // Run it; the queue moves on.
     m_pTransitionHelper->StartAndDelete(group, 1.0f, false);
     m_vNotifications.erase(m_vNotifications.begin());
 }

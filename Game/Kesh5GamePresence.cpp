@@ -90,14 +90,14 @@ void CKesh5Game::SendMarkOnline(const BRMessageUserOnline& message)
 
 void CKesh5Game::OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response)
 {
-    // 1. A failed check tries again soon.
+    // A failed check tries again soon.
     if (error && error->IsValid())
     {
         LOG_ERROR("MARKONLINE: %s", DescribePresenceError(*error).c_str());
         m_fMarkOnlineTimer = m_fMarkOnlineInterval / 2.0f;
         return;
     }
-    // 2. Another session holds the mark: this one stops and goes back to the main menu.
+    // Another session holds the mark: this one stops and goes back to the main menu.
     BRSession* session = BRManager::GetManager()->GetSessionModule();
     const std::string ownSession = session ? session->GetAccessToken().sessionID : std::string();
     if (response.online.hasSession && response.online.sessionID != ownSession)
@@ -106,7 +106,7 @@ void CKesh5Game::OnCheckOnlineCompleted(const BRError* error, const BRResponseUs
         RestartMenu();
         return;
     }
-    // 3. Nobody else: mark this one.
+    // Nobody else: mark this one.
     MarkUserOnline();
 }
 
@@ -114,12 +114,12 @@ void CKesh5Game::OnMarkOnlineCompleted(const BRError* error, const BRResponseUse
 {
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
 
-    // 1. A failed mark tries again soon.
+    // A failed mark tries again soon.
     if ((error && error->IsValid()) || !response.online.hasSession)
     {
         m_fMarkOnlineTimer = m_fMarkOnlineInterval / 2.0f;
     }
-    // 2. Marked: the profile is this session's now.
+    // Marked: the profile is this session's now.
     else
     {
         m_fMarkOnlineTimer = m_fMarkOnlineInterval;
@@ -143,7 +143,7 @@ void CKesh5Game::OnMarkOnlineCompleted(const BRError* error, const BRResponseUse
         }
     }
 
-    // 3. Whoever waits for the mark hears of it.
+    // Whoever waits for the mark hears of it.
     if (!m_pEventManager)
         return;
     auto* event = new CMarkOnlineCompleteEvent();

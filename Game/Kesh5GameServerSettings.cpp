@@ -267,13 +267,13 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
     CEventManager* events = m_pEventManager;
     const auto send = [events](IEvent* event) { CEventManager::SendEvent(events, event); };
 
-    // 1. The "settings" object; without one the blocks are skipped.
+    // The "settings" object; without one the blocks are skipped.
     const SkuJson& document = GetServerSettingsDocument();
     const auto settingsFound = document.find("settings");
     const SkuJson* settings = settingsFound != document.end() && settingsFound->is_object() ? &*settingsFound : nullptr;
     if (settings)
     {
-        // 2. How often the settings are polled.
+        // How often the settings are polled.
         RunSkuStep("SKU_polling",
                    [&]
                    {
@@ -294,7 +294,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            m_pGiftingManager->m_iPollInterval = giftingPoll;
                    });
 
-        // 3. The profile's switches.
+        // The profile's switches.
         RunSkuStep("profile",
                    [&]
                    {
@@ -307,7 +307,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            m_pAdHandler->m_bAttemptCreateAccount = NProfile::SSettings::bAttemptCreateAccount;
                    });
 
-        // 4. Energy recharge.
+        // Energy recharge.
         RunSkuStep("energy_recharge",
                    [&]
                    {
@@ -321,7 +321,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            profile->PowerCellRechargeDivisor = value;
                    });
 
-        // 5. The shop: banners and tower-upgrade rank requirements.
+        // The shop: banners and tower-upgrade rank requirements.
         RunSkuStep("shop_settings",
                    [&]
                    {
@@ -356,7 +356,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        }
                    });
 
-        // 6. Leaderboard award bands.
+        // Leaderboard award bands.
         RunSkuStep("leaderboard_settings",
                    [&]
                    {
@@ -379,7 +379,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            send(new CSKUFieldUpdatedEvent("leaderboard_settings"));
                    });
 
-        // 7. and 8. Clans and the ladder: their observers hear of a change even on the first pass.
+        // Clans and the ladder: their observers hear of a change even on the first pass.
         RunSkuStep("guildSettings",
                    [&]
                    {
@@ -395,7 +395,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            send(new CSKUFieldUpdatedEvent("ladderSettings"));
                    });
 
-        // 9. Rooms: the population values are written whenever the block is there.
+        // Rooms: the population values are written whenever the block is there.
         RunSkuStep("roomSettings",
                    [&]
                    {
@@ -423,7 +423,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            bag->m_pPlayerProfile->FreeClubEntryPeriodMS = hours * 3600000ull;
                    });
 
-        // 10. Real-time networking, with defaults for whatever the block lacks.
+        // Real-time networking, with defaults for whatever the block lacks.
         RunSkuStep("network",
                    [&]
                    {
@@ -445,7 +445,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        InitRealtimeMultiplayer(useMultiProtocol, useLegacyNetworking, network);
                    });
 
-        // 11. Matchmaking, once it exists; an empty block changes nothing.
+        // Matchmaking, once it exists; an empty block changes nothing.
         RunSkuStep("matchmaking",
                    [&]
                    {
@@ -455,7 +455,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            matchmaking->ApplyConfiguration(*block);
                    });
 
-        // 12. Private matches.
+        // Private matches.
         RunSkuStep("private_matches",
                    [&]
                    {
@@ -472,7 +472,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            m_iFriendListRefresh = refresh;
                    });
 
-        // 13. The daily prize wheel.
+        // The daily prize wheel.
         RunSkuStep("DailySpinner",
                    [&]
                    {
@@ -487,7 +487,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        SkuReadBool(*block, "Enabled", Spin::Enabled);
                    });
 
-        // 14. Replays.
+        // Replays.
         RunSkuStep("replay_settings",
                    [&]
                    {
@@ -495,7 +495,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            Replays::Settings::ReadFromSKU(*block, bag);
                    });
 
-        // 15. Game behaviour.
+        // Game behaviour.
         RunSkuStep("game_settings",
                    [&]
                    {
@@ -503,7 +503,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                            Game::Settings::ReadFromSKU(SkuToObject(*block), bag);
                    });
 
-        // 16. to 18. Powers, the bank, gifts and tournaments.
+        // Powers, the bank, gifts and tournaments.
         RunSkuStep("powers_settings",
                    [&]
                    {
@@ -530,7 +530,7 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                    });
     }
 
-    // 19. Analytics: sampling, collector address and event groups.
+    // Analytics: sampling, collector address and event groups.
     RunSkuStep("analytics_settings",
                [&]
                {
@@ -561,24 +561,24 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                    Analytics::Settings::ReadFromSKU(*block, bag);
                });
 
-    // 20. Advertising.
+    // Advertising.
     if (m_pAdHandler)
         m_pAdHandler->SetupAdProviders();
 
-    // 21. The content settings, unless a screen that shows them is open.
+    // The content settings, unless a screen that shows them is open.
     if (IsGameRelatedScreenOpen() || IsSKUBlockingScreenOpen())
         m_bGameSettingsPending = true;
     else
         ProcessGameSKUSettings(notify);
 
-    // 22. The profile's upload period.
+    // The profile's upload period.
     if (bag && bag->m_pPlayerProfile)
         bag->m_pPlayerProfile->UploadInterval = get_profile_upload_interval();
 
-    // 24. The online mark's period.
+    // The online mark's period.
     m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
 
-    // 25. Done.
+    // Done.
     send(new CSKUSettingsProcessed(!m_bGameSettingsPending));
 }
 
@@ -588,7 +588,7 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
     CEventManager* events = m_pEventManager;
     const auto send = [events](IEvent* event) { CEventManager::SendEvent(events, event); };
 
-    // 1. The "settings" object, kept where the rule-set list reads it between passes.
+    // The "settings" object, kept where the rule-set list reads it between passes.
     const SkuJson& document = GetServerSettingsDocument();
     const auto settingsFound = document.find("settings");
     if (settingsFound != document.end() && settingsFound->is_object())
@@ -602,7 +602,7 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                 *m_pSettingsObject = SkuToObject(*settingsFound);
                 const SkuJson& settings = *settingsFound;
 
-                // 2. and 3. The live events; the news panels and observers hear what changed.
+                // The live events; the news panels and observers hear what changed.
                 std::set<std::string> changedEvents;
                 const auto events = document.find("events");
                 if (events != document.end() && events->is_array() && CSpecialEvents::Get())
@@ -620,7 +620,7 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                 if (auto* vornixEvents = dynamic_cast<CVornixSpecialEvents*>(CSpecialEvents::Get()))
                     vornixEvents->UpdateCachedSpotlightEvents();
 
-                // 4. Rule sets: the game modes first, then the sets and the folder.
+                // Rule sets: the game modes first, then the sets and the folder.
                 if (CRuleSetDataList* ruleSets = bag ? bag->m_pRuleSetDataList : nullptr)
                 {
                     const CRuleSetDataList::SUpdateResult result =
@@ -631,7 +631,7 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                         send(new CSKUFieldUpdatedEvent("ruleSets"));
                 }
 
-                // 5. Rooms.
+                // Rooms.
                 CRoomDataList* rooms = bag ? bag->m_pRoomDataList : nullptr;
                 if (const SkuJson* array = SkuArray(settings, "Rooms"); array && rooms)
                 {
@@ -645,7 +645,7 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                     }
                 }
 
-                // 6. Battle cards, from the settings and the folder, or the folder alone.
+                // Battle cards, from the settings and the folder, or the folder alone.
                 if (CBattleCardDataList* cards = bag ? bag->m_pBattleCardDataList : nullptr)
                 {
                     if (const SkuJson* array = SkuArray(settings, "BattleCards"))
@@ -663,12 +663,12 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                     }
                 }
 
-                // 7. Card modifiers.
+                // Card modifiers.
                 if (const SkuJson* array = SkuArray(settings, "BattleCardModifiers");
                     array && bag && bag->m_pBattleCardDataList)
                     bag->m_pBattleCardDataList->MergeCache(SkuToArray(*array));
 
-                // 8. The profile's decks and cards follow the new card list.
+                // The profile's decks and cards follow the new card list.
                 if (CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr)
                 {
                     profile->SetupDefaultDecks();
@@ -682,23 +682,23 @@ void CKesh5Game::ProcessGameSKUSettings(bool notify)
                         profile->Save(m_pFileIO, {});
                 }
 
-                // 9. The version gate; a document without "versions" has no minimum.
+                // The version gate; a document without "versions" has no minimum.
                 int minimum = 0;
                 if (const SkuJson* versions = SkuBlock(document, "versions"))
                     SkuReadInt(*versions, "minimum", minimum);
                 if (m_iVersion < minimum)
                     RestartMenu();
 
-                // 10. Push-note registration.
+                // Push-note registration.
                 SkuReadBool(settings, "PushNoteRegistration", m_bPushNoteRegistration);
 
-                // 11. The open tournaments' seasons.
+                // The open tournaments' seasons.
                 if (bag && bag->m_pTournamentSeasonData)
                     bag->m_pTournamentSeasonData->UpdateFromSKU();
             });
     }
 
-    // 12. and 13. Applied; the ladder's events are announced even on the first pass.
+    // Applied; the ladder's events are announced even on the first pass.
     m_bGameSettingsPending = false;
     if (NLadder::SSettings::ProcessEvents(bag))
         send(new CSKUFieldUpdatedEvent("ladderEvents"));
@@ -711,20 +711,20 @@ void CKesh5Game::InitRealtimeMultiplayer(bool useMultiProtocol, bool useLegacyNe
     // Later passes change nothing: the transport is chosen once a run.
     if (!m_bRealtimeNetworkPending)
         return;
-    // 1. and 2. The switches, then the lock.
+    // The switches, then the lock.
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseRAVoduzProtocol, useMultiProtocol);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, useLegacyNetworking);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseTransitionalNetQueue, !useLegacyNetworking);
     LegacyFeatures::bLocked = true;
-    // 3. The transport.
+    // The transport.
     InitRealtimeNetworking(settings);
-    // 4. The bag's copies.
+    // The bag's copies.
     if (m_pGamePointers)
     {
         m_pGamePointers->m_pNetworkQueue = m_pNetworkQueue;
         m_pGamePointers->m_pConnectionManager = m_pConnectionManager;
     }
-    // 5. and 6. Matchmaking, once.
+    // Matchmaking, once.
     InitMatchmaking();
     m_bRealtimeNetworkPending = false;
 }
@@ -763,15 +763,15 @@ void CKesh5Game::PollServerSettings(float frameTime)
         ProcessSKUSettings(false);
     }
     BRSKUSettings* settings = BRSKUSettings::GetInstance();
-    // 1. Wanted until settings arrived, or while the settings ask for polling.
+    // Wanted until settings arrived, or while the settings ask for polling.
     const bool want = !settings->HasCompleted() || m_bShouldPollServerSettings;
-    // 2. The countdown runs every frame.
+    // The countdown runs every frame.
     m_fServerSettingsPollTimer -= frameTime;
-    // 3. Due: a retry or download waits, or the countdown ran out.
+    // Due: a retry or download waits, or the countdown ran out.
     const bool due = (!settings->IsDownloading() && ((settings->IsPendingRetry() && settings->GetRetryTimer() > 5) ||
                                                      settings->IsPendingDownload())) ||
                      m_fServerSettingsPollTimer <= 0.0f;
-    // 4. Not while screens that show the settings are open, nor without the network.
+    // Not while screens that show the settings are open, nor without the network.
     const bool blocked = IsGameRelatedScreenOpen() || IsSKUBlockingScreenOpen();
     // Settings that were never set up (no build ids to ask for) have nothing to poll.
     if (want && due && !blocked && GetGoogleReachable() != 0 && !settings->GetBuildIDs().empty())
@@ -779,7 +779,7 @@ void CKesh5Game::PollServerSettings(float frameTime)
         settings->Poll(settings->GetRetryCount() + 1);
         m_fServerSettingsPollTimer = static_cast<float>(m_iServerSettingsPollInterval);
     }
-    // 5. Content settings that waited for the screens.
+    // Content settings that waited for the screens.
     if (m_bGameSettingsPending && !blocked)
         ProcessGameSKUSettings(true);
 }
@@ -791,12 +791,12 @@ bool CKesh5Game::RestartMenu()
         LOG_ERROR("The main menu cannot be reopened without the screens");
         return false;
     }
-    // 1. A main menu still starting up is left to finish.
+    // A main menu still starting up is left to finish.
     auto* open = m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
     if (open && open->GetState() < CMainMenuScreen::eMM_TitleIntro)
         return false;
 
-    // 2. A fresh menu behind the transition screen, which takes both out of the record.
+    // A fresh menu behind the transition screen, which takes both out of the record.
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, m_pGamePointers);
     if (!transition)

@@ -9,11 +9,11 @@
 
 void LoginCallback::operator()(BRSession* /*session*/, BRSessionState state, const BRError& error) const
 {
-    // 1. Analytics hears the state by name.
+    // Analytics hears the state by name.
     const auto index = static_cast<int>(state);
     if (index >= 0 && index < static_cast<int>(std::size(BRSession::BRSessionStateStrings)))
         REZodedudad::Instance()->SetKey("Last LoginCallback state", BRSession::BRSessionStateStrings[index]);
-    // 5. Everyone else hears it from the queue.
+    // Everyone else hears it from the queue.
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events)
         events->QueueEvent(new LoginCompleted(state, error));

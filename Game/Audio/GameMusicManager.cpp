@@ -52,14 +52,14 @@ void C_GameMusicManager::SetGamePointers(CGameSystemPointers* pointers)
 
 void C_GameMusicManager::SetMusicEnabled(bool enabled)
 {
-    // 1. Store the switch.
+    // Store the switch.
     m_bEnabled = enabled;
     if (m_pPlayerProfile)
         m_pPlayerProfile->m_bMusicEnabled = enabled;
     if (!enabled)
         return;
 
-    // 2. Switching on plays the current track and lifts any mutes.
+    // Switching on plays the current track and lifts any mutes.
     const bool userMusic = m_pMusicManager && m_pMusicManager->UserMusicPlaying();
     const bool playing = m_pMusicManager && m_pMusicManager->IsPlaying();
     if (!userMusic && m_iMuteCount == 0 && !playing && !m_sCurrentTrack.empty())
@@ -89,14 +89,14 @@ void C_GameMusicManager::Play(bool restart)
 
 void C_GameMusicManager::Process(float dt)
 {
-    // 1. Nothing to fade without a player.
+    // Nothing to fade without a player.
     if (!m_pMusicManager)
         return;
 
-    // 2. The step of this frame.
+    // The step of this frame.
     const float step = std::min(dt, kMaxFadeStep);
 
-    // 3. A pending switch happens once the level is down.
+    // A pending switch happens once the level is down.
     if (m_bSwitching)
     {
         if (m_fCurrentLevel > -kLevelEpsilon && m_fCurrentLevel < kLevelEpsilon)
@@ -107,14 +107,14 @@ void C_GameMusicManager::Process(float dt)
         m_fTargetLevel = m_fBaseLevel;
     }
 
-    // 4. Silence, or start the loaded track.
+    // Silence, or start the loaded track.
     const bool silenced = !m_bEnabled || m_pMusicManager->UserMusicPlaying() || m_iMuteCount > 0;
     if (silenced)
         m_fTargetLevel = 0.0f;
     else if (!m_pMusicManager->IsPlaying() && m_bCurrentLoaded)
         Play(false);
 
-    // 5. Move towards the target; a silenced track stops once it is down.
+    // Move towards the target; a silenced track stops once it is down.
     if (m_fTargetLevel > m_fCurrentLevel)
     {
         m_fCurrentLevel = std::min(m_fCurrentLevel + 2.0f * step, m_fTargetLevel);
@@ -130,7 +130,7 @@ void C_GameMusicManager::Process(float dt)
         }
     }
 
-    // 6. Apply the level.
+    // Apply the level.
     m_pMusicManager->SetVolume(m_fCurrentLevel * kMusicVolumeScale);
 }
 

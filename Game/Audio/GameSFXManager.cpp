@@ -150,12 +150,12 @@ int C_GameSFXManager::GetSFXID(const std::string& name)
 
 void C_GameSFXManager::Play(int number)
 {
-    // 1. Nothing to play.
+    // Nothing to play.
     if (number < 0 || !m_bEnabled || static_cast<size_t>(number) >= m_vEffects.size())
         return;
     sSFXType& effect = m_vEffects[static_cast<size_t>(number)];
 
-    // 2. An effect no table has loaded.
+    // An effect no table has loaded.
     if (!effect.initialised)
     {
         BR_ASSERT(false,
@@ -163,12 +163,12 @@ void C_GameSFXManager::Play(int number)
         return;
     }
 
-    // 3. Not again within its minimum interval.
+    // Not again within its minimum interval.
     const double now = CApp::m_gameTime.dTotalTime;
     if (now - effect.lastPlayed < static_cast<double>(effect.minInterval))
         return;
 
-    // 4. A random variant; loading refuses effects without any, so the pick never divides by 0.
+    // A random variant; loading refuses effects without any, so the pick never divides by 0.
     if (effect.variants.empty())
         return;
     const size_t pick = static_cast<size_t>(std::abs(CGlobalRandom::Rand())) % effect.variants.size();
@@ -192,14 +192,14 @@ void C_GameSFXManager::PlayFromEnum(eSFX_Items item)
 
 void C_GameSFXManager::PreLoadAll(eSFXFiles file, bool unloadFirst)
 {
-    // 1. Unload first when asked.
+    // Unload first when asked.
     if (unloadFirst)
         UnloadAll();
 
     const std::string path = std::string("Assets/JSON/Audio/") + kSFXFileNames[file];
     try
     {
-        // 2. The table.
+        // The table.
         CJSONWrapper wrapper(m_pGamePointers ? m_pGamePointers->m_pFileIO : nullptr);
         const JSONObject table = wrapper.ReadObject(path, false);
         JSON_PropertyReader reader;
@@ -207,7 +207,7 @@ void C_GameSFXManager::PreLoadAll(eSFXFiles file, bool unloadFirst)
         JSONArray entries;
         reader.Read(entries, "SFX");
 
-        // 3. Each entry: name, minimum interval, sound files.
+        // Each entry: name, minimum interval, sound files.
         for (const JSONValue& entry : entries)
         {
             if (!entry.is_array())
@@ -252,12 +252,12 @@ void C_GameSFXManager::PreLoadAll(eSFXFiles file, bool unloadFirst)
             m_vEffects[static_cast<size_t>(number)] = std::move(record);
         }
 
-        // 4. The whole table loaded.
+        // The whole table loaded.
         m_bLoaded = true;
     }
     catch (const JSON_PropertyException& error)
     {
-        // 5. A missing or mistyped key.
+        // A missing or mistyped key.
         LOG_ERROR("There was a problem pre-loading the SFX: %s", error.what());
         BR_ASSERT(false, StringHelper::Format("There was a problem pre-loading the SFX: %s", error.what()).c_str());
     }

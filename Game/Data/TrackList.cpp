@@ -15,7 +15,7 @@ bool CTrackList::ParseTracklistFile(CBaseFileIO* fileIO)
         return false;
     CJSONWrapper json(fileIO);
 
-    // 1. The file; missing or unreadable, no tracks.
+    // The file; missing or unreadable, no tracks.
     const JSONObject list = ReadTrackListFromFile(json);
     const auto tracks = list.find("Tracks");
     if (tracks == list.end() || !tracks->second.is_array())

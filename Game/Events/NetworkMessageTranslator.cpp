@@ -165,14 +165,14 @@ void TranslatorDeliverPlayerDefeated(CEventManager* events, const CPlayerDefeate
 bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& message,
                               const LegacyNet::CGameNetTickMessage& tick)
 {
-    // 1. Nowhere to deliver.
+    // Nowhere to deliver.
     if (events == nullptr)
     {
         LOG_ERROR("No event manager to post network event");
         return false;
     }
 
-    // 2. "GT": a tick merged on top of the last one.
+    // "GT": a tick merged on top of the last one.
     SGameNetTick received;
     if (received.tick.Deserialize(message, tick))
     {
@@ -180,33 +180,33 @@ bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& mess
         return true;
     }
 
-    // 3. "GE": one network event.
+    // "GE": one network event.
     if (const MsgHelper::tDeserialized<LegacyNet::CGameEventNetworkMessage> gameEvent(message);
         gameEvent.m_bDeserialized)
         return TranslatorDeliverGameEvent(events, gameEvent.m_Message.m_sPayload);
 
-    // 4. "DC": the opponent's connection dropped.
+    // "DC": the opponent's connection dropped.
     if (MsgHelper::tDeserialized<LegacyNet::CGameDisconnectMessage>(message).m_bDeserialized)
     {
         TranslatorDeliverBase<eNET_OpponentDisconnected>(events);
         return true;
     }
 
-    // 5. "DCD": the opponent is gone for good.
+    // "DCD": the opponent is gone for good.
     if (MsgHelper::tDeserialized<LegacyNet::CGameDisconnectedMessage>(message).m_bDeserialized)
     {
         TranslatorDeliverBase<eNET_OpponentDisconnectGone>(events);
         return true;
     }
 
-    // 6. "PD": a player lost.
+    // "PD": a player lost.
     if (const MsgHelper::tDeserialized<CPlayerDefeatedMessage> defeated(message); defeated.m_bDeserialized)
     {
         TranslatorDeliverPlayerDefeated(events, defeated.m_Message);
         return true;
     }
 
-    // 7. "RPLYD": a player's message forwarded to a spectator.
+    // "RPLYD": a player's message forwarded to a spectator.
     if (const MsgHelper::tDeserialized<LegacyNet::CReplayedMessage> replayed(message); replayed.m_bDeserialized)
     {
         CEventManager::SendEvent(events, new CReplayedNetworkMessage(replayed.m_Message.m_InnerMessage,
@@ -215,7 +215,7 @@ bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& mess
         return true;
     }
 
-    // 8. Anything else.
+    // Anything else.
     return false;
 }
 

@@ -112,17 +112,17 @@ bool CBaseDataList<InfoType>::RebuildCacheIncludingFolderData(JSONArray array, s
 
 template <typename InfoType> bool CBaseDataList<InfoType>::RebuildCache(JSONArray array, bool force)
 {
-    // 1. Digest the array's compact text.
+    // Digest the array's compact text.
     const std::string digest = BaseDataListDetail::DigestOfArray(array);
 
-    // 2. The same array again changes nothing.
+    // The same array again changes nothing.
     if (digest == m_Digest && !force)
         return false;
 
-    // 3. Start over.
+    // Start over.
     ClearCache();
 
-    // 4. One record per element, in order.
+    // One record per element, in order.
     try
     {
         unsigned int count = 0;
@@ -151,12 +151,12 @@ template <typename InfoType> bool CBaseDataList<InfoType>::RebuildCache(JSONArra
     }
     catch (const JSON_PropertyException& error)
     {
-        // 6. The pass ends; what was made stays, but the list counts as not rebuilt.
+        // The pass ends; what was made stays, but the list counts as not rebuilt.
         LOG_ERROR("%s", error.what());
         return false;
     }
 
-    // 5. Remember what it was built from.
+    // Remember what it was built from.
     m_Digest = digest;
     m_bCacheBuilt = true;
     return true;
@@ -175,7 +175,7 @@ bool CBaseDataList<InfoType>::BuildFromFolderData(std::string folder, CGameSyste
     bool added = false;
     try
     {
-        // 1. The folder's cache list.
+        // The folder's cache list.
         CJSONWrapper json(pointers != nullptr ? pointers->m_pFileIO : nullptr);
         const JSONObject list = json.ReadObject(folder + "CacheList.json", false);
         JSON_PropertyReader reader;
@@ -183,10 +183,10 @@ bool CBaseDataList<InfoType>::BuildFromFolderData(std::string folder, CGameSyste
         std::vector<std::string> files;
         reader.Read(files, "Files");
 
-        // 2. Indices go on from the keyed records.
+        // Indices go on from the keyed records.
         unsigned int index = static_cast<unsigned int>(m_InfoMap.size());
 
-        // 3. One record per file whose stem is not yet a key.
+        // One record per file whose stem is not yet a key.
         for (const std::string& file : files)
         {
             const std::string stem = file.substr(0, file.find('.'));
@@ -213,7 +213,7 @@ bool CBaseDataList<InfoType>::BuildFromFolderData(std::string folder, CGameSyste
         LOG_ERROR("%s", error.what());
     }
 
-    // 4. Built, also after an error.
+    // Built, also after an error.
     m_bCacheBuilt = true;
     return added;
 }

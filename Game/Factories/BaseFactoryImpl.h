@@ -78,7 +78,7 @@ InfoType* CBaseFactory<InfoType, ProductType>::GetInfo(std::string name)
 
 template <typename InfoType, typename ProductType> void CBaseFactory<InfoType, ProductType>::RebuildCache()
 {
-    // 1. Empty the shared cache; the records retire rather than die, since users may hold them.
+    // Empty the shared cache; the records retire rather than die, since users may hold them.
     {
         std::lock_guard<std::mutex> lock(m_pFactoryData->m_Mutex);
         for (auto& [name, record] : m_pFactoryData->m_Cache)
@@ -86,7 +86,7 @@ template <typename InfoType, typename ProductType> void CBaseFactory<InfoType, P
         m_pFactoryData->m_Cache.clear();
     }
 
-    // 2. Read the folder's cache list.
+    // Read the folder's cache list.
     const JSONObject list = m_JSON.ReadObject(m_Path + "CacheList.json", false);
     std::vector<std::string> files;
     m_Reader.Unload();
@@ -94,7 +94,7 @@ template <typename InfoType, typename ProductType> void CBaseFactory<InfoType, P
     m_Reader.Read(files, "Files");
     m_Reader.Unload();
 
-    // 3. Load each file through the virtual lookup, so derived overrides apply.
+    // Load each file through the virtual lookup, so derived overrides apply.
     for (const std::string& file : files)
         GetInfo(file);
 }

@@ -46,24 +46,24 @@ SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& definition, unsig
             out = found->second.get<std::string>();
     };
 
-    // 1. The tower section; the other kinds are read by the card game itself.
+    // The tower section; the other kinds are read by the card game itself.
     const auto tower = definition.find("Tower");
     if (tower != definition.end() && tower->second.is_object())
         ReadTowerSection(tower->second.get_ref<const JSONObject&>(), *card);
 
-    // 2. The card's own keys.
+    // The card's own keys.
     stringAt("Name", card->m_sName);
     stringAt("ProductID", card->m_sProductID);
     const auto starting = definition.find("StartingCard");
     if (starting != definition.end() && starting->second.is_boolean())
         card->m_bStartingCard = starting->second.get<bool>();
 
-    // 3. Visibility only ever grows.
+    // Visibility only ever grows.
     const auto visible = definition.find("Visible");
     if (visible != definition.end() && visible->second.is_boolean() && visible->second.get<bool>())
         m_VisibleCards.insert(card);
 
-    // 4. The unlock method and, for cards won by wins, the wins.
+    // The unlock method and, for cards won by wins, the wins.
     std::string method;
     stringAt("UnlockMethod", method);
     if (!method.empty())
@@ -93,7 +93,7 @@ SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& definition, unsig
         }
     }
 
-    // 5. File the card under its method.
+    // File the card under its method.
     m_CardsByUnlockMethod[card->m_eUnlockMethod].push_back(card);
     return card;
 }
@@ -140,13 +140,13 @@ std::vector<std::string> CBattleCardDataList::GetDefaultDeck() const
 
 void CBattleCardDataList::FixInvalidDeck(const CPlayerProfileV1& profile, std::vector<std::string>& deck, int deckIndex)
 {
-    // 1. and 2. Every deck has exactly 15 slots.
+    // Every deck has exactly 15 slots.
     deck.resize(c_uDeckSize);
 
-    // 3. The cards that fill deck 0's gaps.
+    // The cards that fill deck 0's gaps.
     const std::vector<std::string> defaults = GetDefaultDeck();
 
-    // 4. and 5. Check each slot; deck 0 is always kept full, the others may hold gaps.
+    // Check each slot; deck 0 is always kept full, the others may hold gaps.
     for (std::string& slot : deck)
     {
         bool valid = false;

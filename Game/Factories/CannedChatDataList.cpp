@@ -33,7 +33,7 @@ SChatPackInfo* CCannedChatDataList::Create(const JSONObject& definition, unsigne
     reader.m_pObject = &definition;
     reader.m_bOptional = true;
 
-    // 1. The pack, with its name.
+    // The pack, with its name.
     auto pack = std::make_unique<SChatPackInfo>();
     pack->m_iIndex = static_cast<int>(index);
     try
@@ -46,7 +46,7 @@ SChatPackInfo* CCannedChatDataList::Create(const JSONObject& definition, unsigne
         return nullptr;
     }
 
-    // 2. and 3. Its messages; a broken one keeps those read before it.
+    // Its messages; a broken one keeps those read before it.
     try
     {
         ReadMessages(definition, *pack);
@@ -103,7 +103,7 @@ void CCannedChatDataList::ReadMessages(const JSONObject& definition, SChatPackIn
 
 const SChatMessageInfo* CCannedChatDataList::GetMessageInfo(unsigned int packIndex, unsigned int messageIndex)
 {
-    // 1. The pack at that position of the list.
+    // The pack at that position of the list.
     const SChatPackInfo* pack = GetInfo(packIndex);
     if (pack == nullptr)
     {
@@ -113,7 +113,7 @@ const SChatMessageInfo* CCannedChatDataList::GetMessageInfo(unsigned int packInd
         return nullptr;
     }
 
-    // 2. The message within it.
+    // The message within it.
     if (messageIndex >= pack->m_vMessages.size())
     {
         const std::string message =
@@ -123,6 +123,6 @@ const SChatMessageInfo* CCannedChatDataList::GetMessageInfo(unsigned int packInd
         return nullptr;
     }
 
-    // 3. Found.
+    // Found.
     return &pack->m_vMessages[messageIndex];
 }

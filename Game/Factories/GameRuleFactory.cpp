@@ -156,7 +156,7 @@ SGameRulesInfo* CGameRuleFactory::GetInfo(std::string path)
 
 SGameRulesInfo* CGameRuleFactory::Create(const JSONObject& object)
 {
-    // 1. The record: defaults, a copy of the base, or the base itself.
+    // The record: defaults, a copy of the base, or the base itself.
     SGameRulesInfo* info = nullptr;
     if (m_pBaseInfo == nullptr)
         info = new SGameRulesInfo();
@@ -167,14 +167,14 @@ SGameRulesInfo* CGameRuleFactory::Create(const JSONObject& object)
 
     try
     {
-        // 2. "Rules", required.
+        // "Rules", required.
         m_Reader.Unload();
         m_Reader.m_pObject = &object;
         JSONObject rules;
         m_Reader.Read(rules, "Rules");
         m_Reader.m_pObject = &rules;
 
-        // 3. The scalars and the lists of text, each by itself.
+        // The scalars and the lists of text, each by itself.
         GameRuleReadKeys(m_Reader, *info, kRuleBool);
         GameRuleReadKeys(m_Reader, *info, kRuleInt32);
         GameRuleReadKeys(m_Reader, *info, kRuleUint32);
@@ -185,7 +185,7 @@ SGameRulesInfo* CGameRuleFactory::Create(const JSONObject& object)
         m_Reader.ReadIfExists(info->BlockedSpecialties, "BlockedSpecialties");
         m_Reader.ReadIfExists(info->BlockedLabUpgrades, "BlockedLabUpgrades");
 
-        // 4. "Reward", when it is an object.
+        // "Reward", when it is an object.
         const auto reward = rules.find("Reward");
         if (reward != rules.end() && reward->second.is_object())
         {
@@ -196,7 +196,7 @@ SGameRulesInfo* CGameRuleFactory::Create(const JSONObject& object)
             m_Reader.m_pObject = &rules;
         }
 
-        // 5. The collections.
+        // The collections.
         ReadCollections(*info);
     }
     catch (const JSON_PropertyException& error)
@@ -221,7 +221,7 @@ void CGameRuleFactory::ReadCollections(SGameRulesInfo& info)
     };
     JSON_PropertyReader element;
 
-    // 1. Forced camouflage: the flags add to the inherited set.
+    // Forced camouflage: the flags add to the inherited set.
     if (const JSONArray* camo = arrayOf("QuibsForcedCamo"))
     {
         element.m_pArray = camo;
@@ -233,7 +233,7 @@ void CGameRuleFactory::ReadCollections(SGameRulesInfo& info)
         }
     }
 
-    // 2. Level offsets: element i is slot i + 1; elements past the table are left out.
+    // Level offsets: element i is slot i + 1; elements past the table are left out.
     if (const JSONArray* offsets = arrayOf("QuibLevelOffsets"))
     {
         element.m_pArray = offsets;
@@ -246,7 +246,7 @@ void CGameRuleFactory::ReadCollections(SGameRulesInfo& info)
         }
     }
 
-    // 3. Per-tower tier limits, replacing the entry of the same tower.
+    // Per-tower tier limits, replacing the entry of the same tower.
     if (const JSONArray* locked = arrayOf("LockedUpgrades"))
     {
         element.m_pArray = locked;
@@ -270,7 +270,7 @@ void CGameRuleFactory::ReadCollections(SGameRulesInfo& info)
         }
     }
 
-    // 4. Locked towers: the flags add to the inherited set.
+    // Locked towers: the flags add to the inherited set.
     if (const JSONArray* towerNames = arrayOf("LockedTowers"))
     {
         element.m_pArray = towerNames;
@@ -282,7 +282,7 @@ void CGameRuleFactory::ReadCollections(SGameRulesInfo& info)
         }
     }
 
-    // 5. Health factors by quib type, in name order, replacing inherited ones.
+    // Health factors by quib type, in name order, replacing inherited ones.
     const auto health = rules.find("QuibInitialHealthModifier");
     if (health != rules.end() && health->second.is_object())
     {

@@ -26,7 +26,7 @@ SGameSetup* CGameSetupFactory::GetInfo(std::string path)
 
 SGameSetup* CGameSetupFactory::Create(const JSONObject& object)
 {
-    // 1. The record: defaults, a copy of the base, or the base itself.
+    // The record: defaults, a copy of the base, or the base itself.
     SGameSetup* info = nullptr;
     if (m_pBaseInfo == nullptr)
         info = new SGameSetup();
@@ -35,7 +35,7 @@ SGameSetup* CGameSetupFactory::Create(const JSONObject& object)
     else
         info = m_pBaseInfo;
 
-    // 2. "Setup" is optional.
+    // "Setup" is optional.
     const auto setup = object.find("Setup");
     if (setup != object.end() && setup->second.is_object())
     {
@@ -64,7 +64,7 @@ void CGameSetupFactory::ReadSetup(const JSONObject& setup, SGameSetup& info)
         return found != setup.end() && found->second.is_array() ? &found->second.get_ref<const JSONArray&>() : nullptr;
     };
 
-    // 3. The scalars.
+    // The scalars.
     m_Reader.Unload();
     m_Reader.m_pObject = &setup;
     m_Reader.ReadIfExists(info.Health, "Health");
@@ -73,7 +73,7 @@ void CGameSetupFactory::ReadSetup(const JSONObject& setup, SGameSetup& info)
     m_Reader.ReadIfExists(info.StartRound, "StartRound");
 
     JSON_PropertyReader element;
-    // 4. The inventory: the mode's pairs go before the inherited ones.
+    // The inventory: the mode's pairs go before the inherited ones.
     if (const JSONArray* inventory = arrayOf("Inventory"))
     {
         SGameSetup::tTowerAmounts pairs;
@@ -93,7 +93,7 @@ void CGameSetupFactory::ReadSetup(const JSONObject& setup, SGameSetup& info)
         info.Inventory.insert(info.Inventory.begin(), pairs.begin(), pairs.end());
     }
 
-    // 5. The placed towers, after the inherited ones.
+    // The placed towers, after the inherited ones.
     if (const JSONArray* placed = arrayOf("Towers"))
     {
         element.m_pArray = placed;
@@ -115,7 +115,7 @@ void CGameSetupFactory::ReadSetup(const JSONObject& setup, SGameSetup& info)
         }
     }
 
-    // 6. The round files: the mode's names go before the inherited ones.
+    // The round files: the mode's names go before the inherited ones.
     if (const JSONArray* files = arrayOf("RoundFiles"))
     {
         std::vector<std::string> names;

@@ -15,13 +15,13 @@ CLabFactory::~CLabFactory() = default;
 
 SLabInfo* CLabFactory::Create(const JSONObject& object)
 {
-    // 1. A new record.
+    // A new record.
     auto* info = new SLabInfo();
     m_Reader.Unload();
     m_Reader.m_pObject = &object;
     try
     {
-        // 2. The texts and the gateways, each integer appended as read.
+        // The texts and the gateways, each integer appended as read.
         m_Reader.Read(info->Name, "Name");
         m_Reader.Read(info->Description, "Description");
         m_Reader.Read(info->Icon, "Icon");
@@ -34,7 +34,7 @@ SLabInfo* CLabFactory::Create(const JSONObject& object)
             info->LevelGateway.push_back(static_cast<int32_t>(gateway.get<long long>()));
         }
 
-        // 3. The upgrades.
+        // The upgrades.
         JSONArray upgrades;
         m_Reader.Read(upgrades, "Upgrades");
         JSON_PropertyReader elements;
@@ -64,7 +64,7 @@ SLabInfo* CLabFactory::Create(const JSONObject& object)
     }
     catch (const JSON_PropertyException& error)
     {
-        // 5. What was read stays, and is cached like a complete lab.
+        // What was read stays, and is cached like a complete lab.
         LOG_ERROR("%s", error.what());
     }
     m_Reader.Unload();

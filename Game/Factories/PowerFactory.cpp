@@ -295,11 +295,11 @@ CPowerFactory* CPowerFactory::Clone(CGameSystemPointers* pointers)
 
 SPowerInstance* CPowerFactory::Instantiate(SPowerInfo* info)
 {
-    // 1. No definition, no instance.
+    // No definition, no instance.
     if (info == nullptr)
         return nullptr;
 
-    // 2. The power's tower type must be one the tower factory knows.
+    // The power's tower type must be one the tower factory knows.
     CTowerFactory* towers = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pTowerFactory : nullptr;
     if (towers == nullptr)
     {
@@ -313,12 +313,12 @@ SPowerInstance* CPowerFactory::Instantiate(SPowerInfo* info)
         return nullptr;
     }
 
-    // 3. A power without a weapon is an empty instance.
+    // A power without a weapon is an empty instance.
     auto instance = std::make_unique<SPowerInstance>();
     if (info->Weapon.empty())
         return instance.release();
 
-    // 4. The weapon below the tower type's folder.
+    // The weapon below the tower type's folder.
     CWeaponFactory* weapons = m_pGameSystemPointers->m_pWeaponFactory;
     CWeapon* weapon = weapons != nullptr ? weapons->Construct(towerTypeName + "/" + info->Weapon) : nullptr;
     if (weapon == nullptr)
@@ -337,21 +337,21 @@ CBaseTower* CPowerFactory::CreatePowerTowerInstance(const SPowerInfo* info, cons
     if (info == nullptr)
         return nullptr;
 
-    // 1. A bare tower, whose sequence starts at 1.
+    // A bare tower, whose sequence starts at 1.
     auto* tower = new CBaseTower;
 
-    // 2. No seed given: one step of the tower's own sequence draws it.
+    // No seed given: one step of the tower's own sequence draws it.
     if (seed == 0)
     {
         seed = NextPowerSeed(tower->m_RandomSeed);
         tower->m_RandomSeed = seed;
     }
 
-    // 3. The tower's sequence continues from the seed, so both clients draw alike.
+    // The tower's sequence continues from the seed, so both clients draw alike.
     const uint32_t state = seed % kPowerSeedModulus;
     tower->m_RandomSeed = state == 0 ? 1 : state;
 
-    // 4. Where it stands, what it is and how it aims.
+    // Where it stands, what it is and how it aims.
     tower->SetXY(position.x, position.y);
     tower->m_TowerType = info->TowerType;
     tower->SetGameSystemPointers(side);
@@ -391,7 +391,7 @@ CQuib* CPowerFactory::ChoosePowerTarget(CBaseTower* tower, CWeapon* weapon, cons
 void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingSide, int targetSide, uint32_t seed,
                                    bool sendPlayedEvent)
 {
-    // 1. The definition, and the target side as the in-game screen holds it.
+    // The definition, and the target side as the in-game screen holds it.
     SPowerInfo* info = GetPowerInfo(power);
     IMatchSides* match = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMatchSides : nullptr;
     CGameSystemPointers* target = match != nullptr ? match->GetSidePointers(targetSide) : nullptr;
@@ -402,7 +402,7 @@ void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingS
         return;
     }
 
-    // 2. The instance with its weapon; without one nothing can carry the power.
+    // The instance with its weapon; without one nothing can carry the power.
     std::unique_ptr<SPowerInstance> instance(Instantiate(info));
     if (!instance)
     {
@@ -410,7 +410,7 @@ void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingS
         return;
     }
 
-    // 3. A fixed place on the target side's board, measured from its own corner.
+    // A fixed place on the target side's board, measured from its own corner.
     if (info->HasPlacementPosition)
     {
         const CGame* game = match->GetSideGame(targetSide);
@@ -424,7 +424,7 @@ void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingS
                 CVec2(area.first.second - info->PlacementPosition.x, area.second.second - info->PlacementPosition.y);
     }
 
-    // 4. The tower that carries the power.
+    // The tower that carries the power.
     CBaseTower* tower = nullptr;
     const bool bareTower = info->TowerType == kPowerTowerType;
     const bool definedTower = info->TowerType == kTowerPowerTowerType || info->TowerType == kQuibPowerTowerType ||
@@ -445,13 +445,13 @@ void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingS
         return;
     }
 
-    // 5. A hidden tower on the target side's board. Its spawn is not announced, so neither is its
+    // A hidden tower on the target side's board. Its spawn is not announced, so neither is its
     // removal: the opponent's client fires its own copy of the power.
     tower->m_bHidden = true;
     tower->m_bSendRemovalToOpponent = false;
     target->m_pTowerManager->Add(tower);
 
-    // 6. The weapon fires once, from the tower.
+    // The weapon fires once, from the tower.
     if (CWeapon* weapon = instance->weapon.get())
     {
         weapon->m_pGameSystemPointers = target;
@@ -462,24 +462,24 @@ void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingS
         weapon->m_pTarget = firesAtOnce ? nullptr : ChoosePowerTarget(tower, weapon, position, target);
         weapon->Fire();
     }
-    // 7. Without one, the tower's own placement sequence.
+    // Without one, the tower's own placement sequence.
     else
         tower->FirePlacementSequence(false);
 
-    // 8. The tower leaves at the tower manager's next pass.
+    // The tower leaves at the tower manager's next pass.
     tower->m_bMarkedForRemoval = true;
 
-    // 9. Announced for the opponent.
+    // Announced for the opponent.
     if (sendPlayedEvent)
         CEventManager::SendEvent(m_pGameSystemPointers->m_pEventManager,
                                  new CPowerPlayedEvent(tower, power, seed, targetSide));
 
-    // 10. Shown on the in-game screen, whose bus is the local side's.
+    // Shown on the in-game screen, whose bus is the local side's.
     CGameSystemPointers* screen = match->GetSidePointers(match->GetLocalSideIndex());
     CEventManager* screenEvents = screen != nullptr ? screen->m_pEventManager : m_pGameSystemPointers->m_pEventManager;
     CEventManager::SendEvent(screenEvents, new CPowerDisplayEvent(power, targetSide, firingSide));
 
-    // 11. Kept while its weapon's tasks run.
+    // Kept while its weapon's tasks run.
     m_FiredPowers.push_back(std::move(instance));
     CleanUpFiredPowers();
 }

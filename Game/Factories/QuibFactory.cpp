@@ -156,7 +156,7 @@ bool CQuibFactory::ChildrenLeadBackTo(const std::string& name, const SQuibInfo& 
 
 SQuibInfo* CQuibFactory::Create(const JSONObject& object)
 {
-    // 1. Defaults, and a prototype that refers to the record.
+    // Defaults, and a prototype that refers to the record.
     auto* info = new SQuibInfo;
     info->prototype = std::make_unique<CQuib>();
     CQuib& prototype = *info->prototype;
@@ -166,7 +166,7 @@ SQuibInfo* CQuibFactory::Create(const JSONObject& object)
     m_Reader.m_pObject = &object;
     try
     {
-        // 2. The keys, in order.
+        // The keys, in order.
         unsigned long long flags = 0;
         m_Reader.Read(flags, "Type", *this, eCategory_QuibType);
         info->type = static_cast<uint32_t>(flags);
@@ -209,7 +209,7 @@ SQuibInfo* CQuibFactory::Create(const JSONObject& object)
             m_Reader.ReadIfExists(info->hitAddon, "HitAddon");
         }
 
-        // 3. and 4. The graphic.
+        // The graphic.
         ReadSprites(*info);
     }
     catch (const JSON_PropertyException&)
@@ -286,7 +286,7 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
         return nullptr;
     const CQuib& prototype = *info->prototype;
 
-    // 1. The record, the bag and what the prototype holds.
+    // The record, the bag and what the prototype holds.
     auto* quib = new CQuib;
     quib->m_pInfo = info;
     quib->m_pGameSystemPointers = m_pGameSystemPointers;
@@ -298,11 +298,11 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
     quib->m_StatusImmunity = prototype.m_StatusImmunity;
     quib->m_DamageImmunity = prototype.m_DamageImmunity;
 
-    // 2. Health.
+    // Health.
     quib->m_Health = info->initialHealth;
     quib->m_MaxHealth = info->initialHealth;
 
-    // 3. Graphics by damage level.
+    // Graphics by damage level.
     if (!info->spritesAtDamageLevels.empty())
     {
         if (CCompoundSprite* sprite = quib->GetSprite())
@@ -314,7 +314,7 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
             quib->m_CorrosiveGlueSpritesAtDamageLevels = info->corrosiveGlueSpritesAtDamageLevels;
     }
 
-    // 4. The side's rules scale the health of blimps with the round.
+    // The side's rules scale the health of blimps with the round.
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pGameRules != nullptr)
     {
         const int round = m_pGameSystemPointers->m_pRoundManager != nullptr
@@ -337,17 +337,17 @@ void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<CQuib*>& children)
     if (quib == nullptr || quib->m_pInfo == nullptr)
         return;
 
-    // 1. The record of the quib's type.
+    // The record of the quib's type.
     const SQuibInfo* info = GetQuibInfo(quib->m_pInfo->type);
     if (info == nullptr)
         return;
     size_t count = info->childQuibNames.size();
 
-    // 2. A small quib in freeplay releases one child at most.
+    // A small quib in freeplay releases one child at most.
     if (quib->m_pInfo->type <= kLargestSmallType && (quib->m_StatusEffects & kFreeplayStatus) != 0)
         count = std::min<size_t>(count, 1);
 
-    // 3. Each child from the file of exactly that name; a name with no record makes none.
+    // Each child from the file of exactly that name; a name with no record makes none.
     const std::vector<std::string> names(info->childQuibNames.begin(), info->childQuibNames.begin() + count);
     for (const std::string& name : names)
     {

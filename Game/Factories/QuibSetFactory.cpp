@@ -20,14 +20,14 @@ const std::string kQuibSetTypeNames[] = {
 
 uint32_t SQuibSetInfo::CalculateUnlockRound(const CGameRules& rules, unsigned int reduction, unsigned int unlockRound)
 {
-    // 1. The offset, in signed arithmetic; a negative base is 0.
+    // The offset, in signed arithmetic; a negative base is 0.
     const int64_t base = static_cast<int64_t>(unlockRound) + rules.GetInfo().QuibUnlockRoundOffset;
     const uint32_t clamped = base < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(base, UINT32_MAX));
-    // 2. The multiplier, truncated.
+    // The multiplier, truncated.
     const float product = static_cast<float>(clamped) * rules.GetInfo().QuibUnlockRoundMultiplier;
     const uint32_t scaled =
         !(product > 0.0f) ? 0 : (product >= 4294967040.0f ? UINT32_MAX : static_cast<uint32_t>(product));
-    // 3. The reducing towers, never past 0.
+    // The reducing towers, never past 0.
     return reduction > scaled ? 0 : scaled - reduction;
 }
 

@@ -58,14 +58,14 @@ unsigned int CRoundFactory::WaveRBE(const SWaveInfo& wave) const
 
 std::vector<SRoundInfo>* CRoundFactory::Create(const JSONObject& object)
 {
-    // 1. The spawn factors of the rules in force now; the cached list is not scaled again.
+    // The spawn factors of the rules in force now; the cached list is not scaled again.
     float timeMul = 1.0f;
     float gapMul = 1.0f;
     GetSpawnFactors(timeMul, gapMul);
     const float spread = gapMul * timeMul;
     CQuibFactory* quibs = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pQuibFactory : nullptr;
 
-    // 2. The rounds, if any.
+    // The rounds, if any.
     auto* list = new std::vector<SRoundInfo>();
     const auto rounds = object.find("Rounds");
     if (rounds == object.end() || !rounds->second.is_array())
@@ -77,7 +77,7 @@ std::vector<SRoundInfo>* CRoundFactory::Create(const JSONObject& object)
         roundReader.m_pArray = &rounds->second.get_ref<const JSONArray&>();
         for (int r = 0; r < static_cast<int>(roundReader.m_pArray->size()); ++r)
         {
-            // 3. One round and its waves.
+            // One round and its waves.
             JSONObject roundObject;
             roundReader.Read(roundObject, r);
             m_Reader.Unload();
@@ -118,7 +118,7 @@ std::vector<SRoundInfo>* CRoundFactory::Create(const JSONObject& object)
                 round.Waves.push_back(wave);
             }
 
-            // 4. Placed at its index, or appended.
+            // Placed at its index, or appended.
             if (index < 0)
             {
                 list->push_back(std::move(round));
@@ -132,7 +132,7 @@ std::vector<SRoundInfo>* CRoundFactory::Create(const JSONObject& object)
     }
     catch (const JSON_PropertyException& error)
     {
-        // 5. The rounds before the error stay.
+        // The rounds before the error stay.
         LOG_ERROR("%s", error.what());
     }
     m_Reader.Unload();
@@ -202,10 +202,10 @@ void CRoundFactory::ModifyWave(SWaveInfo& wave)
         }
     }
 
-    // 3. Forced camouflage.
+    // Forced camouflage.
     if ((wave.Type & rules->GetInfo().QuibsForcedCamo) != 0)
         wave.IsCamo = true;
-    // 4. No regrowth.
+    // No regrowth.
     if (rules->GetInfo().DisableRegenQuibs)
         wave.IsRegen = false;
 }
@@ -272,18 +272,18 @@ float CRoundFactory::GenerateInterval(uint32_t level, uint32_t type) const
 
 CRound* CRoundFactory::ConstructFreeplayRound()
 {
-    // 1. The level; a round below the first freeplay round counts as that round.
+    // The level; a round below the first freeplay round counts as that round.
     const uint32_t level = std::max(m_CurrentRound, kFirstFreeplayRound) - kFirstFreeplayRound;
-    // 2. The wave count.
+    // The wave count.
     const auto waves = static_cast<uint32_t>(static_cast<double>(level) * 0.2 + 3.0);
-    // 3. Factors, the round and the running start.
+    // Factors, the round and the running start.
     float timeMul = 1.0f;
     float gapMul = 1.0f;
     GetSpawnFactors(timeMul, gapMul);
     auto* round = new CRound();
     float start = 0.0f;
 
-    // 4. The waves.
+    // The waves.
     for (uint32_t n = 0; n < waves; ++n)
     {
         const uint32_t type = GenerateQuibType(level);

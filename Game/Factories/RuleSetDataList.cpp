@@ -42,7 +42,7 @@ CRuleSetDataList::SUpdateResult CRuleSetDataList::ApplyServerSettings(const JSON
     SUpdateResult result;
     m_pServerSettings = &settings;
 
-    // 1. A changed "gameRules" array drops every cached object and forces the rebuild.
+    // A changed "gameRules" array drops every cached object and forces the rebuild.
     bool force = false;
     if (CheckForRulesUpdate())
     {
@@ -51,12 +51,12 @@ CRuleSetDataList::SUpdateResult CRuleSetDataList::ApplyServerSettings(const JSON
         force = true;
     }
 
-    // 2. The server's rule sets first, then the asset files not yet listed.
+    // The server's rule sets first, then the asset files not yet listed.
     const auto found = settings.find(m_ListName);
     if (found != settings.end() && found->second.is_array())
         result.ruleSetsChanged =
             RebuildCacheIncludingFolderData(found->second.get<JSONArray>(), kFolder, pointers, force);
-    // 3. Without them, only the folder, once.
+    // Without them, only the folder, once.
     else if (GetCount() == 0)
         result.ruleSetsChanged = BuildFromFolderData(kFolder, pointers);
     return result;
@@ -132,19 +132,19 @@ uint32_t CRuleSetDataList::LoadRules(const std::string& modeName)
 {
     try
     {
-        // 1. Already taken.
+        // Already taken.
         const auto cached = m_ServerRules.find(modeName);
         if (cached != m_ServerRules.end())
             return RuleSetChecksumOf(JSONValue(cached->second));
 
-        // 2. The server's array, whose digest is taken if none is held.
+        // The server's array, whose digest is taken if none is held.
         const JSONArray* gameRules = FindServerGameRules();
         if (gameRules == nullptr)
             return 0;
         if (m_ServerRulesDigest.empty())
             m_ServerRulesDigest = BaseDataListDetail::DigestOfArray(*gameRules);
 
-        // 3. The first element of that name that has its object.
+        // The first element of that name that has its object.
         for (const JSONValue& element : *gameRules)
         {
             if (!element.is_object())
@@ -163,7 +163,7 @@ uint32_t CRuleSetDataList::LoadRules(const std::string& modeName)
     {
         LOG_ERROR("%s", error.what());
     }
-    // 4. None.
+    // None.
     return 0;
 }
 
@@ -214,16 +214,16 @@ SRuleSetInfo* CRuleSetDataList::Create(const JSONObject& object, unsigned int /*
     auto* info = new SRuleSetInfo();
     try
     {
-        // 1. The checksum of the entry's own canonical text.
+        // The checksum of the entry's own canonical text.
         info->Checksum = RuleSetChecksumOf(JSONValue(object));
 
-        // 2. Name and version.
+        // Name and version.
         JSON_PropertyReader reader;
         reader.m_pObject = &object;
         reader.Read(info->name, "name");
         reader.ReadIfExists(info->version, "version");
 
-        // 3. The game modes, each adding its server object's checksum.
+        // The game modes, each adding its server object's checksum.
         std::vector<std::string> rules;
         if (reader.ReadIfExists(rules, "rules"))
         {
@@ -234,7 +234,7 @@ SRuleSetInfo* CRuleSetDataList::Create(const JSONObject& object, unsigned int /*
             }
         }
 
-        // 4. The texts.
+        // The texts.
         const auto ui = object.find("UI");
         if (ui == object.end() || !ui->second.is_object())
             return info;
@@ -248,7 +248,7 @@ SRuleSetInfo* CRuleSetDataList::Create(const JSONObject& object, unsigned int /*
         info->LobbyName = info->DisplayName;
         reader.ReadIfExists(info->LobbyName, "LobbyName");
 
-        // 5. The three lists; the latter two default to copies of the card list.
+        // The three lists; the latter two default to copies of the card list.
         ReadUIList(uiObject, "CardTextInfo", true, info->CardTextInfo);
         info->InGameRuleInfo = info->CardTextInfo;
         info->RestrictedTowersInfo = info->CardTextInfo;

@@ -37,7 +37,7 @@ void CHintsManager::DestroyInstance()
 
 void CHintsManager::BuildCache()
 {
-    // 1. The file, through the bag's file access.
+    // The file, through the bag's file access.
     CJSONWrapper json(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pFileIO : nullptr);
     const JSONObject file = json.ReadObject("Assets/JSON/hints.json", false);
     JSON_PropertyReader reader;
@@ -49,7 +49,7 @@ void CHintsManager::BuildCache()
     m_TipTitles.clear();
     m_TipSprites.clear();
 
-    // 2. Hints: [round, text]; a round given twice keeps the later text.
+    // Hints: [round, text]; a round given twice keeps the later text.
     JSONArray hints;
     reader.Read(hints, "Hints");
     JSON_PropertyReader element;
@@ -65,7 +65,7 @@ void CHintsManager::BuildCache()
         m_Hints[static_cast<uint32_t>(round)] = text;
     }
 
-    // 3. Tips: [sprite, text, title], numbered from 0.
+    // Tips: [sprite, text, title], numbered from 0.
     JSONArray tips;
     reader.Read(tips, "Tips");
     for (const JSONValue& tip : tips)

@@ -25,12 +25,12 @@ void CPathManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 
 bool CPathManager::Load(const std::string& fileName, const CVec2& offset)
 {
-    // 1. The graph, from the packaged assets.
+    // The graph, from the packaged assets.
     CJSONWrapper files(m_pGamePointers != nullptr ? m_pGamePointers->m_pFileIO : nullptr);
     if (!CSparseGraphHelper::Load(files, fileName, m_Graph, offset, false))
         return false;
 
-    // 2. The spawn nodes, in index order.
+    // The spawn nodes, in index order.
     m_SpawnNodes.clear();
     for (uint32_t i = 0; i < m_Graph.GetNodeCount(); ++i)
     {
@@ -38,11 +38,11 @@ bool CPathManager::Load(const std::string& fileName, const CVec2& offset)
             m_SpawnNodes.push_back(static_cast<int32_t>(i));
     }
 
-    // 3. The first spawn node's path is current. A graph without spawn nodes has none.
+    // The first spawn node's path is current. A graph without spawn nodes has none.
     m_CurrentSpawnNode = 0;
     SetCurrentSpawnPath(GeneratePath(0));
 
-    // 4. Listen to the round events.
+    // Listen to the round events.
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
     {
         CObserver<CRoundEndedEvent>::Subscribe(m_pGamePointers->m_pEventManager);
@@ -115,12 +115,12 @@ CPath* CPathManager::FindPathInCache(const int32_t& startNode) const
 bool CPathManager::FindNearestPath(const CVec2& point, CPath*& path, float& pathDistance, float maxDistance,
                                    bool skipUnderground) const
 {
-    // 1. Nothing found yet.
+    // Nothing found yet.
     path = nullptr;
     if (m_Paths.empty())
         return false;
 
-    // 2. Each cached path by ascending start node; a later one must be strictly nearer.
+    // Each cached path by ascending start node; a later one must be strictly nearer.
     for (const auto& [startNode, candidate] : m_Paths)
     {
         float distanceToPath = 1.0e8f;
@@ -135,7 +135,7 @@ bool CPathManager::FindNearestPath(const CVec2& point, CPath*& path, float& path
         }
     }
 
-    // 3. Found or not.
+    // Found or not.
     return path != nullptr;
 }
 

@@ -43,19 +43,19 @@ CPopManager::SPopSlot* CPopManager::FindEmptySlot()
 
 void CPopManager::CreatePop(const CVec2& position)
 {
-    // 1. A free slot, or the pop is dropped.
+    // A free slot, or the pop is dropped.
     SPopSlot* slot = FindEmptySlot();
     if (slot == nullptr)
         return;
 
-    // 2. The burst, at a random angle; the angle is only for the look.
+    // The burst, at a random angle; the angle is only for the look.
     slot->pop->SetXY(position);
     slot->timer = kPopTime;
     slot->active = true;
     slot->pop->SetAngle(static_cast<float>(CGlobalRandom::Rand() % 360));
     slot->pop->m_bVisible = true;
 
-    // 3. The bounty icon above it.
+    // The bounty icon above it.
     if (m_bBountiesShown)
     {
         slot->bounty->m_bVisible = true;
@@ -103,10 +103,10 @@ void CPopManager::Reset()
 
 void CPopManager::SetBountyAmount(unsigned amount)
 {
-    // 1. Capped.
+    // Capped.
     m_BountyAmount = std::min(amount, kMaxBountyAmount);
 
-    // 2. Shown while above 0.
+    // Shown while above 0.
     const bool shown = m_BountyAmount != 0;
     if (shown != m_bBountiesShown)
     {
@@ -115,7 +115,7 @@ void CPopManager::SetBountyAmount(unsigned amount)
             slot.bounty->m_bVisible = shown;
     }
 
-    // 3. The frame of the amount; 0 keeps the last one.
+    // The frame of the amount; 0 keeps the last one.
     if (m_BountyAmount != 0)
         m_pCurrentBountyFrame = m_BountyFrames[m_BountyAmount - 1];
 }

@@ -203,35 +203,35 @@ void CPremiumItemsManager::Load()
 
 void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlockCents)
 {
-    // 1. The file; one that does not read gives an empty object, which has no "Items".
+    // The file; one that does not read gives an empty object, which has no "Items".
     CJSONWrapper json(m_pPointers != nullptr ? m_pPointers->m_pFileIO : nullptr);
     const JSONObject file = json.ReadObject(kFileName, false);
     CStoreInterface* store = Store();
     try
     {
-        // 2. The items.
+        // The items.
         JSON_PropertyReader reader;
         reader.m_pObject = &file;
         JSONArray items;
         reader.Read(items, "Items");
 
-        // 3. Each item in file order.
+        // Each item in file order.
         for (const JSONValue& element : items)
         {
             if (!element.is_object())
                 throw JSON_PropertyException("Items", "holds an item that is not an object");
             const JSONObject& object = element.get_ref<const JSONObject&>();
-            // 3.1. Its keys.
+            // Its keys.
             std::map<std::string, std::string> prices;
             bool altDescription = false;
             SItemCostData item = ReadCatalogueItem(object, prices, altDescription);
 
-            // 3.2. Items the store never lists.
+            // Items the store never lists.
             if (std::find(std::begin(kDroppedCatalogueItems), std::end(kDroppedCatalogueItems), item.m_ProductID) !=
                 std::end(kDroppedCatalogueItems))
                 continue;
 
-            // 3.3. Its store product id, and what the store knows of it (nothing yet at start-up).
+            // Its store product id, and what the store knows of it (nothing yet at start-up).
             const SProductInfo* record = nullptr;
             if (const SKesh5Product* row = CatalogueProductRowNamed(item.m_ProductID))
             {
@@ -241,7 +241,7 @@ void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlo
             else
                 item.m_StoreProductID = item.m_ProductID;
 
-            // 3.4. Its price in the store's currency, and its description.
+            // Its price in the store's currency, and its description.
             if (!prices.empty())
             {
                 const auto fallback = prices.find("Default");
@@ -262,10 +262,10 @@ void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlo
                                              : FormatCatalogueDescription(item, item.m_Price, symbol, item.m_Cost);
             }
 
-            // 3.5. Kept.
+            // Kept.
             m_Items.push_back(item);
 
-            // 3.6. The money prices of the tower unlocks the file does not list.
+            // The money prices of the tower unlocks the file does not list.
             if (item.m_ProductID == kFullTowerUnlockDefault)
                 fullUnlockCents = item.m_CostInCents;
             else if (item.m_ProductID == kPartTowerUnlockDefault)
@@ -274,7 +274,7 @@ void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlo
     }
     catch (const JSON_PropertyException& error)
     {
-        // 4. The items read so far stay.
+        // The items read so far stay.
         LOG_ERROR("Failed to parse store data: %s", error.what());
     }
 }
@@ -283,7 +283,7 @@ void CPremiumItemsManager::HandProductsToStore(int32_t fullUnlockCents, int32_t 
 {
     std::vector<SProductInfo> records;
 
-    // 5. A record for every product of the product table the catalogue prices.
+    // A record for every product of the product table the catalogue prices.
     for (const SKesh5Product& row : Kesh5ProductList)
     {
         if (!HasItemCostDataByProductId(row.platformId))
@@ -295,7 +295,7 @@ void CPremiumItemsManager::HandProductsToStore(int32_t fullUnlockCents, int32_t 
         records.emplace_back(row.platformId, row.platformId, row.consumable, item.m_Cost, false, item.m_CostInCents);
     }
 
-    // 6. The tower unlocks, at the default price where the file does not list them.
+    // The tower unlocks, at the default price where the file does not list them.
     const auto addTowerUnlock = [&](const std::string& id, int32_t defaultCents)
     {
         SItemCostData item;
@@ -319,7 +319,7 @@ void CPremiumItemsManager::HandProductsToStore(int32_t fullUnlockCents, int32_t 
             addTowerUnlock(part, partUnlockCents);
     }
 
-    // 7. The store's product list.
+    // The store's product list.
     if (CStoreInterface* store = Store())
         store->UpdateProductData(records);
 }
@@ -328,17 +328,17 @@ void CPremiumItemsManager::HandProductsToStore(int32_t fullUnlockCents, int32_t 
 
 void CPremiumItemsManager::UpdateFromSKUData(const nlohmann::json& block)
 {
-    // 1. An unchanged block changes nothing.
+    // An unchanged block changes nothing.
     const std::string text = block.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string digest = HashHelper::MD5String(text, 16);
     if (digest == m_SKUDataHash)
         return;
 
-    // 2. The lists hold only what the latest block names.
+    // The lists hold only what the latest block names.
     m_LimitedTimeItems.clear();
     m_DisabledItems.clear();
 
-    // 3. Its keys; a failure keeps what was read and leaves the digest, so the block is tried again.
+    // Its keys; a failure keeps what was read and leaves the digest, so the block is tried again.
     try
     {
         ReadStoreBlock(block);
@@ -349,7 +349,7 @@ void CPremiumItemsManager::UpdateFromSKUData(const nlohmann::json& block)
         return;
     }
 
-    // 4. Applied.
+    // Applied.
     m_SKUDataHash = digest;
     m_storeSettings.Keep(block);
 }
@@ -446,7 +446,7 @@ bool CPremiumItemsManager::ItemCostDataIsValid(const SItemCostData& item)
 
 SItemCostData CPremiumItemsManager::ModifyItemData(const SItemCostData& item) const
 {
-    // 1. Only what the store knows is adjusted.
+    // Only what the store knows is adjusted.
     CStoreInterface* store = Store();
     const SProductInfo* record = store != nullptr ? store->GetProductInfo(item.m_StoreProductID) : nullptr;
     if (record == nullptr)
@@ -466,7 +466,7 @@ SItemCostData CPremiumItemsManager::ModifyItemData(const SItemCostData& item) co
         return std::to_string(value);
     };
 
-    // 2. The price: the store's for money, the server's override for anything else.
+    // The price: the store's for money, the server's override for anything else.
     if (modified.m_CostType.empty())
     {
         if (!record->m_sPrice.empty())
@@ -475,15 +475,15 @@ SItemCostData CPremiumItemsManager::ModifyItemData(const SItemCostData& item) co
     else
         modified.m_Cost = overridden(modified.m_Cost, true);
 
-    // 3. What it grants.
+    // What it grants.
     if (!modified.m_Receive.empty())
         modified.m_Receive = overridden(modified.m_Receive, false);
 
-    // 4. The server's display order.
+    // The server's display order.
     if (const auto order = m_PriorityOverride.find(modified.m_ProductID); order != m_PriorityOverride.end())
         modified.m_Order = order->second;
 
-    // 5. A copy: the catalogue's own record never changes.
+    // A copy: the catalogue's own record never changes.
     return modified;
 }
 

@@ -39,16 +39,16 @@ void CPopupScreenBase::Init(IScreenData* data)
     const float w = static_cast<float>(display->screenWidth.load());
     const float h = static_cast<float>(display->screenHeight.load());
 
-    // 1. The root, half a screen below the bottom edge.
+    // The root, half a screen below the bottom edge.
     DeleteContent();
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pRoot->SetXY(w * 0.5f, h * 1.5f);
 
-    // 2. The slide's transition.
+    // The slide's transition.
     if (m_pTransitions)
         m_iTransitionId = m_pTransitions->CreateTransition(0, true);
 
-    // 3. A clear backdrop over the widest layout, or the whole window when that is wider.
+    // A clear backdrop over the widest layout, or the whole window when that is wider.
     const float widest = h * display->layoutAspectRatio;
     const float visible = static_cast<float>(display->fullWidth.load());
     m_pBackdrop =
@@ -90,14 +90,14 @@ void CPopupScreenBase::ChangeState(eScreenSubState state)
 
 void CPopupScreenBase::Process(const SGameTime& time)
 {
-    // 1. Time in the sub-state.
+    // Time in the sub-state.
     m_fElapsed += time.fDeltaTime;
 
-    // 2. Shown a while after the slide began.
+    // Shown a while after the slide began.
     if (m_eSubState == SUBSTATE_SHOWING && m_fElapsed > kPopupShownAfterSeconds)
         ChangeState(SUBSTATE_SHOWN);
 
-    // 3. Gone once the slide-out has run.
+    // Gone once the slide-out has run.
     if (m_eSubState == SUBSTATE_HIDING && m_fElapsed * 2.0f > kPopupShownAfterSeconds)
     {
         ChangeState(SUBSTATE_IDLE);
@@ -105,12 +105,12 @@ void CPopupScreenBase::Process(const SGameTime& time)
             m_pScreenManager->Unload(this);
     }
 
-    // 4. The slide's value while it runs, else the one kept.
+    // The slide's value while it runs, else the one kept.
     if (m_pTransitions && m_pTransitions->IsActive(m_iTransitionId))
         m_fTransitionValue = m_pTransitions->GetCurrentValue(m_iTransitionId);
     const float v = m_fTransitionValue;
 
-    // 5. and 6. Fade and slide.
+    // Fade and slide.
     if (m_pBackdrop)
         m_pBackdrop->SetColour(0, 0, 0, static_cast<unsigned char>(static_cast<int>((1.0f - v) * m_fBackdropAlpha)),
                                COLOURED_CORNER_ALL);

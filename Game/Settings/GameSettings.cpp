@@ -11,17 +11,17 @@ bool ReadFromSKU(JSONObject block, CGameSystemPointers* /*pointers*/)
 {
     try
     {
-        // 1. Start from the current value.
+        // Start from the current value.
         bool spamQuibsOnHold = bSpamQuibsOnHold;
 
-        // 2. Read the key when the block has it. The reader is strict: a value of another kind
+        // Read the key when the block has it. The reader is strict: a value of another kind
         // throws rather than reading as false.
         JSON_PropertyReader reader;
         reader.m_pObject = &block;
         if (block.count("spam_quibs_on_hold") != 0)
             reader.Read(spamQuibsOnHold, "spam_quibs_on_hold");
 
-        // 3. and 4. Compare, store, and mark the settings read.
+        // Compare, store, and mark the settings read.
         const bool changed = spamQuibsOnHold != bSpamQuibsOnHold;
         bSpamQuibsOnHold = spamQuibsOnHold;
         bSettingsInitialised = true;

@@ -45,7 +45,7 @@ void AppDelegate::ApplicationShouldTerminate()
 
 void AppDelegate::HandleGetURLEvent(const std::string& url)
 {
-    // 1. The scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+    // The scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
     const size_t colon = url.find(':');
     bool wellFormed = colon != std::string::npos && colon != 0 && std::isalpha(static_cast<unsigned char>(url[0]));
     for (size_t i = 1; wellFormed && i < colon; ++i)
@@ -53,7 +53,7 @@ void AppDelegate::HandleGetURLEvent(const std::string& url)
         const unsigned char c = static_cast<unsigned char>(url[i]);
         wellFormed = std::isalnum(c) || c == '+' || c == '-' || c == '.';
     }
-    // 2. Only the game's own scheme, as written; a link given on the command line may be anything.
+    // Only the game's own scheme, as written; a link given on the command line may be anything.
     if (!wellFormed || url.compare(0, colon, "lumo") != 0)
     {
         LOG_WARNING("Ignoring a link that is not one of the game's: %s", url.c_str());

@@ -71,29 +71,29 @@ bool FindConnectLobby(const std::vector<std::string>& arguments, int64_t& lobbyI
 
 CApp* CreateApp(NSGLView* view)
 {
-    // 1. to 3. The build's name and version.
+    // The build's name and version.
     const int versionNumber = ParseShortVersion(KESH5_VERSION_STRING);
     const CVersion version(versionNumber);
 
-    // 4. and 5. The identifier, and the line that says who starts.
+    // The identifier, and the line that says who starts.
     const std::string bundleId = KESH5_GAME_ID;
     LOG_WARNING("%s (%s), Version %s(%d)", KESH5_DISPLAY_NAME, bundleId.c_str(), version.ConstructStrVersion().c_str(),
                 versionNumber);
 
-    // 6. The game's application object.
+    // The game's application object.
     auto* app = new CKesh5Game();
     app->m_iVersion = versionNumber;
     app->m_sBundleId = bundleId;
     app->m_sPlatformName = "osx";
 
-    // 7. The view's design resolution and scales.
+    // The view's design resolution and scales.
     view->widestAspect = 16.0f / 9.0f;
     view->targetRes = CVec2(512.0f, 384.0f);
     view->contentScale = 2.0f;
     view->inputScale = 2.0f;
     view->inputOffset = CVec2(0.0f, 0.0f);
 
-    // 8. Provisional sizes until the first frame sets the design resolution.
+    // Provisional sizes until the first frame sets the design resolution.
     const IOpenGLView::SGeometry geometry = view->GetGeometry();
     CGlobalVariables* globals = CGlobalVariables::Instance();
     globals->screenWidth = static_cast<int32_t>(static_cast<float>(geometry.trueWidth) / view->contentScale);
@@ -101,7 +101,7 @@ CApp* CreateApp(NSGLView* view)
     globals->fullWidth = globals->screenWidth.load();
     globals->fullHeight = globals->screenHeight.load();
 
-    // 9. The tablet's texture class and layouts.
+    // The tablet's texture class and layouts.
     globals->deviceScale = DeviceScale_Tablet;
     globals->uiParadigm = UIParadigm_Tablet;
     return app;
@@ -109,10 +109,10 @@ CApp* CreateApp(NSGLView* view)
 
 bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view, const std::vector<std::string>& arguments)
 {
-    // 1. The delegate forwards events from here on.
+    // The delegate forwards events from here on.
     appDelegate.Register(app, view);
 
-    // 2. to 4. The engine's order.
+    // The engine's order.
     app->PreRenderInit();
     if (!app->LoadRendering(view->GetRenderView()))
         return false;
@@ -123,7 +123,7 @@ bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view, const std::vec
         return false;
     }
 
-    // 5. Steam among the private-game interfaces, and the lobby to join.
+    // Steam among the private-game interfaces, and the lobby to join.
     auto* steam = dynamic_cast<CSteamInterface*>(app->m_pAchievementInterface);
     if (!steam)
         return true;

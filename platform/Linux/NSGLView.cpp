@@ -94,7 +94,7 @@ bool NSGLView::AwakeFromNib(int windowWidth, int windowHeight, const CreateAppFu
         return false;
     }
 
-    // 3. The context is made here and handed to the render thread, which makes it current there.
+    // The context is made here and handed to the render thread, which makes it current there.
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (!m_context)
     {
@@ -128,7 +128,7 @@ NSGLView::SWindowAndContext NSGLView::ReleaseWindow()
 
 bool NSGLView::StartApplication(const CreateAppFunction& createApp, const InitAppFunction& initApp)
 {
-    // 4. The size: the design resolution is the window itself until the application says more.
+    // The size: the design resolution is the window itself until the application says more.
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
@@ -136,7 +136,7 @@ bool NSGLView::StartApplication(const CreateAppFunction& createApp, const InitAp
     widestAspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     UpdateGeometry();
 
-    // 5. The application, sized for its own design resolution.
+    // The application, sized for its own design resolution.
     m_pAppClass = createApp(this);
     if (!m_pAppClass)
     {
@@ -300,7 +300,7 @@ void NSGLView::Reshape()
     if (!m_pAppClass)
         return;
 
-    // 1. The drawing area in pixels.
+    // The drawing area in pixels.
     UpdateGeometry();
     const SGeometry geometry = GetGeometry();
     const float trueWidth = static_cast<float>(geometry.trueWidth);
@@ -312,19 +312,19 @@ void NSGLView::Reshape()
     inputScale = trueHeight / targetRes.y;
     inputOffset.x = (trueWidth / targetRes.x / inputScale - 1.0f) * 0.5f * inputScale * targetRes.x;
 
-    // 4. The display globals.
+    // The display globals.
     const float aspect = trueWidth / trueHeight;
     CGlobalVariables* globals = CGlobalVariables::Instance();
     globals->fullWidth = static_cast<int32_t>(aspect * targetRes.y);
     globals->fullHeight = static_cast<int32_t>(targetRes.y);
     globals->viewScale = inputScale;
 
-    // 5. The viewport covers the drawing area.
+    // The viewport covers the drawing area.
     CRenderSystem::ResizeViewport(
         CVec2i(geometry.originX, geometry.originY),
         CVec2i(static_cast<int32_t>(geometry.trueWidth), static_cast<int32_t>(geometry.trueHeight)));
 
-    // 6. Tell the application and refresh the mouse areas.
+    // Tell the application and refresh the mouse areas.
     m_pAppClass->ScreenResized();
     UpdateTrackingRects();
 }

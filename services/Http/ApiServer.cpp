@@ -226,7 +226,7 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
         return;
     }
 
-    // 1. The envelope and its signature.
+    // The envelope and its signature.
     nlohmann::json data;
     std::string session;
     std::string errorType;
@@ -238,7 +238,7 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
         return;
     }
 
-    // 2. The operation; a service error is answered as the service does, with status 500.
+    // The operation; a service error is answered as the service does, with status 500.
     const SUserReply result = operation(data, session);
     if (!result.errorType.empty())
     {
@@ -248,7 +248,7 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
     }
     const std::string replyData = result.data.dump();
 
-    // 3. The signed reply.
+    // The signed reply.
     std::string sig = ServicesSigning::HmacSha1Hex(m_sSigningKey, replyData);
     if (faults.wrongSignature > 0)
         sig[0] = sig[0] == '0' ? '1' : '0';

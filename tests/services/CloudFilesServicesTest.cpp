@@ -221,7 +221,7 @@ TEST_F(CloudFilesServicesTest, OwnFileIsSavedThenLoadedWithEntityTagsAndNotModif
     const BRFileClientConflictCallback_t noConflict = [](const std::string&, const std::string&, const std::string&,
                                                          std::function<void(int)>) { ADD_FAILURE() << "no conflict"; };
 
-    // 1. The first save: the server has no copy, so there is nothing to conflict with.
+    // The first save: the server has no copy, so there is nothing to conflict with.
     SDone saved;
     ASSERT_TRUE(
         BRFileClient::s_Instance.Upload("save.json", "{\"gold\":5}", BRFILE_PRIVATE, Record(saved), noConflict, true));
@@ -235,7 +235,7 @@ TEST_F(CloudFilesServicesTest, OwnFileIsSavedThenLoadedWithEntityTagsAndNotModif
     EXPECT_EQ(EnvelopeData(seen[0])["includeBody"], false);
     EXPECT_EQ(seen[1]["path"], "/storage/save");
 
-    // 2. The cache file names the local copy with its tag and hash.
+    // The cache file names the local copy with its tag and hash.
     const nlohmann::json cache = nlohmann::json::parse(ReadCache(std::string(kDirectory) + "cache.files"));
     const std::string key = LocalPath("save.json");
     ASSERT_TRUE(cache.contains(key)) << cache.dump();
@@ -244,7 +244,7 @@ TEST_F(CloudFilesServicesTest, OwnFileIsSavedThenLoadedWithEntityTagsAndNotModif
     EXPECT_EQ(cache[key].size(), 2u);
     EXPECT_EQ(ReadCache(key), "{\"gold\":5}");
 
-    // 3. Another device saves; the next load fetches the body, the one after is not modified.
+    // Another device saves; the next load fetches the body, the one after is not modified.
     ASSERT_TRUE(
         Control("/_double/storage/set", {{"owner", UserID()}, {"filename", "save.json"}, {"text", "{\"gold\":9}"}}));
     for (int round = 0; round < 2; ++round)
@@ -267,7 +267,7 @@ TEST_F(CloudFilesServicesTest, OwnFileIsSavedThenLoadedWithEntityTagsAndNotModif
     EXPECT_EQ(nlohmann::json::parse(ReadCache(std::string(kDirectory) + "cache.files"))[key]["Data"],
               calc_brdatahash_v1("{\"gold\":9}"));
 
-    // 4. A 304 for a copy that vanished fails, forgets the tag, and the next load fetches it whole.
+    // A 304 for a copy that vanished fails, forgets the tag, and the next load fetches it whole.
     std::filesystem::remove(root / ("cache/kesh5/" + key));
     CCaptureLog log;
     SDone vanished;

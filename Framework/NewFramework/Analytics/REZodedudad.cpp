@@ -224,7 +224,7 @@ void REZodedudad::SendDataEvent(const REZodedudadData& data, bool checkpoint, An
 void REZodedudad::Dispatch(const REZodedudadData& data, bool checkpoint, AnalyticsEventGroups::Group group,
                            unsigned int filter)
 {
-    // 1. Groups and switches decide whether it goes and where.
+    // Groups and switches decide whether it goes and where.
     AnalyticsEventGroups::Server server = AnalyticsEventGroups::Server0;
     if (group != AnalyticsEventGroups::AlwaysSend && !m_bSendAll)
     {
@@ -238,14 +238,14 @@ void REZodedudad::Dispatch(const REZodedudadData& data, bool checkpoint, Analyti
         server = settings.m_server;
     }
 
-    // 2. The checkpoint.
+    // The checkpoint.
     if (checkpoint)
     {
         std::map<std::string, std::string> pairs = data.GetPairs();
         SetCheckpoint(data.GetName(), &pairs, {data.m_checkpointValue, data.m_checkpointText}, group, filter);
     }
 
-    // 3. Every active destination whose filter passes.
+    // Every active destination whose filter passes.
     for (IAnalytics* destination : m_destinations)
     {
         if (destination->m_bActive && destination->PassFilter(filter))

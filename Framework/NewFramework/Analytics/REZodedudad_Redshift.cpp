@@ -146,15 +146,15 @@ void REZodedudad_Redshift::Log(const std::string& /*text*/) {}
 void REZodedudad_Redshift::SendDataEventWithID(std::string userId, const REZodedudadData& data,
                                                AnalyticsEventGroups::Server server)
 {
-    // 1. Not accepting: dropped.
+    // Not accepting: dropped.
     if (!m_bAccepting)
         return;
 
-    // 2. A name the collector has disabled.
+    // A name the collector has disabled.
     if (IsDisabled(data.GetName()))
         return;
 
-    // 3. The envelope, in the collector's member order; keys are not deduplicated.
+    // The envelope, in the collector's member order; keys are not deduplicated.
     CJSONOrderedValue envelope = CJSONOrderedValue::MakeObject();
     envelope.Append("sku_addval", CJSONOrderedValue::FromString(m_sSkuAddVal));
     envelope.Append("userId", CJSONOrderedValue::FromString(userId));
@@ -166,7 +166,7 @@ void REZodedudad_Redshift::SendDataEventWithID(std::string userId, const REZoded
     for (const auto& [key, value] : data.GetPairs())
         envelope.Append(CleanKey(key), CJSONOrderedValue::FromString(value));
 
-    // 4. The queued record.
+    // The queued record.
     SRedshiftData record;
     record.m_sName = WithoutCharacter(WithoutCharacter(data.GetName(), ' '), '_');
     record.m_envelope = std::move(envelope);
@@ -175,7 +175,7 @@ void REZodedudad_Redshift::SendDataEventWithID(std::string userId, const REZoded
     record.m_server = server;
     record.m_sUncleanedName = data.GetName();
 
-    // 5. Queued, to be posted at the next delivery of queued events.
+    // Queued, to be posted at the next delivery of queued events.
     _LockAndPushEventOntoQueue(record);
     ProcessQueue();
 }
@@ -217,7 +217,7 @@ void REZodedudad_Redshift::_LockAndProcessQueue()
     std::lock_guard<std::mutex> lock(m_queueMutex);
     while (!m_queue.empty())
     {
-        // 1. The session, stamped as the event leaves.
+        // The session, stamped as the event leaves.
         SRedshiftData& record = m_queue.front();
         if (m_bAddSessionId)
             record.m_envelope.Append("session_id", CJSONOrderedValue::FromInt64(m_iSessionStart));
@@ -232,11 +232,11 @@ void REZodedudad_Redshift::_LockAndProcessQueue()
             request.m_sCallbackKey = record.m_sUncleanedName;
             request.m_sURL = StringHelper::Format("%s/%s/mobile/%s", m_sBaseUrl.c_str(),
                                                   m_destinations[record.m_server].c_str(), record.m_sName.c_str());
-            // 4. Posted; the answer comes to HttpComplete or HttpFailed.
+            // Posted; the answer comes to HttpComplete or HttpFailed.
             m_pHttp->Send(request, this);
         }
 
-        // 5. Gone from the queue.
+        // Gone from the queue.
         m_queue.pop_front();
     }
 }

@@ -171,7 +171,7 @@ bool CSoundFileDecoder::Rewind()
 
 std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file, const std::string& name)
 {
-    // 1. Open the file and read its data format.
+    // Open the file and read its data format.
     CSoundFileDecoder decoder;
     if (!decoder.Open(std::move(file), name))
     {
@@ -180,7 +180,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
         return nullptr;
     }
 
-    // 2. OpenAL plays one or two channels only.
+    // OpenAL plays one or two channels only.
     if (decoder.GetChannels() > 2)
     {
         LOG_ERROR("MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo");
@@ -188,7 +188,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
         return nullptr;
     }
 
-    // 3. Every complete file says its length: one that does not, or says more than it holds,
+    // Every complete file says its length: one that does not, or says more than it holds,
     // was cut short.
     const int64_t frames = decoder.GetFrameCount();
     if (frames == CSoundFileDecoder::kUnknownLength || decoder.IsTruncated())
@@ -197,7 +197,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
         return nullptr;
     }
 
-    // 4. Read every frame as signed 16-bit interleaved samples.
+    // Read every frame as signed 16-bit interleaved samples.
     const size_t channels = static_cast<size_t>(decoder.GetChannels());
     if (static_cast<uint64_t>(frames) > kMaxDecodedBytes / (channels * sizeof(int16_t)))
     {
@@ -224,7 +224,7 @@ std::unique_ptr<SDecodedSound> MyGetOpenALAudioData(std::unique_ptr<IFile> file,
         return nullptr;
     }
 
-    // 5. Name the sample format and rate.
+    // Name the sample format and rate.
     sound->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     sound->sampleRate = decoder.GetSampleRate();
     return sound;

@@ -80,13 +80,13 @@ void iOSSoundManager::Unload()
 
 CSoundManager::s_Sound* iOSSoundManager::LoadSound(const std::string& name, const std::string& file)
 {
-    // 1. A name loads once; the earlier sound stays.
+    // A name loads once; the earlier sound stays.
     if (GetSoundByName(name))
         return nullptr;
     if (!m_pFileIO)
         return nullptr;
 
-    // 2. and 3. Decode the file from the assets. An error left over from an earlier call must
+    // Decode the file from the assets. An error left over from an earlier call must
     // not fail this load.
     alGetError();
     std::unique_ptr<IFile> opened(
@@ -97,7 +97,7 @@ CSoundManager::s_Sound* iOSSoundManager::LoadSound(const std::string& name, cons
     if (!decoded)
         return nullptr;
 
-    // 4. No usable context (no device) stops here.
+    // No usable context (no device) stops here.
     const ALenum error = alGetError();
     if (error != AL_NO_ERROR)
     {
@@ -105,10 +105,10 @@ CSoundManager::s_Sound* iOSSoundManager::LoadSound(const std::string& name, cons
         return nullptr;
     }
 
-    // 5. Report what OpenAL said while decoding.
+    // Report what OpenAL said while decoding.
     LogErrors("%x al error 1", "%x alc error 2");
 
-    // 6. One buffer with the samples, one source playing it.
+    // One buffer with the samples, one source playing it.
     auto sound = std::make_unique<s_Sound>();
     alGenBuffers(1, &sound->bufferId);
     alBufferData(sound->bufferId, decoded->format, decoded->samples.data(), static_cast<ALsizei>(decoded->GetSize()),
@@ -119,7 +119,7 @@ CSoundManager::s_Sound* iOSSoundManager::LoadSound(const std::string& name, cons
     alSourcef(sound->sourceId, AL_GAIN, 1.0f);
     decoded.reset();
 
-    // 7. Keep the sound under its name.
+    // Keep the sound under its name.
     s_Sound* record = sound.release();
     m_sounds[name] = record;
     LogErrors("%x al error end", "%x alc error end");

@@ -81,19 +81,19 @@ void CBaseScreen::ScreenResized()
 
 void CBaseScreen::ProcessInit(const SGameTime& /*time*/)
 {
-    // 1. Wait for the assets.
+    // Wait for the assets.
     if (!AllAssetsLoaded())
         return;
-    // 2. Wait for the children.
+    // Wait for the children.
     for (const CBaseScreen* child : m_activeChildren)
     {
         if (child->m_eState != SCREEN_RUNNING)
             return;
     }
-    // 3. Show.
+    // Show.
     if (m_bShowWhenReady)
         Show();
-    // 4. Close every other top-level screen.
+    // Close every other top-level screen.
     if (HasScreenProperty(SCREEN_EXCLUSIVE) && m_pScreenManager)
         m_pScreenManager->UnloadAllExcept(this);
 }
@@ -139,28 +139,28 @@ void CBaseScreen::Load(CBaseScreen* screen, IScreenData* data, float depth,
 {
     if (!screen)
         return;
-    // 1. Replace.
+    // Replace.
     if (flags.Has(SCREEN_FLAG_REPLACE_CHILDREN))
     {
         for (CBaseScreen* child : m_children)
             Unload(child);
     }
-    // 2. Exclusive.
+    // Exclusive.
     if (flags.Has(SCREEN_FLAG_EXCLUSIVE))
         screen->SetScreenProperty(SCREEN_EXCLUSIVE, true);
-    // 3. Parent and pointers.
+    // Parent and pointers.
     SetupPointers(screen);
-    // 4. Depth.
+    // Depth.
     screen->m_fDepth = depth;
-    // 5. A screen loaded again keeps its state.
+    // A screen loaded again keeps its state.
     if (screen->m_eState == SCREEN_NEW)
         screen->Init(data);
-    // 6. Owned from here.
+    // Owned from here.
     m_children.push_back(screen);
-    // 7. Show when ready.
+    // Show when ready.
     if (!flags.Has(SCREEN_FLAG_NO_AUTO_SHOW))
         screen->m_bShowWhenReady = true;
-    // 8. Seen by the blocking checks of the pass under way.
+    // Seen by the blocking checks of the pass under way.
     if (!flags.Has(SCREEN_FLAG_NOT_IN_CURRENT_PASS))
         m_activeChildren.push_back(screen);
 }
@@ -260,11 +260,11 @@ bool CBaseScreen::IsScreenPropertyRecursive(eScreenProperties property)
 
 void CBaseScreen::SyncScreens()
 {
-    // 1. Empty.
+    // Empty.
     m_activeChildren.clear();
-    // 2. Farthest first; equal depths keep their load order.
+    // Farthest first; equal depths keep their load order.
     std::stable_sort(m_children.begin(), m_children.end(), CompareScreenZValue);
-    // 3. Nearest first; among equal depths the latest loaded first.
+    // Nearest first; among equal depths the latest loaded first.
     m_activeChildren.assign(m_children.rbegin(), m_children.rend());
 }
 
@@ -334,10 +334,10 @@ void CBaseScreen::_Process(const SGameTime& time)
 {
     if (IsScreenManager())
         return;
-    // 1. A Hide that keeps the state (a closing animation) is called again next frame.
+    // A Hide that keeps the state (a closing animation) is called again next frame.
     if (m_eState == SCREEN_UNLOAD_REQUESTED)
         Hide();
-    // 2. By the state.
+    // By the state.
     switch (m_eState)
     {
     case SCREEN_INITIALISING:
@@ -362,9 +362,9 @@ void CBaseScreen::_Process(const SGameTime& time)
 
 void CBaseScreen::_DrawVector()
 {
-    // 1. Synchronise.
+    // Synchronise.
     SyncScreens();
-    // 2. The last child that hides what lies behind it.
+    // The last child that hides what lies behind it.
     size_t firstDrawn = 0;
     for (size_t i = 0; i < m_children.size(); ++i)
     {
@@ -373,7 +373,7 @@ void CBaseScreen::_DrawVector()
             child->m_eState != SCREEN_UNINITIALISED)
             firstDrawn = i;
     }
-    // 3. Farthest first, this screen before the first child in front of it.
+    // Farthest first, this screen before the first child in front of it.
     bool drewSelf = false;
     for (size_t i = 0; i < m_children.size(); ++i)
     {
@@ -387,10 +387,10 @@ void CBaseScreen::_DrawVector()
         if (i >= firstDrawn)
             child->_DrawVector();
     }
-    // 4. Behind every child.
+    // Behind every child.
     if (!drewSelf && !HasScreenProperty(SCREEN_NO_DRAW))
         _Draw();
-    // 5. Whatever the state.
+    // Whatever the state.
     DrawOverlay();
 }
 

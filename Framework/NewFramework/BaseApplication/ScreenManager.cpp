@@ -13,10 +13,10 @@ CScreenManager::CScreenManager(IBasePointers* pointers) : CBaseScreen("ScreenMan
 
 void CScreenManager::Tick(const SGameTime& time)
 {
-    // 1. Every tween moves before any screen looks at it.
+    // Every tween moves before any screen looks at it.
     if (m_pTransitions)
         m_pTransitions->ProcessTransitions(time.fDeltaTime);
-    // 2.-5. The passes over the whole tree.
+    // The passes over the whole tree.
     _InputVector(time);
     _ProcessVector(time);
     if (!m_bShowingAd)

@@ -39,22 +39,22 @@ void CMemoryTracker::RemoveListener(IMemoryTrackerListener* listener)
 
 void CMemoryTracker::Process(const SGameTime& time)
 {
-    // 1. Wait out the second between snapshots.
+    // Wait out the second between snapshots.
     m_fCountdown -= time.fDeltaTime;
     if (m_fCountdown >= 0.0f)
         return;
 
-    // 2. Measure the process.
+    // Measure the process.
     m_fCountdown += 1.0f;
     m_snapshot.process.uTotal = ProcessBytes();
     UpdateGroup(m_snapshot.process);
 
-    // 3. Capped, so a long session does not keep one snapshot per second for ever.
+    // Capped, so a long session does not keep one snapshot per second for ever.
     m_history.push_back(m_snapshot);
     if (m_history.size() > kHistoryLimit)
         m_history.erase(m_history.begin(), m_history.end() - kHistoryLimit);
 
-    // 4. Tell the listeners.
+    // Tell the listeners.
     for (IMemoryTrackerListener* listener : m_listeners)
         listener->Print(m_snapshot);
 }

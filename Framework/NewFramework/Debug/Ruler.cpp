@@ -39,7 +39,7 @@ void CRuler::SetWH(CVec2 size)
     const float w = size.x;
     const float h = size.y;
 
-    // 1. The lattice, both edges included.
+    // The lattice, both edges included.
     m_pGrid->Clear();
     for (int i = 0; i <= 10; ++i)
     {
@@ -51,13 +51,13 @@ void CRuler::SetWH(CVec2 size)
         m_pGrid->AddPoint(CVec2(x, h));
     }
 
-    // 2. The width along the top edge, on the outside of the rectangle.
+    // The width along the top edge, on the outside of the rectangle.
     m_pWidthLabel->m_bVisible = true;
     m_pWidthLabel->SetX(w / 2.0f);
     m_pWidthLabel->SetText(StringHelper::Format("%.0f", w));
     m_pWidthLabel->SetAlignmentY(h > 0.0f ? SPRITE_ALIGNMENT_BOTTOM : SPRITE_ALIGNMENT_TOP);
 
-    // 3. The height along the left edge, likewise.
+    // The height along the left edge, likewise.
     m_pHeightLabel->m_bVisible = true;
     m_pHeightLabel->SetY(h / 2.0f);
     m_pHeightLabel->SetText(StringHelper::Format("%.0f", h));
@@ -66,25 +66,25 @@ void CRuler::SetWH(CVec2 size)
 
 void CRuler::SetupForFullScreen()
 {
-    // 1. Start again at the origin with no lines.
+    // Start again at the origin with no lines.
     SetXY(CVec2(0.0f, 0.0f));
     m_pGrid->Clear();
 
-    // 2. The layout area: as wide as screens lay out.
+    // The layout area: as wide as screens lay out.
     const CGlobalVariables& globals = *CGlobalVariables::Instance();
     const float screenHeight = static_cast<float>(globals.screenHeight.load());
     const float width =
         std::max(screenHeight * globals.layoutAspectRatio, static_cast<float>(globals.fullWidth.load()));
     const float height = screenHeight;
 
-    // 3. Vertical lines.
+    // Vertical lines.
     for (float x = 0.0f; x < width; x += kScreenGridStep)
     {
         m_pGrid->AddPoint(CVec2(x, 0.0f));
         m_pGrid->AddPoint(CVec2(x, height));
     }
 
-    // 4. Horizontal lines.
+    // Horizontal lines.
     if (height >= 1.0f)
     {
         for (float y = 0.0f; y < height; y += kScreenGridStep)
@@ -94,7 +94,7 @@ void CRuler::SetupForFullScreen()
         }
     }
 
-    // 5. Hide the size labels.
+    // Hide the size labels.
     m_pWidthLabel->m_bVisible = false;
     m_pHeightLabel->m_bVisible = false;
 }

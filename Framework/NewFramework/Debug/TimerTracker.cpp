@@ -33,7 +33,7 @@ void CTimerTracker::RemoveListener(ITimerTrackerListener* listener)
 
 void CTimerTracker::Process(const SGameTime& time)
 {
-    // 1. Every tenth of a second, keep a snapshot and tell the listeners.
+    // Every tenth of a second, keep a snapshot and tell the listeners.
     m_fCountdown -= time.fDeltaTime;
     if (m_fCountdown < 0.0f)
     {
@@ -45,7 +45,7 @@ void CTimerTracker::Process(const SGameTime& time)
             listener->Print(m_snapshot);
     }
 
-    // 2. The timers stay; only their totals start again.
+    // The timers stay; only their totals start again.
     for (auto& [name, timer] : m_snapshot.timers)
     {
         timer.dTotal = 0.0;

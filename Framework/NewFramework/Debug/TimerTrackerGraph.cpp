@@ -79,7 +79,7 @@ uint32_t CTimerTrackerGraph::GetColour(SGraphInformation* /*graph*/, const std::
 
 void CTimerTrackerGraph::Print(STimerSnapshot& snapshot)
 {
-    // 1. Every column moves on; the tallest sets the graph's vertical scale.
+    // Every column moves on; the tallest sets the graph's vertical scale.
     for (auto& [name, graph] : m_graphs)
     {
         for (CDebugLines* column : graph->columns)
@@ -97,7 +97,7 @@ void CTimerTrackerGraph::Print(STimerSnapshot& snapshot)
         graph->pNode->SetScaleY(peak > 0.0f ? std::max(0.0f, kUnitsPerSecond / peak) : 0.0f);
     }
 
-    // 2. A column per timer shown, reused once it has moved out of the graph.
+    // A column per timer shown, reused once it has moved out of the graph.
     for (auto& [name, timer] : snapshot.timers)
     {
         SGraphInformation* graph = FindGraph(name);

@@ -204,7 +204,7 @@ void CInput::StartOfFrame()
 
 void CInput::EndOfFrame()
 {
-    // 1. Keys: this frame's presses become held, this frame's releases become up.
+    // Keys: this frame's presses become held, this frame's releases become up.
     for (SKeyInfo& key : m_keys)
     {
         key.uPreviousState = key.uState;
@@ -214,7 +214,7 @@ void CInput::EndOfFrame()
             key.uState &= ~static_cast<uint32_t>(KEYSTATE_PRESSED);
     }
 
-    // 2. Touches. An ended touch is checked first, so a release and a new press in one frame
+    // Touches. An ended touch is checked first, so a release and a new press in one frame
     // end the touch.
     for (unsigned slot = 0; slot < kTouchCount; ++slot)
     {
@@ -252,7 +252,7 @@ void CInput::EndOfFrame()
         }
     }
 
-    // 3. The wheel counts per frame.
+    // The wheel counts per frame.
     m_fWheelDelta = 0.0f;
 }
 

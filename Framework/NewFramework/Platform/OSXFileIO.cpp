@@ -177,7 +177,7 @@ SFileIOResult OSXFileIO::CreateFileZeroed(const std::string& name, const CFilePo
         return result;
     }
 
-    // 1. The last storage location of the policy; folders and archives do not count.
+    // The last storage location of the policy; folders and archives do not count.
     const CFilePolicy::SPolicyItem* chosen = nullptr;
     for (const CFilePolicy::SPolicyItem& item : policy.GetPolicyItems())
     {
@@ -197,7 +197,7 @@ SFileIOResult OSXFileIO::CreateFileZeroed(const std::string& name, const CFilePo
         return result;
     }
 
-    // 2. Open a new file beside the path, with synchronous writes.
+    // Open a new file beside the path, with synchronous writes.
     std::string temporaryPath;
     int descriptor = OpenTemporaryBeside(path, O_WRONLY | O_SYNC, 0644, temporaryPath);
     if (descriptor < 0)
@@ -206,7 +206,7 @@ SFileIOResult OSXFileIO::CreateFileZeroed(const std::string& name, const CFilePo
         return result;
     }
 
-    // 3. Give it its length (the new bytes read as zeros), force it to storage, put it in place.
+    // Give it its length (the new bytes read as zeros), force it to storage, put it in place.
     if (ftruncate(descriptor, static_cast<off_t>(size)) != 0)
     {
         result.status = SFileIOResult::eSetLengthFailed;

@@ -547,12 +547,12 @@ constexpr size_t kMostBitCountDigits = 12;
 
 std::string CompressString(const std::string& text)
 {
-    // 1. The zlib stream; a failed compression leaves no bytes.
+    // The zlib stream; a failed compression leaves no bytes.
     std::string compressed;
     if (!compress(std::vector<char>(text.begin(), text.end()), compressed))
         compressed.clear();
 
-    // 2. Six bits per character, least significant bit first.
+    // Six bits per character, least significant bit first.
     const size_t bitCount = compressed.size() * 8;
     std::string payload;
     payload.reserve(bitCount / kPackedBitsPerCharacter + 1);
@@ -572,13 +572,13 @@ std::string CompressString(const std::string& text)
             payload += static_cast<char>(value); // a raw 0 would end the C text the format came from
     }
 
-    // 3. Bit count, marker, payload.
+    // Bit count, marker, payload.
     return std::to_string(bitCount) + "xa" + payload;
 }
 
 std::string DecompressString(const std::string& compressed)
 {
-    // 1. and 2. The bit count is the run of digits before the first x.
+    // The bit count is the run of digits before the first x.
     const size_t x = compressed.find('x');
     if (x == std::string::npos || x == 0 || x > kMostBitCountDigits)
     {
@@ -597,7 +597,7 @@ std::string DecompressString(const std::string& compressed)
         bitCount = bitCount * 10 + static_cast<size_t>(c - '0');
     }
 
-    // 3. Every stream starts with the zlib header, whose second character is always 'a'.
+    // Every stream starts with the zlib header, whose second character is always 'a'.
     if (x + 3 >= compressed.size() || compressed[x + 3] != 'a')
         return std::string();
 
@@ -613,7 +613,7 @@ std::string DecompressString(const std::string& compressed)
         return std::string();
     }
 
-    // 4. Unpack; a dropped last character reads as 0.
+    // Unpack; a dropped last character reads as 0.
     std::string bytes((bitCount + 7) / 8, '\0');
     for (size_t i = 0; i < bitCount; ++i)
     {
@@ -624,7 +624,7 @@ std::string DecompressString(const std::string& compressed)
             bytes[i / 8] = static_cast<char>(static_cast<unsigned char>(bytes[i / 8]) | (1u << (i % 8)));
     }
 
-    // 5. Inflate, within the cap.
+    // Inflate, within the cap.
     std::string text;
     if (!decompress(bytes.data(), bytes.size(), text, kMaxDecompressedStringBytes))
     {

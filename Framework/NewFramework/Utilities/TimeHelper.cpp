@@ -37,14 +37,14 @@ std::string CreateDateOrCountDownString(CLoc* loc, unsigned long long targetMs, 
                                         unsigned long long countdownLimitSeconds, const std::string& pattern,
                                         bool compact)
 {
-    // 1. The date prefix.
+    // The date prefix.
     const std::string datePrefix = compact ? "" : "on ";
 
-    // 2. A past target is a date.
+    // A past target is a date.
     if (targetMs < nowMs)
         return datePrefix + CreateDateTimeString(static_cast<long>(targetMs / 1000), pattern);
 
-    // 3. A future one counts down while near enough.
+    // A future one counts down while near enough.
     const unsigned long long ahead = targetMs - nowMs;
     if (ahead <= 59999)
         return compact ? "< 1 minute" : "in less than a minute";
@@ -62,21 +62,21 @@ std::string CreateDateOrCountDownString(CLoc* loc, unsigned long long targetMs, 
 
 std::string CreateDateTimeString(long seconds, std::string pattern)
 {
-    // 1. Local calendar time.
+    // Local calendar time.
     const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm local{};
     if (!localtime_r(&when, &local))
         return std::string();
 
-    // 2. The zone goes in after formatting, so a long name can be dropped.
+    // The zone goes in after formatting, so a long name can be dropped.
     const bool hasZone = pattern.find("%Z") != std::string::npos;
     if (hasZone)
         pattern = StringHelper::Replace(pattern, "%Z", kZonePlaceholder);
 
-    // 3. Format.
+    // Format.
     std::string result = FormatLocalTime(local, pattern);
 
-    // 4. The zone's abbreviation, when short.
+    // The zone's abbreviation, when short.
     if (hasZone)
     {
         std::string zone = FormatLocalTime(local, "%Z");

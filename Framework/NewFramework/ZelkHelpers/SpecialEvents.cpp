@@ -100,10 +100,10 @@ void CSpecialEvents::ReadEventFields(SpecialEvent& event, const JSONObject& obje
 
 std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& value)
 {
-    // 1. The digest of the whole value.
+    // The digest of the whole value.
     std::string listDigest = SpecialEventsDigest(value);
 
-    // 2. The same array as before changes nothing, and every event stays where it is.
+    // The same array as before changes nothing, and every event stays where it is.
     if (!m_sListDigest.empty() && listDigest == m_sListDigest)
         return {};
 
@@ -114,10 +114,10 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& valu
         return {};
     }
 
-    // 3. Drop the old events.
+    // Drop the old events.
     m_vEvents.clear();
 
-    // 4. Each entry's digest counts for its type, even when the entry itself cannot be built.
+    // Each entry's digest counts for its type, even when the entry itself cannot be built.
     std::map<std::string, std::string> typeDigests;
     for (const JSONValue& entry : value)
     {
@@ -140,15 +140,15 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& valu
         }
     }
 
-    // 5. By start time; equal starts keep their array order.
+    // By start time; equal starts keep their array order.
     std::stable_sort(m_vEvents.begin(), m_vEvents.end(),
                      [](const std::unique_ptr<SpecialEvent>& a, const std::unique_ptr<SpecialEvent>& b)
                      { return a->start < b->start; });
 
-    // 6. The new digest.
+    // The new digest.
     m_sListDigest = std::move(listDigest);
 
-    // 7. Changed types: a missing digest on either side is the empty one.
+    // Changed types: a missing digest on either side is the empty one.
     std::set<std::string> changed;
     for (const auto& [type, digest] : typeDigests)
     {
@@ -162,12 +162,11 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& valu
             changed.insert(type);
     }
 
-    // 8. Types that went keep an empty digest.
+    // Types that went keep an empty digest.
     for (const auto& [type, digest] : m_typeDigests)
         typeDigests.try_emplace(type);
     m_typeDigests = std::move(typeDigests);
 
-    // 9.
     return changed;
 }
 

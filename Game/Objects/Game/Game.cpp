@@ -80,19 +80,19 @@ CGame::CGame(CGameSystemPointers* pointers, eSimulationType type, SPlayerPacket*
 
 CGame::~CGame()
 {
-    // 1. The bag's managers are emptied and its slots forgotten.
+    // The bag's managers are emptied and its slots forgotten.
     if (m_pGamePointers != nullptr)
     {
         CGameProfile* profile = m_pGamePointers->m_pGameProfile;
         m_pGamePointers->UnloadGame();
-        // 2. The map, rules and set-up go with the unique pointers below; the profile here.
+        // The map, rules and set-up go with the unique pointers below; the profile here.
         delete profile;
     }
     m_pMap.reset();
     m_pRules.reset();
     m_pSetup.reset();
 
-    // 3. The effects and their modifiers.
+    // The effects and their modifiers.
     ClearEffects();
     delete m_pFadeModifier;
     delete m_pSnowModifier;
@@ -126,15 +126,15 @@ void CGame::ReadEmptyRegionSettings()
 
 void CGame::Init(SGameScreenPacket* packet)
 {
-    // 1. The side's own copy of the packet.
+    // The side's own copy of the packet.
     if (packet != nullptr)
         m_ScreenPacket = *packet;
 
-    // 2. The manual weapons.
+    // The manual weapons.
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pManualWeaponManager != nullptr)
         m_pGamePointers->m_pManualWeaponManager->Init();
 
-    // 3. The sparkle frame and the shared modifiers of the effects.
+    // The sparkle frame and the shared modifiers of the effects.
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     if (textures != nullptr)
         m_pSparkleFrame = textures->GetSpriteInfoPtr("InGame", "sparkle_shared");
@@ -143,7 +143,7 @@ void CGame::Init(SGameScreenPacket* packet)
     delete m_pSnowModifier;
     m_pSnowModifier = new PARTICLES::CSnowModifier(250.0f, 500, 100.0f, -250, 15.0f, 15.0f, CVec2(0.0f, 0.0f));
 
-    // 4. The side's events; collectables only matter to the side that reports them.
+    // The side's events; collectables only matter to the side that reports them.
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
     if (events == nullptr)
         return;
@@ -168,47 +168,47 @@ void CGame::Init(SGameScreenPacket* packet)
 
 void CGame::Process(const SGameTime& time)
 {
-    // 1. A paused side does nothing at all.
+    // A paused side does nothing at all.
     if (m_bPaused)
         return;
 
-    // 2. The step's work.
+    // The step's work.
     ProcessGame(time);
 
-    // 3. Only the local player's side reports.
+    // Only the local player's side reports.
     if (m_SimulationType != Local)
         return;
 
-    // 4. Collected collectables, at most every 0.2 s.
+    // Collected collectables, at most every 0.2 s.
     ReportCollectables(time);
 }
 
 void CGame::ProcessGame(const SGameTime& time)
 {
-    // 1. The managers.
+    // The managers.
     if (m_pGamePointers != nullptr)
         m_pGamePointers->Process(time);
 
-    // 2. The map.
+    // The map.
     if (m_pMap)
         m_pMap->Process(time);
 
-    // 3. The profile's clocks.
+    // The profile's clocks.
     if (CGameProfile* profile = GetGameProfile())
         profile->Process(time);
 
-    // 4. The empty-region report.
+    // The empty-region report.
     if (m_SimulationType == Local && m_bEmptyRegionSyncEnabled)
         ReportEmptyRegions(time);
 
-    // 5. and 6. The effects.
+    // The effects.
     ProcessEffectSprites(time);
     ProcessParticleEmitters(time);
 
-    // 7. The life drain.
+    // The life drain.
     ProcessLifeDrain(time);
 
-    // 8. The end of the round.
+    // The end of the round.
     DetectRoundEnd();
 }
 
@@ -268,10 +268,10 @@ void CGame::ProcessLifeDrain(const SGameTime& time)
     if (quibs == nullptr || quibs->GetQuibs().empty())
         return;
 
-    // 1. The timer runs.
+    // The timer runs.
     m_DrainTimer -= time.fDeltaTime;
 
-    // 2. A tick takes lives; the drain does not clamp them.
+    // A tick takes lives; the drain does not clamp them.
     if (m_DrainTimer >= 0.0f || profile->m_Health <= 0 || !m_pRules)
         return;
     const SGameRulesInfo& rules = m_pRules->GetInfo();
@@ -405,16 +405,16 @@ void CGame::ApplyPlayerDamage(int amount, const std::string& source)
         return;
     const SGameRulesInfo& rules = m_pRules->GetInfo();
 
-    // 1. The lives drop.
+    // The lives drop.
     const int livesBefore = profile->m_Health;
     m_bLivesLost = true;
     profile->AddHealth(-amount);
 
-    // 2. A tutorial cannot be lost.
+    // A tutorial cannot be lost.
     if (rules.LoadTutorialScreens && profile->m_Health < 1)
         profile->AddHealth(1 - profile->m_Health);
 
-    // 3. Out of lives.
+    // Out of lives.
     if (profile->m_Health < 1)
     {
         profile->AddHealth(-profile->m_Health);
@@ -422,12 +422,12 @@ void CGame::ApplyPlayerDamage(int amount, const std::string& source)
             SendLostGame(CLostGameEvent::OutOfLives);
     }
 
-    // 4. The opponent's copy is told the lives.
+    // The opponent's copy is told the lives.
     SOpponentSyncRetrieved payload;
     payload.lives = profile->m_Health;
     Report(payload);
 
-    // 5. Analytics.
+    // Analytics.
     if (rules.SandboxGame == 1)
         return;
     std::string mode = ToString(profile->m_GameMode);
@@ -508,18 +508,18 @@ uint32_t CGame::ReadProcessClock()
 
 CGame::tRegionBoundaries CGame::CalculateRegionBoundaries(float pathLength)
 {
-    // 1. The widths fall from the start of the path to its end.
+    // The widths fall from the start of the path to its end.
     std::array<float, kRegionBuckets> widths{};
     for (int k = 0; k < kRegionBuckets; ++k)
     {
         const auto remaining = static_cast<float>((63 - k) * (63 - k));
         widths[static_cast<size_t>(k)] = remaining / 100.0f + 44.8f;
     }
-    // 2. Their sum, in order.
+    // Their sum, in order.
     float sum = 0.0f;
     for (float width : widths)
         sum += width;
-    // 3. The running boundary over the path's length.
+    // The running boundary over the path's length.
     tRegionBoundaries boundaries{};
     float boundary = 0.0f;
     for (int k = 0; k < kRegionBuckets; ++k)
@@ -538,7 +538,7 @@ void CGame::ReportEmptyRegions(const SGameTime& time)
     if (towers == nullptr || quibs == nullptr || profile == nullptr)
         return;
 
-    // 1. Towers whose aim the opponent cannot reproduce force the report; the others count.
+    // Towers whose aim the opponent cannot reproduce force the report; the others count.
     bool forced = false;
     uint32_t counted = 0;
     const std::vector<CBaseTower*> snapshot = towers->GetTowers();
@@ -555,17 +555,17 @@ void CGame::ReportEmptyRegions(const SGameTime& time)
         ++counted;
     }
 
-    // 2. Too few towers: no report, and the timer stands still.
+    // Too few towers: no report, and the timer stands still.
     if (!forced && counted < m_EmptyRegionSyncMinTowers)
         return;
 
-    // 3. and 4. The timer.
+    // The timer.
     m_EmptyRegionSyncTimer -= time.fDeltaTime;
     if (m_EmptyRegionSyncTimer > 0.0f)
         return;
     m_EmptyRegionSyncTimer = m_EmptyRegionSyncInterval;
 
-    // 5. One mask per path.
+    // One mask per path.
     SOpponentDeclaredEmptyRegions payload;
     payload.matchTime = profile->m_TimePlayed;
     for (const tRegionBoundaries& boundaries : m_RegionBoundaries)
@@ -582,29 +582,29 @@ void CGame::ReportEmptyRegions(const SGameTime& time)
         payload.masks.push_back(mask);
     }
 
-    // 6. Sent.
+    // Sent.
     Report(payload);
 }
 
 void CGame::HandleDeclaredEmptyRegions(const SOpponentDeclaredEmptyRegions& declaration)
 {
-    // 1. The two clients loaded different maps: the declaration cannot be applied.
+    // The two clients loaded different maps: the declaration cannot be applied.
     if (declaration.masks.size() != m_RegionBoundaries.size())
     {
         BR_ASSERT(false, "Path count mismatch when trying to sync empty regions ");
         return;
     }
 
-    // 2. Nothing declared.
+    // Nothing declared.
     CQuibManager* quibs = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibManager : nullptr;
     CGameProfile* profile = GetGameProfile();
     if (declaration.masks.empty() || quibs == nullptr || profile == nullptr)
         return;
 
-    // 3. How long ago the declaration was taken, on this copy's clock.
+    // How long ago the declaration was taken, on this copy's clock.
     const auto lookBack = static_cast<float>(profile->m_TimePlayed - declaration.matchTime);
 
-    // 4. Every quib of an empty bucket goes, leaving no children.
+    // Every quib of an empty bucket goes, leaving no children.
     for (size_t i = 0; i < m_RegionBoundaries.size(); ++i)
     {
         const tRegionBoundaries& boundaries = m_RegionBoundaries[i];

@@ -35,7 +35,7 @@ void CGame::ClearEffects()
 
 void CGame::AddSnowFall()
 {
-    // 1. At most one snow emitter.
+    // At most one snow emitter.
     for (size_t i = 0; i < m_ParticleEmitters.size();)
     {
         if (m_ParticleEmitters[i]->HasParticleModifier(m_pSnowModifier))
@@ -47,7 +47,7 @@ void CGame::AddSnowFall()
         ++i;
     }
 
-    // 2. A flake every 0.3 s.
+    // A flake every 0.3 s.
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SSpriteInfo* flake =
         textures != nullptr ? textures->GetSpriteInfoPtr(m_ScreenPacket.mapName, "snowflake") : nullptr;
@@ -72,16 +72,16 @@ void CGame::AddSnowFall()
     if (m_pSnowModifier != nullptr)
         emitter->m_modifiers.push_back(m_pSnowModifier);
 
-    // 3. Pre-warmed over the whole screen, so the match starts in falling snow.
+    // Pre-warmed over the whole screen, so the match starts in falling snow.
     const CVec2 screen = GameEffectsScreenSize();
     emitter->m_vPositionSpread = CVec2(screen.x / 1.25f, screen.y / 1.25f);
     emitter->Process(70.0);
 
-    // 4. New flakes are born along a line just beyond the map's top edge.
+    // New flakes are born along a line just beyond the map's top edge.
     emitter->m_vPosition = CVec2(centre.x, area.second.first + (area.second.second - area.second.first) * -0.05f);
     emitter->m_vPositionSpread = CVec2(screen.x / 1.25f, 0.0f);
 
-    // 5. Kept.
+    // Kept.
     m_ParticleEmitters.push_back(emitter);
 }
 

@@ -28,7 +28,7 @@ const CRGBA kStartingTowerRangeColour{0, 0, 0, 64};
 
 void CGame::ResetGame()
 {
-    // 1. The bag forgets the previous match.
+    // The bag forgets the previous match.
     if (m_pGamePointers != nullptr)
     {
         CGameProfile* profile = m_pGamePointers->m_pGameProfile;
@@ -36,7 +36,7 @@ void CGame::ResetGame()
         m_pGamePointers->m_pGameProfile = profile; // LoadGameProfile replaces it
     }
 
-    // 2. Rules, set-up, map and profile.
+    // Rules, set-up, map and profile.
     LoadRules(&m_ScreenPacket);
     LoadSetup(&m_ScreenPacket, false);
     LoadMap(m_ScreenPacket.mapName, &m_ScreenPacket, false);
@@ -45,10 +45,10 @@ void CGame::ResetGame()
         return;
     const SGameRulesInfo& rules = m_pRules->GetInfo();
 
-    // 4. The rules start from the set-up's lives.
+    // The rules start from the set-up's lives.
     m_pRules->GetInfo().StartingHealth = m_pSetup->Health;
 
-    // 5. The life drain, when the rules have one.
+    // The life drain, when the rules have one.
     const int32_t drain = rules.LoseLivesTimer + rules.LoseLivesGracePeriod;
     if (drain > 0)
     {
@@ -56,7 +56,7 @@ void CGame::ResetGame()
         m_DrainTimer = static_cast<float>(drain);
     }
 
-    // 6. The round manager: the first round started is the set-up's "StartRound".
+    // The round manager: the first round started is the set-up's "StartRound".
     if (CRoundManager* rounds = m_pGamePointers->m_pRoundManager)
     {
         rounds->SetSpawnQuibs(rules.TipsScreen != "CardBattleTutorial");
@@ -65,12 +65,12 @@ void CGame::ResetGame()
         rounds->SetCurrentRound(round >= 1 ? round - 1 : 0);
     }
 
-    // 7. Running again; round over keeps its value.
+    // Running again; round over keeps its value.
     m_bPaused = false;
     m_bGameEnded = false;
     GetGameProfile()->m_bGameOver = false;
 
-    // 8. and 9. Fresh effects, and the map's weather.
+    // Fresh effects, and the map's weather.
     ClearEffects();
     if (const CMap* map = GetMap())
     {
@@ -86,7 +86,7 @@ void CGame::LoadRules(SGameScreenPacket* packet)
     if (packet == nullptr)
         return;
 
-    // 1. and 2. Every listed mode is read, each layered on the one before it.
+    // Every listed mode is read, each layered on the one before it.
     CGameRuleFactory factory;
     factory.SetGameSystemPointers(m_pGamePointers);
     for (const std::string& name : packet->gameModeNames)
@@ -95,7 +95,7 @@ void CGame::LoadRules(SGameScreenPacket* packet)
         factory.m_bCopyBaseInfo = true;
     }
 
-    // 3. and 4. The rules: the packet's own, or the match's mode.
+    // The rules: the packet's own, or the match's mode.
     m_pRules.reset();
     if (!packet->additionalRules.empty())
         m_pRules.reset(factory.Construct(packet->additionalRules, "AdditionalRules"));
@@ -107,7 +107,7 @@ void CGame::LoadRules(SGameScreenPacket* packet)
         return;
     }
 
-    // 5. A tournament's own rules win.
+    // A tournament's own rules win.
     if (packet->tournament.IsValid())
     {
         SGameRulesInfo& rules = m_pRules->GetInfo();
@@ -121,19 +121,19 @@ void CGame::LoadRules(SGameScreenPacket* packet)
         rules.UseCustomInGameHUD = true;
     }
 
-    // 6. Published.
+    // Published.
     if (m_pGamePointers != nullptr)
         m_pGamePointers->m_pGameRules = m_pRules.get();
 }
 
 void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
 {
-    // 1. The previous set-up goes.
+    // The previous set-up goes.
     m_pSetup.reset();
     if (packet == nullptr || packet->gameModeNames.empty())
         return;
 
-    // 2. Layered like the rules; the last mode's record is the side's.
+    // Layered like the rules; the last mode's record is the side's.
     CGameSetupFactory factory;
     factory.SetGameSystemPointers(m_pGamePointers);
     for (const std::string& name : packet->gameModeNames)
@@ -149,23 +149,23 @@ void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
     }
     SGameSetup& setup = *m_pSetup;
 
-    // 3. Lives.
+    // Lives.
     if (packet->tournament.IsValid())
         setup.Health = packet->tournament.rules.initialLives;
     else if (m_pRules && m_pRules->GetInfo().UseSingleLife)
         setup.Health = 1;
 
-    // 4. The player's loadout.
+    // The player's loadout.
     if (m_pPlayerPacket != nullptr)
     {
         setup.LoadoutTowers = m_pPlayerPacket->towers;
         setup.LoadoutPowers = m_pPlayerPacket->powers;
     }
 
-    // 5. The lottery tower's rank.
+    // The lottery tower's rank.
     setup.TowerRanks.emplace_back(packet->lotteryTower, kLotteryTowerRank);
 
-    // 6. Limited towers and unlocked ranks of the loadout.
+    // Limited towers and unlocked ranks of the loadout.
     CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     const int32_t unlockAllRanksTo = m_pRules ? m_pRules->GetInfo().UnlockAllRanksTo : 0;
     if (towers != nullptr)
@@ -183,7 +183,7 @@ void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
         }
     }
 
-    // 7. The round files.
+    // The round files.
     CRoundManager* rounds = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundManager : nullptr;
     if (rounds != nullptr)
     {
@@ -191,7 +191,7 @@ void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
             rounds->AddRoundHierarchy(file);
     }
 
-    // 8. The starting towers, which cannot be sold.
+    // The starting towers, which cannot be sold.
     CTowerManager* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerManager : nullptr;
     if (skipStartingTowers || towers == nullptr || manager == nullptr)
         return;
@@ -220,20 +220,20 @@ void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
 
 void CGame::LoadMap(const std::string& mapName, SGameScreenPacket* packet, bool loadFlag)
 {
-    // 1. A new map on the bag.
+    // A new map on the bag.
     m_pMap = std::make_unique<CMap>(m_pGamePointers);
     m_RegionBoundaries.clear();
     if (packet == nullptr)
         return;
 
-    // 2. The level files; a map that does not load is not published.
+    // The level files; a map that does not load is not published.
     const auto flag = static_cast<CMap::eLoadFlag>(loadFlag ? 1 : 0);
     const auto side = static_cast<CMap::eSide>(packet->playerIndex);
     const bool canSendQuibs = m_pRules ? m_pRules->GetInfo().CanSendQuibs : true;
     if (!m_pMap->Load(mapName, flag, packet->playArea, side, canSendQuibs))
         return;
 
-    // 3. Published, with the distance buckets of every path.
+    // Published, with the distance buckets of every path.
     if (m_pGamePointers == nullptr)
         return;
     m_pGamePointers->m_pMap = m_pMap.get();
@@ -249,20 +249,20 @@ void CGame::LoadGameProfile(SGameScreenPacket* packet)
     if (m_pGamePointers == nullptr || packet == nullptr)
         return;
 
-    // 1. A new profile for the side.
+    // A new profile for the side.
     delete m_pGamePointers->m_pGameProfile;
     m_pGamePointers->m_pGameProfile = nullptr;
     auto* profile = new CGameProfile(m_pGamePointers);
     profile->m_PlayerIndex = packet->playerIndex;
     m_pGamePointers->m_pGameProfile = profile;
 
-    // 2. Started from the set-up.
+    // Started from the set-up.
     const std::string mapName = GetMap() != nullptr ? GetMap()->GetName() : packet->mapName;
     if (m_pSetup)
         profile->StartGame(mapName, packet->missionId, packet->gameType, packet->gameDifficulty, packet->gameMode,
                            *m_pSetup);
 
-    // 3. and 4. Income, and no lives gained with a single life.
+    // Income, and no lives gained with a single life.
     if (!m_pRules)
         return;
     profile->SetIncome(m_pRules->GetInfo().GiveCashAmount);

@@ -12,7 +12,7 @@ bool CCollisionFunctions::CircleToCircle(const CVec2& centreA, const float& radi
 bool CCollisionFunctions::CircleToLine(const CVec2& start, const CVec2& offset, const CVec2& centre,
                                        const float& radius)
 {
-    // 1. Where the line start + t·offset meets the circle: a t² + b t + c = 0.
+    // Where the line start + t·offset meets the circle: a t² + b t + c = 0.
     const CVec2 f = start - centre;
     const CVec2& d = offset;
     const float a = d.Dot(d);
@@ -22,11 +22,11 @@ bool CCollisionFunctions::CircleToLine(const CVec2& start, const CVec2& offset, 
     if (disc < 0.0f)
         return false;
 
-    // 2. The two parameters, entering (t2) and leaving (t1).
+    // The two parameters, entering (t2) and leaving (t1).
     const float s = static_cast<float>(std::sqrt(static_cast<double>(disc)));
     const float t1 = (-b + s) / (2.0f * a);
     const float t2 = (-b - s) / (2.0f * a);
 
-    // 3. A meeting point lies on the segment.
+    // A meeting point lies on the segment.
     return (t1 >= 0.0f || t1 * t2 < 0.0f) && t2 <= 1.0f && (t1 <= 1.0f || t2 >= 0.0f);
 }

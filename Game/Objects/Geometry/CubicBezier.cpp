@@ -17,12 +17,12 @@ CVec2 CCubicBezier::GetValue_internal(float t) const
 
 void CCubicBezier::UpdateCache()
 {
-    // 1. Start over.
+    // Start over.
     samples.clear();
     CVec2 previous;
     float distance = 0.0f;
 
-    // 2. t = i / 300: the end point itself is never a sample.
+    // t = i / 300: the end point itself is never a sample.
     for (int i = 0; i < kSampleCount; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(kSampleCount);
@@ -32,7 +32,7 @@ void CCubicBezier::UpdateCache()
         previous = point;
     }
 
-    // 3. Clean.
+    // Clean.
     samplesDirty = false;
 }
 

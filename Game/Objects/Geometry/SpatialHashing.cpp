@@ -7,7 +7,7 @@
 
 CSpatialHashing::CSpatialHashing(unsigned int depth)
 {
-    // 1. The root spans the screen.
+    // The root spans the screen.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     m_Root.minCorner = CVec2(0.0f, 0.0f);
     m_Root.maxCorner =
@@ -18,7 +18,7 @@ CSpatialHashing::CSpatialHashing(unsigned int depth)
 
 void CSpatialHashing::CreateQuadTree(SQuadNode* node, unsigned int depth)
 {
-    // 2. Four quarters, corners and half extents cut to whole numbers.
+    // Four quarters, corners and half extents cut to whole numbers.
     const CVec2 minCorner(std::trunc(node->minCorner.x), std::trunc(node->minCorner.y));
     const CVec2 extent = node->maxCorner - node->minCorner;
     const CVec2 half(std::trunc(extent.x / 2.0f), std::trunc(extent.y / 2.0f));
@@ -40,7 +40,7 @@ void CSpatialHashing::CreateQuadTree(SQuadNode* node, unsigned int depth)
 
 SQuadNode* CSpatialHashing::FindNodeAtLocation(SQuadNode* node, const CVec2& point) const
 {
-    // 3. The first child holding the point, searched in the same way.
+    // The first child holding the point, searched in the same way.
     if (node == nullptr)
         return nullptr;
     for (const std::unique_ptr<SQuadNode>& child : node->children)
@@ -59,7 +59,7 @@ SQuadNode* CSpatialHashing::FindNodeAtLocation(SQuadNode* node, const CVec2& poi
 
 void CSpatialHashing::AddObject(IPartitioningTrackedObject* object)
 {
-    // 4. The cell for its position becomes its cell.
+    // The cell for its position becomes its cell.
     if (object == nullptr)
         return;
     if (SQuadNode* cell = FindNodeAtLocation(&m_Root, object->GetXY()))
@@ -68,7 +68,7 @@ void CSpatialHashing::AddObject(IPartitioningTrackedObject* object)
 
 void CSpatialHashing::MoveObject(IPartitioningTrackedObject* object, SQuadNode* from)
 {
-    // 5. Out of its old cell's list, into the list of the cell for its position.
+    // Out of its old cell's list, into the list of the cell for its position.
     if (object == nullptr || from == nullptr)
         return;
     SQuadNode* cell = FindNodeAtLocation(from, object->GetXY());
@@ -82,7 +82,7 @@ void CSpatialHashing::MoveObject(IPartitioningTrackedObject* object, SQuadNode* 
 
 void CSpatialHashing::ObjectEscaped(IPartitioningTrackedObject* object, eSpatialMovement /*movement*/)
 {
-    // 6. Re-file from the enclosing cell.
+    // Re-file from the enclosing cell.
     if (object == nullptr || object->m_pPartitionNode == nullptr)
         return;
     MoveObject(object, object->m_pPartitionNode->parent);

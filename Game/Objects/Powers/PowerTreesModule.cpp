@@ -380,12 +380,12 @@ int64_t CPowerTreesModule::GetPowerUnlockCost(const SPowerInfo* info, CPowerFact
 {
     if (info == nullptr)
         return 0;
-    // 1. The listed price and the growth terms.
+    // The listed price and the growth terms.
     const int64_t listed = info->UnlockCost;
     const float m = Powers::Settings::xp_unlock_multiplier;
     const float i = Powers::Settings::xp_unlock_increase;
 
-    // 2. The category's base power; a category without one keeps the listed price.
+    // The category's base power; a category without one keeps the listed price.
     uint64_t base = 0;
     for (const CategoryAndPower& record : GetBasePowers())
     {
@@ -395,7 +395,7 @@ int64_t CPowerTreesModule::GetPowerUnlockCost(const SPowerInfo* info, CPowerFact
     if (base == 0)
         return listed;
 
-    // 3. The other powers of the same tier already unlocked.
+    // The other powers of the same tier already unlocked.
     int64_t n = 0;
     if (info->TypeName != base && factory != nullptr)
     {
@@ -416,7 +416,7 @@ int64_t CPowerTreesModule::GetPowerUnlockCost(const SPowerInfo* info, CPowerFact
         n = static_cast<int64_t>(both.size());
     }
 
-    // 4. Single precision, as prices have always been worked out.
+    // Single precision, as prices have always been worked out.
     const float first = (m * static_cast<float>(listed)) * static_cast<float>(n) + static_cast<float>(listed);
     const int64_t firstWhole = TruncatePowerPrice(first);
     return TruncatePowerPrice(static_cast<float>(firstWhole) + i * static_cast<float>(n));
@@ -501,7 +501,7 @@ std::string CPowerTreesModule::InternalSave() const
 
 bool CPowerTreesModule::InternalLoad(const std::string& text, int version)
 {
-    // 1. Parse.
+    // Parse.
     Json::Value root;
     Json::CharReaderBuilder builder;
     std::string errors;
@@ -512,7 +512,7 @@ bool CPowerTreesModule::InternalLoad(const std::string& text, int version)
         return false;
     }
 
-    // 2. and 3. Read and repair a copy; the module takes it only when the whole record was read.
+    // Read and repair a copy; the module takes it only when the whole record was read.
     CPowerTreesModule next(*this);
     try
     {
@@ -536,7 +536,7 @@ void CPowerTreesModule::ReadRecord(const Json::Value& root, int version)
     if (version < 3)
         return;
 
-    // 1. The multipliers.
+    // The multipliers.
     const Json::Value& multipliers = PowerTreesMember(root, "power_xp_multipliers");
     m_State.multipliers.clear();
     if (!multipliers.isNull())
@@ -567,10 +567,10 @@ void CPowerTreesModule::ReadRecord(const Json::Value& root, int version)
         SortPowerXPMultipliers();
     }
 
-    // 2. The universal experience.
+    // The universal experience.
     UniversalXP = ReadPowerTreesInt64(PowerTreesMember(root, "universal_xp"), "universal_xp");
 
-    // 3. Each category's experience, unlocks and selection.
+    // Each category's experience, unlocks and selection.
     for (const SPowerTreesCategoryKeys& keys : kPowerTreesCategoryKeys)
     {
         SCategoryState& state = *FindCategory(keys.category);
@@ -584,7 +584,7 @@ void CPowerTreesModule::ReadRecord(const Json::Value& root, int version)
         state.selected = ReadPowerTreesUInt64(PowerTreesMember(root, keys.selected), keys.selected);
     }
 
-    // 4. The pending conversion.
+    // The pending conversion.
     if (version >= 4)
     {
         XPBeingConverted = ReadPowerTreesInt64(PowerTreesMember(root, "xp_being_converted"), "xp_being_converted");
@@ -592,7 +592,7 @@ void CPowerTreesModule::ReadRecord(const Json::Value& root, int version)
             ReadPowerTreesUInt64(PowerTreesMember(root, "xp_being_converted_category"), "xp_being_converted_category");
     }
 
-    // 5. The loadout slots.
+    // The loadout slots.
     if (version >= 5)
     {
         const Json::Value& slots = PowerTreesMember(root, "selected_power_categories");
@@ -612,7 +612,7 @@ void CPowerTreesModule::ReadRecord(const Json::Value& root, int version)
 
 void CPowerTreesModule::RepairAfterLoad()
 {
-    // 1. A selection that is not unlocked becomes the category's first unlocked power. A category
+    // A selection that is not unlocked becomes the category's first unlocked power. A category
     //    saved with no unlocks at all gets its base power back, so it always has one to select.
     const std::vector<uint64_t> unlocked = GetUnlockedPowers();
     for (uint64_t category : {4, 3, 2, 5, 6})
@@ -631,7 +631,7 @@ void CPowerTreesModule::RepairAfterLoad()
         state.selected = state.unlocked.front();
     }
 
-    // 2. A category already in an earlier slot leaves the later one.
+    // A category already in an earlier slot leaves the later one.
     for (size_t slot = 1; slot < m_State.slots.size(); ++slot)
     {
         for (size_t earlier = 0; earlier < slot; ++earlier)
@@ -644,7 +644,7 @@ void CPowerTreesModule::RepairAfterLoad()
         }
     }
 
-    // 3. Empty slots take the categories that no slot holds, in table order.
+    // Empty slots take the categories that no slot holds, in table order.
     std::vector<uint64_t> spare;
     for (uint32_t category : VALID_POWER_CATEGORIES)
     {

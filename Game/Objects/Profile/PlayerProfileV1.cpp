@@ -158,7 +158,7 @@ bool CPlayerProfileV1::ProcessPendingSave(CBaseFileIO* fileIO, BRFileClientConfl
 
 void CPlayerProfileV1::Apply()
 {
-    // 1. and 2. Only a valid record that may be saved is applied.
+    // Only a valid record that may be saved is applied.
     if (!m_bValid)
     {
         BR_ASSERT(false, "Tried to apply an invalid profile, skipping!");
@@ -169,7 +169,7 @@ void CPlayerProfileV1::Apply()
         BR_ASSERT(false, "Tried to apply a profile we can't save, probably not good, skipping!");
         return;
     }
-    // 4. The power features count as seen for players who came from a version that had them.
+    // The power features count as seen for players who came from a version that had them.
     if (!NewFeatures.count("POWERS_ECONOMY_FEATURE"))
         NewFeatures["POWERS_ECONOMY_FEATURE"] = LastGameVersion > 60199;
     if (!NewFeatures.count("POWERS_SABOTAGE_FEATURE"))

@@ -37,13 +37,12 @@ bool IsLeaderboardTypeIndex(NLeaderboard::EType::Enum type)
 
 void CPlayerProfileV1::AddBadge(NBadges::SBadgeWinData badge)
 {
-    // 1.
     if (badge.id.empty())
     {
         BR_ASSERT(false, "Badges: Tried to add badge with no id");
         return;
     }
-    // 2. and 3. The same badge of the same country: merged.
+    // The same badge of the same country: merged.
     const auto held = FindProfileBadge(BadgesList, badge);
     if (held != BadgesList.end())
     {
@@ -57,27 +56,23 @@ void CPlayerProfileV1::AddBadge(NBadges::SBadgeWinData badge)
     }
     else
     {
-        // 4.
         BadgesList.push_back(std::move(badge));
     }
-    // 5.
     SortProfileBadges(BadgesList, false);
     PublicStatsChanged = true;
 }
 
 void CPlayerProfileV1::RemoveBadge(const NBadges::SBadgeWinData& badge)
 {
-    // 1.
     if (badge.id.empty())
     {
         BR_ASSERT(false, "Badges: Tried to remove badge with no id");
         return;
     }
-    // 2.
     const auto held = FindProfileBadge(BadgesList, badge);
     if (held != BadgesList.end())
     {
-        // 3. The magnitude of the count is taken off; what is left keeps the record.
+        // The magnitude of the count is taken off; what is left keeps the record.
         const int64_t taken = badge.count == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max()
                                                                                  : std::llabs(badge.count);
         if (taken < held->count)
@@ -86,13 +81,11 @@ void CPlayerProfileV1::RemoveBadge(const NBadges::SBadgeWinData& badge)
         }
         else
         {
-            // 4.
             if (BadgeFeatured.id == held->id && BadgeFeatured.type == held->type && BadgeFeatured.cc == held->cc)
                 BadgeFeatured = NBadges::SBadgeWinData();
             BadgesList.erase(held);
         }
     }
-    // 5.
     SortProfileBadges(BadgesList, false);
     PublicStatsChanged = true;
 }
@@ -109,7 +102,6 @@ bool CPlayerProfileV1::ConvertLegacyBadges()
     const bool hadLegacy = !Badges.empty();
     for (const auto& [legacyID, count] : Badges)
     {
-        // 1.
         NBadges::SBadgeWinData badge;
         badge.id = NBadgesLegacy::LegacyBadgeIDToModernBadgeID(NBadgesLegacy::GetGenericLocalBadgeID(legacyID));
         badge.cc = NBadgesLegacy::GetCountryCodeFromLocalBadgeID(legacyID);
@@ -118,7 +110,7 @@ bool CPlayerProfileV1::ConvertLegacyBadges()
         badge.count = count > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                           ? std::numeric_limits<int64_t>::max()
                           : static_cast<int64_t>(count);
-        // 2. The type that knows the id, and the band its award list gives it.
+        // The type that knows the id, and the band its award list gives it.
         const int32_t type = NBadges::GetBadgeType(badge.id, m_pGamePointers);
         if (type >= 0)
         {
@@ -132,7 +124,6 @@ bool CPlayerProfileV1::ConvertLegacyBadges()
                     badge.rank = band->banding;
             }
         }
-        // 3.
         AddBadge(badge);
     }
     Badges.clear();
@@ -158,14 +149,12 @@ bool CPlayerProfileV1::FixMissingBadgeTypes()
 bool CPlayerProfileV1::StripDuplicateBadges()
 {
     const size_t before = BadgesList.size();
-    // 1.
     SortProfileBadges(BadgesList, true);
-    // 2. Only neighbours are compared: the first of a run of equal id, rank and country stays.
+    // Only neighbours are compared: the first of a run of equal id, rank and country stays.
     const auto last = std::unique(BadgesList.begin(), BadgesList.end(),
                                   [](const NBadges::SBadgeWinData& kept, const NBadges::SBadgeWinData& next)
                                   { return kept.id == next.id && kept.rank == next.rank && kept.cc == next.cc; });
     BadgesList.erase(last, BadgesList.end());
-    // 3.
     SortProfileBadges(BadgesList, false);
     return BadgesList.size() < before;
 }
@@ -193,11 +182,10 @@ void CPlayerProfileV1::UpdateWeeklyLeaderboardRewards()
 
 bool CPlayerProfileV1::SetCurrentLeaderboard(const NLeaderboard::CCurrentLeaderboardIDEvent& event, bool force)
 {
-    // 1.
     const bool newWeek = event.GetBoardID() != CurrentLeaderboard.GetBoardID();
     if (newWeek || force)
     {
-        // 2. Last week waits for its rewards; this week starts empty.
+        // Last week waits for its rewards; this week starts empty.
         LeaderboardAwaitingReward = CurrentLeaderboard.GetBoardID();
         LeaderboardAwaitingRewardCountryCode = LeaderboardCountryCode;
         MedallionWinsWeekly = 0;
@@ -209,7 +197,6 @@ bool CPlayerProfileV1::SetCurrentLeaderboard(const NLeaderboard::CCurrentLeaderb
         PlayedOpponents.clear();
         PublicStatsChanged = true;
     }
-    // 3.
     CurrentLeaderboard = event;
     return newWeek;
 }

@@ -176,14 +176,14 @@ bool CPlayerProfileV1::IsCardUnlocked(const std::string& id) const
 
 eBattleCardLockType CPlayerProfileV1::GetCardUnlockState(const SBattleCardInfo& card) const
 {
-    // 1. and 2. Free cards, and cards won by wins.
+    // Free cards, and cards won by wins.
     if (card.m_eUnlockMethod == BattleCardUnlockMethod::Unlocked)
         return eBattleCardLock_Unlocked;
     const bool given = CardsListHas(UnlockedCards, card.m_sName);
     if (card.m_eUnlockMethod == BattleCardUnlockMethod::Win)
         return given ? eBattleCardLock_Unlocked : eBattleCardLock_Locked;
 
-    // 3. A tower card: by its tower's tier, or given or bought, or else by what the tier costs.
+    // A tower card: by its tower's tier, or given or bought, or else by what the tier costs.
     if (IsCardUnlocked(card) || given)
         return eBattleCardLock_Unlocked;
     const SCardsTowerRequirement required = CardsTowerRequirement(card);
@@ -287,7 +287,7 @@ void CPlayerProfileV1::UpdateCardUnlockProgress()
     if (cards == nullptr)
         return;
 
-    // 1. The cards won by wins, and the card in the spotlight now.
+    // The cards won by wins, and the card in the spotlight now.
     const std::vector<SBattleCardInfo*> winCards = cards->GetCardsForUnlockMethod(BattleCardUnlockMethod::Win);
     const SBattleCardInfo* spotlight = cards->GetSpotlightCard(BRManager::GetTimeMS());
     const CPlayerProfileV1* live = m_pGamePointers->m_pPlayerProfile ? m_pGamePointers->m_pPlayerProfile : this;
@@ -295,16 +295,16 @@ void CPlayerProfileV1::UpdateCardUnlockProgress()
 
     for (const SBattleCardInfo* card : winCards)
     {
-        // 2. Only cards shown in the collection and not yet held.
+        // Only cards shown in the collection and not yet held.
         if (card == nullptr || !cards->IsCardVisible(card) || IsCardUnlocked(*card))
             continue;
 
-        // 3. Club members get a head start, except on the spotlight card.
+        // Club members get a head start, except on the spotlight card.
         const bool isSpotlight = card == spotlight;
         const int bonus = CBattleCardDataList::GetCardBonusWins(*card, isSpotlight, club);
         const int target = CBattleCardDataList::GetCardRequiredWins(*card, isSpotlight);
 
-        // 4. Enough wins: the card is the player's and is pointed out as new.
+        // Enough wins: the card is the player's and is pointed out as new.
         if (static_cast<int64_t>(bonus) + GetCardUnlockProgress(*card) >= target)
         {
             const std::string id = card->m_sName;

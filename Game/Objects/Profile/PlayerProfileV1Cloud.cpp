@@ -52,14 +52,14 @@ uint64_t get_upload_buffer_duration()
 
 bool CPlayerProfileV1::UploadToCloud(bool immediate, BRFileClientConflictCallback_t conflictCallback)
 {
-    // 1. The public statistics go out whether or not the profile does.
+    // The public statistics go out whether or not the profile does.
     if (PublicStatsChanged)
     {
         NPlayerStats::SendPlayerStatsToServer(m_pGamePointers, GetPlayerStats(false));
         PublicStatsChanged = false;
     }
 
-    // 2. and 3. The saved file, as it is on disk.
+    // The saved file, as it is on disk.
     CBaseFileIO* files = m_pGamePointers ? m_pGamePointers->m_pFileIO : nullptr;
     if (!files)
         return false;
@@ -67,7 +67,7 @@ bool CPlayerProfileV1::UploadToCloud(bool immediate, BRFileClientConflictCallbac
     if (!file || file->GetFileLength() == 0)
         return false;
 
-    // 4. and 5. A buffered upload lets the storage write it later; an immediate one goes at once.
+    // A buffered upload lets the storage write it later; an immediate one goes at once.
     // Either way the file is uploaded, also when the header check finds no conflict. The save is
     // the player's own: it is stored private, never as a public file.
     UploadCallback completion(m_pGamePointers);
@@ -94,7 +94,7 @@ CPlayerProfileV1::eCloudCopyResult CPlayerProfileV1::TakeCloudCopy(CBaseFileIO* 
     if (!store || !fileIO || !m_pTowerNames)
         return eCloudCopy_Unreadable;
 
-    // 1. The copy must read whole: checksum, JSON, every required key, the digest.
+    // The copy must read whole: checksum, JSON, every required key, the digest.
     CProfileFileStore cache(fileIO, eFileLocation_Cache);
     std::string bytes;
     nlohmann::json root;
@@ -116,14 +116,14 @@ CPlayerProfileV1::eCloudCopyResult CPlayerProfileV1::TakeCloudCopy(CBaseFileIO* 
         LOG_ERROR("Cloud copy of the profile refused: %s", error.what());
         return eCloudCopy_Unreadable;
     }
-    // 2. Another account's progress never replaces this one's.
+    // Another account's progress never replaces this one's.
     if (IsForeignProfile(root))
     {
         LOG_ERROR("Cloud copy of the profile refused: it belongs to another account");
         return eCloudCopy_Unreadable;
     }
 
-    // 3. The local save becomes the previous file before the copy takes its name; each write is
+    // The local save becomes the previous file before the copy takes its name; each write is
     // whole before it replaces anything, so one of the two is always a complete save.
     const std::string profileName = GetFullPath("", "");
     const std::string oldName = GetFullPath("", c_sOldFilePrefix);

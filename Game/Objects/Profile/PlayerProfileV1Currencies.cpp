@@ -54,12 +54,12 @@ struct SCurrencyScope
 
 void CPlayerProfileV1::AddBattleScore(uint64_t amount, const std::string& description)
 {
-    // 1. The add, reported also when it did not change the value.
+    // The add, reported also when it did not change the value.
     const uint64_t previous = BattleScore;
     GuardedAdd(BattleScore, amount);
     SendCurrencyEvent(true, "BattleScore", description, amount, BattleScore, previous);
 
-    // 2. Crossing a hundred; an add refused for wrapping crosses nothing.
+    // Crossing a hundred; an add refused for wrapping crosses nothing.
     if (previous < 100 && BattleScore >= 100)
     {
         REZodedudadData data("battlescore_reached_hundred");
@@ -70,7 +70,7 @@ void CPlayerProfileV1::AddBattleScore(uint64_t amount, const std::string& descri
                                                c_CurrencyCheckpointOnlyFilter);
     }
 
-    // 3. Battle score is public.
+    // Battle score is public.
     PublicStatsChanged = true;
 }
 
@@ -161,24 +161,24 @@ void CPlayerProfileV1::SetMedallionWinsWeekly(uint64_t value, const std::string&
 void CPlayerProfileV1::AddWins(uint32_t count, const std::string& description, uint32_t mode, bool tournament,
                                bool keepStreak)
 {
-    // 1. The scope's total, and its split only when the total grew.
+    // The scope's total, and its split only when the total grew.
     const SCurrencyScope scope = tournament ? SCurrencyScope{TournamentWins, TournamentWinsCard, TournamentWinsStandard}
                                             : SCurrencyScope{Wins, WinsCard, WinsStandard};
     const uint64_t previous = scope.total;
     if (GuardedAdd<uint64_t>(scope.total, count))
         GuardedAdd<uint64_t>(scope.ByMode(mode), count);
 
-    // 2. Reported only for a count.
+    // Reported only for a count.
     if (count != 0)
         SendCurrencyEvent(true, tournament ? "TournamentWins" : "Wins", description, count, scope.total, previous);
 
-    // 3. Every win counts towards the pacing counters.
+    // Every win counts towards the pacing counters.
     GuardedAdd<uint64_t>(BattlesWon, count);
     GuardedAdd<uint64_t>(BattlesSinceAd, count);
     GuardedAdd<uint64_t>(BattlesSinceSignInPrompt, count);
     GuardedAdd<uint64_t>(Played, count);
 
-    // 4. Only ordinary wins build a streak.
+    // Only ordinary wins build a streak.
     if (!tournament && !keepStreak)
     {
         GuardedAdd<uint64_t>(CurrentWinStreak, count);
@@ -186,13 +186,13 @@ void CPlayerProfileV1::AddWins(uint32_t count, const std::string& description, u
             BestWinStreak = CurrentWinStreak;
     }
 
-    // 5. Results are public.
+    // Results are public.
     PublicStatsChanged = true;
 }
 
 void CPlayerProfileV1::AddLosses(uint32_t count, const std::string& description, uint32_t mode, bool tournament)
 {
-    // 1. The scope's total, and its split only when the total grew.
+    // The scope's total, and its split only when the total grew.
     const SCurrencyScope scope = tournament
                                      ? SCurrencyScope{TournamentLosses, TournamentLossesCard, TournamentLossesStandard}
                                      : SCurrencyScope{Losses, LossesCard, LossesStandard};
@@ -200,7 +200,7 @@ void CPlayerProfileV1::AddLosses(uint32_t count, const std::string& description,
     if (GuardedAdd<uint64_t>(scope.total, count))
         GuardedAdd<uint64_t>(scope.ByMode(mode), count);
 
-    // 2. An ordinary loss ends the streak, which is kept in case the loss is taken back.
+    // An ordinary loss ends the streak, which is kept in case the loss is taken back.
     if (count != 0)
     {
         SendCurrencyEvent(true, tournament ? "TournamentLosses" : "Losses", description, count, scope.total, previous);
@@ -211,18 +211,18 @@ void CPlayerProfileV1::AddLosses(uint32_t count, const std::string& description,
         }
     }
 
-    // 3. Losses count towards the pacing counters, not towards battles won.
+    // Losses count towards the pacing counters, not towards battles won.
     GuardedAdd<uint64_t>(BattlesSinceAd, count);
     GuardedAdd<uint64_t>(BattlesSinceSignInPrompt, count);
     GuardedAdd<uint64_t>(Played, count);
 
-    // 4. Results are public.
+    // Results are public.
     PublicStatsChanged = true;
 }
 
 void CPlayerProfileV1::RemovePregameLoss(uint32_t mode, bool tournament)
 {
-    // 1. One loss off the scope's total and its split, never below 0.
+    // One loss off the scope's total and its split, never below 0.
     const SCurrencyScope scope = tournament
                                      ? SCurrencyScope{TournamentLosses, TournamentLossesCard, TournamentLossesStandard}
                                      : SCurrencyScope{Losses, LossesCard, LossesStandard};
@@ -230,22 +230,22 @@ void CPlayerProfileV1::RemovePregameLoss(uint32_t mode, bool tournament)
     ClampedSubtract<uint64_t>(scope.total, 1);
     ClampedSubtract<uint64_t>(scope.ByMode(mode), 1);
 
-    // 2. The streak the loss ended comes back.
+    // The streak the loss ended comes back.
     if (!tournament)
     {
         CurrentWinStreak = PreviousWinStreak;
         PreviousWinStreak = 0;
     }
 
-    // 3. The counters the loss raised; a counter already at 0 stays there.
+    // The counters the loss raised; a counter already at 0 stays there.
     ClampedSubtract<uint64_t>(BattlesSinceAd, 1);
     ClampedSubtract<uint64_t>(BattlesSinceSignInPrompt, 1);
     ClampedSubtract<uint64_t>(Played, 1);
 
-    // 4. Reported also when there was nothing to take back.
+    // Reported also when there was nothing to take back.
     SendCurrencyEvent(false, tournament ? "TournamentLosses" : "Losses", "TemporaryLoss", 1, scope.total, previous);
 
-    // 5. Results are public.
+    // Results are public.
     PublicStatsChanged = true;
 }
 

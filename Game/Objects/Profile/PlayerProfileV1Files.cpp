@@ -76,7 +76,6 @@ bool CPlayerProfileV1::FlushPendingSave(CBaseFileIO* fileIO)
 bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback,
                                     bool ignoreThrottle)
 {
-    // 1. and 2.
     if (!CanSave)
     {
         BR_ASSERT(false, "Tried to save with fake profile");
@@ -86,7 +85,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     if (!store)
         return false;
 
-    // 3. At most one save per calendar second unless an upload was asked for; the skipped save
+    // At most one save per calendar second unless an upload was asked for; the skipped save
     // stays pending and is repeated.
     SavePending = false;
     const std::time_t second = GetClock().GetCalendarTime();
@@ -98,7 +97,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     }
     g_LastSavetime = second;
 
-    // 4. to 6. Without the tower names the unlocks cannot be written: nothing is written and the
+    // Without the tower names the unlocks cannot be written: nothing is written and the
     // save is kept for later rather than writing a file that lacks them.
     ProfileSendEvent(m_pGamePointers, new CLocalSaveEvent());
     nlohmann::ordered_json root;
@@ -109,11 +108,11 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         return false;
     }
 
-    // 7. Without a caller's answer, a conflict takes the cloud copy when it is readable.
+    // Without a caller's answer, a conflict takes the cloud copy when it is readable.
     if (!conflictCallback)
         conflictCallback = UploadConflictAutoResolverCallback(m_pGamePointers, true);
 
-    // 9. An invalid record writes no local file; the save waits until the record is valid again.
+    // An invalid record writes no local file; the save waits until the record is valid again.
     if (!m_bValid)
     {
         if (UploadMethod == eUpload_Immediate)
@@ -124,7 +123,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         return true;
     }
 
-    // 10. to 12. The whole text goes to the temporary file, synced, before anything is replaced.
+    // The whole text goes to the temporary file, synced, before anything is replaced.
     const std::string tempName = GetFullPath("", c_sTempSavePreFix);
     const std::string oldName = GetFullPath("", c_sOldFilePrefix);
     const std::string profileName = GetFullPath("", "");
@@ -135,7 +134,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     SFileIOResult written = store->Write(tempName, bytes, true);
     s_fPeakSaveTime = std::max(s_fPeakSaveTime, static_cast<float>(GetClock().GetMonotonicSeconds() - started));
 
-    // 13. Read back: the file must hold exactly what was written.
+    // Read back: the file must hold exactly what was written.
     std::string reason = written.message;
     bool verified = written.Succeeded();
     if (verified)
@@ -171,7 +170,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         return true;
     }
 
-    // 14. Rotate. Each rename replaces its target in one step and is synced, so at every moment
+    // Rotate. Each rename replaces its target in one step and is synced, so at every moment
     // either the profile file or the previous file is a whole save the loader reads.
     bool rotated = true;
     if (store->Exists(profileName) && !store->Rename(profileName, oldName, true))
@@ -214,7 +213,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         return true;
     }
 
-    // 15. and 16. The cloud copy.
+    // The cloud copy.
     bool uploadStarted = false;
     switch (UploadMethod)
     {
@@ -238,7 +237,6 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         ProfileSendEvent(m_pGamePointers, new CSaveUploadEvent());
     }
 
-    // 17.
     WriteDeviceSpecificFiles(fileIO, *store);
     return true;
 }
@@ -327,7 +325,6 @@ bool CPlayerProfileV1::ReadProfileObject(CProfileFileStore& store, const std::st
 
 bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, bool checkAccount, bool mayUsePrevious)
 {
-    // 1.
     std::shared_ptr<CProfileFileStore> store = GetFileStore(fileIO);
     if (!store)
         return false;
@@ -338,7 +335,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
         return false;
     }
 
-    // 2. The candidates: the profile file, then the previous file.
+    // The candidates: the profile file, then the previous file.
     const std::string profileName = GetFullPath(fileName, "");
     const std::string oldName = GetFullPath(fileName, c_sOldFilePrefix);
     std::vector<std::string> candidates;
@@ -363,7 +360,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
 
     for (const std::string& name : candidates)
     {
-        // 3. A file that cannot be read is moved aside and the next candidate is tried. The
+        // A file that cannot be read is moved aside and the next candidate is tried. The
         // record is filled in a copy, so a failure half-way leaves it as it was.
         nlohmann::json root;
         std::string reason;
@@ -375,7 +372,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
             {
                 loaded.InternalReset();
                 loaded.IsNewProfile = false;
-                // 4. A file of another account is moved aside, never wiped.
+                // A file of another account is moved aside, never wiped.
                 if (checkAccount && loaded.IsForeignProfile(root))
                 {
                     loaded.HandleForeignProfile(*store, name, root);
@@ -387,7 +384,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
                         return true;
                     }
                 }
-                // 5. Versions.
+                // Versions.
                 loaded.LastGameVersion = GetVersionFromProfile(root);
                 loaded.StoredHigherVersion = loaded.GetStoredVersionFromProfile(root);
                 const int running = RunningVersion();
@@ -395,7 +392,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
                     loaded.LoadStoredHigherVersion(root);
                 else if (loaded.LastGameVersion > running)
                     loaded.HigherVersionProfile = root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-                // 6. The device's own settings, under the file's values.
+                // The device's own settings, under the file's values.
                 LocalSettings local;
                 if (fileIO && LocalSettings::ReadLocalSettingsFile(fileIO, local))
                 {
@@ -404,7 +401,6 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
                     loaded.m_bSFXEnabled = local.m_bSFX;
                     loaded.m_bMusicEnabled = local.m_bMusic;
                 }
-                // 7.
                 loaded.LoadFromJSON(root);
             }
             catch (const std::exception& error)
@@ -423,7 +419,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
         }
         *this = loaded;
 
-        // 8. Loaded from the previous file: it becomes the profile file again.
+        // Loaded from the previous file: it becomes the profile file again.
         if (name == oldName)
         {
             std::string bytes;
@@ -431,7 +427,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
                 store->WriteReplacing(profileName, bytes, true);
         }
 
-        // 9. The device-specific values.
+        // The device-specific values.
         const std::string deviceName = GetFullPath(c_sDeviceSpecificFile, "");
         if (store->Exists(deviceName))
         {

@@ -349,7 +349,7 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     const int running = RunningVersion();
     root = ProfOrdered::object();
 
-    // 1. "Version".
+    // "Version".
     ProfOrdered version = ProfOrdered::object();
     version["LastGame"] = ProfVersionArray(running);
     version["OriginalVersion"] = ProfOrdered::array({OriginalVersion[0], OriginalVersion[1], OriginalVersion[2]});
@@ -361,10 +361,9 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     version["analytics"] = REZodedudad::Instance()->GetNonZelkID();
     version["skuID"] = "osx";
     root["Version"] = std::move(version);
-    // 2.
     root["IAPHistory"] = IAPHistory;
 
-    // 3. "Levels".
+    // "Levels".
     ProfOrdered levels = ProfOrdered::object();
     levels["BattleScore"] = BattleScore;
     levels["Medallions"] = Medallions;
@@ -407,7 +406,7 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     levels["ProcessedLeaderboardRewards"] = std::move(processed);
     root["Levels"] = std::move(levels);
 
-    // 4. "Items".
+    // "Items".
     ProfOrdered items = ProfOrdered::object();
     ProfOrdered inventory = ProfOrdered::array();
     for (const auto& [type, amount] : TowerInventory)
@@ -451,7 +450,7 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     items["OfferSeen_24HRemain"] = ProfStrings(OfferSeen_24HRemain);
     root["Items"] = std::move(items);
 
-    // 5. "Unlocks".
+    // "Unlocks".
     ProfOrdered unlocks = ProfOrdered::object();
     ProfOrdered towers = ProfOrdered::array();
     for (uint64_t type : UnlockedTowers)
@@ -503,10 +502,9 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     unlocks["HasSeenXpMultUpsell"] = HasSeenXpMultUpsell;
     root["Unlocks"] = std::move(unlocks);
 
-    // 6.
     root["Upgrades"] = ProfOrdered::object();
 
-    // 7. "AchievementAndScoreTracking".
+    // "AchievementAndScoreTracking".
     ProfOrdered tracking = ProfOrdered::object();
     tracking["QuickPlayBattlesWon"] = QuickPlayBattlesWon;
     for (uint32_t mode = 0; mode < 6; ++mode)
@@ -532,7 +530,6 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     tracking["AttemptedAccountCreation"] = AttemptedAccountCreation;
     root["AchievementAndScoreTracking"] = std::move(tracking);
 
-    // 8. to 10.
     ProfOrdered progress = ProfOrdered::array();
     for (const auto& [identifier, value] : AchievementProgress)
         progress.push_back(ProfOrdered{{"Identifier", identifier}, {"Progress", static_cast<double>(value)}});
@@ -546,7 +543,6 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
         firstSeen.push_back(ProfOrdered{{"ItemId", item}, {"TimeSeen", time}});
     root["TimeLimitItemFirstSeen"] = std::move(firstSeen);
 
-    // 11. to 19.
     root["LastDailySpin"] = LastDailySpin;
     root["DailySpins"] = DailySpins;
     root["SpinSeed"] = SpinSeed;
@@ -563,7 +559,6 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
         stamps.push_back(ProfOrdered{{"Id", id}, {"Timestamp", stamp}});
     root["PubSubStamps"] = std::move(stamps);
 
-    // 20. to 29.
     ProfOrdered gifts = ProfOrdered::array();
     for (const SGiftData& gift : BRGifts)
         gifts.push_back(ProfOrdered::parse(SGiftData::Serialize(gift, true).dump()));
@@ -611,7 +606,6 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     if (!PendingSeason.sID.empty())
         root["PendingSeason"] = ProfSeason(PendingSeason);
 
-    // 30. to 41.
     root["AdTimer"] = ProfOrdered{{"NextTime", AdTimer}};
     root["SpendConsumableInCents"] = SpendConsumableInCents;
     root["SpendNonConsumableInCents"] = SpendNonConsumableInCents;
@@ -627,7 +621,7 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     root["AttemptedPurchases"] = ProfStrings(AttemptedPurchases);
     root["CompletedPurchases"] = ProfStrings(CompletedPurchases);
 
-    // 42. to 52. Cards and chat packs.
+    // Cards and chat packs.
     ProfOrdered decks = ProfOrdered::array();
     for (const auto& deck : BattleCardDecksNew)
         decks.push_back(ProfStrings(deck));
@@ -646,7 +640,7 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     root["CannedChatEmoteUse"] = static_cast<uint64_t>(CannedChatEmoteUse);
     root["HasSeenChatPackAd"] = HasSeenChatPackAd;
 
-    // 53. to 83. Clans, skins, replays, tournaments, settings, experience.
+    // Clans, skins, replays, tournaments, settings, experience.
     ProfOrdered guilds = ProfOrdered::array();
     for (const SGuildJoinInfo& join : Guilds)
         guilds.push_back(SGuildJoinInfo::Serialize(join));
@@ -685,7 +679,6 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
     root["XpDeclinedGames"] = static_cast<int64_t>(XpDeclinedGames);
     root["XpLastDecline"] = XpLastDecline;
 
-    // 84. to 86.
     PowerTrees.Save(root, true);
     DateTime = static_cast<int64_t>(GetClock().GetCalendarTime());
     root["DateTime"] = DateTime;
@@ -695,7 +688,7 @@ bool CPlayerProfileV1::BuildJSON(nlohmann::ordered_json& root)
 
 void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
 {
-    // 1. Tower types cannot be named without the factory's table.
+    // Tower types cannot be named without the factory's table.
     if (!m_pTowerNames)
     {
         BR_ASSERT(false, "null factory");
@@ -703,7 +696,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     }
     const int running = RunningVersion();
 
-    // 2. "Version".
+    // "Version".
     const ProfJson& version = ProfReqObject(root, "Version");
     ProfOpt(version, "LastWelcomeSeen", LastWelcomeSeen);
     if (const ProfJson* original = ProfFind(version, "OriginalVersion"))
@@ -716,14 +709,14 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
         OriginalVersion = {running / 10000, (running % 10000) / 100, running % 100};
     }
 
-    // 3. The profile id, repaired when missing or shared.
+    // The profile id, repaired when missing or shared.
     std::string id;
     const bool hadID = ProfOpt(root, "IAPHistory", id);
     IAPHistory = id;
     if (!hadID || id.empty() || id == c_ProfileSharedBadID)
         IAPHistory = Guid::Generate().asString();
 
-    // 4. "Levels": the counters take their current values as defaults.
+    // "Levels": the counters take their current values as defaults.
     const ProfJson& levels = ProfReqObject(root, "Levels");
     BattleScore = ProfReq<uint64_t>(levels, "BattleScore");
     Medallions = ProfReq<uint64_t>(levels, "Medallions");
@@ -780,7 +773,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(levels, "Avatar", Avatar);
     ProfOpt(levels, "UseSocialAvatar", UseSocialAvatar);
 
-    // 5. "Unlocks".
+    // "Unlocks".
     const ProfJson& unlocks = ProfReqObject(root, "Unlocks");
     const ProfJson& towers = ProfReqArray(unlocks, "Towers");
     for (size_t i = 0; i < towers.size(); ++i)
@@ -832,7 +825,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(unlocks, "HasBoughtXPMultiplier", HasBoughtXPMultiplier);
     ProfOpt(unlocks, "HasSeenXpMultUpsell", HasSeenXpMultUpsell);
 
-    // 6. "Items".
+    // "Items".
     const ProfJson& items = ProfReqObject(root, "Items");
     const ProfJson& inventory = ProfReqArray(items, "TowerInventory");
     for (const ProfJson& record : inventory)
@@ -886,7 +879,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfAddStrings(items, "OfferSeen_Initial", OfferSeen_Initial);
     ProfAddStrings(items, "OfferSeen_24HRemain", OfferSeen_24HRemain);
 
-    // 7. and 8.
     ProfReqObject(root, "Upgrades");
     const ProfJson& tracking = ProfReqObject(root, "AchievementAndScoreTracking");
     ProfOpt(tracking, "QuickPlayBattlesWon", QuickPlayBattlesWon);
@@ -919,7 +911,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(tracking, "AttemptedAccountCreation", AttemptedAccountCreation);
     QuickplayMaxBattlesWonInRow = std::max(QuickplayMaxBattlesWonInRow, QuickPlayBattlesWonInRow);
 
-    // 9.
     const ProfJson& progressObject = ProfReqObject(root, "AchievementProgressObject");
     for (const ProfJson& record : ProfReqArray(progressObject, "AchievementProgressArray"))
         AchievementProgress[ProfReq<std::string>(record, "Identifier")] = ProfReq<float>(record, "Progress");
@@ -930,7 +921,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
         for (const ProfJson& record : *firstSeen)
             TimeLimitItemFirstSeen[ProfReq<std::string>(record, "ItemId")] = ProfReq<int64_t>(record, "TimeSeen");
 
-    // 10.
     ProfOpt(root, "LastDailySpin", LastDailySpin);
     ProfOpt(root, "DailySpins", DailySpins);
     ProfOpt(root, "SpinSeed", SpinSeed);
@@ -942,7 +932,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
         for (const ProfJson& record : *tickets)
             ArenaTickets[ProfReq<std::string>(record, "Arena")] = ProfReq<uint32_t>(record, "Count");
 
-    // 11.
     AdTimer = ProfReq<int64_t>(ProfReqObject(root, "AdTimer"), "NextTime");
     if (const ProfJson* stamps = ProfOptArray(root, "PubSubStamps"))
         for (const ProfJson& record : *stamps)
@@ -980,7 +969,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     if (const ProfJson* season = ProfOptObject(root, "PendingSeason"))
         PendingSeason = ProfReadSeason(*season);
 
-    // 12.
     if (const ProfJson* gifts = ProfOptArray(root, "BRGifts"))
     {
         BRGifts.clear();
@@ -1036,7 +1024,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     if (ProfOpt(root, "MatchIDAppend", matchAppend) && matchAppend != 0)
         MatchIDAppend = static_cast<uint8_t>(matchAppend & 0xff);
 
-    // 13. The single weekly texts of older files go to the regional board.
+    // The single weekly texts of older files go to the regional board.
     ProfOpt(root, "CurrentWeeklyRewards", CurrentWeeklyRewards[2]);
     ProfOpt(root, "PreviousWeeklyRewards", PreviousWeeklyRewards[2]);
     if (const ProfJson* current = ProfOptArray(root, "CurrentWeeklyRewardsArray"))
@@ -1046,7 +1034,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
         for (size_t i = 0; i < 10; ++i)
             ProfOptAt(*previous, i, PreviousWeeklyRewards[i]);
 
-    // 14.
     int32_t newsHash = NewsContentHash;
     if (ProfOpt(root, "NewsContentHash", newsHash))
         NewsContentHash = newsHash;
@@ -1090,7 +1077,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(root, "LastPromoPopupCard", LastPromoPopupCard);
     UpdateCardUnlockProgress();
 
-    // 15. Pack 0 is always owned.
+    // Pack 0 is always owned.
     if (const ProfJson* packs = ProfOptArray(root, "ChatPacks"))
     {
         ChatPacks.clear();
@@ -1105,7 +1092,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(root, "CannedChatEmoteUse", CannedChatEmoteUse);
     ProfOpt(root, "HasSeenChatPackAd", HasSeenChatPackAd);
 
-    // 16.
     if (const ProfJson* guilds = ProfOptArray(root, "Guilds"))
     {
         Guilds.clear();
@@ -1121,7 +1107,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(root, "HasSeenLinkNag", HasSeenLinkNag);
     ProfOpt(root, "HasReceivedLinkNagReward", HasReceivedLinkNagReward);
 
-    // 17.
     ProfAppendStrings(root, "ProfileSkinUnlocks", ProfileSkinUnlocks);
     ProfOpt(root, "ProfileSkin", ProfileSkin);
     ProfAppendStrings(root, "ProjectileSkinUnlocks", ProjectileSkinUnlocks);
@@ -1129,7 +1114,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfAppendStrings(root, "TowerSkinUnlocks", TowerSkinUnlocks);
     ProfAppendStrings(root, "ActiveTowerSkins", ActiveTowerSkins);
 
-    // 18. Liked replays: the pieces before each ";".
+    // Liked replays: the pieces before each ";".
     std::string likedText;
     if (ProfOpt(root, "LikedReplayMatchIDs", likedText))
     {
@@ -1157,7 +1142,6 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(root, "DAD", DAD);
     ProfOpt(root, "Age", Age);
 
-    // 19. and 20.
     PowerTrees.Load(root);
     ProfOpt(root, "XpInventory", XpInventory);
     ProfOpt(root, "XpGames", XpGames);
@@ -1167,7 +1151,7 @@ void CPlayerProfileV1::LoadFromJSON(const nlohmann::json& root)
     ProfOpt(root, "XpLastDecline", XpLastDecline);
     DateTime = ProfReq<int64_t>(root, "DateTime");
 
-    // 21. A digest that does not match means the values were changed outside the game, or the
+    // A digest that does not match means the values were changed outside the game, or the
     // file was damaged: the loader treats the file as unreadable.
     if (!streamID.empty() && streamID != GetHashForSelectDataV1(clubRoomEntry))
     {

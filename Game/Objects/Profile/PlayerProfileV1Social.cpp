@@ -84,10 +84,10 @@ void SocialSendAnalytics(const REZodedudadData& data)
 void CPlayerProfileV1::JoinGuild(const std::string& id, const std::string& name, bool pending)
 {
     const uint64_t now = SocialServerTimeMS();
-    // 1. Room for the new record.
+    // Room for the new record.
     while (Guilds.size() >= c_MaxGuildJoins)
         Guilds.pop_back();
-    // 2. Requests still waiting are closed by the new join.
+    // Requests still waiting are closed by the new join.
     for (SGuildJoinInfo& join : Guilds)
     {
         if (!join.pending)
@@ -96,7 +96,6 @@ void CPlayerProfileV1::JoinGuild(const std::string& id, const std::string& name,
         join.pending = false;
         join.left = true;
     }
-    // 3.
     SGuildJoinInfo join;
     join.id = id;
     join.name = name;
@@ -214,10 +213,8 @@ bool CPlayerProfileV1::GetIsFollowing(const std::string& id) const
 
 void CPlayerProfileV1::AddAttemptedPurchase(const std::string& item)
 {
-    // 1. and 2.
     AttemptedPurchases.push_back(SocialPurchaseEntry(item));
     SocialKeepNewest(AttemptedPurchases);
-    // 3.
     REZodedudadData data("attemptedPurchase");
     data.AddPair("item_name", item);
     SocialSendAnalytics(data);
@@ -225,7 +222,7 @@ void CPlayerProfileV1::AddAttemptedPurchase(const std::string& item)
 
 void CPlayerProfileV1::AddCompletedPurchase(const std::string& item, bool success, const std::string& reason)
 {
-    // 1. Only a completed purchase is recorded and counted.
+    // Only a completed purchase is recorded and counted.
     if (success)
     {
         CompletedPurchases.push_back(SocialPurchaseEntry(item));
@@ -233,7 +230,7 @@ void CPlayerProfileV1::AddCompletedPurchase(const std::string& item, bool succes
         UpdatePurchaseAnalyticStats();
         SocialKeepNewest(CompletedPurchases);
     }
-    // 2. Every outcome is reported.
+    // Every outcome is reported.
     REZodedudadData data("completedPurchse");
     data.AddPair("item_name", item).AddPair("success", success ? 1 : 0).AddPair("reason", reason);
     SocialSendAnalytics(data);
@@ -244,18 +241,18 @@ void CPlayerProfileV1::AddCompletedPurchase(const std::string& item, bool succes
 std::string CPlayerProfileV1::GetName() const
 {
     CProfanityFilterConfig* words = m_pGamePointers ? m_pGamePointers->m_pProfanityFilterConfig : nullptr;
-    // 1. The player's own name.
+    // The player's own name.
     if (!Name.empty())
     {
         const std::string censored = CProfanityFilter::GetCensored(words, Name);
         if (!censored.empty())
             return censored;
     }
-    // 2. The signed-in account's name, as the service gave it.
+    // The signed-in account's name, as the service gave it.
     BRSession* session = BRSession::GetActiveSession();
     if (session && session->GetState() == BRSessionStateOpen && !session->GetUserDetails().displayName.empty())
         return session->GetUserDetails().displayName;
-    // 3. The platform's player.
+    // The platform's player.
     CAchievementScoreInterface* platform = m_pGamePointers ? m_pGamePointers->m_pAchievementInterface : nullptr;
     if (platform && platform->GetUserAuthenticated())
     {
@@ -263,7 +260,7 @@ std::string CPlayerProfileV1::GetName() const
         if (!name.empty())
             return name;
     }
-    // 4. The social network's player.
+    // The social network's player.
     CFacebookInterface* social = m_pGamePointers ? m_pGamePointers->m_pSocialInterface : nullptr;
     if (social && social->GetIsSessionOpen())
     {
@@ -271,7 +268,6 @@ std::string CPlayerProfileV1::GetName() const
         if (!name.empty())
             return name;
     }
-    // 5.
     return "PLAYER";
 }
 

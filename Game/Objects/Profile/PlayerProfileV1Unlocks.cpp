@@ -199,12 +199,12 @@ bool CPlayerProfileV1::CheckFullscreenAdTime() const
 
 int64_t CPlayerProfileV1::UpdateFullscreenAdTime()
 {
-    // 1. Today's local date.
+    // Today's local date.
     const std::time_t now = GetClock().GetCalendarTime();
     std::tm local{};
     localtime_r(&now, &local);
 
-    // 2. The next day at 00:00:00 on the local wall clock. The date arithmetic runs in UTC, where a
+    // The next day at 00:00:00 on the local wall clock. The date arithmetic runs in UTC, where a
     //    day past the end of the month rolls into the next month and no daylight rule interferes.
     std::tm midnight{};
     midnight.tm_year = local.tm_year;
@@ -212,7 +212,7 @@ int64_t CPlayerProfileV1::UpdateFullscreenAdTime()
     midnight.tm_mday = local.tm_mday + 1;
     const std::time_t wallClock = timegm(&midnight);
 
-    // 3. Back to calendar time with the zone's offset at that midnight, which differs from today's
+    // Back to calendar time with the zone's offset at that midnight, which differs from today's
     //    across a daylight-saving change.
     std::time_t result = wallClock - local.tm_gmtoff;
     std::tm atResult{};

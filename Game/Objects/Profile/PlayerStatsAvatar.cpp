@@ -31,15 +31,12 @@ std::vector<std::string> GetAvatarSpriteList()
 
 std::unique_ptr<CCompoundSprite> GetDefaultAvatarSprite(unsigned int index, CTextureManager* textures, bool animate)
 {
-    // 1.
     const std::vector<std::string> layouts = GetAvatarSpriteList();
     const std::string& layout = index < layouts.size() ? layouts[index] : layouts[0];
     if (!textures)
         return nullptr;
-    // 2.
     SCompoundSprite* definition = textures->LoadCompound(c_AvatarLayoutFolder, layout, true);
     auto sprite = std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), definition, nullptr);
-    // 3.
     if (!animate && sprite->GetAnimationSystem())
         sprite->GetAnimationSystem()->SetTime(c_StillAvatarTime, false);
     return sprite;
@@ -74,7 +71,7 @@ std::string GetServiceAvatarID(const SPlayerStats& stats, int serviceType)
 std::unique_ptr<CSprite> GetAvatarSprite(const SPlayerStats& stats, const std::shared_ptr<CAssetBag>& bag,
                                          CGameSystemPointers* pointers, bool animate)
 {
-    // 1. The first signed-in service with a picture of the player.
+    // The first signed-in service with a picture of the player.
     if (stats.UseSocialAvatar && pointers && pointers->m_pPrivateGameManager)
     {
         for (const auto& [key, service] : *pointers->m_pPrivateGameManager)
@@ -92,7 +89,7 @@ std::unique_ptr<CSprite> GetAvatarSprite(const SPlayerStats& stats, const std::s
             return picture;
         }
     }
-    // 2. The game's own avatar.
+    // The game's own avatar.
     std::unique_ptr<CSprite> avatar =
         GetDefaultAvatarSprite(stats.Avatar, pointers ? pointers->m_pTextureManager : nullptr, animate);
     if (bag)

@@ -12,14 +12,12 @@ bool PlayerStatsCache::HasStatsForId(const std::string& id) const
 
 PlayerStatsCache::SResult PlayerStatsCache::GetStatsForId(const std::string& id, CGameSystemPointers* pointers)
 {
-    // 1.
     const auto cached = m_records.find(id);
     if (cached != m_records.end())
         return SResult{STATUS_CACHED, cached->second};
-    // 2.
     if (std::find(m_pendingIds.begin(), m_pendingIds.end(), id) != m_pendingIds.end())
         return SResult{STATUS_PENDING, SPlayerStats("")};
-    // 3. The answer may come during the request itself (an empty id is answered at once), so the
+    // The answer may come during the request itself (an empty id is answered at once), so the
     // id is pending and the cache listening before it is asked.
     m_pendingIds.push_back(id);
     Subscribe(pointers ? pointers->m_pEventManager : nullptr);
@@ -34,13 +32,13 @@ void PlayerStatsCache::InsertStatsForId(const std::string& id, SPlayerStats stat
 
 void PlayerStatsCache::HandleEvent(CPlayerStatsReceivedEvent* event, bool& /*handled*/)
 {
-    // 1. Only answers to this cache's own requests.
+    // Only answers to this cache's own requests.
     if (!event)
         return;
     const auto pending = std::find(m_pendingIds.begin(), m_pendingIds.end(), event->m_Stats.BRID);
     if (pending == m_pendingIds.end())
         return;
-    // 2. and 3. A failed download is cached too, as the default record of the id, so it is not
+    // A failed download is cached too, as the default record of the id, so it is not
     // asked for again while the cache lives.
     m_records.insert_or_assign(*pending, event->m_Stats);
     m_pendingIds.erase(pending);

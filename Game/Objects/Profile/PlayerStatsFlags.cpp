@@ -25,11 +25,10 @@ static_assert(std::size(c_FlagRows) == 54, "the legacy badge numbers depend on t
 
 SSpriteInfo* FlagSpriteForCode(const std::string& code, CTextureManager* textures)
 {
-    // 1. and 2. A code outside the table names the bare "flag_" and has no sprite.
+    // A code outside the table names the bare "flag_" and has no sprite.
     const std::string name = NPlayerStats::GetFlagName(code);
     if (name.empty() || !textures)
         return nullptr;
-    // 3.
     return textures->GetSpriteInfoPtr(NPlayerStats::GetFlagTexture(), "flag_" + name);
 }
 } // namespace

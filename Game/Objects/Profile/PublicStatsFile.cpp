@@ -47,7 +47,7 @@ bool ReadPlayerStats(const std::string& text, SPlayerStats& stats)
 
 void SendPlayerStatsToServer(CGameSystemPointers* pointers, SPlayerStats stats)
 {
-    // 1. Only a signed-in player who is online publishes.
+    // Only a signed-in player who is online publishes.
     BRManager* manager = BRManager::GetManager();
     BRSession* session = manager->GetSessionModule();
     if (!session || session->GetState() != BRSessionStateOpen)
@@ -55,20 +55,19 @@ void SendPlayerStatsToServer(CGameSystemPointers* pointers, SPlayerStats stats)
     if (!pointers || !pointers->m_pApp || pointers->m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
         return;
 
-    // 2. and 3. The file's text as a public buffered save.
+    // The file's text as a public buffered save.
     BRMessageStorageSaveBuffer message;
     message.filename = c_sPublicProfileFile;
     message.data = WritePlayerStats(stats);
     message.options.isPublic = true;
     message.maximumBufferDuration = 0;
 
-    // 4.
     manager->GetModules()->Storage()->SaveBuffer(message, &PlayerStatsUploadCallback);
 }
 
 void PlayerStatsUploadCallback(const BRError* error, BRResponseStorageSaveBuffer /*response*/)
 {
-    // 5. A failure is only reported; the next change of the statistics sends them again.
+    // A failure is only reported; the next change of the statistics sends them again.
     if (!error)
         return;
     LOG_ERROR("Public info upload failed with error:");
@@ -77,7 +76,7 @@ void PlayerStatsUploadCallback(const BRError* error, BRResponseStorageSaveBuffer
 
 void SendPlayerStatsRequest(CGameSystemPointers* pointers, std::string id, std::string source)
 {
-    // 1. Nothing to ask for.
+    // Nothing to ask for.
     if (id.empty())
     {
         CEventManager::SendEvent(
@@ -86,14 +85,14 @@ void SendPlayerStatsRequest(CGameSystemPointers* pointers, std::string id, std::
         return;
     }
 
-    // 2. The player's public file on the priority channel of the session's cluster.
+    // The player's public file on the priority channel of the session's cluster.
     BRManager* manager = BRManager::GetManager();
     BRSession* session = manager->GetSessionModule();
     const int cluster = session ? session->GetServerCluster() : BRCLUSTER_LIVE;
     const std::string url = BREndpoints::GetPublicFileUrl(
         cluster, BRCHANNEL_PRIORITY, StringHelper::Format("%i", manager->GetAppID()), id, c_sPublicProfileFile);
 
-    // 3. A download that cannot start (the same file is already on its way, say) never calls
+    // A download that cannot start (the same file is already on its way, say) never calls
     // back; it is answered here so that the requester always hears exactly once.
     auto answered = std::make_shared<bool>(false);
     const bool started = BRFileClient::s_Instance.Download(
@@ -112,13 +111,12 @@ void SendPlayerStatsRequest(CGameSystemPointers* pointers, std::string id, std::
 void PlayerStatsPacketReceived(CGameSystemPointers* pointers, std::string id, std::string source, bool success,
                                const std::string& folder, const std::string& fileName, const BRError* error)
 {
-    // 1. to 4.
     std::string message = error ? FormatError(*error) : std::string("DOWNLOAD ERROR NOT AVAILABLE");
     SPlayerStats stats("");
     stats.BRID = id;
     const std::string path = StringHelper::Format("%s/%s", folder.c_str(), fileName.c_str());
 
-    // 5. The downloaded copy.
+    // The downloaded copy.
     if (!error && success)
     {
         CBaseFileIO* files = pointers ? pointers->m_pFileIO : nullptr;
@@ -141,7 +139,6 @@ void PlayerStatsPacketReceived(CGameSystemPointers* pointers, std::string id, st
         }
     }
 
-    // 6. and 7.
     if (!success)
         LOG_ERROR("PublicProfile: Error returning public profile: %s (%s), BRID: '%s', source: '%s'", path.c_str(),
                   message.c_str(), id.c_str(), source.c_str());

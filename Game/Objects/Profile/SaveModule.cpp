@@ -41,31 +41,30 @@ bool CSaveModule::Save(nlohmann::ordered_json& object, bool encipher) const
         return true;
     }
 
-    // 1. The inner object starts with the format version.
+    // The inner object starts with the format version.
     nlohmann::ordered_json inner = nlohmann::ordered_json::object();
     inner["version"] = m_iFormatVersion;
-    // 2. The module's text.
+    // The module's text.
     std::string text = InternalSave();
     std::string payload = text;
     if (encipher)
     {
-        // 4. A fresh vector for every save, stored beside the module version.
+        // A fresh vector for every save, stored beside the module version.
         const IV iv = generate_iv();
         nlohmann::ordered_json data = nlohmann::ordered_json::array();
         data.push_back(GetModuleVersion());
         for (uint8_t byte : iv)
             data.push_back(static_cast<int>(byte));
         inner["data"] = std::move(data);
-        // 5. Encipher with the key of the current module version.
+        // Encipher with the key of the current module version.
         xcrypt(GetKey(GetModuleVersion()), iv, text);
-        // 6. and 7. Encode.
+        // Encode.
         if (!string_to_base64(text, payload))
         {
             BR_ASSERT(false, "encode failed, bad");
             return false;
         }
     }
-    // 8. and 9.
     inner["internal"] = payload;
     object[m_sName] = std::move(inner);
     return true;
@@ -73,7 +72,7 @@ bool CSaveModule::Save(nlohmann::ordered_json& object, bool encipher) const
 
 bool CSaveModule::Load(const nlohmann::json& object)
 {
-    // 1. No blob: the module keeps its state.
+    // No blob: the module keeps its state.
     if (!object.is_object() || !object.contains(m_sName))
         return false;
     const nlohmann::json& blob = object.at(m_sName);
@@ -81,11 +80,11 @@ bool CSaveModule::Load(const nlohmann::json& object)
     {
         if (!blob.is_object())
             throw std::runtime_error("Error reading property \"" + m_sName + "\": not an object");
-        // 2. The format version must be there; its value is not used.
+        // The format version must be there; its value is not used.
         if (!blob.contains("version"))
             throw std::runtime_error("Error reading property \"version\": missing");
         SaveModuleReadInteger(blob.at("version"), "version");
-        // 3. The module version and the whole vector. A short array would leave vector bytes
+        // The module version and the whole vector. A short array would leave vector bytes
         // undefined, so it is refused.
         if (!blob.contains("data") || !blob.at("data").is_array())
             throw std::runtime_error("Error reading property \"data\": missing or not an array");
@@ -96,17 +95,17 @@ bool CSaveModule::Load(const nlohmann::json& object)
         IV iv{};
         for (size_t i = 1; i < c_SaveModuleDataLength; ++i)
             iv[i - 1] = static_cast<uint8_t>(SaveModuleReadInteger(data.at(i), "data") & 0xff);
-        // 4. The text.
+        // The text.
         if (!blob.contains("internal") || !blob.at("internal").is_string())
             throw std::runtime_error("Error reading property \"internal\": missing or not a string");
         const std::string& internal = blob.at("internal").get_ref<const std::string&>();
-        // 5. Decode.
+        // Decode.
         std::string bytes;
         if (!base64_to_string(internal, bytes))
             throw std::runtime_error("Error reading property \"internal\" couldn't decode base64 string\n" + internal);
-        // 6. Decipher with the key of the stored version.
+        // Decipher with the key of the stored version.
         xcrypt(GetKey(version), iv, bytes);
-        // 7. Restore.
+        // Restore.
         if (!InternalLoad(bytes, version))
         {
             m_sKeptBlob = blob.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

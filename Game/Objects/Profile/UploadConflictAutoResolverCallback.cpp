@@ -19,7 +19,7 @@ void UploadConflictAutoResolverCallback::operator()(const std::string& folder, c
     CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
     CBaseFileIO* files = m_pPointers ? m_pPointers->m_pFileIO : nullptr;
 
-    // 1. What the file client saw of the two copies.
+    // What the file client saw of the two copies.
     if (const SBRManagerBlackboard* seen = BRManager::GetManager()->GetBlackboard())
     {
         REZodedudadData data("autoConflict");
@@ -29,7 +29,7 @@ void UploadConflictAutoResolverCallback::operator()(const std::string& folder, c
         REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
     }
 
-    // 2. The cloud copy replaces the local save only when it reads as this account's profile;
+    // The cloud copy replaces the local save only when it reads as this account's profile;
     // otherwise the local save stays and goes up over it.
     const std::string serverPath = folder + "/" + serverCopy;
     const CPlayerProfileV1::eCloudCopyResult taken =
@@ -53,13 +53,11 @@ void UploadConflictAutoResolverCallback::operator()(const std::string& folder, c
         REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Account, 2);
     }
 
-    // 3. and 4.
     profile->Load(files, true);
     profile->Apply();
     if (resolver)
         resolver(BRCONFLICT_TAKE_SERVER);
 
-    // 5.
     CEventManager* events = m_pPointers->m_pEventManager;
     if (!m_bRestartMenu)
     {

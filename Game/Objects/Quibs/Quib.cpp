@@ -98,14 +98,14 @@ float CQuib::GetQuibSpeed() const
 
 void CQuib::Process(const SGameTime& time)
 {
-    // 1. Animation.
+    // Animation.
     CCompoundSprite::Process(time);
 
-    // 2. A trapped quib does nothing more.
+    // A trapped quib does nothing more.
     if (m_bCaptured)
         return;
 
-    // 3. Effects in ascending type; a finishing effect still applies its factor in this step.
+    // Effects in ascending type; a finishing effect still applies its factor in this step.
     float speed = GetQuibSpeed();
     bool heldByEffect = false;
     WalkStatusEffects(
@@ -125,7 +125,7 @@ void CQuib::Process(const SGameTime& time)
                 heldByEffect = true;
         });
 
-    // 4. Movement.
+    // Movement.
     if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
         return;
     UpdateMotion(time.fDeltaTime, speed);
@@ -139,27 +139,27 @@ float CQuib::GetLateRoundSpeedRamp(int round)
 
 void CQuib::UpdateMotion(float time, float speed)
 {
-    // 1. Without a path nothing happens.
+    // Without a path nothing happens.
     if (m_pPath == nullptr)
         return;
 
-    // 2. Late rounds speed every quib up.
+    // Late rounds speed every quib up.
     const int round = m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pRoundManager != nullptr
                           ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
                           : 0;
     m_Distance += GetLateRoundSpeedRamp(round) * speed * time;
 
-    // 3. Whether the last move ended above ground.
+    // Whether the last move ended above ground.
     const bool wasAboveGround =
         (m_MoveState.flags & kUndergroundFlag) == 0 &&
         ((m_MoveState.flags & SMoveResult::kFlagChangedSegment) == 0 || (m_MoveState.drawLayer & kTunnelLayer) == 0);
 
-    // 4. The move, from the last one so the quib keeps its branch; a looping path wraps the distance.
+    // The move, from the last one so the quib keeps its branch; a looping path wraps the distance.
     m_MoveState = m_pPath->Move(m_Distance, m_MoveState);
     m_Distance = m_MoveState.distance;
     m_LastMoveFlags = m_MoveState.flags;
 
-    // 5. Visibility and layer: a quib is seen sliding under the ground in the step it enters or
+    // Visibility and layer: a quib is seen sliding under the ground in the step it enters or
     // leaves a tunnel, drawn on the layer beneath the map.
     const bool changedSegment = (m_MoveState.flags & SMoveResult::kFlagChangedSegment) != 0;
     const bool rotates = m_pInfo != nullptr && m_pInfo->rotateToPathDirection;
@@ -179,7 +179,7 @@ void CQuib::UpdateMotion(float time, float speed)
         m_bVisible = !(rotates && m_MoveState.direction.x == 0.0f && m_MoveState.direction.y == 0.0f);
     }
 
-    // 6. Position, and the heading of quibs that turn with the path.
+    // Position, and the heading of quibs that turn with the path.
     SetXY(m_MoveState.position);
     if (rotates)
     {
@@ -227,13 +227,13 @@ bool CQuib::IsUnderground() const
 
 void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
 {
-    // 1. Immune, unless forced. Damage that is not a number changes nothing either.
+    // Immune, unless forced. Damage that is not a number changes nothing either.
     if ((damageTypes & m_DamageImmunity) != 0 && !force)
         return;
     if (std::isnan(amount))
         return;
 
-    // 2. A damage multiplier scales what the quib takes.
+    // A damage multiplier scales what the quib takes.
     auto multiplier = m_StatusEffectMap.find(QSE_DamageMultiplier);
     if (multiplier != m_StatusEffectMap.end())
     {
@@ -241,13 +241,13 @@ void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
         amount = amount * effect->m_Multiplier + effect->m_Addend;
     }
 
-    // 3. Health; the manager pops the quib in its next step.
+    // Health; the manager pops the quib in its next step.
     m_Health -= amount;
     m_LastDamageTypes = damageTypes;
     if (m_Health <= 0.0f)
         m_bPopped = true;
 
-    // 4. The look follows the damage.
+    // The look follows the damage.
     const int health = QuibNumbers::TruncateToInt(m_Health);
     if (m_pInfo != nullptr && !m_pInfo->graphicTimeAtDamageLevels.empty())
     {
@@ -275,7 +275,7 @@ void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
             PlaySound("DIVU_HIT");
     }
 
-    // 5. A glued blimp's overlay follows the damage.
+    // A glued blimp's overlay follows the damage.
     if (IsBlimp())
     {
         CStatusEffect* glue = GetStatusEffect(QSE_StrongGlueTop);
@@ -359,7 +359,7 @@ template <class F> void CQuib::WalkStatusEffects(F&& visit)
     uint64_t after = 0;
     for (;;)
     {
-        // 1. The next batch of keys held at the start, above the last one visited.
+        // The next batch of keys held at the start, above the last one visited.
         size_t count = 0;
         for (auto it = started ? m_StatusEffectMap.upper_bound(after) : m_StatusEffectMap.begin();
              it != m_StatusEffectMap.end() && count < keys.size(); ++it)
@@ -370,7 +370,7 @@ template <class F> void CQuib::WalkStatusEffects(F&& visit)
         if (count == 0)
             return;
 
-        // 2. Each still held, by key and serial, so a deleted effect is never touched.
+        // Each still held, by key and serial, so a deleted effect is never touched.
         for (size_t i = 0; i < count; ++i)
         {
             auto it = m_StatusEffectMap.find(keys[i].type);
@@ -470,13 +470,13 @@ void CQuib::ChangeGraphicBase(uint32_t base)
 
 void CQuib::AddDecal(CSprite* sprite)
 {
-    // 1. The new decal replaces the old one and hangs under the quib.
+    // The new decal replaces the old one and hangs under the quib.
     m_pDecal.reset(sprite);
     if (sprite == nullptr)
         return;
     AddChild(sprite);
 
-    // 2. Where it sits: blimps carry it on a part of their own layout.
+    // Where it sits: blimps carry it on a part of their own layout.
     const uint32_t type = GetType();
     if (type == QT_ZUD || type == QT_ZEZU)
     {
@@ -489,7 +489,7 @@ void CQuib::AddDecal(CSprite* sprite)
         sprite->SetXY(0.0f, -3.0f);
     }
 
-    // 3. Coloured decals keep their colours; plain ones contrast with the quib.
+    // Coloured decals keep their colours; plain ones contrast with the quib.
     const SSpriteInfo* info = sprite->GetSpriteInfoStruct();
     const bool coloured = info != nullptr && info->name.find("colour") != std::string::npos;
     if (coloured || type == QT_Black)

@@ -60,21 +60,21 @@ void apply_rank_increase_to_quib(CQuib* quib, int32_t count, uint32_t maximum)
     if (quib == nullptr)
         return;
 
-    // 1. From the stronger of its type and any pending one; nothing at or above the maximum.
+    // From the stronger of its type and any pending one; nothing at or above the maximum.
     uint32_t type = std::max(quib->m_PendingUpgradeType, quib->GetType());
     if (type >= maximum)
         return;
 
-    // 2. count ranks up.
+    // count ranks up.
     for (int32_t i = 0; i < count; ++i)
         type = GetQuibRankIncrease(type);
 
-    // 3. No higher than the maximum.
+    // No higher than the maximum.
     type = std::min(type, maximum);
     if (type == quib->GetType())
         return;
 
-    // 4. Replaced in the next step; regrowth cannot take it back.
+    // Replaced in the next step; regrowth cannot take it back.
     quib->m_PendingUpgradeType = type;
     if (auto* regen = static_cast<CRegenStatusEffect*>(quib->GetStatusEffect(QSE_Regen)))
         regen->ClearHistory();

@@ -50,7 +50,7 @@ public:
     uint32_t m_SuddenDeathLives = 150;
 
 private:
-    // The price after the round factors, from p as step 1 leaves it.
+    // The price after the round factors, from the price before them.
     float ApplyRoundPrice(float price, int round) const;
 
     SGameRulesInfo m_Info;

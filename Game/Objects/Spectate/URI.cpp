@@ -4,7 +4,7 @@ URI::URI(const std::string& text)
 {
     std::string rest = text;
 
-    // 1. The query goes first, so a "/" or "://" inside it is never taken for the path.
+    // The query goes first, so a "/" or "://" inside it is never taken for the path.
     const size_t question = rest.find('?');
     if (question != std::string::npos)
     {
@@ -12,7 +12,7 @@ URI::URI(const std::string& text)
         rest.erase(question);
     }
 
-    // 2. The scheme and the host.
+    // The scheme and the host.
     const size_t separator = rest.find("://");
     if (separator != std::string::npos)
     {
@@ -23,7 +23,7 @@ URI::URI(const std::string& text)
         rest = slash == std::string::npos ? std::string() : rest.substr(slash);
     }
 
-    // 3. What is left is the path.
+    // What is left is the path.
     m_sPath = rest;
 }
 

@@ -27,7 +27,7 @@ void CDamageOverTimeStatusEffect::Process(const SGameTime& time)
         return;
     CBaseTower* tower = GetUserTower();
 
-    // 1. Out of the tower's reach the burn ends; this step's tick still happens.
+    // Out of the tower's reach the burn ends; this step's tick still happens.
     if (tower != nullptr && m_Range >= 0.0f)
     {
         const float limit = m_bUseTowerRangeModifier ? tower->m_ModifierStack.CalculateTargetRange(m_Range) : m_Range;
@@ -36,7 +36,7 @@ void CDamageOverTimeStatusEffect::Process(const SGameTime& time)
             m_bFinished = true;
     }
 
-    // 2. At most one tick per step; a larger remainder is paid in later steps.
+    // At most one tick per step; a larger remainder is paid in later steps.
     if (m_TickInterval < 0.0f)
         return;
     m_Elapsed += time.fDeltaTime;

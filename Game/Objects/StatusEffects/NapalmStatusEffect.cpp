@@ -46,15 +46,15 @@ void CNapalmStatusEffect::Remove()
 
 void CNapalmStatusEffect::Process(const SGameTime& time)
 {
-    // 1. The flame.
+    // The flame.
     CCompoundSprite::Process(time);
 
-    // 2. The clock.
+    // The clock.
     m_TimeLeft -= time.fDeltaTime;
     if (m_TimeLeft < 0.0f)
         m_bFinished = true;
 
-    // 3. At most one tick per step; every tick is credited, popped or not.
+    // At most one tick per step; every tick is credited, popped or not.
     if (m_TickInterval < 0.0f || m_pQuib == nullptr)
         return;
     m_Elapsed += time.fDeltaTime;
@@ -68,16 +68,16 @@ void CNapalmStatusEffect::Process(const SGameTime& time)
 
 void CNapalmStatusEffect::Draw()
 {
-    // 1. Blimps and hidden quibs show no flame.
+    // Blimps and hidden quibs show no flame.
     if (m_pQuib == nullptr || !m_pQuib->m_bVisible || m_pQuib->IsBlimp() || GetDefinition() == nullptr)
         return;
 
-    // 2. and 3. At the quib's scale, just beyond its half-height.
+    // At the quib's scale, just beyond its half-height.
     SetScale(m_pQuib->GetScale());
     const float minY = m_pQuib->GetMinXY().y;
     const float maxY = m_pQuib->GetMaxXY().y;
     SetXY(m_pQuib->GetXY() + CVec2(0.0f, -0.5f * (maxY - minY) - 3.0f));
 
-    // 4. With its children.
+    // With its children.
     CCompoundSprite::Draw(true);
 }

@@ -42,17 +42,17 @@ void CParticleEffectStatusEffect::EmitPuff()
     {
         if (puff->m_bVisible)
             continue;
-        // 1. Shown.
+        // Shown.
         puff->m_bVisible = true;
-        // 2. The same offset on both axes.
+        // The same offset on both axes.
         const float fraction = static_cast<float>(CGlobalRandom::Rand()) * 0x1p-31f;
         const float offset = -7.0f + 14.0f * fraction;
         const CVec2 at = m_pQuib != nullptr ? m_pQuib->GetXYConcat() : CVec2(0.0f, 0.0f);
         puff->SetXY(at + CVec2(offset, offset));
-        // 3. Blimps leave larger puffs.
+        // Blimps leave larger puffs.
         const float scale = m_pQuib != nullptr && m_pQuib->IsBlimp() ? 1.0f : 0.4f;
         puff->SetScale(scale, scale);
-        // 4. Played once from the start.
+        // Played once from the start.
         if (CAnimationSystem* animation = puff->GetAnimationSystem())
         {
             animation->SetTime(0.0f, false);
@@ -64,18 +64,18 @@ void CParticleEffectStatusEffect::EmitPuff()
 
 void CParticleEffectStatusEffect::Process(const SGameTime& time)
 {
-    // 1. The clocks.
+    // The clocks.
     m_TimeLeft -= time.fDeltaTime;
     m_SpawnTimer += time.fDeltaTime;
 
-    // 2. One puff at most; with all five busy the emission is skipped.
+    // One puff at most; with all five busy the emission is skipped.
     if (m_SpawnTimer >= kEmitInterval)
     {
         m_SpawnTimer = 0.0f;
         EmitPuff();
     }
 
-    // 3. Puffs play out and hide again.
+    // Puffs play out and hide again.
     for (auto& puff : m_Puffs)
     {
         if (!puff->m_bVisible)
@@ -86,7 +86,7 @@ void CParticleEffectStatusEffect::Process(const SGameTime& time)
             puff->m_bVisible = false;
     }
 
-    // 4. The end.
+    // The end.
     if (m_TimeLeft < 0.0f)
         m_bFinished = true;
 }

@@ -31,11 +31,11 @@ void CRegenStatusEffect::Remove()
 
 void CRegenStatusEffect::Process(const SGameTime& time)
 {
-    // 1. Time gathers unless something holds the quib; glue halves it.
+    // Time gathers unless something holds the quib; glue halves it.
     if (m_pQuib != nullptr && (m_pQuib->m_StatusEffects & kHaltingEffects) == 0)
         m_RegrowthTimer += (m_pQuib->m_StatusEffects & kSlowingEffects) != 0 ? time.fDeltaTime * 0.5f : time.fDeltaTime;
 
-    // 2. At most one layer per step.
+    // At most one layer per step.
     if (m_RegrowthInterval >= 0.0f && m_RegrowthTimer >= m_RegrowthInterval)
     {
         m_RegrowthTimer -= m_RegrowthInterval;

@@ -45,10 +45,10 @@ CStatusEffect* CViralFrostStatusEffect::GetCopy()
 
 void CViralFrostStatusEffect::Process(const SGameTime& time)
 {
-    // 1. The time left is what passes on; it ends nothing by itself.
+    // The time left is what passes on; it ends nothing by itself.
     m_TimeLeft -= time.fDeltaTime;
 
-    // 2. Spent frost goes; otherwise it tries to spread every step.
+    // Spent frost goes; otherwise it tries to spread every step.
     if (m_ViralDepth == 0)
         m_bFinished = true;
     else if (!m_bFinished)
@@ -64,11 +64,11 @@ CQuibManager* CViralFrostStatusEffect::GetQuibManager() const
 
 void CViralFrostStatusEffect::FireWeapon()
 {
-    // 1. Nothing left to pass on.
+    // Nothing left to pass on.
     if (m_ViralDepth == 0 || m_pQuib == nullptr || !m_pWeapon)
         return;
 
-    // 2. The rearmost quib within reach that frost can take.
+    // The rearmost quib within reach that frost can take.
     CQuibManager* quibs = GetQuibManager();
     if (quibs == nullptr)
         return;
@@ -77,11 +77,11 @@ void CViralFrostStatusEffect::FireWeapon()
     CQuib* behind = quibs->GetLastQuib(m_pQuib->GetXY(), kSpreadRadius);
     quibs->m_pCurrentFilter = own;
 
-    // 3. Only backwards along the path; otherwise try again next step.
+    // Only backwards along the path; otherwise try again next step.
     if (behind == nullptr || !(m_pQuib->m_Distance > behind->m_Distance))
         return;
 
-    // 4. Freeze it and hand on the time left and one less spread.
+    // Freeze it and hand on the time left and one less spread.
     if (!behind->IsStatusEffectPresent(QSE_ViralFrost))
     {
         m_pWeapon->m_bFiresFromTarget = true;
@@ -96,6 +96,6 @@ void CViralFrostStatusEffect::FireWeapon()
         }
     }
 
-    // 5. Passed on, or found it frozen already.
+    // Passed on, or found it frozen already.
     m_ViralDepth = 0;
 }

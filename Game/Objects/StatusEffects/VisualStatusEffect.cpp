@@ -40,10 +40,10 @@ void CVisualStatusEffect::Apply()
 
 void CVisualStatusEffect::Process(const SGameTime& time)
 {
-    // 1. The clock.
+    // The clock.
     m_TimeLeft -= time.fDeltaTime;
 
-    // 2. The sprite follows the quib.
+    // The sprite follows the quib.
     if (m_pSprite && m_pQuib != nullptr)
     {
         m_pSprite->SetXY(m_pQuib->GetXYConcat());
@@ -51,13 +51,13 @@ void CVisualStatusEffect::Process(const SGameTime& time)
         m_pSprite->Process_r(time);
     }
 
-    // 3. and 4. Whether it is ending.
+    // Whether it is ending.
     const bool healthLost =
         m_HealthThreshold >= 0.0f && m_pQuib != nullptr && m_pQuib->m_Health < m_HealthAtApply - m_HealthThreshold;
     if (!healthLost && !(m_TimeLeft <= 0.0f && m_bEndOnTimeout))
         return;
 
-    // 5. The ending plays through once, then the effect goes; without one it goes at once. A
+    // The ending plays through once, then the effect goes; without one it goes at once. A
     // played-once animation halts a hair short of its length, so its halt counts as the end too.
     CAnimationSystem* animation = m_pSprite ? m_pSprite->GetAnimationSystem() : nullptr;
     const bool atEnd =

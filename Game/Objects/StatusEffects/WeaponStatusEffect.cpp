@@ -44,16 +44,16 @@ void CWeaponStatusEffect::Apply()
     if (m_bFinished || m_pQuib == nullptr)
         return;
 
-    // 1. Whether the quib was already popped.
+    // Whether the quib was already popped.
     m_bPoppedAtApply = m_pQuib->m_bPopped;
 
-    // 2. The delay runs out first; a copy on a child layer carries what is left of it.
+    // The delay runs out first; a copy on a child layer carries what is left of it.
     if (m_ApplyDelay > 0)
         --m_ApplyDelay;
     else if (!m_pQuib->m_bPopped && (m_FireMode & eFireMode_OnApply) != 0)
         FireWeapon();
 
-    // 3. The last layer that may carry it.
+    // The last layer that may carry it.
     if ((m_FireMode & eFireMode_RemoveOnLastApply) != 0 && m_RemainingDepth == 1)
         m_bFinished = true;
 }

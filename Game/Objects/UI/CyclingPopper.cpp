@@ -48,14 +48,14 @@ void CCyclingPopper::AddPoppingItem(CPoppingObject* item)
 
 void CCyclingPopper::Process(const SGameTime& time)
 {
-    // 1. and 2. Nothing to cycle.
+    // Nothing to cycle.
     if (m_Items.size() < 2)
         return;
     const auto current = std::find(m_Items.begin(), m_Items.end(), m_pCurrent);
     if (current == m_Items.end())
         return;
 
-    // 3. The swap, once the cycle has passed; the overshoot is dropped.
+    // The swap, once the cycle has passed; the overshoot is dropped.
     m_fElapsed += time.fDeltaTime;
     if (m_fElapsed <= m_fCycleTime)
         return;

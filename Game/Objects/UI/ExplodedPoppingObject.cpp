@@ -32,7 +32,7 @@ void CExplodedPoppingObject::ConstructGroup(ePoppingState initial)
 
 void CExplodedPoppingObject::SetPoppingState(ePoppingState state)
 {
-    // 1. A pop starts from the opposite rest state.
+    // A pop starts from the opposite rest state.
     ePoppingState rest = state;
     if (state == POPPING_IN)
         rest = POPPED_OUT;
@@ -40,11 +40,11 @@ void CExplodedPoppingObject::SetPoppingState(ePoppingState state)
         rest = POPPED_IN;
     m_eState = rest;
 
-    // 2. The items.
+    // The items.
     for (CPoppingObject* item : m_Items)
         item->SetPoppingState(rest);
 
-    // 3. The pop.
+    // The pop.
     if (state == POPPING_IN)
         PopIn();
     else if (state == POPPING_OUT)
@@ -143,16 +143,16 @@ void CExplodedPoppingObject::AddItem(CBasePositionableObject* node)
 {
     if (!node)
         return;
-    // 1. The wrapper, in the group's state.
+    // The wrapper, in the group's state.
     CPoppingObject* wrapper =
         m_pGamePointers ? new CPoppingObject(m_pGamePointers, m_eState, m_eInEasing, m_eOutEasing, m_fDuration)
                         : new CPoppingObject(m_pTween, m_eState, m_eInEasing, m_eOutEasing, m_fDuration);
-    // 2. In the node's place on screen, the node under it.
+    // In the node's place on screen, the node under it.
     wrapper->SetXY(node->GetXY());
     wrapper->SetParent(node->GetParent());
     node->SetXY(0.0f, 0.0f);
     node->SetParent(wrapper);
-    // 3. Listed.
+    // Listed.
     AddPoppingItem(wrapper);
 }
 

@@ -46,21 +46,21 @@ void CFlashingButton::SetReleased()
 
 void CFlashingButton::SetClicked()
 {
-    // 1. Play the flash once, faster, with the nested layouts.
+    // Play the flash once, faster, with the nested layouts.
     if (CAnimationSystem* timeline = GetAnimationSystem())
     {
         timeline->PlayTill(timeline->GetLength() - kFlashEndMargin);
         timeline->SetAnimationSpeed(kFlashSpeed, true);
     }
-    // 2. Back to full size.
+    // Back to full size.
     if (m_bFlashScaleOnPress)
     {
         m_vHitScale = CVec2(1.0f, 1.0f);
         CCompoundSprite::SetScale(1.0f, 1.0f);
     }
-    // 3. Releasing puts the timeline back to 0, so the flash plays from its start.
+    // Releasing puts the timeline back to 0, so the flash plays from its start.
     ResetInput();
-    // 4. and 5. Flash, with its sound.
+    // Flash, with its sound.
     m_bFlashing = true;
     if (m_iSoundId != -1)
         C_GameSFXManager::Instance()->Play(m_iSoundId);

@@ -20,14 +20,14 @@ CPoppingObject::CPoppingObject(CTransitions* transitions, ePoppingState initial,
 
 void CPoppingObject::Construct(ePoppingState initial)
 {
-    // 2. An empty tween with one segment towards full size, paused.
+    // An empty tween with one segment towards full size, paused.
     if (m_pTween)
     {
         m_iTween = m_pTween->CreateTransition(0, true);
         m_pTween->AddCoreToTransition(m_iTween, 0.0f, 1.0f, TRANSITION_STEP_TIME, m_fDuration, m_eInEasing);
         m_pTween->Pause(m_iTween);
     }
-    // 3. and 4. This class's own state handling, then ready.
+    // This class's own state handling, then ready.
     ApplyState(initial);
     m_bReady = true;
 }
@@ -133,10 +133,10 @@ void CPoppingObject::Process(const SGameTime& /*time*/)
     if (!m_bReady || !m_pTween)
         return;
     const bool moving = m_eState == POPPING_IN || m_eState == POPPING_OUT;
-    // 1. Follow the running tween.
+    // Follow the running tween.
     if (moving && m_pTween->IsActive(m_iTween))
         m_pValueCallback(this, m_pTween->GetCurrentValue(m_iTween));
-    // 2. At its end snap to the state and arm the way back.
+    // At its end snap to the state and arm the way back.
     if (moving && m_pTween->IsEnded(m_iTween))
     {
         m_pTween->Pause(m_iTween);

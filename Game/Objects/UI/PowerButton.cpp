@@ -184,18 +184,18 @@ void CPowerButton::Process(const SGameTime& time)
 
 void CPowerButton::Refresh()
 {
-    // 1. Nothing to show without a tracker.
+    // Nothing to show without a tracker.
     const PowerUseTracker* tracker = GetTracker();
     if (tracker == nullptr)
         return;
 
-    // 2. Usable: off both cooldowns with a use left.
+    // Usable: off both cooldowns with a use left.
     const CGameProfile* profile = GetGameProfile();
     const bool usable = tracker->IsReady() && profile->m_GlobalPowerCooldown <= 0.0f && tracker->RemainingUses() > 0;
     if (m_pUsesDisplay != nullptr)
         m_pUsesDisplay->SetValue(tracker->RemainingUses());
 
-    // 3. The full look when usable or waiting to light up in a replay, else the greyed one.
+    // The full look when usable or waiting to light up in a replay, else the greyed one.
     const bool overlayShown = m_pOverlay != nullptr && m_pOverlay->m_bVisible;
     const bool greyed = m_SpriteName.find(kGreyedSuffix) != std::string::npos;
     if (usable || overlayShown)
@@ -208,7 +208,7 @@ void CPowerButton::Refresh()
         SetLook(true);
     }
 
-    // 4. The price: hidden when free, red when the player cannot pay it.
+    // The price: hidden when free, red when the player cannot pay it.
     if (m_pPriceDisplay == nullptr)
         return;
     if (m_EnergyPrice == 0)
@@ -408,7 +408,7 @@ void CPowerButton::FirePower(const SPowerInfo* info)
     CLegacyNetworkQueue* queue = m_pOwnPointers != nullptr ? m_pOwnPointers->m_pNetworkQueue : nullptr;
     const auto side = static_cast<uint32_t>(own);
 
-    // 1. A quib boost goes through the in-game screen and is announced to the opponent.
+    // A quib boost goes through the in-game screen and is announced to the opponent.
     if (info->Category == ePowerCategory_Quib)
     {
         CGameScreen* screen = GetGameScreen();
@@ -425,7 +425,7 @@ void CPowerButton::FirePower(const SPowerInfo* info)
         return;
     }
 
-    // 2. So does a tower boost, except the mega boost, which tells the opponent on its own.
+    // So does a tower boost, except the mega boost, which tells the opponent on its own.
     if (info->Category == ePowerCategory_Tower)
     {
         CGameScreen* screen = GetGameScreen();
@@ -443,7 +443,7 @@ void CPowerButton::FirePower(const SPowerInfo* info)
         return;
     }
 
-    // 3. Any other power from the own side's edge of the screen.
+    // Any other power from the own side's edge of the screen.
     FirePowerTasks(m_Power, CGameScreen::GetBoostPosition(side), own, target, 0, true);
 }
 
@@ -455,33 +455,33 @@ void CPowerButton::UsePower(CVec2 location)
     CGameProfile* profile = GetGameProfile();
     CPlayerProfileV1* player = GetPlayerProfile();
 
-    // 1. Greyed until the cooldowns end.
+    // Greyed until the cooldowns end.
     SetLook(true);
 
-    // 2. The statistic.
+    // The statistic.
     if (player != nullptr)
         ++player->TimesUsedBoosts;
 
-    // 3. The energy; a negative price costs nothing.
+    // The energy; a negative price costs nothing.
     if (player != nullptr)
     {
         player->SpendEnergy(static_cast<uint64_t>(std::max(m_EnergyPrice, 0)), "Use Power");
         CEventManager::SendEvent(m_pOwnPointers->m_pEventManager, new CEnergyUpdated(player->m_uEnergy));
     }
 
-    // 4. The use restarts the power's cooldown; the sandbox's are not counted.
+    // The use restarts the power's cooldown; the sandbox's are not counted.
     tracker->Use(!m_bFreeUse);
 
-    // 5. A paid use is kept.
+    // A paid use is kept.
     if (m_EnergyPrice > 0)
         SaveProfile();
 
-    // 6. The cooldown shared by all of the side's powers.
+    // The cooldown shared by all of the side's powers.
     const CGameRules* rules = m_pOwnPointers->m_pGameRules;
     if (rules != nullptr)
         profile->m_GlobalPowerCooldown = rules->GetInfo().PowerGlobalCooldown;
 
-    // 7. The report.
+    // The report.
     CPowerFactory* powers = m_pOwnPointers->m_pPowerFactory;
     const SPowerInfo* info = GetInfo();
     const uint64_t category = info != nullptr ? info->Category : 0;

@@ -85,7 +85,7 @@ bool CPowerTreeDisplay::Contains(const std::vector<uint64_t>& list, uint64_t pow
 
 void CPowerTreeDisplay::Refresh()
 {
-    // 1. Empty the container and fit it to the widget.
+    // Empty the container and fit it to the widget.
     if (!m_pContainer)
         m_pContainer = new CBasePositionableObject();
     m_pContainer->DeleteChildren();
@@ -97,11 +97,11 @@ void CPowerTreeDisplay::Refresh()
     m_fButtonSize = 0.0f;
     m_fLayoutWidth = w;
 
-    // 2. Nothing more unless shown.
+    // Nothing more unless shown.
     if (!m_Data.shown)
         return;
 
-    // 3. Columns: the root and the longest path; a column is never wider than a path is tall.
+    // Columns: the root and the longest path; a column is never wider than a path is tall.
     const size_t pathCount = m_Data.paths.size();
     size_t longest = 0;
     for (const auto& path : m_Data.paths)
@@ -112,23 +112,23 @@ void CPowerTreeDisplay::Refresh()
         w = c * h / p;
     m_fLayoutWidth = w;
 
-    // 4. The button size: margins and one column gap per column taken off.
+    // The button size: margins and one column gap per column taken off.
     const float s = (w - (2.0f * m_fMargin + m_fColumnGap * c)) / c;
     m_fButtonSize = s;
 
-    // 6. The root's centre.
+    // The root's centre.
     const float x0 = -w / 2.0f + m_fMargin + s / 2.0f;
 
-    // 7. and 8. The stub from the root to the trunk, and the trunk.
+    // The stub from the root to the trunk, and the trunk.
     const float x1 = x0 + s / 2.0f + m_fColumnGap;
     MakeLine(CVec2(x0, 0.0f), CVec2(s / 2.0f + m_fColumnGap, 2.0f), SPRITE_ALIGNMENT_LEFT);
     if (pathCount > 1)
         MakeLine(CVec2(x1, 0.0f), CVec2(2.0f, (s + m_fPathGap) * (p - 1.0f)), SPRITE_ALIGNMENT_CENTRE);
 
-    // 9. The root.
+    // The root.
     MakePowerButton(m_Data.root, CVec2(x0, 0.0f));
 
-    // 10. The paths, top to bottom, each with a line from the trunk to its last button.
+    // The paths, top to bottom, each with a line from the trunk to its last button.
     float y = -(p - 1.0f) * (s + m_fPathGap) / 2.0f;
     for (const auto& path : m_Data.paths)
     {
@@ -154,7 +154,7 @@ void CPowerTreeDisplay::Refresh()
 
 void CPowerTreeDisplay::MakeLine(CVec2 position, CVec2 size, SPRITE_ALIGNMENT alignX)
 {
-    // 5. The tree's lines share one colour.
+    // The tree's lines share one colour.
     auto* line = new CColouredQuad(position, size);
     line->SetColour(CRGBA(255, 190, 0, 255), 4);
     line->SetAlignmentXY(alignX, SPRITE_ALIGNMENT_CENTRE);
@@ -163,7 +163,7 @@ void CPowerTreeDisplay::MakeLine(CVec2 position, CVec2 size, SPRITE_ALIGNMENT al
 
 void CPowerTreeDisplay::MakePowerButton(ePowerType power, CVec2 position)
 {
-    // 11. The power's flags.
+    // The power's flags.
     const SPowerInfo* info = m_pPowerFactory ? m_pPowerFactory->GetPowerInfo(power) : nullptr;
     const bool selected = m_Data.hasSelection && m_Data.selected == power;
     const bool disabled = Contains(m_Data.disabled, power);
@@ -173,7 +173,7 @@ void CPowerTreeDisplay::MakePowerButton(ePowerType power, CVec2 position)
     auto frame = [this](const char* sheet, const std::string& cell) -> const SSpriteInfo*
     { return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
 
-    // 1. and 2. The button in its state's colour, scaled so its sprite is s by s.
+    // The button in its state's colour, scaled so its sprite is s by s.
     const std::string name = StringHelper::Format("%s_power_%llu", m_sName.c_str(), (unsigned long long)power);
     auto* button = new CSpriteButton(m_pInput, name, position,
                                      frame(kTreeSheet, StateSprite(disabled, unlocked, affordable, available)), true);
@@ -184,7 +184,7 @@ void CPowerTreeDisplay::MakePowerButton(ePowerType power, CVec2 position)
     if (spriteW > 0.0f && spriteH > 0.0f)
         button->SetScale(m_fButtonSize / spriteW, m_fButtonSize / spriteH);
 
-    // 3. The sprites on the button, later ones on top.
+    // The sprites on the button, later ones on top.
     SPowerButton entry;
     entry.button = button;
     entry.selected = selected;
@@ -207,7 +207,7 @@ void CPowerTreeDisplay::MakePowerButton(ePowerType power, CVec2 position)
     entry.shine = new CSprite(CVec2(-1.0f, -1.0f), frame(kLobbySheet, "button_tab_shine"), false);
     entry.shine->SetParent(button);
 
-    // 4. Into the map by power type.
+    // Into the map by power type.
     m_Buttons[power] = entry;
 }
 
@@ -263,7 +263,7 @@ void CPowerTreeDisplay::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 
 bool CPowerTreeDisplay::ParsePowerFromName(const std::string& name, ePowerType& power) const
 {
-    // 1. Only this tree's names; the number follows the prefix.
+    // Only this tree's names; the number follows the prefix.
     const std::string prefix = m_sName + "_power_";
     if (name.find(prefix) == std::string::npos)
         return false;
@@ -282,19 +282,19 @@ bool CPowerTreeDisplay::ParsePowerFromName(const std::string& name, ePowerType& 
 
 void CPowerTreeDisplay::HandleClick(const std::string& name)
 {
-    // 1. The power of the name.
+    // The power of the name.
     ePowerType power = 0;
     if (!ParsePowerFromName(name, power))
         return;
 
-    // 2. Every click is reported.
+    // Every click is reported.
     CEventManager::SendEvent(m_pEventManager, new PowerClickedEvent(power));
 
-    // 3. Only an unlocked, usable power of this tree may take the selection.
+    // Only an unlocked, usable power of this tree may take the selection.
     const bool mayselect = m_Buttons.count(power) != 0 && m_bSelectable && Contains(m_Data.unlocked, power) &&
                            !Contains(m_Data.disabled, power);
 
-    // 4. Clear the other selections (and this one, when toggling), noting whether it was selected.
+    // Clear the other selections (and this one, when toggling), noting whether it was selected.
     std::vector<ePowerType> selected;
     for (const auto& [type, entry] : m_Buttons)
     {
@@ -310,7 +310,7 @@ void CPowerTreeDisplay::HandleClick(const std::string& name)
             DeselectPower(type, true);
     }
 
-    // 5. Select the clicked power.
+    // Select the clicked power.
     if (mayselect && !wasSelected)
         SelectPower(power, true);
 }

@@ -58,24 +58,24 @@ void CProgressBar::AddForeground(eProgressBarDisplayType type, CBasePositionable
 
 void CProgressBar::SetProgress(const float& progress, bool force)
 {
-    // 1. Only levels from 0 to 1; NaN fails both comparisons.
+    // Only levels from 0 to 1; NaN fails both comparisons.
     if (!(progress >= 0.0f && progress <= 1.0f))
     {
         BR_ASSERT(false, "CProgressBar::SetProgress() - _fProgress must be between 0 and 1");
         return;
     }
-    // 2. Unchanged.
+    // Unchanged.
     if (progress == m_fProgress && !force)
         return;
 
-    // 3. The level and the bar's measures.
+    // The level and the bar's measures.
     m_fProgress = progress;
     const CVec2 size = GetSize();
     const CVec2 scale = GetScale();
     const float w = GetW();
     const float h = GetH();
 
-    // 4. Horizontal: the window widens from the left edge.
+    // Horizontal: the window widens from the left edge.
     if (m_eForm == PROGRESS_BAR_HORIZONTAL)
     {
         m_pClip->m_vClipSize = CVec2(progress * w, h);
@@ -83,7 +83,7 @@ void CProgressBar::SetProgress(const float& progress, bool force)
         return;
     }
 
-    // 5. Vertical: the window rises from the bottom edge.
+    // Vertical: the window rises from the bottom edge.
     m_pClip->m_vClipPosition = CVec2(-size.x / 2.0f * scale.x, (1.0f - progress) * h - size.y / 2.0f * scale.y);
     m_pClip->m_vClipSize = CVec2(w, progress * h);
     m_pAnchor->SetScaleY(progress);

@@ -19,19 +19,19 @@ CRadioButtons::~CRadioButtons()
 
 CStatefulButton* CRadioButtons::AddButton(const std::string& id)
 {
-    // 1. Ids are unique.
+    // Ids are unique.
     for (const CStatefulButton* option : m_options)
     {
         if (option->GetName() == id)
             return nullptr;
     }
 
-    // 2. The option at its place in the row.
+    // The option at its place in the row.
     const float n = static_cast<float>(m_options.size());
     const SSpriteInfo* selected = m_bOverlay ? nullptr : m_pSelected;
     auto* option = new CStatefulButton(m_pInput, id, m_vSpacing * n, m_pNormal, m_pNormal, selected, selected);
 
-    // 3. In overlay mode the selected frame lies over the normal one.
+    // In overlay mode the selected frame lies over the normal one.
     if (m_bOverlay)
     {
         const unsigned masks[] = {CStatefulButton::kSelectedBit,
@@ -40,11 +40,11 @@ CStatefulButton* CRadioButtons::AddButton(const std::string& id)
             (new CSprite(CVec2(), m_pSelected, false))->SetParent(option->GetStateRoot(mask));
     }
 
-    // 4. A child of the group, reporting clicks to it.
+    // A child of the group, reporting clicks to it.
     option->SetParent(this);
     option->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
 
-    // 5. The first option starts selected.
+    // The first option starts selected.
     m_options.push_back(option);
     if (m_options.size() == 1)
         option->SetIsSelected(true);

@@ -104,11 +104,11 @@ void CRuleListItem::RefreshIconPosition()
 {
     const int o = m_eOrientation == ICON_BESIDE ? 1 : 0;
 
-    // 1. The icon.
+    // The icon.
     m_pIcon->SetXY(m_vIconOffset + c_IconPosition[o]);
     m_pIcon->SetAlignmentXY(c_IconAlignmentX[o], c_IconAlignmentY[o]);
 
-    // 2. The box, and its size (a default one without a box image).
+    // The box, and its size (a default one without a box image).
     CVec2 at = m_vCheckBoxOffset + c_CheckBoxPosition[o];
     CVec2 boxSize = c_CheckBoxSizeDefault;
     if (m_pCheckBox)
@@ -118,7 +118,7 @@ void CRuleListItem::RefreshIconPosition()
         boxSize = m_pCheckBox->GetWH();
     }
 
-    // 3. The tick at the box's centre, whichever edge the box hangs from.
+    // The tick at the box's centre, whichever edge the box hangs from.
     if (c_CheckBoxAlignmentX[o] == SPRITE_ALIGNMENT_RIGHT)
         at.x -= boxSize.x / 2.0f;
     else if (c_CheckBoxAlignmentX[o] == SPRITE_ALIGNMENT_LEFT)

@@ -11,18 +11,18 @@ CSliderControl::CSliderControl(CInput* input, const CVec2& position, SSpriteInfo
                                const CVec2& hitPadding, float margin)
     : CSpriteButton(input, "slider", position, track, false), m_fMargin(margin)
 {
-    // 1. and 2. No press or hover looks; the fields start as declared.
+    // No press or hover looks; the fields start as declared.
     m_bScaleOnHover = false;
 
-    // 3. A box around the track, padded.
+    // A box around the track, padded.
     const CVec2 half(hitPadding.x + GetW() * 0.5f * GetScale().x, hitPadding.y + GetH() * 0.5f * GetScale().y);
     SetBoundingGeometry(new AABoundingBox2D(CVec2(-half.x, -half.y), half));
 
-    // 4. Touches that begin on the track and touches that move on it.
+    // Touches that begin on the track and touches that move on it.
     RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_DOWN, this});
     RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_HELD_INSIDE, this});
 
-    // 5. The thumb at the left end.
+    // The thumb at the left end.
     m_pThumb = new CSprite(CVec2(), thumb, false);
     m_pThumb->SetParent(this);
     m_uCurrentStep = 1;
@@ -42,17 +42,17 @@ void CSliderControl::SetSliderValues(float minimum, float maximum, unsigned step
 
 void CSliderControl::SetCurrentStep(unsigned step)
 {
-    // 1. The last step at most.
+    // The last step at most.
     step = std::min(step, m_uStepCount - 1);
     if (step == m_uCurrentStep)
         return;
 
-    // 2. The thumb.
+    // The thumb.
     m_uCurrentStep = step;
     const float w = UsableWidth();
     m_pThumb->SetX(static_cast<float>(step) * w / static_cast<float>(m_uStepCount - 1) - w / 2.0f);
 
-    // 3. The text.
+    // The text.
     ShowValue();
 }
 
@@ -71,13 +71,13 @@ void CSliderControl::ButtonPressed(CBaseButton* button, SButtonCB& cb)
 {
     if (button != static_cast<CBaseButton*>(this) || !cb.pTouch)
         return;
-    // 1. and 2. The touch against the track's centre on screen.
+    // The touch against the track's centre on screen.
     const float p = cb.pTouch->vCurrent.x;
     const float c = GetAbsoluteXYZ().x;
     const float w = UsableWidth();
-    // 3. Along the usable part.
+    // Along the usable part.
     const float a = std::clamp(p - c + w / 2.0f, 0.0f, std::max(w, 0.0f));
-    // 4. The nearest step, halves up.
+    // The nearest step, halves up.
     const float stepWidth = w / static_cast<float>(m_uStepCount - 1);
     if (stepWidth <= 0.0f)
         return;

@@ -5,12 +5,12 @@
 
 void CreateSpriteInfoFromTexture(CTexture* texture, bool& ready, SSpriteInfo& record)
 {
-    // 1. The size and the scale of its class.
+    // The size and the scale of its class.
     const int32_t width = texture ? texture->m_iWidth : 0;
     const int32_t height = texture ? texture->m_iHeight : 0;
     const float scale = texture ? CTextureManager::GetSpriteScale(texture->m_eSize) : 1.0f;
 
-    // 2. and 3. One cell over the whole texture, once it has a size.
+    // One cell over the whole texture, once it has a size.
     ready = width != 0;
     if (ready)
     {
@@ -20,7 +20,7 @@ void CreateSpriteInfoFromTexture(CTexture* texture, bool& ready, SSpriteInfo& re
                                                   static_cast<unsigned>(height), CVec2(scale, scale), CVec2(), CVec2());
     }
 
-    // 4. The texture in every case.
+    // The texture in every case.
     record.pTexture = texture;
 }
 

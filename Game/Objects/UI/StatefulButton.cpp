@@ -43,7 +43,7 @@ void CStatefulButton::SetStateScales(float normal, float pressed, float selected
 
 void CStatefulButton::UpdateForState()
 {
-    // 1. The frame of the state.
+    // The frame of the state.
     const SSpriteInfo* frame = m_pNormal;
     if (m_bSelected && m_bPressed)
         frame = m_pSelectedPressed;
@@ -53,11 +53,11 @@ void CStatefulButton::UpdateForState()
         frame = m_pPressed;
     SetTexture(frame, true);
 
-    // 2. Only the current state's root hangs under the content node.
+    // Only the current state's root hangs under the content node.
     for (auto& [mask, root] : m_stateRoots)
         root->SetParent(mask == m_uStateMask ? m_pContentNode : nullptr);
 
-    // 3. The look's scale.
+    // The look's scale.
     const float scale = m_scales[m_bSelected ? 1 : 0][m_bPressed ? 1 : 0];
     if (m_pScaleNode)
         m_pScaleNode->SetScale(scale, scale);

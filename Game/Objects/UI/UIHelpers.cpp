@@ -34,10 +34,10 @@ CNineSlice* CreateInset(CVec2 position, CVec2 size, CTextureManager* textures, c
 {
     auto frame = [&](const char* suffix) { return FindPanelFrame(textures, sheet, prefix + suffix); };
 
-    // 1. A whole mirrored frame from one corner and two edges.
+    // A whole mirrored frame from one corner and two edges.
     auto* panel = new CNineSlice(frame("_top_left"), frame("_top_mid"), frame("_mid_left"), frame("_fill"), true);
 
-    // 2. Five pieces with their own frames, unmirrored.
+    // Five pieces with their own frames, unmirrored.
     const CVec2 unmirrored(1.0f, 1.0f);
     panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, frame("_bottom_left"), unmirrored, SPRITE_ALIGNMENT_LEFT,
                               SPRITE_ALIGNMENT_BOTTOM);
@@ -50,7 +50,7 @@ CNineSlice* CreateInset(CVec2 position, CVec2 size, CTextureManager* textures, c
     panel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("_mid_right"), unmirrored, SPRITE_ALIGNMENT_RIGHT,
                               SPRITE_ALIGNMENT_CENTRE);
 
-    // 3. and 4. Insets, place and size.
+    // Insets, place and size.
     panel->SetFillInsets(CVec2(5.0f, 5.0f), CVec2(5.0f, 5.0f));
     panel->SetXY(position);
     panel->SetWH(size);
@@ -62,14 +62,14 @@ CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, cons
 {
     auto frame = [&](const char* suffix) { return FindPanelFrame(textures, sheet, prefix + suffix); };
 
-    // 1. The corners always come from the shared sheet.
+    // The corners always come from the shared sheet.
     const SSpriteInfo* corner1 = FindPanelFrame(textures, "shared_sheet", prefix + "corner_01");
     const SSpriteInfo* corner2 = FindPanelFrame(textures, "shared_sheet", prefix + "corner_02");
 
-    // 2. The mirrored frame.
+    // The mirrored frame.
     auto* panel = new CNineSlice(corner1, frame("top"), frame("edge"), frame("mid"), true);
 
-    // 3. Five pieces of their own; a scale of 0 keeps the piece's own (the right side stays mirrored).
+    // Five pieces of their own; a scale of 0 keeps the piece's own (the right side stays mirrored).
     panel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, corner2, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
                               SPRITE_ALIGNMENT_BOTTOM);
     panel->SetNineSliceSprite(NINE_SLICE_BOTTOM, frame("bottom"), CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_CENTRE,
@@ -81,7 +81,7 @@ CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, cons
     panel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("edge"), CVec2(0.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
                               SPRITE_ALIGNMENT_CENTRE);
 
-    // 4. Insets from the corners of the first call, kept for the whole run.
+    // Insets from the corners of the first call, kept for the whole run.
     if (!g_bgInsets)
     {
         const CVec2 size1 = PanelFrameSize(corner1);
@@ -90,7 +90,7 @@ CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, cons
     }
     panel->SetFillInsets(g_bgInsets->topLeft, g_bgInsets->bottomRight);
 
-    // 5. Place and size.
+    // Place and size.
     panel->SetXY(position);
     panel->SetWH(size);
     return panel;

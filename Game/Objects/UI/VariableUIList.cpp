@@ -26,7 +26,7 @@ CVec2 CVariableUIList::GetItemWH(int index) const
 
 void CVariableUIList::UpdateLayout()
 {
-    // 1. Nothing to stack.
+    // Nothing to stack.
     const std::vector<CUIListItem*>& items = GetItems();
     if (items.empty())
     {
@@ -34,7 +34,7 @@ void CVariableUIList::UpdateLayout()
         return;
     }
 
-    // 2. Stack on whole points; every step truncates towards zero.
+    // Stack on whole points; every step truncates towards zero.
     int y = 0;
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -44,7 +44,7 @@ void CVariableUIList::UpdateLayout()
         y = static_cast<int>(static_cast<float>(centre + static_cast<int>(h / 2.0f)) + m_vGap.y);
     }
 
-    // 3. and 4. The total, one gap after the last item included, then the alignment.
+    // The total, one gap after the last item included, then the alignment.
     const float total = static_cast<float>(y);
     float shift = 0.0f;
     if (GetAlignmentY() == SPRITE_ALIGNMENT_BOTTOM)
@@ -54,11 +54,11 @@ void CVariableUIList::UpdateLayout()
     for (CUIListItem* item : items)
     {
         item->SetY(item->GetY() - shift);
-        // 5. Scrolling starts from here.
+        // Scrolling starts from here.
         SetItemHomePosition(*item, item->GetXY());
     }
 
-    // 6. Indices and visibility.
+    // Indices and visibility.
     UpdateItemInfo();
 }
 

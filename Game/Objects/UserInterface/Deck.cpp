@@ -86,7 +86,7 @@ void CDeck::_DeleteChildrenInternal()
 
 void CDeck::Input(const SGameTime& time)
 {
-    // 1. Let the arrows and the list take the input.
+    // Let the arrows and the list take the input.
     if (m_pPreviousArrow)
         m_pPreviousArrow->Input(time);
     if (m_pNextArrow)
@@ -95,7 +95,7 @@ void CDeck::Input(const SGameTime& time)
     if (!m_pInput)
         return;
 
-    // 2. A touch on a coasting list only stops it.
+    // A touch on a coasting list only stops it.
     if (m_pInput->IsTouch(0, TOUCHSTATE_BEGAN) && !m_bDragging && m_bTransitionRunning)
     {
         HaltMomentum();
@@ -105,14 +105,14 @@ void CDeck::Input(const SGameTime& time)
         m_bArmed = false;
     }
 
-    // 3. A drag ends the automatic scrolling.
+    // A drag ends the automatic scrolling.
     if (m_bDragging)
     {
         m_bAutoScrolling = false;
         return;
     }
 
-    // 4. Held arrow keys press the arrows.
+    // Held arrow keys press the arrows.
     SButtonCB cb;
     if (m_pInput->IsKey(SPECIAL_KEY_LEFT, KEYSTATE_HELD))
         ButtonPressed(m_pPreviousArrow, cb);
@@ -122,13 +122,13 @@ void CDeck::Input(const SGameTime& time)
 
 void CDeck::Process(const SGameTime& time)
 {
-    // 1. Scroll towards the target, or let the list settle.
+    // Scroll towards the target, or let the list settle.
     if (m_bAutoScrolling)
         AutoScroll(time);
     else
         CDynamicScroller::Process(time, false);
 
-    // 2. Show or hide the arrows.
+    // Show or hide the arrows.
     const bool mouse = m_pInput && m_pInput->PrimaryInputIsMouse();
     UpdateArrow(m_pPreviousArrow, 0, mouse);
     UpdateArrow(m_pNextArrow, GetItemCount() - 1, mouse);
@@ -158,7 +158,7 @@ void CDeck::AutoScroll(const SGameTime& time)
     if (m_iTargetItem >= GetItemCount())
         m_iTargetItem = GetItemCount() - 1;
 
-    // 1. Nothing to scroll to stops.
+    // Nothing to scroll to stops.
     if (m_iTargetItem == -1)
     {
         LOG_ERROR("Nothing to scroll");
@@ -166,19 +166,19 @@ void CDeck::AutoScroll(const SGameTime& time)
         return;
     }
 
-    // 2. Never past the focus.
+    // Never past the focus.
     const float distance = GetItem(m_iTargetItem)->m_fOffsetInItems;
     const float reach = MATHS::fabs(distance);
     const float step = MATHS::clampf(distance * -kGlideRate * time.fDeltaTime, -reach, reach);
     SetIncrementalScroll(m_fScrollPosition + step);
 
-    // 3. Snapping would pull the list back to the nearest item while it glides.
+    // Snapping would pull the list back to the nearest item while it glides.
     const bool snap = m_bSnapToItems;
     m_bSnapToItems = false;
     CDynamicScroller::Process(time, true);
     m_bSnapToItems = snap;
 
-    // 4. Reaching the target stops.
+    // Reaching the target stops.
     if (m_iCurrentItem == m_iTargetItem)
         m_bAutoScrolling = false;
 }
@@ -196,11 +196,11 @@ void CDeck::Draw(bool drawChildren)
 
 void CDeck::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    // 1. Only this deck's own arrows count, while it is shown.
+    // Only this deck's own arrows count, while it is shown.
     if (!button || !m_bVisible || (button != m_pPreviousArrow && button != m_pNextArrow))
         return;
 
-    // 2. Presses during a glide add up.
+    // Presses during a glide add up.
     const double now = CCore::getCurrentTime();
     if (now - m_dLastArrowTime >= kArrowRepeatSeconds)
     {
@@ -211,7 +211,7 @@ void CDeck::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         m_bAutoScrolling = true;
     }
 
-    // 3. The press must not reach the list below.
+    // The press must not reach the list below.
     if (m_pInput)
         m_pInput->ResetInput();
 }

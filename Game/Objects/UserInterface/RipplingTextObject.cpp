@@ -62,13 +62,13 @@ void CRipplingTextObject::SetScaleValues(float peak)
 
 void CRipplingTextObject::SetUpTransitions()
 {
-    // 1. Stop the old tweens and lay the text out; nothing ripples without the tween table.
+    // Stop the old tweens and lay the text out; nothing ripples without the tween table.
     DeleteTransitions();
     RefreshVertices();
     if (!m_pTransitions)
         return;
 
-    // 2. Each letter waits for its turn, swells, shrinks and then waits for the others, so that
+    // Each letter waits for its turn, swells, shrinks and then waits for the others, so that
     // every tween has the same length whatever the letter.
     const float rest = m_fRestScale;
     const float peak = m_fPeakScale;
@@ -110,7 +110,7 @@ void CRipplingTextObject::Process(const SGameTime& /*time*/)
 {
     if (!m_pTransitions || m_tweenIds.empty())
         return;
-    // 1. A letter whose tween could not be made keeps its scale.
+    // A letter whose tween could not be made keeps its scale.
     const std::vector<CTextObject*>& letters = GetLetters();
     for (size_t i = 0; i < m_tweenIds.size() && i < letters.size(); ++i)
     {
@@ -120,7 +120,7 @@ void CRipplingTextObject::Process(const SGameTime& /*time*/)
         const float v = m_pTransitions->GetCurrentValue(id);
         letters[i]->SetScale(v, v);
     }
-    // 2. The letters end together, so the first one's end restarts the wave.
+    // The letters end together, so the first one's end restarts the wave.
     if (!m_pTransitions->IsEnded(m_tweenIds.front()))
         return;
     for (int32_t id : m_tweenIds)

@@ -241,7 +241,7 @@ void CValueDisplay::DeleteChildren()
 
 void CValueDisplay::SetType(eValueDisplayType type, CGameSystemPointers* pointers)
 {
-    // 1. Take the type's text colour, gap, grouping and icon placement.
+    // Take the type's text colour, gap, grouping and icon placement.
     m_eType = type;
     const SValueDisplayRow& row = RowOfType(type);
     m_TextColour = row.textColour ? *row.textColour : g_UIWhiteText;
@@ -257,14 +257,14 @@ void CValueDisplay::SetType(eValueDisplayType type, CGameSystemPointers* pointer
     if (row.noTextFallback)
         m_pText->SetUseFallback(false);
 
-    // 2. Make, re-skin or drop the icon.
+    // Make, re-skin or drop the icon.
     std::string sheet;
     std::string cell;
     CVec2 position;
     IconCellOfType(sheet, cell, position);
     ApplyIcon(pointers ? pointers : m_pPointers, sheet, cell, position, CVec2(row.iconScale, row.iconScale));
 
-    // 3. Colour the text and show the value.
+    // Colour the text and show the value.
     m_pText->SetColour(m_TextColour, 0);
     UpdateValueDisplay();
 }
@@ -457,17 +457,17 @@ void CValueDisplay::Process(const SGameTime& time)
 
 std::string CValueDisplay::FormatValue(long long value) const
 {
-    // 1. Hidden negatives show as a bare dash whatever the type.
+    // Hidden negatives show as a bare dash whatever the type.
     if (value < 0 && !m_bAllowNegative)
         return "-";
     std::string text = StringHelper::Format("%lli", value);
 
-    // 2. Hundredths show two decimals.
+    // Hundredths show two decimals.
     const SValueDisplayRow& row = RowOfType(m_eType);
     if (row.format == SValueDisplayRow::FORMAT_HUNDREDTHS)
         text = FormatHundredths(value);
 
-    // 3. and 4. Abbreviate millions, then thousands, when asked.
+    // Abbreviate millions, then thousands, when asked.
     std::string abbreviated;
     if (m_bAbbreviateMillions)
         abbreviated = Abbreviate(value, 1000000, "M", m_iDecimals);
@@ -476,7 +476,7 @@ std::string CValueDisplay::FormatValue(long long value) const
     if (!abbreviated.empty())
         text = abbreviated;
 
-    // 5. Group the digits of an unabbreviated number.
+    // Group the digits of an unabbreviated number.
     if (abbreviated.empty() && m_bDigitGrouping)
     {
         const std::string separator =
@@ -484,7 +484,7 @@ std::string CValueDisplay::FormatValue(long long value) const
         text = StringHelper::AddDigitGrouping(text, separator);
     }
 
-    // 6. Durations replace all of it with the localised units.
+    // Durations replace all of it with the localised units.
     if (m_pPointers && m_pPointers->m_pLoc)
     {
         if (row.format == SValueDisplayRow::FORMAT_DURATION_FULL)
@@ -497,14 +497,14 @@ std::string CValueDisplay::FormatValue(long long value) const
 
 void CValueDisplay::UpdateValueDisplay()
 {
-    // 1. to 6. Format the value.
+    // Format the value.
     const long long value = m_llCurrentValue;
     const std::string text = FormatValue(value);
 
-    // 7. Add the prefix and postfix, or the zero text.
+    // Add the prefix and postfix, or the zero text.
     const std::string shown = m_sPrefix + (value == 0 && m_bShowZeroString ? m_sZeroString : text) + m_sPostfix;
 
-    // 8. Show and colour the text, then lay the display out.
+    // Show and colour the text, then lay the display out.
     m_pText->SetText(shown);
     // A multiplier's colour only says whether it is zero, so a colour set on the display is ignored.
     if (RowOfType(m_eType).redWhenZero)
@@ -518,22 +518,22 @@ void CValueDisplay::UpdateValueDisplay()
 
 void CValueDisplay::UpdatePosition()
 {
-    // 1. The gap, icon offset and text width at the icon's scale.
+    // The gap, icon offset and text width at the icon's scale.
     const int gap = static_cast<int>(m_fGap * m_fIconScale);
     const int offset = static_cast<int>(m_fIconOffset * m_fIconScale);
     m_pText->RefreshVertices();
     const int textWidth = static_cast<int>(m_pText->GetW());
 
-    // 2. The whole width.
+    // The whole width.
     const int width = m_pIcon ? static_cast<int>(static_cast<float>(textWidth + gap) + m_pIcon->GetW()) : textWidth;
 
-    // 3. The node itself is left-aligned.
+    // The node itself is left-aligned.
     CBasePositionableObject::SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
 
-    // 4. A centred display starts half its width to the left.
+    // A centred display starts half its width to the left.
     int x0 = m_eRootAlignmentX == SPRITE_ALIGNMENT_CENTRE && !m_bCentredIcon ? -(width / 2) : 0;
 
-    // 5. Place icon and text by the text's alignment.
+    // Place icon and text by the text's alignment.
     const float offsetX = static_cast<float>(offset);
     if (m_pIcon)
     {
@@ -563,7 +563,7 @@ void CValueDisplay::UpdatePosition()
         x0 = 0;
     }
 
-    // 6. Move the centre and foreground to the start.
+    // Move the centre and foreground to the start.
     m_pCentre->SetX(static_cast<float>(x0));
     m_pForeground->SetX(static_cast<float>(x0));
 }

@@ -35,14 +35,14 @@ void CTargetingFilter::Reset()
 
 bool CTargetingFilter::Filter(const void* object) const
 {
-    // 1. Exact-value exclusions; pre-check terms of another mode are not looked at.
+    // Exact-value exclusions; pre-check terms of another mode are not looked at.
     for (const STerm& term : m_PreCheckTerms)
     {
         if (term.mode == 1 && GetFlags(object, term.attribute) == term.mask)
             return false;
     }
-    // 2. No terms: everything passes.
-    // 3. The first term that does not hold fails the object.
+    // No terms: everything passes.
+    // The first term that does not hold fails the object.
     for (const STerm& term : m_Terms)
     {
         const uint64_t shared = GetFlags(object, term.attribute) & term.mask;
@@ -50,6 +50,6 @@ bool CTargetingFilter::Filter(const void* object) const
         if (!holds)
             return false;
     }
-    // 4. Every term held.
+    // Every term held.
     return true;
 }

@@ -13,12 +13,12 @@ SNode::~SNode()
 
 void SNode::CalculateChildLocations(const SLocation& numbered)
 {
-    // 1. This node's own location.
+    // This node's own location.
     location = numbered;
-    // 2. Its task carries the same.
+    // Its task carries the same.
     if (task)
         task->m_Location = numbered;
-    // 3. Each child continues the path with its index.
+    // Each child continues the path with its index.
     for (size_t i = 0; i < children.size(); ++i)
     {
         SLocation childLocation = numbered;

@@ -470,7 +470,7 @@ TEST_F(PremiumItemsManagerTest, ModifyItemDataAppliesTheStoresPriceAndTheOverrid
     catalogue->m_PriorityOverride = {{"BagMedallions", 1}, {"VaultMedallions", 2}};
     catalogue->m_ShopSettings["ChestMedallions"] = ShopSetting{35, 25};
 
-    // 1. The store knows nothing yet: every item as it is, overrides and all.
+    // The store knows nothing yet: every item as it is, overrides and all.
     store.UpdateProductData({PricedRecord("unrelated", "", "")});
     for (const SItemCostData& item : catalogue->m_Items)
     {
@@ -480,7 +480,7 @@ TEST_F(PremiumItemsManagerTest, ModifyItemDataAppliesTheStoresPriceAndTheOverrid
         EXPECT_EQ(modified.m_Order, item.m_Order) << item.m_ProductID;
     }
 
-    // 2. The store prices them.
+    // The store prices them.
     store.UpdateProductData({PricedRecord("keshvornix_bagmedallions", "GBP", "£3.99"),
                              PricedRecord("keshvornix_handfulmedallions", "GBP", ""),
                              PricedRecord("keshvornix_chestmedallions", "GBP", "£9.99"),
@@ -498,7 +498,7 @@ TEST_F(PremiumItemsManagerTest, ModifyItemDataAppliesTheStoresPriceAndTheOverrid
     EXPECT_EQ(vault.m_Receive, "");
     EXPECT_EQ(vault.m_Order, 2);
 
-    // 3. The catalogue's own records never change.
+    // The catalogue's own records never change.
     EXPECT_EQ(catalogue->GetItemCostDataByProductId("BagMedallions", false).m_Cost, "4.99");
     EXPECT_EQ(catalogue->GetItemCostDataByProductId("BagMedallions", false).m_Order, 3);
     EXPECT_EQ(catalogue->m_Items[2].m_Cost, "40");

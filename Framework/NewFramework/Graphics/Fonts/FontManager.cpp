@@ -118,12 +118,12 @@ std::shared_ptr<CFont> CFontManager::CreateFont(const SLocalisedFontInfo& info,
 
 std::shared_ptr<const SFontDefinition> CFontManager::ImportFontDefinition(const std::string& file, bool greyscale)
 {
-    // 1. A definition read before is reused.
+    // A definition read before is reused.
     const auto cached = m_definitions.find(file);
     if (cached != m_definitions.end() && cached->second)
         return cached->second;
 
-    // 2. Find the file for the device's size class.
+    // Find the file for the device's size class.
     std::unique_ptr<IFile> handle = FindFontFile(m_pFileIO, CTextureManager::GetTextureSize(), kFontFolder, file);
     if (!handle)
     {
@@ -131,7 +131,7 @@ std::shared_ptr<const SFontDefinition> CFontManager::ImportFontDefinition(const 
         return nullptr;
     }
 
-    // 3. Read it with the first importer that takes it.
+    // Read it with the first importer that takes it.
     std::shared_ptr<const SFontDefinition> definition;
     const std::string path = handle->GetFilePath();
     for (const std::shared_ptr<IFontImporter>& importer : m_importers)
@@ -146,10 +146,10 @@ std::shared_ptr<const SFontDefinition> CFontManager::ImportFontDefinition(const 
             break;
     }
 
-    // 4. Close the file.
+    // Close the file.
     handle.reset();
 
-    // 5. Keep the definition by file name.
+    // Keep the definition by file name.
     if (!definition)
     {
         LOG_ERROR("No font definition for %s", file.c_str());

@@ -138,13 +138,13 @@ bool CXmlFontImporter::CanImport(const std::string& path) const
 
 std::shared_ptr<const SFontDefinition> CXmlFontImporter::Import(IFile* file, bool greyscale)
 {
-    // 1. Refuse a missing file.
+    // Refuse a missing file.
     if (!file)
     {
         LOG_ERROR("Can't import font file, handle is NULL");
         return nullptr;
     }
-    // 2. Read the whole text.
+    // Read the whole text.
     std::string text;
     if (!file->ReadString(text))
     {
@@ -160,7 +160,7 @@ std::shared_ptr<const SFontDefinition> CXmlFontImporter::Import(IFile* file, boo
     auto definition = std::make_shared<SFontDefinition>();
     try
     {
-        // 3. Parse the description into the definition.
+        // Parse the description into the definition.
         tinyxml2::XMLDocument document;
         XmlHelper::Parse(document, text, file->GetFilePath());
         const XMLElement& font = *XmlHelper::FirstChild(document, "font");
@@ -180,7 +180,7 @@ std::shared_ptr<const SFontDefinition> CXmlFontImporter::Import(IFile* file, boo
         if (const XMLElement* kernings = font.FirstChildElement("kernings"))
             ReadKernings(*kernings, *definition);
 
-        // 4. Give the space glyph's look to the other blanks.
+        // Give the space glyph's look to the other blanks.
         CopySpaces(*definition);
     }
     catch (const XmlHelper::CXmlException& error)
@@ -189,6 +189,6 @@ std::shared_ptr<const SFontDefinition> CXmlFontImporter::Import(IFile* file, boo
         LOG_ERROR("%s", error.what());
         return nullptr;
     }
-    // 5. Hand the definition over.
+    // Hand the definition over.
     return definition;
 }

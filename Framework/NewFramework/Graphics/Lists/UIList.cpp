@@ -269,7 +269,7 @@ void CUIList::SetAlignmentXY(SPRITE_ALIGNMENT alignmentX, SPRITE_ALIGNMENT align
 
 void CUIList::UpdateLayout()
 {
-    // 1. The grid's size and its offset from the alignment.
+    // The grid's size and its offset from the alignment.
     const CVec2 grid = GetMaxRowColumnSize();
     const float offsetX =
         GridOffset(m_eAlignmentX, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_RIGHT, grid.x, m_vCellSize.x);
@@ -280,7 +280,7 @@ void CUIList::UpdateLayout()
 
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        // 2. The item's column and row.
+        // The item's column and row.
         const int index = static_cast<int>(i);
         int column = 0;
         int row = 0;
@@ -294,14 +294,14 @@ void CUIList::UpdateLayout()
             column = rows == 0 ? 0 : index / rows;
             row = rows == 0 ? index : index % rows;
         }
-        // 3. Its home position in the grid.
+        // Its home position in the grid.
         const CVec2 home(static_cast<float>(column) * m_vCellSize.x + offsetX,
                          static_cast<float>(row) * m_vCellSize.y + offsetY);
         m_items[i]->SetXY(home);
         m_items[i]->m_vHomePosition = home;
     }
 
-    // 4. Let the controllers move the items, then refresh what the items know.
+    // Let the controllers move the items, then refresh what the items know.
     for (size_t i = 0; i < m_controllers.size(); ++i)
         m_controllers[i]->ApplyControllerEffects(this);
     UpdateItemInfo();

@@ -15,7 +15,7 @@ void CUIListController_Click::Input(CUIList* list, const SGameTime& /*time*/)
     if (!m_bEnabled || !list || !input)
         return;
 
-    // 1. A touch that begins in the list reports a touch down.
+    // A touch that begins in the list reports a touch down.
     if (input->IsTouch(0, TOUCHSTATE_BEGAN) && list->HitTest(input->GetPosition(0, TOUCHTYPE_START)))
     {
         m_bTouchStartedInList = true;
@@ -23,7 +23,7 @@ void CUIListController_Click::Input(CUIList* list, const SGameTime& /*time*/)
         TellListeners([&](IUIListListener_Click& l) { l.UIListTouchDown(list, item); });
     }
 
-    // 2. While down, report leaving the list and cancel the click on a drag.
+    // While down, report leaving the list and cancel the click on a drag.
     if (input->IsTouch(0, TOUCHSTATE_DOWN))
     {
         const CVec2 current = input->GetPosition(0, TOUCHTYPE_CURRENT);
@@ -41,7 +41,7 @@ void CUIListController_Click::Input(CUIList* list, const SGameTime& /*time*/)
             TellListeners([&](IUIListListener_Click& l) { l.UIListTouch(list, item); });
     }
 
-    // 3. Report the item under the hover.
+    // Report the item under the hover.
     if (input->IsTouch(0, TOUCHSTATE_HOVER))
     {
         const CVec2 hover = input->GetPosition(0, TOUCHTYPE_HOVER);
@@ -52,7 +52,7 @@ void CUIListController_Click::Input(CUIList* list, const SGameTime& /*time*/)
         }
     }
 
-    // 4. A touch that ends in the list reports a touch up and the click.
+    // A touch that ends in the list reports a touch up and the click.
     if (input->IsTouch(0, TOUCHSTATE_ENDED))
     {
         const CVec2 end = input->GetPosition(0, TOUCHTYPE_END);

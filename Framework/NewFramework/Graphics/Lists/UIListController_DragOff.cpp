@@ -19,7 +19,7 @@ void CUIListController_DragOff::Input(CUIList* list, const SGameTime& /*time*/)
 
     const CVec2 start = input->GetPosition(0, TOUCHTYPE_START);
 
-    // 1. A touch that begins outside keeps whatever the flag was.
+    // A touch that begins outside keeps whatever the flag was.
     if (input->IsTouch(0, TOUCHSTATE_BEGAN))
     {
         m_bDraggedOff = false;
@@ -28,7 +28,7 @@ void CUIListController_DragOff::Input(CUIList* list, const SGameTime& /*time*/)
             m_bTouchInList = true;
     }
 
-    // 2. A drag far enough along the direction drags the item off; any other is rejected.
+    // A drag far enough along the direction drags the item off; any other is rejected.
     if (input->IsTouch(0, TOUCHSTATE_DOWN) && m_bTouchInList && !m_bRejected && !m_bDraggedOff)
     {
         const CVec2 d = input->GetPosition(0, TOUCHTYPE_CURRENT) - start;
@@ -51,7 +51,7 @@ void CUIListController_DragOff::Input(CUIList* list, const SGameTime& /*time*/)
         }
     }
 
-    // 3. The end of the touch clears the flags.
+    // The end of the touch clears the flags.
     if (input->IsTouch(0, TOUCHSTATE_ENDED))
     {
         m_bTouchInList = false;

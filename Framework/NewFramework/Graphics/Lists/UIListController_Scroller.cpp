@@ -53,7 +53,7 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         return;
     m_pList = list;
 
-    // 1. A touch that begins in the list stops the momentum.
+    // A touch that begins in the list stops the momentum.
     if (input->IsTouch(0, TOUCHSTATE_BEGAN))
     {
         m_bDragRejected = false;
@@ -70,13 +70,13 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         }
     }
 
-    // 2. A suspended drag ignores the touch.
+    // A suspended drag ignores the touch.
     if (m_bDragSuspended)
         return;
 
     const CVec2 current = input->GetPosition(0, TOUCHTYPE_CURRENT);
 
-    // 3. While the touch is down:
+    // While the touch is down:
     if (input->IsTouch(0, TOUCHSTATE_DOWN))
     {
         // a. Start a drag once it has moved far enough within the allowed angle.
@@ -128,7 +128,7 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         }
     }
 
-    // 4. The end of the touch ends the drag and may fling the list.
+    // The end of the touch ends the drag and may fling the list.
     if (input->IsTouch(0, TOUCHSTATE_ENDED))
     {
         if (m_bDragging)
@@ -152,7 +152,7 @@ void CUIListController_Scroller::Input(CUIList* list, const SGameTime& time)
         m_bDragging = false;
     }
 
-    // 5. A turn against the motion brakes it.
+    // A turn against the motion brakes it.
     const float wheel = input->GetWheelDelta();
     if (input->IsTouch(0, TOUCHSTATE_HOVER) && list->HitTest(input->GetPosition(0, TOUCHTYPE_HOVER)) && !m_bGliding &&
         m_bMomentumEnabled && m_bVertical && wheel != 0.0f)
@@ -172,7 +172,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
     m_pList = list;
     const float dt = time.fDeltaTime;
 
-    // 1. Keep the scroll within its range; meeting the end stops the momentum.
+    // Keep the scroll within its range; meeting the end stops the momentum.
     const CVec2 previous = m_vScroll;
     m_vScroll = GetRestrictedScroll(false, m_vScroll, list->GetWH(), list->GetContentsWH(), list);
     if (m_vScroll != previous)
@@ -181,7 +181,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
         HaltMomentum();
     }
 
-    // 2. Left alone, the list coasts, glides or starts a glide to rest:
+    // Left alone, the list coasts, glides or starts a glide to rest:
     if (!m_bDragging && !m_bTouchInList)
     {
         if (m_bMomentum)
@@ -220,7 +220,7 @@ void CUIListController_Scroller::Process(CUIList* list, const SGameTime& time)
         }
     }
 
-    // 3. Report a changed scroll.
+    // Report a changed scroll.
     if (m_vScroll != previous)
         TellListeners([&](IUIListListener_Scroller& l) { l.UIListScrollChanged(list, m_vScroll); });
 }
@@ -298,11 +298,11 @@ void CUIListController_Scroller::SetAutoScrollTarget(CVec2 target, bool bump, fl
     if (!list)
         return;
 
-    // 1. Where the target rests, snapped to the cells.
+    // Where the target rests, snapped to the cells.
     const CVec2 resting = GetRestrictedScroll(true, target, list->GetWH(), list->GetContentsWH(), list);
     const CVec2 snapped = GetSnappedScroll(resting, list->m_vCellSize);
 
-    // 2. A target past the end at rest bumps out and back.
+    // A target past the end at rest bumps out and back.
     CTransitions* transitions = GetTransitions();
     if (resting != target && m_vScroll == snapped && bump && transitions)
     {
@@ -322,7 +322,7 @@ void CUIListController_Scroller::SetAutoScrollTarget(CVec2 target, bool bump, fl
         return;
     }
 
-    // 3. Glide there.
+    // Glide there.
     if (snapped != m_vScroll)
         StartGlide(snapped, duration == -1.0f ? m_fGlideDuration : duration);
 }
@@ -379,22 +379,22 @@ CVec2 CUIListController_Scroller::GetRestrictedScroll(bool strict, CVec2 scroll,
 {
     if (!list)
         return scroll;
-    // 1. An empty list does not scroll.
+    // An empty list does not scroll.
     if (list->GetItems().empty())
         return CVec2();
 
-    // 2. A slow glide may pass the ends half as far as a fast one.
+    // A slow glide may pass the ends half as far as a fast one.
     CVec2 overscroll = strict ? CVec2() : m_vOverscroll;
     if (m_bMomentum && !m_bTouchInList && !m_bDragging && m_fMaxSpeed > 0.0f)
         overscroll = overscroll * ((m_vVelocity.Length() / m_fMaxSpeed + 1.0f) / 2.0f);
     const CVec2 extra = m_vMargin + overscroll;
 
-    // 3. The range the scroll may take.
+    // The range the scroll may take.
     CVec2 maximum = scroll;
     CVec2 minimum = scroll;
     GetRange(extra, viewSize, contentsSize, list, maximum, minimum);
 
-    // 4. Strict snapping keeps the range on whole cells.
+    // Strict snapping keeps the range on whole cells.
     if (m_bSnapToCells && strict)
     {
         const CVec2 cell = list->m_vCellSize;
@@ -410,7 +410,7 @@ CVec2 CUIListController_Scroller::GetRestrictedScroll(bool strict, CVec2 scroll,
         }
     }
 
-    // 5. A range turned inside out (by snapping) clamps nothing.
+    // A range turned inside out (by snapping) clamps nothing.
     if (m_bVertical && minimum.y > maximum.y)
         return scroll;
     if (m_bHorizontal && minimum.x > maximum.x)

@@ -116,7 +116,7 @@ bool CTextureLoader::LoadTexture(CTexture* texture, CFilePolicy& policy)
     if (!texture)
         return false;
 
-    // 1. What to decode, read under the lock; decoding runs without it.
+    // What to decode, read under the lock; decoding runs without it.
     eTextureType type;
     std::string file;
     bool keepPixelData;
@@ -139,37 +139,37 @@ bool CTextureLoader::LoadTexture(CTexture* texture, CFilePolicy& policy)
         return false;
     };
 
-    // 2. A kept block is uploaded again without reading the file.
+    // A kept block is uploaded again without reading the file.
     if (keepPixelData && hasPixelData)
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
         texture->m_eLoadState = LOAD_STATE_DECODED;
         return true;
     }
-    // 3. An unknown kind is left as it is.
+    // An unknown kind is left as it is.
     if (typeName.empty())
         return false;
-    // 4. The file must exist.
+    // The file must exist.
     if (!m_pFileIO || !m_pFileIO->FileExists(file, policy))
         return fail();
 
-    // 5. Decode by kind.
+    // Decode by kind.
     int width = 1;
     int height = 1;
     unsigned int formatCode = 0;
     unsigned int dataSize = 0;
     unsigned char* pixels = DecodeImageFile(m_pFileIO, type, file, policy, &width, &height, &formatCode, &dataSize);
-    // 6. A failed decode fails the load.
+    // A failed decode fails the load.
     if (!pixels)
         return fail();
 
-    // 7. Only four-byte pixels are premultiplied; PVR data is compressed whatever its size says.
+    // Only four-byte pixels are premultiplied; PVR data is compressed whatever its size says.
     const uint64_t pixelCount =
         (width > 0 && height > 0) ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) : 0;
     if (premultiplyAlpha && type != TEXTURE_TYPE_PVR && dataSize != 0 && pixelCount != 0 && dataSize / pixelCount == 4)
         PremultiplyAlpha(pixels, pixelCount);
 
-    // 8. Hand the pixels to the texture under the queue lock.
+    // Hand the pixels to the texture under the queue lock.
     std::lock_guard<std::mutex> lock(m_QueueMutex);
     texture->m_iWidth = width;
     texture->m_iHeight = height;
@@ -308,12 +308,12 @@ void CTextureLoader::ClearListeners()
 
 void CTextureLoader::ThreadLoader()
 {
-    // 1. Name the thread.
+    // Name the thread.
     CCore::SetThreadName("Tex Loader");
     CCore::SetThreadID(THREAD_ID_TEX_LOADER);
     BeginThread();
 
-    // 2. One texture at a time: decode the head, then wait until Process has delivered it.
+    // One texture at a time: decode the head, then wait until Process has delivered it.
     std::unique_lock<std::mutex> lock(m_QueueMutex);
     while (!m_bStopThread && !m_Queue.empty())
     {
@@ -337,7 +337,7 @@ void CTextureLoader::ThreadLoader()
         lock.lock();
     }
 
-    // 3. Forgotten under the same lock that AddTextureToLoad tests, so a texture queued from now
+    // Forgotten under the same lock that AddTextureToLoad tests, so a texture queued from now
     // on starts a new thread.
     BroadcastEvent(TEXTURES_FINISHED, nullptr);
     CCore::UnsetThreadID();

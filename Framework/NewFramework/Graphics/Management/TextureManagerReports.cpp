@@ -55,7 +55,7 @@ std::string CTextureManager::GetLoadedTextures(bool verbose, bool includeFonts) 
 {
     const std::vector<const std::string*> names = SortedKeys(m_LoadedTextures);
 
-    // 1. Names are padded to the longest loaded name.
+    // Names are padded to the longest loaded name.
     size_t longest = 0;
     for (const std::string* name : names)
     {
@@ -64,7 +64,7 @@ std::string CTextureManager::GetLoadedTextures(bool verbose, bool includeFonts) 
     }
     const int column = static_cast<int>(longest + 3);
 
-    // 2. Largest first; equal sizes keep the order they came in.
+    // Largest first; equal sizes keep the order they came in.
     std::vector<std::pair<float, std::string>> lines;
     float totalKB = 0.0f;
     for (const std::string* name : names)
@@ -99,7 +99,7 @@ std::string CTextureManager::GetLoadedTextures(bool verbose, bool includeFonts) 
         totalKB += kb;
     }
 
-    // 3. The heading with the totals, then the lines.
+    // The heading with the totals, then the lines.
     std::string text =
         StringHelper::Format("\nLoaded Textures (%d - %.0f KB [%.1f MB]):\n", static_cast<int>(m_LoadedTextures.size()),
                              static_cast<double>(totalKB), static_cast<double>(totalKB / 1024.0f));
@@ -110,7 +110,7 @@ std::string CTextureManager::GetLoadedTextures(bool verbose, bool includeFonts) 
 
 void CTextureManager::PrintUntouchedAssets(bool toFile)
 {
-    // 1. The first free report number.
+    // The first free report number.
     std::unique_ptr<IFile> file;
     if (toFile && m_pFileIO)
     {
@@ -129,7 +129,7 @@ void CTextureManager::PrintUntouchedAssets(bool toFile)
     std::string text;
     auto line = [&text](const std::string& content) { text += content + "\n"; };
 
-    // 2. The textures looked up once at most.
+    // The textures looked up once at most.
     line("\nUNTOUCHED TEXTURES:");
     for (const std::string* name : SortedKeys(m_Textures))
     {
@@ -138,7 +138,7 @@ void CTextureManager::PrintUntouchedAssets(bool toFile)
             line(StringHelper::Format("\t'%s' : %d", name->c_str(), info.nLookups));
     }
 
-    // 3. The sprites and then the animations nobody used, under their texture's name.
+    // The sprites and then the animations nobody used, under their texture's name.
     auto listUnusedPerTexture = [&line](const auto& perTexture, auto isUnused)
     {
         for (const std::string* textureName : SortedKeys(perTexture))
@@ -161,7 +161,7 @@ void CTextureManager::PrintUntouchedAssets(bool toFile)
     line("\nUNTOUCHED ANIMATIONS:");
     listUnusedPerTexture(m_Animations, [](const SAnimationInfo& animation) { return animation.nLookups == 0; });
 
-    // 4. The compounds nobody looked up.
+    // The compounds nobody looked up.
     line("\nUNTOUCHED COMPOUNDS:");
     {
         std::lock_guard<std::recursive_mutex> lock(m_CompoundMutex);

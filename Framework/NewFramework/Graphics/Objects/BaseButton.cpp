@@ -116,24 +116,24 @@ void CBaseButton::FinishInput(const CVec2& applied)
 
 void CBaseButton::Input(const SGameTime& /*time*/)
 {
-    // 1. The hit area at the unpressed, unhovered size.
+    // The hit area at the unpressed, unhovered size.
     const CVec2 hitScale = m_vHitScale;
     ScaleHitArea(hitScale);
     CBoundingGeometryBase* area = GetHitArea();
 
-    // 2. Hover.
+    // Hover.
     m_bHovered = false;
     if (m_pInput && m_pInput->IsTouch(0, TOUCHSTATE_HOVER))
         m_bHovered = CheckHit(m_touchTransform * m_pInput->GetPosition(0, TOUCHTYPE_HOVER), area);
 
-    // 3. Disabled buttons record touches but evaluate none.
+    // Disabled buttons record touches but evaluate none.
     if (IsDisabled())
     {
         FinishInput(hitScale);
         return;
     }
 
-    // 4. Each touch in ascending id order.
+    // Each touch in ascending id order.
     m_bInInput = true;
     const bool hasArea = area != nullptr;
     auto it = m_touches.begin();
@@ -181,7 +181,7 @@ void CBaseButton::Input(const SGameTime& /*time*/)
         }
     }
 
-    // 5. Finish the frame's input.
+    // Finish the frame's input.
     FinishInput(hitScale);
 }
 

@@ -327,18 +327,18 @@ void CBasePositionableObject::UpdateLocalTransform()
 
 void CBasePositionableObject::UpdateTransform(bool force)
 {
-    // 1. A clean node's matrix is current: any change above it would have flagged it.
+    // A clean node's matrix is current: any change above it would have flagged it.
     if (!m_bDirty)
         return;
-    // 2. Rebuild the local matrix.
+    // Rebuild the local matrix.
     UpdateLocalTransform();
-    // 3. A root's matrix is its local one.
+    // A root's matrix is its local one.
     if (!m_pParent)
         return;
-    // 4. A chain of dirty ancestors is rebuilt root first.
+    // A chain of dirty ancestors is rebuilt root first.
     if (force || m_pParent->m_bDirty)
         m_pParent->UpdateTransform(force);
-    // 5. Apply the parent's matrix.
+    // Apply the parent's matrix.
     m_matrix = m_pParent->m_matrix * m_matrix;
 }
 

@@ -51,15 +51,15 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
         return;
     m_pDefinition = definition;
 
-    // 1. Reset.
+    // Reset.
     Clear();
-    // 2. Own clock over the shared timelines.
+    // Own clock over the shared timelines.
     if (definition->pAnimation)
         m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
-    // 3. Draw with the definition's texture.
+    // Draw with the definition's texture.
     SetTexture(definition->pTexture);
 
-    // 4. One part per actor; unresolved actors become blank sprites so indices stay aligned.
+    // One part per actor; unresolved actors become blank sprites so indices stay aligned.
     for (size_t i = 0; i < definition->actors.size(); ++i)
     {
         const CStageObject& actor = *definition->actors[i];
@@ -93,11 +93,11 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
         m_parts.push_back(part);
     }
 
-    // 5. Take the definition's alignment.
+    // Take the definition's alignment.
     SetAlignmentXY(definition->alignmentX, definition->alignmentY);
     if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
         SetCustomAlignmentOffset(definition->customOffset);
-    // 6. Measure the parts when asked.
+    // Measure the parts when asked.
     if (calculateBounds)
         CalculateBounds(false);
 }

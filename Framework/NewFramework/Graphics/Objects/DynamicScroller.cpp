@@ -291,7 +291,7 @@ void CDynamicScroller::HaltMomentum()
 
 void CDynamicScroller::UpdateItemPositions()
 {
-    // 1. Place every item along the scroll and find the one nearest the centre.
+    // Place every item along the scroll and find the one nearest the centre.
     int nearest = -1;
     float nearestDistance = 0.0f;
     for (size_t i = 0; i < m_items.size(); ++i)
@@ -302,7 +302,7 @@ void CDynamicScroller::UpdateItemPositions()
         item->SetXY(m_vStep * p);
         item->m_fOffset = p * m_fStepLength;
         item->m_fOffsetInItems = p;
-        // 2. The lowest index wins a tie.
+        // The lowest index wins a tie.
         if (nearest == -1 || MATHS::fabs(p) < nearestDistance)
         {
             nearest = static_cast<int>(i);
@@ -310,7 +310,7 @@ void CDynamicScroller::UpdateItemPositions()
         }
     }
 
-    // 3. Tell the delegates when the centre item changes.
+    // Tell the delegates when the centre item changes.
     if (nearest == m_iCurrentItem)
         return;
     m_iPreviousCurrentItem = m_iCurrentItem;
@@ -362,14 +362,14 @@ void CDynamicScroller::Input(const SGameTime& time)
         m_bDragging = false;
     }
 
-    // 1. A touch that begins on the scroller arms it.
+    // A touch that begins on the scroller arms it.
     if (m_pInput->IsTouch(0, TOUCHSTATE_BEGAN) && m_bInputEnabled && HitTest(m_pInput->GetPosition(0, TOUCHTYPE_START)))
     {
         m_bArmed = true;
         m_bDraggedOff = false;
     }
 
-    // 2. While the touch is down, start or follow a drag.
+    // While the touch is down, start or follow a drag.
     if (down)
     {
         if (m_bArmed && !m_bDragging && !m_bDraggedOff)
@@ -381,14 +381,14 @@ void CDynamicScroller::Input(const SGameTime& time)
             FollowDrag(time);
     }
 
-    // 3. End the touch when it is lifted or input is off.
+    // End the touch when it is lifted or input is off.
     if (ended || !m_bInputEnabled)
         EndTouch(time);
 
-    // 4. Report the shortcut keys.
+    // Report the shortcut keys.
     ReportShortcutKeys();
 
-    // 5. Follow the hover.
+    // Follow the hover.
     UpdateHover(time);
 }
 
@@ -547,11 +547,11 @@ void CDynamicScroller::Process(const SGameTime& time)
 
 void CDynamicScroller::Process(const SGameTime& time, bool processItems)
 {
-    // 1. Report the taps that are due once no touch is down.
+    // Report the taps that are due once no touch is down.
     if (!m_pInput || !m_pInput->IsTouch(0, TOUCHSTATE_DOWN))
         ReportDueTaps();
 
-    // 2. Process the items.
+    // Process the items.
     if (processItems)
     {
         const std::vector<CBaseScrollerItem*> items = m_items;
@@ -559,11 +559,11 @@ void CDynamicScroller::Process(const SGameTime& time, bool processItems)
             item->Process(time);
     }
 
-    // 3. A drag moves the items itself.
+    // A drag moves the items itself.
     if (m_bDragging)
         return;
 
-    // 4. Follow a running transition.
+    // Follow a running transition.
     if (m_bTransitionRunning)
     {
         FollowTransition();
@@ -571,7 +571,7 @@ void CDynamicScroller::Process(const SGameTime& time, bool processItems)
         return;
     }
 
-    // 5. Otherwise settle within the view or on an item.
+    // Otherwise settle within the view or on an item.
     if (m_eRestrictMode == RESTRICT_SCROLL_WITHIN_VIEW)
         SettleWithinView(time);
     else

@@ -90,7 +90,7 @@ void CExplodedTextObject::RefreshVertices()
     if (!m_pFont || !AreVerticesStale())
         return;
 
-    // 1. Empty the letter container, making it on first use.
+    // Empty the letter container, making it on first use.
     if (m_pLetterContainer)
         m_pLetterContainer->DeleteChildren();
     else
@@ -98,15 +98,15 @@ void CExplodedTextObject::RefreshVertices()
     m_pLetterContainer->SetParent(this);
     m_letters.clear();
 
-    // 2. Lay the whole text out.
+    // Lay the whole text out.
     CTextObject::RefreshVertices();
 
-    // 3. An empty text has no letters; the letters draw with the text's shader.
+    // An empty text has no letters; the letters draw with the text's shader.
     if (m_sText.empty())
         return;
     const size_t shader = !IsDistanceField() ? DefaultShaderId() : (m_bOutline ? SdfOutlineShaderId() : SdfShaderId());
 
-    // 4. One letter object per visible glyph:
+    // One letter object per visible glyph:
     uint32_t glyph = 0;
     auto it = m_sText.begin();
     while (it != m_sText.end())
@@ -127,7 +127,7 @@ void CExplodedTextObject::RefreshVertices()
         if ((glyph + 1) * kVerticesPerGlyph > m_uVertexCount)
             break;
 
-        // 4.1 Copy the glyph's quad, centred on its middle.
+        // Copy the glyph's quad, centred on its middle.
         const STexturedVertex* source = m_pVertices.get() + glyph * kVerticesPerGlyph;
         const CVec2 middle((source[0].x + source[3].x) / 2.0f, (source[0].y + source[3].y) / 2.0f);
         auto* copy = new STexturedVertex[kVerticesPerGlyph];
@@ -138,17 +138,17 @@ void CExplodedTextObject::RefreshVertices()
             copy[v].y -= middle.y;
         }
 
-        // 4.2 Make a text object of the one letter.
+        // Make a text object of the one letter.
         auto* letter = new CTextObject(m_pFont, std::string(start, it));
         letter->RefreshVertices();
 
-        // 4.3 Give it the copied quad, the texture and shader, at the glyph's middle.
+        // Give it the copied quad, the texture and shader, at the glyph's middle.
         letter->SetOriginalVerts(copy, kVerticesPerGlyph);
         letter->SetTexture(m_pTexture);
         letter->SetShader(shader);
         letter->SetXY(middle);
 
-        // 4.4 Give it the text's colours and outline.
+        // Give it the text's colours and outline.
         letter->SetColour(m_ColourTop, 0);
         if (m_ColourTop == m_ColourBottom)
             letter->SetColour(m_ColourTop, 0);
@@ -158,7 +158,7 @@ void CExplodedTextObject::RefreshVertices()
         letter->SetOutline(m_bOutline);
         letter->SetOutlineWidth(m_fOutlineWidth);
 
-        // 4.5 Put it in the container.
+        // Put it in the container.
         letter->SetParent(m_pLetterContainer);
         m_letters.push_back(letter);
         ++glyph;

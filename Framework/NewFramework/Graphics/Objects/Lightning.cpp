@@ -34,7 +34,7 @@ void CLightning::Process(const SGameTime& time)
     if (!m_pBolt)
         return;
 
-    // 1. Redraw the bolt once a period.
+    // Redraw the bolt once a period.
     m_fTimer += time.fDeltaTime;
     if (m_fTimer >= m_fPeriod)
     {
@@ -42,7 +42,7 @@ void CLightning::Process(const SGameTime& time)
         UpdateBolt();
     }
 
-    // 2. Follows a moving node or target within the same frame.
+    // Follows a moving node or target within the same frame.
     const auto& points = m_pBolt->GetPoints();
     if (points.empty() || (points.back().position - (m_vTarget - GetXYConcat())).LengthSquared() >= 1.0f)
         UpdateBolt();
@@ -53,14 +53,14 @@ void CLightning::UpdateBolt()
     if (!m_pBolt)
         return;
 
-    // 1. The direction from the node to the target and its normal.
+    // The direction from the node to the target and its normal.
     const unsigned colour = kBoltColour;
     const CVec2 v = m_vTarget - GetXYConcat();
     const float length = v.Length();
     const CVec2 u = v.Normalised();
     const CVec2 normal(-u.y, u.x);
 
-    // 2. Lay the bolt's points out, jittered between the ends.
+    // Lay the bolt's points out, jittered between the ends.
     m_pBolt->Clear();
     const uint32_t n = m_uSegments;
     for (uint32_t i = 0; i <= n; ++i)
@@ -74,7 +74,7 @@ void CLightning::UpdateBolt()
         m_pBolt->AddPoint(point, m_fThickness);
     }
 
-    // 3. Build the bolt's vertices and colour them.
+    // Build the bolt's vertices and colour them.
     m_pBolt->GenerateVertices();
     m_pBolt->SetColour(colour);
 }

@@ -25,11 +25,11 @@ CParticleEmitterObject::~CParticleEmitterObject()
 
 void CParticleEmitterObject::Process(const SGameTime& time)
 {
-    // 1. Run the emitter.
+    // Run the emitter.
     if (m_pEmitter)
         m_pEmitter->Process(static_cast<double>(time.fDeltaTime));
 
-    // 2. Emit once a pending delay runs out.
+    // Emit once a pending delay runs out.
     if (m_fEmitDelay < 0.0f)
         return;
     m_fEmitDelay -= time.fDeltaTime;
@@ -52,19 +52,19 @@ void CParticleEmitterObject::Emit()
     if (!m_pEmitter)
         return;
 
-    // 1. Emit from the node's place.
+    // Emit from the node's place.
     m_pEmitter->m_bEmitting = true;
     m_pEmitter->m_fEmissionDuration = 0.0f;
     m_pEmitter->m_vPosition = GetXYConcat();
 
-    // 2. One step makes the burst.
+    // One step makes the burst.
     m_pEmitter->Process(kEmitStep);
 
-    // 3. Stop emitting.
+    // Stop emitting.
     m_pEmitter->m_bEmitting = false;
     m_pEmitter->m_fEmissionDuration = 0.0f;
 
-    // 4. Colour the particles.
+    // Colour the particles.
     for (const std::unique_ptr<PARTICLES::CParticle>& particle : m_pEmitter->GetParticles())
         particle->SetColour(m_colour, SPRITE_CORNER_ALL);
 }

@@ -289,17 +289,17 @@ void CSprite::ForceUpdate()
 
 void CSprite::Draw(bool drawChildren)
 {
-    // 1. An invisible sprite draws nothing, children included.
+    // An invisible sprite draws nothing, children included.
     if (!m_bVisible)
         return;
-    // 2. Rebuild stale vertices.
+    // Rebuild stale vertices.
     if (m_bStaleVertices)
         ForceUpdate();
-    // 3. Update the transform unless the sprite is static.
+    // Update the transform unless the sprite is static.
     if (!m_bStatic)
         UpdateTransform(false);
 
-    // 4. Add the vertices to the batch in the world's frame.
+    // Add the vertices to the batch in the world's frame.
     IRenderBatch* batch = CRenderManager::GetSingletonPtr()->GetCurrentBatch(this, m_uVertexCount);
     if (batch && m_uVertexCount > 0)
     {
@@ -328,7 +328,7 @@ void CSprite::Draw(bool drawChildren)
         }
     }
 
-    // 5. Draw the children.
+    // Draw the children.
     if (drawChildren)
         BaseDrawChildren();
 }

@@ -112,7 +112,7 @@ void split_text_lines(const CFont& font, const std::string& text, const CVec2& s
                       unsigned int maxWidth, bool truncate, const std::string& ellipsis, float spriteScale,
                       bool useFallback, std::vector<STextLine>& lines)
 {
-    // 1. An empty text has no lines.
+    // An empty text has no lines.
     if (text.empty())
         return;
 
@@ -127,7 +127,7 @@ void split_text_lines(const CFont& font, const std::string& text, const CVec2& s
         lines.push_back(std::move(line));
     };
 
-    // 2. The width of the ellipsis after its first character.
+    // The width of the ellipsis after its first character.
     const std::vector<SCodePoint> ellipsisCps = Decode(ellipsis);
     float tailWidth = 0.0f;
     if (truncate && ellipsis.size() >= 2)
@@ -136,7 +136,7 @@ void split_text_lines(const CFont& font, const std::string& text, const CVec2& s
             tailWidth += advance(ellipsisCps[i].c, ellipsisCps[i - 1].c);
     }
 
-    // 3. Start the first line.
+    // Start the first line.
     const std::vector<SCodePoint> cps = Decode(text);
     const float lineStep = font.GetLineHeight() + spacing.y;
     size_t lineStart = 0; // code-point indices
@@ -148,11 +148,11 @@ void split_text_lines(const CFont& font, const std::string& text, const CVec2& s
     auto bytePos = [&](size_t index) { return index < cps.size() ? cps[index].pos : text.size(); };
     auto slice = [&](size_t from, size_t to) { return text.substr(bytePos(from), bytePos(to) - bytePos(from)); };
 
-    // 4. Walk the code points:
+    // Walk the code points:
     for (size_t i = 0; i < cps.size(); ++i)
     {
         const uint32_t c = cps[i].c;
-        // 4.1 A line break ends the line.
+        // A line break ends the line.
         if (StringHelper::IsNewline(c))
         {
             emit(slice(lineStart, i), y, lineWidth);
@@ -162,16 +162,16 @@ void split_text_lines(const CFont& font, const std::string& text, const CVec2& s
             previous = 0;
             continue;
         }
-        // 4.2 White space or a word break starts a new word.
+        // White space or a word break starts a new word.
         const uint32_t substituted = Substitute(c);
         if (StringHelper::IsWhitespace(substituted) || StringHelper::IsWordBreak(previous))
         {
             wordWidth = 0.0f;
             wordStart = i;
         }
-        // 4.3 The character's advance.
+        // The character's advance.
         const float a = advance(c, previous);
-        // 4.4 Past the width, truncate or wrap.
+        // Past the width, truncate or wrap.
         if (maxWidth != 0)
         {
             float allowance = 0.0f;
@@ -214,13 +214,13 @@ void split_text_lines(const CFont& font, const std::string& text, const CVec2& s
                 wordStart = lineStart;
             }
         }
-        // 4.5 Add the advance to the word and the line.
+        // Add the advance to the word and the line.
         wordWidth += a;
         lineWidth += a;
         previous = substituted;
     }
 
-    // 5. The rest is the last line.
+    // The rest is the last line.
     if (lineStart < cps.size())
         emit(slice(lineStart, cps.size()), y, lineWidth);
 }
@@ -229,7 +229,7 @@ unsigned int generate_draw_vertices(const CFont& font, const CVec2& origin, int 
                                     const CVec2& spacing, int32_t tabWidth, float spriteScale, STexturedVertex* out,
                                     bool useFallback, std::vector<CTextObject::SCharRenderInfo>& infos)
 {
-    // 1. The line's start from the alignment.
+    // The line's start from the alignment.
     const float width = static_cast<float>(line.width);
     float startX;
     switch (alignment)
@@ -249,7 +249,7 @@ unsigned int generate_draw_vertices(const CFont& font, const CVec2& origin, int 
         break;
     }
 
-    // 2. Start the pen at the line's left edge.
+    // Start the pen at the line's left edge.
     const float s = EffectiveScale(font, spriteScale);
     float pen = 0.0f;
     uint32_t previous = 0;
@@ -257,7 +257,7 @@ unsigned int generate_draw_vertices(const CFont& font, const CVec2& origin, int 
     const float top = origin.y + line.position.y;
     unsigned int quads = 0;
 
-    // 3. One quad per visible glyph, kerned and advanced.
+    // One quad per visible glyph, kerned and advanced.
     for (const SCodePoint& cp : Decode(line.text))
     {
         const uint32_t c = Substitute(cp.c);
@@ -295,7 +295,7 @@ unsigned int generate_draw_vertices(const CFont& font, const CVec2& origin, int 
         previous = c;
     }
 
-    // 4. The number of quads written.
+    // The number of quads written.
     return quads;
 }
 

@@ -305,10 +305,10 @@ void CTextObject::RefreshVertices()
 {
     if (!m_pFont || !m_bVerticesStale)
         return;
-    // 1. The vertices are about to be current.
+    // The vertices are about to be current.
     m_bVerticesStale = false;
 
-    // 2. Count the glyphs and clear the old vertices, lines and size.
+    // Count the glyphs and clear the old vertices, lines and size.
     unsigned int codePoints = 0;
     unsigned int whiteSpace = 0;
     TextLayout::count_text_details(m_sText, codePoints, whiteSpace);
@@ -317,20 +317,20 @@ void CTextObject::RefreshVertices()
     m_glyphInfos.clear();
     SetWH(CVec2(0.0f, 0.0f));
 
-    // 3. An empty text has no vertices.
+    // An empty text has no vertices.
     if (codePoints == 0)
         return;
 
-    // 4. One quad per visible glyph.
+    // One quad per visible glyph.
     const unsigned int count = (codePoints - whiteSpace) * kVerticesPerGlyph;
     SetOriginalVerts(count > 0 ? new STexturedVertex[count]() : nullptr, count);
 
-    // 5. Split the text into lines at the wrap width.
+    // Split the text into lines at the wrap width.
     const float spriteScale = SpriteScale();
     std::vector<STextLine> lines;
     SplitLines(static_cast<unsigned int>(std::max(0.0f, m_fWrapWidth)), false, "", lines);
 
-    // 6. Half the height of the block of lines.
+    // Half the height of the block of lines.
     const std::shared_ptr<const SFontDefinition> definition = m_pFont->GetDefinition();
     const float s = TextLayout::EffectiveScale(*m_pFont, spriteScale);
     const float n = static_cast<float>(lines.size());
@@ -339,7 +339,7 @@ void CTextObject::RefreshVertices()
     if (LegacyFeatures::bUseLegacyTextObject)
         offset = std::floor(offset);
 
-    // 7. The first line's top from the vertical alignment.
+    // The first line's top from the vertical alignment.
     float top;
     switch (m_eAlignmentY)
     {
@@ -358,7 +358,7 @@ void CTextObject::RefreshVertices()
         break;
     }
 
-    // 8. Write each line's quads.
+    // Write each line's quads.
     unsigned int written = 0;
     for (const STextLine& line : lines)
     {
@@ -371,18 +371,18 @@ void CTextObject::RefreshVertices()
         m_lineWidths.push_back(static_cast<float>(line.width));
     }
 
-    // 9. Draw with the font's page and shader.
+    // Draw with the font's page and shader.
     if (definition && !definition->textures.empty())
         SetTexture(definition->textures[0]);
     SetShader(definition && definition->bDistanceField ? SdfShaderId() : DefaultShaderId());
 
-    // 10. Colour the quads, plainly or as a gradient.
+    // Colour the quads, plainly or as a gradient.
     if (m_ColourTop == m_ColourBottom)
         SetColour(m_ColourTop, 0);
     else
         SetGradientColours(m_ColourTop, m_ColourBottom, 0);
 
-    // 11. The size is the box around the quads.
+    // The size is the box around the quads.
     SetWH(TextLayout::calculate_wh(m_pVertices.get(), m_uVertexCount));
 }
 
@@ -525,23 +525,23 @@ void CTextObject::Truncate(float width, const std::string& ellipsis)
 
 void CTextObject::ScaleToFit(float maxWidth, float minScale)
 {
-    // 1. Lay the text out; a text that fits stays as it is.
+    // Lay the text out; a text that fits stays as it is.
     RefreshVertices();
     if (GetW() <= maxWidth)
         return;
-    // 2. Scale it down to fit while that keeps the smallest scale.
+    // Scale it down to fit while that keeps the smallest scale.
     float factor = maxWidth / GetW();
     SetScale(m_vScale.x * factor, m_vScale.y * factor);
     if (m_vScale.x >= minScale)
         return;
-    // 3. A single word cannot wrap.
+    // A single word cannot wrap.
     if (m_sText.find(' ') == std::string::npos)
         return;
-    // 4. Wrap it at the smallest scale.
+    // Wrap it at the smallest scale.
     SetScale(minScale, minScale);
     SetWrap(maxWidth / minScale, true);
     RefreshVertices();
-    // 5. Scale down what still does not fit.
+    // Scale down what still does not fit.
     if (GetW() > maxWidth)
     {
         factor = maxWidth / GetW();
@@ -561,15 +561,15 @@ void CTextObject::SetShaderColours(size_t shaderId, const CRGBA& top, const CRGB
 
 void CTextObject::Draw(bool drawChildren)
 {
-    // 1. Update the transform; a hidden text draws nothing.
+    // Update the transform; a hidden text draws nothing.
     UpdateTransform(false);
     if (!m_bVisible)
         return;
-    // 2. Rebuild stale quads.
+    // Rebuild stale quads.
     if (m_bVerticesStale)
         RefreshVertices();
 
-    // 3. Hand the quads to the render batch:
+    // Hand the quads to the render batch:
     if (m_uVertexCount > 0)
     {
         const bool sdf = IsDistanceField();
@@ -578,7 +578,7 @@ void CTextObject::Draw(bool drawChildren)
             if (sdf)
                 SetShader(m_bOutline ? SdfOutlineShaderId() : SdfShaderId());
         };
-        // 3.1 Set the distance-field shader's colours, outline and gradient margins.
+        // Set the distance-field shader's colours, outline and gradient margins.
         if (sdf)
         {
             chooseShader();
@@ -598,14 +598,14 @@ void CTextObject::Draw(bool drawChildren)
             SetFloats(shader, "GradMarginBottom", &m_fGradientMarginBottom, 1);
         }
 
-        // 3.2 Copy the quads into the current batch.
+        // Copy the quads into the current batch.
         CRenderManager* manager = CRenderManager::GetSingletonPtr();
         IRenderBatch* batch = manager->GetCurrentBatch(this, m_uVertexCount);
         STexturedVertex* copied =
             batch ? batch->AddVertexData<STexturedVertex>(m_pVertices.get(), m_uVertexCount) : nullptr;
         if (copied)
         {
-            // 3.3 Move them into the world's frame and apply the colour multiplier.
+            // Move them into the world's frame and apply the colour multiplier.
             for (uint32_t i = 0; i < m_uVertexCount; ++i)
             {
                 m_matrix.MultiplyPoint2f(&copied[i].x, &copied[i].x);
@@ -613,7 +613,7 @@ void CTextObject::Draw(bool drawChildren)
                     copied[i].colour = Multiply(copied[i].colour, m_vColourMultiply);
             }
 
-            // 3.4 The shadow goes first: what was appended becomes the shadow and the text is
+            // The shadow goes first: what was appended becomes the shadow and the text is
             // appended again over it.
             if (m_bDropShadow)
             {
@@ -638,7 +638,7 @@ void CTextObject::Draw(bool drawChildren)
         }
     }
 
-    // 4. Draw the children.
+    // Draw the children.
     if (drawChildren)
         BaseDrawChildren();
 }

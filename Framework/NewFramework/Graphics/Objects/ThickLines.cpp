@@ -58,13 +58,13 @@ void CThickLines::SetColour(const unsigned& colour)
 
 void CThickLines::GenerateVertices()
 {
-    // 1. Clear the vertices; a line needs two points.
+    // Clear the vertices; a line needs two points.
     SetOriginalVerts(nullptr, 0);
     const size_t n = m_points.size();
     if (n < 2)
         return;
 
-    // 2. Make room for every section and bevel.
+    // Make room for every section and bevel.
     const unsigned int count = static_cast<unsigned int>(12 * n - 18);
     auto* vertices = new STexturedVertex[count]();
     unsigned int k = 0;
@@ -76,14 +76,14 @@ void CThickLines::GenerateVertices()
         ++k;
     };
 
-    // 3. Walk the segments.
+    // Walk the segments.
     for (size_t i = 0; i + 1 < n; ++i)
     {
         const SThickLinePoint& a = m_points[i];
         const SThickLinePoint& b = m_points[i + 1];
         const float theta = Direction(a.position, b.position);
 
-        // 5. The bevel at point i.
+        // The bevel at point i.
         if (i > 0)
         {
             const SThickLinePoint& p = a;
@@ -106,7 +106,7 @@ void CThickLines::GenerateVertices()
             put(pPlus, p.colour);
         }
 
-        // 4. The section.
+        // The section.
         const CVec2 aPlus = a.position + Polar(theta + 90.0f, a.width);
         const CVec2 aMinus = a.position + Polar(theta - 90.0f, a.width);
         CVec2 bPlus = b.position + Polar(theta + 90.0f, b.width);
@@ -123,7 +123,7 @@ void CThickLines::GenerateVertices()
         put(aPlus, a.colour);
     }
 
-    // 6. Take the texture coordinates from the sprite frame.
+    // Take the texture coordinates from the sprite frame.
     for (unsigned int v = 0; v < count; ++v)
     {
         if (m_pSpriteFrame && m_pSpriteFrame->vertexUVs.size() >= 6)

@@ -22,21 +22,21 @@ void CTickerTextObject::ChangeState(ETickerState::Enum state)
 void CTickerTextObject::Process(const SGameTime& time)
 {
     const float dt = time.fDeltaTime;
-    // 1. Lay the text out and measure it against the window.
+    // Lay the text out and measure it against the window.
     RefreshVertices();
     const float w = GetW();
     const float v = m_fWindowWidth;
-    // 2. A text that fits stands still.
+    // A text that fits stands still.
     if (IsStaticFit())
     {
         m_fOffset = 0.0f;
         m_fPauseTimer = 0.0f;
         return;
     }
-    // 3. A stopped ticker stays where it is.
+    // A stopped ticker stays where it is.
     if (!m_bRunning)
         return;
-    // 4. Wait out a pause.
+    // Wait out a pause.
     if (m_fPauseTimer != 0.0f)
     {
         m_fPauseTimer -= dt;
@@ -44,15 +44,15 @@ void CTickerTextObject::Process(const SGameTime& time)
             m_fPauseTimer = 0.0f;
         return;
     }
-    // 5. Scroll by the frame's distance.
+    // Scroll by the frame's distance.
     m_fOffset += dt * m_fSpeed;
-    // 6. Both measured from the window's left edge.
+    // Both measured from the window's left edge.
     const float rem = w - m_fOffset;
     const float lead = rem < 0.0f ? w - m_fOffset + m_fGap : -m_fOffset;
-    // 7. The second copy becomes the first.
+    // The second copy becomes the first.
     if (m_fOffset > w + m_fGap)
         m_fOffset -= w + m_fGap;
-    // 8. Move on to the next state as the text's ends cross the window's edges.
+    // Move on to the next state as the text's ends cross the window's edges.
     switch (m_eState)
     {
     case ETickerState::StartAtLeftEdge:
@@ -76,7 +76,7 @@ void CTickerTextObject::Process(const SGameTime& time)
 
 void CTickerTextObject::Draw(bool drawChildren)
 {
-    // 1. A text that fits draws as plain text.
+    // A text that fits draws as plain text.
     RefreshVertices();
     if (IsStaticFit())
     {
@@ -87,7 +87,7 @@ void CTickerTextObject::Draw(bool drawChildren)
     const float v = m_fWindowWidth;
     const float h = GetH();
 
-    // 2. A wide text starts at the window's left edge whatever its alignment.
+    // A wide text starts at the window's left edge whatever its alignment.
     float shift = 0.0f;
     if (w > v)
     {
@@ -97,7 +97,7 @@ void CTickerTextObject::Draw(bool drawChildren)
             shift = (w - v) / 2.0f;
     }
 
-    // 3. Clip to the window, placed by the alignment.
+    // Clip to the window, placed by the alignment.
     const CVec3 p = GetPosConcat();
     float left = p.x;
     if (m_eAlignmentX == SPRITE_ALIGNMENT_RIGHT)
@@ -111,7 +111,7 @@ void CTickerTextObject::Draw(bool drawChildren)
         top = p.y - m_vHalfSize.y * m_vScale.y;
     CRenderSystem::BeginScissor(left, top, v, h);
 
-    // 4. Draw the text and its following copy, then restore the position.
+    // Draw the text and its following copy, then restore the position.
     const float x0 = m_vPosition.x;
     SetX(shift + x0 - m_fOffset);
     CTextObject::Draw(drawChildren);

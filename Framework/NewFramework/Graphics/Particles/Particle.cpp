@@ -52,7 +52,7 @@ void CParticle::SetAnimationStart(const float& start)
 
 void CParticle::Process(const double& dt)
 {
-    // 1. A particle past its lifetime dies.
+    // A particle past its lifetime dies.
     if (m_bDead)
         return;
     if (m_fLifetime >= 0.0f && m_fLifetime <= m_fAge)
@@ -61,7 +61,7 @@ void CParticle::Process(const double& dt)
         return;
     }
 
-    // 2. Run its body's animation.
+    // Run its body's animation.
     if (m_pBody)
     {
         SGameTime time;
@@ -69,14 +69,14 @@ void CParticle::Process(const double& dt)
         m_pBody->Process(time);
     }
 
-    // 3. Apply the modifiers.
+    // Apply the modifiers.
     if (m_pModifiers)
     {
         for (CParticleModifier* modifier : *m_pModifiers)
             modifier->Update(dt, this);
     }
 
-    // 4. Apply the drag.
+    // Apply the drag.
     if (m_fDragBase != 1.0f)
     {
         const double g = MATHS::pow(static_cast<double>(m_fDragBase), dt);
@@ -84,17 +84,17 @@ void CParticle::Process(const double& dt)
         m_vVelocity += CVec2(m_vDragWeights.x * m_vVelocity.x, m_vDragWeights.y * m_vVelocity.y) * factor;
     }
 
-    // 5. Accelerate.
+    // Accelerate.
     const float acceleration = m_vAcceleration.Length();
     if (acceleration > 0.0f)
         m_vVelocity += (m_vAcceleration / acceleration) * (acceleration * static_cast<float>(dt));
 
-    // 6. Move and spin.
+    // Move and spin.
     MoveXY(m_vVelocity * static_cast<float>(dt));
     m_fAngle += m_fSpin * static_cast<float>(dt);
     FlagDirty();
 
-    // 7. Age.
+    // Age.
     m_fAge += static_cast<float>(dt);
 }
 

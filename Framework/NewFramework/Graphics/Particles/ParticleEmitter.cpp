@@ -32,21 +32,21 @@ CParticleEmitter::~CParticleEmitter()
 
 void CParticleEmitter::Process(const double& dt)
 {
-    // 1. Run the emitter's own tweens.
+    // Run the emitter's own tweens.
     m_pTransitions->ProcessTransitions(static_cast<float>(dt));
     SGameTime time;
     time.fDeltaTime = static_cast<float>(dt);
     m_pTransitionHelper->Process(time);
 
-    // 2. Run the particles.
+    // Run the particles.
     for (const std::unique_ptr<CParticle>& particle : m_particles)
         particle->Process(dt);
 
-    // 3. Count down the start delay.
+    // Count down the start delay.
     if (m_fStartDelay > 0.0f && dt > 0.0)
         m_fStartDelay -= static_cast<float>(dt);
 
-    // 4. While emitting after the delay:
+    // While emitting after the delay:
     if (!m_bEmitting || m_fStartDelay > 0.0f)
         return;
     // a. Count down to the next burst.
@@ -90,7 +90,7 @@ void CParticleEmitter::Burst()
 
 void CParticleEmitter::SpawnParticle(CParticle* reuse)
 {
-    // 1. Reuse a dead particle or make a new one.
+    // Reuse a dead particle or make a new one.
     CParticle* particle = reuse;
     if (particle)
     {
@@ -108,7 +108,7 @@ void CParticleEmitter::SpawnParticle(CParticle* reuse)
             modifier->Spawned(particle);
     }
 
-    // 2. The order of the draws is part of what a seed reproduces.
+    // The order of the draws is part of what a seed reproduces.
     const CVec2 sample = m_pSampler ? m_pSampler->Sample(static_cast<float>(GetRandomFraction())) : CVec2();
     const CVec2 jitter(GetFuzzyValue(0.0f, m_vPositionSpread.x), GetFuzzyValue(0.0f, m_vPositionSpread.y));
     const float speed = GetFuzzyValue(m_fSpeed, m_fSpeedSpread);
@@ -124,10 +124,10 @@ void CParticleEmitter::SpawnParticle(CParticle* reuse)
     const float animationSpeed = GetFuzzyValue(m_fAnimationSpeed, m_fAnimationSpeedSpread);
     const float animationStart = GetFuzzyValue(m_fAnimationStart, m_fAnimationStartSpread);
 
-    // 3. The offset from the emitter.
+    // The offset from the emitter.
     const CVec2 offset = sample + jitter;
 
-    // 4. The direction and its weight.
+    // The direction and its weight.
     float direction = 0.0f;
     float magnitude = 1.0f;
     if (m_bFixedDirection)
@@ -145,17 +145,17 @@ void CParticleEmitter::SpawnParticle(CParticle* reuse)
         magnitude = unit.Length();
     }
 
-    // 5. The velocity.
+    // The velocity.
     const CVec2 velocity = CVec2(MATHS::cosf(direction), MATHS::sinf(direction)) * (speed * magnitude);
 
-    // 6. Put the particle under the particle parent.
+    // Put the particle under the particle parent.
     if (m_pParticleParent)
         particle->SetParent(m_pParticleParent);
 
-    // 7. Spawn it.
+    // Spawn it.
     particle->Spawn(m_vPosition + offset, velocity, lifetime, &m_modifiers);
 
-    // 8. Give it its drag, angle, colour, scale, animation and spin.
+    // Give it its drag, angle, colour, scale, animation and spin.
     particle->m_fDragBase = dragBase;
     particle->m_vDragWeights = CVec2(dragWeightX, dragWeightY);
     particle->SetAngle(angle);

@@ -32,31 +32,31 @@ uint32_t CRenderToTexture::CreateFrameBuffer(SFrameBufferSetup* setup)
         return 0;
     }
 
-    // 1. Time the creation for the error report.
+    // Time the creation for the error report.
     const double start = CCore::getCurrentTime();
 
-    // 2. A name is used once.
+    // A name is used once.
     if (m_FrameBuffers.count(setup->sName) != 0)
     {
         LOG_ERROR("Framebuffer with key '%s' already exists.", setup->sName.c_str());
         return 0;
     }
 
-    // 3. Describe the target from its texture.
+    // Describe the target from its texture.
     SFrameBufferInfo info;
     info.uTextureId = static_cast<uint32_t>(setup->pTexture->m_iPlatformData);
     info.iWidth = setup->pTexture->m_iWidth;
     info.iHeight = setup->pTexture->m_iHeight;
     info.bDepthStencil = setup->bDepthStencil;
 
-    // 4. Remember the bound frame buffer.
+    // Remember the bound frame buffer.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 
-    // 5. Make the frame buffer.
+    // Make the frame buffer.
     glGenFramebuffers(1, &info.uFrameBuffer);
 
-    // 6. Make the depth and stencil buffer when asked.
+    // Make the depth and stencil buffer when asked.
     if (info.bDepthStencil)
     {
         glGenRenderbuffers(1, &info.uRenderBuffer);
@@ -64,29 +64,29 @@ uint32_t CRenderToTexture::CreateFrameBuffer(SFrameBufferSetup* setup)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, info.iWidth, info.iHeight);
     }
 
-    // 7. Attach the texture as the colour buffer.
+    // Attach the texture as the colour buffer.
     glBindFramebuffer(GL_FRAMEBUFFER, info.uFrameBuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, info.uTextureId, 0);
 
-    // 8. One render buffer serves both.
+    // One render buffer serves both.
     if (info.bDepthStencil)
     {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, info.uRenderBuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, info.uRenderBuffer);
     }
 
-    // 9. Check it, and bind the previous frame buffer again.
+    // Check it, and bind the previous frame buffer again.
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
-    // 10. Keep a complete frame buffer under its name.
+    // Keep a complete frame buffer under its name.
     if (status == GL_FRAMEBUFFER_COMPLETE)
     {
         m_FrameBuffers[setup->sName] = info;
         return info.uFrameBuffer;
     }
 
-    // 11. Report and delete an incomplete one.
+    // Report and delete an incomplete one.
     LOG_ERROR("Failed to create framebuffer with '%s' (%d) with texture ID (%d) in %fs. Error status: 0x%X.",
               setup->sName.c_str(), static_cast<int>(info.uFrameBuffer), static_cast<int>(info.uTextureId),
               CCore::getCurrentTime() - start, static_cast<unsigned int>(status));
@@ -119,7 +119,7 @@ void CRenderToTexture::DeleteFrameBuffer(const std::string& name)
 void CRenderToTexture::SetActiveFrameBuffer(const std::string& name, const CVec2& offset, float scale,
                                             CMatrixStack& stack)
 {
-    // 1. Back to the window.
+    // Back to the window.
     if (name.empty())
     {
         if (!m_pActiveFrameBuffer)
@@ -136,7 +136,7 @@ void CRenderToTexture::SetActiveFrameBuffer(const std::string& name, const CVec2
         return;
     }
 
-    // 2. Find the named frame buffer.
+    // Find the named frame buffer.
     const auto found = m_FrameBuffers.find(name);
     if (found == m_FrameBuffers.end())
     {
@@ -145,7 +145,7 @@ void CRenderToTexture::SetActiveFrameBuffer(const std::string& name, const CVec2
     }
     SFrameBufferInfo& info = found->second;
 
-    // 3. Between frame buffers the window's saved state stays as it was saved.
+    // Between frame buffers the window's saved state stays as it was saved.
     if (m_pActiveFrameBuffer)
     {
         stack.Pop();
@@ -158,11 +158,11 @@ void CRenderToTexture::SetActiveFrameBuffer(const std::string& name, const CVec2
         m_iSavedFrameBuffer = binding;
     }
 
-    // 4. Draw into it over its whole size.
+    // Draw into it over its whole size.
     glBindFramebuffer(GL_FRAMEBUFFER, info.uFrameBuffer);
     glViewport(0, 0, info.iWidth, info.iHeight);
 
-    // 5. y grows upward from the bottom-left corner; the offset moves the picture in the target's
+    // y grows upward from the bottom-left corner; the offset moves the picture in the target's
     // normalised coordinates.
     stack.Push();
     CMatrix projection(1);
@@ -172,7 +172,7 @@ void CRenderToTexture::SetActiveFrameBuffer(const std::string& name, const CVec2
     translation.Translate(offset);
     *stack.GetMatrix() = translation * projection;
 
-    // 6. Mark it active.
+    // Mark it active.
     m_pActiveFrameBuffer = &info;
     m_pActiveStack = &stack;
 }

@@ -197,7 +197,7 @@ void CVBOHelper::AppendVertices(const S3dVertex* vertices, int count, const CVec
     if (m_pCurrentSub->HasReleasedData())
         CreateNewSubVBOHelper();
 
-    // 1. Start a new sub-buffer when this one would pass its limit.
+    // Start a new sub-buffer when this one would pass its limit.
     SVBOSubHelper* sub = m_pCurrentSub;
     const int reach = byCapacity ? sub->m_iVertexCapacity : sub->m_iVertexCount;
     if (reach + count > kMaxSubVertices)
@@ -207,13 +207,13 @@ void CVBOHelper::AppendVertices(const S3dVertex* vertices, int count, const CVec
     }
     const int start = sub->m_iVertexCount;
 
-    // 2. Grow the arrays to fit.
+    // Grow the arrays to fit.
     if (const int growth = GrowthFor(sub->m_iVertexCapacity, start + count, m_iGrowStep))
         sub->ExpandVertices(growth);
     if (const int growth = GrowthFor(sub->m_iIndexCapacity, sub->m_iIndexCount + count, m_iGrowStep))
         sub->ExpandIndices(growth);
 
-    // 3. Each normal goes beside its vertex; vertices added without normals keep zero ones.
+    // Each normal goes beside its vertex; vertices added without normals keep zero ones.
     if (normals)
     {
         if (const int growth = GrowthFor(sub->m_iNormalCapacity, start + count, m_iGrowStep))
@@ -222,12 +222,12 @@ void CVBOHelper::AppendVertices(const S3dVertex* vertices, int count, const CVec
         sub->m_iNormalCount = start + count;
     }
 
-    // 4. Each index points at its own vertex, also after triangles were stripped.
+    // Each index points at its own vertex, also after triangles were stripped.
     for (int i = 0; i < count; ++i)
         sub->m_pIndices[static_cast<size_t>(sub->m_iIndexCount + i)] = static_cast<uint16_t>(start + i);
     sub->m_iIndexCount += count;
 
-    // 5. Append the vertices and sum their positions when asked.
+    // Append the vertices and sum their positions when asked.
     std::memcpy(static_cast<void*>(sub->m_pVertices.get() + start), vertices, sizeof(S3dVertex) * count);
     sub->m_iVertexCount += count;
     if (countPosition)
@@ -367,12 +367,12 @@ void CVBOHelper::Bake()
     {
         if (!IsUploadable(*sub))
             continue;
-        // 1. Upload the vertices.
+        // Upload the vertices.
         CRenderSystem::VBOSetup(static_cast<unsigned int>(sub->m_iID), BUFFER_TARGET_VERTEX,
                                 static_cast<unsigned int>(sub->m_iVertexCount) * sizeof(S3dVertex),
                                 sub->m_pVertices.get(), DATA_USAGE_STATIC_DRAW, m_pEventManager);
         ++sub->m_iPendingOps;
-        // 2. Upload the indices.
+        // Upload the indices.
         CRenderSystem::VBOSetup(static_cast<unsigned int>(sub->m_iID), BUFFER_TARGET_INDEX,
                                 static_cast<unsigned int>(sub->m_iIndexCount) * sizeof(uint16_t), sub->m_pIndices.get(),
                                 DATA_USAGE_STATIC_DRAW, m_pEventManager);

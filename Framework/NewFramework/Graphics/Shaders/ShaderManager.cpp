@@ -148,7 +148,7 @@ bool CShaderManager::AddShader(const std::string& name)
 bool CShaderManager::AddShader(const std::string& name, const std::string& vertexSource,
                                const std::string& fragmentSource)
 {
-    // 1. Compile both stages.
+    // Compile both stages.
     const GLuint vertexShader = CompileShader(name + ".vert", GL_VERTEX_SHADER, vertexSource);
     if (vertexShader == 0)
         return false;
@@ -156,7 +156,7 @@ bool CShaderManager::AddShader(const std::string& name, const std::string& verte
     if (fragmentShader == 0)
         return false;
 
-    // 2. Link with the attribute names at their fixed locations.
+    // Link with the attribute names at their fixed locations.
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
@@ -166,7 +166,7 @@ bool CShaderManager::AddShader(const std::string& name, const std::string& verte
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
 
-    // 3. A failed link is reported.
+    // A failed link is reported.
     if (linked != GL_TRUE)
     {
         char log[256] = {};
@@ -176,7 +176,7 @@ bool CShaderManager::AddShader(const std::string& name, const std::string& verte
         return false;
     }
 
-    // 4. Every active uniform gets a CPU copy.
+    // Every active uniform gets a CPU copy.
     auto info = std::make_unique<SShaderInfo>();
     info->program = program;
     info->name = name;
@@ -197,7 +197,7 @@ bool CShaderManager::AddShader(const std::string& name, const std::string& verte
         info->parameters.push_back(std::move(parameter));
     }
 
-    // 5. Store it, replacing a shader of the same name.
+    // Store it, replacing a shader of the same name.
     info->commonParameters[COMMON_SHADER_PARAM_MODEL_VIEW_PROJ] =
         info->GetParameter(std::string(g_CommonShaderParams[COMMON_SHADER_PARAM_MODEL_VIEW_PROJ]));
     m_shaders[info->id] = std::move(info);
@@ -206,7 +206,7 @@ bool CShaderManager::AddShader(const std::string& name, const std::string& verte
 
 unsigned int CShaderManager::CompileShader(const std::string& name, unsigned int type, const std::string& source)
 {
-    // 1. A shader object.
+    // A shader object.
     const GLuint shader = glCreateShader(type);
     if (shader == 0)
     {
@@ -217,19 +217,19 @@ unsigned int CShaderManager::CompileShader(const std::string& name, unsigned int
         return 0;
     }
 
-    // 2. Precision qualifiers defined away unless the source does it itself.
+    // Precision qualifiers defined away unless the source does it itself.
     std::string text = source;
     if (text.find("#define lowp") == std::string::npos)
         text = kPrecisionDefines + text;
 
-    // 3. Compile.
+    // Compile.
     const char* sources[1] = {text.c_str()};
     glShaderSource(shader, 1, sources, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
 
-    // 4. A failed compile is reported.
+    // A failed compile is reported.
     if (compiled != GL_TRUE)
     {
         char log[1024] = {};

@@ -174,23 +174,23 @@ void CStageLoader::LoadVersion1(CTextureManager* textures, const Json::Value& ro
 void CStageLoader::LoadVersion(CTextureManager* textures, const Json::Value& root, const std::string& folder,
                                SCompoundSprite& compound, uint32_t version)
 {
-    // 1. Read the stage options and start a fresh animation prototype.
+    // Read the stage options and start a fresh animation prototype.
     StartPrototype(root, compound);
-    // 2. Map each frame name to its texture name; the first listing wins.
+    // Map each frame name to its texture name; the first listing wins.
     const std::map<std::string, std::string> frameTextures = ReadFrameTextures(root);
-    // 3. Read the actors, one part per listed actor.
+    // Read the actors, one part per listed actor.
     ReadActors(textures, root, folder, frameTextures, compound, version);
-    // 4. Read each actor's timeline of keyframes.
+    // Read each actor's timeline of keyframes.
     const size_t timelineCount = ReadTimelines(root, compound, version);
-    // 5. Check that version 1 gives one timeline per actor.
+    // Check that version 1 gives one timeline per actor.
     if (version == 1 && compound.actors.size() != timelineCount)
         LOG_ERROR("Actor/timeline list size mismatch: %d vs %d in JSON: '%s'.",
                   static_cast<int>(compound.actors.size()), static_cast<int>(timelineCount), compound.name.c_str());
-    // 6. Read the events.
+    // Read the events.
     ReadEvents(root, compound);
-    // 7. Read the custom variables.
+    // Read the custom variables.
     ReadCustomVariables(root, compound);
-    // 8. Read the root alignment.
+    // Read the root alignment.
     ReadRootAlignment(root, compound);
 }
 

@@ -41,9 +41,9 @@ CShake::~CShake() = default;
 void CShake::Process(const SGameTime& time)
 {
     const float dt = time.fDeltaTime;
-    // 1. Move along the noise.
+    // Move along the noise.
     m_dTime += kNoiseSpeed * static_cast<double>(dt);
-    // 2. The square makes the shake fall away quickly at the end of its decay.
+    // The square makes the shake fall away quickly at the end of its decay.
     if (!(m_fIntensity > 0.0f))
         return;
     m_fIntensity = std::max(0.0f, m_fIntensity - dt * m_fDecay);

@@ -82,7 +82,7 @@ float STransition::GetRoundLength() const
 
 void STransition::Process(float dt)
 {
-    // 1. The delay runs down first; what a step leaves over after it goes to the segments.
+    // The delay runs down first; what a step leaves over after it goes to the segments.
     if (delay > 0.0f)
     {
         delay -= dt;
@@ -91,18 +91,18 @@ void STransition::Process(float dt)
         dt = -delay;
     }
 
-    // 2. Nothing to run without a segment.
+    // Nothing to run without a segment.
     STransitionCore* core = GetCurrentCore();
     if (!core)
         return;
 
-    // 3. Advance the segment, passing on to the next ones while time is left.
+    // Advance the segment, passing on to the next ones while time is left.
     core->elapsed += dt;
     const int segmentCount = static_cast<int>(cores.size());
     int segmentsPassed = 0;
     while (!(core->elapsed < core->duration))
     {
-        // 4. The last segment holds its end: one step with the at-end flag, then just ended.
+        // The last segment holds its end: one step with the at-end flag, then just ended.
         const bool isLast = currentCore == segmentCount - 1;
         if (isLast && !repeat)
         {
@@ -116,7 +116,7 @@ void STransition::Process(float dt)
             return;
         }
 
-        // 5. The next segment (the first after the last when repeating) starts with the leftover.
+        // The next segment (the first after the last when repeating) starts with the leftover.
         const float leftover = core->elapsed - core->duration;
         currentCore = isLast ? 0 : currentCore + 1;
         ResetCore();
@@ -142,7 +142,7 @@ void STransition::Process(float dt)
         }
     }
 
-    // 6. Ease the value within the current segment.
+    // Ease the value within the current segment.
     atEnd = false;
     value = core->function(core->elapsed, core->start, core->end - core->start, core->duration);
     core->current = value;

@@ -81,14 +81,14 @@ void CTransitionHandler::ProcessQueue(std::deque<SAnimation>& queue)
         return;
     SAnimation& animation = queue.front();
 
-    // 1. It begins now, from wherever an earlier animation left the item.
+    // It begins now, from wherever an earlier animation left the item.
     if (m_pTransitions->IsPaused(animation.transition))
     {
         m_pTransitions->Resume(animation.transition);
         animation.from = GetTransformValue(animation.transform);
     }
 
-    // 2. Apply the eased value between start and target.
+    // Apply the eased value between start and target.
     if (!animation.noValue)
     {
         const CVec2 to = animation.relative ? animation.from + animation.target : animation.target;
@@ -96,7 +96,7 @@ void CTransitionHandler::ProcessQueue(std::deque<SAnimation>& queue)
         ApplyTransformValue(animation.transform, MATHS::lerp(animation.from, to, v));
     }
 
-    // 3. When it ends, swap the item if asked and queue a repeat.
+    // When it ends, swap the item if asked and queue a repeat.
     if (!m_pTransitions->IsEnded(animation.transition))
         return;
     if (animation.swapNode)
@@ -119,7 +119,7 @@ void CTransitionHandler::SwapItem(CBasePositionableObject* node)
 {
     if (node == m_pItem)
         return;
-    // 1. Show the new node in the old one's place.
+    // Show the new node in the old one's place.
     if (node)
     {
         node->m_bVisible = true;
@@ -131,7 +131,7 @@ void CTransitionHandler::SwapItem(CBasePositionableObject* node)
             node->SetAngle(m_pItem->GetAngle());
         }
     }
-    // 2. Hide the old node, or delete it when asked.
+    // Hide the old node, or delete it when asked.
     if (m_pItem)
     {
         m_pItem->m_bVisible = false;
@@ -143,7 +143,7 @@ void CTransitionHandler::SwapItem(CBasePositionableObject* node)
             delete m_pItem;
         }
     }
-    // 3. The new node is the item.
+    // The new node is the item.
     m_pItem = node;
 }
 

@@ -490,7 +490,7 @@ int CTransitionHelper::GetGroupIndexPosition(int group, bool create)
 
 void CTransitionHelper::Start(int group, float timeScale, bool)
 {
-    // 1. Find the group.
+    // Find the group.
     const int position = GetGroupIndexPosition(group, false);
     if (position < 0)
         return;
@@ -498,7 +498,7 @@ void CTransitionHelper::Start(int group, float timeScale, bool)
     g.iRunning = 0;
     g.bActive = true;
 
-    // 2. Give every cell that is not still running a fresh transition.
+    // Give every cell that is not still running a fresh transition.
     for (auto& cell : g.cells)
     {
         if (cell->bLive)
@@ -664,7 +664,7 @@ void CTransitionHelper::Process(const SGameTime&)
         STransitionGroup* g = m_groups[i].get();
         const int id = g->iId;
 
-        // 1. Finish what the previous pass ended.
+        // Finish what the previous pass ended.
         if (g->bEnded)
         {
             if (g->bDeleteOnEnd)
@@ -680,7 +680,7 @@ void CTransitionHelper::Process(const SGameTime&)
                 Start(id, 1.0f, false);
         }
 
-        // 2. Drive the cells.
+        // Drive the cells.
         if (g->bActive)
         {
             for (auto& cell : g->cells)
@@ -706,7 +706,7 @@ void CTransitionHelper::Process(const SGameTime&)
             }
         }
 
-        // 3. Announce the end.
+        // Announce the end.
         if (!g->bEnded)
             continue;
         g->bActive = false;

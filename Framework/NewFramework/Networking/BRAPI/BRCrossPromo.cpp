@@ -121,11 +121,11 @@ void BRCrossPromo::ParsePromoDownload(const JSONObject& promotions)
 {
     try
     {
-        // 1. The entries of this application, and the time now.
+        // The entries of this application, and the time now.
         const int32_t ownID = m_pManager ? m_pManager->GetAppID() : 0;
         const JSONArray& entries = CrossPromoArray(CrossPromoObject(promotions, "promotions"), std::to_string(ownID));
         const int64_t now = BRManager::GetLocalTimeMS();
-        // 2. Newest first, up to three other applications whose entries are in force.
+        // Newest first, up to three other applications whose entries are in force.
         for (auto entry = entries.rbegin(); entry != entries.rend() && m_appQueue.size() < 3; ++entry)
         {
             const JSONObject& element = CrossPromoElement(*entry, std::to_string(ownID));
@@ -143,10 +143,10 @@ void BRCrossPromo::ParsePromoDownload(const JSONObject& promotions)
     }
     catch (const JSON_PropertyException& fault)
     {
-        // 3. What was queued before the fault stays.
+        // What was queued before the fault stays.
         LOG_ERROR("%s", fault.what());
     }
-    // 4. On to the first candidate.
+    // On to the first candidate.
     TryStartAppPromoDownload();
 }
 
@@ -171,14 +171,14 @@ void BRCrossPromo::OnAppPromoDownload(bool success, const std::string& savePath,
                                       const BRError* error, int32_t appID)
 {
     m_bFetchingDescription = false;
-    // 1. A description with at least one image keeps its application first while they load.
+    // A description with at least one image keeps its application first while they load.
     if (success && !error && m_pFileIO)
     {
         CJSONWrapper reader(m_pFileIO);
         if (ParseAppPromoDownload(reader.ReadObject(savePath + "/" + fileName, m_pFileIO->m_cachePolicy), appID) > 0)
             return;
     }
-    // 2. Otherwise the next candidate.
+    // Otherwise the next candidate.
     if (!m_appQueue.empty())
         m_appQueue.erase(m_appQueue.begin());
     TryStartAppPromoDownload();
@@ -189,7 +189,7 @@ int BRCrossPromo::ParseAppPromoDownload(const JSONObject& description, int32_t a
     int started = 0;
     try
     {
-        // 1. The link for this platform, else the default one.
+        // The link for this platform, else the default one.
         const JSONObject& links = CrossPromoObject(description, "links");
         std::string link;
         for (const std::string& key : {m_sPlatformID, std::string("default")})
@@ -205,11 +205,11 @@ int BRCrossPromo::ParseAppPromoDownload(const JSONObject& description, int32_t a
         }
         if (link.empty())
             return 0;
-        // 2. The images, at the device's size class, meant for this platform and application.
+        // The images, at the device's size class, meant for this platform and application.
         const JSONArray& assets = CrossPromoArray(description, "assets");
         const eTextureSize size = CTextureManager::GetTextureSize();
         const std::string ownTag = "appid-" + std::to_string(m_pManager ? m_pManager->GetAppID() : 0);
-        // 3. One download per usable image.
+        // One download per usable image.
         for (const nlohmann::json& value : assets)
         {
             const JSONObject& asset = CrossPromoElement(value, "assets");
@@ -239,7 +239,7 @@ int BRCrossPromo::ParseAppPromoDownload(const JSONObject& description, int32_t a
     }
     catch (const JSON_PropertyException& fault)
     {
-        // 4. The images started before the fault go on.
+        // The images started before the fault go on.
         LOG_ERROR("%s", fault.what());
     }
     return started;
@@ -257,14 +257,14 @@ bool BRCrossPromo::StartImageDownload(const std::string& url, int32_t imageID)
 void BRCrossPromo::OnImageDownload(bool success, const std::string& savePath, const std::string& fileName,
                                    const BRError* error, int32_t imageID)
 {
-    // 1. The pending image.
+    // The pending image.
     auto pending = std::find_if(m_pending.begin(), m_pending.end(),
                                 [imageID](const SPendingPromotion& entry) { return entry.imageID == imageID; });
     if (pending != m_pending.end())
     {
         if (success && !error)
         {
-            // 2. Loaded as a texture named after the file.
+            // Loaded as a texture named after the file.
             const size_t dot = fileName.rfind('.');
             const std::string base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
             const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
@@ -276,12 +276,12 @@ void BRCrossPromo::OnImageDownload(bool success, const std::string& savePath, co
         }
         else if (pending->size <= TEXTURE_SIZE_LOW)
         {
-            // 3. Given up below the smallest class.
+            // Given up below the smallest class.
             m_pending.erase(pending);
         }
         else
         {
-            // 3. One class smaller.
+            // One class smaller.
             pending->size = static_cast<eTextureSize>(pending->size - 1);
             if (StartImageDownload(replace_res_tags(pending->url, pending->size), imageID))
                 return;
@@ -289,7 +289,7 @@ void BRCrossPromo::OnImageDownload(bool success, const std::string& savePath, co
             m_pending.erase(pending);
         }
     }
-    // 4. Every image of the first candidate failed: the next one.
+    // Every image of the first candidate failed: the next one.
     if (m_pending.empty() && !m_bFetchingDescription && m_promotions.empty() && !m_appQueue.empty())
     {
         m_appQueue.erase(m_appQueue.begin());

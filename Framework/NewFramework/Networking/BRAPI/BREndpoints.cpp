@@ -153,11 +153,11 @@ int BREndpoints::sendMessage(const std::string& url, std::map<std::string, std::
                              const std::string& body, const std::string& callbackKey, HTTP_METHOD method,
                              IHttpCallback* callback, SHttpTimeoutOptions timeouts)
 {
-    // 1. Nothing to send with, or nowhere to send to.
+    // Nothing to send with, or nowhere to send to.
     if (!g_pHttp || !HasAddress(url))
         return 0;
 
-    // 2. The record, with the defaults of the time-outs.
+    // The record, with the defaults of the time-outs.
     SHttpRequest request;
     request.m_sCallbackKey = callbackKey;
     request.m_eMethod = method;
@@ -178,7 +178,7 @@ int BREndpoints::sendMessage(const std::string& url, std::map<std::string, std::
     request.m_Headers = headers;
     request.m_sBody = body;
 
-    // 3. Queued.
+    // Queued.
     return g_pHttp->Send(request, callback);
 }
 

@@ -75,12 +75,12 @@ std::string A_BRLoginViaSteam::GetUserDisplayName() const
 
 void A_BRLoginViaSteam::PlayerAuthenticated()
 {
-    // 1. The record, alive until SendEvent returns.
+    // The record, alive until SendEvent returns.
     REZodedudadData record("connectToSteam");
-    // 2. The game sends it, or queues a copy while its analytics are not ready.
+    // The game sends it, or queues a copy while its analytics are not ready.
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CFrameworkAnalyticsEvent(&record, false, false));
-    // 3. The observers.
+    // The observers.
     NotifyObservers(BRLOGINRESULT_SUCCESS);
 }
 

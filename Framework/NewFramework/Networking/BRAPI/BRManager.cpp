@@ -40,19 +40,19 @@ void BRManager::Initialise(const int& appID, const int& skuID, const std::string
                            eBRZelkServerCluster cluster, CBaseFileIO* fileIO, CTextureManager* textureManager,
                            CEventManager* eventManager, const std::string& platformId, LoginCallback loginCallback)
 {
-    // 1. The identity.
+    // The identity.
     m_iAppID = appID;
     m_iSkuID = skuID;
     m_sPrivateKey = privateKey;
     m_bSandbox = cluster != BRCLUSTER_LIVE;
     m_pFileIO = fileIO;
 
-    // 2. The blackboard and the modules.
+    // The blackboard and the modules.
     m_pBlackboard = std::make_unique<SBRManagerBlackboard>();
     m_pModules = std::make_unique<BRModules>();
     m_pCrossPromo = std::make_unique<BRCrossPromo>(this, &BRFileClient::s_Instance, fileIO, textureManager, platformId);
 
-    // 3. The session.
+    // The session.
     GetSessionModule()->Initialise(appID, skuID, privateKey, eventManager, cluster, std::move(loginCallback));
 }
 

@@ -25,11 +25,11 @@ BRMassUserLookup::~BRMassUserLookup() = default;
 
 void BRMassUserLookup::Search(const std::vector<std::string>& ids)
 {
-    // 1. Every id not answered yet waits, repeats included.
+    // Every id not answered yet waits, repeats included.
     for (const std::string& id : ids)
         if (m_answeredIDs.count(id) == 0)
             m_waitingIDs.push_back(id);
-    // 2. Two batches at once.
+    // Two batches at once.
     if (m_waitingIDs.empty())
         return;
     FetchNextBatch();

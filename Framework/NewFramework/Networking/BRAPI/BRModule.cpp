@@ -30,15 +30,15 @@ BRModule::~BRModule()
 int BRModule::Request(std::string path, std::string body, HTTP_METHOD method, RequestContext::Handler handler,
                       std::shared_ptr<void> userCallback, long timeout, int retryCount, long lowSpeedTime)
 {
-    // 1. The callback object, alive until it has delivered.
+    // The callback object, alive until it has delivered.
     auto functor = std::make_shared<HttpCallbackFunctor>();
     functor->m_self = functor;
     functor->m_function = [this](const SHttpRequest& request) { ProcessResponse(request); };
 
-    // 2. The signed request.
+    // The signed request.
     const int id = BRRequestFactory::GenerateRequest(path, body, method, functor.get(), timeout, lowSpeedTime);
 
-    // 3. The context.
+    // The context.
     RequestContext context;
     context.path = std::move(path);
     context.body = std::move(body);
@@ -64,14 +64,14 @@ int BRModule::Request(std::string path, std::string body, HTTP_METHOD method, Re
         return 0;
     }
 
-    // 4. Remembered under the request id.
+    // Remembered under the request id.
     m_requests[id] = std::move(context);
     return id;
 }
 
 void BRModule::ProcessResponse(const SHttpRequest& request)
 {
-    // 1. The context of the request.
+    // The context of the request.
     RequestContext context;
     auto found = m_requests.find(request.m_iRequestId);
     if (found != m_requests.end())
@@ -80,20 +80,20 @@ void BRModule::ProcessResponse(const SHttpRequest& request)
         m_requests.erase(found);
     }
 
-    // 2. A reply nobody waits for.
+    // A reply nobody waits for.
     if (!context.callbackObject.lock())
     {
         BR_ASSERT(false, "Expected valid HTTP functor when processing response");
         return;
     }
 
-    // 3. The reply envelope, as far as it reads.
+    // The reply envelope, as far as it reads.
     BRMessageResponse response;
     BRJSON::TryParse(response, request.GetDownloadedDataStr());
     const std::string& type = response.error.type;
     std::string reason = response.error.details.reason;
 
-    // 4. What went wrong, if anything.
+    // What went wrong, if anything.
     BRError error;
     if (request.IsReplyCut())
     {
@@ -146,7 +146,7 @@ void BRModule::ProcessResponse(const SHttpRequest& request)
         error = BRError(BRERROR_SERVICE, reason, type, std::string(), -1);
     }
 
-    // 5. The service is briefly unavailable: ask again at once, up to ten times.
+    // The service is briefly unavailable: ask again at once, up to ten times.
     if (error.m_sReason == kApiNotAvailable && context.retryCount <= kMaxRetries - 1)
     {
         ++context.retryCount;
@@ -154,7 +154,7 @@ void BRModule::ProcessResponse(const SHttpRequest& request)
         return;
     }
 
-    // 6. The outcome to the module's handler.
+    // The outcome to the module's handler.
     if (context.handler)
     {
         RequestContext::Handler handler = context.handler;

@@ -17,13 +17,13 @@ int BRRequestFactory::GenerateRequest(const std::string& path, const std::string
     BRManager* manager = BRManager::GetManager();
     BRSession* session = manager->GetSessionModule();
 
-    // 1. The key.
+    // The key.
     const std::string privateKey = manager->GetPrivateKey();
 
-    // 2. The address.
+    // The address.
     const std::string url = BREndpoints::GetBase(session->GetServerCluster()) + path;
 
-    // 3. The envelope.
+    // The envelope.
     BRMessage envelope;
     envelope.auth.session = session->GetAccessToken().sessionID;
     envelope.auth.device = REZodedudad::Instance()->GetNonZelkID();
@@ -31,17 +31,17 @@ int BRRequestFactory::GenerateRequest(const std::string& path, const std::string
     envelope.auth.skuID = manager->GetSkuID();
     envelope.data = body;
 
-    // 4. The nonce: counter, the manager's creation second, the machine's boot millisecond.
+    // The nonce: counter, the manager's creation second, the machine's boot millisecond.
     envelope.nonce =
         BRSignature::GenerateNonce(static_cast<uint64_t>(manager->GetCreationTime()), CCore::GetDeviceBootTime());
 
-    // 5. The signature.
+    // The signature.
     envelope.sig = BRSignature::Generate(envelope.auth.session, privateKey, envelope.data, envelope.nonce);
 
-    // 6. The text.
+    // The text.
     const std::string text = BRJSON::Serialise(envelope);
 
-    // 7. Sent, with the time-outs.
+    // Sent, with the time-outs.
     SHttpTimeoutOptions timeouts;
     timeouts.m_iConnectTimeout = 0;
     timeouts.m_iTotalTimeout = timeout == -1 ? kDefaultTimeout : timeout;

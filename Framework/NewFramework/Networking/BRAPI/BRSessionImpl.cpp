@@ -137,7 +137,7 @@ void BRSessionImpl::Initialise(const int& appID, const int& skuID, const std::st
                                CEventManager* eventManager, eBRZelkServerCluster cluster,
                                BRSession::StateCallback callback)
 {
-    // 1. The identity.
+    // The identity.
     m_state = BRSessionStateClosed;
     m_iAppID = appID;
     m_iSkuID = skuID;
@@ -145,12 +145,12 @@ void BRSessionImpl::Initialise(const int& appID, const int& skuID, const std::st
     m_pEventManager = eventManager;
     m_cluster = cluster;
 
-    // 2. No user yet; the caller's report.
+    // No user yet; the caller's report.
     m_accessToken = BRAccessToken();
     m_user = BRResponseUser();
     m_stateCallback = std::move(callback);
 
-    // 3. Only a whole identity lets Open, ShowUI and Close act.
+    // Only a whole identity lets Open, ShowUI and Close act.
     if (appID > 0 && skuID > 0 && !privateKey.empty())
         m_bInitialised = true;
 }
@@ -159,21 +159,21 @@ void BRSessionImpl::Update(const float& dt)
 {
     for (;;)
     {
-        // 1. Nothing queued.
+        // Nothing queued.
         if (m_tasks.empty())
             return;
 
-        // 2. The front task, held for this pass: its tree may change the queue.
+        // The front task, held for this pass: its tree may change the queue.
         std::shared_ptr<SSessionTask> task = m_tasks.front();
 
-        // 3. Run it, or start it.
+        // Run it, or start it.
         if (task->root->GetStatus() == BehaviourTree::Running)
         {
             task->root->Update(task->blackboard.get(), dt);
         }
         else
         {
-            // 3.1. An open request finds the session already open: dropped without a report.
+            // An open request finds the session already open: dropped without a report.
             const bool isOpenRequest = dynamic_cast<SSessionOpenRequest*>(task.get()) != nullptr;
             if (isOpenRequest && m_state == BRSessionStateOpen)
             {
@@ -183,21 +183,21 @@ void BRSessionImpl::Update(const float& dt)
             if (isOpenRequest)
                 m_state = BRSessionStateOpening;
 
-            // 3.2. and 3.3. The blackboard, from the session as it is now.
+            // The blackboard, from the session as it is now.
             task->blackboard = std::make_shared<BRSessionBlackboard>(this, m_accessToken, m_user, m_iAppID, m_iSkuID,
                                                                      m_sPrivateKey, m_cluster, BuildProviderList());
 
-            // 3.4. Started, and updated at once while it runs.
+            // Started, and updated at once while it runs.
             task->root->Start(task->blackboard.get());
             if (task->root->GetStatus() == BehaviourTree::Running)
                 task->root->Update(task->blackboard.get(), dt);
         }
 
-        // 4. Still running: again next frame.
+        // Still running: again next frame.
         if (task->root->GetStatus() == BehaviourTree::Running)
             return;
 
-        // 5. Ended: stopped and removed; the next task starts in this same call.
+        // Ended: stopped and removed; the next task starts in this same call.
         if (BRSession::LoggingEnabled())
             task->blackboard->OutputFullLog();
         task->root->Stop(task->blackboard.get());
@@ -222,11 +222,11 @@ void BRSessionImpl::AddServiceInterface(const eBRLoginService& service, I_BRLogi
 
 void BRSessionImpl::Open(bool showWebLogin, bool allowCreate, bool skipLoginAttempt)
 {
-    // 1. Not initialised.
+    // Not initialised.
     if (!m_bInitialised)
         return;
 
-    // 2. Already open: reported at once.
+    // Already open: reported at once.
     if (m_state == BRSessionStateOpen)
     {
         if (m_stateCallback)
@@ -234,14 +234,14 @@ void BRSessionImpl::Open(bool showWebLogin, bool allowCreate, bool skipLoginAtte
         return;
     }
 
-    // 3. Without the web login, Steam is the platform's login.
+    // Without the web login, Steam is the platform's login.
     if (!showWebLogin)
     {
         LoginUsingService(BRLOGIN_STEAM, false, !skipLoginAttempt, allowCreate);
         return;
     }
 
-    // 4. The login page.
+    // The login page.
     Queue(std::make_shared<SSessionOpenRequest>(), BuildWebLoginTree(allowCreate));
 }
 
@@ -265,14 +265,14 @@ void BRSessionImpl::ShowUI()
 
 void BRSessionImpl::Close(bool deleteCachedToken)
 {
-    // 1. Not initialised.
+    // Not initialised.
     if (!m_bInitialised)
         return;
 
-    // 2. Every task goes; started trees are stopped.
+    // Every task goes; started trees are stopped.
     ClearQueue();
 
-    // 3. The token file, where it is written and where older versions kept it.
+    // The token file, where it is written and where older versions kept it.
     CBaseFileIO* fileIO = STUFF_TO_REFACTOR::s_FileIO;
     if (deleteCachedToken && fileIO)
     {
@@ -281,12 +281,12 @@ void BRSessionImpl::Close(bool deleteCachedToken)
         fileIO->FileDelete(path, fileIO->m_cachePolicy);
     }
 
-    // 4. Closed; the last error stays.
+    // Closed; the last error stays.
     m_state = BRSessionStateClosed;
     m_accessToken = BRAccessToken();
     m_user = BRResponseUser();
 
-    // 5. Reported.
+    // Reported.
     if (m_stateCallback)
         m_stateCallback(m_pOwner, BRSessionStateClosed, BRError());
 }
@@ -303,12 +303,12 @@ void BRSessionImpl::ReportError(const BRError& error)
 
 void BRSessionImpl::StoreState(const BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Only a session blackboard carries a result.
+    // Only a session blackboard carries a result.
     const auto* board = dynamic_cast<const BRSessionBlackboard*>(blackboard);
     if (!board)
         return;
 
-    // 2. The reported state.
+    // The reported state.
     BRSessionState reported = BRSessionStateClosedLoginFailed;
     const bool boardHoldsToken = board->accessToken.IsHeld();
     if (boardHoldsToken)
@@ -321,11 +321,11 @@ void BRSessionImpl::StoreState(const BehaviourTree::IBlackboard* blackboard)
             reported = board->newUser ? BRSessionStateSwitchedNewUser : BRSessionStateSwitched;
     }
 
-    // 3. The token and user, also when empty: a failed login leaves no token held.
+    // The token and user, also when empty: a failed login leaves no token held.
     m_accessToken = board->accessToken;
     m_user = board->user;
 
-    // 4. A new or changed session is announced.
+    // A new or changed session is announced.
     if (boardHoldsToken && reported != BRSessionStateNoChange)
     {
         REZodedudadData data("brSessionStateChange");
@@ -335,12 +335,12 @@ void BRSessionImpl::StoreState(const BehaviourTree::IBlackboard* blackboard)
         REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Framework, 2);
     }
 
-    // 5. The stored state.
+    // The stored state.
     const bool open = reported == BRSessionStateOpenNewUser || reported == BRSessionStateNoChange ||
                       reported == BRSessionStateSwitched || reported == BRSessionStateSwitchedNewUser;
     m_state = open ? BRSessionStateOpen : reported;
 
-    // 6. The caller hears the reported state.
+    // The caller hears the reported state.
     if (m_stateCallback)
         m_stateCallback(m_pOwner, reported, m_lastError);
 }

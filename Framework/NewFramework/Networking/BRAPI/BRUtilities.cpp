@@ -220,7 +220,7 @@ std::string hex_string_to_string(const std::string& hex)
 
 std::string hmac_sha1(const std::string& key, const std::string& message, size_t blockSize)
 {
-    // 1. A key longer than a block is replaced by its digest; then padded with zeros to a block.
+    // A key longer than a block is replaced by its digest; then padded with zeros to a block.
     std::string paddedKey = key;
     if (paddedKey.size() > blockSize)
     {
@@ -229,7 +229,7 @@ std::string hmac_sha1(const std::string& key, const std::string& message, size_t
     }
     paddedKey.resize(blockSize, '\0');
 
-    // 2. The inner digest over the key XOR 0x36 and the message.
+    // The inner digest over the key XOR 0x36 and the message.
     std::string inner(blockSize, '\0');
     std::string outer(blockSize, '\0');
     for (size_t i = 0; i < blockSize; ++i)
@@ -242,7 +242,7 @@ std::string hmac_sha1(const std::string& key, const std::string& message, size_t
     sha1.Update(message.data(), message.size());
     std::vector<unsigned char> innerDigest = sha1.Final();
 
-    // 3. The outer digest over the key XOR 0x5c and the inner digest.
+    // The outer digest over the key XOR 0x5c and the inner digest.
     sha1.Update(outer.data(), outer.size());
     sha1.Update(innerDigest.data(), innerDigest.size());
     return ToHex(sha1.Final());

@@ -84,12 +84,12 @@ CChatClient::CChatClient(const std::string& room, const std::string& address, co
                          const nlohmann::json& settingsBlock, std::unique_ptr<IHttpRequestManager> http)
     : m_sUser(user), m_sRoom(room), m_sAddress(address), m_pHttp(std::move(http))
 {
-    // 2. Message ids start at a number drawn from the clock.
+    // Message ids start at a number drawn from the clock.
     std::mt19937 generator(static_cast<uint32_t>(static_cast<uint64_t>(CCore::getCurrentTime() * 1000.0)));
     m_iMessageCounter = static_cast<uint32_t>(generator());
     // 3, 4. The settings.
     ReadSettings(settingsBlock);
-    // 5. The client's own HTTP client, in every case.
+    // The client's own HTTP client, in every case.
     if (!m_pHttp)
         m_pHttp.reset(CreateHttpRequestManager());
 }
@@ -136,20 +136,20 @@ std::string CChatClient::SendChatMessage(std::string text)
         return "ERROR";
     if (text.empty())
         return "EMPTY_MESSAGE";
-    // 3. The bar separates the fields of the server's message text.
+    // The bar separates the fields of the server's message text.
     std::replace(text.begin(), text.end(), '|', ':');
-    // 4. The message.
+    // The message.
     CChatMessage message;
     message.SetMessageID(StringHelper::Format("%u", m_iMessageCounter));
     message.SetSender(m_sUser);
     message.SetReceiver(m_sAddress);
     message.SetBody(text);
-    // 5. At once, or with the next poll.
+    // At once, or with the next poll.
     if (m_bUseSendEndpoint)
         m_pHttp->Send(BuildPostRequest(kSendName, BuildRequestURL("send"), BuildBuffer({message}), 0), this);
     else
         m_pending.push_back(message);
-    // 6. The counter moves on by the body's length, wrapping at 32 bits.
+    // The counter moves on by the body's length, wrapping at 32 bits.
     m_iMessageCounter += static_cast<uint32_t>(text.size());
     return message.GetMessageID();
 }
@@ -161,9 +161,9 @@ void CChatClient::Poll(std::list<CChatMessage>& out)
         return;
     if (m_iState == STATE_DISABLED || m_iState == STATE_CONFIG_ERROR)
         return;
-    // 3. Finished requests come back here, on this thread.
+    // Finished requests come back here, on this thread.
     m_pHttp->Process();
-    // 4. The next request, by phase.
+    // The next request, by phase.
     if (!m_bGivenUp)
     {
         if (m_iPhase == PHASE_HISTORY_NEEDED)
@@ -173,7 +173,7 @@ void CChatClient::Poll(std::list<CChatMessage>& out)
         else if (m_iPhase == PHASE_RETRYING)
             SendPollRequest(1.0);
     }
-    // 5. What arrived.
+    // What arrived.
     if (!m_received.empty())
     {
         out = std::move(m_received);
@@ -188,10 +188,9 @@ void CChatClient::HttpComplete(const SHttpRequest& request)
         return;
     if (m_iPhase != PHASE_HISTORY_IN_FLIGHT && m_iPhase != PHASE_POLL_IN_FLIGHT)
         return;
-    // 3.
     m_iState = STATE_WORKING;
     m_iFailuresInRow = 0;
-    // 4. The messages, and the cursor past the newest of them.
+    // The messages, and the cursor past the newest of them.
     const std::string body = request.GetDownloadedDataStr();
     if (request.m_iHttpStatus != 204 && !body.empty())
     {
@@ -230,9 +229,8 @@ void CChatClient::HttpFailed(const SHttpRequest& request)
     }
     if (request.m_sCallbackKey != kPollName)
         return;
-    // 3. The messages of the failed poll go first in the next one.
+    // The messages of the failed poll go first in the next one.
     m_pending.splice(m_pending.begin(), m_inFlight);
-    // 4.
     m_iPhase = PHASE_RETRYING;
     ScheduleRetry();
 }
@@ -326,14 +324,14 @@ std::string CChatClient::BuildSignature(const std::string& key, const std::strin
 
 bool CChatClient::ParseMessages(std::list<CChatMessage>& list, const std::string& text)
 {
-    // 1. A JSON array.
+    // A JSON array.
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isArray())
         return false;
-    // 2. Each element, until one fails.
+    // Each element, until one fails.
     for (const Json::Value& element : root)
     {
         CChatMessage message;

@@ -58,11 +58,11 @@ private:
 
     void Parse(const S& text)
     {
-        // 1. Nothing to split.
+        // Nothing to split.
         if (text.empty())
             return;
 
-        // 2. The scheme, when "://" follows the first colon.
+        // The scheme, when "://" follows the first colon.
         size_t authority = 0;
         const size_t colon = text.find(static_cast<Char>(':'));
         if (colon != npos && text.size() - colon > 3 && text[colon + 1] == static_cast<Char>('/'))
@@ -71,7 +71,7 @@ private:
             authority = colon + 3;
         }
 
-        // 3. The fragment at the first "#", the query at the first "?" before it.
+        // The fragment at the first "#", the query at the first "?" before it.
         size_t fragment = text.find(static_cast<Char>('#'));
         if (fragment == npos)
             fragment = text.size();
@@ -79,12 +79,12 @@ private:
         if (query == npos || query > fragment)
             query = fragment;
 
-        // 4. The path at the first "/" of the authority's rest, before the query.
+        // The path at the first "/" of the authority's rest, before the query.
         size_t path = text.find(static_cast<Char>('/'), authority);
         if (path == npos || path > query)
             path = query;
 
-        // 5. The host, and the port after a colon before the path.
+        // The host, and the port after a colon before the path.
         const size_t portColon = text.find(static_cast<Char>(':'), authority);
         if (portColon != npos && portColon < path)
         {
@@ -96,10 +96,10 @@ private:
             m_host = text.substr(authority, path - authority);
         }
 
-        // 6. The path up to the query.
+        // The path up to the query.
         m_path = text.substr(path, query - path);
 
-        // 7. The query pairs; a later key replaces an earlier one.
+        // The query pairs; a later key replaces an earlier one.
         if (query < fragment)
         {
             const S pairs = text.substr(query + 1, fragment - query - 1);
@@ -122,7 +122,7 @@ private:
             }
         }
 
-        // 8. The fragment after "#".
+        // The fragment after "#".
         if (fragment < text.size())
             m_fragment = text.substr(fragment + 1);
     }

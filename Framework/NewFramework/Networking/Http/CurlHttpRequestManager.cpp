@@ -429,7 +429,7 @@ void CCurlHttpRequestManager::SetBodyLimits(size_t maxBodyBytes, size_t maxInfla
 
 int32_t CCurlHttpRequestManager::Send(const SHttpRequest& request, IHttpCallback* callback)
 {
-    // 1. The manager's own copy, stamped; 0 is never an id.
+    // The manager's own copy, stamped; 0 is never an id.
     std::shared_ptr<SHttpRequest> record = std::make_shared<SHttpRequest>(request);
     const int32_t id = m_iNextRequestId;
     m_iNextRequestId = id == -1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
@@ -443,10 +443,10 @@ int32_t CCurlHttpRequestManager::Send(const SHttpRequest& request, IHttpCallback
     record->m_ResponseHeaders.clear();
     record->m_pTransferData.reset();
 
-    // 2. Remembered for delivery.
+    // Remembered for delivery.
     m_pending.push_back({record, callback});
 
-    // 3. Handed to the consumer, started by the first request.
+    // Handed to the consumer, started by the first request.
     if (!m_bThreadStarted)
         StartConsumerThread();
     if (!m_pMulti)

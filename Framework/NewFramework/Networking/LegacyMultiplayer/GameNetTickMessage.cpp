@@ -13,10 +13,10 @@ CGameNetTickMessage::CGameNetTickMessage(double time, uint32_t ping, float speed
 CGameNetTickMessage::CGameNetTickMessage(const CGameNetTickMessage& previous, double time, uint32_t ping,
                                          float speedMultiplier, uint32_t round, double money, double income)
 {
-    // 1. Store all six new values.
+    // Store all six new values.
     SetValues(time, ping, speedMultiplier, round, money, income);
 
-    // 2. One bit per field that changed; != is true whenever either side is a NaN.
+    // One bit per field that changed; != is true whenever either side is a NaN.
     m_uFlags = 0;
     if (ping != previous.m_uPing)
         m_uFlags |= ePing;
@@ -29,7 +29,7 @@ CGameNetTickMessage::CGameNetTickMessage(const CGameNetTickMessage& previous, do
     if (income != previous.m_dIncome)
         m_uFlags |= eIncome;
 
-    // 3. The bytes.
+    // The bytes.
     Write();
 }
 
@@ -63,7 +63,7 @@ void CGameNetTickMessage::Write()
 
 bool CGameNetTickMessage::Deserialize(const CNetworkMessage& received, const CGameNetTickMessage& base)
 {
-    // 1. Start from the base's fields (the base may be this very tick).
+    // Start from the base's fields (the base may be this very tick).
     if (&base != this)
     {
         m_dTime = base.m_dTime;
@@ -75,12 +75,12 @@ bool CGameNetTickMessage::Deserialize(const CNetworkMessage& received, const CGa
         m_dIncome = base.m_dIncome;
     }
 
-    // 2. The received bytes from the start; the tag must be "GT".
+    // The received bytes from the start; the tag must be "GT".
     CopyBytesFrom(received);
     if (!RetrieveTag(m_sTag.c_str()))
         return false;
 
-    // 3. The time and the flags.
+    // The time and the flags.
     double time = 0.0;
     unsigned int flags = 0;
     if (!Retrieve(&time) || !Retrieve(&flags))
@@ -88,7 +88,7 @@ bool CGameNetTickMessage::Deserialize(const CNetworkMessage& received, const CGa
     m_dTime = time;
     m_uFlags = flags;
 
-    // 4. The fields present, in bit order; higher bits mean nothing. A failed read writes nothing.
+    // The fields present, in bit order; higher bits mean nothing. A failed read writes nothing.
     if (flags & ePing)
         Retrieve(&m_uPing);
     if (flags & eSpeedMultiplier)
@@ -100,7 +100,7 @@ bool CGameNetTickMessage::Deserialize(const CNetworkMessage& received, const CGa
     if (flags & eIncome)
         Retrieve(&m_dIncome);
 
-    // 5. Only when every read succeeded.
+    // Only when every read succeeded.
     return !GetReadFailed();
 }
 } // namespace LegacyNet

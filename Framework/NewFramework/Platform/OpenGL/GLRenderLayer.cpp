@@ -640,7 +640,7 @@ void GLRenderLayer::BeginScissor(const SScissorOp& op)
     float width = op.width;
     float height = op.height;
 
-    // 1. Rectangles given for the window, scaled onto the frame buffer.
+    // Rectangles given for the window, scaled onto the frame buffer.
     const int32_t fullHeight = globals->fullHeight;
     if (frameBuffer && op.scaledToFrameBuffer && fullHeight > 0)
     {
@@ -652,19 +652,19 @@ void GLRenderLayer::BeginScissor(const SScissorOp& op)
         height *= s;
     }
 
-    // 2. Into the camera's frame; render targets are upside down.
+    // Into the camera's frame; render targets are upside down.
     x -= m_fCameraOffsetX;
     y -= m_fCameraOffsetY;
     if (frameBuffer)
         y = static_cast<float>(globals->screenHeight) - y - height;
 
-    // 3. The camera's scale.
+    // The camera's scale.
     x *= m_fCameraScale;
     y *= m_fCameraScale;
     width *= m_fCameraScale;
     height *= m_fCameraScale;
 
-    // 4. Cut to the box around it; an empty overlap gives a zero-sized box.
+    // Cut to the box around it; an empty overlap gives a zero-sized box.
     float minX = x;
     float minY = y;
     float maxX = x + width;
@@ -678,7 +678,7 @@ void GLRenderLayer::BeginScissor(const SScissorOp& op)
         maxY = std::max(std::min(maxY, outer.y + outer.height), minY);
     }
 
-    // 5. In force.
+    // In force.
     SRect box;
     box.x = minX;
     box.y = minY;
@@ -839,14 +839,14 @@ void GLRenderLayer::SetCamera(const SCameraOp& op)
         return;
     }
 
-    // 1. Render targets come out upright with the vertical axis turned over.
+    // Render targets come out upright with the vertical axis turned over.
     CMatrix projection(1);
     if (ActiveFrameBuffer())
         projection.LoadOrthographic(l, r, t, b, 10.0f, -10.0f);
     else
         projection.LoadOrthographic(l, r, b, t, 10.0f, -10.0f);
 
-    // 2. Over the current camera.
+    // Over the current camera.
     m_projectionStack.Push();
     *m_projectionStack.GetMatrix() = projection;
 
@@ -865,17 +865,17 @@ void GLRenderLayer::SetCamera(const SCameraOp& op)
 
 void GLRenderLayer::SetFrameBuffer(const SFrameBufferOp& op)
 {
-    // 1. The target and its projection.
+    // The target and its projection.
     CRenderToTexture::Instance()->SetActiveFrameBuffer(op.name, op.offset, op.scale, m_projectionStack);
 
-    // 2. The shader sees the new projection.
+    // The shader sees the new projection.
     if (m_pCurrentShader)
     {
         UpdateModelViewProj(m_pCurrentShader);
         m_pShaderManager->CommitVariableChanges(m_pCurrentShader);
     }
 
-    // 3. Clear.
+    // Clear.
     const SFrameBufferInfo* frameBuffer = ActiveFrameBuffer();
     if (op.clear)
     {
@@ -885,7 +885,7 @@ void GLRenderLayer::SetFrameBuffer(const SFrameBufferOp& op)
             glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    // 4. Scissors start afresh: none on a frame buffer, the full window on the window.
+    // Scissors start afresh: none on a frame buffer, the full window on the window.
     m_scissorStack.clear();
     if (frameBuffer)
     {

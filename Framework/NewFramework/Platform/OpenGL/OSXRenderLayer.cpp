@@ -36,7 +36,7 @@ void OSXRenderLayer::EndThread()
 
 void OSXRenderLayer::LoadAPI(CApp* app, void* view)
 {
-    // 1. The view's context, current on this thread from now on.
+    // The view's context, current on this thread from now on.
     m_pView = static_cast<IOpenGLView*>(view);
     if (!m_pView || !m_pView->MakeContextCurrent())
     {
@@ -48,10 +48,10 @@ void OSXRenderLayer::LoadAPI(CApp* app, void* view)
     m_pView->SetSwapInterval(1);
     m_geometry = m_pView->GetGeometry();
 
-    // 2. Device limits.
+    // Device limits.
     PlatformSetup();
 
-    // 3. A fresh shader manager for this OpenGL version.
+    // A fresh shader manager for this OpenGL version.
     delete m_pShaderManager;
     m_pShaderManager = nullptr;
     m_pCurrentShader = nullptr;
@@ -60,17 +60,17 @@ void OSXRenderLayer::LoadAPI(CApp* app, void* view)
     ParseGLVersion(major, minor);
     m_pShaderManager = new CShaderManager(app, StringHelper::Format("%d.%d", major, minor));
 
-    // 4. The built-in shaders.
+    // The built-in shaders.
     m_pShaderManager->AddShader("default", c_sDefaultVertShader, c_sDefaultFragShader);
     m_pShaderManager->AddShader("default_premultiplyalpha", c_sDefaultPreMultiplyAlphaVertShader,
                                 c_sDefaultPreMultiplyAlphaFragShader);
     m_pShaderManager->AddShader("coloured", c_sColouredVertShader, c_sColouredFragShader);
     m_pShaderManager->AddShader("overdraw", c_sOverdrawVertShader, c_sOverdrawFragShader);
 
-    // 5. Textured drawing by default.
+    // Textured drawing by default.
     SetShader(StringHelper::CalculateFNV("default"));
 
-    // 6. The initial state.
+    // The initial state.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -80,7 +80,7 @@ void OSXRenderLayer::LoadAPI(CApp* app, void* view)
     glViewport(m_geometry.originX, m_geometry.originY, static_cast<GLsizei>(m_geometry.trueWidth),
                static_cast<GLsizei>(m_geometry.trueHeight));
 
-    // 7. Shown once.
+    // Shown once.
     m_fPixelWidth = static_cast<float>(m_geometry.trueWidth);
     m_fPixelHeight = static_cast<float>(m_geometry.trueHeight);
     m_pView->FlushDrawable();
@@ -97,17 +97,17 @@ void OSXRenderLayer::PlatformSetup()
 
 void OSXRenderLayer::BeginFrame()
 {
-    // 1. Drawing may start.
+    // Drawing may start.
     m_bDrawingEnabled = true;
     if (!m_pView)
         return;
     m_pView->MakeContextCurrent();
     m_pView->LockContext();
 
-    // 2. A clean frame, bars included.
+    // A clean frame, bars included.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    // 3. Pixels per design point in the drawing area.
+    // Pixels per design point in the drawing area.
     m_geometry = m_pView->GetGeometry();
     const CVec2 design = GetScreenOrthof();
     if (m_geometry.trueWidth == 0 || m_geometry.trueHeight == 0 || design.x <= 0.0f || design.y <= 0.0f)
@@ -118,7 +118,7 @@ void OSXRenderLayer::BeginFrame()
     m_fPixelsPerPointY = m_fPixelHeight / design.y;
     const float r = m_fPixelsPerPointX / m_fPixelsPerPointY;
 
-    // 4. The display globals.
+    // The display globals.
     CGlobalVariables* globals = CGlobalVariables::Instance();
     const float oldScreenWidth = static_cast<float>(globals->screenWidth.load());
     globals->screenWidth = static_cast<int32_t>(design.x);
@@ -126,14 +126,14 @@ void OSXRenderLayer::BeginFrame()
     globals->fullWidth = static_cast<int32_t>(m_fPixelWidth * design.y / m_fPixelHeight);
     globals->fullHeight = globals->screenHeight.load();
 
-    // 5. y grows downwards; extra width beyond the design aspect is shared by both sides.
+    // y grows downwards; extra width beyond the design aspect is shared by both sides.
     const float screenWidth = static_cast<float>(globals->screenWidth.load());
     const float left = (r - 1.0f) * -0.5f * oldScreenWidth;
     const float right = screenWidth * r + left;
     m_projectionStack.GetMatrix()->LoadOrthographic(left, right, static_cast<float>(globals->screenHeight.load()), 0.0f,
                                                     10.0f, -10.0f);
 
-    // 6. Combine projection and model view.
+    // Combine projection and model view.
     m_modelViewProj = *m_projectionStack.GetMatrix() * *m_modelStack.GetMatrix();
 }
 
@@ -171,18 +171,18 @@ void OSXRenderLayer::Scissor(SRect* rect)
     const float screenHeight = static_cast<float>(globals->screenHeight.load());
     const float fullWidth = static_cast<float>(globals->fullWidth.load());
 
-    // 1. A frame buffer has its own pixel size.
+    // A frame buffer has its own pixel size.
     float a = 1.0f;
     const SFrameBufferInfo* frameBuffer = CRenderToTexture::Instance()->m_pActiveFrameBuffer;
     if (frameBuffer && fullWidth > 0.0f)
         a = static_cast<float>(frameBuffer->iWidth) / (fullWidth * m_fPixelsPerPointX);
 
-    // 2. Clip, with the width stretch of the drawing area.
+    // Clip, with the width stretch of the drawing area.
     glEnable(GL_SCISSOR_TEST);
     const float r = m_fPixelsPerPointX / m_fPixelsPerPointY;
     const float m = (r - 1.0f) * 0.5f * m_fPixelsPerPointY;
 
-    // 3. Design points to pixels of the drawing area, y turned upwards.
+    // Design points to pixels of the drawing area, y turned upwards.
     float x = rect->x / r * m_fPixelsPerPointX + screenWidth * m * a;
     float y = (screenHeight - rect->y - rect->height) * m_fPixelsPerPointY;
     const float w = rect->width / r * m_fPixelsPerPointX;
@@ -195,7 +195,7 @@ void OSXRenderLayer::Scissor(SRect* rect)
         y += static_cast<float>(m_geometry.originY);
     }
 
-    // 4. Set the scissor box.
+    // Set the scissor box.
     glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
 }
 

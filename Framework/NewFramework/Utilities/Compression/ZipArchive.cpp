@@ -176,7 +176,7 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
 {
     std::lock_guard<std::mutex> guard(ArchiveLock());
 
-    // 1. Find the member, skipping the look-up when an existence test just found it.
+    // Find the member, skipping the look-up when an existence test just found it.
     SZipMemberPosition memberPosition;
     if (!m_sCurrentMember.empty() && name == m_sCurrentMember)
     {
@@ -195,7 +195,7 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         memberPosition = found->second;
     }
 
-    // 2. Go to it.
+    // Go to it.
     unz_file_pos position = ToMinizip(memberPosition);
     int code = unzGoToFilePos(m_reader, &position);
     if (code != UNZ_OK)
@@ -205,7 +205,7 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         return nullptr;
     }
 
-    // 3. Describe and open it. minizip here reads only the stored bytes: the password and the
+    // Describe and open it. minizip here reads only the stored bytes: the password and the
     // inflating are ours, and a member that is not encrypted ignores the password.
     unz_file_info64 info{};
     code = unzGetCurrentFileInfo64(m_reader, &info, nullptr, 0, nullptr, 0, nullptr, 0);
@@ -226,7 +226,7 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         return nullptr;
     }
 
-    // 4. The size comes from the archive; it is checked before anything is allocated.
+    // The size comes from the archive; it is checked before anything is allocated.
     if (info.uncompressed_size > kMaxMemberSize)
     {
         error = StringHelper::Format("ZipCpp: File too large to decompress: %s (%llu bytes)", name.c_str(),
@@ -244,7 +244,7 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
     }
     uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
 
-    // 5. Decompress it whole. Nothing checks the password or the data before the last byte, so
+    // Decompress it whole. Nothing checks the password or the data before the last byte, so
     // only a complete read with a good checksum counts. The buffer grows as data arrives, so a
     // size the data cannot fill costs no more than the data.
     uint32_t capacity = std::min(size, kFirstReadCapacity);
@@ -297,7 +297,7 @@ CUnzippedFile* C_ZipArchive::UnzipSubFile(const std::string& name, std::string& 
         return nullptr;
     }
 
-    // 6. The zero tail lets callers read the buffer as text.
+    // The zero tail lets callers read the buffer as text.
     memset(buffer + size, 0, 4);
     return new CUnzippedFile(buffer, size, name);
 }

@@ -177,12 +177,12 @@ bool CMapMask::HitTest(const RectStruct& rect, unsigned int mask, CMapMaskModifi
     if (modifier != nullptr)
         *modifier = nullptr;
 
-    // 1. The modifier pass.
+    // The modifier pass.
     bool answer = false;
     if (HitTestModifiers(rect, mask, answer, modifier))
         return answer;
 
-    // 2. The cells, in row order.
+    // The cells, in row order.
     for (int64_t y = range.y0; y <= range.y1; ++y)
     {
         for (int64_t x = range.x0; x <= range.x1; ++x)
@@ -202,12 +202,12 @@ bool CMapMask::HitTest(const CVec2& centre, float radius, unsigned int mask, CMa
     if (modifier != nullptr)
         *modifier = nullptr;
 
-    // 1. The modifier pass.
+    // The modifier pass.
     bool answer = false;
     if (HitTestModifiers(centre, radius, mask, answer, modifier))
         return answer;
 
-    // 2. The cells whose corner lies within the circle.
+    // The cells whose corner lies within the circle.
     const CVec2 local = centre - m_Origin;
     for (int64_t y = range.y0; y <= range.y1; ++y)
     {
@@ -231,12 +231,12 @@ bool CMapMask::ContainTest(const RectStruct& rect, unsigned int mask, CMapMaskMo
     if (modifier != nullptr)
         *modifier = nullptr;
 
-    // 1. The modifier pass.
+    // The modifier pass.
     bool answer = false;
     if (ContainTestModifiers(rect, mask, answer, modifier))
         return answer;
 
-    // 2. Every cell must have a bit of the mask.
+    // Every cell must have a bit of the mask.
     for (int64_t y = range.y0; y <= range.y1; ++y)
     {
         for (int64_t x = range.x0; x <= range.x1; ++x)
@@ -256,12 +256,12 @@ bool CMapMask::ContainTest(const CVec2& centre, float radius, unsigned int mask,
     if (modifier != nullptr)
         *modifier = nullptr;
 
-    // 1. The modifier pass.
+    // The modifier pass.
     bool answer = false;
     if (ContainTestModifiers(centre, radius, mask, answer, modifier))
         return answer;
 
-    // 2. Every cell under the circle must have a bit of the mask.
+    // Every cell under the circle must have a bit of the mask.
     const CVec2 local = centre - m_Origin;
     for (int64_t y = range.y0; y <= range.y1; ++y)
     {

@@ -32,7 +32,7 @@ constexpr size_t kMaskFileMaxRun = 255;
 
 bool CMapMaskHelper::Load(const std::string& path, CMapMask& mask, CBaseFileIO* fileIO, bool fromDocuments)
 {
-    // 1. Clear the mask and open the file.
+    // Clear the mask and open the file.
     mask.Clear();
     if (fileIO == nullptr)
         return false;
@@ -51,7 +51,7 @@ bool CMapMaskHelper::Load(const std::string& path, CMapMask& mask, CBaseFileIO* 
         return false;
     }
 
-    // 2. The size. A zero size is logged by the mask, which keeps its former size.
+    // The size. A zero size is logged by the mask, which keeps its former size.
     const uint32_t width = MaskFileReadU32(bytes, 0);
     const uint32_t height = MaskFileReadU32(bytes, 4);
     const uint64_t cellBytes = static_cast<uint64_t>(width) * height / 2;
@@ -67,7 +67,7 @@ bool CMapMaskHelper::Load(const std::string& path, CMapMask& mask, CBaseFileIO* 
     if (width == 0 || height == 0)
         return true;
 
-    // 3. Expand the runs until the cells are filled; they must fill them exactly.
+    // Expand the runs until the cells are filled; they must fill them exactly.
     std::vector<uint8_t> cells;
     cells.reserve(static_cast<size_t>(cellBytes));
     size_t offset = kMaskFileHeaderSize;
@@ -88,7 +88,7 @@ bool CMapMaskHelper::Load(const std::string& path, CMapMask& mask, CBaseFileIO* 
         return false;
     }
 
-    // 4. Copy the cells; an odd cell count leaves the last cell zero. The caller sets the origin.
+    // Copy the cells; an odd cell count leaves the last cell zero. The caller sets the origin.
     std::copy(cells.begin(), cells.end(), mask.GetMutableData().begin());
     return true;
 }
@@ -97,7 +97,7 @@ bool CMapMaskHelper::Save(const std::string& path, const CMapMask& mask, CBaseFi
 {
     try
     {
-        // 1. Open the file.
+        // Open the file.
         CFilePolicy* policy = fileIO != nullptr ? fileIO->GetPolicyByName("Document") : nullptr;
         std::unique_ptr<IFile> file =
             policy != nullptr ? fileIO->OpenFile(path, *policy, eFileOpenMode_Write) : nullptr;
@@ -107,12 +107,12 @@ bool CMapMaskHelper::Save(const std::string& path, const CMapMask& mask, CBaseFi
             return false;
         }
 
-        // 2. The size.
+        // The size.
         std::vector<uint8_t> out;
         MaskFileAppendU32(out, mask.GetWidth());
         MaskFileAppendU32(out, mask.GetHeight());
 
-        // 3. Runs of equal bytes, at most 255 long.
+        // Runs of equal bytes, at most 255 long.
         const std::vector<uint8_t>& data = mask.GetData();
         const size_t cellBytes =
             std::min(static_cast<size_t>(static_cast<uint64_t>(mask.GetWidth()) * mask.GetHeight() / 2), data.size());
@@ -127,7 +127,7 @@ bool CMapMaskHelper::Save(const std::string& path, const CMapMask& mask, CBaseFi
             position += count;
         }
 
-        // 4. Close.
+        // Close.
         const uint64_t written = file->WriteBytes(out.data(), out.size(), IFile::eWriteSync_System);
         file->Close(IFile::eWriteSync_System);
         if (written != out.size())

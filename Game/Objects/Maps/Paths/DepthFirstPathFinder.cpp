@@ -5,19 +5,19 @@
 
 bool CDepthFirstPathFinder::FindPath(const int32_t& start, const int32_t& end, CPath& path)
 {
-    // 1. Both ends must be in range (end may be -1).
+    // Both ends must be in range (end may be -1).
     const int32_t nodeCount = static_cast<int32_t>(m_Graph.GetNodeCount());
     if (start < 0 || start >= nodeCount)
         return false;
     if (end < -1 || end >= nodeCount)
         return false;
 
-    // 2. Search; 3. the route, start first.
+    // Search; 3. the route, start first.
     std::vector<int32_t> route;
     if (!Search(start, end, route))
         return false;
 
-    // 4. Measure it.
+    // Measure it.
     path.Setup(route);
     return true;
 }

@@ -25,12 +25,12 @@ CPath::~CPath() = default;
 
 void CPath::Setup(const std::vector<int32_t>& nodes)
 {
-    // 1. Take the route.
+    // Take the route.
     if (&nodes != &m_Nodes)
         m_Nodes = nodes;
     m_Distances.clear();
 
-    // 2. Path distance of every point: the node's own distance plus the length before the node.
+    // Path distance of every point: the node's own distance plus the length before the node.
     float sum = 0.0f;
     for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
@@ -50,7 +50,7 @@ void CPath::Setup(const std::vector<int32_t>& nodes)
         }
     }
 
-    // 3. The debug drawing is rebuilt on the next draw.
+    // The debug drawing is rebuilt on the next draw.
     m_bDebugLinesBuilt = false;
     m_pDebugLines->Clear();
 }
@@ -137,7 +137,7 @@ bool CPath::DoesEndLoop(int32_t routePosition) const
 void CPath::ScanForward(float distance, int32_t i0, int32_t j0, CVec2i& previousPoint, CVec2i& nextPoint,
                         CVec2i& linkNodes) const
 {
-    // 1. The first point in route order at or beyond the distance is next; the one before it previous.
+    // The first point in route order at or beyond the distance is next; the one before it previous.
     for (int32_t i = i0; i < static_cast<int32_t>(m_Distances.size()); ++i)
     {
         const int32_t count = PointCount(i);
@@ -164,7 +164,7 @@ void CPath::ScanForward(float distance, int32_t i0, int32_t j0, CVec2i& previous
         }
     }
 
-    // 2. Every node ended below the distance: both are the last point.
+    // Every node ended below the distance: both are the last point.
     nextPoint = previousPoint;
 }
 
@@ -217,7 +217,7 @@ void CPath::ScanBackward(float distance, const SMoveResult& from, CVec2i& previo
 void CPath::LocatePositionOnPath(const float& distance, const SMoveResult& from, CVec2i& previousPoint,
                                  CVec2i& nextPoint, CVec2i& linkNodes) const
 {
-    // 1. Without an earlier bracket, search from the start.
+    // Without an earlier bracket, search from the start.
     if (from.previousPoint == CVec2i(-1, -1) || from.previousPoint.x >= static_cast<int32_t>(m_Nodes.size()) ||
         from.nextPoint.x < 0)
     {
@@ -225,12 +225,12 @@ void CPath::LocatePositionOnPath(const float& distance, const SMoveResult& from,
         return;
     }
 
-    // 2. Start from the earlier bracket.
+    // Start from the earlier bracket.
     previousPoint = from.previousPoint;
     nextPoint = from.nextPoint;
     linkNodes = from.linkNodes;
 
-    // 3. Forward or standing: the forward scan from the earlier previous point.
+    // Forward or standing: the forward scan from the earlier previous point.
     if (distance >= from.distance)
     {
         ScanForward(distance, from.previousPoint.x, std::max(from.previousPoint.y, 0), previousPoint, nextPoint,
@@ -238,7 +238,7 @@ void CPath::LocatePositionOnPath(const float& distance, const SMoveResult& from,
         return;
     }
 
-    // 4. Backward.
+    // Backward.
     ScanBackward(distance, from, previousPoint, nextPoint, linkNodes);
 }
 
@@ -254,7 +254,7 @@ CVec2 CPath::GetNearbyPointDistance(const float& distance) const
 void CPath::FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
                      const CVec2i& linkNodes) const
 {
-    // 2. The flags and draw layer of the link pair.
+    // The flags and draw layer of the link pair.
     result.flags = 0;
     result.drawLayer = 1;
     result.distance = distance;
@@ -265,7 +265,7 @@ void CPath::FillMove(SMoveResult& result, float distance, const CVec2i& previous
         result.drawLayer = link.DrawLayer;
     }
 
-    // 3. The position between the two points.
+    // The position between the two points.
     const CVec2 from = PointAt(previousPoint);
     if (previousPoint == nextPoint)
     {
@@ -281,14 +281,14 @@ void CPath::FillMove(SMoveResult& result, float distance, const CVec2i& previous
         result.direction = to - from;
     }
 
-    // 5. A bracket across two route nodes lies in a gap.
+    // A bracket across two route nodes lies in a gap.
     if (previousPoint.x != nextPoint.x)
         result.flags |= SMoveResult::kFlagChangedSegment;
 }
 
 SMoveResult CPath::Move(const float& distance) const
 {
-    // 1. Search from the start into pairs of its own; the result's pairs stay unset.
+    // Search from the start into pairs of its own; the result's pairs stay unset.
     SMoveResult result;
     CVec2i previousPoint(0, 0);
     CVec2i nextPoint(0, 0);
@@ -296,7 +296,7 @@ SMoveResult CPath::Move(const float& distance) const
     LocatePositionOnPath(distance, previousPoint, nextPoint, linkNodes);
     FillMove(result, distance, previousPoint, nextPoint, linkNodes);
 
-    // 4. At the end: wrap on a loop (the position stays at the end), else report the end.
+    // At the end: wrap on a loop (the position stays at the end), else report the end.
     if (distance >= GetPathLength())
     {
         const float loopLength = RouteNodeLength(nextPoint.x);
@@ -316,12 +316,12 @@ SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) cons
     SMoveResult built;
     for (int wrap = 0;; ++wrap)
     {
-        // 1. Search from the earlier result straight into the result's pairs.
+        // Search from the earlier result straight into the result's pairs.
         result = SMoveResult();
         LocatePositionOnPath(target, *from, result.previousPoint, result.nextPoint, result.linkNodes);
         FillMove(result, target, result.previousPoint, result.nextPoint, result.linkNodes);
 
-        // 4. Below the end there is nothing more to do.
+        // Below the end there is nothing more to do.
         if (target < GetPathLength())
             return result;
 
@@ -345,7 +345,7 @@ SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) cons
 void CPath::GetNearestPointOnPath(const CVec2& point, float& distanceToPath, float& pathDistance, CVec2& direction,
                                   bool skipUnderground) const
 {
-    // 1. Nothing to measure on a path without nodes.
+    // Nothing to measure on a path without nodes.
     if (m_Nodes.empty())
         return;
     float best = kPathLargestFloat;
@@ -353,7 +353,7 @@ void CPath::GetNearestPointOnPath(const CVec2& point, float& distanceToPath, flo
     const int32_t routeLength = static_cast<int32_t>(m_Nodes.size());
     for (int32_t i = 0; i < routeLength; ++i)
     {
-        // 2. Nodes entered underground are left out when asked.
+        // Nodes entered underground are left out when asked.
         if (skipUnderground && i > 0 && IsGraphNode(m_Nodes[static_cast<size_t>(i - 1)]))
         {
             const SGraphLink entry =
@@ -362,7 +362,7 @@ void CPath::GetNearestPointOnPath(const CVec2& point, float& distanceToPath, flo
                 continue;
         }
 
-        // 3. Each segment from a point: to the next point, or across the gap to the next node.
+        // Each segment from a point: to the next point, or across the gap to the next node.
         const int32_t count = PointCount(i);
         for (int32_t j = 0; j < count; ++j)
         {
@@ -381,7 +381,7 @@ void CPath::GetNearestPointOnPath(const CVec2& point, float& distanceToPath, flo
                 }
             }
 
-            // 4. The nearest point of the segment; a later segment wins a tie.
+            // The nearest point of the segment; a later segment wins a tie.
             const CVec2 a = PointAt(CVec2i(i, j));
             const CVec2 b = PointAt(end);
             const CVec2 nearest = ClosestPointOnLine(a, b, point, true);
@@ -402,14 +402,14 @@ void CPath::GetNearestPointOnPath(const CVec2& point, float& distanceToPath, flo
 void CPath::GetNearestPointOnPath(const CVec2& point, CVec2& nearestPoint, CVec2& direction, float angle,
                                   float tolerance) const
 {
-    // 1. Start from the first point and the first segment's direction.
+    // Start from the first point and the first segment's direction.
     if (m_Nodes.empty() || PointCount(0) == 0)
         return;
     nearestPoint = PointAt(CVec2i(0, 0));
     direction = PointCount(0) > 1 ? PointAt(CVec2i(0, 1)) - nearestPoint : CVec2();
     float best = (nearestPoint - point).LengthSquared();
 
-    // 2. Points whose heading matches the angle.
+    // Points whose heading matches the angle.
     const float a = angle * kPathPi / 180.0f;
     const float t = tolerance * kPathPi / 180.0f;
     for (int32_t i = 0; i < static_cast<int32_t>(m_Nodes.size()); ++i)

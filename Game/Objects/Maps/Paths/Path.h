@@ -84,7 +84,7 @@ private:
                      CVec2i& linkNodes) const;
     void ScanBackward(float distance, const SMoveResult& from, CVec2i& previousPoint, CVec2i& nextPoint,
                       CVec2i& linkNodes) const;
-    // Fills a result from a bracket (steps 2, 3 and 5 of a move).
+    // Fills a move's result from the bracket its scan found.
     void FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
                   const CVec2i& linkNodes) const;
     // Whether the route loops at the node of the given route position.

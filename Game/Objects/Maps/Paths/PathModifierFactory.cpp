@@ -24,14 +24,14 @@ CPathModifierFactory::CPathModifierFactory()
 
 IPathModifier* CPathModifierFactory::Create(const nlohmann::json& element) const
 {
-    // 1. The element names its kind under "type".
+    // The element names its kind under "type".
     if (!element.is_object() || !element.contains("type"))
     {
         LOG_ERROR("Given object has no type for factory to use");
         return nullptr;
     }
 
-    // 2. As text.
+    // As text.
     const nlohmann::json& type = element.at("type");
     if (!type.is_string())
     {
@@ -39,7 +39,7 @@ IPathModifier* CPathModifierFactory::Create(const nlohmann::json& element) const
         return nullptr;
     }
 
-    // 3. An unknown kind is no fault of the file's: it yields nothing.
+    // An unknown kind is no fault of the file's: it yields nothing.
     const auto creator = m_Creators.find(type.get<std::string>());
     if (creator == m_Creators.end())
         return nullptr;
@@ -48,7 +48,7 @@ IPathModifier* CPathModifierFactory::Create(const nlohmann::json& element) const
 
 IPathModifier* CPathModifierFactory::CreatePatternedPathModifier(const nlohmann::json& element)
 {
-    // 1. The pattern, an array.
+    // The pattern, an array.
     if (!element.is_object() || !element.contains("pattern"))
     {
         LOG_ERROR("Patterned path modifier JSON object has no element named \"pattern\"");
@@ -61,7 +61,7 @@ IPathModifier* CPathModifierFactory::CreatePatternedPathModifier(const nlohmann:
         return nullptr;
     }
 
-    // 2. One entry per element: an array of positions, or a single position.
+    // One entry per element: an array of positions, or a single position.
     std::vector<std::vector<int32_t>> entries;
     for (size_t i = 0; i < pattern.size(); ++i)
     {
@@ -90,6 +90,6 @@ IPathModifier* CPathModifierFactory::CreatePatternedPathModifier(const nlohmann:
         entries.push_back(std::move(entry));
     }
 
-    // 3. The modifier.
+    // The modifier.
     return new CPatternedPathModifier(std::move(entries));
 }

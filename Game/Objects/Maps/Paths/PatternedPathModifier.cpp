@@ -14,11 +14,11 @@ const std::vector<int32_t>& CPatternedPathModifier::EntryFor(int32_t round) cons
 
 void CPatternedPathModifier::OnQuibSpawned(CPathManager& manager, const int32_t& round)
 {
-    // 1. Nothing to choose from.
+    // Nothing to choose from.
     if (m_Pattern.empty())
         return;
 
-    // 2. The entry of the current round; 3. move on to its next position.
+    // The entry of the current round; 3. move on to its next position.
     const std::vector<int32_t>& entry = EntryFor(round);
     if (entry.size() < 2)
         return;
@@ -28,14 +28,14 @@ void CPatternedPathModifier::OnQuibSpawned(CPathManager& manager, const int32_t&
 
 void CPatternedPathModifier::OnRoundEnd(CPathManager& manager, const int32_t& round)
 {
-    // 1. A modifier without a pattern has nothing to say.
+    // A modifier without a pattern has nothing to say.
     if (m_Pattern.empty())
     {
         LOG_ERROR("Path modifier has no spawn pattern");
         return;
     }
 
-    // 2. The entry of the next round; 3. its first position.
+    // The entry of the next round; 3. its first position.
     const std::vector<int32_t>& entry = EntryFor(static_cast<int32_t>(static_cast<int64_t>(round) + 1));
     if (entry.empty())
         return;

@@ -31,17 +31,17 @@ CPropManager::~CPropManager() = default;
 
 bool CPropManager::Load(const std::string& folder, const std::string& fileName, const CVec2& position)
 {
-    // 1. The layout.
+    // The layout.
     if (!LoadMap(folder, fileName, position))
         return false;
 
-    // 2. Its settings.
+    // Its settings.
     ExtractPropInfo();
     ExtractAnimationSteps("AnimationRoundSteps", m_RoundSteps);
     ExtractAnimationSteps("AnimationStartRoundSteps", m_RoundStartSteps);
     ExtractScissorAnimation();
 
-    // 3. The round events drive the main animation.
+    // The round events drive the main animation.
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
     {
         CObserver<CRoundEndedEvent>::Subscribe(m_pSystemPointers->m_pEventManager);
@@ -53,7 +53,7 @@ bool CPropManager::Load(const std::string& folder, const std::string& fileName, 
 
 bool CPropManager::LoadMap(const std::string& folder, const std::string& fileName, const CVec2& position)
 {
-    // 1. The texture manager comes through the pointers.
+    // The texture manager comes through the pointers.
     if (m_pSystemPointers == nullptr)
     {
         LOG_ERROR("No game system pointers");
@@ -62,18 +62,18 @@ bool CPropManager::LoadMap(const std::string& folder, const std::string& fileNam
     if (m_pSystemPointers->m_pTextureManager == nullptr)
         return false;
 
-    // 2. The definition. A layout that did not load gives none (the loader logged it), so a
+    // The definition. A layout that did not load gives none (the loader logged it), so a
     // missing props file fails the map instead of leaving it bare.
     SCompoundSprite* definition = m_pSystemPointers->m_pTextureManager->LoadCompound(folder, fileName, false);
     if (definition == nullptr)
         return false;
 
-    // 3. The sprite, with no event manager of its own.
+    // The sprite, with no event manager of its own.
     m_pSprite = std::make_unique<CCompoundSprite>(position, definition, nullptr);
     m_PartLayerBits.clear();
 
-    // 4. Every direct part is drawn in the first underlay pass unless the layout says otherwise;
-    // 5. nested layouts loop on their own. The main animation waits for the round events.
+    // Every direct part is drawn in the first underlay pass unless the layout says otherwise;
+    // nested layouts loop on their own. The main animation waits for the round events.
     for (CSprite* part : m_pSprite->GetParts())
     {
         m_PartLayerBits[part] = Layer_Underlay;
@@ -98,7 +98,7 @@ void CPropManager::RunCompoundLoopingAnimation_r(CCompoundSprite* part)
 
 void CPropManager::ExtractPropInfo()
 {
-    // 1. "Layers": pairs (part id, layer bits).
+    // "Layers": pairs (part id, layer bits).
     if (const SCustomVariable* layers = PropVariable(m_pSprite.get(), "Layers"))
     {
         if (layers->valueType != kPropUnsignedList)
@@ -115,7 +115,7 @@ void CPropManager::ExtractPropInfo()
         }
     }
 
-    // 2. "Scale": exactly two floats.
+    // "Scale": exactly two floats.
     if (const SCustomVariable* scale = PropVariable(m_pSprite.get(), "Scale"))
     {
         if (scale->valueType != kPropFloatList)
@@ -165,28 +165,28 @@ unsigned int CPropManager::GetPartLayerBits(const CSprite* part) const
 
 void CPropManager::Draw(unsigned int layers)
 {
-    // 1. Nothing to draw.
+    // Nothing to draw.
     if (!m_pSprite)
         return;
     const bool scissored = (layers & Layer_ScissoredUnderlay) != 0;
     if (scissored && m_ScissorKeys.empty())
         return;
 
-    // 2. Transforms; 3. the clip.
+    // Transforms; 3. the clip.
     m_pSprite->UpdateTransform(false);
     if (CBasePositionableObject* root = m_pSprite->GetRoot())
         root->UpdateTransform(false);
     if (scissored)
         SetScissorArea();
 
-    // 4. The parts of this pass, in part order.
+    // The parts of this pass, in part order.
     for (CSprite* part : m_pSprite->GetParts())
     {
         if ((GetPartLayerBits(part) & layers) != 0)
             part->Draw(true);
     }
 
-    // 5. The end of the clip.
+    // The end of the clip.
     if (scissored)
         CRenderSystem::EndScissor();
 }

@@ -6,18 +6,18 @@ namespace NBadges
 {
 bool badge_sort::operator()(const SBadgeWinData& a, const SBadgeWinData& b) const
 {
-    // 1. The higher type first.
+    // The higher type first.
     const int32_t typeA = BadgeType::StringToFlag(a.type);
     const int32_t typeB = BadgeType::StringToFlag(b.type);
     if (typeA != typeB)
         return typeA > typeB;
-    // 2. The lower rank first, signed.
+    // The lower rank first, signed.
     if (a.rank != b.rank)
         return a.rank < b.rank;
-    // 3. The higher count first, unless the countries are to be told apart.
+    // The higher count first, unless the countries are to be told apart.
     if (a.cc == b.cc || !byCountry)
         return a.count > b.count;
-    // 4. Countries in ascending byte order.
+    // Countries in ascending byte order.
     return a.cc < b.cc;
 }
 } // namespace NBadges

@@ -14,17 +14,15 @@ void CApplyDamageTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*directi
 {
     if (target != nullptr)
     {
-        // 2. and 3. The reward comes first, so a pop of this hit pays this task's reward.
+        // The reward comes first, so a pop of this hit pays this task's reward.
         const bool canPopAll = m_ModifierStack.CalculateCanPopAllQuibs(false);
         target->CalculatePopReward(&m_ModifierStack);
-        // 4. and 5.
         const float damage = static_cast<float>(m_ModifierStack.CalculateDamage(static_cast<float>(m_Amount)));
         target->ApplyDamage(damage, m_DamageType, canPopAll);
-        // 6. The pop counts for this task's tower only.
+        // The pop counts for this task's tower only.
         CWeapon* weapon = GetWeapon();
         if (target->m_bPopped && weapon != nullptr && weapon->GetUserTower() != nullptr)
             weapon->GetUserTower()->IncPopCount(1);
     }
-    // 7.
     Terminate();
 }

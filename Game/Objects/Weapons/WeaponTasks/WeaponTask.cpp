@@ -60,15 +60,15 @@ void CWeaponTask::PrepareSubtask(CWeaponTask* child) const
 {
     if (child == nullptr)
         return;
-    // 1. and 2. The parent's modifiers. Stacks of tasks never listen to events, so there are no
+    // The parent's modifiers. Stacks of tasks never listen to events, so there are no
     // bindings to hand over.
     child->m_ModifierStack.CopyFrom(m_ModifierStack);
-    // 3. Camo through the child's own stack, so each level of the tree may grant or take it.
+    // Camo through the child's own stack, so each level of the tree may grant or take it.
     child->m_bCanHitCamo = child->m_ModifierStack.CalculateCanTargetCamo(m_bCanHitCamo);
-    // 4. The parent's weapon and its type.
+    // The parent's weapon and its type.
     child->m_pWeapon = m_pWeapon;
     child->m_WeaponType = m_WeaponType;
-    // 5. The parent's tower, with a reference of the child's own.
+    // The parent's tower, with a reference of the child's own.
     child->SetUserTower(m_pUserTower);
 }
 

@@ -92,7 +92,7 @@ void CGameScreen::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uin
     }
     CEventManager* events = pointers->m_pEventManager;
 
-    // 1. The mega boost upgrades towers first; a remote side's is counted here.
+    // The mega boost upgrades towers first; a remote side's is counted here.
     if (power->TypeName == kPowerType_TowerMegaBoost)
     {
         if (static_cast<int>(side) == m_LocalSide)
@@ -106,7 +106,7 @@ void CGameScreen::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uin
         }
     }
 
-    // 2. The power's own tasks, unless the rules keep the boost to its upgrades.
+    // The power's own tasks, unless the rules keep the boost to its upgrades.
     const bool ignoreDefault =
         pointers->m_pGameRules != nullptr && pointers->m_pGameRules->GetInfo().TowerBoostIgnoreDefaultBehaviour;
     if (ignoreDefault)
@@ -139,12 +139,12 @@ void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
         return;
     }
 
-    // 1. The boost lands on the opponent, or on the firing side itself in the sandbox.
+    // The boost lands on the opponent, or on the firing side itself in the sandbox.
     const bool sandbox = IsSandbox(firing);
     const int target = sandbox ? static_cast<int>(side) : OtherSide(static_cast<int>(side));
     CGameSystemPointers* targetPointers = GetSidePointers(target);
 
-    // 2. The mega boost upgrades what the target side spawns and is sent for a while.
+    // The mega boost upgrades what the target side spawns and is sent for a while.
     if (power->TypeName == kPowerType_QuibMegaBoost && targetPointers != nullptr)
     {
         SQuibSpawnModifier modifier;
@@ -159,7 +159,7 @@ void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
             targetPointers->m_pRoundManager->ApplyModifierToWaves(modifier);
     }
 
-    // 3. The tasks act where the power says, counted from the boost's target.
+    // The tasks act where the power says, counted from the boost's target.
     int taskTarget = target;
     if (power->TargetingSide == ePowerTargetingSide_Self)
         taskTarget = OtherSide(target);
@@ -168,11 +168,11 @@ void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
     if (sandbox)
         taskTarget = static_cast<int>(side);
 
-    // 4. Fire, at the target side's edge.
+    // Fire, at the target side's edge.
     FirePowerTasks(power->TypeName, GetBoostPosition(static_cast<uint32_t>(target)), static_cast<int>(side),
                    taskTarget);
 
-    // 5. The target side counts it.
+    // The target side counts it.
     CEventManager::SendEvent(targetPointers != nullptr ? targetPointers->m_pEventManager : nullptr,
                              new CQuibBoostFiredEvent);
 }

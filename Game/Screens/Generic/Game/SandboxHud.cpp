@@ -74,22 +74,22 @@ void CSandboxHud::AdvancePowerCategory()
 
 void CSandboxHud::RefreshPowerButtons()
 {
-    // 1. The old list goes.
+    // The old list goes.
     m_PowerButtons.clear();
     m_pPowerList->DeleteChildren();
 
-    // 2. Every power of the category.
+    // Every power of the category.
     CPowerFactory* powers = m_pGamePointers != nullptr ? m_pGamePointers->m_pPowerFactory : nullptr;
     if (powers == nullptr)
         return;
     const std::vector<SPowerInfo*> infos = powers->GetPowersOfCategory(m_PowerCategory);
 
-    // 3. The second side tracks their cooldowns, so each can be fired here.
+    // The second side tracks their cooldowns, so each can be fired here.
     CGameSystemPointers* second = m_Data.secondSide;
     if (second != nullptr && second->m_pGameProfile != nullptr)
         second->m_pGameProfile->BuildSandboxPowerTracker(infos);
 
-    // 4. A free-use button for each.
+    // A free-use button for each.
     float x = 0.0f;
     for (const SPowerInfo* info : infos)
     {

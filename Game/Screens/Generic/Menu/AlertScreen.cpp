@@ -23,7 +23,7 @@ CAlertScreen::~CAlertScreen() = default;
 
 void CAlertScreen::Init(IScreenData* data)
 {
-    // 1. The popup, and the delegate to tell.
+    // The popup, and the delegate to tell.
     CPopupScreenBase::Init(data);
     const auto* alert = dynamic_cast<const SAlertScreenData*>(data);
     if (!alert)
@@ -34,16 +34,16 @@ void CAlertScreen::Init(IScreenData* data)
     }
     m_delegateWatcher.SetDelegate(alert->delegate);
 
-    // 2. Fonts and sheets.
+    // Fonts and sheets.
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kBodyFont);
     if (alert->inGameStyle)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, PopupLayouts::kInGameSheet);
 
-    // 3. The auto-close time.
+    // The auto-close time.
     m_fAutoCloseTime = alert->autoCloseTime;
 
-    // 4. and 5. The background.
+    // The background.
     const std::string folder = alert->inGameStyle ? PopupLayouts::kInGameFolder : PopupLayouts::kLayoutFolder;
     std::string backgroundFile =
         alert->inGameStyle ? PopupLayouts::kInGameBackground : PopupLayouts::kDefaultBackground;
@@ -59,7 +59,7 @@ void CAlertScreen::Init(IScreenData* data)
     const float halfH = m_pBackground->GetH() * 0.5f * m_pBackground->GetScale().y;
     const float halfW = m_pBackground->GetW() * 0.5f * m_pBackground->GetScale().x;
 
-    // 6. The header, 6 units above the background's top edge.
+    // The header, 6 units above the background's top edge.
     if (!alert->headerFile.empty())
     {
         CCompoundSprite* header =
@@ -68,7 +68,7 @@ void CAlertScreen::Init(IScreenData* data)
         header->SetParent(m_pRoot.get());
     }
 
-    // 7. The caller's sprite, now ours.
+    // The caller's sprite, now ours.
     if (CSprite* extra = alert->extraSprite)
     {
         const SSpriteInfo* frame = extra->GetSpriteInfoStruct();
@@ -78,7 +78,7 @@ void CAlertScreen::Init(IScreenData* data)
         extra->SetParent(m_pRoot.get());
     }
 
-    // 8. The button.
+    // The button.
     const std::string buttonFolder = alert->inGameStyle ? PopupLayouts::kInGameFolder : PopupLayouts::kLobbyFolder;
     const std::string buttonFile = alert->inGameStyle ? PopupLayouts::kInGameOkButton : PopupLayouts::kReadyButton;
     SCompoundSprite* buttonLayout =
@@ -92,19 +92,19 @@ void CAlertScreen::Init(IScreenData* data)
                   bgPos.y + MATHS::roundf(bgH / 2.0f + alert->buttonYOffset));
     m_pButton = button;
 
-    // 9. Close on press.
+    // Close on press.
     m_bCloseOnPress = alert->closeOnPress;
 
-    // 10. The button's label.
+    // The button's label.
     m_pButtonLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->buttonText, CVec2(-25.0f, 5.0f),
                                             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
 
-    // 11. The title, 17 units below the background's top edge.
+    // The title, 17 units below the background's top edge.
     m_pTitle = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->title,
                                       CVec2(0.0f, MATHS::roundf(17.0f - halfH)), SPRITE_ALIGNMENT_CENTRE,
                                       SPRITE_ALIGNMENT_TOP, m_pRoot.get());
 
-    // 12. The message, shown as given.
+    // The message, shown as given.
     const float messageX = alert->messageAlignment == SPRITE_ALIGNMENT_LEFT
                                ? bgPos.x + alert->messageOffset.x * scale - alert->wrapFactor * halfW
                                : bgPos.x + alert->messageOffset.x * scale;
@@ -115,7 +115,7 @@ void CAlertScreen::Init(IScreenData* data)
     m_pMessage->SetWrap(bgW * alert->wrapFactor, true);
     m_pMessage->SetColour(CRGBA(255, 255, 255, 255), 0);
 
-    // 13. The footnote at the lower left.
+    // The footnote at the lower left.
     if (!alert->footnote.empty())
     {
         const CVec2 at = bgPos + CVec2(-0.9f * halfW, 0.75f * halfH) + alert->footnoteOffset * scale;
@@ -136,10 +136,10 @@ void CAlertScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 
 void CAlertScreen::Process(const SGameTime& time)
 {
-    // 1. The slide.
+    // The slide.
     CPopupScreenBase::Process(time);
 
-    // 2. The button presses itself when the time runs out.
+    // The button presses itself when the time runs out.
     if (m_fAutoCloseTime > 0.0f)
     {
         m_fAutoCloseTime -= time.fDeltaTime;
@@ -147,11 +147,11 @@ void CAlertScreen::Process(const SGameTime& time)
             m_pPendingButton = m_pButton;
     }
 
-    // 3. The content.
+    // The content.
     if (m_pRoot)
         m_pRoot->Process_r(time);
 
-    // 4. A pending button acts once its flash has run.
+    // A pending button acts once its flash has run.
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         ButtonActs(button);
 }

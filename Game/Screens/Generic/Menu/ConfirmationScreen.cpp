@@ -44,7 +44,7 @@ CConfirmationScreen::~CConfirmationScreen()
 
 void CConfirmationScreen::Init(IScreenData* data)
 {
-    // 1. The popup, its fonts and sheets.
+    // The popup, its fonts and sheets.
     CPopupScreenBase::Init(data);
     auto* question = dynamic_cast<SConfirmationScreenData*>(data);
     if (!question)
@@ -66,7 +66,7 @@ void CConfirmationScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, PopupLayouts::kInGameSheet);
     }
 
-    // 2. Who hears the answer; the action is ours from now on.
+    // Who hears the answer; the action is ours from now on.
     m_delegateWatcher.SetDelegate(question->delegate);
     delete m_pAction;
     m_pAction = question->action;
@@ -74,7 +74,7 @@ void CConfirmationScreen::Init(IScreenData* data)
     if (question->noBackdrop)
         m_fBackdropAlpha = 0.0f;
 
-    // 3. and 4. The container and its panel.
+    // The container and its panel.
     const float s = question->scale;
     m_pContainer = new CBasePositionableObject();
     m_pContainer->SetParent(m_pRoot.get());
@@ -98,7 +98,7 @@ void CConfirmationScreen::Init(IScreenData* data)
     const float hw = m_pContainer->GetW() * 0.5f * m_pContainer->GetScale().x;
     const float hh = m_pContainer->GetH() * 0.5f * m_pContainer->GetScale().y;
 
-    // 5. The title below the panel's top edge.
+    // The title below the panel's top edge.
     const bool mainMenu = look == CONFIRMATION_LOOK_MAIN_MENU;
     const float titleScale = mainMenu ? 1.33f : 1.0f;
     m_pTitle = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->title,
@@ -106,7 +106,7 @@ void CConfirmationScreen::Init(IScreenData* data)
                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pContainer);
     m_pTitle->SetScale(titleScale, titleScale);
 
-    // 6. The header above the panel; the title makes room for it.
+    // The header above the panel; the title makes room for it.
     if (CSprite* header = question->headerSprite)
     {
         question->headerSprite = nullptr;
@@ -117,7 +117,7 @@ void CConfirmationScreen::Init(IScreenData* data)
         m_pTitle->MoveY(10.0f);
     }
 
-    // 7. The main menu's recess, which holds the message.
+    // The main menu's recess, which holds the message.
     CBasePositionableObject* messageParent = m_pContainer;
     if (mainMenu)
     {
@@ -130,7 +130,7 @@ void CConfirmationScreen::Init(IScreenData* data)
         messageParent = recess;
     }
 
-    // 8. The caller's sprites, now ours.
+    // The caller's sprites, now ours.
     for (CSprite* sprite : question->sprites)
     {
         if (!sprite)
@@ -140,7 +140,7 @@ void CConfirmationScreen::Init(IScreenData* data)
     }
     question->sprites.clear();
 
-    // 9. The buttons, by look.
+    // The buttons, by look.
     std::string folder = PopupLayouts::kInGameFolder;
     std::string yesFile = PopupLayouts::kInGameOkButton;
     std::string noFile = PopupLayouts::kInGameNoButton;
@@ -178,7 +178,7 @@ void CConfirmationScreen::Init(IScreenData* data)
     m_pYesButton = yes;
     m_pNoButton = no;
 
-    // 10. Their labels.
+    // Their labels.
     m_pYesLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->yesText, CVec2(-30.0f, 6.0f),
                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, yes);
     m_pNoLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->noText, CVec2(25.0f, 6.0f),
@@ -186,7 +186,7 @@ void CConfirmationScreen::Init(IScreenData* data)
     m_pYesLabel->SetUseFallback(question->substituteMissingGlyphs);
     m_pNoLabel->SetUseFallback(question->substituteMissingGlyphs);
 
-    // 11. The question, shown as given.
+    // The question, shown as given.
     const float messageX =
         question->messageAlignment == SPRITE_ALIGNMENT_LEFT ? MATHS::roundf(-question->wrapFactor * hw * s) : 0.0f;
     m_pMessage = PopupLayouts::MakeText(
@@ -196,7 +196,7 @@ void CConfirmationScreen::Init(IScreenData* data)
     m_pMessage->SetColour(CRGBA(255, 255, 255, 255), 0);
     m_pMessage->SetUseFallback(question->substituteMissingGlyphs);
 
-    // 12. Kept for the log, and a disconnect closes the question.
+    // Kept for the log, and a disconnect closes the question.
     m_sMessage = question->message;
     CObserver<CDisconnectGameEvent>::Subscribe(m_pEventManager);
 }
@@ -256,10 +256,10 @@ void CConfirmationScreen::ClearHandlerAndUnload(IButtonDelegate* delegate)
 
 void CConfirmationScreen::ButtonActs(CBaseButton* button)
 {
-    // 1. Either button closes the question.
+    // Either button closes the question.
     ChangeState(SUBSTATE_HIDING);
 
-    // 2. The delegate first.
+    // The delegate first.
     if (IButtonDelegate* delegate = m_delegateWatcher.GetDelegate())
     {
         LOG_ERROR("Confirmation Screen text: %s", m_sMessage.c_str());
@@ -267,7 +267,7 @@ void CConfirmationScreen::ButtonActs(CBaseButton* button)
         delegate->ButtonPressed(button, cb);
     }
 
-    // 3. Then the action, once.
+    // Then the action, once.
     if (m_pAction && button)
     {
         LOG_ERROR("Confirmation Screen (GO: Action Callback) text: %s", m_sMessage.c_str());

@@ -70,33 +70,33 @@ void CInfoBoxPopUp::Init(IScreenData* data)
     const int w = display->screenWidth.load();
     const int h = display->screenHeight.load();
 
-    // 1. Fonts and the sheet.
+    // Fonts and the sheet.
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
     StartUsingAsset(CAssetBag::ASSET_FONT, kInfoTextFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, info->titleFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kInfoSheet);
 
-    // 2. The backdrop, clear at first.
+    // The backdrop, clear at first.
     DeleteContent();
     m_pBackdrop = std::make_unique<CColouredQuad>(CVec2(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f),
                                                   CVec2(static_cast<float>(w), static_cast<float>(h)));
     m_pBackdrop->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
 
-    // 3. The panel, below the screen; the popup draws it itself.
+    // The panel, below the screen; the popup draws it itself.
     m_pPanel.reset(
         PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder, kInfoPanel));
     m_pPanel->SetXY(static_cast<float>(w / 2), static_cast<float>(2 * h));
 
-    // 4. Its half size.
+    // Its half size.
     const float pw = InfoHalf(m_pPanel->GetW());
     const float ph = InfoHalf(m_pPanel->GetH());
 
-    // 5. The close button, 10 inside the right edge and 15 below the top edge.
+    // The close button, 10 inside the right edge and 15 below the top edge.
     m_pCloseButton = MakeInfoButton(m_pTextureManager, m_pInput, "Close", "close_icon_shared", this, info->delegate);
     m_pCloseButton->SetXY(pw - 10.0f - InfoHalf(m_pCloseButton->GetW()), 15.0f - ph + InfoHalf(m_pCloseButton->GetH()));
     m_pCloseButton->SetParent(m_pPanel.get());
 
-    // 6. The buy box with its icon and word; only the delegate acts on them.
+    // The buy box with its icon and word; only the delegate acts on them.
     if (info->showBuy)
     {
         m_pBuyText = MakeInfoButton(m_pTextureManager, m_pInput, "Buy", "buy_text_shared", nullptr, nullptr);
@@ -116,7 +116,7 @@ void CInfoBoxPopUp::Init(IScreenData* data)
             m_pBuyText->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, info->delegate});
     }
 
-    // 7. The title, shown as given.
+    // The title, shown as given.
     const float panelW = m_pPanel->GetSize().x;
     auto titleFont = m_pFontManager ? m_pFontManager->GetFont(info->titleFont) : nullptr;
     m_pTitle =
@@ -125,7 +125,7 @@ void CInfoBoxPopUp::Init(IScreenData* data)
     m_pTitle->SetWrap(0.65f * panelW, true);
     m_pTitle->SetColour(info->titleColour, 0);
 
-    // 8. The text from its top-left corner.
+    // The text from its top-left corner.
     const float pwExact = m_pPanel->GetW() / 2.0f;
     const float phExact = m_pPanel->GetH() / 2.0f;
     auto textFont = m_pFontManager ? m_pFontManager->GetFont(kInfoTextFont) : nullptr;
@@ -136,11 +136,11 @@ void CInfoBoxPopUp::Init(IScreenData* data)
     m_pText->SetWrap(0.75f * panelW, true);
     m_pText->SetColour(info->textColour, 0);
 
-    // 9. The caller's node, now the panel's.
+    // The caller's node, now the panel's.
     if (info->extraNode)
         info->extraNode->SetParent(m_pPanel.get());
 
-    // 10. The slide, armed from 0 to 1 and paused.
+    // The slide, armed from 0 to 1 and paused.
     if (m_pTransitions)
     {
         m_iSlideTween = m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, kInfoSlideSeconds,
@@ -164,18 +164,18 @@ void CInfoBoxPopUp::Close()
 
 void CInfoBoxPopUp::Process(const SGameTime& time)
 {
-    // 1. The buttons.
+    // The buttons.
     for (CSpriteButton* button : {m_pCloseButton, m_pBuyBox, m_pBuyText})
     {
         if (button)
             button->Process(time);
     }
 
-    // 2. At rest.
+    // At rest.
     if (!m_pTransitions || m_iSlideTween == -1 || m_pTransitions->IsPaused(m_iSlideTween))
         return;
 
-    // 3. Slide and darken.
+    // Slide and darken.
     const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
     const float v = m_pTransitions->GetCurrentValue(m_iSlideTween);
     if (m_pPanel)
@@ -186,7 +186,7 @@ void CInfoBoxPopUp::Process(const SGameTime& time)
         m_pBackdrop->SetColour(0, 0, 0, alpha, COLOURED_CORNER_ALL);
     }
 
-    // 4. At the end arm the way back; the end of the slide out closes the popup.
+    // At the end arm the way back; the end of the slide out closes the popup.
     if (m_pTransitions->IsEnded(m_iSlideTween))
     {
         m_pTransitions->SwapStartEndValues(m_iSlideTween);

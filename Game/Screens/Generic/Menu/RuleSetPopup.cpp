@@ -84,7 +84,7 @@ void CRuleSetPopup::Init(IScreenData* data)
         info = &fallback;
     }
 
-    // 1. The room and its rule set; a room the list does not hold plays the default rules.
+    // The room and its rule set; a room the list does not hold plays the default rules.
     RoomInfo* room = nullptr;
     if (m_pGamePointers && m_pGamePointers->m_pRoomDataList)
         room = m_pGamePointers->m_pRoomDataList->GetInfo(info->roomName, false);
@@ -101,10 +101,10 @@ void CRuleSetPopup::Init(IScreenData* data)
                                     : nullptr;
     m_sRuleSetKey = rules ? rules->GetNameAndVersionStr() : std::string();
 
-    // 2. The style.
+    // The style.
     const bool club = room->IsClubRoom() && !info->tournament;
 
-    // 3. The popup, fonts and sheets.
+    // The popup, fonts and sheets.
     CPopupScreenBase::Init(data);
     for (const char* font : {"vudadure_20", "vudadure_30_grey_stroke", "vudadure_30_yellow_grey_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
@@ -120,14 +120,14 @@ void CRuleSetPopup::Init(IScreenData* data)
     for (const char* sheet : {PopupLayouts::kInGameSheet, kRulesSheet, kRuleIconsSheet, "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
-    // 4. The container.
+    // The container.
     m_pContainer = new CBasePositionableObject();
     m_pContainer->SetWH(kRulesCardSize);
     m_pContainer->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     m_pContainer->SetParent(m_pRoot.get());
     m_pContainer->SetY(12.0f);
 
-    // 5. The card: a blank page with an inset and banners for tournaments, else the room box.
+    // The card: a blank page with an inset and banners for tournaments, else the room box.
     CBasePositionableObject* card = nullptr;
     CNineSlice* inset = nullptr;
     if (info->tournament)
@@ -160,7 +160,7 @@ void CRuleSetPopup::Init(IScreenData* data)
         card->SetParent(m_pContainer);
     }
 
-    // 6. The continue button in the container's top-right corner.
+    // The continue button in the container's top-right corner.
     const SSpriteInfo* closeFrame =
         RuleSetFrame(m_pTextureManager, kRuleIconsSheet, club ? "club_room_close" : "blue_close_icon");
     m_pContinueButton = new CRuleSetContinueButton(m_pInput, closeFrame);
@@ -168,10 +168,10 @@ void CRuleSetPopup::Init(IScreenData* data)
     m_pContinueButton->SetXY(std::round(m_pContainer->GetW() - m_pContinueButton->GetW() - 20.0f), -126.0f);
     m_pContinueButton->SetParent(m_pContainer);
 
-    // 7. The room's rules.
+    // The room's rules.
     room->CreateRoomCard(m_pGamePointers, m_pContainer, kRulesCardSize, info->inGameRules, info->tournament);
 
-    // 8. The tournament's deciding rule under the inset; container and card grow to hold it.
+    // The tournament's deciding rule under the inset; container and card grow to hold it.
     if (info->tournament && inset)
     {
         auto* text =
@@ -185,7 +185,7 @@ void CRuleSetPopup::Init(IScreenData* data)
         card->SetH(card->GetSize().y + textH);
     }
 
-    // 9. The "Don't show again" box, its tick hidden while the popup will show again.
+    // The "Don't show again" box, its tick hidden while the popup will show again.
     if (info->allowDontShow)
     {
         m_pDontShowButton = new CColouredButton(m_pInput, "DontShowCheck", CVec2(), CVec2(140.0f, 30.0f), false);
@@ -207,7 +207,7 @@ void CRuleSetPopup::Init(IScreenData* data)
         m_pTick->SetParent(box);
     }
 
-    // 10. Touches begun before the popup reach nothing.
+    // Touches begun before the popup reach nothing.
     if (m_pInput)
         m_pInput->ResetInput();
 }

@@ -311,20 +311,20 @@ void CTextInputScreen::Uninit()
 
 void CTextInputScreen::KeyPressed(const std::string& text, const std::map<unsigned int, bool>& modifiers)
 {
-    // 1. Shortcuts: Command or Control with V pastes; nothing else types.
+    // Shortcuts: Command or Control with V pastes; nothing else types.
     if (IsModifierHeld(modifiers, kKeyCommand) || IsModifierHeld(modifiers, kKeyControl))
     {
         if ((text == "v" || text == "V" || text == "^V") && CCore::IsClipboardSupported())
             PasteText(CCore::PasteFromClipboard());
         return;
     }
-    // 2. Return accepts.
+    // Return accepts.
     if (text == "\n")
     {
         Accept();
         return;
     }
-    // 3. Shift and caps lock.
+    // Shift and caps lock.
     std::string typed = text;
     if (m_eCapitalisation == TextInputRules::None)
     {
@@ -335,7 +335,7 @@ void CTextInputScreen::KeyPressed(const std::string& text, const std::map<unsign
         else if (shift && caps)
             typed = StringHelper::ToLower(typed);
     }
-    // 4. Filtered, then limited.
+    // Filtered, then limited.
     UpdateEditFieldText(
         FontHelper::GetAllowedTextForFont(m_sEditText + typed, m_pText ? m_pText->GetFont() : nullptr, m_excluded));
 }
@@ -380,7 +380,7 @@ void CTextInputScreen::UpdateEditFieldText(const std::string& text)
     m_sEditText = text;
     if (m_sEditText.empty() || StringHelper::IsAllWhiteSpace(m_sEditText))
     {
-        // 1. Nothing to accept.
+        // Nothing to accept.
         m_sEditText.clear();
         if (m_pText)
             m_pText->SetText(m_sPlaceholder);
@@ -389,7 +389,7 @@ void CTextInputScreen::UpdateEditFieldText(const std::string& text)
     }
     else
     {
-        // 2. The case rule, then the limits.
+        // The case rule, then the limits.
         if (m_eCapitalisation == TextInputRules::AllUpper)
             m_sEditText = StringHelper::ToUpper(m_sEditText);
         else if (m_eCapitalisation == TextInputRules::AllLower)
@@ -428,7 +428,7 @@ void CTextInputScreen::UpdateEditFieldText(const std::string& text)
         if (m_pAcceptButton)
             m_pAcceptButton->SetDisabled(false);
     }
-    // 3. The delegate hears every change.
+    // The delegate hears every change.
     if (m_pDelegate)
         m_pDelegate->TextInput(m_sEditText);
 }

@@ -58,7 +58,7 @@ int32_t CTipsScreen::GetFirstID(unsigned int tipBits) const
 
 void CTipsScreen::Init(IScreenData* data)
 {
-    // 1. The request, copied: the opener keeps its record.
+    // The request, copied: the opener keeps its record.
     STipsInfo info;
     if (const auto* tips = dynamic_cast<const STipsInfo*>(data))
         info = *tips;
@@ -67,20 +67,20 @@ void CTipsScreen::Init(IScreenData* data)
     m_Schedule = info.Schedule;
     m_Callback = info.Callback;
 
-    // 2. The tip.
+    // The tip.
     m_TipID = GetFirstID(info.TipBits);
 
-    // 3. The popup.
+    // The popup.
     CPopupScreenBase::Init(data);
 
-    // 4. Fonts and sheets.
+    // Fonts and sheets.
     StartUsingAsset(CAssetBag::ASSET_FONT, kTipTextFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, kTipTitleFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
     if (info.InGame)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, PopupLayouts::kInGameSheet);
 
-    // 5. The box.
+    // The box.
     CCompoundSprite* box =
         info.InGame
             ? PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, PopupLayouts::kInGameFolder, kTipBox)
@@ -89,7 +89,7 @@ void CTipsScreen::Init(IScreenData* data)
     box->SetParent(m_pRoot.get());
     const float h = box->GetH() * box->GetScale().y;
 
-    // 6. The title.
+    // The title.
     const CHintsManager* hints = CHintsManager::Instance();
     const unsigned int id = static_cast<unsigned int>(m_TipID);
     m_pTitle =
@@ -98,7 +98,7 @@ void CTipsScreen::Init(IScreenData* data)
     m_pTitle->SetWrap(kTipWrapWidth, true);
     m_pTitle->SetColour(g_UIYellowText, 0);
 
-    // 7. The text, whole or up to its first line break.
+    // The text, whole or up to its first line break.
     const std::string tip = m_TipID < 0 ? std::string() : hints->GetTipForID(id);
     m_pText = PopupLayouts::MakeText(FindFont(kTipTextFont), tip, CVec2(-130.0f, 0.0f), SPRITE_ALIGNMENT_LEFT,
                                      SPRITE_ALIGNMENT_CENTRE, box);
@@ -120,7 +120,7 @@ void CTipsScreen::Init(IScreenData* data)
             m_Callback(0.0f);
     }
 
-    // 8. The OK button, disabled while the text is still being revealed.
+    // The OK button, disabled while the text is still being revealed.
     SCompoundSprite* layout = m_pTextureManager ? m_pTextureManager->LoadCompound(PopupLayouts::kInGameFolder,
                                                                                   PopupLayouts::kInGameOkButton, false)
                                                 : nullptr;
@@ -133,7 +133,7 @@ void CTipsScreen::Init(IScreenData* data)
                            SPRITE_ALIGNMENT_BOTTOM, m_pOKButton);
     m_pOKButton->SetDisabled(!m_Schedule.empty());
 
-    // 9. Touches begun before the popup reach nothing.
+    // Touches begun before the popup reach nothing.
     if (m_pInput)
         m_pInput->ResetInput();
 }
@@ -148,10 +148,10 @@ void CTipsScreen::ShowTextUpTo(uint32_t position)
 
 void CTipsScreen::Process(const SGameTime& time)
 {
-    // 1. The slide.
+    // The slide.
     CPopupScreenBase::Process(time);
 
-    // 2. The reveal runs only while the popup is shown.
+    // The reveal runs only while the popup is shown.
     if (m_eSubState == SUBSTATE_SHOWN && !m_Schedule.empty())
     {
         m_Elapsed += time.fDeltaTime;
@@ -169,11 +169,11 @@ void CTipsScreen::Process(const SGameTime& time)
         }
     }
 
-    // 3. The content, the button with it.
+    // The content, the button with it.
     if (m_pRoot)
         m_pRoot->Process_r(time);
 
-    // 4. A click closes once the button's flash has run; Return closes at once.
+    // A click closes once the button's flash has run; Return closes at once.
     if (m_pPressedButton && !m_pPressedButton->IsFlashing())
     {
         ChangeState(SUBSTATE_HIDING);
@@ -204,14 +204,14 @@ bool CTipsScreen::HandleBackButton()
 
 void CTipsScreen::Uninit()
 {
-    // 1. The popup.
+    // The popup.
     m_pOKButton = nullptr;
     m_pPressedButton = nullptr;
     m_pText = nullptr;
     m_pTitle = nullptr;
     CPopupScreenBase::Uninit();
 
-    // 2. The tip is seen; the profile is saved on every close.
+    // The tip is seen; the profile is saved on every close.
     if (CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
     {
         if (m_TipID >= 0)
@@ -219,7 +219,7 @@ void CTipsScreen::Uninit()
         profile->Save(m_pFileIO, nullptr);
     }
 
-    // 3. Whoever waits for the tip hears of it.
+    // Whoever waits for the tip hears of it.
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CTipScreenClosedEvent(m_TipID));
 }

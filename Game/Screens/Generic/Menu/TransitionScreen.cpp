@@ -36,7 +36,7 @@ void CTransitionScreen::Process(const SGameTime& time)
     if (m_bDone || !parent)
         return;
     m_bDone = true;
-    // 1. The screens beside this one close; 2. the next one opens in their place.
+    // The screens beside this one close; 2. the next one opens in their place.
     parent->UnloadAllExcept(this);
     if (m_pNextScreen)
     {
@@ -44,6 +44,6 @@ void CTransitionScreen::Process(const SGameTime& time)
         m_pNextScreen = nullptr;
         parent->Load(next, m_pNextScreenData, 0.0f, {});
     }
-    // 3. This one goes too.
+    // This one goes too.
     parent->Unload(this);
 }

@@ -25,26 +25,26 @@ std::unique_ptr<BA_AuthenticateService> BA_AuthenticateService::Create(eBRLoginS
 
 void BA_AuthenticateService::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Running, with the blackboard.
+    // Running, with the blackboard.
     m_status = BehaviourTree::Running;
     m_pBlackboard = AsSessionBlackboard(blackboard);
 
-    // 2. The adaptor.
+    // The adaptor.
     const eBRLoginService service = ResolveAuthenticatedService(m_service, m_pBlackboard);
     const std::string serviceName = GetLoginServiceStringFromEnum(service);
     m_pAdaptor = m_pBlackboard->session ? m_pBlackboard->session->GetLoginService(service) : nullptr;
 
-    // 3. What is tried.
+    // What is tried.
     m_pBlackboard->LogMsg("Authenticating " + serviceName +
                           ".. (Can show UI : " + (m_method == BRAUTH_WITH_UI ? "True" : "False") + ")");
 
-    // 4. The provider's own interface may take the screen: the page must stay.
+    // The provider's own interface may take the screen: the page must stay.
     if (m_method == BRAUTH_WITH_UI)
         m_pBlackboard->manualCloseAllowed = false;
 
     if (m_pAdaptor)
     {
-        // 5. Signed in already, or asked to sign in; the answer may come during the call.
+        // Signed in already, or asked to sign in; the answer may come during the call.
         if (m_pAdaptor->IsUserAuthenticated())
         {
             m_status = BehaviourTree::Success;
@@ -59,13 +59,13 @@ void BA_AuthenticateService::Start(BehaviourTree::IBlackboard* blackboard)
     }
     else
     {
-        // 6. No adaptor.
+        // No adaptor.
         m_pBlackboard->m_error = BRError(BRERROR_NOT_SET_UP, "Developer Error", std::string(),
                                          "The App isn't set up to use " + serviceName, -1);
         m_status = BehaviourTree::Failure;
     }
 
-    // 7. The outcome.
+    // The outcome.
     m_pBlackboard->LogMsg(serviceName + " Authentication " +
                           (m_status == BehaviourTree::Success ? "Succeeded" : "Failed"));
 }
@@ -102,18 +102,18 @@ void BA_AuthenticateService::OnServiceLogin(const eBRServiceLoginResult& result)
     const std::string line =
         serviceName + " Authentication " + (result != BRLOGINRESULT_SUCCESS ? "Failed" : "Succeeded");
 
-    // 1. What the provider said.
+    // What the provider said.
     m_pBlackboard->LogMsg(line);
     if (result == BRLOGINRESULT_SUCCESS)
     {
-        // 2. Signed in.
+        // Signed in.
         m_status = BehaviourTree::Success;
     }
     else if (result == BRLOGINRESULT_FAILED)
     {
-        // 3. Refused.
+        // Refused.
         m_pBlackboard->m_error = BRError(BRERROR_CLIENT, line, std::string(), "Please try again.", -1);
         m_status = BehaviourTree::Failure;
     }
-    // 4. Any other answer: still waiting.
+    // Any other answer: still waiting.
 }

@@ -16,13 +16,13 @@ void BA_CacheSession::Start(BehaviourTree::IBlackboard* blackboard)
 {
     BRSessionBlackboard* board = AsSessionBlackboard(blackboard);
 
-    // 1. Failed unless the file is written.
+    // Failed unless the file is written.
     m_status = BehaviourTree::Running;
     if (board)
         board->LogMsg("Caching session token for future use..");
     m_status = BehaviourTree::Failure;
 
-    // 2. The file: written beside its place and moved there whole, so a failed write keeps the
+    // The file: written beside its place and moved there whole, so a failed write keeps the
     // old file; the token is a secret, so only the owner may read it.
     if (m_pFileIO && board)
     {
@@ -43,7 +43,7 @@ void BA_CacheSession::Start(BehaviourTree::IBlackboard* blackboard)
         }
     }
 
-    // 3. The outcome.
+    // The outcome.
     if (board)
         board->LogMsg(m_status == BehaviourTree::Success ? "Success" : "Failure");
 }

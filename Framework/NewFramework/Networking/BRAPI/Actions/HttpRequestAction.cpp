@@ -40,16 +40,16 @@ std::string BA_HttpRequestAction::DebugString() const
 
 void BA_HttpRequestAction::SendHttpRequest()
 {
-    // 1. What the concrete leaf sends.
+    // What the concrete leaf sends.
     const BRMessage message = ConstructMessage();
     std::map<std::string, std::string> headers = ConstructHeader();
     const std::string url = ConstructUrl();
     const HTTP_METHOD method = GetHTTPMethod();
 
-    // 2. The body.
+    // The body.
     const std::string body = BRJSON::Serialise(message);
 
-    // 3. The callback object, alive until it has delivered.
+    // The callback object, alive until it has delivered.
     auto functor = std::make_shared<HttpCallbackFunctor>();
     functor->m_self = functor;
     functor->m_function = [this](const SHttpRequest& request)
@@ -61,12 +61,12 @@ void BA_HttpRequestAction::SendHttpRequest()
     };
     m_callbackObject = functor;
 
-    // 4. Sent, with 15 s for the whole transfer.
+    // Sent, with 15 s for the whole transfer.
     SHttpTimeoutOptions timeouts;
     timeouts.m_iTotalTimeout = 15;
     const int id = BREndpoints::sendMessage(url, headers, body, HttpCallbackKey(), method, functor.get(), timeouts);
 
-    // 5. Nothing could be sent: no reply will come.
+    // Nothing could be sent: no reply will come.
     if (id == 0)
     {
         functor->m_function = nullptr;
@@ -80,19 +80,19 @@ void BA_HttpRequestAction::SendHttpRequest()
 
 void BA_HttpRequestAction::HttpComplete(const SHttpRequest& request)
 {
-    // 1. Only the reply this leaf waits for.
+    // Only the reply this leaf waits for.
     if (m_status != BehaviourTree::Running || request.m_sCallbackKey != HttpCallbackKey())
         return;
     const std::string key = HttpCallbackKey();
 
-    // 2. Every failure below is the leaf's.
+    // Every failure below is the leaf's.
     try
     {
-        // 3. The envelope.
+        // The envelope.
         BRMessageResponse response;
         const bool read = BRJSON::TryParse(response, request.GetDownloadedDataStr());
 
-        // 4. A reply to trust only once its signature holds.
+        // A reply to trust only once its signature holds.
         if (read && response.error.type.empty())
         {
             if (BRSignature::Verify(std::string(), m_pBlackboard->privateKey, response.data, response.sig))
@@ -110,7 +110,7 @@ void BA_HttpRequestAction::HttpComplete(const SHttpRequest& request)
             return;
         }
 
-        // 5. Unreadable, or the service reported an error.
+        // Unreadable, or the service reported an error.
         if (response.error.type.empty())
         {
             m_pBlackboard->LogMsg("HttpRequest: Couldn't parse response (Callback Key: " + key + ")");
@@ -135,7 +135,7 @@ void BA_HttpRequestAction::HttpComplete(const SHttpRequest& request)
     }
     catch (const std::exception& exception)
     {
-        // 6. The concrete leaf could not read the data.
+        // The concrete leaf could not read the data.
         SendNetworkingError(BRNetworkingErrorType::kParse, exception.what(), request.m_sURL);
         m_pBlackboard->LogMsg(std::string("HttpRequest: ") + exception.what());
         m_pBlackboard->m_error =
@@ -146,20 +146,20 @@ void BA_HttpRequestAction::HttpComplete(const SHttpRequest& request)
 
 void BA_HttpRequestAction::HttpFailed(const SHttpRequest& request)
 {
-    // 1. Only while waiting.
+    // Only while waiting.
     if (m_status != BehaviourTree::Running)
         return;
     const std::string key = HttpCallbackKey();
     const int status = static_cast<int>(request.m_iHttpStatus);
 
-    // 2. The transfer error.
+    // The transfer error.
     const std::string transferError = request.GetErrorString();
     m_pBlackboard->LogMsg("HttpRequest Failed. Error = " + transferError);
     BRError error(BRERROR_HTTP, "Http Error", std::string(), transferError, status);
 
     if (status < 500)
     {
-        // 3. Nothing reached the service, or it refused the request.
+        // Nothing reached the service, or it refused the request.
         const int kind = request.m_iErrorKind;
         if (kind == SHttpRequest::ERROR_NONE)
             SendNetworkingError(BRNetworkingErrorType::kRequest, StringHelper::Format("%d", status), request.m_sURL);
@@ -169,7 +169,7 @@ void BA_HttpRequestAction::HttpFailed(const SHttpRequest& request)
     }
     else
     {
-        // 4. The service answered with an error status; its reply may say why.
+        // The service answered with an error status; its reply may say why.
         error.m_type = BRERROR_SERVICE;
         const std::string statusText = StringHelper::Format("%d", status);
         bool eventSent = false;
@@ -224,7 +224,7 @@ void BA_HttpRequestAction::HttpFailed(const SHttpRequest& request)
         }
     }
 
-    // 5. Failed.
+    // Failed.
     m_pBlackboard->m_error = error;
     m_status = BehaviourTree::Failure;
 }

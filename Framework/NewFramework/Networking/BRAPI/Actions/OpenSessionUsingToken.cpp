@@ -18,10 +18,10 @@ void BA_OpenSessionUsingToken::Start(BehaviourTree::IBlackboard* blackboard)
 {
     BRSessionBlackboard* board = AsSessionBlackboard(blackboard);
 
-    // 1. Failed unless a file gives a token.
+    // Failed unless a file gives a token.
     m_status = BehaviourTree::Failure;
 
-    // 2. The older place first, then where the session writes it.
+    // The older place first, then where the session writes it.
     if (m_pFileIO && board)
     {
         const std::string path = BREndpoints::GetSessionCacheFilePath(board->serverCluster);
@@ -40,7 +40,7 @@ void BA_OpenSessionUsingToken::Start(BehaviourTree::IBlackboard* blackboard)
             readFrom(m_pFileIO->m_documentPolicy);
     }
 
-    // 3. The outcome.
+    // The outcome.
     if (board)
         board->LogMsg(std::string("Checking existing access token is valid and not expired..") +
                       (m_status == BehaviourTree::Success ? "True" : "False"));
@@ -48,12 +48,12 @@ void BA_OpenSessionUsingToken::Start(BehaviourTree::IBlackboard* blackboard)
 
 bool BA_OpenSessionUsingToken::ReadTokenFile(IFile* file, BRSessionBlackboard* blackboard)
 {
-    // 1. The whole file.
+    // The whole file.
     std::string text;
     if (!file->ReadString(text))
         return false;
 
-    // 2. The scrambled form: a header, then the body it guards. A file that starts like one but
+    // The scrambled form: a header, then the body it guards. A file that starts like one but
     // is too short to hold the header is refused rather than read past its end.
     std::string json = text;
     const bool tagged = text.size() >= LocalDataFormat::kTagLength &&
@@ -73,17 +73,17 @@ bool BA_OpenSessionUsingToken::ReadTokenFile(IFile* file, BRSessionBlackboard* b
         json = std::move(plain);
     }
 
-    // 3. The login record.
+    // The login record.
     BRResponseLogin login;
     if (!BRJSON::TryParse(login, json))
         return false;
 
-    // 4. Valid until the end of the second its expiry falls in, by the device's clock.
+    // Valid until the end of the second its expiry falls in, by the device's clock.
     const uint64_t now = static_cast<uint64_t>(GetClock().GetCalendarTime());
     if (login.session.sessionID.empty() || login.session.expires / 1000 < now)
         return false;
 
-    // 5. The session, as the cache gave it.
+    // The session, as the cache gave it.
     blackboard->accessToken = BRAccessToken(login.session);
     blackboard->user = login.user;
     blackboard->sessionLoginService = BRLOGIN_CACHE;

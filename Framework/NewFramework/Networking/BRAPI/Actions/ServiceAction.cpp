@@ -18,18 +18,18 @@ std::unique_ptr<BA_ServiceAction> BA_ServiceAction::Create(eBRLoginService servi
 
 void BA_ServiceAction::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Running, with the blackboard.
+    // Running, with the blackboard.
     BA_HttpRequestAction::Start(blackboard);
 
-    // 2. The adaptor.
+    // The adaptor.
     const std::string serviceName = GetLoginServiceStringFromEnum(GetService());
     m_pAdaptor = m_pBlackboard->session ? m_pBlackboard->session->GetLoginService(GetService()) : nullptr;
 
-    // 3. What is tried.
+    // What is tried.
     m_pBlackboard->LogMsg("Trying to " + GetServiceActionStringFromEnum(GetAction()) + " " + serviceName +
                           " account..");
 
-    // 4. No adaptor: the application is not set up for the service.
+    // No adaptor: the application is not set up for the service.
     if (!m_pAdaptor)
     {
         m_pBlackboard->m_error = BRError(BRERROR_NOT_SET_UP, "Developer Error", std::string(),
@@ -38,14 +38,14 @@ void BA_ServiceAction::Start(BehaviourTree::IBlackboard* blackboard)
         return;
     }
 
-    // 5. Sent while the provider has a signed-in user.
+    // Sent while the provider has a signed-in user.
     if (m_pAdaptor->IsUserAuthenticated())
     {
         SendHttpRequest();
         return;
     }
 
-    // 6. Nobody to send for.
+    // Nobody to send for.
     m_pBlackboard->LogMsg("Couldn't proceed, user is not logged in to " + serviceName);
     m_status = BehaviourTree::Failure;
 }

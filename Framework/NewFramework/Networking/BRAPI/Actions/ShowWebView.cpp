@@ -29,17 +29,16 @@ std::unique_ptr<BA_ShowWebView> BA_ShowWebView::Create(I_BRSDKApp* app, const st
 
 void BA_ShowWebView::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Running, with the fail-safe.
+    // Running, with the fail-safe.
     m_status = BehaviourTree::Running;
     m_fTimeLeft = kLoadFailSafe;
     m_bPageLoaded = false;
     m_pBlackboard = AsSessionBlackboard(blackboard);
 
-    // 2. and 3.
     m_pBlackboard->LogMsg("Showing Web View..");
     m_pBlackboard->webViewShown = true;
 
-    // 4. A new bridge; the previous one goes.
+    // A new bridge; the previous one goes.
     m_pBlackboard->webView.reset(Create_BRLoginWebview(m_pBlackboard->appID, m_pBlackboard->skuID,
                                                        m_pBlackboard->privateKey, m_pBlackboard->accessToken,
                                                        m_pBlackboard->user, m_pBlackboard->providerIDs));
@@ -49,10 +48,10 @@ void BA_ShowWebView::Start(BehaviourTree::IBlackboard* blackboard)
         return;
     }
 
-    // 5. Listening.
+    // Listening.
     m_pBlackboard->webView->AddListener(this);
 
-    // 6. The page's query.
+    // The page's query.
     BRSessionImpl* session = m_pBlackboard->session;
     C_BRLoginQuery query(m_sUrl);
     query.AddField("platform", "steam")
@@ -61,7 +60,7 @@ void BA_ShowWebView::Start(BehaviourTree::IBlackboard* blackboard)
         .AddField("supports", session ? session->GetSupportedInterfaceTags() : std::string())
         .AddField("agegate", m_pApp ? m_pApp->GetAgeGate() : -1);
 
-    // 7. Shown around the session's focal point.
+    // Shown around the session's focal point.
     uint16_t x = 0;
     uint16_t y = 0;
     if (session)
@@ -75,15 +74,15 @@ void BA_ShowWebView::Update(BehaviourTree::IBlackboard*, float const& dt)
     if (m_status != BehaviourTree::Running)
         return;
 
-    // 1. The web view's own frame.
+    // The web view's own frame.
     if (m_pBlackboard->webView)
         m_pBlackboard->webView->Update(dt);
 
-    // 2. Loaded: the fail-safe is off.
+    // Loaded: the fail-safe is off.
     if (m_status != BehaviourTree::Running || m_bPageLoaded)
         return;
 
-    // 3. The fail-safe.
+    // The fail-safe.
     m_fTimeLeft -= dt;
     if (m_fTimeLeft <= 0.0f)
     {
@@ -146,10 +145,9 @@ void BA_ShowWebView::WebView_LoginSucceeded(const std::string& data, bool isNew,
     if (m_status != BehaviourTree::Running)
         return;
 
-    // 1.
     m_pBlackboard->LogMsg("Webview: Reported a successful login");
 
-    // 2. The page hands the signed reply in base64.
+    // The page hands the signed reply in base64.
     std::string decoded;
     if (!base64_to_string(data, decoded))
     {
@@ -161,11 +159,11 @@ void BA_ShowWebView::WebView_LoginSucceeded(const std::string& data, bool isNew,
 
     try
     {
-        // 3. The envelope.
+        // The envelope.
         BRMessageResponse response;
         const bool read = BRJSON::TryParse(response, decoded);
 
-        // 4. Trusted only once its signature holds.
+        // Trusted only once its signature holds.
         if (read && response.error.type.empty())
         {
             if (!BRSignature::Verify(std::string(), m_pBlackboard->privateKey, response.data, response.sig))
@@ -186,7 +184,7 @@ void BA_ShowWebView::WebView_LoginSucceeded(const std::string& data, bool isNew,
             return;
         }
 
-        // 5. Unreadable, or the service's error.
+        // Unreadable, or the service's error.
         BRError error(BRERROR_SERVICE, std::string(), std::string(), std::string(), -1);
         if (!response.error.type.empty())
             error.m_sTypeText = response.error.type;
@@ -211,7 +209,6 @@ void BA_ShowWebView::WebView_LoginSucceeded(const std::string& data, bool isNew,
     }
     catch (const std::runtime_error& exception)
     {
-        // 6.
         BA_HttpRequestAction::SendNetworkingError(BRNetworkingErrorType::kParse, exception.what(), url);
         m_pBlackboard->LogMsg(std::string("Webview: ") + exception.what());
         Fail(BRERROR_PARSE, "Http Response parse error", exception.what());

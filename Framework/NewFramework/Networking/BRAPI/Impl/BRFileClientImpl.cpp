@@ -82,17 +82,17 @@ bool BRFileClientImpl::Download(const std::string& appIDText, const std::string&
                                 bool rendered, bool storageResponse, int32_t permissions,
                                 BRFileClientCallback_t callback, bool encrypt)
 {
-    // 1. A private file needs an open session.
+    // A private file needs an open session.
     if (permissions != BRFILE_PUBLIC && !OpenSession())
         return false;
-    // 2. A name.
+    // A name.
     BR_ASSERT(!name.empty(), "Filename empty, failed to download");
-    // 3. One transfer per file.
+    // One transfer per file.
     const std::string savePath = ConstructSavePath(appIDText, userID);
     const std::string key = savePath + "/" + name;
     if (IsTransferRunning(key))
         return false;
-    // 4. The blackboard.
+    // The blackboard.
     std::shared_ptr<SBRFileClientBlackboard> blackboard = NewBlackboard(0);
     blackboard->m_Encrypt = encrypt;
     blackboard->m_AppIDText = appIDText;
@@ -101,25 +101,25 @@ bool BRFileClientImpl::Download(const std::string& appIDText, const std::string&
     blackboard->m_SavePath = savePath;
     blackboard->m_Permissions = permissions;
     blackboard->m_StartTime = static_cast<int64_t>(std::clock());
-    // 5. The tree.
+    // The tree.
     return StartDownload(key, blackboard, rendered, storageResponse, std::move(callback));
 }
 
 bool BRFileClientImpl::Download(const std::string& url, const SHttpTimeoutOptions& timeouts,
                                 BRResponseRenderOptions options, BRFileClientCallback_t callback, bool encrypt)
 {
-    // 1. An address.
+    // An address.
     BR_ASSERT(!url.empty(), "URL empty, failed to download");
-    // 2. Where it goes: a folder per URL folder, the name after the last slash.
+    // Where it goes: a folder per URL folder, the name after the last slash.
     const std::string savePath = ConstructSavePath(url);
     const size_t slash = url.rfind('/');
     const std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
     BR_ASSERT(!name.empty(), "Filename empty, failed to download");
-    // 3. One transfer per file; no session needed.
+    // One transfer per file; no session needed.
     const std::string key = savePath + "/" + name;
     if (IsTransferRunning(key))
         return false;
-    // 4. The blackboard.
+    // The blackboard.
     std::shared_ptr<SBRFileClientBlackboard> blackboard = NewBlackboard(0);
     blackboard->m_Encrypt = encrypt;
     blackboard->m_Url = url;
@@ -128,7 +128,7 @@ bool BRFileClientImpl::Download(const std::string& url, const SHttpTimeoutOption
     blackboard->m_Permissions = BRFILE_PUBLIC;
     blackboard->m_TimeoutOptions = timeouts;
     blackboard->m_StartTime = static_cast<int64_t>(std::clock());
-    // 5. The tree.
+    // The tree.
     return StartDownload(key, blackboard, options.rendered, options.storageResponse, std::move(callback));
 }
 
@@ -190,25 +190,25 @@ bool BRFileClientImpl::StartUpload(const std::string& name, std::vector<char> da
                                    BRFileClientCallback_t callback, BRFileClientConflictCallback_t conflictCallback,
                                    bool upload, bool buffered, uint64_t maximumBufferDuration)
 {
-    // 1. Only the signed-in user's files.
+    // Only the signed-in user's files.
     BRSession* session = OpenSession();
     if (!session)
         return false;
-    // 2. A name.
+    // A name.
     BR_ASSERT(!name.empty(), "Filename empty, failed to upload");
-    // 3. The user's folder.
+    // The user's folder.
     const std::string appIDText = std::to_string(session->GetAppID());
     const std::string userID = session->GetUserDetails().brapiID;
     const std::string savePath = ConstructSavePath(appIDText, userID);
     const std::string key = savePath + "/" + name;
-    // 4. A busy file waits; a newer upload replaces the one waiting.
+    // A busy file waits; a newer upload replaces the one waiting.
     if (IsTransferRunning(key))
     {
         QueueUpload(name, std::move(data), permissions, std::move(callback), std::move(conflictCallback), upload,
                     buffered, maximumBufferDuration);
         return true;
     }
-    // 5. The blackboard.
+    // The blackboard.
     std::shared_ptr<SBRFileClientBlackboard> blackboard = NewBlackboard(upload ? 1 : 2);
     blackboard->m_AppIDText = appIDText;
     blackboard->m_UserID = userID;
@@ -217,7 +217,7 @@ bool BRFileClientImpl::StartUpload(const std::string& name, std::vector<char> da
     blackboard->m_Permissions = permissions;
     blackboard->m_Data = std::move(data);
     blackboard->m_TimeoutOptions = SHttpTimeoutOptions{0, 0, 512, 20};
-    // 6. The tree: the header check and the upload, else the conflict branch; then the callback.
+    // The tree: the header check and the upload, else the conflict branch; then the callback.
     auto uploadStep = BehaviourTree::Sequence::Create(BehaviourTree::NoLoop);
     uploadStep->AddChild(std::make_unique<BehaviourTree::Conditional<BehaviourTree::ABool>>(upload));
     uploadStep->AddChild(BA_UploadFile::Create(m_pFileIO, buffered, maximumBufferDuration));
@@ -323,7 +323,7 @@ void BRFileClientImpl::ProcessBHTree(std::shared_ptr<Action> root, SBRFileClient
 {
     if (!root || !blackboard)
         return;
-    // 1. A pass further up the stack takes another turn instead.
+    // A pass further up the stack takes another turn instead.
     if (blackboard->m_Processing)
     {
         blackboard->m_ProcessAgain = true;
@@ -331,7 +331,7 @@ void BRFileClientImpl::ProcessBHTree(std::shared_ptr<Action> root, SBRFileClient
     }
     // Keeps the blackboard alive while the finished transfer is removed below.
     std::shared_ptr<SBRFileClientBlackboard> keep;
-    // 2. Passes until nothing asks for another.
+    // Passes until nothing asks for another.
     do
     {
         blackboard->m_Processing = true;
@@ -351,10 +351,10 @@ void BRFileClientImpl::ProcessBHTree(std::shared_ptr<Action> root, SBRFileClient
         }
         blackboard->m_Processing = false;
     } while (blackboard->m_ProcessAgain);
-    // 3. Still waiting for an answer.
+    // Still waiting for an answer.
     if (root->GetStatus() == BehaviourTree::Running)
         return;
-    // 4. Finished: stopped, unregistered, and a queued upload of the same file started.
+    // Finished: stopped, unregistered, and a queued upload of the same file started.
     root->Stop(blackboard);
     auto transfer = m_transfers.find(blackboard->m_SavePath + "/" + blackboard->m_FileName);
     if (transfer == m_transfers.end() || transfer->second.root != root)
@@ -386,11 +386,11 @@ void BRFileClientImpl::RedriveTree(SBRFileClientBlackboard* blackboard)
 
 void BRFileClientImpl::LoadMetaData()
 {
-    // 1. Empty, and stays so without file access.
+    // Empty, and stays so without file access.
     m_cache.clear();
     if (!m_pFileIO)
         return;
-    // 2. and 3. The file's text as JSON; none, unreadable or not JSON gives an empty cache.
+    // The file's text as JSON; none, unreadable or not JSON gives an empty cache.
     std::string text;
     if (!ReadCachedFile(BREndpoints::GetDownloadDirectory() + s_sMetaDataFile, text))
         return;
@@ -402,7 +402,7 @@ void BRFileClientImpl::LoadMetaData()
         LOG_ERROR("Failed to read meta data file: '%s'", "the cache file is not a JSON object");
         return;
     }
-    // 4. and 5. Each entry alone: a malformed one is logged and skipped, one whose copy is
+    // Each entry alone: a malformed one is logged and skipped, one whose copy is
     // missing or changed on disk is dropped quietly.
     for (auto entry = root.begin(); entry != root.end(); ++entry)
     {
@@ -429,10 +429,10 @@ void BRFileClientImpl::LoadMetaData()
 
 void BRFileClientImpl::SaveCachedFileData()
 {
-    // 1. Nowhere to write.
+    // Nowhere to write.
     if (!m_pFileIO)
         return;
-    // 2. The file, replaced whole when it closes.
+    // The file, replaced whole when it closes.
     std::unique_ptr<IFile> file = m_pFileIO->OpenFile(BREndpoints::GetDownloadDirectory() + s_sMetaDataFile,
                                                       m_pFileIO->m_cachePolicy, eFileOpenMode_Write);
     if (!file)
@@ -440,7 +440,7 @@ void BRFileClientImpl::SaveCachedFileData()
         LOG_ERROR("Failed to open meta.data file for writing");
         return;
     }
-    // 3. One object, an entry per copy.
+    // One object, an entry per copy.
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, meta] : m_cache)
         root[key] = {{"Data", meta.dataHash}, {"Etag", meta.etag}};

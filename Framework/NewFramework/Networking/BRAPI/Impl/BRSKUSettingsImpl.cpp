@@ -151,20 +151,20 @@ void BRSKUSettingsImpl::BuildMapDownloadCallback(bool success, const std::string
 
 bool BRSKUSettingsImpl::ReadSKUBuildMapFile(IFile* file)
 {
-    // 1. The file.
+    // The file.
     if (!file)
     {
         LOG_ERROR("Failed to open sku build map file");
         return false;
     }
-    // 2. Its text.
+    // Its text.
     std::string text;
     if (!file->ReadString(text))
     {
         LOG_ERROR("Failed to read string from SKU build map file");
         return false;
     }
-    // 3. The signed envelope, plain or scrambled.
+    // The signed envelope, plain or scrambled.
     BRMessageResponse envelope;
     const bool parsed =
         BRJSON::ReadText(text, [&envelope](const JSONObject& object) { return BRJSON::TryParse(envelope, object); });
@@ -173,13 +173,13 @@ bool BRSKUSettingsImpl::ReadSKUBuildMapFile(IFile* file)
         LOG_ERROR("Failed to parse SKU build map file");
         return false;
     }
-    // 4. Its signature, with the application's signing key.
+    // Its signature, with the application's signing key.
     if (!BRSignature::Verify("", BRManager::GetManager()->GetPrivateKey(), envelope.data, envelope.sig))
     {
         LOG_ERROR("Failed to verify SKU build map file");
         return false;
     }
-    // 5. The map itself.
+    // The map itself.
     nlohmann::json map;
     try
     {
@@ -194,7 +194,7 @@ bool BRSKUSettingsImpl::ReadSKUBuildMapFile(IFile* file)
         LOG_ERROR("Failed to parse SKU build map");
         return false;
     }
-    // 6. The branch of the first build id that names one.
+    // The branch of the first build id that names one.
     m_sBranchID.clear();
     for (const std::string& id : m_buildIDs)
     {
@@ -205,7 +205,7 @@ bool BRSKUSettingsImpl::ReadSKUBuildMapFile(IFile* file)
             break;
         }
     }
-    // 7. The settings file of that branch.
+    // The settings file of that branch.
     m_sFileID = ConstructFileID(m_iAppID, m_iSkuID, m_sBranchID);
     return true;
 }
@@ -269,10 +269,10 @@ void BRSKUSettingsImpl::FileDownloadCallback(bool success, const std::string& fo
     m_bIsDownloading = false;
     if (!error && success)
     {
-        // 1. The file has arrived.
+        // The file has arrived.
         m_bHasCompleted = true;
         ++m_iDownloadCount;
-        // 2. Its entity tag.
+        // Its entity tag.
         std::unique_ptr<IFile> file = OpenCachedFile(folder, name);
         std::string expectedHash;
         if (file)
@@ -280,10 +280,10 @@ void BRSKUSettingsImpl::FileDownloadCallback(bool success, const std::string& fo
             m_sEtag = CachedEtagOf(folder + "/" + name);
             expectedHash = CachedHashOf(folder + "/" + name);
         }
-        // 3. Its settings.
+        // Its settings.
         if (ReadSKUSettingsFile(file.get(), m_currentSettings, expectedHash))
         {
-            // 4. Announced.
+            // Announced.
             if (!m_pEventManager)
                 return;
             if (first)
@@ -298,7 +298,7 @@ void BRSKUSettingsImpl::FileDownloadCallback(bool success, const std::string& fo
             }
             return;
         }
-        // 5. Unreadable.
+        // Unreadable.
         if (attempt > 2)
             ProcessCachedData(folder, name);
         else
@@ -324,13 +324,13 @@ void BRSKUSettingsImpl::FileDownloadCallback(bool success, const std::string& fo
 
 bool BRSKUSettingsImpl::ReadSKUSettingsFile(IFile* file, nlohmann::json& target, const std::string& expectedHash)
 {
-    // 1. The file.
+    // The file.
     if (!file)
     {
         LOG_ERROR("Failed to open SKU file");
         return false;
     }
-    // 2. Its text, exactly as stored.
+    // Its text, exactly as stored.
     std::string text;
     if (!file->ReadString(text))
     {
@@ -340,10 +340,10 @@ bool BRSKUSettingsImpl::ReadSKUSettingsFile(IFile* file, nlohmann::json& target,
     JSONValue document;
     try
     {
-        // 3. Only a copy that the cloud file client recorded may be used.
+        // Only a copy that the cloud file client recorded may be used.
         if (calc_brdatahash_v1(text) != expectedHash)
             throw std::runtime_error("SKU file: JSON Parse Error 0x02");
-        // 4. The JSON, plain or scrambled.
+        // The JSON, plain or scrambled.
         CJSONWrapper reader(nullptr);
         std::string scratch = text;
         const auto [plain, usable] =
@@ -361,14 +361,14 @@ bool BRSKUSettingsImpl::ReadSKUSettingsFile(IFile* file, nlohmann::json& target,
         LOG_ERROR("Failed to parse SKU file: %s", failure.what());
         return false;
     }
-    // 5. Its "settings" object.
+    // Its "settings" object.
     auto settings = document.find("settings");
     if (settings == document.end() || !settings->is_object())
     {
         LOG_ERROR("Couldn't find 'settings' object in SKU file");
         return false;
     }
-    // 6. Replaces what the target held.
+    // Replaces what the target held.
     target = *settings;
     return true;
 }

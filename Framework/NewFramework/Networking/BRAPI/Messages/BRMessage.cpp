@@ -65,18 +65,18 @@ bool TryParse(BRMessageAuth&, const JSONObject&)
 
 bool TryParse(BRMessageResponse& record, const JSONObject& object)
 {
-    // 1. The error block: missing is logged, null is no error, anything but an object is passed over.
+    // The error block: missing is logged, null is no error, anything but an object is passed over.
     if (const nlohmann::json* error = Lookup(object, "error"))
     {
         if (error->is_object())
             TryParse(record.error, error->get_ref<const JSONObject&>());
     }
 
-    // 2. An error reply carries no data to check.
+    // An error reply carries no data to check.
     if (!record.error.type.empty())
         return true;
 
-    // 3. The data and its signature must both be there.
+    // The data and its signature must both be there.
     const nlohmann::json* data = Lookup(object, "data");
     if (!data)
         return false;
@@ -84,7 +84,7 @@ bool TryParse(BRMessageResponse& record, const JSONObject& object)
     if (!sig)
         return false;
 
-    // 4. Both as strings.
+    // Both as strings.
     if (!ReadString(data, record.data))
         return false;
     return ReadString(sig, record.sig);

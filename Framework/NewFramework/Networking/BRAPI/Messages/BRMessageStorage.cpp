@@ -351,7 +351,7 @@ bool TryParse(BRMessageResponseFile& record, const JSONObject& object)
 
 bool TryParse(BRMessageResponseFileStorage& record, const JSONObject& object)
 {
-    // 1. The name and the outcome; a failed operation carries nothing more.
+    // The name and the outcome; a failed operation carries nothing more.
     const nlohmann::json* filename = StorageFileLookup(object, "filename");
     if (!filename || !filename->is_string())
         return false;
@@ -361,7 +361,7 @@ bool TryParse(BRMessageResponseFileStorage& record, const JSONObject& object)
     if (!record.success)
         return true;
 
-    // 2. The content, address and tag, each required, null reading as empty.
+    // The content, address and tag, each required, null reading as empty.
     if (!StorageFileReadNullableText(StorageFileLookup(object, "data"), record.data))
         return false;
     if (!StorageFileReadNullableText(StorageFileLookup(object, "url"), record.url))
@@ -369,7 +369,7 @@ bool TryParse(BRMessageResponseFileStorage& record, const JSONObject& object)
     if (!StorageFileReadNullableText(StorageFileLookup(object, "etag"), record.etag))
         return false;
 
-    // 3. The options.
+    // The options.
     const nlohmann::json* options = StorageFileLookup(object, "storageOptions");
     if (!options || !options->is_object())
         return false;

@@ -123,11 +123,11 @@ bool TryParse(BRResponseTournamentSeasonOpen& record, const Json::Value& value)
 {
     try
     {
-        // 2. Nothing more is read of an open that is not loaded.
+        // Nothing more is read of an open that is not loaded.
         record.loaded = GetBool(value, "loaded");
         if (!record.loaded)
             return true;
-        // 3. Stages, each kept whatever its own read gave.
+        // Stages, each kept whatever its own read gave.
         const Json::Value& stages = value["stages"];
         if (stages.isArray())
             for (const Json::Value& element : stages)
@@ -136,7 +136,7 @@ bool TryParse(BRResponseTournamentSeasonOpen& record, const Json::Value& value)
                 TryParse(stage, element);
                 record.stages.push_back(std::move(stage));
             }
-        // 4. Players, likewise.
+        // Players, likewise.
         const Json::Value& players = value["players"];
         if (players.isArray())
             for (const Json::Value& element : players)
@@ -145,7 +145,7 @@ bool TryParse(BRResponseTournamentSeasonOpen& record, const Json::Value& value)
                 TryParse(player, element);
                 record.players.push_back(std::move(player));
             }
-        // 5. The maximum, 0 when missing.
+        // The maximum, 0 when missing.
         const Json::Value& maximum = value["maximumPlayers"];
         if (!maximum.isNull())
         {
@@ -164,7 +164,7 @@ bool TryParse(BRResponseTournamentSeasonOpen& record, const Json::Value& value)
 
 bool TryParse(BRResponseTournamentSeasonOpenView& record, const Json::Value& value)
 {
-    // 1. The open by indexing; the view reads as success whatever the open's read gave.
+    // The open by indexing; the view reads as success whatever the open's read gave.
     TryParse(record.open, value.isObject() ? value["open"] : Json::Value());
     return true;
 }

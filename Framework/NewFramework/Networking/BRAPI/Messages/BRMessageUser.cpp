@@ -177,7 +177,7 @@ void Serialise(const BRResponseLogin& record, JSONObject& object)
 
 bool TryParse(BRResponseUser& record, const JSONObject& object)
 {
-    // 1. The required keys, in order; "shortcode" falls back to empty.
+    // The required keys, in order; "shortcode" falls back to empty.
     const bool read = ReadWithHandler(
         [&]
         {
@@ -194,11 +194,11 @@ bool TryParse(BRResponseUser& record, const JSONObject& object)
     if (!read)
         return false;
 
-    // 2. The age is optional.
+    // The age is optional.
     if (!ReadWithHandler([&] { record.age = GetInt(object, "age"); }))
         record.age = 0;
 
-    // 3. The providers; entries holding an underscore are provider-specific ids, not providers.
+    // The providers; entries holding an underscore are provider-specific ids, not providers.
     const bool providersRead = ReadWithHandler(
         [&]
         {
@@ -214,11 +214,11 @@ bool TryParse(BRResponseUser& record, const JSONObject& object)
     if (!providersRead)
         return false;
 
-    // 4. The access value is optional.
+    // The access value is optional.
     if (!ReadWithHandler([&] { record.access = GetUInt(object, "access"); }))
         record.access = 0;
 
-    // 5. Names shown to other players are censored.
+    // Names shown to other players are censored.
     record.displayName = CProfanityFilter::GetCensored(nullptr, record.displayName);
     return true;
 }

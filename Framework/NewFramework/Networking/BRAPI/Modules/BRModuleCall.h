@@ -29,10 +29,10 @@ int Post(BRModule& module, const std::string& path, const std::string& body, BRM
 {
     RequestContext::Handler handler = [read](const BRError* error, BRMessageResponse reply, RequestContext context)
     {
-        // 1. A default record, 2. filled from the data as far as it reads.
+        // A default record, 2. filled from the data as far as it reads.
         Response response{};
         read(response, reply.data);
-        // 3. The caller's callback, when there is one with a target; 4. called with the error as given.
+        // The caller's callback, when there is one with a target; 4. called with the error as given.
         auto callback = std::static_pointer_cast<BRModuleCallback<Response>>(context.userCallback);
         if (callback && *callback)
             (*callback)(error, std::move(response));

@@ -167,7 +167,7 @@ void BRModuleLeaderboard::FetchLeaderboardFile(const std::string& name)
         LOG_ERROR("Cant fetch a leadering already being fetched");
         return;
     }
-    // 3. The board's public file on the priority channel.
+    // The board's public file on the priority channel.
     BRManager* manager = BRManager::GetManager();
     const std::string url =
         BREndpoints::GetPublicFileUrl(manager->GetSessionModule()->GetServerCluster(), BRCHANNEL_PRIORITY, "appdocs",
@@ -219,13 +219,12 @@ const BRResponseLeaderboardBandingMap* BRModuleLeaderboard::GetLeaderboardBandin
 void BRModuleLeaderboard::FileDownloadCallback(bool /*success*/, const std::string& folder, const std::string& fileName,
                                                const BRError* error)
 {
-    // 1.
     if (error)
     {
         m_statuses[fileName] = eLFS_ERROR;
         return;
     }
-    // 2. The saved copy, through the cache policy.
+    // The saved copy, through the cache policy.
     CBaseFileIO* fileIO = BRManager::GetManager()->GetFileIO();
     const CFilePolicy* policy = fileIO ? fileIO->GetPolicyByName("Cache") : nullptr;
     std::unique_ptr<IFile> file =
@@ -236,7 +235,6 @@ void BRModuleLeaderboard::FileDownloadCallback(bool /*success*/, const std::stri
         m_statuses[fileName] = eLFS_ERROR_HTTP;
         return;
     }
-    // 3.
     std::string text;
     if (!file->ReadString(text))
     {
@@ -244,7 +242,7 @@ void BRModuleLeaderboard::FileDownloadCallback(bool /*success*/, const std::stri
         m_statuses[fileName] = eLFS_ERROR;
         return;
     }
-    // 4. A JSON object, or nothing is kept.
+    // A JSON object, or nothing is kept.
     const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object())
     {
@@ -252,12 +250,12 @@ void BRModuleLeaderboard::FileDownloadCallback(bool /*success*/, const std::stri
         m_statuses[fileName] = eLFS_ERROR;
         return;
     }
-    // 5. The lists, whatever the read gave.
+    // The lists, whatever the read gave.
     BRResponseLeaderboardTop top;
     ReadLeaderboardReply(top, text);
     m_statuses[fileName] = eLFS_FETCHED;
     m_fetched[fileName] = std::move(top);
-    // 6. A banding file by its name, whatever kind was asked for.
+    // A banding file by its name, whatever kind was asked for.
     if (fileName.find("_bandings") != std::string::npos)
     {
         BRResponseLeaderboardBanding banding;

@@ -103,7 +103,7 @@ int BRModulePubSub::ReadGlobal(BRMessagePubsubUserRead& message, Callback<BRResp
 void BRModulePubSub::PubSubSendResponse(const BRError* error, const BRMessageResponse& reply,
                                         const RequestContext& context, bool queueOnFailure)
 {
-    // 1. The callback learns of the outcome first.
+    // The callback learns of the outcome first.
     auto callback = std::static_pointer_cast<Callback<BRResponsePubsubUserSend>>(context.userCallback);
     if (callback && *callback)
     {
@@ -111,7 +111,7 @@ void BRModulePubSub::PubSubSendResponse(const BRError* error, const BRMessageRes
         ReadPubSubReply(response, reply.data);
         (*callback)(error, std::move(response));
     }
-    // 2. Then a failed send may be kept for later.
+    // Then a failed send may be kept for later.
     if (error && m_bInitialised && queueOnFailure)
         AddPersistentMessage(context.path, context.body);
 }
@@ -170,7 +170,7 @@ void BRModulePubSub::Poll()
         return;
     if (!m_bSettingsRead && BRSKUSettings::GetInstance()->HasCompleted())
         ParseSkuSettings();
-    // 3. Every entry goes again, each with a callback bound to its own id.
+    // Every entry goes again, each with a callback bound to its own id.
     for (const SQueuedPubSub& entry : m_queue)
     {
         const uint64_t id = entry.id;
@@ -184,7 +184,7 @@ void BRModulePubSub::Poll()
 
 void BRModulePubSub::RemoveOrUpdateQueued(const BRError* error, uint64_t entryID)
 {
-    // 1. The entry, if it is still queued.
+    // The entry, if it is still queued.
     auto found = std::find_if(m_queue.begin(), m_queue.end(),
                               [entryID](const SQueuedPubSub& entry) { return entry.id == entryID; });
     if (found == m_queue.end())
@@ -194,7 +194,6 @@ void BRModulePubSub::RemoveOrUpdateQueued(const BRError* error, uint64_t entryID
         m_queue.erase(found);
     else
         --found->retries;
-    // 4.
     SaveQueue();
 }
 
@@ -247,7 +246,7 @@ void BRModulePubSub::ParseSkuSettings(const nlohmann::json& settings)
     {
         LOG_ERROR("Error loading pubsub config: %s", error.what());
     }
-    // 4. Read once, whatever came of it.
+    // Read once, whatever came of it.
     m_bSettingsRead = true;
 }
 

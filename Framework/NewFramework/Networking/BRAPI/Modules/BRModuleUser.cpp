@@ -86,9 +86,9 @@ int BRModuleUser::ZelkGoogleplayIds(BRMessageUserZelkGoogleplayIds& message,
 
 int BRModuleUser::GetUserAvatarAvailableSize(int size)
 {
-    // 1. The smallest power of two not below the size (zero and below count as one).
+    // The smallest power of two not below the size (zero and below count as one).
     unsigned int offered = MATHS::FindNearestPowerOf2(size > 0 ? static_cast<unsigned int>(size) : 1u);
-    // 2. The host keeps nothing above 512, 3. and nothing below 64.
+    // The host keeps nothing above 512, 3. and nothing below 64.
     if (offered > 512 || offered == 0)
         offered = 512;
     if (offered < 64)

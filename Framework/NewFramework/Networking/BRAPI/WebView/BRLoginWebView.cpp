@@ -306,14 +306,14 @@ std::vector<std::string> C_BRLoginWebView::PageSetUpScripts() const
 {
     std::vector<std::string> scripts;
 
-    // 1. The application; its key only to the login site over HTTPS.
+    // The application; its key only to the login site over HTTPS.
     const bool secure = IsSecureLoginSitePage(m_sPageUrl);
     if (!secure)
         LOG_WARNING("The login page is not on the HTTPS login site; it is not given the application key");
     scripts.push_back(StringHelper::Format("$.api.app.setAppInfo( [ %d , %d , %s ] );", m_iAppID, m_iSkuID,
                                            ScriptString(secure ? m_sPrivateKey : std::string()).c_str()));
 
-    // 2. The providers with a signed-in user.
+    // The providers with a signed-in user.
     std::string providers;
     for (const std::string& provider : m_currentProviders)
     {
@@ -323,7 +323,7 @@ std::vector<std::string> C_BRLoginWebView::PageSetUpScripts() const
     }
     scripts.push_back(StringHelper::Format("$.api.app.setCurrentProviders( [ %s ] );", providers.c_str()));
 
-    // 3. The session, when one is held.
+    // The session, when one is held.
     if (m_accessToken.IsHeld())
     {
         scripts.push_back(StringHelper::Format("$.api.app.userDetailsBackup(%s, %s);",

@@ -54,18 +54,18 @@ void C_BRLoginWebView_Steam::InjectJavascript(const std::string& script)
 
 bool C_BRLoginWebView_Steam::CanNavigateToUrl(const std::string& url)
 {
-    // 1. A message of the page.
+    // A message of the page.
     if (!UrlRequested(url))
         return false;
 
-    // 2. A page of the login site loads here.
+    // A page of the login site loads here.
     if (IsLoginSitePage(url))
     {
         m_sPageUrl = url;
         return true;
     }
 
-    // 3. Web links open in the browser; nothing else leaves the game.
+    // Web links open in the browser; nothing else leaves the game.
     if (IsBrowserLink(url))
         CCore::OpenURL(url);
     else

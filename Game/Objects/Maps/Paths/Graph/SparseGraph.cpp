@@ -10,11 +10,11 @@ void CSparseGraph::Clear()
 
 void CSparseGraph::AddNode(const SGraphNode& node)
 {
-    // 1. Append a copy of the node, and an empty link list at the same index.
+    // Append a copy of the node, and an empty link list at the same index.
     m_Nodes.push_back(node);
     m_Links.emplace_back();
 
-    // 2. Fill the cumulative distances along the polyline.
+    // Fill the cumulative distances along the polyline.
     SGraphNode& added = m_Nodes.back();
     added.distances.clear();
     float sum = 0.0f;
@@ -28,7 +28,7 @@ void CSparseGraph::AddNode(const SGraphNode& node)
 
 void CSparseGraph::AddLink(int32_t start, int32_t end, int32_t flags, int32_t drawLayer)
 {
-    // 1. Both ends must name nodes.
+    // Both ends must name nodes.
     const int nodeCount = static_cast<int>(m_Nodes.size());
     if (!IsNodeIndex(start))
     {
@@ -41,7 +41,7 @@ void CSparseGraph::AddLink(int32_t start, int32_t end, int32_t flags, int32_t dr
         return;
     }
 
-    // 2. A second link between the same nodes only replaces the flags of the first.
+    // A second link between the same nodes only replaces the flags of the first.
     std::vector<SGraphLink>& links = m_Links[static_cast<size_t>(start)];
     for (SGraphLink& link : links)
     {
@@ -52,7 +52,7 @@ void CSparseGraph::AddLink(int32_t start, int32_t end, int32_t flags, int32_t dr
         }
     }
 
-    // 3. A new link, always active, measured from the start's last point to the end's first.
+    // A new link, always active, measured from the start's last point to the end's first.
     SGraphLink link(start, end, flags | SGraphLink::kFlagActive);
     link.DrawLayer = drawLayer;
     const std::vector<CVec2>& from = m_Nodes[static_cast<size_t>(start)].Points;

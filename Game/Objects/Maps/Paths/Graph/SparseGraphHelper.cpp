@@ -78,13 +78,13 @@ SGraphLink CSparseGraphHelper::JSONToLink(CJSONWrapper& /*files*/, const nlohman
 bool CSparseGraphHelper::Load(CJSONWrapper& files, const std::string& fileName, CSparseGraph& graph,
                               const CVec2& offset, bool fromDocuments)
 {
-    // 1. Clear the graph.
+    // Clear the graph.
     graph.Clear();
 
-    // 2. Read the file; a missing or unreadable one reads as an empty object.
+    // Read the file; a missing or unreadable one reads as an empty object.
     const JSONObject root = files.ReadObject(fileName, fromDocuments);
 
-    // 3. Without nodes there is no graph.
+    // Without nodes there is no graph.
     const auto nodes = root.find("Nodes");
     if (nodes == root.end())
     {
@@ -94,7 +94,7 @@ bool CSparseGraphHelper::Load(CJSONWrapper& files, const std::string& fileName, 
 
     try
     {
-        // 4. The nodes, scaled and then offset.
+        // The nodes, scaled and then offset.
         if (!nodes->second.is_array())
             throw std::runtime_error("\"Nodes\" is not an array");
         for (const nlohmann::json& element : nodes->second)
@@ -105,7 +105,7 @@ bool CSparseGraphHelper::Load(CJSONWrapper& files, const std::string& fileName, 
             graph.AddNode(node);
         }
 
-        // 5. The links. A link left at its defaults names node -1, which the graph refuses.
+        // The links. A link left at its defaults names node -1, which the graph refuses.
         const auto links = root.find("Links");
         if (links != root.end())
         {
@@ -136,7 +136,7 @@ bool CSparseGraphHelper::Load(CJSONWrapper& files, const std::string& fileName, 
         return false;
     }
 
-    // 6. Done.
+    // Done.
     return true;
 }
 
@@ -166,7 +166,7 @@ bool CSparseGraphHelper::Save(CJSONWrapper& files, const std::string& fileName, 
 {
     try
     {
-        // 1. The nodes in index order. Files are saved from graphs loaded at offset (0, 0).
+        // The nodes in index order. Files are saved from graphs loaded at offset (0, 0).
         CJSONOrderedValue root = CJSONOrderedValue::MakeObject();
         CJSONOrderedValue nodes = CJSONOrderedValue::MakeArray();
         for (uint32_t i = 0; i < graph.GetNodeCount(); ++i)
@@ -177,7 +177,7 @@ bool CSparseGraphHelper::Save(CJSONWrapper& files, const std::string& fileName, 
         }
         root.Append("Nodes", nodes);
 
-        // 2. The links of each node in the order added; the draw layer is not written.
+        // The links of each node in the order added; the draw layer is not written.
         CJSONOrderedValue links = CJSONOrderedValue::MakeArray();
         for (uint32_t i = 0; i < graph.GetNodeCount(); ++i)
         {
@@ -190,7 +190,7 @@ bool CSparseGraphHelper::Save(CJSONWrapper& files, const std::string& fileName, 
         }
         root.Append("Links", links);
 
-        // 3. The writer reports its own failure; it does not change the result.
+        // The writer reports its own failure; it does not change the result.
         files.Write(root, fileName, eEncryptionType_None, IFile::eWriteSync_System);
     }
     catch (const std::exception& error)
@@ -199,6 +199,6 @@ bool CSparseGraphHelper::Save(CJSONWrapper& files, const std::string& fileName, 
         return false;
     }
 
-    // 4. Done.
+    // Done.
     return true;
 }

@@ -15,17 +15,16 @@ CWeaponTaskMovement* CForwardMovement::Clone() const
 
 void CForwardMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction)
 {
-    // 1. The owner.
+    // The owner.
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
     if (m_pOwner == nullptr)
         return;
-    // 2. and 3. A fixed direction wins over the aim; a zero direction never moves.
+    // A fixed direction wins over the aim; a zero direction never moves.
     if (!m_bHasDirection)
         m_Direction = direction;
     const float length = std::sqrt(m_Direction.x * m_Direction.x + m_Direction.y * m_Direction.y);
     if (length != 0.0f)
         m_Direction = CVec2(m_Direction.x / length, m_Direction.y / length);
-    // 4. and 5.
     m_pOwner->SetXY(position);
     m_pOwner->SetDirection(m_Direction);
     m_CutOffDistance = m_pOwner->m_ModifierStack.CalculateProjectileCutOff(m_CutOffDistance);
@@ -33,17 +32,16 @@ void CForwardMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CV
 
 void CForwardMovement::Process(const SGameTime& time)
 {
-    // 1.
     if (m_pOwner == nullptr || m_pOwner->IsTerminated())
         return;
 
-    // 2. The step at the speed in force.
+    // The step at the speed in force.
     const float speed = m_pOwner->m_ModifierStack.CalculateProjectileSpeed(m_Speed);
     const CVec2 step(m_Direction.x * speed * time.fDeltaTime, m_Direction.y * speed * time.fDeltaTime);
     const CVec2& from = m_pOwner->GetXY();
     CVec2 to(from.x + step.x, from.y + step.y);
 
-    // 3. Bounce off the side's map area; the outer edge of each side keeps a margin.
+    // Bounce off the side's map area; the outer edge of each side keeps a margin.
     const CGameSystemPointers* pointers = m_pOwner->m_pGameSystemPointers;
     if (m_bKeepOnScreen && pointers != nullptr && pointers->m_pMap != nullptr)
     {
@@ -66,11 +64,11 @@ void CForwardMovement::Process(const SGameTime& time)
         }
     }
 
-    // 4. and 5. The unclamped step counts towards the cut-off.
+    // The unclamped step counts towards the cut-off.
     m_pOwner->SetXY(to);
     m_DistanceTravelled += std::sqrt(step.x * step.x + step.y * step.y);
 
-    // 6. Once reached, the cut-off holds on every later step.
+    // Once reached, the cut-off holds on every later step.
     if (m_CutOffDistance > 0.0f && m_DistanceTravelled >= m_CutOffDistance)
     {
         CWeaponTask* owner = m_pOwner;
@@ -79,6 +77,5 @@ void CForwardMovement::Process(const SGameTime& time)
             owner->Terminate();
     }
 
-    // 7.
     m_Speed *= m_SpeedDecay;
 }

@@ -97,7 +97,7 @@ std::string CSaveDataScreen::FormatSaveDate(int64_t savedAt)
 
 void CSaveDataScreen::Init(IScreenData* data)
 {
-    // 1. The popup and the conflict it settles.
+    // The popup and the conflict it settles.
     CPopupScreenBase::Init(data);
     if (const auto* conflict = dynamic_cast<const SCloudProfileAvailableData*>(data))
     {
@@ -111,13 +111,13 @@ void CSaveDataScreen::Init(IScreenData* data)
         LOG_ERROR("SaveDataScreen opened without the conflicting save");
     }
 
-    // 2. Fonts and sheets.
+    // Fonts and sheets.
     for (const char* font : {c_SaveDateFont, c_SaveNumberFont, c_SaveTitleFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {"shared_sheet", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
-    // 3. The scene: the two cards with their buttons and spinners.
+    // The scene: the two cards with their buttons and spinners.
     m_pScene = new CBasePositionableObject();
     m_pScene->SetParent(m_pRoot.get());
     m_pCloudCard = PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, c_SaveCardFolder, c_SaveCardLayout);
@@ -147,21 +147,19 @@ void CSaveDataScreen::Init(IScreenData* data)
     m_pUseCloudButton = makeButton("UseCloud", m_pCloudCard, m_pCloudSpinner);
     m_pUseLocalButton = makeButton("UseLocal", m_pLocalCard, m_pLocalSpinner);
 
-    // 4. and 5. Both sides.
+    // Both sides.
     UpdateSaveInfo(SAVE_TYPE_LOCAL);
     UpdateSaveInfo(SAVE_TYPE_CLOUD);
 
-    // 6. The fade only times the opening and closing.
+    // The fade only times the opening and closing.
     if (m_pTransitions)
     {
         m_iFadeTransition = m_pTransitions->CreateTransition(1.0f, 0.0f, c_SaveFadeSeconds, TRANSITION_LINEAR, 0, true);
         m_pTransitions->Pause(m_iFadeTransition);
     }
 
-    // 7.
     Process(SGameTime());
 
-    // 8.
     Subscribe(m_pEventManager);
 }
 
@@ -180,7 +178,7 @@ void CSaveDataScreen::UpdateSaveInfo(eSaveType side)
     CPlayerProfileV1* live = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (side == SAVE_TYPE_CLOUD)
     {
-        // 1. A scratch profile that can never be saved reads the downloaded copy; one that does
+        // A scratch profile that can never be saved reads the downloaded copy; one that does
         // not read keeps its defaults, which are shown.
         CPlayerProfileV1 cloud;
         cloud.CanSave = false;
@@ -194,7 +192,6 @@ void CSaveDataScreen::UpdateSaveInfo(eSaveType side)
     }
     else if (side == SAVE_TYPE_LOCAL)
     {
-        // 2.
         if (live)
         {
             SaveScreenSendEvent(m_pGamePointers, new CBattleScoreUpdated(live->BattleScore));
@@ -207,7 +204,6 @@ void CSaveDataScreen::UpdateSaveInfo(eSaveType side)
     {
         return;
     }
-    // 3. to 6.
     BuildSideDisplay(side);
 }
 
@@ -215,7 +211,7 @@ void CSaveDataScreen::BuildSideDisplay(eSaveType side)
 {
     if (!m_pScene)
         return;
-    // 3. A new node in place of the old.
+    // A new node in place of the old.
     CBasePositionableObject*& display = m_pSideDisplays[side];
     if (display)
     {
@@ -226,13 +222,13 @@ void CSaveDataScreen::BuildSideDisplay(eSaveType side)
     display->SetXY(side == SAVE_TYPE_LOCAL ? -c_SaveCardX : c_SaveCardX, 0.0f);
     display->SetParent(m_pScene);
 
-    // 4. The title.
+    // The title.
     const CRGBA white(255, 255, 255, 255);
     if (CTextObject* title = SaveScreenText(FindFont(c_SaveTitleFont), side == SAVE_TYPE_LOCAL ? "LOCAL" : "THE CLOUD",
                                             CVec2(0.0f, -90.0f), SPRITE_ALIGNMENT_CENTRE, display, white))
         title->SetScale(1.3f, 1.3f);
 
-    // 5. The numbers, each beside its icon.
+    // The numbers, each beside its icon.
     const SSaveInfo& info = m_saves[side];
     if (!info.hasData)
         return;
@@ -260,7 +256,7 @@ void CSaveDataScreen::BuildSideDisplay(eSaveType side)
                        display, row.colour);
     }
 
-    // 6. The date it was saved.
+    // The date it was saved.
     SaveScreenText(FindFont(c_SaveDateFont), FormatSaveDate(info.savedAt), CVec2(0.0f, 45.0f), SPRITE_ALIGNMENT_CENTRE,
                    display, white);
 }
@@ -275,10 +271,9 @@ void CSaveDataScreen::Show()
 void CSaveDataScreen::Process(const SGameTime& time)
 {
     CPopupScreenBase::Process(time);
-    // 1.
     if (m_eScreenState == SAVE_SCREEN_READY && m_pScene)
         m_pScene->Process_r(time);
-    // 2. The fade has run: shown, or gone when backing out. Until Show it waits, paused.
+    // The fade has run: shown, or gone when backing out. Until Show it waits, paused.
     const bool faded = !m_pTransitions || m_iFadeTransition == -1 ||
                        (!m_pTransitions->IsPaused(m_iFadeTransition) && m_pTransitions->IsEnded(m_iFadeTransition));
     if (m_eFadeState != FADE_SHOWN && faded)
@@ -407,7 +402,6 @@ void CSaveDataScreen::AcceptServerSave()
 {
     CPlayerProfileV1* live = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
 
-    // 1. and 2.
     std::string source;
     std::string destination;
     if (!CopyCloudSaveOverLocal(source, destination))
@@ -420,14 +414,13 @@ void CSaveDataScreen::AcceptServerSave()
         SaveScreenAnalytics(data, AnalyticsEventGroups::Account);
     }
 
-    // 3.
     if (live)
     {
         live->Load(m_pFileIO, true);
         live->Apply();
     }
 
-    // 4. The menu starts again with the profile; a menu that cannot is reported, and the rest
+    // The menu starts again with the profile; a menu that cannot is reported, and the rest
     // still runs so the file client is not left waiting.
     auto* game = m_pGamePointers ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
     const bool restarted = game && game->RestartMenu();
@@ -435,10 +428,9 @@ void CSaveDataScreen::AcceptServerSave()
         BR_ASSERT(false,
                   "profileConflictError: Should not have got here, but since we did, back out to avoid further issues");
 
-    // 5.
     SaveScreenSendEvent(m_pGamePointers, new ChoseServerSave());
 
-    // 6. The file client hears one answer only.
+    // The file client hears one answer only.
     if (!AnswerCallback(BRCONFLICT_TAKE_SERVER))
     {
         REZodedudadData data("profileConflictError");
@@ -450,7 +442,6 @@ void CSaveDataScreen::AcceptServerSave()
         BR_ASSERT(false, "Already called the resolution callback, how has this been done twice?");
     }
 
-    // 7. and 8.
     REZodedudadData manual("manualConflict");
     manual.AddPair("save", "server");
     SaveScreenAnalytics(manual, AnalyticsEventGroups::Global);
@@ -462,7 +453,6 @@ void CSaveDataScreen::AcceptServerSave()
 
 void CSaveDataScreen::AcceptLocalSave()
 {
-    // 1.
     if (m_pLocalSpinner)
         m_pLocalSpinner->m_bVisible = true;
     if (m_pUseLocalButton)
@@ -473,17 +463,16 @@ void CSaveDataScreen::AcceptLocalSave()
     if (m_pUseCloudButton)
         m_pUseCloudButton->SetDisabled(true);
 
-    // 2. The file client uploads the local file over the cloud copy. Its result may come at
+    // The file client uploads the local file over the cloud copy. Its result may come at
     // once, so the popup waits for it from here.
     m_bAwaitingUpload = true;
     AnswerCallback(BRCONFLICT_KEEP_LOCAL);
 
-    // 3.
     REZodedudadData manual("manualConflict");
     manual.AddPair("save", "local");
     SaveScreenAnalytics(manual, AnalyticsEventGroups::Global);
 
-    // 4. and 5. A buffered upload whatever the interval; its result comes back as an event.
+    // A buffered upload whatever the interval; its result comes back as an event.
     if (CPlayerProfileV1* live = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
     {
         live->SetUploadMethod(eUpload_Buffered);
@@ -495,7 +484,7 @@ void CSaveDataScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
 {
     if (!m_bAwaitingUpload || !event)
         return;
-    // 1. Failed: the choice is offered again.
+    // Failed: the choice is offered again.
     if (!event->m_bSuccess || event->m_Error.IsValid())
     {
         if (m_pLocalSpinner)
@@ -510,10 +499,8 @@ void CSaveDataScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
     }
     else
     {
-        // 2.
         LocalSaveComplete();
     }
-    // 3.
     m_bAwaitingUpload = false;
 }
 

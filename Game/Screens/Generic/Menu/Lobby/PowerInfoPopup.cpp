@@ -45,12 +45,12 @@ void CPowerInfoPopup::Init(IScreenData* data)
     { return m_pTextureManager && !cell.empty() ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
     CBasePositionableObject* root = m_pRoot.get();
 
-    // 1. The panel.
+    // The panel.
     m_pPanel = UIHelpers::CreateBG(CVec2(0.0f, -12.0f), CVec2(280.0f, 126.0f), m_pTextureManager, kInfoPopupSharedSheet,
                                    "notes_");
     m_pPanel->SetParent(root);
 
-    // 2. The close button, its left edge 2 points left of the panel's.
+    // The close button, its left edge 2 points left of the panel's.
     m_pCloseButton = new CSpriteButton(m_pInput, "Close", CVec2(), frame(kInfoPopupSheet, "small_round_button"), true);
     m_pCloseButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pCloseButton->SetParent(root);
@@ -59,7 +59,7 @@ void CPowerInfoPopup::Init(IScreenData* data)
     auto* cross = new CSprite(CVec2(), frame(kInfoPopupSheet, "white_close_icon"), false);
     cross->SetParent(m_pCloseButton);
 
-    // 3. The title: the power's display name in capitals (empty for the blank slot).
+    // The title: the power's display name in capitals (empty for the blank slot).
     std::string title;
     if (power && m_pGamePointers && m_pGamePointers->m_pPowerFactory)
         title = StringHelper::ToUpper(
@@ -67,7 +67,7 @@ void CPowerInfoPopup::Init(IScreenData* data)
     m_pTitle = PopupLayouts::MakeText(FindFont(kInfoPopupTitleFont), title, CVec2(0.0f, -62.0f),
                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, root);
 
-    // 4. The description in its inset; a long one wraps, the inset does not grow.
+    // The description in its inset; a long one wraps, the inset does not grow.
     m_pInset = UIHelpers::CreateInset(CVec2(29.0f, -5.0f), CVec2(186.0f, 80.0f), m_pTextureManager, kInfoPopupSheet,
                                       "recess_blue");
     m_pInset->SetParent(root);
@@ -75,7 +75,7 @@ void CPowerInfoPopup::Init(IScreenData* data)
                                             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pInset);
     m_pDescription->SetWrap(176.0f, true);
 
-    // 5. The icon in its recess.
+    // The icon in its recess.
     auto* recess = new CSprite(CVec2(-97.0f, -5.0f), frame(kInfoPopupSharedSheet, "powers_recess"), false);
     recess->SetScale(1.1f, 1.1f);
     recess->SetParent(root);

@@ -102,7 +102,7 @@ uint64_t CPowerSelectPopup::BasePower(uint64_t category)
 
 void CPowerSelectPopup::Init(IScreenData* data)
 {
-    // 1. The popup, then the loadout of the data.
+    // The popup, then the loadout of the data.
     CPopupScreenBase::Init(data);
     const auto* select = dynamic_cast<const SPowerSelectPopupData*>(data);
     if (!select)
@@ -114,7 +114,7 @@ void CPowerSelectPopup::Init(IScreenData* data)
     }
     m_bHasLoadout = true;
 
-    // 1.1. Slots from the loadout; forced powers lock their categories.
+    // Slots from the loadout; forced powers lock their categories.
     for (size_t i = 0; i < select->loadout.size(); ++i)
     {
         if (i >= m_Slots.size())
@@ -133,7 +133,7 @@ void CPowerSelectPopup::Init(IScreenData* data)
             m_LockedCategories.push_back(slot.category);
     }
 
-    // 1.2. and 1.3. Banned powers, and the categories that can be shown.
+    // Banned powers, and the categories that can be shown.
     m_BannedPowers = select->banned;
     for (uint64_t category : VALID_POWER_CATEGORIES)
     {
@@ -142,23 +142,23 @@ void CPowerSelectPopup::Init(IScreenData* data)
     }
     std::sort(m_SelectableCategories.begin(), m_SelectableCategories.end());
 
-    // 1.4. Nothing to choose from: close at once.
+    // Nothing to choose from: close at once.
     if (m_SelectableCategories.empty())
     {
         m_bCloseAtOnce = true;
         return;
     }
 
-    // 1.5. The first category shown.
+    // The first category shown.
     m_CurrentCategory = IsLockedCategory(select->category) ? m_SelectableCategories.front() : select->category;
 
-    // 2. and 3. Fonts and widgets.
+    // Fonts and widgets.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSelectSheet);
     StartUsingAsset(CAssetBag::ASSET_FONT, kSelectTitleFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, kSelectBodyFont);
     BuildWidgets();
 
-    // 4. The tree's selection reaches the slots.
+    // The tree's selection reaches the slots.
     CObserver<PowerSelectedEvent>::Subscribe(m_pEventManager);
     CObserver<PowerDeselectedEvent>::Subscribe(m_pEventManager);
     SelectPowerCategory(m_CurrentCategory);
@@ -312,29 +312,29 @@ void CPowerSelectPopup::ShowSlotIcon(uint32_t slot, uint64_t power, bool greyed)
 
 void CPowerSelectPopup::SelectPowerCategory(uint64_t category)
 {
-    // 1. A forced category cannot be shown.
+    // A forced category cannot be shown.
     if (IsLockedCategory(category))
         return;
 
-    // 2. Another category ends replace mode.
+    // Another category ends replace mode.
     if (category != m_PendingCategory)
         HideReplaceButtons();
 
-    // 3. The category and its title.
+    // The category and its title.
     const bool changed = category != m_CurrentCategory;
     m_CurrentCategory = category;
     CPowerFactory* powers = m_pGamePointers ? m_pGamePointers->m_pPowerFactory : nullptr;
     if (m_pTitle && powers)
         m_pTitle->SetText(powers->FlagToString(CPowerFactory::eCategory_CategoryDisplayName, category) + "s");
 
-    // 4. The slots of the category glow.
+    // The slots of the category glow.
     for (auto& [index, widgets] : m_SlotWidgets)
     {
         if (widgets.categoryButton)
             widgets.categoryButton->SetSelected(m_Slots[index].category == category, true);
     }
 
-    // 5. The category's tree.
+    // The category's tree.
     SPowerTreeData tree;
     const uint64_t root = BasePower(category);
     if (root == 0)
@@ -369,7 +369,7 @@ void CPowerSelectPopup::SelectPowerCategory(uint64_t category)
             m_pTree->Refresh();
     }
 
-    // 6. The texts.
+    // The texts.
     UpdateCurrentPowerDisplay();
 }
 
@@ -489,7 +489,7 @@ void CPowerSelectPopup::HandleEvent(PowerSelectedEvent* event)
     const uint64_t power = event->m_PowerType;
     const uint64_t category = GetPowerCategory(power);
 
-    // 1. The slot of the power's category takes it.
+    // The slot of the power's category takes it.
     bool placed = false;
     for (uint32_t i = 0; i < m_Slots.size() && !placed; ++i)
     {
@@ -501,7 +501,7 @@ void CPowerSelectPopup::HandleEvent(PowerSelectedEvent* event)
         }
     }
 
-    // 2. Else the first empty slot.
+    // Else the first empty slot.
     for (uint32_t i = 0; i < m_Slots.size() && !placed; ++i)
     {
         if (!m_Slots[i].filled)
@@ -513,7 +513,7 @@ void CPowerSelectPopup::HandleEvent(PowerSelectedEvent* event)
         }
     }
 
-    // 3. Else the player picks the slot to replace; forced slots are never offered.
+    // Else the player picks the slot to replace; forced slots are never offered.
     if (!placed)
     {
         for (auto& [index, widgets] : m_SlotWidgets)
@@ -527,7 +527,7 @@ void CPowerSelectPopup::HandleEvent(PowerSelectedEvent* event)
         m_PendingPower = power;
     }
 
-    // 4. Redraw.
+    // Redraw.
     SelectPowerCategory(m_CurrentCategory);
     UpdateCurrentPowerDisplay();
 }

@@ -138,7 +138,7 @@ void PowerUnlockPopupScreen::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
 
-    // 1. Fonts, sheet and the power's definition.
+    // Fonts, sheet and the power's definition.
     for (const char* font : {kUnlockBodyFont, kUnlockTitleFont, kUnlockPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kUnlockSheet);
@@ -156,10 +156,10 @@ void PowerUnlockPopupScreen::Init(IScreenData* data)
         return;
     }
 
-    // 2. Background, close button, title, description and icon.
+    // Background, close button, title, description and icon.
     BuildHeader();
 
-    // 3. to 7. The three panels; each is built, and popped in when it applies now.
+    // The three panels; each is built, and popped in when it applies now.
     BuildUnlockPanel(*trees);
     BuildEquipPanel(*trees);
     BuildEquippedPanel();
@@ -209,7 +209,7 @@ void PowerUnlockPopupScreen::BuildHeader()
 
 void PowerUnlockPopupScreen::BuildUnlockPanel(CPowerTreesModule& trees)
 {
-    // 3. and 4. The power's state, and the required powers still locked, lowest type first.
+    // The power's state, and the required powers still locked, lowest type first.
     const std::vector<uint64_t> unlocked = trees.GetUnlockedPowers();
     const bool isUnlocked = std::find(unlocked.begin(), unlocked.end(), m_uiPower) != unlocked.end();
     std::vector<uint64_t> missing;
@@ -220,7 +220,7 @@ void PowerUnlockPopupScreen::BuildUnlockPanel(CPowerTreesModule& trees)
     }
     std::sort(missing.begin(), missing.end());
 
-    // 5. The unlock button with the price, or the power to unlock first.
+    // The unlock button with the price, or the power to unlock first.
     m_pUnlockPanel = new CPoppingObject(m_pGamePointers, isUnlocked ? POPPED_OUT : POPPED_IN, TRANSITION_BACK_OUT,
                                         TRANSITION_QUAD_OUT, 0.2f);
     m_pUnlockPanel->SetParent(m_pRoot.get());
@@ -249,7 +249,7 @@ void PowerUnlockPopupScreen::BuildUnlockPanel(CPowerTreesModule& trees)
 
 void PowerUnlockPopupScreen::BuildEquipPanel(CPowerTreesModule& trees)
 {
-    // 6. One slot button for the slot of the power's category, else one per slot.
+    // One slot button for the slot of the power's category, else one per slot.
     const std::vector<uint64_t> unlocked = trees.GetUnlockedPowers();
     const std::vector<uint64_t> selected = trees.GetSelectedPowers();
     const bool isUnlocked = std::find(unlocked.begin(), unlocked.end(), m_uiPower) != unlocked.end();
@@ -292,7 +292,7 @@ void PowerUnlockPopupScreen::BuildEquipPanel(CPowerTreesModule& trees)
 
 void PowerUnlockPopupScreen::BuildEquippedPanel()
 {
-    // 7. The notice that the power is in the loadout.
+    // The notice that the power is in the loadout.
     const std::vector<uint64_t> selected = Trees()->GetSelectedPowers();
     const bool isEquipped = std::find(selected.begin(), selected.end(), m_uiPower) != selected.end();
     m_pEquippedPanel = new CPoppingObject(m_pGamePointers, isEquipped ? POPPED_IN : POPPED_OUT, TRANSITION_BACK_OUT,
@@ -383,13 +383,13 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
     const uint64_t category = m_pInfo->Category;
     const int64_t categoryXP = trees->GetPowerXPForCategory(category);
 
-    // 1. A free power.
+    // A free power.
     if (result.price == 0)
     {
         result.paid = true;
         return result;
     }
-    // 2. The category's experience alone.
+    // The category's experience alone.
     if (categoryXP >= result.price)
     {
         trees->AddPowerXPForCategory(category, -result.price);
@@ -397,7 +397,7 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
         result.paid = true;
         return result;
     }
-    // 3. Not enough even with universal experience.
+    // Not enough even with universal experience.
     const int64_t universalPart = std::min(trees->UniversalXP, result.price - categoryXP);
     if (categoryXP + universalPart < result.price)
     {
@@ -406,13 +406,13 @@ PayForPowerResult PowerUnlockPopupScreen::TryPayForPower(bool useUniversalXP)
         OpenChild("AlertScreen", alert);
         return result;
     }
-    // 4. Universal experience is spent only once the player agreed.
+    // Universal experience is spent only once the player agreed.
     if (!useUniversalXP)
     {
         PromptUniversalXPUnlock(0, universalPart);
         return result;
     }
-    // 5. Both.
+    // Both.
     trees->AddPowerXPForCategory(category, -categoryXP);
     trees->AddUniversalPowerXP(-universalPart);
     result.categoryXPSpent = categoryXP;
@@ -437,16 +437,16 @@ void PowerUnlockPopupScreen::UnlockPower(const PayForPowerResult& result)
     CPowerTreesModule* trees = Trees();
     if (trees == nullptr || m_pInfo == nullptr)
         return;
-    // 1. The unlock.
+    // The unlock.
     trees->AddPowerUnlockedForCategory(m_pInfo->Category, m_uiPower);
 
-    // 2. From unlocking to equipping.
+    // From unlocking to equipping.
     if (m_pUnlockPanel)
         m_pUnlockPanel->PopOut();
     if (m_pEquipPanel)
         m_pEquipPanel->PopIn();
 
-    // 3. The report.
+    // The report.
     CPowerFactory* factory = Factory();
     REZodedudadData data("unlockedPower");
     data.AddPair("power", factory ? factory->FlagToString(CPowerFactory::eCategory_PowerType, m_uiPower) : "")
@@ -456,7 +456,7 @@ void PowerUnlockPopupScreen::UnlockPower(const PayForPowerResult& result)
         .AddPair("universal_xp_spent", static_cast<long long>(result.universalXPSpent));
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 
-    // 4. and 5. The announcement and the save.
+    // The announcement and the save.
     CEventManager::SendEvent(m_pEventManager, new PowerUnlockedEvent(m_uiPower, m_pInfo->Category));
     SaveProfile();
 }
@@ -466,14 +466,14 @@ bool PowerUnlockPopupScreen::EquipPower(int slot)
     CPowerTreesModule* trees = Trees();
     if (trees == nullptr || m_pInfo == nullptr)
         return false;
-    // 1. Only an unlocked power.
+    // Only an unlocked power.
     const std::vector<uint64_t> unlocked = trees->GetUnlockedPowers();
     if (std::find(unlocked.begin(), unlocked.end(), m_uiPower) == unlocked.end())
     {
         LOG_ERROR("Trying to equip power we haven't unlocked.");
         return false;
     }
-    // 2. The slot and the category it gives up.
+    // The slot and the category it gives up.
     const uint64_t category = m_pInfo->Category;
     uint64_t replaced = category;
     if (slot == -1)
@@ -493,12 +493,12 @@ bool PowerUnlockPopupScreen::EquipPower(int slot)
         replaced = trees->GetPowerCategoryForSlot(static_cast<uint32_t>(slot));
     }
 
-    // 3. and 4. The power leaving the slot, and the new one.
+    // The power leaving the slot, and the new one.
     CEventManager::SendEvent(m_pEventManager, new PowerDeselectedEvent(trees->GetPowerSelectedForCategory(replaced)));
     trees->SetPowerCategoryForSlot(category, static_cast<uint32_t>(slot));
     trees->SetPowerSelectedForCategory(category, m_uiPower);
 
-    // 5. The announcement, the save and the equipped notice.
+    // The announcement, the save and the equipped notice.
     CEventManager::SendEvent(m_pEventManager, new PowerSelectedEvent(m_uiPower));
     SaveProfile();
     if (m_pEquipPanel)

@@ -159,7 +159,7 @@ CPowersManagementScreen::~CPowersManagementScreen()
 
 void CPowersManagementScreen::Init(IScreenData* data)
 {
-    // 1. The engine's set-up, then the category asked for. The tween sequencer runs on the shared
+    // The engine's set-up, then the category asked for. The tween sequencer runs on the shared
     //    table, which the screen has once it is in the screen tree.
     CQuibsBaseScreen::Init(data);
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTransitions ? m_pTransitions : m_pOwnTransitions.get(),
@@ -171,13 +171,13 @@ void CPowersManagementScreen::Init(IScreenData* data)
             m_uiCurrentCategory = asked->category;
     }
 
-    // 2. Sheet and fonts.
+    // Sheet and fonts.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kManagementLobbySheet);
     for (const char* font : {"vudadure_30_black_stroke", "vudadure_44", kManagementTextFont, kManagementValueFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
 
-    // 3. The screen's copy of the loadout slots.
+    // The screen's copy of the loadout slots.
     CPowerTreesModule* trees = Trees();
     for (uint32_t slot = 0; slot < 3 && trees != nullptr; ++slot)
     {
@@ -189,7 +189,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
         copy.hasPower = copy.power != 0;
     }
 
-    // 4. The header: backdrop, title, the category's two images, the two experience displays.
+    // The header: backdrop, title, the category's two images, the two experience displays.
     const float W = PowersScreenWidth();
     m_pRootNode = std::make_unique<CBasePositionableObject>();
     auto* headerGroup = new CAnchoredObject(AnchoredPosition::Top | AnchoredPosition::CentreX, CVec2(0.0f, 25.0f));
@@ -221,7 +221,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
     m_pUniversalXP->SetXY(100.0f, 35.0f);
     m_pUniversalXP->SetParent(m_pHeader);
 
-    // 5. The tree, drawn and run by the screen itself; clicks only report the power.
+    // The tree, drawn and run by the screen itself; clicks only report the power.
     m_pTreeGroup = std::make_unique<CAnchoredObject>(AnchoredPosition::CentreY | AnchoredPosition::CentreX, CVec2());
     m_pTreeNode = new CBasePositionableObject();
     m_pTreeNode->SetParent(m_pTreeGroup.get());
@@ -234,7 +234,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
     RefreshDisplay(true);
     m_pTree->Refresh();
 
-    // 6. The arrows.
+    // The arrows.
     auto* arrowGroup = new CAnchoredObject(AnchoredPosition::CentreY | AnchoredPosition::CentreX, CVec2());
     arrowGroup->SetParent(m_pRootNode.get());
     auto* arrows = new CBasePositionableObject();
@@ -246,7 +246,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
         arrow->SetScale(1.3f, 1.3f);
     }
 
-    // 7. The loadout slots.
+    // The loadout slots.
     auto* loadoutGroup = new CAnchoredObject(AnchoredPosition::Bottom | AnchoredPosition::CentreX, CVec2());
     loadoutGroup->SetParent(m_pRootNode.get());
     auto* loadout = new CBasePositionableObject();
@@ -278,7 +278,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
         m_SlotIcons[slot]->SetParent(node);
     }
 
-    // 8. The converter and the store.
+    // The converter and the store.
     auto* buttonGroup = new CAnchoredObject(AnchoredPosition::Bottom | AnchoredPosition::Right, CVec2());
     buttonGroup->SetParent(m_pRootNode.get());
     auto* buttons = new CBasePositionableObject();
@@ -298,7 +298,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
                            SPRITE_ALIGNMENT_CENTRE, m_pStoreButton)
         ->SetScale(0.85f, 0.85f);
 
-    // 9. The back button in the bottom-left corner.
+    // The back button in the bottom-left corner.
     SCompoundSprite* backLayout =
         m_pTextureManager ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, "back_button.json", false)
                           : nullptr;
@@ -312,7 +312,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
     backGroup->SetParent(m_pRootNode.get());
     m_pBackButton->SetParent(backGroup);
 
-    // 10. and 11. Listeners, tween groups and events.
+    // Listeners, tween groups and events.
     m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     BuildTweenGroups();
     CObserver<CTransitionHelperEvent_TransitionEnded>::Subscribe(m_pEventManager);
@@ -378,7 +378,7 @@ void CPowersManagementScreen::Uninit()
 
 void CPowersManagementScreen::Show()
 {
-    // 1. Slide in; the title and the currency overlay make way.
+    // Slide in; the title and the currency overlay make way.
     CQuibsBaseScreen::Show();
     CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
     CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
@@ -387,7 +387,7 @@ void CPowersManagementScreen::Show()
     if (m_pSequencer)
         m_pSequencer->Start(eGroup_Intro, 1.0f, false);
 
-    // 2. The first notice due, else the first category no slot holds.
+    // The first notice due, else the first category no slot holds.
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile == nullptr)
         return;
@@ -452,11 +452,11 @@ void CPowersManagementScreen::RefreshDisplay(bool rebuild)
         return;
     const uint64_t category = m_uiCurrentCategory;
 
-    // 1. The title.
+    // The title.
     m_pTitle->SetText(PowersUpperCase(factory->FlagToString(CPowerFactory::eCategory_CategoryDisplayName, category)) +
                       "S");
 
-    // 2. The two images either side of the title, extending outwards.
+    // The two images either side of the title, extending outwards.
     const std::string image = factory->FlagToString(CPowerFactory::eCategory_CategoryImage, category);
     const std::string leftName = PowersReplacePlaceholder(image, "left");
     const std::string rightName = PowersReplacePlaceholder(image, "right");
@@ -471,12 +471,12 @@ void CPowersManagementScreen::RefreshDisplay(bool rebuild)
     m_pRightImage->SetScaleX(ownRightImage ? 1.0f : -1.0f);
     m_pRightImage->SetAlignmentX(ownRightImage ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT);
 
-    // 3. The experience.
+    // The experience.
     m_pCategoryXP->SetPrefixString(GetPowerXPDisplayPrefix(factory, category), false);
     m_pCategoryXP->SetValue(trees->GetPowerXPForCategory(category));
     m_pUniversalXP->SetValue(trees->UniversalXP);
 
-    // 4. The slots.
+    // The slots.
     for (int slot = 0; slot < 3; ++slot)
     {
         // The slots are built after the tree's first refresh.
@@ -490,7 +490,7 @@ void CPowersManagementScreen::RefreshDisplay(bool rebuild)
             m_SlotIcons[slot]->SetTexture(PowerIcon(copy.power), true);
     }
 
-    // 5. The tree.
+    // The tree.
     if (!rebuild || !m_pTree)
         return;
     SPowerTreeData data;
@@ -660,7 +660,7 @@ bool CPowersManagementScreen::CloseToScreen(const std::string& name, IScreenData
 
 void CPowersManagementScreen::FinishClosing()
 {
-    // 1. Into the store, filtered to power items.
+    // Into the store, filtered to power items.
     if (m_sCloseTarget == "Store")
     {
         auto* menu = m_pScreenManager
@@ -678,7 +678,7 @@ void CPowersManagementScreen::FinishClosing()
             menu->ChangeState(CMainMenuScreen::eMM_OpenPendingScreen);
         }
     }
-    // 2. Back to the hub.
+    // Back to the hub.
     else if (m_sCloseTarget == "Back")
     {
         if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
@@ -691,7 +691,7 @@ void CPowersManagementScreen::FinishClosing()
             CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
         CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
     }
-    // 3. The overlay comes back and the screen goes.
+    // The overlay comes back and the screen goes.
     CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
     if (m_pScreenManager)
         m_pScreenManager->Unload(this);

@@ -119,7 +119,7 @@ CMainMenuScreen* CPowersTowersQuibsMenuScreen::GetMainMenu() const
 
 void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
 {
-    // 1. The main menu's groups slide with the hub.
+    // The main menu's groups slide with the hub.
     CQuibsBaseScreen::Init(data);
     if (CMainMenuScreen* menu = GetMainMenu())
     {
@@ -129,7 +129,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
         m_pDailySpinGroup->SetY(-13.0f);
     }
 
-    // 2. Assets.
+    // Assets.
     StartUsingAsset(CAssetBag::ASSET_FONT, kHubLabelFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_22_black_stroke");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
@@ -141,10 +141,10 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
             StartUsingAsset(CAssetBag::ASSET_TEXTURE, season.GetThemeTexture());
     }
 
-    // 3. Resizes.
+    // Resizes.
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
-    // 4. The paradigm's scale, gap and first row.
+    // The paradigm's scale, gap and first row.
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const int32_t w = HubLayoutWidth();
     const int32_t h = HubLayoutHeight();
@@ -164,7 +164,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
             m_fButtonScale = 0.8f;
     }
 
-    // 5. The category buttons, zig-zagging down from the left of the centre line.
+    // The category buttons, zig-zagging down from the left of the centre line.
     const SHubButtonDetails details[] = {
         {"Towers", "TOWERS", "towers_icon", 1.0f, "main_menu_button_left.json", "main_menu_button_right.json", true},
         {"Powers", "POWERS", "powers_icon", 1.0f, "arena_button_left.json", "arena_button_right.json", false},
@@ -175,7 +175,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
     float xOffset = -25.0f;
     for (const SHubButtonDetails& detail : details)
     {
-        // 5.1. The compound of the side.
+        // The compound of the side.
         SCompoundSprite* compound =
             m_pTextureManager ? m_pTextureManager->LoadCompound(
                                     kHubFolder, left ? detail.leftLayout : detail.rightLayout, detail.keepMissingLayout)
@@ -188,12 +188,12 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
             continue;
         }
 
-        // 5.2. The button.
+        // The button.
         CFlashingButton* button = CreateButton(
             detail.name, detail.label, compound, m_fButtonScale,
             CVec2(MATHS::roundf(static_cast<float>(w) / 2.0f + xOffset), MATHS::roundf(y)), false, nullptr);
 
-        // 5.3. Icons, then the shine over them.
+        // Icons, then the shine over them.
         const CVec2 iconAt = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
         if (!detail.icons.empty())
         {
@@ -210,7 +210,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
             shine->SetParent(button);
         }
 
-        // 5.4. The badge of new items on "POWERS".
+        // The badge of new items on "POWERS".
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (detail.name == "Powers" && profile && profile->HasNewItemsToView())
         {
@@ -234,13 +234,13 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
                 CVec2(-3.0f, -1.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pNotificationCircle);
         }
 
-        // 5.5. The next row, on the other side.
+        // The next row, on the other side.
         y += button->GetHalfSize().y * button->GetScale().y + m_fButtonGap;
         xOffset = -xOffset;
         left = !left;
     }
 
-    // 6. The back button in the bottom-left corner.
+    // The back button in the bottom-left corner.
     SCompoundSprite* backLayout =
         m_pTextureManager ? m_pTextureManager->LoadCompound(kHubFolder, "back_button.json", true) : nullptr;
     m_pBackButton = CreateButton("Back", "BACK", backLayout, 1.0f, CVec2(), true, nullptr);
@@ -252,14 +252,14 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
     m_pBackContainer->SetParent(&m_Root);
     m_pBackButton->SetParent(m_pBackContainer);
 
-    // 7. The store button in the bottom-right corner.
+    // The store button in the bottom-right corner.
     m_bSmallButtons = ShouldUseSmallButtons(m_pApp);
     m_pStoreContainer = new CBasePositionableObject();
     m_pStoreContainer->SetParent(&m_Root);
     m_pStoreContainer->SetY(static_cast<float>(h));
     CreateStoreButton(m_pStoreContainer);
 
-    // 8. Everything waits off-screen, paused, until Show.
+    // Everything waits off-screen, paused, until Show.
     for (const SSlideEntry& entry : m_Slides)
     {
         if (m_pTransitions)
@@ -274,7 +274,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
         container->SetX(i == 1 ? halfW + static_cast<float>(w) + 25.0f : halfW - 25.0f - static_cast<float>(w));
     }
 
-    // 9. One still frame, and the title over the hub.
+    // One still frame, and the title over the hub.
     Process(SGameTime());
     CEventManager::SendEvent(m_pEventManager, new CShowTitleEvent());
 }
@@ -283,7 +283,7 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
                                                             SCompoundSprite* compound, float scale, CVec2 position,
                                                             bool isBack, CTextObject** labelOut)
 {
-    // 1. A category button has a container of its own.
+    // A category button has a container of its own.
     CBasePositionableObject* container = nullptr;
     if (!isBack)
     {
@@ -293,13 +293,13 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
         container->SetXY(position);
     }
 
-    // 2. The button.
+    // The button.
     auto* button = new CFlashingButton(m_pInput, name, CVec2(), compound, true, "TAP");
     button->SetParent(container ? container : &m_Root);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin(RectStruct{0.0f, 0.0f, 10.0f, 15.0f});
 
-    // 3. The label, no wider than 160.
+    // The label, no wider than 160.
     const float w = static_cast<float>(HubLayoutWidth());
     const CVec2 labelAt = isBack ? CVec2(MATHS::roundf(22.0f), MATHS::roundf(5.0f))
                                  : CVec2(MATHS::roundf(w / 2.0f - container->GetX()), MATHS::roundf(-5.0f));
@@ -312,7 +312,7 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
         text->SetScale(fit, fit);
     }
 
-    // 4. A category button's slide, from off-screen (1) to its place (0).
+    // A category button's slide, from off-screen (1) to its place (0).
     if (!isBack)
     {
         const int32_t id = m_pTransitions
@@ -324,7 +324,7 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
         m_CategoryLabels.push_back(text);
     }
 
-    // 5. The label, when asked.
+    // The label, when asked.
     if (labelOut)
         *labelOut = text;
     return button;
@@ -400,7 +400,7 @@ void CPowersTowersQuibsMenuScreen::PlaceSlides()
     auto value = [this](const SSlideEntry& entry)
     { return m_pTransitions ? m_pTransitions->GetCurrentValue(entry.transition) : 0.0f; };
 
-    // 1. The category buttons come in from alternate sides.
+    // The category buttons come in from alternate sides.
     for (size_t i = 0; i < m_Slides.size(); ++i)
     {
         const float v = value(m_Slides[i]);
@@ -408,7 +408,7 @@ void CPowersTowersQuibsMenuScreen::PlaceSlides()
         m_Slides[i].container->SetX((v * static_cast<float>(w) + 25.0f) * side + static_cast<float>(w / 2));
     }
 
-    // 2. The corners and the main menu's groups follow the last slide.
+    // The corners and the main menu's groups follow the last slide.
     const float v = m_Slides.empty() ? 0.0f : value(m_Slides.back());
     if (m_pBackContainer)
         m_pBackContainer->SetX(MATHS::lerp(0.0f, -static_cast<float>(w), v));
@@ -427,10 +427,10 @@ void CPowersTowersQuibsMenuScreen::Process(const SGameTime& time)
     if (GetState() == SCREEN_UNLOAD_REQUESTED)
         return;
 
-    // 1. The hub's nodes.
+    // The hub's nodes.
     m_Root.Process_r(time);
 
-    // 2. Sliding in or out.
+    // Sliding in or out.
     if (m_eHubState == eHub_Opening || m_eHubState == eHub_Closing)
     {
         PlaceSlides();
@@ -443,7 +443,7 @@ void CPowersTowersQuibsMenuScreen::Process(const SGameTime& time)
         return;
     }
 
-    // 3. A pressed button acts once its flash has ended.
+    // A pressed button acts once its flash has ended.
     if (m_eHubState != eHub_Ready || !m_pPendingButton || m_pPendingButton->IsFlashing())
         return;
     const std::string name = m_pPendingButton->GetName();

@@ -28,7 +28,7 @@ std::unique_ptr<BehaviourTree::Action> BA_ConflictedFileCallback::clone() const
 
 void BA_ConflictedFileCallback::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Waiting, on this transfer.
+    // Waiting, on this transfer.
     m_status = BehaviourTree::Running;
     m_pBlackboard = static_cast<SBRFileClientBlackboard*>(blackboard);
     CutResolveLink();
@@ -37,14 +37,14 @@ void BA_ConflictedFileCallback::Start(BehaviourTree::IBlackboard* blackboard)
 
     if (!m_Callback)
     {
-        // 2. Nobody to ask.
+        // Nobody to ask.
         m_pBlackboard->m_error =
             BRError(BRERROR_NOT_SET_UP, "BA_ConflictedFileCallback::m_Callback should not be null", "", "", -1);
         m_status = BehaviourTree::Failure;
     }
     else
     {
-        // 3. The game answers now or later.
+        // The game answers now or later.
         std::weak_ptr<SResolveLink> link = m_pLink;
         m_Callback(m_pBlackboard->m_SavePath, m_pBlackboard->m_FileName + BRFileClientImpl::s_sMinePostfix,
                    m_pBlackboard->m_FileName + m_pBlackboard->m_AppendSavePath,
@@ -54,7 +54,7 @@ void BA_ConflictedFileCallback::Start(BehaviourTree::IBlackboard* blackboard)
                            alive->action->ResolveCallback(resolution);
                    });
     }
-    // 4. On with the tree.
+    // On with the tree.
     BRFileClientImpl::RedriveTree(m_pBlackboard);
 }
 

@@ -75,12 +75,12 @@ bool BA_DownloadFile::SendsPostData() const
 
 void BA_DownloadFile::HandleMessage()
 {
-    // 1. The copy.
+    // The copy.
     const std::string localPath = LocalPath();
     const BRMessageResponseFile& response = m_pBlackboard->m_Response;
     const bool exists = m_pFileIO && m_pFileIO->FileExists(localPath, m_pFileIO->m_cachePolicy);
 
-    // 2. Not modified: the copy stands, when there is one.
+    // Not modified: the copy stands, when there is one.
     if (response.notModified)
     {
         if (exists)
@@ -106,7 +106,7 @@ void BA_DownloadFile::HandleMessage()
         return;
     }
 
-    // 3. The new copy, written beside the old one and put in place only when complete.
+    // The new copy, written beside the old one and put in place only when complete.
     std::unique_ptr<IFile> file =
         m_pFileIO ? m_pFileIO->OpenFile(localPath, m_pFileIO->m_cachePolicy, eFileOpenMode_Write) : nullptr;
     if (!file)

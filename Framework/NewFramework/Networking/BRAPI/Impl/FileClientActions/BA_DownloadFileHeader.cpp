@@ -42,13 +42,13 @@ bool BA_DownloadFileHeader::IsRendered() const
 
 void BA_DownloadFileHeader::HandleMessage()
 {
-    // 1. and 2. The local copy and what the cache knows of it.
+    // The local copy and what the cache knows of it.
     const std::string localPath = m_pBlackboard->m_SavePath + "/" + m_pBlackboard->m_FileName;
     const BRFileClientImpl::FileMetaData* cached = m_pBlackboard->m_Client->FindCachedFile(localPath);
     const bool fileExists = m_pFileIO && m_pFileIO->FileExists(localPath, m_pFileIO->m_cachePolicy);
     const std::string& serverEtag = m_pBlackboard->m_Response.storage.etag;
 
-    // 3. For the game's conflict reports.
+    // For the game's conflict reports.
     if (SBRManagerBlackboard* report = BRManager::GetManager()->GetBlackboard())
     {
         report->m_ServerEtag = serverEtag;
@@ -56,7 +56,7 @@ void BA_DownloadFileHeader::HandleMessage()
         report->m_CachedFileExists = fileExists;
     }
 
-    // 4. and 5. The server holds what this device last exchanged.
+    // The server holds what this device last exchanged.
     m_pBlackboard->m_UpToDate = false;
     if (!serverEtag.empty() && cached && cached->etag == serverEtag && fileExists)
     {
@@ -64,6 +64,6 @@ void BA_DownloadFileHeader::HandleMessage()
         m_status = BehaviourTree::Success;
         return;
     }
-    // 6. No server copy at all is no conflict either.
+    // No server copy at all is no conflict either.
     m_status = m_pBlackboard->m_Response.storage.success ? BehaviourTree::Failure : BehaviourTree::Success;
 }

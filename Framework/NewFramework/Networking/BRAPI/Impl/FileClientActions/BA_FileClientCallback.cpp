@@ -18,19 +18,19 @@ std::unique_ptr<BehaviourTree::Action> BA_FileClientCallback::clone() const
 
 void BA_FileClientCallback::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Running.
+    // Running.
     m_status = BehaviourTree::Running;
     m_pBlackboard = static_cast<SBRFileClientBlackboard*>(blackboard);
-    // 2. The caller hears the outcome.
+    // The caller hears the outcome.
     if (m_Callback)
     {
         const BRError* error = m_pBlackboard->m_error.m_type != BRERROR_NONE ? &m_pBlackboard->m_error : nullptr;
         m_Callback(m_pBlackboard->m_Response.storage.success, m_pBlackboard->m_SavePath,
                    m_pBlackboard->m_FileName + m_pBlackboard->m_AppendSavePath, error);
     }
-    // 3. Done, whatever happened.
+    // Done, whatever happened.
     m_status = BehaviourTree::Success;
-    // 4. The tree ends the transfer.
+    // The tree ends the transfer.
     if (m_pBlackboard->m_Client)
     {
         if (std::shared_ptr<BehaviourTree::Action> root = m_pBlackboard->m_Tree.lock())

@@ -44,16 +44,16 @@ BA_FileWebRequest::~BA_FileWebRequest()
 
 void BA_FileWebRequest::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. Running, on this transfer's blackboard.
+    // Running, on this transfer's blackboard.
     m_status = BehaviourTree::Running;
     m_pBlackboard = static_cast<SBRFileClientBlackboard*>(blackboard);
     DisarmRelay();
 
-    // 2. The headers.
+    // The headers.
     std::map<std::string, std::string> headers;
     ConstructHeader(headers);
 
-    // 3. The signed envelope.
+    // The signed envelope.
     std::string body;
     if (SendsPostData())
     {
@@ -73,7 +73,7 @@ void BA_FileWebRequest::Start(BehaviourTree::IBlackboard* blackboard)
         }
     }
 
-    // 4. Sent.
+    // Sent.
     if (m_pBlackboard->m_error.m_type == BRERROR_NONE)
     {
         m_pRelay = std::make_shared<CallbackRelay>(this);
@@ -90,11 +90,11 @@ void BA_FileWebRequest::Start(BehaviourTree::IBlackboard* blackboard)
         }
     }
 
-    // 5. Failed without sending.
+    // Failed without sending.
     if (m_pBlackboard->m_error.m_type != BRERROR_NONE)
         m_status = BehaviourTree::Failure;
 
-    // 6. On with the tree.
+    // On with the tree.
     ProcessTree();
 }
 
@@ -106,7 +106,7 @@ void BA_FileWebRequest::HttpComplete(const SHttpRequest& request)
         HttpFailed(request);
         return;
     }
-    // 1. and 2. An answer this action is waiting for.
+    // An answer this action is waiting for.
     if (m_status != BehaviourTree::Running)
     {
         m_pBlackboard->m_error = BRError(BRERROR_CLIENT, "Invalid task state", "", "", -1);
@@ -121,9 +121,9 @@ void BA_FileWebRequest::HttpComplete(const SHttpRequest& request)
         ProcessTree();
         return;
     }
-    // 3. When the request was handed over.
+    // When the request was handed over.
     m_pBlackboard->m_StartTime = static_cast<int64_t>(request.m_sendTime);
-    // 4. and 5. Read, then handed to the subclass.
+    // Read, then handed to the subclass.
     try
     {
         m_pBlackboard->m_Response = ParseResponseMessage(request);
@@ -136,13 +136,13 @@ void BA_FileWebRequest::HttpComplete(const SHttpRequest& request)
         m_pBlackboard->m_error = BRError(BRERROR_PARSE, failure.what(), "", "", -1);
         m_status = BehaviourTree::Failure;
     }
-    // 6. On with the tree.
+    // On with the tree.
     ProcessTree();
 }
 
 void BA_FileWebRequest::HttpFailed(const SHttpRequest& request)
 {
-    // 1. An answer this action is waiting for.
+    // An answer this action is waiting for.
     if (m_status != BehaviourTree::Running)
     {
         m_pBlackboard->m_error = BRError(BRERROR_CLIENT, "Invalid task state", "", "", -1);
@@ -150,12 +150,12 @@ void BA_FileWebRequest::HttpFailed(const SHttpRequest& request)
         ProcessTree();
         return;
     }
-    // 2. A transport failure by default.
+    // A transport failure by default.
     m_status = BehaviourTree::Failure;
     const int status = static_cast<int>(request.m_iHttpStatus);
     m_pBlackboard->m_error = BRError(BRERROR_HTTP, request.GetErrorString(), "", "", status);
 
-    // 3. By status.
+    // By status.
     if (status >= 500)
     {
         m_pBlackboard->m_error.m_type = BRERROR_SERVICE;
@@ -206,7 +206,7 @@ void BA_FileWebRequest::HttpFailed(const SHttpRequest& request)
     {
         SendNetworkingError(BRNetworkingErrorType::kError, request.GetErrorString(), request.m_sURL);
     }
-    // 4. On with the tree.
+    // On with the tree.
     ProcessTree();
 }
 
@@ -226,12 +226,12 @@ void BA_FileWebRequest::HandleMessageGuarded(const SHttpRequest& request)
 
 BRMessageResponseFile BA_FileWebRequest::ParseResponseMessage(const SHttpRequest& request)
 {
-    // 1. Named after the transfer.
+    // Named after the transfer.
     BRMessageResponseFile response;
     response.storage.filename = m_pBlackboard->m_FileName;
     response.storage.url = GetUrl();
 
-    // 2. Not modified: nothing to read.
+    // Not modified: nothing to read.
     if (request.m_iHttpStatus == 304)
     {
         response.storage.success = true;
@@ -243,7 +243,7 @@ BRMessageResponseFile BA_FileWebRequest::ParseResponseMessage(const SHttpRequest
     const std::string body = request.GetDownloadedDataStr();
     if (IsRendered())
     {
-        // 3. A signed envelope.
+        // A signed envelope.
         BRMessageResponse envelope;
         const bool parsed = BRJSON::TryParse(envelope, body);
         if (!parsed || !envelope.error.type.empty())
@@ -284,7 +284,7 @@ BRMessageResponseFile BA_FileWebRequest::ParseResponseMessage(const SHttpRequest
     }
     else
     {
-        // 4. The file itself.
+        // The file itself.
         response.storage.success = true;
         response.storage.etag = GetEtagFromHeaders(request);
         response.storage.data = body;
@@ -292,7 +292,7 @@ BRMessageResponseFile BA_FileWebRequest::ParseResponseMessage(const SHttpRequest
             SendMissingEtag(request, response);
     }
 
-    // 5. Storage data is base64 of a zlib stream; inflating is capped.
+    // Storage data is base64 of a zlib stream; inflating is capped.
     if (m_status != BehaviourTree::Failure && IsStorageResponse())
     {
         std::string bytes;

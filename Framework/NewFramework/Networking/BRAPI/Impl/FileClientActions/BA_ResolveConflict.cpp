@@ -19,7 +19,7 @@ std::unique_ptr<BehaviourTree::Action> BA_ResolveConflict::clone() const
 
 void BA_ResolveConflict::Start(BehaviourTree::IBlackboard* blackboard)
 {
-    // 1. The two copies.
+    // The two copies.
     auto* transfer = static_cast<SBRFileClientBlackboard*>(blackboard);
     m_status = BehaviourTree::Running;
     const std::string localPath = transfer->m_SavePath + "/" + transfer->m_FileName;
@@ -28,13 +28,13 @@ void BA_ResolveConflict::Start(BehaviourTree::IBlackboard* blackboard)
     switch (transfer->m_Resolution)
     {
     case BRCONFLICT_KEEP_LOCAL:
-        // 2. The server's copy is no longer needed.
+        // The server's copy is no longer needed.
         m_status = BehaviourTree::Success;
         if (m_pFileIO && m_pFileIO->FileExists(serverPath, m_pFileIO->m_cachePolicy))
             m_pFileIO->FileDelete(serverPath, m_pFileIO->m_cachePolicy);
         break;
     case BRCONFLICT_TAKE_SERVER:
-        // 3. The server's copy becomes the local one; a missing copy or failed rename changes nothing.
+        // The server's copy becomes the local one; a missing copy or failed rename changes nothing.
         if (m_pFileIO && m_pFileIO->FileExists(serverPath, m_pFileIO->m_cachePolicy) &&
             m_pFileIO->FileRename(serverPath, localPath, m_pFileIO->m_cachePolicy) && transfer->m_Client)
         {
@@ -45,11 +45,11 @@ void BA_ResolveConflict::Start(BehaviourTree::IBlackboard* blackboard)
         m_status = BehaviourTree::Success;
         break;
     default:
-        // 4. No answer the client can act on.
+        // No answer the client can act on.
         transfer->m_error = BRError(BRERROR_CONFLICT, "File conflict has not been resolved", "", "", -1);
         m_status = BehaviourTree::Failure;
         break;
     }
-    // 5. On with the tree.
+    // On with the tree.
     BRFileClientImpl::RedriveTree(transfer);
 }

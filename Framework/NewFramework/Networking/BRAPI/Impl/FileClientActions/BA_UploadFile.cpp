@@ -25,22 +25,22 @@ void BA_UploadFile::ConstructHeader(std::map<std::string, std::string>& /*header
 
 template <typename TMessage> bool BA_UploadFile::ConstructUploadMessage(TMessage& message)
 {
-    // 1. The name.
+    // The name.
     message.filename = m_pBlackboard->m_FileName;
-    // 2. The bytes, deflated.
+    // The bytes, deflated.
     std::string deflated;
     if (!compress(m_pBlackboard->m_Data, deflated))
     {
         m_pBlackboard->m_error = BRError(BRERROR_PARSE, "Failed to compress file data", "", "", -1);
         return false;
     }
-    // 3. As base64 text.
+    // As base64 text.
     if (!string_to_base64(deflated, message.data))
     {
         m_pBlackboard->m_error = BRError(BRERROR_PARSE, "Failed to b64 encode file data", "", "", -1);
         return false;
     }
-    // 4. The options.
+    // The options.
     message.options.isPublic = m_pBlackboard->m_Permissions == BRFILE_PUBLIC;
     message.options.compress = false;
     message.options.decode = false;
@@ -80,17 +80,17 @@ void BA_UploadFile::HandleMessage()
         m_status = BehaviourTree::Failure;
         return;
     }
-    // 1. and 2. The local copy, never with the conflict suffix.
+    // The local copy, never with the conflict suffix.
     const std::string localPath = m_pBlackboard->m_SavePath + "/" + m_pBlackboard->m_FileName;
     std::unique_ptr<IFile> file =
         m_pFileIO ? m_pFileIO->OpenFile(localPath, m_pFileIO->m_cachePolicy, eFileOpenMode_Write) : nullptr;
     if (!file)
         throw std::runtime_error("Unable to open file for caching uploaded data");
-    // 3. The bytes as sent.
+    // The bytes as sent.
     const std::vector<char>& bytes = m_pBlackboard->m_Data;
     const SFileIOResult result = file->WriteBytesWithResult(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                             bytes.size(), IFile::eWriteSync_Force);
-    // 4. Refused or short.
+    // Refused or short.
     if (!result.Succeeded())
     {
         if (auto* disk = dynamic_cast<CBaseFileIO::CFile*>(file.get()))
@@ -106,7 +106,7 @@ void BA_UploadFile::HandleMessage()
     }
     file->Close(IFile::eWriteSync_Force);
     file.reset();
-    // 5. The new tag.
+    // The new tag.
     WriteEtagToCache(localPath, m_pBlackboard->m_Response.storage,
                      calc_brdatahash_v1(std::string(bytes.begin(), bytes.end())));
     m_status = BehaviourTree::Success;
