@@ -25,30 +25,25 @@ public:
     explicit CVornixMetadataReader(const JSONObject& metadata) : m_metadata(metadata)
     {
         m_reader.m_pObject = &metadata;
+        m_reader.m_bOptional = true;
     }
 
     bool Has(const std::string& name) const { return m_metadata.count(name) != 0; }
 
+    // Whether the key was there.
     template <typename T> bool Read(T& out, const std::string& name)
     {
-        if (!Has(name))
-            return false;
         m_reader.Read(out, name);
-        return true;
+        return Has(name);
     }
 
     // Unsigned numbers refuse a negative value, which would wrap into a huge one.
     bool ReadUnsigned(uint32_t& out, const std::string& name)
     {
-        if (!Has(name))
-            return false;
-        const JSONValue& value = m_metadata.find(name)->second;
-        if (value.is_number_integer() && !value.is_number_unsigned() && value.get<int64_t>() < 0)
-            throw JSON_IncompatibleTypeException(name, "a negative value for an unsigned one");
-        unsigned int read = 0;
-        m_reader.Read(read, name);
+        unsigned int read = out;
+        m_reader.ReadNonNegative(read, name);
         out = read;
-        return true;
+        return Has(name);
     }
 
     // The names of an object whose value is true, in key order; false ones are left out. The

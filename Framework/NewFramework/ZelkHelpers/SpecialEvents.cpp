@@ -26,25 +26,6 @@ std::string SpecialEventsDigest(const JSONValue& value)
     return HashHelper::MD5String(SpecialEventsCompactText(value), 16);
 }
 
-// An optional key: absent keeps the default, present but mistyped throws like a required one.
-template <typename T> void SpecialEventsReadOptional(JSON_PropertyReader& reader, T& out, const std::string& name)
-{
-    if (reader.m_pObject != nullptr && reader.m_pObject->count(name) != 0)
-        reader.Read(out, name);
-}
-
-// A time is an unsigned integer; a negative one would wrap into a far-off time.
-uint64_t SpecialEventsReadTime(JSON_PropertyReader& reader, const JSONObject& object, const std::string& name)
-{
-    const auto found = object.find(name);
-    if (found != object.end() && found->second.is_number_integer() && !found->second.is_number_unsigned() &&
-        found->second.get<int64_t>() < 0)
-        throw JSON_IncompatibleTypeException(name, "a time cannot be negative");
-    unsigned long long value = 0;
-    reader.Read(value, name);
-    return value;
-}
-
 bool SpecialEventActiveAt(const CSpecialEvents::SpecialEvent& event, uint64_t t)
 {
     return event.start <= t && t <= event.end;
@@ -84,18 +65,25 @@ void CSpecialEvents::ReadEventFields(SpecialEvent& event, const JSONObject& obje
     JSON_PropertyReader reader;
     reader.m_pObject = &object;
     reader.Read(event.type, "type");
-    event.start = SpecialEventsReadTime(reader, object, "start");
-    event.end = SpecialEventsReadTime(reader, object, "end");
+    // A negative time would wrap into a far-off one.
+    unsigned long long time = 0;
+    reader.ReadNonNegative(time, "start");
+    event.start = time;
+    time = 0;
+    reader.ReadNonNegative(time, "end");
+    event.end = time;
     reader.Read(event.id, "id");
     reader.Read(event.rewards, "rewards");
     reader.Read(event.metadata, "metadata");
-    SpecialEventsReadOptional(reader, event.frequency, "frequency");
-    SpecialEventsReadOptional(reader, event.rewardType, "rewardType");
-    SpecialEventsReadOptional(reader, event.description, "description");
-    SpecialEventsReadOptional(reader, event.icon, "icon");
-    SpecialEventsReadOptional(reader, event.priority, "priority");
+    // The rest may be left out, but not given the wrong type.
+    reader.m_bOptional = true;
+    reader.Read(event.frequency, "frequency");
+    reader.Read(event.rewardType, "rewardType");
+    reader.Read(event.description, "description");
+    reader.Read(event.icon, "icon");
+    reader.Read(event.priority, "priority");
     reader.m_pObject = &event.metadata;
-    SpecialEventsReadOptional(reader, event.targeturl, "targeturl");
+    reader.Read(event.targeturl, "targeturl");
 }
 
 std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& value)

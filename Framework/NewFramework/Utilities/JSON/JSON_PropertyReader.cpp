@@ -521,6 +521,28 @@ void JSON_PropertyReader::Adjust(JSONValue& target, const JSONValue& adjustment)
     AdjustValue(target, adjustment, "");
 }
 
+namespace
+{
+void ReaderRefuseNegative(const JSONObject* object, const std::string& name)
+{
+    const json* value = Find(object, name);
+    if (value != nullptr && value->is_number_integer() && !value->is_number_unsigned() && value->get<int64_t>() < 0)
+        throw JSON_IncompatibleTypeException(name, "a negative value for an unsigned one");
+}
+} // namespace
+
+void JSON_PropertyReader::ReadNonNegative(unsigned int& out, const std::string& name)
+{
+    ReaderRefuseNegative(m_pObject, name);
+    Read(out, name);
+}
+
+void JSON_PropertyReader::ReadNonNegative(unsigned long long& out, const std::string& name)
+{
+    ReaderRefuseNegative(m_pObject, name);
+    Read(out, name);
+}
+
 // --- Flag sets ---
 
 void JSON_PropertyReader::Read(unsigned long long& out, const std::string& name, IFlagStringConvertor& convertor,

@@ -48,6 +48,10 @@ public:
     template <JSONReadable T> void ReadFromObject(T& out, const std::string& name);
     // False, with `out` untouched, when neither object holds the name or the read fails.
     template <JSONReadable T> bool ReadIfExists(T& out, const std::string& name);
+    // An unsigned count or time that refuses a negative base value, which Read would wrap into a
+    // huge one.
+    void ReadNonNegative(unsigned int& out, const std::string& name);
+    void ReadNonNegative(unsigned long long& out, const std::string& name);
     // The property as an array (base elements, then the adjustment's), each converted to E.
     template <JSONListElement E> void Read(std::vector<E>& out, const std::string& name);
     template <JSONListElement E> bool ReadIfExists(std::vector<E>& out, const std::string& name);

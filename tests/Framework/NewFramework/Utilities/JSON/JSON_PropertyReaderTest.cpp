@@ -121,6 +121,29 @@ TEST_F(JSONPropertyReaderTest, IntegerSumsWrapInsteadOfOverflowing)
     EXPECT_EQ(b, -9223372036854775807LL - 1);
 }
 
+TEST_F(JSONPropertyReaderTest, NonNegativeReadsRefuseWhatPlainReadsWouldWrap)
+{
+    Load(R"({"negative": -1, "zero": 0, "large": 4294967295, "real": 1.5})");
+    unsigned long long wide = 7;
+    EXPECT_THROW(reader.ReadNonNegative(wide, "negative"), JSON_PropertyException);
+    EXPECT_EQ(wide, 7u);
+    unsigned int narrow = 7;
+    EXPECT_THROW(reader.ReadNonNegative(narrow, "negative"), JSON_PropertyException);
+    EXPECT_THROW(reader.ReadNonNegative(narrow, "real"), JSON_PropertyException);
+    EXPECT_EQ(narrow, 7u);
+
+    reader.ReadNonNegative(narrow, "zero");
+    EXPECT_EQ(narrow, 0u);
+    reader.ReadNonNegative(wide, "large");
+    EXPECT_EQ(wide, 4294967295u);
+
+    // Missing: an error unless the reader is optional, which keeps the value.
+    EXPECT_THROW(reader.ReadNonNegative(wide, "absent"), JSON_PropertyException);
+    reader.m_bOptional = true;
+    reader.ReadNonNegative(wide, "absent");
+    EXPECT_EQ(wide, 4294967295u);
+}
+
 TEST_F(JSONPropertyReaderTest, RealsAreScaledAndIntegersAreNot)
 {
     Load(R"({"Range": 2.0, "Count": 2})", R"({"Range": 1.0, "Count": 1})");
