@@ -200,6 +200,18 @@ bool IsGrantableProduct(const std::string& productId)
            FindTowerUnlock(productId);
 }
 
+// The tower skin a product sells: its catalogue item's purchase id, when the tower-skin list knows
+// it; empty otherwise.
+std::string TowerSkinSoldBy(CGameSystemPointers* bag, const std::string& productId)
+{
+    CPremiumItemsManager* catalogue = bag ? bag->m_pPremiumItemsManager : nullptr;
+    CProjectileSkinDataList* skins = bag ? bag->m_pTowerSkins : nullptr;
+    if (!catalogue || !skins || !catalogue->HasItemCostDataByProductId(productId))
+        return {};
+    std::string skinId = catalogue->GetItemCostDataByProductId(productId, false).m_ProfilePurchaseID;
+    return !skinId.empty() && skins->HasInfo(skinId) ? skinId : std::string();
+}
+
 bool IsWarChestAmplifier(const std::string& productId)
 {
     const SKesh5Product* product = FindProductByPlatformID(productId);
@@ -603,14 +615,11 @@ bool CKesh5Game::GrantGenericProduct(CPlayerProfileV1& profile, const std::strin
         return true;
     }
 
-    // A tower skin: the catalogue's item names the skin.
-    CPremiumItemsManager* catalogue = bag ? bag->m_pPremiumItemsManager : nullptr;
-    CProjectileSkinDataList* skins = bag ? bag->m_pTowerSkins : nullptr;
-    const std::string skinId =
-        catalogue ? catalogue->GetItemCostDataByProductId(internal, false).m_ProfilePurchaseID : std::string();
-    if (!skinId.empty() && skins && skins->HasInfo(skinId))
+    // A tower skin.
+    const std::string skinId = TowerSkinSoldBy(bag, internal);
+    if (!skinId.empty())
     {
-        if (!skins->GetInfo(skinId, false))
+        if (!bag->m_pTowerSkins->GetInfo(skinId, false))
         {
             BR_ASSERT(false, StringHelper::Format("NO TOWER INFO FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
             return false;
@@ -639,13 +648,8 @@ uint64_t CKesh5Game::GetDefaultMedallionsIncreaseForPurchase(const std::string& 
         return PurchaseAmount(profile, pack->medallions, pack->medallionsOnce);
 
     // A skin bought for the first time comes with medallions.
-    CPremiumItemsManager* catalogue = m_pGamePointers ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
-    CProjectileSkinDataList* skins = m_pGamePointers ? m_pGamePointers->m_pTowerSkins : nullptr;
-    if (!catalogue || !skins || !profile || !catalogue->HasItemCostDataByProductId(productId))
-        return 0;
-    const std::string skinId = catalogue->GetItemCostDataByProductId(productId, false).m_ProfilePurchaseID;
-    if (skinId.empty() || !skins->HasInfo(skinId) || profile->IsFeaturePurchased(productId) ||
-        profile->IsTowerSkinUnlocked(skinId))
+    const std::string skinId = TowerSkinSoldBy(m_pGamePointers, productId);
+    if (skinId.empty() || !profile || profile->IsFeaturePurchased(productId) || profile->IsTowerSkinUnlocked(skinId))
         return 0;
     return kSkinPurchaseMedallions;
 }
