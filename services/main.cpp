@@ -26,7 +26,9 @@ struct SOptions
     int httpPort = 0;
     int relayPort = 0;
     std::string signingKey;
-    std::string dataFolder; // empty: the users live in memory only
+    std::string dataFolder; // empty: the state lives in memory only
+    // Fault switches, control routes and the request log, for tests only.
+    bool testControls = false;
     // The server settings published for the application and SKU; none when empty.
     std::string serverSettings;
     int appID = 1;
@@ -36,7 +38,7 @@ struct SOptions
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT] [--relay-port PORT]\n"
-                         "                      [--data-dir FOLDER]\n"
+                         "                      [--data-dir FOLDER] [--test-controls]\n"
                          "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
@@ -46,6 +48,11 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
+        if (argument == "--test-controls")
+        {
+            options.testControls = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         if (argument == "--host")
@@ -88,10 +95,12 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    CApiServer api(options.signingKey);
-    if (!options.dataFolder.empty() && !api.UseDataFolder(options.dataFolder))
+    CApiServer api(options.signingKey, options.testControls);
+    std::string dataError;
+    if (!options.dataFolder.empty() && !api.UseDataFolder(options.dataFolder, dataError))
     {
-        std::fprintf(stderr, "kesh5-services: cannot read the users stored in %s\n", options.dataFolder.c_str());
+        std::fprintf(stderr, "kesh5-services: cannot use the data in %s: %s\n", options.dataFolder.c_str(),
+                     dataError.c_str());
         return 1;
     }
     std::string publishError;

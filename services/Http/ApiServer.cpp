@@ -1,16 +1,42 @@
 #include "Http/ApiServer.h"
 
+#include <charconv>
+#include <limits>
 #include <chrono>
+#include <sys/socket.h>
 
 #include <httplib.h>
 #include <zlib.h>
 
 #include "Http/GameServices.h"
+#include "Http/JsonDepth.h"
 #include "Http/Signing.h"
 
 namespace
 {
 const char kControlPrefix[] = "/_double";
+// Room for connections waiting to be taken by a worker.
+const int kListenBacklog = 512;
+const char kHidden[] = "(hidden)";
+
+// The body as the test log keeps it: a session token or signature never in the clear.
+std::string RedactedBody(const std::string& body)
+{
+    if (body.size() > CApiServer::kMaxSeenBodyBytes)
+        return "(" + std::to_string(body.size()) + " bytes)";
+    if (!JsonDepth::IsWithin(body, CApiServer::kMaxJsonDepth))
+        return "(too deeply nested)";
+    nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    if (!envelope.is_object())
+        return body.find("session") == std::string::npos && body.find("sig") == std::string::npos ? body
+                                                                                                  : "(unreadable)";
+    if (envelope.contains("sig"))
+        envelope["sig"] = kHidden;
+    auto auth = envelope.find("auth");
+    if (auth != envelope.end() && auth->is_object() && auth->contains("session") && !(*auth)["session"].is_null())
+        (*auth)["session"] = kHidden;
+    return envelope.dump();
+}
 
 // The body of a reply that names an error; such replies are not signed.
 std::string ErrorBody(const std::string& type, const std::string& reason, const std::string& fix)
@@ -61,14 +87,27 @@ std::string DeflatedZeros(int64_t bytes)
 }
 } // namespace
 
-CApiServer::CApiServer(std::string signingKey)
-    : m_sSigningKey(std::move(signingKey)), m_pServer(new httplib::Server), m_users([this] { return NowMs(); }),
-      m_files(m_sSigningKey)
+CApiServer::CApiServer(std::string signingKey, bool testControls)
+    : m_sSigningKey(std::move(signingKey)), m_bTestControls(testControls), m_pServer(new httplib::Server),
+      m_users(m_database, [this] { return NowMs(); }), m_files(m_database, m_sSigningKey)
 {
-    // A few workers: a held-back reply must not stall every other client.
-    m_pServer->new_task_queue = [] { return new httplib::ThreadPool(4); };
+    // Enough workers that slow clients and held chat polls leave room for everyone else.
+    m_pServer->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     m_pServer->set_keep_alive_max_count(1);
-    AddControlRoutes();
+    m_pServer->set_read_timeout(5, 0);
+    m_pServer->set_write_timeout(5, 0);
+    // Refused by its announced length before it is read, or as soon as it grows past the cap.
+    m_pServer->set_payload_max_length(kMaxBodyBytes);
+    // The listening socket is noted here so that its backlog can be raised once it listens.
+    m_pServer->set_socket_options(
+        [this](int socket)
+        {
+            int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            m_listenSocket = socket;
+        });
+    if (m_bTestControls)
+        AddControlRoutes();
     AddOperation("/utility/time",
                  [this](const nlohmann::json&) {
                      return nlohmann::json{{"date", {{"time", static_cast<uint64_t>(NowMs())}}}};
@@ -79,8 +118,22 @@ CApiServer::CApiServer(std::string signingKey)
         [this](const httplib::Request& request, httplib::Response& response, const SessionOperation& operation)
         { HandleSigned(request, response, operation); },
         [this](const std::string& session)
-        { return m_users.CurrentUser(session).data.value("user", nlohmann::json::object()).value("brapiID", ""); });
+        { return m_users.CurrentUser(session).data.value("user", nlohmann::json::object()).value("brapiID", ""); },
+        m_bTestControls);
     m_pGameServices = std::make_unique<CGameServices>(*this, [this] { return NowMs(); });
+}
+
+bool CApiServer::UseDataFolder(const std::string& folder, std::string& error)
+{
+    if (!m_database.OpenFile(folder + "/services.sqlite", error))
+        return false;
+    // An older double kept only its users, in a file of their own; they move in once.
+    if (!m_users.MigrateUsersFile(folder + "/users.json", error))
+        return false;
+    m_users.Load();
+    m_files.Load();
+    m_pGameServices->Load();
+    return true;
 }
 
 CApiServer::~CApiServer()
@@ -96,6 +149,9 @@ bool CApiServer::Start(const std::string& host, int port)
         m_port = m_pServer->bind_to_port(host, port) ? port : -1;
     if (m_port <= 0)
         return false;
+    // The library listens with a backlog of five; Linux takes a second listen as a new backlog.
+    if (m_listenSocket >= 0)
+        listen(m_listenSocket, kListenBacklog);
     m_thread = std::thread([this] { m_pServer->listen_after_bind(); });
     return true;
 }
@@ -192,7 +248,8 @@ void CApiServer::AddUserRoutes()
 void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response& response,
                               const SessionOperation& operation)
 {
-    Record(request);
+    if (m_bTestControls)
+        Record(request);
     const SFaultSwitches faults = TakeFaults();
     if (faults.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
@@ -215,14 +272,7 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
     if (faults.bombBytes > 0)
     {
         response.set_header("Content-Encoding", "deflate");
-        // Made once per size: deflating tens of megabytes takes a while.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bombBytes != faults.bombBytes)
-        {
-            m_bomb = DeflatedZeros(faults.bombBytes);
-            m_bombBytes = faults.bombBytes;
-        }
-        response.set_content(m_bomb, "application/json");
+        response.set_content(BombFor(faults.bombBytes), "application/json");
         return;
     }
 
@@ -279,6 +329,13 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
                                std::string& errorType, std::string& reason)
 {
     errorType = "ERR_INVALID_REQUEST";
+    // Counted on the raw text: a deeply nested value would exhaust the stack of the parser and of
+    // every copy made of it afterwards.
+    if (!JsonDepth::IsWithin(body, kMaxJsonDepth))
+    {
+        reason = "The request nests too deeply";
+        return false;
+    }
     const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
     if (!envelope.is_object())
     {
@@ -317,14 +374,13 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
         reason = "The request signature does not match";
         return false;
     }
+    if (!AcceptNonce(nonce->get<std::string>(), errorType, reason))
+        return false;
+    errorType = "ERR_INVALID_REQUEST";
+    if (!JsonDepth::IsWithin(dataText->get<std::string>(), kMaxJsonDepth))
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_usedNonces.insert(nonce->get<std::string>()).second)
-        {
-            errorType = "ERR_NONCE_REUSED";
-            reason = "The nonce was used before";
-            return false;
-        }
+        reason = "The request data nests too deeply";
+        return false;
     }
     data = nlohmann::json::parse(dataText->get<std::string>(), nullptr, false);
     if (!data.is_object())
@@ -335,13 +391,69 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
     return true;
 }
 
+bool CApiServer::AcceptNonce(const std::string& nonce, std::string& errorType, std::string& reason)
+{
+    // The client's nonce is "<counter>:<start of its run, seconds since 1970>:<boot time>". A
+    // nonce without a time is judged by its arrival, so it is remembered for a window from now.
+    using namespace std::chrono;
+    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    int64_t stampedMs = now;
+    const size_t first = nonce.find(':');
+    const size_t second = first == std::string::npos ? std::string::npos : nonce.find(':', first + 1);
+    if (second != std::string::npos)
+    {
+        int64_t seconds = 0;
+        const char* begin = nonce.data() + first + 1;
+        const char* end = nonce.data() + second;
+        const auto [stop, failure] = std::from_chars(begin, end, seconds);
+        if (failure != std::errc() || stop != end || seconds < 0 ||
+            seconds > std::numeric_limits<int64_t>::max() / 1000)
+        {
+            errorType = "ERR_INVALID_REQUEST";
+            reason = "The nonce's time is not a number of seconds";
+            return false;
+        }
+        stampedMs = seconds * 1000;
+    }
+    if (stampedMs < now - kNonceWindowMs || stampedMs > now + kNonceWindowMs)
+    {
+        errorType = "ERR_NONCE_EXPIRED";
+        reason = "The nonce's time lies outside the accepted window";
+        return false;
+    }
+    if (!m_database.RememberNonce(nonce, now, stampedMs + kNonceWindowMs))
+    {
+        errorType = "ERR_NONCE_REUSED";
+        reason = "The nonce was used before";
+        return false;
+    }
+    return true;
+}
+
 void CApiServer::Record(const httplib::Request& request)
 {
-    SSeenRequest seen{request.method, request.path, {}, request.body};
+    SSeenRequest seen{request.method, request.path, {}, RedactedBody(request.body)};
     for (const auto& [name, value] : request.headers)
         seen.headers[name] = value;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_seen.push_back(std::move(seen));
+    while (m_seen.size() > kMaxSeenRequests)
+        m_seen.pop_front();
+}
+
+std::string CApiServer::BombFor(int64_t bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bombBytes == bytes)
+            return m_bomb;
+    }
+    // Deflating tens of megabytes takes a while: done without holding up other requests.
+    std::string bomb = DeflatedZeros(bytes);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bomb = bomb;
+    m_bombBytes = bytes;
+    return bomb;
 }
 
 SFaultSwitches CApiServer::TakeFaults()

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Http/FileStore.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/UserStore.h"
 
 namespace httplib
@@ -40,7 +41,7 @@ struct SFaultSwitches
     int64_t fixedTimeMs = -1; // the service's clock; -1 for the machine's
 };
 
-// What the double was sent, for tests to look at.
+// What the double was sent, for tests to look at; session tokens and signatures are hidden.
 struct SSeenRequest
 {
     std::string method;
@@ -49,17 +50,33 @@ struct SSeenRequest
     std::string body;
 };
 
-// The online-services HTTP API: checks each request's signature, answers with signed replies, and
-// offers routes through which tests set its fault switches and read what it was sent.
+// The online-services HTTP API: checks each request's signature, answers with signed replies and,
+// only when made for tests, offers routes through which tests set its fault switches and read what
+// it was sent.
 //
 // A request is a POST whose body is the envelope {"auth":{...},"data":text,"nonce":text,"sig":text};
 // sig must be the MD5 of auth.session (empty when null), the key, data and nonce joined. A nonce is
-// accepted once. A reply is {"error":null,"data":text,"sig":hmac-sha1(key, data)} or, on failure,
+// accepted once, and only inside the nonce window of the time it carries. A reply is
+// {"error":null,"data":text,"sig":hmac-sha1(key, data)} or, on failure,
 // {"error":{"type":...,"details":{"reason":...,"fix":...}}}.
 class CApiServer
 {
 public:
-    explicit CApiServer(std::string signingKey);
+    // The largest request body taken; a larger one is refused unread.
+    static constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
+    // How deeply a request's JSON may nest; deeper ones are refused before they are parsed.
+    static constexpr int kMaxJsonDepth = 32;
+    // How far a nonce's time may lie from the service's clock, and how long a nonce is remembered.
+    // The client's nonce carries the start of its run, so the window spans a long session.
+    static constexpr int64_t kNonceWindowMs = 24LL * 60 * 60 * 1000;
+    // The most requests the test log keeps (the oldest go first) and the most of a body it keeps.
+    static constexpr size_t kMaxSeenRequests = 1000;
+    static constexpr size_t kMaxSeenBodyBytes = 64 * 1024;
+    // Workers for requests; chat polls hold one each while they wait.
+    static constexpr size_t kWorkers = 64;
+
+    // With `testControls` the fault switches, the request log and the control routes exist.
+    CApiServer(std::string signingKey, bool testControls);
     ~CApiServer();
     CApiServer(const CApiServer&) = delete;
     CApiServer& operator=(const CApiServer&) = delete;
@@ -68,9 +85,10 @@ public:
     bool Start(const std::string& host, int port);
     void Stop();
     int Port() const { return m_port; }
-    // Keeps the users in the folder from now on (loading those stored there); false when the
-    // stored users cannot be read.
-    bool UseDataFolder(const std::string& folder) { return m_users.UseDataFolder(folder); }
+    // Keeps every service's state in the folder's database from now on, loading what is stored
+    // there (and the users of an older users file once); false, with the reason, when it cannot.
+    bool UseDataFolder(const std::string& folder, std::string& error);
+    bool HasTestControls() const { return m_bTestControls; }
     // Where the match records send players: the relay's address and port.
     void SetRelayAddress(const std::string& host, int port);
 
@@ -82,6 +100,7 @@ public:
     void AddSessionOperation(const std::string& path, SessionOperation operation);
     httplib::Server& Server() { return *m_pServer; }
     CUserStore& Users() { return m_users; }
+    CServiceDatabase& Database() { return m_database; }
     CFileStore& Files() { return m_files; }
 
 private:
@@ -91,19 +110,25 @@ private:
     // The request data and the caller's session (empty when null), or the error that stops it.
     bool CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& session, std::string& errorType,
                        std::string& reason);
+    // False, with the reason, when the nonce's time lies outside the window or it was seen.
+    bool AcceptNonce(const std::string& nonce, std::string& errorType, std::string& reason);
     void Record(const httplib::Request& request);
     SFaultSwitches TakeFaults();
+    // The deflated stream of that many zero bytes, made once per size outside the lock.
+    std::string BombFor(int64_t bytes);
     int64_t NowMs();
 
     std::string m_sSigningKey;
+    bool m_bTestControls = false;
+    CServiceDatabase m_database; // guarded by its own lock; made before the stores that use it
     std::unique_ptr<httplib::Server> m_pServer;
     std::thread m_thread;
     int m_port = -1;
+    int m_listenSocket = -1;
 
     std::mutex m_mutex; // guards everything below
     SFaultSwitches m_faults;
-    std::vector<SSeenRequest> m_seen;
-    std::set<std::string> m_usedNonces;
+    std::deque<SSeenRequest> m_seen; // only with test controls
     int64_t m_bombBytes = 0;
     std::string m_bomb; // the deflated stream of m_bombBytes zero bytes
 

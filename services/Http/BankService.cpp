@@ -1,11 +1,28 @@
 #include "Http/BankService.h"
 
-#include <limits>
+#include <cstdio>
+
+#include <httplib.h>
 
 #include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
-CBankService::CBankService(CUserStore& users) : m_users(users) {}
+namespace
+{
+// The global wallet is kept as the one wallet of the empty holder.
+const char kGlobalWallet[] = "global";
+
+std::string WalletKey(const std::string& holder, const std::string& wallet)
+{
+    return holder + "/" + wallet;
+}
+} // namespace
+
+CBankService::CBankService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs)
+    : m_users(users), m_database(database), m_nowMs(std::move(nowMs))
+{
+}
 
 void CBankService::Register(CApiServer& server)
 {
@@ -28,6 +45,66 @@ void CBankService::Register(CApiServer& server)
     server.AddSessionOperation(
         "/bank/global/update",
         withAccount([this](const nlohmann::json& request, const std::string&) { return GlobalUpdate(request); }));
+
+    if (!server.HasTestControls())
+        return;
+    server.Server().Post(
+        "/_double/bank/grant",
+        [this](const httplib::Request& request, httplib::Response& response)
+        {
+            const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            std::string holder;
+            std::string wallet = kGlobalWallet;
+            std::string currency;
+            std::string reason;
+            int64_t amount = 0;
+            if (!body.is_object() || !ServiceReply::ReadText(body, "currency", currency) ||
+                !ServiceReply::ReadInteger(body, "amount", amount) || !ServiceReply::ReadText(body, "reason", reason) ||
+                (ServiceReply::ReadText(body, "holder", holder) && !ServiceReply::ReadText(body, "wallet", wallet)))
+            {
+                response.status = 400;
+                return;
+            }
+            std::string refusal;
+            if (!Grant(holder, holder.empty() ? std::string(kGlobalWallet) : wallet, currency, amount, reason, refusal))
+            {
+                response.status = 400;
+                response.set_content(nlohmann::json{{"error", refusal}}.dump(), "application/json");
+                return;
+            }
+            response.set_content("{}", "application/json");
+        });
+    server.Server().Get("/_double/bank/ledger",
+                        [this](const httplib::Request& request, httplib::Response& response)
+                        {
+                            nlohmann::json list = nlohmann::json::array();
+                            for (const SLedgerEntry& entry : m_database.Ledger(request.get_param_value("holder")))
+                                list.push_back({{"wallet", entry.wallet},
+                                                {"currency", entry.currency},
+                                                {"change", entry.change},
+                                                {"balance", entry.balance},
+                                                {"reason", entry.reason}});
+                            response.set_content(list.dump(), "application/json");
+                        });
+}
+
+void CBankService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wallets.clear();
+    for (const auto& [key, text] : m_database.Records("wallet"))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        try
+        {
+            m_wallets[record.at("holder").get<std::string>()][record.at("wallet").get<std::string>()] =
+                record.at("currencies").get<Currencies>();
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable wallet %s\n", key.c_str());
+        }
+    }
 }
 
 SUserReply CBankService::Balances(const nlohmann::json& request, const std::string& brapiID)
@@ -40,13 +117,17 @@ SUserReply CBankService::Balances(const nlohmann::json& request, const std::stri
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the holder may read its wallets");
     std::lock_guard<std::mutex> lock(m_mutex);
     nlohmann::json wallets = nlohmann::json::object();
+    const std::map<std::string, Currencies> none;
+    auto own = m_wallets.find(holder);
     for (const nlohmann::json& name : *names)
     {
         if (!name.is_string())
             return ServiceReply::BadRequest("Wallet names are texts");
-        const Currencies& amounts = m_wallets[holder][name.get<std::string>()];
-        wallets[name.get<std::string>()] = {
-            {"brapiID", holder}, {"walletName", name.get<std::string>()}, {"currencies", amounts}};
+        const std::map<std::string, Currencies>& held = own == m_wallets.end() ? none : own->second;
+        auto found = held.find(name.get<std::string>());
+        wallets[name.get<std::string>()] = {{"brapiID", holder},
+                                            {"walletName", name.get<std::string>()},
+                                            {"currencies", found == held.end() ? Currencies() : found->second}};
     }
     return ServiceReply::Ok({{"wallets", wallets}});
 }
@@ -61,13 +142,18 @@ SUserReply CBankService::Update(const nlohmann::json& request, const std::string
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the holder may change its wallets");
     std::lock_guard<std::mutex> lock(m_mutex);
     // Every wallet is changed in a copy first, so a refusal leaves them all as they were.
-    std::map<std::string, Currencies> changed = m_wallets[holder];
+    const std::map<std::string, Currencies> before = m_wallets[holder];
+    std::map<std::string, Currencies> changed = before;
     for (const auto& [name, changes] : wallets->items())
     {
+        if (name.empty() || name.size() > kMaxNameLength)
+            return ServiceReply::BadRequest("Wallet names are 1 to 64 characters");
         SUserReply refusal;
-        if (!ApplyChanges(changed[name], changes, refusal))
+        if (!ApplyChanges(changed[name], changes, true, refusal))
             return refusal;
     }
+    if (!CommitLocked(holder, before, changed, "spent by the holder"))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
     m_wallets[holder] = std::move(changed);
     return ServiceReply::Ok({{"wallets", true}});
 }
@@ -75,24 +161,51 @@ SUserReply CBankService::Update(const nlohmann::json& request, const std::string
 SUserReply CBankService::GlobalBalances()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return ServiceReply::Ok({{"wallet", {{"currencies", m_global}}}});
+    return ServiceReply::Ok({{"wallet", {{"currencies", m_wallets[""][kGlobalWallet]}}}});
 }
 
 SUserReply CBankService::GlobalUpdate(const nlohmann::json& request)
 {
-    auto currencies = request.find("currencies");
-    if (currencies == request.end())
+    if (request.find("currencies") == request.end())
         return ServiceReply::BadRequest("A global update needs currencies");
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Currencies changed = m_global;
-    SUserReply refusal;
-    if (!ApplyChanges(changed, *currencies, refusal))
-        return refusal;
-    m_global = std::move(changed);
-    return ServiceReply::Ok({{"wallet", {{"currencies", m_global}}}});
+    // The shared wallet belongs to every player at once, so none of them may change it.
+    return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the service changes the global wallet");
 }
 
-bool CBankService::ApplyChanges(Currencies& amounts, const nlohmann::json& changes, SUserReply& refusal)
+bool CBankService::Grant(const std::string& holder, const std::string& wallet, const std::string& currency,
+                         int64_t amount, const std::string& reason, std::string& refusal)
+{
+    if (reason.empty())
+    {
+        refusal = "a grant needs the reason it is made for";
+        return false;
+    }
+    if (wallet.empty() || wallet.size() > kMaxNameLength || currency.empty() || currency.size() > kMaxNameLength)
+    {
+        refusal = "wallet and currency names are 1 to 64 characters";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::map<std::string, Currencies> before = m_wallets[holder];
+    std::map<std::string, Currencies> changed = before;
+    int64_t& balance = changed[wallet][currency];
+    int64_t sum = 0;
+    if (amount <= 0 || __builtin_add_overflow(balance, amount, &sum) || sum > kMaxAmount)
+    {
+        refusal = "the amount must be positive and keep the balance within range";
+        return false;
+    }
+    balance = sum;
+    if (!CommitLocked(holder, before, changed, reason))
+    {
+        refusal = "the grant could not be stored";
+        return false;
+    }
+    m_wallets[holder] = std::move(changed);
+    return true;
+}
+
+bool CBankService::ApplyChanges(Currencies& amounts, const nlohmann::json& changes, bool spendOnly, SUserReply& refusal)
 {
     if (!changes.is_object())
     {
@@ -101,23 +214,57 @@ bool CBankService::ApplyChanges(Currencies& amounts, const nlohmann::json& chang
     }
     for (const auto& [currency, change] : changes.items())
     {
-        if (!change.is_number_integer() ||
-            (change.is_number_unsigned() && change.get<uint64_t>() > static_cast<uint64_t>(1) << 52))
+        if (currency.empty() || currency.size() > kMaxNameLength || !change.is_number_integer() ||
+            (change.is_number_unsigned() && change.get<uint64_t>() > static_cast<uint64_t>(kMaxAmount)))
         {
-            refusal = ServiceReply::BadRequest("The change of " + currency + " is not a whole number");
+            refusal = ServiceReply::BadRequest("The change of " + currency.substr(0, kMaxNameLength) +
+                                               " is not a whole number");
             return false;
         }
         const int64_t delta = change.get<int64_t>();
+        if (spendOnly && delta > 0)
+        {
+            refusal = ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Currency is granted only by the service");
+            return false;
+        }
         int64_t& amount = amounts[currency];
-        // Amounts stay well inside 2^53, so no sum below overflows.
-        if (delta < -(static_cast<int64_t>(1) << 52) || amount + delta < 0 ||
-            amount + delta > (static_cast<int64_t>(1) << 52))
+        int64_t sum = 0;
+        if (__builtin_add_overflow(amount, delta, &sum) || sum < 0 || sum > kMaxAmount)
         {
             refusal = ServiceReply::Refuse("ERR_BANK_INSUFFICIENT_FUNDS", "Not enough " + currency + " for this change",
                                            "Earn more first");
             return false;
         }
-        amount += delta;
+        amount = sum;
     }
     return true;
+}
+
+bool CBankService::CommitLocked(const std::string& holder, const std::map<std::string, Currencies>& before,
+                                const std::map<std::string, Currencies>& after, const std::string& reason)
+{
+    CServiceWrite write;
+    const int64_t now = m_nowMs();
+    for (const auto& [wallet, amounts] : after)
+    {
+        auto old = before.find(wallet);
+        bool changed = false;
+        for (const auto& [currency, amount] : amounts)
+        {
+            int64_t previous = 0;
+            if (old != before.end())
+            {
+                auto found = old->second.find(currency);
+                previous = found == old->second.end() ? 0 : found->second;
+            }
+            if (amount == previous)
+                continue;
+            changed = true;
+            write.AddLedger(SLedgerEntry{now, holder, wallet, currency, amount - previous, amount, reason});
+        }
+        if (changed)
+            write.Put("wallet", WalletKey(holder, wallet),
+                      nlohmann::json{{"holder", holder}, {"wallet", wallet}, {"currencies", amounts}}.dump());
+    }
+    return m_database.Commit(write);
 }

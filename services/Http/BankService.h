@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,31 +11,54 @@
 #include "Http/UserStore.h"
 
 class CApiServer;
+class CServiceDatabase;
 
-// The bank: per account, named wallets of amounts per currency, and one global wallet. An update
-// carries changes, not new balances, and is applied whole or not at all: a change that would take
-// any amount below zero is refused ("ERR_BANK_INSUFFICIENT_FUNDS"), and a player may change only
-// its own wallets. Any thread.
+// The bank: per account, named wallets of amounts per currency, and one global wallet. A player's
+// update carries changes, not new balances, and may only spend from its own wallets: it is applied
+// whole or not at all, refused when a change would take an amount below zero
+// ("ERR_BANK_INSUFFICIENT_FUNDS") or add to one ("ERR_PERMISSION_DENIED"). Currency is granted,
+// and the global wallet changed, only by the service itself for a reason it records. Every change
+// goes to the ledger with its reason, in the same transaction as the balance. Any thread.
+//
+// Control route, only for tests: "/_double/bank/grant" {"holder","wallet","currency","amount",
+// "reason"} (no holder: the global wallet) grants as the service's rewards and purchases do;
+// "/_double/bank/ledger?holder=ID" lists the holder's ledger.
 class CBankService
 {
 public:
-    explicit CBankService(CUserStore& users);
+    // The largest balance kept: amounts stay exact as JSON doubles.
+    static constexpr int64_t kMaxAmount = static_cast<int64_t>(1) << 52;
+    // The longest wallet or currency name taken.
+    static constexpr size_t kMaxNameLength = 64;
+
+    CBankService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    // Takes the wallets from the database.
+    void Load();
 
     SUserReply Balances(const nlohmann::json& request, const std::string& brapiID);
     SUserReply Update(const nlohmann::json& request, const std::string& brapiID);
     SUserReply GlobalBalances();
     SUserReply GlobalUpdate(const nlohmann::json& request);
 
+    // Adds to a wallet (the global one when the holder is empty) for the service's own reason;
+    // false, with the refusal, when the reason is empty or the amount does not fit.
+    bool Grant(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,
+               const std::string& reason, std::string& refusal);
+
 private:
     using Currencies = std::map<std::string, int64_t>;
 
     // Applies the changes to a copy of the amounts; false (and the refusal) when one is not a
-    // whole number or would leave a negative amount.
-    static bool ApplyChanges(Currencies& amounts, const nlohmann::json& changes, SUserReply& refusal);
+    // whole number, would leave a negative amount, or adds where `spendOnly` is set.
+    static bool ApplyChanges(Currencies& amounts, const nlohmann::json& changes, bool spendOnly, SUserReply& refusal);
+    // Writes the changed wallets and their ledger entries in one transaction.
+    bool CommitLocked(const std::string& holder, const std::map<std::string, Currencies>& before,
+                      const std::map<std::string, Currencies>& after, const std::string& reason);
 
     CUserStore& m_users;
+    CServiceDatabase& m_database;
+    std::function<int64_t()> m_nowMs;
     std::mutex m_mutex;                                                 // guards the wallets
-    std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder, then wallet name
-    Currencies m_global;
+    std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder ("" global), then wallet
 };

@@ -1,10 +1,15 @@
 #include "Http/ChatService.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "Http/JsonDepth.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/Signing.h"
 
 namespace
@@ -12,7 +17,38 @@ namespace
 const char kChatPart[] = "([^/]+)";
 } // namespace
 
-CChatService::CChatService(std::string signingKey) : m_sSigningKey(std::move(signingKey)) {}
+CChatService::CChatService(CServiceDatabase& database, std::string signingKey)
+    : m_database(database), m_sSigningKey(std::move(signingKey))
+{
+}
+
+void CChatService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rooms.clear();
+    for (const auto& [room, text] : m_database.Records("chatroom"))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        if (!record.is_array())
+            continue;
+        std::vector<SChatLine>& lines = m_rooms[room];
+        try
+        {
+            for (const nlohmann::json& entry : record)
+            {
+                lines.push_back(SChatLine{entry.at("time").get<uint64_t>(), entry.at("id").get<std::string>(),
+                                          entry.at("from").get<std::string>(), entry.at("addr").get<std::string>(),
+                                          entry.at("body").get<std::string>()});
+                // Cursors of clients that polled before the restart stay valid.
+                m_clock = std::max(m_clock, lines.back().time);
+            }
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable chat room\n");
+        }
+    }
+}
 
 CChatService::~CChatService()
 {
@@ -21,7 +57,7 @@ CChatService::~CChatService()
     m_arrived.notify_all();
 }
 
-void CChatService::Register(httplib::Server& server)
+void CChatService::Register(httplib::Server& server, bool testControls)
 {
     const std::string parts =
         std::string("/chat/") + kChatPart + "/%s/" + kChatPart + "/" + kChatPart + "/" + kChatPart;
@@ -35,6 +71,8 @@ void CChatService::Register(httplib::Server& server)
     std::snprintf(pattern, sizeof(pattern), parts.c_str(), "send");
     server.Post(pattern,
                 [this](const httplib::Request& request, httplib::Response& response) { Send(request, response); });
+    if (!testControls)
+        return;
     server.Post("/_double/chat/faults",
                 [this](const httplib::Request& request, httplib::Response& response)
                 {
@@ -116,7 +154,9 @@ bool CChatService::TakeBuffer(const std::string& room, const httplib::Request& r
         response.status = 401;
         return false;
     }
-    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    const nlohmann::json body = JsonDepth::IsWithin(request.body, kMaxJsonDepth)
+                                    ? nlohmann::json::parse(request.body, nullptr, false)
+                                    : nlohmann::json();
     if (!body.is_object() || !body.contains("buffer") || !body["buffer"].is_array())
     {
         response.status = 400;
@@ -145,11 +185,28 @@ bool CChatService::TakeBuffer(const std::string& room, const httplib::Request& r
         lines.push_back(std::move(line));
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<SChatLine> kept = m_rooms[room];
+    const uint64_t clock = m_clock;
     for (SChatLine& line : lines)
     {
         line.time = ++m_clock;
-        m_rooms[room].push_back(std::move(line));
+        kept.push_back(std::move(line));
     }
+    if (kept.size() > kMaxRoomLines)
+        kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(kMaxRoomLines));
+    nlohmann::json record = nlohmann::json::array();
+    for (const SChatLine& line : kept)
+        record.push_back(
+            {{"time", line.time}, {"id", line.id}, {"from", line.from}, {"addr", line.addr}, {"body", line.body}});
+    CServiceWrite write;
+    write.Put("chatroom", room, record.dump());
+    if (!m_database.Commit(write))
+    {
+        m_clock = clock;
+        response.status = 503;
+        return false;
+    }
+    m_rooms[room] = std::move(kept);
     if (!lines.empty())
         m_arrived.notify_all();
     return true;

@@ -14,6 +14,8 @@ class Response;
 class Server;
 } // namespace httplib
 
+class CServiceDatabase;
+
 // The chat server: rooms of messages reached at
 //   GET  /chat/<namespace>/history/<room>/<address>/<user>/1
 //   POST /chat/<namespace>/poll/<room>/<address>/<user>/<cursor>/<wait ms>
@@ -21,17 +23,24 @@ class Server;
 // Posted bodies are {"buffer":[messages]} signed in the header "sig" with md5(key + ":" + body);
 // a bad signature is refused with 401. A poll is held until a message at or after its cursor
 // arrives or its wait (10 s at most) runs out, then answered with the messages, or 204. Times are
-// a counter of the room's own. Tests make polls fail through POST /_double/chat/faults
-// {"failPolls": n}. Any thread.
+// a counter of the room's own. Rooms keep their latest lines in the service database. Tests make
+// polls fail through POST /_double/chat/faults {"failPolls": n}, a route made only for tests.
+// Any thread.
 class CChatService
 {
 public:
     // The longest a poll is held, whatever it asks for.
     static constexpr int64_t kMaxWaitMs = 10000;
+    // The most lines a room keeps; the oldest go first.
+    static constexpr size_t kMaxRoomLines = 500;
+    // How deeply a posted body may nest.
+    static constexpr int kMaxJsonDepth = 32;
 
-    explicit CChatService(std::string signingKey);
+    CChatService(CServiceDatabase& database, std::string signingKey);
     ~CChatService();
-    void Register(httplib::Server& server);
+    void Register(httplib::Server& server, bool testControls);
+    // Takes the rooms from the database.
+    void Load();
 
 private:
     struct SChatLine
@@ -52,6 +61,7 @@ private:
     std::string RoomKey(const httplib::Request& request) const;
     std::string LinesAfterLocked(const std::string& room, uint64_t cursor) const;
 
+    CServiceDatabase& m_database;
     std::string m_sSigningKey;
     std::mutex m_mutex;                                    // guards everything below
     std::condition_variable m_arrived;                     // a message was posted, or the server stops

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include "Http/ServiceDatabase.h"
 #include "Http/Signing.h"
 
 namespace
@@ -63,10 +64,39 @@ std::string FileStoreText(const nlohmann::json& object, const char* key)
 }
 } // namespace
 
-CFileStore::CFileStore(std::string signingKey) : m_sSigningKey(std::move(signingKey)) {}
+// The public host's request log keeps this many, the oldest going first.
+const size_t kMaxPublicRequests = 1000;
 
-void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, SessionUser sessionUser)
+CFileStore::CFileStore(CServiceDatabase& database, std::string signingKey)
+    : m_database(database), m_sSigningKey(std::move(signingKey))
 {
+}
+
+void CFileStore::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stored.clear();
+    m_public.clear();
+    for (const auto& [key, text] : m_database.Records("file"))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        if (!record.is_object() || !record.value("data", nlohmann::json()).is_string() ||
+            !record.value("options", nlohmann::json()).is_object())
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable file %s\n", key.c_str());
+            continue;
+        }
+        const std::string data = record["data"].get<std::string>();
+        m_stored[key] = SStoredFile{data, record["options"], ContentEtag(data)};
+    }
+    for (const auto& [path, body] : m_database.Records("public"))
+        m_public[path] = SStoredFile{body, nlohmann::json::object(), ContentEtag(body)};
+}
+
+void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, SessionUser sessionUser,
+                           bool testControls)
+{
+    m_bTestControls = testControls;
     const auto save = [this, handleSigned, sessionUser](const httplib::Request& request, httplib::Response& response)
     {
         handleSigned(request, response,
@@ -87,8 +117,10 @@ void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, 
                     bool notModified = false;
                     const std::string tag = request.get_header_value("If-None-Match");
                     handleSigned(request, response,
-                                 [&](const nlohmann::json& data, const std::string& session)
-                                 { return Load(data, sessionUser(session), tag, notModified); });
+                                 [&](const nlohmann::json& data, const std::string& session) {
+                                     return Load(data, session.empty() ? std::string() : sessionUser(session), tag,
+                                                 notModified);
+                                 });
                     // The status stays unset (-1) until the server fills in 200 itself.
                     if (notModified && (response.status == -1 || response.status == 200))
                     {
@@ -101,6 +133,8 @@ void CFileStore::AddRoutes(httplib::Server& server, SignedHandler handleSigned, 
     server.Get(R"(/public/(.+))", [this](const httplib::Request& request, httplib::Response& response)
                { ServePublic(request, response); });
 
+    if (!testControls)
+        return;
     server.Get("/_double/public/requests",
                [this](const httplib::Request&, httplib::Response& response)
                {
@@ -144,15 +178,20 @@ SUserReply CFileStore::Save(const nlohmann::json& request, const std::string& ow
 {
     const std::string filename = FileStoreText(request, "filename");
     auto options = request.find("options");
-    if (filename.empty() || !request.contains("data") || !request["data"].is_string() || options == request.end() ||
-        !options->is_object())
+    if (filename.empty() || filename.size() > kMaxNameLength || !request.contains("data") ||
+        !request["data"].is_string() || options == request.end() || !options->is_object())
         return SUserReply{nlohmann::json::object(), "ERR_INVALID_REQUEST", "A save needs filename, data and options",
                           ""};
+    // Only the flags are kept: the options are the caller's and are sent back to other callers.
+    nlohmann::json kept = nlohmann::json::object();
+    for (const char* flag : {"isPublic", "compress", "decode", "reducedRedundancy"})
+        kept[flag] = options->contains(flag) && (*options)[flag].is_boolean() && (*options)[flag].get<bool>();
     std::lock_guard<std::mutex> lock(m_mutex);
-    SStoredFile& file = m_stored[owner + "/" + filename];
-    file.data = request["data"].get<std::string>();
-    file.options = *options;
-    file.etag = NextEtag();
+    const std::string data = request["data"].get<std::string>();
+    if (!PutStoredLocked(owner + "/" + filename, SStoredFile{data, kept, ContentEtag(data)}))
+        return SUserReply{nlohmann::json::object(), "ERR_SERVICE_UNAVAILABLE", "The file could not be stored",
+                          "Try again shortly"};
+    const SStoredFile& file = m_stored[owner + "/" + filename];
     SUserReply reply;
     reply.data = {{"storage",
                    {{"filename", filename},
@@ -171,7 +210,11 @@ SUserReply CFileStore::Load(const nlohmann::json& request, const std::string& ca
     std::string owner = FileStoreText(request, "owner");
     if (owner.empty())
         owner = caller;
-    const bool includeBody = request.value("includeBody", false);
+    if (owner.empty())
+        return SUserReply{nlohmann::json::object(), "ERR_NOT_LOGGED_IN", "Whose file is meant needs a session",
+                          "Log in again"};
+    const auto includeFlag = request.find("includeBody");
+    const bool includeBody = includeFlag != request.end() && includeFlag->is_boolean() && includeFlag->get<bool>();
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_stored.find(owner + "/" + filename);
     SUserReply reply;
@@ -181,6 +224,9 @@ SUserReply CFileStore::Load(const nlohmann::json& request, const std::string& ca
         return reply;
     }
     const SStoredFile& file = found->second;
+    // Another player's file only when its owner saved it as public.
+    if (owner != caller && !file.options.value("isPublic", false))
+        return SUserReply{nlohmann::json::object(), "ERR_PERMISSION_DENIED", "The file is private to its owner", ""};
     notModified = includeBody && !ifNoneMatch.empty() && FileStoreStripWeak(ifNoneMatch) == file.etag;
     reply.data = {{"storage",
                    {{"filename", filename},
@@ -195,19 +241,18 @@ SUserReply CFileStore::Load(const nlohmann::json& request, const std::string& ca
 void CFileStore::SetStoredText(const std::string& owner, const std::string& filename, const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    SStoredFile& file = m_stored[owner + "/" + filename];
+    SStoredFile file = m_stored[owner + "/" + filename];
     file.data = FileStoreBase64(FileStoreDeflateText(text));
     if (file.options.empty())
         file.options = {{"isPublic", false}, {"compress", false}, {"decode", false}, {"reducedRedundancy", false}};
-    file.etag = NextEtag();
+    file.etag = ContentEtag(file.data);
+    PutStoredLocked(owner + "/" + filename, std::move(file));
 }
 
 void CFileStore::SetPublicFile(const std::string& path, const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    SStoredFile& file = m_public[path];
-    file.data = body;
-    file.etag = NextEtag();
+    PutPublicLocked(path, body);
 }
 
 void CFileStore::SetSignedPublicFile(const std::string& path, const std::string& data)
@@ -220,12 +265,21 @@ void CFileStore::SetSignedPublicFile(const std::string& path, const std::string&
 void CFileStore::RemovePublicFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_public.erase(path);
+    CServiceWrite write;
+    write.Erase("public", path);
+    if (m_database.Commit(write))
+        m_public.erase(path);
 }
 
 void CFileStore::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    CServiceWrite write;
+    for (const auto& [key, file] : m_stored)
+        write.Erase("file", key);
+    for (const auto& [path, file] : m_public)
+        write.Erase("public", path);
+    m_database.Commit(write);
     m_stored.clear();
     m_public.clear();
     m_publicRequests = nlohmann::json::array();
@@ -238,10 +292,15 @@ void CFileStore::ServePublic(const httplib::Request& request, httplib::Response&
     std::string etag;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        nlohmann::json headers = nlohmann::json::object();
-        for (const auto& [name, value] : request.headers)
-            headers[name] = value;
-        m_publicRequests.push_back({{"method", request.method}, {"path", request.path}, {"headers", headers}});
+        if (m_bTestControls)
+        {
+            nlohmann::json headers = nlohmann::json::object();
+            for (const auto& [name, value] : request.headers)
+                headers[name] = value;
+            m_publicRequests.push_back({{"method", request.method}, {"path", request.path}, {"headers", headers}});
+            if (m_publicRequests.size() > kMaxPublicRequests)
+                m_publicRequests.erase(m_publicRequests.begin());
+        }
         auto raw = m_public.find(path);
         if (raw != m_public.end())
         {
@@ -278,7 +337,36 @@ void CFileStore::ServePublic(const httplib::Request& request, httplib::Response&
     response.set_content(body, "application/octet-stream");
 }
 
-std::string CFileStore::NextEtag()
+std::string CFileStore::ContentEtag(const std::string& data)
 {
-    return "\"" + std::to_string(m_uNextTag++) + "\"";
+    return "\"" + ServicesSigning::Md5Hex(data) + "\"";
+}
+
+std::string CFileStore::StoredRecord(const SStoredFile& file)
+{
+    return nlohmann::json{{"data", file.data}, {"options", file.options}}.dump();
+}
+
+bool CFileStore::PutStoredLocked(const std::string& key, SStoredFile file)
+{
+    CServiceWrite write;
+    write.Put("file", key, StoredRecord(file));
+    if (!m_database.Commit(write))
+        return false;
+    m_stored[key] = std::move(file);
+    return true;
+}
+
+bool CFileStore::PutPublicLocked(const std::string& path, const std::string& body)
+{
+    // Unchanged content is not written again: a restart republishes the same settings.
+    auto found = m_public.find(path);
+    if (found != m_public.end() && found->second.data == body)
+        return true;
+    CServiceWrite write;
+    write.Put("public", path, body);
+    if (!m_database.Commit(write))
+        return false;
+    m_public[path] = SStoredFile{body, nlohmann::json::object(), ContentEtag(body)};
+    return true;
 }

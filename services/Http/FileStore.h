@@ -10,6 +10,8 @@
 
 #include "Http/UserStore.h"
 
+class CServiceDatabase;
+
 namespace httplib
 {
 class Request;
@@ -19,11 +21,13 @@ class Server;
 
 // The double's file storage and public file host.
 //
-// Signed routes: "/storage/save" and "/storage/save/buffer" keep {"filename","data","options"} of
-// the caller ("data" is kept as sent: base64 of a zlib stream) and give each stored version a new
-// entity tag; "/storage/load" answers {"storage":{...}} for {"filename","owner","includeBody"}
-// (owner empty: the caller), "success" false when there is no such file, and 304 when the
-// request's If-None-Match names the current tag.
+// Signed routes: "/storage/save" and "/storage/save/buffer" keep {"filename","data","options"} in
+// the caller's own space ("data" is kept as sent: base64 of a zlib stream); "/storage/load"
+// answers {"storage":{...}} for {"filename","owner","includeBody"} (owner empty: the caller),
+// "success" false when there is no such file, "ERR_PERMISSION_DENIED" for another owner's file
+// not saved with "isPublic", and 304 when the request's If-None-Match names the current tag.
+// Entity tags are digests of the content, so a restarted double names an unchanged file alike.
+// Files live in the service database ("file" and "public" records).
 //
 // Public host, under "/public/": GET and HEAD of "<folder>/<owner>/<file>" and of any path set
 // through the control routes, with weak entity tags, 304 for a matching If-None-Match and 403
@@ -31,7 +35,7 @@ class Server;
 // was saved with "isPublic", under any application folder, also below "storage/static/" (the
 // priority channel).
 //
-// Control routes for tests: "/_double/storage/set" {"owner","filename","text"} replaces a stored
+// Control routes, only for tests: "/_double/storage/set" {"owner","filename","text"} replaces a stored
 // file (as if saved from elsewhere); "/_double/public/set" {"path","body"} puts a raw public
 // file, {"path","signedData"} one wrapped in a signed reply envelope; {"path"} alone removes it.
 // "/_double/public/requests" lists the public host's requests, oldest first, as objects of
@@ -46,9 +50,14 @@ public:
     // The brapiID of a session's user, empty when the session is unknown.
     using SessionUser = std::function<std::string(const std::string& session)>;
 
-    explicit CFileStore(std::string signingKey);
+    // The longest file name and public path taken.
+    static constexpr size_t kMaxNameLength = 256;
 
-    void AddRoutes(httplib::Server& server, SignedHandler handleSigned, SessionUser sessionUser);
+    CFileStore(CServiceDatabase& database, std::string signingKey);
+
+    // Takes the stored and public files from the database.
+    void Load();
+    void AddRoutes(httplib::Server& server, SignedHandler handleSigned, SessionUser sessionUser, bool testControls);
 
     // The reply data of a save, or of a load (`notModified` set when the tag matches).
     SUserReply Save(const nlohmann::json& request, const std::string& owner);
@@ -70,12 +79,18 @@ private:
     };
 
     void ServePublic(const httplib::Request& request, httplib::Response& response);
-    std::string NextEtag();
+    // The quoted tag of a version: a digest of its content.
+    static std::string ContentEtag(const std::string& data);
+    static std::string StoredRecord(const SStoredFile& file);
+    // Keeps a stored file in memory and in the database; false when the database refused it.
+    bool PutStoredLocked(const std::string& key, SStoredFile file);
+    bool PutPublicLocked(const std::string& path, const std::string& body);
 
+    CServiceDatabase& m_database;
     std::string m_sSigningKey;
-    std::mutex m_mutex;                          // guards everything below
-    std::map<std::string, SStoredFile> m_stored; // by "<owner>/<filename>"
-    std::map<std::string, SStoredFile> m_public; // raw public files by path
-    nlohmann::json m_publicRequests = nlohmann::json::array();
-    uint64_t m_uNextTag = 1;
+    std::mutex m_mutex;                                        // guards everything below
+    std::map<std::string, SStoredFile> m_stored;               // by "<owner>/<filename>"
+    std::map<std::string, SStoredFile> m_public;               // raw public files by path
+    nlohmann::json m_publicRequests = nlohmann::json::array(); // only with test controls, capped
+    bool m_bTestControls = false;
 };

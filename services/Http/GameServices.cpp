@@ -13,18 +13,27 @@
 CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     : m_pPresence(std::make_unique<CPresenceService>(server.Users(), nowMs)),
       m_pMatchmaking(std::make_unique<CMatchmakingService>(server.Users(), nowMs)),
-      m_pBank(std::make_unique<CBankService>(server.Users())), m_pGuild(std::make_unique<CGuildService>(server.Users()))
+      m_pBank(std::make_unique<CBankService>(server.Users(), server.Database(), nowMs)),
+      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database()))
 {
     m_pPresence->Register(server);
     m_pMatchmaking->Register(server);
     m_pBank->Register(server);
     m_pGuild->Register(server);
-    m_pPubSub = std::make_unique<CPubSubService>(server.Users(), nowMs);
+    m_pPubSub = std::make_unique<CPubSubService>(server.Users(), server.Database(), nowMs);
     m_pPubSub->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
-    m_pChat = std::make_unique<CChatService>(chatKey && *chatKey ? chatKey : "chat-placeholder-key");
-    m_pChat->Register(server.Server());
+    m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
+    m_pChat->Register(server.Server(), server.HasTestControls());
+}
+
+void CGameServices::Load()
+{
+    m_pBank->Load();
+    m_pGuild->Load();
+    m_pPubSub->Load();
+    m_pChat->Load();
 }
 
 CGameServices::~CGameServices() = default;

@@ -24,6 +24,8 @@ public:
     CGameServices(const CGameServices&) = delete;
     CGameServices& operator=(const CGameServices&) = delete;
 
+    // Takes the services' state from the database.
+    void Load();
     // Where match records send their players.
     void SetRelayAddress(const std::string& host, int port);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
 namespace
@@ -51,7 +52,62 @@ bool ValidGuildStatus(const std::string& status)
 }
 } // namespace
 
-CGuildService::CGuildService(CUserStore& users) : m_users(users) {}
+CGuildService::CGuildService(CUserStore& users, CServiceDatabase& database) : m_users(users), m_database(database) {}
+
+void CGuildService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_guilds.clear();
+    m_persisted.clear();
+    m_counter = 0;
+    for (const auto& [id, text] : m_database.Records("guild"))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        try
+        {
+            SGuild guild{record.at("name").get<std::string>(),
+                         record.at("owner").get<std::string>(),
+                         record.at("status").get<std::string>(),
+                         record.at("maximumMembers").get<uint64_t>(),
+                         record.at("tagline").get<std::string>(),
+                         record.at("number").get<uint64_t>(),
+                         record.at("members").get<std::map<std::string, uint64_t>>()};
+            m_counter = std::max(m_counter, guild.number);
+            m_guilds[id] = std::move(guild);
+            m_persisted[id] = text;
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable clan %s\n", id.c_str());
+        }
+    }
+}
+
+bool CGuildService::PersistChanges()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    CServiceWrite write;
+    std::map<std::string, std::string> now;
+    for (const auto& [id, guild] : m_guilds)
+    {
+        std::string text = nlohmann::json{{"name", guild.name},       {"owner", guild.owner},
+                                          {"status", guild.status},   {"maximumMembers", guild.maximumMembers},
+                                          {"tagline", guild.tagline}, {"number", guild.number},
+                                          {"members", guild.members}}
+                               .dump();
+        auto old = m_persisted.find(id);
+        if (old == m_persisted.end() || old->second != text)
+            write.Put("guild", id, text);
+        now[id] = std::move(text);
+    }
+    for (const auto& [id, text] : m_persisted)
+        if (now.count(id) == 0)
+            write.Erase("guild", id);
+    if (!m_database.Commit(write))
+        return false;
+    m_persisted = std::move(now);
+    return true;
+}
 
 void CGuildService::Register(CApiServer& server)
 {
@@ -62,7 +118,14 @@ void CGuildService::Register(CApiServer& server)
         return [this, call](const Json& request, const std::string& session)
         {
             const std::string caller = m_users.SessionUserID(session);
-            return caller.empty() ? ServiceReply::NeedsSession() : call(request, caller);
+            if (caller.empty())
+                return ServiceReply::NeedsSession();
+            SUserReply reply = call(request, caller);
+            // The clans as the request left them reach the database before the reply goes.
+            if (reply.errorType.empty() && !PersistChanges())
+                return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The clan could not be stored",
+                                            "Try again shortly");
+            return reply;
         };
     };
     server.AddSessionOperation("/guild/create",
@@ -109,7 +172,7 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
     int64_t maximum = 0;
     if (!ServiceReply::ReadText(request, "name", name) || name.empty() || name.size() > 64 ||
         !ServiceReply::ReadText(request, "status", status) || !ValidGuildStatus(status) ||
-        !ServiceReply::ReadText(request, "tagline", tagline) ||
+        !ServiceReply::ReadText(request, "tagline", tagline) || tagline.size() > kMaxTaglineLength ||
         !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
         return ServiceReply::BadRequest("A clan needs a name, a status, a tagline and 1 to 500 members");
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -139,7 +202,7 @@ SUserReply CGuildService::Update(const nlohmann::json& request, const std::strin
     int64_t maximum = 0;
     if (!ServiceReply::ReadText(request, "name", name) || name.empty() || name.size() > 64 ||
         !ServiceReply::ReadText(request, "status", status) || !ValidGuildStatus(status) ||
-        !ServiceReply::ReadText(request, "tagline", tagline) ||
+        !ServiceReply::ReadText(request, "tagline", tagline) || tagline.size() > kMaxTaglineLength ||
         !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
         return ServiceReply::BadRequest("An update needs a name, a status, a tagline and 1 to 500 members");
     std::lock_guard<std::mutex> lock(m_mutex);

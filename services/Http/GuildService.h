@@ -10,6 +10,7 @@
 #include "Http/UserStore.h"
 
 class CApiServer;
+class CServiceDatabase;
 
 // Clans ("guilds") with their members and permission bits, as the game's clan code reads them:
 // 4 pending, 8 member, 0x10 approve applicants, 0x20 kick, 0x40 leader only, 0x80 demote,
@@ -40,8 +41,13 @@ public:
         kJoinPending = 2,
     };
 
-    explicit CGuildService(CUserStore& users);
+    // The longest tagline taken.
+    static constexpr size_t kMaxTaglineLength = 256;
+
+    CGuildService(CUserStore& users, CServiceDatabase& database);
     void Register(CApiServer& server);
+    // Takes the clans from the database.
+    void Load();
 
     SUserReply Create(const nlohmann::json& request, const std::string& caller);
     SUserReply Update(const nlohmann::json& request, const std::string& caller);
@@ -79,9 +85,14 @@ private:
     std::string GuildOfLocked(const std::string& brapiID) const;
     // Accepts or refuses one applicant; false when the id names no applicant.
     bool DecideLocked(SGuild& guild, const std::string& brapiID, bool accept);
+    // Writes the clans changed since the last write, in one transaction; false when it failed
+    // (they are written with the next change then).
+    bool PersistChanges();
 
     CUserStore& m_users;
+    CServiceDatabase& m_database;
     std::mutex m_mutex;                     // guards the clans
     std::map<std::string, SGuild> m_guilds; // by clan id
     uint64_t m_counter = 0;
+    std::map<std::string, std::string> m_persisted; // each clan's record as last written
 };

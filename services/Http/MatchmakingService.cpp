@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 #include "Http/ApiServer.h"
 #include "Http/ServiceReplies.h"
@@ -12,6 +13,11 @@ namespace
 SUserReply MatchNotFound()
 {
     return ServiceReply::Refuse("ERR_MATCHMAKING_MATCH_NOT_FOUND", "No such match");
+}
+
+SUserReply NotAPlayer()
+{
+    return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the match's players may change it", "Log in as one");
 }
 
 // The text list under the key; false when it is missing or holds anything but texts.
@@ -48,7 +54,8 @@ bool MatchesFilter(const nlohmann::json& metadata, const nlohmann::json& filter)
 bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::string& operation)
 {
     const std::string prefix = "metadata.";
-    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size())
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size() ||
+        std::count(path.begin(), path.end(), '.') > CMatchmakingService::kMaxPathDepth)
         return false;
     nlohmann::json* target = &metadata;
     std::string rest = path.substr(prefix.size());
@@ -66,9 +73,18 @@ bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::s
     if (operation.rfind("inc:", 0) == 0)
     {
         const nlohmann::json step = nlohmann::json::parse(operation.substr(4), nullptr, false);
-        if (!step.is_number_integer() || !(field.is_null() || field.is_number_integer()))
+        const auto fitsSigned = [](const nlohmann::json& value)
+        {
+            return value.is_number_integer() &&
+                   !(value.is_number_unsigned() &&
+                     value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
+        };
+        if (!fitsSigned(step) || !(field.is_null() || fitsSigned(field)))
             return false;
-        field = (field.is_null() ? 0 : field.get<int64_t>()) + step.get<int64_t>();
+        int64_t sum = 0;
+        if (__builtin_add_overflow(field.is_null() ? 0 : field.get<int64_t>(), step.get<int64_t>(), &sum))
+            return false;
+        field = sum;
         return true;
     }
     if (operation.rfind("set:", 0) == 0)
@@ -111,20 +127,26 @@ void CMatchmakingService::Register(CApiServer& server)
     server.AddSessionOperation("/matchmaking/anon/join", [this](const Json& request, const std::string&)
                                { return Join(request, std::string()); });
     server.AddSessionOperation("/matchmaking/join", named(&CMatchmakingService::Join));
-    server.AddSessionOperation("/matchmaking/anon/leave", [this](const Json& request, const std::string&)
-                               { return Leave(request, std::string()); });
+    server.AddSessionOperation("/matchmaking/anon/leave", [this](const Json& request, const std::string& session)
+                               { return LeaveAnonymously(request, m_users.SessionUserID(session)); });
     server.AddSessionOperation("/matchmaking/leave", named(&CMatchmakingService::Leave));
-    server.AddSessionOperation("/matchmaking/start", anonymous(&CMatchmakingService::Start));
-    server.AddSessionOperation("/matchmaking/update", anonymous(&CMatchmakingService::Update));
-    server.AddSessionOperation("/matchmaking/remove", anonymous(&CMatchmakingService::Remove));
+    // Routes that change a match name the caller (empty when unsigned), who must be allowed to.
+    const auto changing = [this](auto call)
+    {
+        return [this, call](const Json& request, const std::string& session)
+        { return std::invoke(call, this, request, m_users.SessionUserID(session)); };
+    };
+    server.AddSessionOperation("/matchmaking/start", changing(&CMatchmakingService::Start));
+    server.AddSessionOperation("/matchmaking/update", changing(&CMatchmakingService::Update));
+    server.AddSessionOperation("/matchmaking/remove", changing(&CMatchmakingService::Remove));
     server.AddSessionOperation("/matchmaking/get", anonymous(&CMatchmakingService::Get));
-    server.AddSessionOperation("/matchmaking/migrate", anonymous(&CMatchmakingService::Migrate));
+    server.AddSessionOperation("/matchmaking/migrate", changing(&CMatchmakingService::Migrate));
     server.AddSessionOperation("/matchmaking/play", [this](const Json& request, const std::string& session)
                                { return Play(request, m_users.SessionUserID(session)); });
-    server.AddSessionOperation("/matchmaking/purge", anonymous(&CMatchmakingService::Purge));
-    server.AddSessionOperation("/matchmaking/invite/set", anonymous(&CMatchmakingService::InviteSet));
+    server.AddSessionOperation("/matchmaking/purge", changing(&CMatchmakingService::Purge));
+    server.AddSessionOperation("/matchmaking/invite/set", changing(&CMatchmakingService::InviteSet));
     server.AddSessionOperation("/matchmaking/invite/get", anonymous(&CMatchmakingService::InviteGet));
-    server.AddSessionOperation("/matchmaking/invite/remove", anonymous(&CMatchmakingService::InviteRemove));
+    server.AddSessionOperation("/matchmaking/invite/remove", changing(&CMatchmakingService::InviteRemove));
     server.AddSessionOperation("/matchmaking/relay/heartbeat", anonymous(&CMatchmakingService::RelayHeartbeat));
 }
 
@@ -198,7 +220,7 @@ SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::s
     return AddPlayerLocked(matchID, *match, playerID);
 }
 
-SUserReply CMatchmakingService::Start(const nlohmann::json& request)
+SUserReply CMatchmakingService::Start(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     if (!ServiceReply::ReadText(request, "matchID", matchID))
@@ -207,11 +229,13 @@ SUserReply CMatchmakingService::Start(const nlohmann::json& request)
     SMatch* match = FindLiveLocked(matchID);
     if (!match)
         return MatchNotFound();
+    if (!MayChange(*match, callerID))
+        return NotAPlayer();
     match->started = true;
     return ServiceReply::Ok(nlohmann::json::object());
 }
 
-SUserReply CMatchmakingService::Update(const nlohmann::json& request)
+SUserReply CMatchmakingService::Update(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     auto modify = request.find("modify");
@@ -221,6 +245,8 @@ SUserReply CMatchmakingService::Update(const nlohmann::json& request)
     SMatch* match = FindLiveLocked(matchID);
     if (!match)
         return MatchNotFound();
+    if (!MayChange(*match, callerID))
+        return NotAPlayer();
     // All or nothing: the changes go to a copy first.
     nlohmann::json metadata = match->metadata;
     for (const auto& [path, operation] : modify->items())
@@ -249,13 +275,27 @@ SUserReply CMatchmakingService::Leave(const nlohmann::json& request, const std::
     return ServiceReply::Ok({{"leftMatch", players.size() != before}});
 }
 
-SUserReply CMatchmakingService::Remove(const nlohmann::json& request)
+SUserReply CMatchmakingService::Remove(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     if (!ServiceReply::ReadText(request, "matchID", matchID))
         return ServiceReply::BadRequest("A removal needs a matchID");
     std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (match && !MayChange(*match, callerID))
+        return NotAPlayer();
     return ServiceReply::Ok({{"removed_match", m_matches.erase(matchID) > 0}});
+}
+
+SUserReply CMatchmakingService::LeaveAnonymously(const nlohmann::json& request, const std::string& callerID)
+{
+    std::string leaving;
+    if (!ServiceReply::ReadText(request, "playerGlobalID", leaving))
+        return ServiceReply::BadRequest("A leave needs a matchID and the player");
+    // A signed-in player is taken out only with that player's own session.
+    if (!IsAnonymousPlayer(leaving) && leaving != callerID)
+        return NotAPlayer();
+    return Leave(request, std::string());
 }
 
 SUserReply CMatchmakingService::Get(const nlohmann::json& request)
@@ -271,7 +311,7 @@ SUserReply CMatchmakingService::Get(const nlohmann::json& request)
         {{"match", {{"matchID", matchID}, {"playerCount", match->players.size()}, {"metadata", match->metadata}}}});
 }
 
-SUserReply CMatchmakingService::Migrate(const nlohmann::json& request)
+SUserReply CMatchmakingService::Migrate(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     std::string previous;
@@ -284,6 +324,8 @@ SUserReply CMatchmakingService::Migrate(const nlohmann::json& request)
     SMatch* match = FindLiveLocked(matchID);
     if (!match || match->bucket != previous)
         return ServiceReply::Ok({{"success", false}});
+    if (!MayChange(*match, callerID))
+        return NotAPlayer();
     match->bucket = next;
     return ServiceReply::Ok({{"success", true}});
 }
@@ -325,12 +367,15 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
                              {"maxPlayers", match.maxPlayers}});
 }
 
-SUserReply CMatchmakingService::Purge(const nlohmann::json& request)
+SUserReply CMatchmakingService::Purge(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     if (!ServiceReply::ReadText(request, "matchID", matchID))
         return ServiceReply::BadRequest("A purge needs a matchID");
     std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (match && !MayChange(*match, callerID))
+        return NotAPlayer();
     nlohmann::json removed = nlohmann::json::array();
     if (m_matches.erase(matchID) > 0)
         removed.push_back(matchID);
@@ -342,7 +387,7 @@ SUserReply CMatchmakingService::Purge(const nlohmann::json& request)
     return ServiceReply::Ok({{"removed", removed}});
 }
 
-SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request)
+SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     std::vector<std::string> providerIds;
@@ -354,11 +399,24 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request)
         !ServiceReply::ReadText(request, "metadata", metadata) ||
         !ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0)
         return ServiceReply::BadRequest("An invitation needs a matchID, provider ids, a type, metadata and an expiry");
+    if (providerIds.size() > kMaxInvitesPerCall || metadata.size() > kMaxInviteMetadata)
+        return ServiceReply::BadRequest("An invitation goes to at most 16 players with at most 4096 bytes");
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Only a player of a live match invites others to it.
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return MatchNotFound();
+    if (!MayChange(*match, callerID))
+        return NotAPlayer();
     const int64_t now = m_nowMs();
     for (const std::string& providerId : providerIds)
-        m_invites[{providerId, type}].push_back(
-            SInvite{matchID, metadata, now, expiresIn > 0 ? now + expiresIn * 1000 : 0});
+    {
+        std::vector<SInvite>& invites = m_invites[{providerId, type}];
+        invites.push_back(SInvite{matchID, metadata, now,
+                                  expiresIn > 0 && expiresIn < kMaxInviteSeconds ? now + expiresIn * 1000 : 0});
+        if (invites.size() > kMaxInvitesPerPlayer)
+            invites.erase(invites.begin());
+    }
     return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type)}});
 }
 
@@ -372,7 +430,7 @@ SUserReply CMatchmakingService::InviteGet(const nlohmann::json& request)
     return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type)}});
 }
 
-SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request)
+SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     std::string providerId;
@@ -380,7 +438,12 @@ SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request)
     if (!ServiceReply::ReadText(request, "matchID", matchID) ||
         !ServiceReply::ReadText(request, "providerId", providerId) || !ServiceReply::ReadText(request, "type", type))
         return ServiceReply::BadRequest("A removal needs a matchID, a provider id and a type");
+    // The invited player, or a player of the match, takes an invitation back.
+    const bool invited = !callerID.empty() && m_users.SteamUserID(providerId) == callerID;
     std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!invited && (!match || !MayChange(*match, callerID)))
+        return NotAPlayer();
     auto& invites = m_invites[{providerId, type}];
     invites.erase(std::remove_if(invites.begin(), invites.end(),
                                  [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
@@ -421,12 +484,31 @@ nlohmann::json CMatchmakingService::MatchJson(const std::string& matchID, const 
 SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID)
 {
     // An anonymous player gets a global id of its own for this match.
-    const std::string globalID = playerID.empty() ? "anon-" + std::to_string(++m_anonCounter) : playerID;
+    const std::string globalID =
+        playerID.empty() ? std::string(kAnonymousPrefix) + std::to_string(++m_anonCounter) : playerID;
     for (const SPlayer& player : match.players)
         if (player.globalID == globalID)
             return ServiceReply::Ok(MatchJson(matchID, match, player));
     match.players.push_back(SPlayer{globalID, match.nextLocalID++});
     return ServiceReply::Ok(MatchJson(matchID, match, match.players.back()));
+}
+
+bool CMatchmakingService::IsAnonymousPlayer(const std::string& globalID)
+{
+    return globalID.rfind(kAnonymousPrefix, 0) == 0;
+}
+
+bool CMatchmakingService::MayChange(const SMatch& match, const std::string& callerID)
+{
+    // A match of anonymous players alone has nobody to prove who they are, so anyone may.
+    bool anySignedIn = false;
+    for (const SPlayer& player : match.players)
+    {
+        if (!callerID.empty() && player.globalID == callerID)
+            return true;
+        anySignedIn = anySignedIn || !IsAnonymousPlayer(player.globalID);
+    }
+    return !anySignedIn;
 }
 
 CMatchmakingService::SMatch* CMatchmakingService::FindLiveLocked(const std::string& matchID)

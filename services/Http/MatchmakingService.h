@@ -21,6 +21,15 @@ class CMatchmakingService
 public:
     // The most players one match may hold.
     static constexpr int64_t kMaxPlayers = 16;
+    // The most levels a "modify" path may reach below the metadata.
+    static constexpr int64_t kMaxPathDepth = 8;
+    // Bounds of the invitations one call makes and one player keeps.
+    static constexpr size_t kMaxInvitesPerCall = 16;
+    static constexpr size_t kMaxInvitesPerPlayer = 64;
+    static constexpr size_t kMaxInviteMetadata = 4096;
+    static constexpr int64_t kMaxInviteSeconds = 7LL * 24 * 60 * 60;
+    // How the global ids of players without an account begin.
+    static constexpr const char* kAnonymousPrefix = "anon-";
 
     CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
@@ -29,17 +38,22 @@ public:
     SUserReply Create(const nlohmann::json& request, const std::string& playerID);
     SUserReply Find(const nlohmann::json& request);
     SUserReply Join(const nlohmann::json& request, const std::string& playerID);
-    SUserReply Start(const nlohmann::json& request);
-    SUserReply Update(const nlohmann::json& request);
+    // The routes that change a match take the caller's account (empty when unsigned): only the
+    // match's players may, or anyone while none of its players is signed in.
+    SUserReply Start(const nlohmann::json& request, const std::string& callerID);
+    SUserReply Update(const nlohmann::json& request, const std::string& callerID);
     SUserReply Leave(const nlohmann::json& request, const std::string& playerID);
-    SUserReply Remove(const nlohmann::json& request);
+    // Takes a player named by id out; a signed-in player only with its own session.
+    SUserReply LeaveAnonymously(const nlohmann::json& request, const std::string& callerID);
+    SUserReply Remove(const nlohmann::json& request, const std::string& callerID);
     SUserReply Get(const nlohmann::json& request);
-    SUserReply Migrate(const nlohmann::json& request);
+    SUserReply Migrate(const nlohmann::json& request, const std::string& callerID);
     SUserReply Play(const nlohmann::json& request, const std::string& playerID);
-    SUserReply Purge(const nlohmann::json& request);
-    SUserReply InviteSet(const nlohmann::json& request);
+    SUserReply Purge(const nlohmann::json& request, const std::string& callerID);
+    SUserReply InviteSet(const nlohmann::json& request, const std::string& callerID);
     SUserReply InviteGet(const nlohmann::json& request);
-    SUserReply InviteRemove(const nlohmann::json& request);
+    // The invited player or a player of the match takes an invitation back.
+    SUserReply InviteRemove(const nlohmann::json& request, const std::string& callerID);
     SUserReply RelayHeartbeat(const nlohmann::json& request);
 
 private:
@@ -72,6 +86,8 @@ private:
     // Adds the player; the match's reply, or the refusal.
     SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID);
     SMatch* FindLiveLocked(const std::string& matchID);
+    static bool IsAnonymousPlayer(const std::string& globalID);
+    static bool MayChange(const SMatch& match, const std::string& callerID);
     void DropExpiredLocked();
     nlohmann::json InvitesJsonLocked(const std::vector<std::string>& providerIds, const std::string& type);
     std::string NewMatchIDLocked();

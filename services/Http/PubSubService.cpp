@@ -2,13 +2,66 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
-CPubSubService::CPubSubService(CUserStore& users, std::function<int64_t()> nowMs)
-    : m_users(users), m_nowMs(std::move(nowMs))
+CPubSubService::CPubSubService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs)
+    : m_users(users), m_database(database), m_nowMs(std::move(nowMs))
 {
+}
+
+void CPubSubService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_channels.clear();
+    m_counter = 0;
+    for (const auto& [key, text] : m_database.Records("channel"))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        if (!record.is_array())
+            continue;
+        std::vector<SStoredMessage>& list = m_channels[key];
+        try
+        {
+            for (const nlohmann::json& entry : record)
+            {
+                SStoredMessage message{entry.at("id").get<std::string>(),      entry.at("sender").get<std::string>(),
+                                       entry.at("payload").get<std::string>(), entry.at("createdAt").get<uint64_t>(),
+                                       entry.at("expiresIn").get<uint64_t>(),  entry.at("isPublic").get<bool>(),
+                                       entry.at("type").get<uint64_t>()};
+                if (message.id.size() > 3)
+                    m_counter = std::max<uint64_t>(m_counter, std::strtoull(message.id.c_str() + 3, nullptr, 10));
+                list.push_back(std::move(message));
+            }
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable channel %s\n", key.c_str());
+        }
+    }
+}
+
+void CPubSubService::PutChannelLocked(const std::string& key, CServiceWrite& write) const
+{
+    auto found = m_channels.find(key);
+    if (found == m_channels.end() || found->second.empty())
+    {
+        write.Erase("channel", key);
+        return;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const SStoredMessage& message : found->second)
+        list.push_back({{"id", message.id},
+                        {"sender", message.sender},
+                        {"payload", message.payload},
+                        {"createdAt", message.createdAt},
+                        {"expiresIn", message.expiresIn},
+                        {"isPublic", message.isPublic},
+                        {"type", message.type}});
+    write.Put("channel", key, list.dump());
 }
 
 void CPubSubService::Register(CApiServer& server)
@@ -27,9 +80,9 @@ void CPubSubService::Register(CApiServer& server)
     server.AddSessionOperation("/pubsub/global/send",
                                signedIn([this](const Json& r, const std::string& c) { return Send(r, c, true); }));
     server.AddSessionOperation("/pubsub/user/read",
-                               signedIn([this](const Json& r, const std::string&) { return Read(r, false); }));
+                               signedIn([this](const Json& r, const std::string& c) { return Read(r, c, false); }));
     server.AddSessionOperation("/pubsub/global/read",
-                               signedIn([this](const Json& r, const std::string&) { return Read(r, true); }));
+                               signedIn([this](const Json& r, const std::string& c) { return Read(r, c, true); }));
     server.AddSessionOperation("/pubsub/user/remove",
                                signedIn([this](const Json& r, const std::string& c) { return Remove(r, c); }));
 }
@@ -48,9 +101,12 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
         !ServiceReply::ReadInteger(request, "type", type) || type < 0 || isPublic == request.end() ||
         !isPublic->is_boolean())
         return ServiceReply::BadRequest("A message needs channels, a payload, a lifetime, a type and a public flag");
+    if (channels->size() > kMaxChannelsPerSend)
+        return ServiceReply::BadRequest("A message goes to at most 16 channels");
     for (const nlohmann::json& channel : *channels)
-        if (!channel.is_string() || channel.get<std::string>().empty())
-            return ServiceReply::BadRequest("Channel names are texts");
+        if (!channel.is_string() || channel.get<std::string>().empty() ||
+            channel.get<std::string>().size() > kMaxChannelNameLength)
+            return ServiceReply::BadRequest("Channel names are texts of 1 to 128 characters");
 
     std::lock_guard<std::mutex> lock(m_mutex);
     char id[32];
@@ -62,17 +118,29 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
                            static_cast<uint64_t>(expiresIn),
                            isPublic->get<bool>(),
                            static_cast<uint64_t>(type)};
+    // Into copies first, so that memory changes only once the database has the messages.
+    std::map<std::string, std::vector<SStoredMessage>> previous;
+    CServiceWrite write;
     for (const nlohmann::json& channel : *channels)
     {
-        std::vector<SStoredMessage>& list = m_channels[ChannelKey(channel.get<std::string>(), global)];
+        const std::string key = ChannelKey(channel.get<std::string>(), global ? std::string() : sender);
+        previous.emplace(key, m_channels[key]);
+        std::vector<SStoredMessage>& list = m_channels[key];
         list.push_back(message);
         if (list.size() > kMaxChannelMessages)
             list.erase(list.begin());
+        PutChannelLocked(key, write);
+    }
+    if (!m_database.Commit(write))
+    {
+        for (auto& [key, list] : previous)
+            m_channels[key] = std::move(list);
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The message could not be stored", "Try again shortly");
     }
     return ServiceReply::Ok({{"message", MessageJson(message)}});
 }
 
-SUserReply CPubSubService::Read(const nlohmann::json& request, bool global)
+SUserReply CPubSubService::Read(const nlohmann::json& request, const std::string& caller, bool global)
 {
     std::string channel;
     int64_t lastUpdated = 0;
@@ -82,7 +150,8 @@ SUserReply CPubSubService::Read(const nlohmann::json& request, bool global)
     std::lock_guard<std::mutex> lock(m_mutex);
     nlohmann::json messages = nlohmann::json::array();
     uint64_t latest = 0;
-    auto found = m_channels.find(ChannelKey(channel, global));
+    // A user channel is always the caller's own.
+    auto found = m_channels.find(ChannelKey(channel, global ? std::string() : caller));
     if (found != m_channels.end())
         for (const SStoredMessage& message : found->second)
         {
@@ -117,7 +186,17 @@ SUserReply CPubSubService::Remove(const nlohmann::json& request, const std::stri
         if (found->sender != caller)
             return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the sender may remove a message");
         const nlohmann::json removed = MessageJson(*found);
+        const SStoredMessage kept = *found;
+        const auto position = found - list.begin();
         list.erase(found);
+        CServiceWrite write;
+        PutChannelLocked(key, write);
+        if (!m_database.Commit(write))
+        {
+            list.insert(list.begin() + position, kept);
+            return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The removal could not be stored",
+                                        "Try again shortly");
+        }
         return ServiceReply::Ok({{"message", removed}});
     }
     return ServiceReply::Refuse("ERR_PUBSUB_MESSAGE_NOT_FOUND", "No such message");
@@ -135,7 +214,7 @@ nlohmann::json CPubSubService::MessageJson(const SStoredMessage& message)
             {"type", message.type}};
 }
 
-std::string CPubSubService::ChannelKey(const std::string& channel, bool global)
+std::string CPubSubService::ChannelKey(const std::string& channel, const std::string& owner)
 {
-    return (global ? "global:" : "user:") + channel;
+    return owner.empty() ? "global:" + channel : "user:" + owner + ":" + channel;
 }

@@ -12,20 +12,28 @@
 #include "Http/UserStore.h"
 
 class CApiServer;
+class CServiceDatabase;
+class CServiceWrite;
 
 // Publish/subscribe channels: named lists of messages, sent by signed-in players to user or
-// global channels, read from a last-update mark on, and removed by their sender. Any thread.
+// global channels, read from a last-update mark on, and removed by their sender. A user channel
+// belongs to one player: sends and reads of user channels reach the caller's own. Channels are
+// kept in the service database. Any thread.
 class CPubSubService
 {
 public:
     // The most messages one channel keeps; the oldest go first.
     static constexpr size_t kMaxChannelMessages = 500;
+    static constexpr size_t kMaxChannelsPerSend = 16;
+    static constexpr size_t kMaxChannelNameLength = 128;
 
-    CPubSubService(CUserStore& users, std::function<int64_t()> nowMs);
+    CPubSubService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    // Takes the channels from the database.
+    void Load();
 
     SUserReply Send(const nlohmann::json& request, const std::string& sender, bool global);
-    SUserReply Read(const nlohmann::json& request, bool global);
+    SUserReply Read(const nlohmann::json& request, const std::string& caller, bool global);
     SUserReply Remove(const nlohmann::json& request, const std::string& caller);
 
 private:
@@ -41,9 +49,13 @@ private:
     };
 
     static nlohmann::json MessageJson(const SStoredMessage& message);
-    static std::string ChannelKey(const std::string& channel, bool global);
+    // A global channel's key, or (with an owner) the key of the owner's user channel.
+    static std::string ChannelKey(const std::string& channel, const std::string& owner);
+    // Puts the channel's record (or its removal, when empty) into the write.
+    void PutChannelLocked(const std::string& key, CServiceWrite& write) const;
 
     CUserStore& m_users;
+    CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;
     std::mutex m_mutex;                                            // guards the channels
     std::map<std::string, std::vector<SStoredMessage>> m_channels; // by kind and name

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "Http/ServiceDatabase.h"
 #include "Http/Signing.h"
 
 namespace
@@ -31,13 +32,52 @@ SUserReply NotLoggedIn()
 }
 } // namespace
 
-CUserStore::CUserStore(std::function<int64_t()> now) : m_now(std::move(now)) {}
+CUserStore::CUserStore(CServiceDatabase& database, std::function<int64_t()> now)
+    : m_database(database), m_now(std::move(now))
+{
+}
 
-bool CUserStore::UseDataFolder(const std::string& folder)
+void CUserStore::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sFile = folder + "/users.json";
-    std::ifstream in(m_sFile);
+    m_users.clear();
+    m_identities.clear();
+    m_sessions.clear();
+    for (const auto& [id, text] : m_database.Records("user"))
+    {
+        const nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+        try
+        {
+            m_users[id] =
+                SUser{id, entry.at("shortcode").get<std::string>(), entry.at("displayName").get<std::string>(),
+                      entry.at("providers").get<std::vector<std::string>>()};
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable user %s\n", id.c_str());
+        }
+    }
+    for (const auto& [identity, brapiID] : m_database.Records("identity"))
+        m_identities[identity] = brapiID;
+    CServiceWrite write;
+    const int64_t now = m_now();
+    for (const auto& [id, text] : m_database.Records("session"))
+    {
+        const nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+        if (!entry.is_object() || !entry.value("brapiID", nlohmann::json()).is_string() ||
+            !entry.value("expires", nlohmann::json()).is_number_integer() || entry["expires"].get<int64_t>() < now)
+        {
+            write.Erase("session", id);
+            continue;
+        }
+        m_sessions[id] = SSession{entry["brapiID"].get<std::string>(), entry["expires"].get<int64_t>()};
+    }
+    m_database.Commit(write);
+}
+
+bool CUserStore::MigrateUsersFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path);
     if (!in)
         return true;
     std::stringstream text;
@@ -46,26 +86,42 @@ bool CUserStore::UseDataFolder(const std::string& folder)
     if (!stored.is_object() || !stored.value("users", nlohmann::json()).is_array() ||
         !stored.value("identities", nlohmann::json()).is_object() ||
         !stored.value("sessions", nlohmann::json()).is_object())
+    {
+        error = path + " is not a users file";
         return false;
+    }
+    CServiceWrite write;
     try
     {
         for (const nlohmann::json& entry : stored["users"])
         {
-            SUser user{entry.at("brapiID").get<std::string>(), entry.at("shortcode").get<std::string>(),
-                       entry.at("displayName").get<std::string>(),
-                       entry.at("providers").get<std::vector<std::string>>()};
-            m_users[user.brapiID] = user;
+            const SUser user{entry.at("brapiID").get<std::string>(), entry.at("shortcode").get<std::string>(),
+                             entry.at("displayName").get<std::string>(),
+                             entry.at("providers").get<std::vector<std::string>>()};
+            write.Put("user", user.brapiID, StoredUser(user));
         }
         for (const auto& [identity, brapiID] : stored["identities"].items())
-            m_identities[identity] = brapiID.get<std::string>();
+            write.Put("identity", identity, brapiID.get<std::string>());
         for (const auto& [id, session] : stored["sessions"].items())
-            m_sessions[id] = SSession{session.at("brapiID").get<std::string>(), session.at("expires").get<int64_t>()};
+            write.Put("session", id,
+                      nlohmann::json{{"brapiID", session.at("brapiID").get<std::string>()},
+                                     {"expires", session.at("expires").get<int64_t>()}}
+                          .dump());
     }
     catch (const nlohmann::json::exception&)
     {
-        m_users.clear();
-        m_identities.clear();
-        m_sessions.clear();
+        error = path + " holds a user that cannot be read";
+        return false;
+    }
+    // Users already in the database are newer than the file's.
+    if (m_database.Records("user").empty() && !m_database.Commit(write))
+    {
+        error = "cannot move the users of " + path + " into the database";
+        return false;
+    }
+    if (std::rename(path.c_str(), (path + ".migrated").c_str()) != 0)
+    {
+        error = "cannot rename " + path + " aside";
         return false;
     }
     return true;
@@ -84,8 +140,12 @@ SUserReply CUserStore::LoginSteam(const nlohmann::json& request)
                        "Create an account first");
     const std::string sessionID = RandomHex(32);
     const int64_t expires = m_now() + kSessionLifetimeMs;
+    CServiceWrite write;
+    PruneSessionsLocked(identity->second, write);
+    write.Put("session", sessionID, nlohmann::json{{"brapiID", identity->second}, {"expires", expires}}.dump());
+    if (!m_database.Commit(write))
+        return Refused("ERR_SERVICE_UNAVAILABLE", "The session could not be stored", "Try again shortly");
     m_sessions[sessionID] = SSession{identity->second, expires};
-    SaveLocked();
     reply.data = {{"session", {{"sessionID", sessionID}, {"expires", expires}}},
                   {"user", UserJson(m_users[identity->second])}};
     return reply;
@@ -98,16 +158,20 @@ SUserReply CUserStore::CreateSteam(const nlohmann::json& request)
     if (!ReadSteamIdentity(request, identifier, reply))
         return reply;
     auto username = request.find("username");
-    if (username == request.end() || !username->is_string())
-        return Refused("ERR_INVALID_REQUEST", "The request needs a username", std::string());
+    if (username == request.end() || !username->is_string() || username->get<std::string>().size() > kMaxNameLength)
+        return Refused("ERR_INVALID_REQUEST", "The request needs a username of at most 64 characters", std::string());
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_identities.count(kSteamPrefix + identifier) != 0)
         return Refused("ERR_USER_ALREADY_EXISTS", "An account is already joined to this Steam account",
                        "Log in instead");
     SUser user{RandomHex(24), RandomHex(6), username->get<std::string>(), {"steam"}};
+    CServiceWrite write;
+    write.Put("user", user.brapiID, StoredUser(user));
+    write.Put("identity", kSteamPrefix + identifier, user.brapiID);
+    if (!m_database.Commit(write))
+        return Refused("ERR_SERVICE_UNAVAILABLE", "The account could not be stored", "Try again shortly");
     m_identities[kSteamPrefix + identifier] = user.brapiID;
     m_users[user.brapiID] = user;
-    SaveLocked();
     reply.data = {{"user", UserJson(user)}};
     return reply;
 }
@@ -125,10 +189,16 @@ SUserReply CUserStore::ZelkSteamSession(const nlohmann::json& request, const std
     auto identity = m_identities.find(kSteamPrefix + identifier);
     if (identity != m_identities.end() && identity->second != user->brapiID)
         return Refused("ERR_ZELK_IDENTITY_IN_USE", "This Steam account is joined to another account", std::string());
-    m_identities[kSteamPrefix + identifier] = user->brapiID;
-    if (std::find(user->providers.begin(), user->providers.end(), "steam") == user->providers.end())
-        user->providers.push_back("steam");
-    SaveLocked();
+    SUser changed = *user;
+    if (std::find(changed.providers.begin(), changed.providers.end(), "steam") == changed.providers.end())
+        changed.providers.push_back("steam");
+    CServiceWrite write;
+    write.Put("user", changed.brapiID, StoredUser(changed));
+    write.Put("identity", kSteamPrefix + identifier, changed.brapiID);
+    if (!m_database.Commit(write))
+        return Refused("ERR_SERVICE_UNAVAILABLE", "The identity could not be stored", "Try again shortly");
+    m_identities[kSteamPrefix + identifier] = changed.brapiID;
+    *user = std::move(changed);
     return reply;
 }
 
@@ -167,10 +237,17 @@ std::string CUserStore::SteamUserID(const std::string& steamID) const
 void CUserStore::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    CServiceWrite write;
+    for (const auto& [id, user] : m_users)
+        write.Erase("user", id);
+    for (const auto& [identity, id] : m_identities)
+        write.Erase("identity", identity);
+    for (const auto& [id, session] : m_sessions)
+        write.Erase("session", id);
+    m_database.Commit(write);
     m_users.clear();
     m_identities.clear();
     m_sessions.clear();
-    SaveLocked();
 }
 
 size_t CUserStore::GetUserCount() const
@@ -183,7 +260,8 @@ bool CUserStore::ReadSteamIdentity(const nlohmann::json& request, std::string& i
 {
     auto id = request.find("identifier");
     auto confirmation = request.find("confirmation");
-    if (id == request.end() || !id->is_string() || id->get<std::string>().empty() || confirmation == request.end() ||
+    if (id == request.end() || !id->is_string() || id->get<std::string>().empty() ||
+        id->get<std::string>().size() > kMaxIdentifierLength || confirmation == request.end() ||
         !confirmation->is_string())
     {
         refusal = Refused("ERR_INVALID_REQUEST", "The request needs an identifier and its confirmation", std::string());
@@ -234,37 +312,34 @@ std::string CUserStore::RandomHex(size_t digits)
     return text;
 }
 
-void CUserStore::SaveLocked() const
+std::string CUserStore::StoredUser(const SUser& user)
 {
-    if (m_sFile.empty())
-        return;
-    nlohmann::json users = nlohmann::json::array();
-    for (const auto& [id, user] : m_users)
-        users.push_back({{"brapiID", user.brapiID},
-                         {"shortcode", user.shortcode},
-                         {"displayName", user.displayName},
-                         {"providers", user.providers}});
-    nlohmann::json sessions = nlohmann::json::object();
-    for (const auto& [id, session] : m_sessions)
-        sessions[id] = {{"brapiID", session.brapiID}, {"expires", session.expires}};
-    const std::string text =
-        nlohmann::json{{"users", users}, {"identities", m_identities}, {"sessions", sessions}}.dump(2);
+    return nlohmann::json{
+        {"shortcode", user.shortcode}, {"displayName", user.displayName}, {"providers", user.providers}}
+        .dump();
+}
 
-    // Written beside the store and moved into place: a crash never leaves half a store.
-    const std::string temporary = m_sFile + ".tmp";
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor < 0)
+void CUserStore::PruneSessionsLocked(const std::string& brapiID, CServiceWrite& write)
+{
+    const int64_t now = m_now();
+    std::vector<std::pair<int64_t, std::string>> own; // by expiry, so the oldest come first
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
     {
-        std::fprintf(stderr, "kesh5-services: cannot write %s\n", temporary.c_str());
-        return;
+        if (it->second.expires < now)
+        {
+            write.Erase("session", it->first);
+            it = m_sessions.erase(it);
+            continue;
+        }
+        if (it->second.brapiID == brapiID)
+            own.emplace_back(it->second.expires, it->first);
+        ++it;
     }
-    fchmod(descriptor, S_IRUSR | S_IWUSR);
-    const bool written =
-        write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(descriptor) == 0;
-    close(descriptor);
-    if (!written || std::rename(temporary.c_str(), m_sFile.c_str()) != 0)
+    std::sort(own.begin(), own.end());
+    // Room for the session about to be opened.
+    for (size_t i = 0; i + kMaxSessionsPerUser <= own.size(); ++i)
     {
-        std::fprintf(stderr, "kesh5-services: cannot save %s\n", m_sFile.c_str());
-        unlink(temporary.c_str());
+        write.Erase("session", own[i].second);
+        m_sessions.erase(own[i].second);
     }
 }

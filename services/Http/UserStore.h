@@ -18,22 +18,30 @@ struct SUserReply
     std::string fix;
 };
 
-// The double's accounts: users, the provider identities joined to them, and their sessions.
-// Kept in memory, and in "users.json" of the data folder when one is given (written whole to a
-// file beside it and moved into place, readable by the owner only, since it holds session
-// tokens). Any thread.
+class CServiceDatabase;
+
+// The double's accounts: users, the provider identities joined to them, and their sessions, kept
+// in memory and written through to the service database, one transaction per change. Expired
+// sessions are dropped at load and at each login. Any thread.
 class CUserStore
 {
 public:
     // How long a session lasts from its login.
     static constexpr int64_t kSessionLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+    // The most live sessions one account keeps; the oldest go first.
+    static constexpr size_t kMaxSessionsPerUser = 16;
+    // The longest user name and provider identifier taken.
+    static constexpr size_t kMaxNameLength = 64;
+    static constexpr size_t kMaxIdentifierLength = 128;
 
     // `now` gives the service's clock in milliseconds since 1970.
-    explicit CUserStore(std::function<int64_t()> now);
+    CUserStore(CServiceDatabase& database, std::function<int64_t()> now);
 
-    // Loads the folder's store, and saves there from now on; false (and an empty store) when the
-    // file exists but cannot be read as a store.
-    bool UseDataFolder(const std::string& folder);
+    // Takes the users, identities and sessions from the database, dropping expired sessions.
+    void Load();
+    // Moves the users of an older double's users file into the database when it holds none yet,
+    // then renames the file aside; false, with the reason, when the file cannot be read.
+    bool MigrateUsersFile(const std::string& path, std::string& error);
 
     // --- The Steam route; the confirmation must be the MD5 of the identifier ---
     // Opens a session for the account joined to the identity.
@@ -78,12 +86,15 @@ private:
     SUser* FindSessionUser(const std::string& session);
     static nlohmann::json UserJson(const SUser& user);
     static std::string RandomHex(size_t digits);
-    void SaveLocked() const;
+    // The user's record as the database keeps it.
+    static std::string StoredUser(const SUser& user);
+    // Drops expired sessions, and the oldest of the user's beyond the cap, into the write.
+    void PruneSessionsLocked(const std::string& brapiID, class CServiceWrite& write);
 
+    CServiceDatabase& m_database;
     std::function<int64_t()> m_now;
     mutable std::mutex m_mutex;                      // guards everything below
     std::map<std::string, SUser> m_users;            // by brapiID
     std::map<std::string, std::string> m_identities; // "steam:<identifier>" to brapiID
     std::map<std::string, SSession> m_sessions;      // by session id
-    std::string m_sFile;                             // empty: memory only
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,7 +144,8 @@ protected:
 
     CTempDir data;
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
-    CManualClock clock{0.0, 1700000000};
+    // The client's nonces carry its start time, which the double checks against its own clock.
+    CManualClock clock{0.0, std::time(nullptr)};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
 

@@ -23,7 +23,8 @@ extern char** environ;
 class CServicesDouble
 {
 public:
-    CServicesDouble() = default;
+    // Tests start the double with its fault switches and control routes unless told otherwise.
+    explicit CServicesDouble(bool testControls = true) : m_bTestControls(testControls) {}
     ~CServicesDouble() { Stop(); }
     CServicesDouble(const CServicesDouble&) = delete;
     CServicesDouble& operator=(const CServicesDouble&) = delete;
@@ -41,6 +42,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
         std::vector<const char*> arguments = {KESH5_SERVICES_EXECUTABLE, "--host", "127.0.0.1", "--http-port", "0"};
+        if (m_bTestControls)
+            arguments.push_back("--test-controls");
         if (!dataFolder.empty())
         {
             arguments.push_back("--data-dir");
@@ -77,6 +80,19 @@ public:
             close(m_output);
             m_output = -1;
         }
+    }
+
+    // Ends the program at once, as a crash would, and waits for it.
+    void Kill()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        Stop();
     }
 
     int HttpPort() const { return m_httpPort; }
@@ -137,6 +153,7 @@ private:
         return m_httpPort > 0;
     }
 
+    bool m_bTestControls = true;
     pid_t m_pid = -1;
     int m_output = -1;
     int m_httpPort = -1;
