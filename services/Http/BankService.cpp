@@ -140,6 +140,13 @@ SUserReply CBankService::Update(const nlohmann::json& request, const std::string
         return ServiceReply::BadRequest("An update needs an account holder and wallets");
     if (holder != brapiID)
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the holder may change its wallets");
+    // A grant hidden among spends is refused as a grant, whatever the order of the changes.
+    for (const auto& [name, changes] : wallets->items())
+        if (changes.is_object())
+            for (const auto& [currency, change] : changes.items())
+                if (change.is_number_integer() && change.get<int64_t>() > 0 &&
+                    !(change.is_number_unsigned() && change.get<uint64_t>() > static_cast<uint64_t>(kMaxAmount)))
+                    return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Currency is granted only by the service");
     std::lock_guard<std::mutex> lock(m_mutex);
     // Every wallet is changed in a copy first, so a refusal leaves them all as they were.
     const std::map<std::string, Currencies> before = m_wallets[holder];

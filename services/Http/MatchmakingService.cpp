@@ -163,7 +163,7 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
     int64_t maxPlayers = 0;
     int64_t expiresIn = 0;
     auto metadata = request.find("metadata");
-    if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() ||
+    if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() || bucket.size() > kMaxBucketLength ||
         !ServiceReply::ReadInteger(request, "maxPlayers", maxPlayers) || maxPlayers < 1 || maxPlayers > kMaxPlayers ||
         !ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0 || metadata == request.end() ||
         !metadata->is_object())
@@ -318,7 +318,7 @@ SUserReply CMatchmakingService::Migrate(const nlohmann::json& request, const std
     std::string next;
     if (!ServiceReply::ReadText(request, "matchID", matchID) ||
         !ServiceReply::ReadText(request, "previousBucket", previous) ||
-        !ServiceReply::ReadText(request, "newBucket", next) || next.empty())
+        !ServiceReply::ReadText(request, "newBucket", next) || next.empty() || next.size() > kMaxBucketLength)
         return ServiceReply::BadRequest("A migration needs a matchID and both buckets");
     std::lock_guard<std::mutex> lock(m_mutex);
     SMatch* match = FindLiveLocked(matchID);
@@ -334,7 +334,7 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
 {
     std::string bucket;
     int64_t score = 0;
-    if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() ||
+    if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() || bucket.size() > kMaxBucketLength ||
         !ServiceReply::ReadInteger(request, "score", score) || score < 0)
         return ServiceReply::BadRequest("Play needs a bucket and a score");
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -21,6 +21,8 @@ class CMatchmakingService
 public:
     // The most players one match may hold.
     static constexpr int64_t kMaxPlayers = 16;
+    // The longest bucket name taken.
+    static constexpr size_t kMaxBucketLength = 64;
     // The most levels a "modify" path may reach below the metadata.
     static constexpr int64_t kMaxPathDepth = 8;
     // Bounds of the invitations one call makes and one player keeps.

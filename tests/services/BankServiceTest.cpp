@@ -4,7 +4,7 @@
 #include "ModuleServices.h"
 
 // Wallets through the client's bank module, against the double's bank, which decides what a
-// player can afford.
+// player can afford and grants currency only for reasons of its own.
 namespace
 {
 class BankServiceTest : public ModuleServicesTest
@@ -19,6 +19,21 @@ protected:
         Bank()->Update(update, Into(outcome));
         EXPECT_TRUE(Await(outcome));
         return outcome;
+    }
+
+    // A grant as the double's own rewards make them (no holder: the global wallet).
+    void Grant(const std::string& holder, const std::string& currency, int64_t amount)
+    {
+        nlohmann::json grant = {{"currency", currency}, {"amount", amount}, {"reason", "test reward"}};
+        if (!holder.empty())
+        {
+            grant["holder"] = holder;
+            grant["wallet"] = "main";
+        }
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
     }
 
     nlohmann::json Coins(const std::string& holder)
@@ -39,10 +54,11 @@ TEST_F(BankServiceTest, PurchaseThePlayerCannotAffordIsRefusedByTheServiceAndCha
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     PlayAs(ann);
-    ASSERT_FALSE(Change(ann.brapiID, {{"main", {{"coins", 100}, {"gems", 5}}}}).error.has_value());
+    Grant(ann.brapiID, "coins", 100);
+    Grant(ann.brapiID, "gems", 5);
 
     // The game's own affordability check is not in the way here: the module sends what it is given.
-    auto refused = Change(ann.brapiID, {{"main", {{"gems", 1}, {"coins", -500}}}});
+    auto refused = Change(ann.brapiID, {{"main", {{"gems", -1}, {"coins", -500}}}});
     ASSERT_TRUE(refused.error.has_value());
     EXPECT_EQ(refused.error->m_sTypeText, "ERR_BANK_INSUFFICIENT_FUNDS");
     EXPECT_FALSE(refused.response.wallets);
@@ -58,8 +74,7 @@ TEST_F(BankServiceTest, PlayerCannotTouchAnotherPlayersWallets)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
-    PlayAs(ann);
-    ASSERT_FALSE(Change(ann.brapiID, {{"main", {{"coins", 50}}}}).error.has_value());
+    Grant(ann.brapiID, "coins", 50);
 
     PlayAs(bob);
     auto stolen = Change(ann.brapiID, {{"main", {{"coins", -50}}}});
@@ -83,23 +98,34 @@ TEST_F(BankServiceTest, MalformedAmountsAreRefused)
     }
 }
 
-TEST_F(BankServiceTest, GlobalWalletIsSharedAndCannotGoBelowZero)
+TEST_F(BankServiceTest, PlayerCannotGrantItselfCurrency)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     PlayAs(ann);
-    SServiceOutcome<BRResponseBankGlobalUpdate> raised;
-    BRMessageBankGlobalUpdate raise{nlohmann::json({{"pops", 30}}).get<JSONObject>()};
-    Bank()->UpdateGlobal(raise, Into(raised));
-    ASSERT_TRUE(Await(raised));
-    ASSERT_FALSE(raised.error.has_value());
-    EXPECT_EQ(nlohmann::json(raised.response.wallet.currencies)["pops"], 30);
+    auto granted = Change(ann.brapiID, {{"main", {{"coins", 1000000000000LL}}}});
+    ASSERT_TRUE(granted.error.has_value());
+    EXPECT_EQ(granted.error->m_sTypeText, "ERR_PERMISSION_DENIED");
+    EXPECT_EQ(Coins(ann.brapiID)["coins"], nullptr);
+}
 
-    SServiceOutcome<BRResponseBankGlobalUpdate> lowered;
-    BRMessageBankGlobalUpdate lower{nlohmann::json({{"pops", -31}}).get<JSONObject>()};
-    Bank()->UpdateGlobal(lower, Into(lowered));
-    ASSERT_TRUE(Await(lowered));
-    ASSERT_TRUE(lowered.error.has_value());
-    EXPECT_EQ(lowered.error->m_sTypeText, "ERR_BANK_INSUFFICIENT_FUNDS");
+TEST_F(BankServiceTest, GlobalWalletIsSharedAndChangedOnlyByTheService)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    PlayAs(ann);
+    for (const int64_t change : {30, -31})
+    {
+        SCOPED_TRACE(change);
+        SServiceOutcome<BRResponseBankGlobalUpdate> changed;
+        BRMessageBankGlobalUpdate update{nlohmann::json({{"pops", change}}).get<JSONObject>()};
+        Bank()->UpdateGlobal(update, Into(changed));
+        ASSERT_TRUE(Await(changed));
+        ASSERT_TRUE(changed.error.has_value());
+        EXPECT_EQ(changed.error->m_sTypeText, "ERR_PERMISSION_DENIED");
+    }
+    Grant("", "pops", 30);
+
+    PlayAs(bob);
 
     SServiceOutcome<BRResponseBankGlobalBalances> global;
     BRMessageBankGlobalBalances ask;

@@ -108,16 +108,20 @@ TEST_F(MatchmakingServiceTest, PlayNamesTheRelayByAddressAndPort)
 
 TEST_F(MatchmakingServiceTest, InvitationsAreKeptPerProviderUntilRemoved)
 {
+    // Invitations name a live match.
+    BRMessageMatchmakingCreateMatch create{"private", 2, {}, 600, false, false, false};
+    const std::string matchID = Run(&BRModuleMatchmaker::CreateMatchAnon, create).response.matchID;
+    ASSERT_FALSE(matchID.empty());
     auto set =
-        Run(&BRModuleMatchmaker::InviteSet, BRMessageMatchmakingInviteSet{"m1", {"p1", "p2"}, "private", "hi", 600});
+        Run(&BRModuleMatchmaker::InviteSet, BRMessageMatchmakingInviteSet{matchID, {"p1", "p2"}, "private", "hi", 600});
     ASSERT_FALSE(set.error.has_value());
     ASSERT_EQ(set.response.invites.size(), 2u);
     auto got = Run(&BRModuleMatchmaker::InviteGet, BRMessageMatchmakingInviteGet{{"p2"}, "private"});
     ASSERT_EQ(got.response.invites.size(), 1u);
     ASSERT_EQ(got.response.invites[0].invites.size(), 1u);
-    EXPECT_EQ(got.response.invites[0].invites[0].memberData.matchID, "m1");
+    EXPECT_EQ(got.response.invites[0].invites[0].memberData.matchID, matchID);
     EXPECT_EQ(got.response.invites[0].invites[0].memberData.metadata, "hi");
-    auto removed = Run(&BRModuleMatchmaker::InviteRemove, BRMessageMatchmakingInviteRemove{"m1", "p2", "private"});
+    auto removed = Run(&BRModuleMatchmaker::InviteRemove, BRMessageMatchmakingInviteRemove{matchID, "p2", "private"});
     ASSERT_EQ(removed.response.invites.size(), 1u);
     EXPECT_TRUE(removed.response.invites[0].invites.empty());
 }

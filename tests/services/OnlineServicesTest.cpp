@@ -278,10 +278,12 @@ TEST_F(OnlineServicesTest, SigningKeyAndSessionTokenNeverReachTheLog)
         AskTime();
         ASSERT_TRUE(WaitForOutcome());
     }
-    // The token did travel, in the signed envelope.
+    // The token did travel, in the signed envelope, and the double's own log hides it too.
     const nlohmann::json requests = services.Requests();
     ASSERT_FALSE(requests.empty());
-    EXPECT_NE(requests[0]["body"].get<std::string>().find("SECRETTOKEN"), std::string::npos);
+    const nlohmann::json envelope = nlohmann::json::parse(requests[0]["body"].get<std::string>());
+    EXPECT_TRUE(envelope["auth"]["session"].is_string());
+    EXPECT_EQ(requests.dump().find("SECRETTOKEN"), std::string::npos);
     for (const std::string& line : log.lines)
     {
         EXPECT_EQ(line.find(kKey), std::string::npos) << line;

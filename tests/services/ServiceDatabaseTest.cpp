@@ -43,15 +43,17 @@ protected:
 
     nlohmann::json Load(const std::string& session, const std::string& filename)
     {
-        auto answer = calls.Call("/storage/load", {{"filename", filename}, {"owner", ""}, {"includeBody", true}}, session);
+        auto answer =
+            calls.Call("/storage/load", {{"filename", filename}, {"owner", ""}, {"includeBody", true}}, session);
         EXPECT_EQ(answer.first, 200);
         return answer.second["storage"];
     }
 
     bool Save(const std::string& session, const std::string& filename, const std::string& data)
     {
-        return calls.Call("/storage/save", {{"filename", filename}, {"data", data}, {"options", {{"isPublic", false}}}},
-                          session)
+        return calls
+                   .Call("/storage/save", {{"filename", filename}, {"data", data}, {"options", {{"isPublic", false}}}},
+                         session)
                    .first == 200;
     }
 
@@ -75,11 +77,12 @@ TEST_F(ServiceDatabaseTest, RestartFindsTheCloudSaveWalletClanAndChannels)
     ASSERT_FALSE(session.empty());
     ASSERT_TRUE(Save(session, "Profile.save", "cHJvZ3Jlc3M="));
     const nlohmann::json saved = Load(session, "Profile.save");
-    ASSERT_EQ(Grant({{"holder", ann}, {"wallet", "main"}, {"currency", "coins"}, {"amount", 250}, {"reason", "reward"}}),
-              200);
-    auto clan = calls.Call("/guild/create",
-                           {{"name", "Keepers"}, {"status", "OPEN"}, {"tagline", "we stay"}, {"maximumMembers", 20}},
-                           session);
+    ASSERT_EQ(
+        Grant({{"holder", ann}, {"wallet", "main"}, {"currency", "coins"}, {"amount", 250}, {"reason", "reward"}}),
+        200);
+    auto clan =
+        calls.Call("/guild/create",
+                   {{"name", "Keepers"}, {"status", "OPEN"}, {"tagline", "we stay"}, {"maximumMembers", 20}}, session);
     ASSERT_EQ(clan.first, 200);
     ASSERT_EQ(calls
                   .Call("/pubsub/user/send",
@@ -112,13 +115,14 @@ TEST_F(ServiceDatabaseTest, RestartFindsTheCloudSaveWalletClanAndChannels)
 
     // A second clan gets a number of its own, not one reused from before the restart.
     auto [bob, bobSession] = calls.MakePlayer("Bob", "7652002");
-    auto second = calls.Call("/guild/create",
-                             {{"name", "Others"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 20}},
-                             bobSession);
+    auto second = calls.Call(
+        "/guild/create", {{"name", "Others"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 20}}, bobSession);
     ASSERT_EQ(second.first, 200);
     EXPECT_NE(second.second["guild"]["guildID"], clan.second["guild"]["guildID"]);
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat((data / "services.sqlite").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600) << "it holds session tokens";
 }
@@ -136,7 +140,9 @@ TEST_F(ServiceDatabaseTest, EveryAcknowledgedSaveSurvivesAKillMidRequest)
             for (int version = 1; !stop && version < 100000; ++version)
             {
                 if (own.Call("/storage/save",
-                             {{"filename", "Run.save"}, {"data", std::to_string(version)}, {"options", nlohmann::json::object()}},
+                             {{"filename", "Run.save"},
+                              {"data", std::to_string(version)},
+                              {"options", nlohmann::json::object()}},
                              session)
                         .first != 200)
                     return;
@@ -182,8 +188,7 @@ TEST_F(ServiceDatabaseTest, UsersOfAnOlderUsersFileMoveInOnce)
 {
     services.Stop();
     const nlohmann::json old = {
-        {"users",
-         {{{"brapiID", "u-old"}, {"shortcode", "abc123"}, {"displayName", "Olga"}, {"providers", {"steam"}}}}},
+        {"users", {{{"brapiID", "u-old"}, {"shortcode", "abc123"}, {"displayName", "Olga"}, {"providers", {"steam"}}}}},
         {"identities", {{"steam:7652009", "u-old"}}},
         {"sessions", {{"s-old", {{"brapiID", "u-old"}, {"expires", 4102444800000LL}}}}}};
     CTempDir fresh;

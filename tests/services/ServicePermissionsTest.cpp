@@ -77,12 +77,14 @@ TEST_F(ServicePermissionsTest, PrivateFilesGoOnlyToTheirOwnerAndPublicOnesToAnyo
 {
     const nlohmann::json privateOptions = {{"isPublic", false}};
     const nlohmann::json publicOptions = {{"isPublic", true}};
-    ASSERT_EQ(calls.Call("/storage/save", {{"filename", "Secret.save"}, {"data", "c2VjcmV0"}, {"options", privateOptions}},
-                         ann.session)
+    ASSERT_EQ(calls
+                  .Call("/storage/save",
+                        {{"filename", "Secret.save"}, {"data", "c2VjcmV0"}, {"options", privateOptions}}, ann.session)
                   .first,
               200);
-    ASSERT_EQ(calls.Call("/storage/save", {{"filename", "Profile.save"}, {"data", "cHVibGlj"}, {"options", publicOptions}},
-                         ann.session)
+    ASSERT_EQ(calls
+                  .Call("/storage/save",
+                        {{"filename", "Profile.save"}, {"data", "cHVibGlj"}, {"options", publicOptions}}, ann.session)
                   .first,
               200);
 
@@ -103,8 +105,8 @@ TEST_F(ServicePermissionsTest, PrivateFilesGoOnlyToTheirOwnerAndPublicOnesToAnyo
     for (const SCase& row : cases)
     {
         SCOPED_TRACE(row.name);
-        auto answer = calls.Call("/storage/load", {{"filename", row.filename}, {"owner", ann.id}, {"includeBody", true}},
-                                 row.session);
+        auto answer = calls.Call("/storage/load",
+                                 {{"filename", row.filename}, {"owner", ann.id}, {"includeBody", true}}, row.session);
         if (row.served)
         {
             ASSERT_EQ(answer.first, 200);
@@ -130,13 +132,17 @@ TEST_F(ServicePermissionsTest, PrivateFilesGoOnlyToTheirOwnerAndPublicOnesToAnyo
 TEST_F(ServicePermissionsTest, SavesLandOnlyInTheCallersOwnSpace)
 {
     // An "owner" in the save is not honoured: the file is Bob's.
-    ASSERT_EQ(calls.Call("/storage/save",
-                         {{"filename", "Secret.save"}, {"owner", ann.id}, {"data", "Ym9i"}, {"options", nlohmann::json::object()}},
-                         bob.session)
+    ASSERT_EQ(calls
+                  .Call("/storage/save",
+                        {{"filename", "Secret.save"},
+                         {"owner", ann.id},
+                         {"data", "Ym9i"},
+                         {"options", nlohmann::json::object()}},
+                        bob.session)
                   .first,
               200);
-    auto own = calls.Call("/storage/load", {{"filename", "Secret.save"}, {"owner", ""}, {"includeBody", true}},
-                          ann.session);
+    auto own =
+        calls.Call("/storage/load", {{"filename", "Secret.save"}, {"owner", ""}, {"includeBody", true}}, ann.session);
     ASSERT_EQ(own.first, 200);
     EXPECT_FALSE(own.second["storage"]["success"].get<bool>()) << "nothing was written into Ann's space";
     EXPECT_EQ(ErrorOf(calls.Call("/storage/save",
@@ -159,8 +165,9 @@ TEST_F(ServicePermissionsTest, WalletGrantsNeedTheServicesOwnRecordedReason)
     for (const SCase& row : selfGrants)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorOf(calls.Call("/bank/update", {{"accountHolder", ann.id}, {"wallets", row.wallets}}, ann.session)),
-                  "ERR_PERMISSION_DENIED");
+        EXPECT_EQ(
+            ErrorOf(calls.Call("/bank/update", {{"accountHolder", ann.id}, {"wallets", row.wallets}}, ann.session)),
+            "ERR_PERMISSION_DENIED");
     }
     EXPECT_EQ(Coins(ann), 0);
 
@@ -174,10 +181,10 @@ TEST_F(ServicePermissionsTest, WalletGrantsNeedTheServicesOwnRecordedReason)
                      {"amount", 100},
                      {"reason", "purchase order 17"}}),
               200);
-    EXPECT_EQ(calls.Call("/bank/update", {{"accountHolder", ann.id}, {"wallets", {{"main", {{"coins", -30}}}}}},
-                         ann.session)
-                  .first,
-              200);
+    EXPECT_EQ(
+        calls.Call("/bank/update", {{"accountHolder", ann.id}, {"wallets", {{"main", {{"coins", -30}}}}}}, ann.session)
+            .first,
+        200);
     EXPECT_EQ(ErrorOf(calls.Call("/bank/update", {{"accountHolder", ann.id}, {"wallets", {{"main", {{"coins", -71}}}}}},
                                  ann.session)),
               "ERR_BANK_INSUFFICIENT_FUNDS");
@@ -205,9 +212,9 @@ TEST_F(ServicePermissionsTest, OnlyTheServiceChangesTheGlobalWallet)
 
 TEST_F(ServicePermissionsTest, StrangersCannotChangeAMatch)
 {
-    auto created = calls.Call("/matchmaking/create",
-                              {{"bucket", "arena"}, {"maxPlayers", 2}, {"expiresIn", 0}, {"metadata", {{"map", 3}}}},
-                              ann.session);
+    auto created =
+        calls.Call("/matchmaking/create",
+                   {{"bucket", "arena"}, {"maxPlayers", 2}, {"expiresIn", 0}, {"metadata", {{"map", 3}}}}, ann.session);
     ASSERT_EQ(created.first, 200);
     const std::string matchID = created.second["matchID"];
 
@@ -248,7 +255,9 @@ TEST_F(ServicePermissionsTest, StrangersCannotChangeAMatch)
 TEST_F(ServicePermissionsTest, MatchUpdatesThatWouldOverflowOrNestDeeplyAreRefused)
 {
     auto created = calls.Call("/matchmaking/create",
-                              {{"bucket", "arena"}, {"maxPlayers", 2}, {"expiresIn", 0},
+                              {{"bucket", "arena"},
+                               {"maxPlayers", 2},
+                               {"expiresIn", 0},
                                {"metadata", {{"n", 9223372036854775807LL}, {"m", -9223372036854775807LL - 1}}}},
                               ann.session);
     ASSERT_EQ(created.first, 200);

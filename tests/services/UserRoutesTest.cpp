@@ -1,6 +1,9 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <sys/stat.h>
 
 #include <string>
@@ -138,7 +141,7 @@ TEST_F(UserRoutesTest, UsersInTheDataFolderOutliveARestartAndOnlyTheOwnerReadsTh
     const std::string session = login["session"]["sessionID"];
 
     struct stat status = {};
-    ASSERT_EQ(stat((folder.Path() / "users.json").c_str(), &status), 0);
+    ASSERT_EQ(stat((folder.Path() / "services.sqlite").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     services.Stop();
@@ -147,12 +150,23 @@ TEST_F(UserRoutesTest, UsersInTheDataFolderOutliveARestartAndOnlyTheOwnerReadsTh
     EXPECT_EQ(Call("/user/current", nlohmann::json::object(), session).first, 200);
 
     // A store that cannot be read keeps the double from starting, so it is never overwritten.
-    services.Stop();
+    const auto writeFile = [&folder](const char* name, const char* text)
     {
-        FILE* file = std::fopen((folder.Path() / "users.json").c_str(), "w");
+        FILE* file = std::fopen((folder.Path() / name).c_str(), "w");
         ASSERT_NE(file, nullptr);
-        std::fputs("{broken", file);
+        std::fputs(text, file);
         std::fclose(file);
-    }
+    };
+    services.Stop();
+    writeFile("users.json", "{broken");
     EXPECT_FALSE(services.Start(folder.Path().string()));
+    std::remove((folder.Path() / "users.json").c_str());
+    std::remove((folder.Path() / "services.sqlite-wal").c_str());
+    std::remove((folder.Path() / "services.sqlite-shm").c_str());
+    const char kGarbage[] = "this is no database, but somebody's file all the same";
+    writeFile("services.sqlite", kGarbage);
+    EXPECT_FALSE(services.Start(folder.Path().string()));
+    std::ifstream kept(folder.Path() / "services.sqlite");
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, kGarbage);
 }
