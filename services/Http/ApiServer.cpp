@@ -1,9 +1,10 @@
 #include "Http/ApiServer.h"
 
-#include <charconv>
-#include <limits>
-#include <chrono>
 #include <sys/socket.h>
+
+#include <charconv>
+#include <chrono>
+#include <limits>
 
 #include <httplib.h>
 #include <zlib.h>

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +161,17 @@ protected:
     CSignedCalls calls;
 };
 
+// The process's peak resident memory ("VmHWM"); 0 when it cannot be read.
+long PeakResidentKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 // A socket that has sent part of a request's head and then goes quiet.
 class CStalledClient
 {
@@ -216,6 +229,8 @@ TEST_F(ApiServerLimitsTest, DeeplyNestedJsonIsRefusedAndTheDoubleKeepsServing)
 TEST_F(ApiServerLimitsTest, OversizedBodyIsRefusedWithoutBeingKept)
 {
     const size_t before = services.Requests().size();
+    const long peakBefore = PeakResidentKilobytes(services.Pid());
+    ASSERT_GT(peakBefore, 0);
     const std::string huge(50u * 1024 * 1024, 'x');
     const auto [status, body] = calls.PostRaw("/utility/time", huge);
     EXPECT_NE(status, 200);
@@ -223,6 +238,8 @@ TEST_F(ApiServerLimitsTest, OversizedBodyIsRefusedWithoutBeingKept)
     const nlohmann::json seen = services.Requests();
     ASSERT_EQ(seen.size(), before + 1) << "only the time request reached the log";
     EXPECT_LT(seen.dump().size(), 64u * 1024);
+    // Neither read into memory whole: the peak grew by far less than the body.
+    EXPECT_LT(PeakResidentKilobytes(services.Pid()) - peakBefore, 25L * 1024);
 }
 
 TEST_F(ApiServerLimitsTest, StalledClientsLeaveRoomForAWellFormedRequest)

@@ -133,6 +133,7 @@ TEST_F(ServiceDatabaseTest, EveryAcknowledgedSaveSurvivesAKillMidRequest)
     ASSERT_FALSE(session.empty());
     std::atomic<int> acknowledged{0};
     std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
     std::thread writer(
         [&, session = session]
         {
@@ -145,15 +146,18 @@ TEST_F(ServiceDatabaseTest, EveryAcknowledgedSaveSurvivesAKillMidRequest)
                               {"options", nlohmann::json::object()}},
                              session)
                         .first != 200)
-                    return;
+                    break;
                 acknowledged = version;
             }
+            finished = true;
         });
-    while (acknowledged < 20)
+    while (acknowledged < 20 && !finished)
         std::this_thread::yield();
+    const bool writing = !finished;
     services.Kill();
     stop = true;
     writer.join();
+    ASSERT_TRUE(writing) << "the saves were refused before the kill";
     const int lastAcknowledged = acknowledged;
 
     ASSERT_TRUE(Restart());

@@ -95,6 +95,7 @@ public:
         Stop();
     }
 
+    pid_t Pid() const { return m_pid; }
     int HttpPort() const { return m_httpPort; }
     int RelayTcpPort() const { return m_relayTcpPort; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort); }
