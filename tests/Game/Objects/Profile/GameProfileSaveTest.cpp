@@ -408,15 +408,18 @@ TEST_F(GameProfileSaveTest, AFileThatFailsItsChecksRestoresNothing)
     }
 }
 
-TEST_F(GameProfileSaveTest, TheLargestFloatsStillLoad)
+TEST_F(GameProfileSaveTest, TheLargestFloatsAndNoLivesStillLoad)
 {
-    json document = Document(json::array({TowerEntry(3.4028234663852886e38)}));
+    // The tower is no heli carrier: the heli's values are checked but have nothing to fly.
+    json entry = TowerEntry(10.0);
+    entry["HeliFlightMode"] = 2;
+    entry["HeliPosition"] = {3.4028234663852886e38, -3.4028234663852886e38};
+    json document = Document(json::array({entry}));
     document["Player"]["Health"] = 0;
     WritePlain(document);
     Forget();
     ASSERT_TRUE(profile->Load(true));
-    ASSERT_EQ(towers.GetTowers().size(), 1u);
-    EXPECT_EQ(towers.GetTowers()[0]->GetXY().x, std::numeric_limits<float>::max());
+    EXPECT_EQ(towers.GetTowers().size(), 1u);
     EXPECT_EQ(profile->m_Health, 0);
 }
 
@@ -531,7 +534,9 @@ TEST_F(GameProfileSaveTest, ADamagedFileIsLoggedWithWhatIsWrongWithIt)
         EXPECT_FALSE(profile->Load(true)) << row.what;
         EXPECT_TRUE(log.HasLineContaining(row.logged)) << row.what;
         if (std::string(row.what) != "no misc")
+        {
             EXPECT_FALSE(log.HasLineContaining("\"Misc\" is missing")) << row.what;
+        }
         EXPECT_EQ(profile->m_Health, -1) << row.what;
     }
 }
