@@ -450,7 +450,7 @@ TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextS
         saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 5;
         ASSERT_EQ(LoadGeneration(world), 1u);
     }
-    const auto window = std::chrono::duration<double>(3.0 * saveSeconds);
+    const auto window = std::chrono::duration<double>(2.0 * saveSeconds);
 
     std::mt19937 random(std::random_device{}());
     std::uniform_real_distribution<double> moment(0.0, 1.0);
@@ -463,13 +463,12 @@ TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextS
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            // Loads what is there, says so, then saves generation after generation, reporting
-            // each one the save completed.
+            // Says it is ready, then saves generation after generation over the last one checked,
+            // reporting each one the save completed.
             close(pipeEnds[0]);
             auto profile = world.MakeProfile(unsynced);
-            if (!profile->Load(world.m_pFileIO.get(), true))
-                _exit(2);
-            uint64_t n = GenerationOf(*profile);
+            profile->TakeOverSaveFile();
+            uint64_t n = base;
             if (write(pipeEnds[1], &n, sizeof(n)) != sizeof(n))
                 _exit(1);
             for (++n;; ++n)
