@@ -123,6 +123,7 @@ void CPlayerProfileV1::SetDirectory(const std::string& directory, eFileLocation 
         // The file there is not the one this record came from.
         m_bValid = false;
         m_bOwnsSaveFile = false;
+        m_bRefusalLogged = false;
     }
     Directory = directory;
     FileLocation = location;
