@@ -25,6 +25,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/QueueNotificationEvent.h"
 #include "Game/Objects/Chat/ChatMessage.h"
+#include "Game/Objects/Profile/ProfileChangeMark.h"
 #include "Game/QueuedProductInfo.h"
 
 class BRMassUserLookup;
@@ -322,6 +323,9 @@ protected:
     bool WriteQueuedPurchases();
     // Whether the record can be granted now (see ProcessQueuedPurchases).
     bool CanGrantPurchase(const QueuedProductInfo& record) const;
+    // Drops the granted records from the queue and its file once a profile save holds them, and
+    // grants again those a profile load threw away; true when none is left waiting for a save.
+    bool ForgetSavedGrants(const CPlayerProfileV1& profile);
     // Grants what a product holds besides its currencies; itemName becomes the name its purchase
     // is reported under. False when the purchase must not be counted (a skin without its record).
     bool GrantProductContent(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName);
@@ -357,6 +361,8 @@ protected:
     float m_fServerSettingsPollTimer = 10.0f;
     std::shared_ptr<CAssetBag> m_pAssetBag;
     std::vector<QueuedProductInfo> m_vQueuedPurchases;
+    // The profile's history just before the save that follows the last grant of queued purchases.
+    SProfileChangeMark m_PurchaseGrantMark;
     bool m_bProductDataReady = false;
     bool m_bPlayerWalletsLoaded = false;
     bool m_bDeviceWalletsLoaded = false;

@@ -331,16 +331,57 @@ bool CKesh5Game::CanGrantPurchase(const QueuedProductInfo& record) const
     return IsGrantableProduct(record.m_sProductId);
 }
 
+bool CKesh5Game::ForgetSavedGrants(const CPlayerProfileV1& profile)
+{
+    const auto granted = [](const QueuedProductInfo& record) { return record.m_bGranted; };
+    if (std::none_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(), granted))
+        return true;
+    switch (profile.GetChangeFate(m_PurchaseGrantMark))
+    {
+    case eProfileChange_Unsaved:
+        return false;
+    case eProfileChange_Dropped:
+        // The profile was loaded again before the grant was saved: the grant is owed again.
+        for (QueuedProductInfo& record : m_vQueuedPurchases)
+            record.m_bGranted = false;
+        return true;
+    case eProfileChange_Saved:
+        break;
+    }
+
+    // A save since the grant holds it: the records go, and the file with the last of them.
+    std::erase_if(m_vQueuedPurchases, granted);
+    if (m_vQueuedPurchases.empty())
+    {
+        if (m_pFileIO)
+            m_pFileIO->FileDelete(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy);
+    }
+    else
+    {
+        WriteQueuedPurchases();
+    }
+    return true;
+}
+
 void CKesh5Game::ProcessQueuedPurchases()
 {
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
+
+    // Records granted by an earlier pass stay queued until a save holds them. While they wait,
+    // the profile's own pending save repeats a failed write; a save it refused is asked for again.
+    if (!ForgetSavedGrants(*profile) && !profile->SavePending)
+    {
+        profile->Save(m_pFileIO, {});
+        ForgetSavedGrants(*profile);
+    }
+
     // Only records that can be granted now count: the others stay queued, untouched, for a later
     // pass (their buyer signs in, or the game learns to grant them).
-    const bool anyGrantable = std::any_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
-                                          [this](const QueuedProductInfo& record) { return CanGrantPurchase(record); });
-    if (!anyGrantable)
+    const auto grantable = [this](const QueuedProductInfo& record)
+    { return !record.m_bGranted && CanGrantPurchase(record); };
+    if (std::none_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(), grantable))
         return;
     const auto send = [this](IEvent* event) { CEventManager::SendEvent(m_pEventManager, event); };
 
@@ -351,15 +392,12 @@ void CKesh5Game::ProcessQueuedPurchases()
         profile->UpdatePurchaseAnalyticStats();
     }
 
-    // Each record in order; the ones that cannot be granted are kept.
-    std::vector<QueuedProductInfo> kept;
-    for (const QueuedProductInfo& record : m_vQueuedPurchases)
+    // Each record in order; the ones that cannot be granted are kept untouched.
+    for (QueuedProductInfo& record : m_vQueuedPurchases)
     {
-        if (!CanGrantPurchase(record))
-        {
-            kept.push_back(record);
+        if (!grantable(record))
             continue;
-        }
+        record.m_bGranted = true;
         ProvidePurchaseContent(record.m_sProductId);
         send(new CQueuedPurchasesUpdated());
     }
@@ -375,22 +413,15 @@ void CKesh5Game::ProcessQueuedPurchases()
     // Done.
     send(new CQueuedPurchasesCompleted());
 
-    // The profile goes up soon.
+    // The profile goes up soon. A grant leaves the queue only once it is on disk; until then a
+    // restart grants it again from the queue file, and this run does not.
     profile->SetUploadMethod(eUpload_Buffered);
+    m_PurchaseGrantMark = profile->MarkChanges();
     profile->Save(m_pFileIO, {});
-
-    // The queue holds only what is still to grant; its file goes with the last record.
     m_bProductDataReady = false;
-    m_vQueuedPurchases = std::move(kept);
-    if (m_vQueuedPurchases.empty())
-    {
-        if (m_pFileIO)
-            m_pFileIO->FileDelete(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy);
-    }
-    else
-    {
-        WriteQueuedPurchases();
-    }
+    if (!ForgetSavedGrants(*profile))
+        LOG_ERROR("The profile could not be saved: granted purchases stay in %s until it is", c_QueuedPurchasesFile);
+
     // Purchases can complete achievements.
     profile->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
 }

@@ -16,6 +16,8 @@ struct QueuedProductInfo
 {
     std::string m_sProductId; // "p": the store product id bought
     std::string m_sBuyer;     // "n": the online id of the user signed in then; empty for nobody
+    // Not stored: granted in memory, and kept in the queue until a profile save holds the grant.
+    bool m_bGranted = false;
 
     bool operator==(const QueuedProductInfo&) const = default;
 

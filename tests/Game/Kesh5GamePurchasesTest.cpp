@@ -39,13 +39,21 @@ namespace
 class Kesh5GamePurchasesTest : public StartedGameTest
 {
 protected:
-    // Starts (or restarts) the game with the fake store as its store.
+    // Starts (or restarts) the game with the fake store as its store, and loads the player's
+    // profile as the start-up does, so that grants can be saved.
     CStartedGame* StartWithStore()
     {
         CStartedGame* started = Start();
         started->m_pStoreInterface = &store;
         store.AddDelegate(started);
+        started->GetGamePointers()->m_pPlayerProfile->Load(started->m_pFileIO, false);
         return started;
+    }
+    // The energy in the profile file; 0 when there is none.
+    uint64_t SavedEnergy() const
+    {
+        CPlayerProfileV1 saved(Profile());
+        return saved.Load(game->m_pFileIO, false) ? saved.m_uEnergy : 0;
     }
     void TearDown() override
     {
@@ -154,6 +162,89 @@ TEST_F(Kesh5GamePurchasesTest, AQueuedPurchaseSurvivesARestartAndIsGrantedExactl
     EXPECT_EQ(completed.seen.size(), 1u);
     StartWithStore();
     EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, APurchaseGrantedWhileTheProfileCannotBeSavedStaysQueuedUntilItIs)
+{
+    // The profile writes nothing while it is not valid, and refuses to while it was never loaded
+    // over an existing save; each is undone the way the game undoes it.
+    struct
+    {
+        const char* name;
+        void (*block)(CPlayerProfileV1&);
+        void (*unblock)(CPlayerProfileV1&, CBaseFileIO*);
+    } const cases[] = {
+        {"invalid", [](CPlayerProfileV1& p) { p.InvalidateProfile(); },
+         [](CPlayerProfileV1& p, CBaseFileIO* files)
+         {
+             p.Validate();
+             p.FlushPendingSave(files);
+         }},
+        {"never loaded",
+         [](CPlayerProfileV1& p)
+         {
+             CPlayerProfileV1 unloaded;
+             unloaded.SetSaveFileName(p.GetSaveFileName());
+             unloaded.SetTowerNames(p.GetTowerNames());
+             unloaded.SetGameSystemPointers(p.m_pGamePointers);
+             unloaded.Validate();
+             p = unloaded;
+         },
+         [](CPlayerProfileV1& p, CBaseFileIO* files) { p.Load(files, false); }},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        store.AddProduct("keshvornix_largeenergy", true);
+        StartWithStore();
+        Profile().SetUploadMethod(eUpload_Buffered);
+        ASSERT_TRUE(Profile().Save(game->m_pFileIO, {}));
+        const uint64_t energy = SavedEnergy();
+        ASSERT_NE(energy, 0u);
+
+        row.block(Profile());
+        const uint64_t before = Profile().m_uEnergy;
+        store.Buy("keshvornix_largeenergy");
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().m_uEnergy, before + 50);
+        EXPECT_EQ(SavedEnergy(), energy);
+        ASSERT_EQ(QueueFile().size(), 1u);
+
+        // Later passes while it still cannot be saved grant nothing twice.
+        game->ProcessQueuedPurchases();
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().m_uEnergy, before + 50);
+        EXPECT_EQ(QueueFile().size(), 1u);
+
+        // A restart before the grant is saved: the queue grants it once, and it is saved.
+        StartWithStore();
+        EXPECT_EQ(Profile().m_uEnergy, energy);
+        ASSERT_EQ(game->m_vQueuedPurchases.size(), 1u);
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().m_uEnergy, energy + 50);
+        EXPECT_EQ(SavedEnergy(), energy + 50);
+        EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+        EXPECT_TRUE(QueueFile().empty());
+        StartWithStore();
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().m_uEnergy, energy + 50);
+
+        // Without a restart: once the profile can be saved again, the grant is written, once, and
+        // leaves the queue.
+        row.block(Profile());
+        store.Buy("keshvornix_largeenergy");
+        game->ProcessQueuedPurchases();
+        ASSERT_EQ(QueueFile().size(), 1u);
+        row.unblock(Profile(), game->m_pFileIO);
+        game->ProcessQueuedPurchases();
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().m_uEnergy, energy + 100);
+        EXPECT_EQ(SavedEnergy(), energy + 100);
+        EXPECT_TRUE(QueueFile().empty());
+        StartWithStore();
+        game->ProcessQueuedPurchases();
+        EXPECT_EQ(Profile().m_uEnergy, energy + 100);
+    }
 }
 
 TEST_F(Kesh5GamePurchasesTest, APurchaseIsGrantedOnlyToThePlayerWhoBoughtIt)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 
 class CBaseTower;
 class CGameSystemPointers;
+class CProfileFileStore;
 struct SBattleCardInfo;
 struct SGameSetup;
 struct SGameTime;
@@ -119,8 +121,12 @@ public:
     // --- The match save file ---
     static constexpr const char* kSaveFileName = "Game.save";
     // Writes the side's match in progress (identity, lives, money, round, inventory and every
-    // placed tower) to the save file, through a temporary file; true once the write was made.
+    // placed tower) to the save file, through a synced temporary file that is then renamed into
+    // place; true only once the new file is there. A side the reader would refuse (a value out of
+    // its range) is not written, and the previous save stays.
     bool Save() const;
+    // Replaces the file access of the save file (tests fail single steps through it).
+    void SetFileStore(std::shared_ptr<CProfileFileStore> store) { m_pFileStore = std::move(store); }
     // Reads the save file back; withTowers also rebuilds the towers on the side. The whole file is
     // checked before anything is restored: a file that fails is logged, restores nothing and
     // answers false. A tower entry lacking a required member is skipped on its own.
@@ -215,4 +221,8 @@ public:
 private:
     // A draw in 0 ... bound - 1 from the shuffle's sequence.
     uint32_t DrawShuffle(uint32_t bound);
+    // The store over the documents location, or the one a test set; null without file access.
+    std::shared_ptr<CProfileFileStore> GetFileStore() const;
+
+    std::shared_ptr<CProfileFileStore> m_pFileStore;
 };

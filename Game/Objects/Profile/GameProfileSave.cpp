@@ -15,12 +15,14 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONOrderedValue.h"
-#include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Framework/NewFramework/IO/FileIOResult.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
@@ -102,11 +104,21 @@ const std::string& SaveString(const nlohmann::json& value, const char* key)
     return value.get_ref<const std::string&>();
 }
 
+// A real the side keeps as a float: a finite double beyond the float's range would become
+// infinity, and the next save could not write it.
+float SaveFloat(const nlohmann::json& value, const char* key)
+{
+    const double real = SaveReal(value, key);
+    if (std::fabs(real) > double{std::numeric_limits<float>::max()})
+        throw SSaveFault{std::string("\"") + key + "\" is out of range"};
+    return static_cast<float>(real);
+}
+
 CVec2 SavePoint(const nlohmann::json& value, const char* key)
 {
     if (!value.is_array() || value.size() != 2)
         throw SSaveFault{std::string("\"") + key + "\" is not a point"};
-    return CVec2(static_cast<float>(SaveReal(value[0], key)), static_cast<float>(SaveReal(value[1], key)));
+    return CVec2(SaveFloat(value[0], key), SaveFloat(value[1], key));
 }
 
 // --- What the file holds, checked before anything is restored ---
@@ -172,10 +184,9 @@ void ReadSavedAircraft(const nlohmann::json& entry, SSavedTower& tower)
     }
     if (const nlohmann::json* distance = SaveMember(entry, "AceFlightPathDistanceTravelled"))
     {
-        const double travelled = SaveReal(*distance, "AceFlightPathDistanceTravelled");
-        if (travelled < 0.0 || travelled > double{std::numeric_limits<float>::max()})
+        tower.aceDistance = SaveFloat(*distance, "AceFlightPathDistanceTravelled");
+        if (tower.aceDistance < 0.0f)
             throw SSaveFault{"\"AceFlightPathDistanceTravelled\" is out of range"};
-        tower.aceDistance = static_cast<float>(travelled);
     }
 
     // The heli's other members mean something only with its flight mode.
@@ -317,6 +328,8 @@ SSavedMatch ReadSavedMatch(const nlohmann::json& document, bool withTowers, CTow
 
     const nlohmann::json& player = SaveObject(SaveRequired(document, "Player"), "Player");
     match.health = SaveInt32(SaveRequired(player, "Health"), "Health");
+    if (match.health < 0)
+        throw SSaveFault{"\"Health\" is negative"};
     match.money = SaveReal(SaveRequired(player, "Money"), "Money");
     if (match.money < 0.0)
         throw SSaveFault{"\"Money\" is negative"};
@@ -358,6 +371,36 @@ SSavedMatch ReadSavedMatch(const nlohmann::json& document, bool withTowers, CTow
             match.towers.push_back(std::move(tower));
     }
     return match;
+}
+
+// The file's document; a file that is missing or damaged fails with what is wrong with it.
+nlohmann::json ReadSaveDocument(CProfileFileStore* store)
+{
+    std::string bytes;
+    if (store == nullptr)
+        throw SSaveFault{"there is no file access"};
+    if (!store->Exists(CGameProfile::kSaveFileName))
+        throw SSaveFault{"the file is missing"};
+    if (!store->Read(CGameProfile::kSaveFileName, bytes))
+        throw SSaveFault{"the file could not be read"};
+    std::string text;
+    switch (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text))
+    {
+    case LocalDataFormat::Unwrap_Valid:
+        break;
+    case LocalDataFormat::Unwrap_BadChecksum:
+        throw SSaveFault{"the file does not match its checksum"};
+    default:
+        // Plain JSON text is read as well.
+        text = std::move(bytes);
+        break;
+    }
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded())
+        throw SSaveFault{"the file is not JSON text"};
+    if (!document.is_object())
+        throw SSaveFault{"the file does not hold an object"};
+    return document;
 }
 
 CJSONOrderedValue SavePointValue(const CVec2& point)
@@ -530,10 +573,47 @@ bool CGameProfile::Save() const
         }
     }
 
-    CJSONWrapper json(pointers != nullptr ? pointers->m_pFileIO : nullptr);
-    if (!json.Write(document, kSaveFileName, eEncryptionType_TQDATA, IFile::eWriteSync_Force))
-        LOG_ERROR("Game.save could not be written");
+    // What the reader would refuse is never written: it would lose the match at the next load.
+    const std::string text = document.ToCompactString();
+    try
+    {
+        const nlohmann::json written = nlohmann::json::parse(text);
+        ReadSavedMatch(written, true, factory);
+    }
+    catch (const SSaveFault& fault)
+    {
+        LOG_ERROR("Game.save not written: %s", fault.what.c_str());
+        return false;
+    }
+    catch (const std::exception& error)
+    {
+        LOG_ERROR("Game.save not written: %s", error.what());
+        return false;
+    }
+
+    std::shared_ptr<CProfileFileStore> store = GetFileStore();
+    if (!store)
+    {
+        LOG_ERROR("Game.save could not be written: no file access");
+        return false;
+    }
+    const SFileIOResult result = store->WriteReplacing(kSaveFileName, LocalDataFormat::Wrap(text), true);
+    if (!result.Succeeded())
+    {
+        LOG_ERROR("Game.save could not be written: %s", result.message.c_str());
+        return false;
+    }
     return true;
+}
+
+std::shared_ptr<CProfileFileStore> CGameProfile::GetFileStore() const
+{
+    if (m_pFileStore)
+        return m_pFileStore;
+    CBaseFileIO* fileIO = m_pGamePointers != nullptr ? m_pGamePointers->m_pFileIO : nullptr;
+    if (fileIO == nullptr)
+        return nullptr;
+    return std::make_shared<CProfileFileStore>(fileIO, eFileLocation_Documents);
 }
 
 bool CGameProfile::Load(bool withTowers)
@@ -542,12 +622,10 @@ bool CGameProfile::Load(bool withTowers)
     CTowerFactory* factory = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
 
     // The document, checked whole before anything changes.
-    CJSONWrapper json(pointers != nullptr ? pointers->m_pFileIO : nullptr);
-    const nlohmann::json document = json.ReadObject(kSaveFileName, true);
     SSavedMatch match;
     try
     {
-        match = ReadSavedMatch(document, withTowers, factory);
+        match = ReadSavedMatch(ReadSaveDocument(GetFileStore().get()), withTowers, factory);
     }
     catch (const SSaveFault& fault)
     {

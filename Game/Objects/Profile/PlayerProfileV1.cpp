@@ -72,6 +72,11 @@ void CPlayerProfileV1::InternalReset()
     UploadInterval = kept.UploadInterval;
     HigherVersionProfile = kept.HigherVersionProfile;
     ResetAlienProfile = kept.ResetAlienProfile;
+    m_bOwnsSaveFile = kept.m_bOwnsSaveFile;
+    m_uWrittenSaves = kept.m_uWrittenSaves;
+    m_uLoads = kept.m_uLoads;
+    m_uWritesAtLoad = kept.m_uWritesAtLoad;
+    m_bRefusalLogged = kept.m_bRefusalLogged;
     m_pTowerNames = kept.m_pTowerNames;
     m_pFileStore = kept.m_pFileStore;
 
@@ -114,7 +119,12 @@ std::string CPlayerProfileV1::GetFullPath(const std::string& name, const std::st
 void CPlayerProfileV1::SetDirectory(const std::string& directory, eFileLocation location)
 {
     if (directory != Directory || location != FileLocation)
+    {
+        // The file there is not the one this record came from.
         m_bValid = false;
+        m_bOwnsSaveFile = false;
+        m_bRefusalLogged = false;
+    }
     Directory = directory;
     FileLocation = location;
 }
@@ -154,6 +164,15 @@ bool CPlayerProfileV1::ProcessPendingSave(CBaseFileIO* fileIO, BRFileClientConfl
         return true;
     Save(fileIO, conflictCallback);
     return !SavePending;
+}
+
+eProfileChangeFate CPlayerProfileV1::GetChangeFate(const SProfileChangeMark& mark) const
+{
+    if (m_uLoads == mark.loads)
+        return m_uWrittenSaves > mark.writes ? eProfileChange_Saved : eProfileChange_Unsaved;
+    // A load came between. Were there several, only the latest is known: the changes count as
+    // saved when a save had written them before it.
+    return m_uWritesAtLoad > mark.writes ? eProfileChange_Saved : eProfileChange_Dropped;
 }
 
 void CPlayerProfileV1::Apply()

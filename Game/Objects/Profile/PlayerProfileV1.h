@@ -26,6 +26,7 @@
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
+#include "Game/Objects/Profile/ProfileChangeMark.h"
 
 class CAchievementScoreInterface;
 class CBaseFileIO;
@@ -124,10 +125,24 @@ public:
     int GetStoredVersionFromProfile(const nlohmann::json& root);
 
     // Saving.
-    // Writes the profile; false only when refused (scratch record, no file access, throttled).
+    // Writes the profile; false only when refused (scratch record, no file access, throttled, or a
+    // record that would replace a profile file it never came from).
     bool Save(CBaseFileIO* fileIO, BRFileClientConflictCallback_t conflictCallback);
     // The root object in writer order; false when tower types cannot be named.
     bool BuildJSON(nlohmann::ordered_json& root);
+    // Lets the next save replace the profile file although the record was not loaded from it: for
+    // a record made new on purpose (a reset), never for one that merely missed its load.
+    void TakeOverSaveFile() { m_bOwnsSaveFile = true; }
+    // Whether a save may replace the profile file: the record was loaded from it, found none, or
+    // was made new on purpose.
+    bool OwnsSaveFile() const { return m_bOwnsSaveFile; }
+    // How many saves of this record have put a whole file in place.
+    uint64_t GetWrittenSaveCount() const { return m_uWrittenSaves; }
+    // Marks the record's history now, before a change the caller must see reach the file.
+    SProfileChangeMark MarkChanges() const { return {m_uLoads, m_uWrittenSaves}; }
+    // Whether the changes made since the mark are in the file, only in memory, or gone with a
+    // load that replaced the record.
+    eProfileChangeFate GetChangeFate(const SProfileChangeMark& mark) const;
     // Writes a save that is still pending, past the one-save-per-second rule; the application
     // calls it when it ends. True when nothing is pending afterwards.
     bool FlushPendingSave(CBaseFileIO* fileIO);
@@ -654,6 +669,13 @@ public:
     bool PublicStatsChanged = false;
     std::string HigherVersionProfile;
     bool ResetAlienProfile = true;
+    // Whether saves may replace the profile file (see OwnsSaveFile). A record that was never loaded
+    // must not rotate the player's real file away.
+    bool m_bOwnsSaveFile = false;
+    bool m_bRefusalLogged = false; // a refused save is logged once, not at every retry
+    uint64_t m_uWrittenSaves = 0;
+    uint64_t m_uLoads = 0;        // loads that replaced the record
+    uint64_t m_uWritesAtLoad = 0; // m_uWrittenSaves when the latest of them did
 
     // --- Save modules ---
     CPowerTreesModule PowerTrees;

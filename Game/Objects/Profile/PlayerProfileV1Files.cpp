@@ -30,6 +30,9 @@ namespace
 std::time_t g_LastSavetime = 0;
 // A temporary file shorter than this holds nothing worth looking at.
 constexpr long long kBrokenUploadMinimumSize = 9;
+// The account access flag that exempts a signed-in account from the check that the profile file
+// is its own.
+constexpr uint64_t kAccessAnyProfile = 0x2000;
 
 void ProfileSendEvent(CGameSystemPointers* pointers, IEvent* event)
 {
@@ -85,6 +88,18 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     if (!store)
         return false;
 
+    // A record that never came from the profile file (its load has not run, or failed) must not
+    // rotate the player's file away or replace the cloud copy with defaults.
+    const std::string profileName = GetFullPath("", "");
+    const std::string oldName = GetFullPath("", c_sOldFilePrefix);
+    if (!m_bOwnsSaveFile && (store->Exists(profileName) || store->Exists(oldName)))
+    {
+        if (!m_bRefusalLogged)
+            LOG_ERROR("Profile not saved: the record was never loaded and would replace '%s'", profileName.c_str());
+        m_bRefusalLogged = true;
+        return false;
+    }
+
     // At most one save per calendar second unless an upload was asked for; the skipped save
     // stays pending and is repeated.
     SavePending = false;
@@ -125,8 +140,6 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
 
     // The whole text goes to the temporary file, synced, before anything is replaced.
     const std::string tempName = GetFullPath("", c_sTempSavePreFix);
-    const std::string oldName = GetFullPath("", c_sOldFilePrefix);
-    const std::string profileName = GetFullPath("", "");
     const double started = GetClock().GetMonotonicSeconds();
     store->Remove(tempName);
     const std::string text = root.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -212,6 +225,10 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         WriteDeviceSpecificFiles(fileIO, *store);
         return true;
     }
+
+    // The file in place is this record's from now on.
+    m_bOwnsSaveFile = true;
+    ++m_uWrittenSaves;
 
     // The cloud copy.
     bool uploadStarted = false;
@@ -345,6 +362,8 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
         candidates.push_back(oldName);
     if (candidates.empty())
     {
+        // A first run: the record is the player's, and the first save creates the file.
+        m_bOwnsSaveFile = true;
         if (!Directory.empty())
         {
             REZodedudadData data("profileError");
@@ -379,6 +398,9 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
                     if (ResetAlienProfile)
                     {
                         *this = loaded;
+                        TakeOverSaveFile();
+                        m_uWritesAtLoad = m_uWrittenSaves;
+                        ++m_uLoads;
                         UploadMethod = eUpload_Timed;
                         Save(fileIO, nullptr);
                         return true;
@@ -418,6 +440,9 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
             continue;
         }
         *this = loaded;
+        m_bOwnsSaveFile = true;
+        m_uWritesAtLoad = m_uWrittenSaves;
+        ++m_uLoads;
 
         // Loaded from the previous file: it becomes the profile file again.
         if (name == oldName)
@@ -445,6 +470,10 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, b
         }
         return true;
     }
+    // Every file was unreadable. Once they are all moved aside the next save starts a new file;
+    // one that could not be moved stays protected from being rotated away.
+    if (!store->Exists(profileName) && !store->Exists(oldName))
+        m_bOwnsSaveFile = true;
     return false;
 }
 
@@ -460,6 +489,9 @@ bool CPlayerProfileV1::IsForeignProfile(const nlohmann::json& root) const
     const std::string signedIn = session ? session->GetUserDetails().brapiID : std::string();
     // Signed out there is no account to compare with: the file is the player's own.
     if (signedIn.empty())
+        return false;
+    // Accounts with this access flag (support staff) may load anyone's file.
+    if ((session->GetUserDetails().access & kAccessAnyProfile) != 0)
         return false;
     return link->get_ref<const std::string&>() != signedIn;
 }

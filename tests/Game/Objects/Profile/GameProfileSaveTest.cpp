@@ -1,8 +1,11 @@
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
@@ -361,6 +365,35 @@ TEST_F(GameProfileSaveTest, AFileThatFailsItsChecksRestoresNothing)
                              tower["HeliPatrolPointB"] = {3.0, 4.0};
                              tower["HeliTargetPatrolState"] = 2;
                          }));
+    // Reals beyond a float's range, wherever the side keeps a float.
+    cases.push_back(member("a position beyond a float", "Position", json::array({1e39, 0.0})));
+    cases.push_back(member("a position below a float", "Position", json::array({0.0, -1e39})));
+    cases.push_back(with("a target beyond a float",
+                         [](json& d)
+                         {
+                             d["Player"]["Towers"][0]["Target"] = 64;
+                             d["Player"]["Towers"][0]["TargetPosition"] = {1e39, 0.0};
+                         }));
+    cases.push_back(member("an ace beyond a float along its path", "AceFlightPathDistanceTravelled", 1e39));
+    for (const char* key : {"HeliPosition", "HeliTargetPosition"})
+        cases.push_back(with(key,
+                             [key](json& d)
+                             {
+                                 d["Player"]["Towers"][0]["HeliFlightMode"] = 2;
+                                 d["Player"]["Towers"][0][key] = {0.0, 1e39};
+                             }));
+    for (const char* key : {"HeliPatrolPointA", "HeliPatrolPointB"})
+        cases.push_back(with(key,
+                             [key](json& d)
+                             {
+                                 json& tower = d["Player"]["Towers"][0];
+                                 tower["HeliFlightMode"] = 2;
+                                 tower["HeliPatrolPointA"] = {1.0, 2.0};
+                                 tower["HeliPatrolPointB"] = {3.0, 4.0};
+                                 tower["HeliTargetPatrolState"] = 1;
+                                 tower[key] = {-1e39, 2.0};
+                             }));
+    cases.push_back(with("negative lives", [](json& d) { d["Player"]["Health"] = -1; }));
     for (const SCase& test : cases)
     {
         Forget();
@@ -372,6 +405,139 @@ TEST_F(GameProfileSaveTest, AFileThatFailsItsChecksRestoresNothing)
         EXPECT_EQ(profile->m_CurrentRound, 0) << test.what;
         EXPECT_TRUE(profile->m_MissionId.empty()) << test.what;
         EXPECT_TRUE(towers.GetTowers().empty()) << test.what;
+    }
+}
+
+TEST_F(GameProfileSaveTest, TheLargestFloatsAndNoLivesStillLoad)
+{
+    // The tower is no heli carrier: the heli's values are checked but have nothing to fly.
+    json entry = TowerEntry(10.0);
+    entry["HeliFlightMode"] = 2;
+    entry["HeliPosition"] = {3.4028234663852886e38, -3.4028234663852886e38};
+    json document = Document(json::array({entry}));
+    document["Player"]["Health"] = 0;
+    WritePlain(document);
+    Forget();
+    ASSERT_TRUE(profile->Load(true));
+    EXPECT_EQ(towers.GetTowers().size(), 1u);
+    EXPECT_EQ(profile->m_Health, 0);
+}
+
+TEST_F(GameProfileSaveTest, ASideTheReaderWouldRefuseIsNotWrittenAndTheLastSaveStays)
+{
+    PlayAMatch();
+    ASSERT_TRUE(profile->Save());
+    const std::string good = ReadBytes(SaveFile());
+
+    struct
+    {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } const cases[] = {
+        {"a tower at infinity",
+         [&] { towers.GetTowers()[0]->SetXY(CVec2(std::numeric_limits<float>::infinity(), 0.0f)); },
+         [&] { towers.GetTowers()[0]->SetXY(CVec2(100.0f, 120.0f)); }},
+        {"a tower nowhere", [&] { towers.GetTowers()[1]->SetXY(CVec2(0.0f, std::nanf(""))); },
+         [&] { towers.GetTowers()[1]->SetXY(CVec2(40.5f, 60.25f)); }},
+        {"negative lives", [&] { profile->m_Health = -3; }, [&] { profile->m_Health = 37; }},
+    };
+    for (const auto& row : cases)
+    {
+        row.spoil();
+        CCaptureLog log;
+        EXPECT_FALSE(profile->Save()) << row.what;
+        EXPECT_TRUE(log.HasLineContaining("Game.save not written")) << row.what;
+        EXPECT_EQ(ReadBytes(SaveFile()), good) << row.what;
+        row.mend();
+    }
+    EXPECT_TRUE(profile->Save());
+    EXPECT_EQ(ReadBytes(SaveFile()), good);
+}
+
+TEST_F(GameProfileSaveTest, AWriteThatFailsAtAnyStepIsReportedAndLeavesTheLastSave)
+{
+    // Fails one kind of step of the write.
+    class CFailingStore : public CProfileFileStore
+    {
+    public:
+        using CProfileFileStore::CProfileFileStore;
+        std::string failing;
+
+    protected:
+        bool SyncFile(int descriptor) override { return failing != "sync" && CProfileFileStore::SyncFile(descriptor); }
+        bool RenamePath(const std::string& from, const std::string& to) override
+        {
+            return failing != "rename" && CProfileFileStore::RenamePath(from, to);
+        }
+        bool CloseFile(int descriptor) override
+        {
+            const bool closed = CProfileFileStore::CloseFile(descriptor);
+            return failing != "close" && closed;
+        }
+        ssize_t WriteSome(int descriptor, const char* data, size_t count) override
+        {
+            if (failing != "write")
+                return CProfileFileStore::WriteSome(descriptor, data, count);
+            errno = ENOSPC;
+            return -1;
+        }
+    };
+    auto store = std::make_shared<CFailingStore>(world.fileIO.get(), eFileLocation_Documents);
+    profile->SetFileStore(store);
+    PlayAMatch();
+    ASSERT_TRUE(profile->Save());
+    const std::string good = ReadBytes(SaveFile());
+
+    profile->m_Health = 12;
+    for (const char* step : {"write", "sync", "close", "rename"})
+    {
+        store->failing = step;
+        CCaptureLog log;
+        EXPECT_FALSE(profile->Save()) << step;
+        EXPECT_TRUE(log.HasLineContaining("Game.save could not be written")) << step;
+        // The old file is in place, whole, and nothing is left beside it.
+        EXPECT_EQ(ReadBytes(SaveFile()), good) << step;
+        EXPECT_FALSE(std::filesystem::exists(SaveFile().string() + ".part")) << step;
+    }
+    store->failing.clear();
+    ASSERT_TRUE(profile->Save());
+    Forget();
+    ASSERT_TRUE(profile->Load(false));
+    EXPECT_EQ(profile->m_Health, 12);
+}
+
+TEST_F(GameProfileSaveTest, ADamagedFileIsLoggedWithWhatIsWrongWithIt)
+{
+    PlayAMatch();
+    ASSERT_TRUE(profile->Save());
+    const std::filesystem::path file = SaveFile();
+    std::string flipped = ReadBytes(file);
+    flipped.back() ^= 0x20;
+    struct
+    {
+        const char* what;
+        std::function<void()> damage;
+        const char* logged;
+    } const cases[] = {
+        {"missing", [&] { std::filesystem::remove(file); }, "the file is missing"},
+        {"a flipped byte", [&] { WriteBytes(file, flipped); }, "does not match its checksum"},
+        {"not JSON", [&] { WriteBytes(file, "{\"Misc\": "); }, "is not JSON text"},
+        {"a list", [&] { WriteBytes(file, "[1, 2]"); }, "does not hold an object"},
+        {"no misc", [&] { WriteBytes(file, "{}"); }, "\"Misc\" is missing"},
+    };
+    for (const auto& row : cases)
+    {
+        row.damage();
+        Forget();
+        CCaptureLog log;
+        EXPECT_FALSE(profile->Load(true)) << row.what;
+        EXPECT_TRUE(log.HasLineContaining(row.logged)) << row.what;
+        if (std::string(row.what) != "no misc")
+        {
+            EXPECT_FALSE(log.HasLineContaining("\"Misc\" is missing")) << row.what;
+        }
+        EXPECT_EQ(profile->m_Health, -1) << row.what;
     }
 }
 

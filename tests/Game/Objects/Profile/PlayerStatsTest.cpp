@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -54,4 +56,34 @@ TEST_F(PlayerStatsTest, MissingMembersKeepDefaultsAndATopLevelArrayIsRefused)
     EXPECT_EQ(read.Name, "Player");
     SPlayerStats bad("x");
     EXPECT_FALSE(JSONArchive().Deserialize(bad, R"([1.0,{}])", true));
+}
+
+TEST_F(PlayerStatsTest, BadgeNumbersRoundTripAtTheEdgesOfTheirRangeAndMissingOnesKeepTheirValues)
+{
+    SPlayerStats stats("u1");
+    NBadges::SBadgeWinData& badge = stats.FeaturedBadge;
+    badge.id = "b";
+    badge.rank = std::numeric_limits<int64_t>::min();
+    badge.minRank = -2;
+    badge.maxRank = std::numeric_limits<int64_t>::max();
+    badge.score = 1234567890123;
+    badge.count = 0;
+    stats.Badges = {badge, NBadges::SBadgeWinData{}};
+    std::string text;
+    ASSERT_TRUE(JSONArchive().Serialize(stats, 1.0f, text));
+
+    SPlayerStats read("");
+    ASSERT_TRUE(JSONArchive().Deserialize(read, text, true));
+    EXPECT_EQ(read.FeaturedBadge, badge);
+    EXPECT_EQ(read.Badges, stats.Badges);
+
+    // A badge object without its numbers leaves them as they were.
+    SPlayerStats partial("");
+    partial.FeaturedBadge.score = 77;
+    ASSERT_TRUE(
+        JSONArchive().Deserialize(partial, R"({"version":1.0,"":{"FeaturedBadge":{"id":"c","rank":5}}})", true));
+    EXPECT_EQ(partial.FeaturedBadge.id, "c");
+    EXPECT_EQ(partial.FeaturedBadge.rank, 5);
+    EXPECT_EQ(partial.FeaturedBadge.minRank, -1);
+    EXPECT_EQ(partial.FeaturedBadge.score, 77);
 }

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
@@ -318,6 +320,8 @@ TEST(ProfileSaveSafety, AProfileOfAnotherAccountIsMovedAsideNotWiped)
     auto loaded = world.MakeProfile();
     EXPECT_TRUE(loaded->Load(world.m_pFileIO.get(), true));
     EXPECT_EQ(loaded->Medallions, 0u);
+    // The fresh record took the file's place on purpose.
+    EXPECT_EQ(loaded->GetWrittenSaveCount(), 1u);
 
     bool kept = false;
     const std::filesystem::path folder = std::filesystem::path(world.DocumentPath("x")).parent_path();
@@ -327,12 +331,131 @@ TEST(ProfileSaveSafety, AProfileOfAnotherAccountIsMovedAsideNotWiped)
     EXPECT_TRUE(kept);
 }
 
-TEST(ProfileSaveSafety, AProcessKilledWhileSavingLeavesTheLastOrThePreviousSave)
+TEST(ProfileSaveSafety, AnAccountAllowedAnyProfileLoadsAnotherAccountsFile)
+{
+    // Only the access flag 0x2000 exempts an account from the check; its neighbours do not.
+    struct
+    {
+        uint64_t access;
+        bool loadsTheFile;
+    } const cases[] = {{0x2000, true}, {0x2000 | 0x1 | 0x4000, true}, {0x1000, false}, {0x4000, false}, {0, false}};
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE("access " + std::to_string(row.access));
+        CProfileTestWorld world;
+        BRSession* session = BRSession::GetActiveSession();
+        session->SetUserDetails(BRResponseUser{"someone"});
+        auto profile = world.MakeProfile();
+        SetGeneration(*profile, 5);
+        ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
+        world.NextSecond();
+
+        BRResponseUser other{"support"};
+        other.access = row.access;
+        session->SetUserDetails(other);
+        auto loaded = world.MakeProfile();
+        EXPECT_TRUE(loaded->Load(world.m_pFileIO.get(), true));
+        EXPECT_EQ(loaded->Medallions, row.loadsTheFile ? 5u : 0u);
+    }
+}
+
+TEST(ProfileSaveSafety, ARecordThatWasNeverLoadedDoesNotReplaceAnExistingSave)
+{
+    // Whichever of the two files holds the player's last save, a default record keeps off it.
+    for (const char* kept : {"Profile.save", "OldProfile.save"})
+    {
+        SCOPED_TRACE(kept);
+        CProfileTestWorld world;
+        auto profile = world.MakeProfile();
+        SaveTwoGenerations(world, *profile);
+        if (std::string(kept) == "OldProfile.save")
+            std::filesystem::remove(world.DocumentPath("Profile.save"));
+        const std::string before = [&]
+        {
+            std::ifstream file(world.DocumentPath(kept), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        }();
+
+        // Going online validates the record and saves it with an upload, before any load ran.
+        auto unloaded = world.MakeProfile();
+        unloaded->SetUploadMethod(eUpload_Immediate);
+        EXPECT_FALSE(unloaded->Save(world.m_pFileIO.get(), nullptr));
+        unloaded->InvalidateProfile();
+        EXPECT_FALSE(unloaded->Save(world.m_pFileIO.get(), nullptr));
+        unloaded->FlushPendingSave(world.m_pFileIO.get());
+        EXPECT_EQ(unloaded->GetWrittenSaveCount(), 0u);
+
+        std::ifstream file(world.DocumentPath(kept), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), before);
+        EXPECT_EQ(std::filesystem::exists(world.DocumentPath("Profile.save")), std::string(kept) == "Profile.save");
+        EXPECT_FALSE(std::filesystem::exists(world.DocumentPath("TempProfile.save")));
+
+        // Once loaded, the same record saves as usual.
+        unloaded->Validate();
+        ASSERT_TRUE(unloaded->Load(world.m_pFileIO.get(), true));
+        SetGeneration(*unloaded, 7);
+        world.NextSecond();
+        EXPECT_TRUE(unloaded->Save(world.m_pFileIO.get(), nullptr));
+        EXPECT_EQ(LoadGeneration(world), 7u);
+    }
+}
+
+TEST(ProfileSaveSafety, AFirstRunRecordCreatesTheFileAndKeepsSavingIt)
 {
     CProfileTestWorld world;
-    std::mt19937 random(2026);
-    uint64_t base = 0;
-    for (int round = 0; round < 10; ++round)
+    auto profile = world.MakeProfile();
+    EXPECT_FALSE(profile->Load(world.m_pFileIO.get(), true));
+    SetGeneration(*profile, 1);
+    ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
+    world.NextSecond();
+    SetGeneration(*profile, 2);
+    ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
+    EXPECT_EQ(profile->GetWrittenSaveCount(), 2u);
+    EXPECT_EQ(LoadGeneration(world), 2u);
+}
+
+// A kill leaves the page cache to the system, so syncing adds nothing to what a kill tests; the
+// store skips it to fit many more kills into the test.
+class CUnsyncedFileStore : public CProfileFileStore
+{
+public:
+    using CProfileFileStore::CProfileFileStore;
+
+protected:
+    bool SyncFile(int) override { return true; }
+    bool SyncFolder(const std::string&) override { return true; }
+};
+
+TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextSave)
+{
+    CProfileTestWorld world;
+    auto unsynced = std::make_shared<CUnsyncedFileStore>(world.m_pFileIO.get(), eFileLocation_Documents);
+    {
+        auto first = world.MakeProfile();
+        SetGeneration(*first, 1);
+        ASSERT_TRUE(first->Save(world.m_pFileIO.get(), nullptr));
+    }
+
+    // How long one save takes here: the kill lands anywhere within a few of them.
+    double saveSeconds = 0.0;
+    {
+        auto timed = world.MakeProfile(unsynced);
+        ASSERT_TRUE(timed->Load(world.m_pFileIO.get(), true));
+        const auto started = std::chrono::steady_clock::now();
+        for (uint64_t n = 0; n < 5; ++n)
+        {
+            world.NextSecond();
+            timed->Save(world.m_pFileIO.get(), nullptr);
+        }
+        saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 5;
+        ASSERT_EQ(LoadGeneration(world), 1u);
+    }
+    const auto window = std::chrono::duration<double>(2.0 * saveSeconds);
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_real_distribution<double> moment(0.0, 1.0);
+    uint64_t base = 1;
+    for (int round = 0; round < 150; ++round)
     {
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
@@ -340,10 +463,15 @@ TEST(ProfileSaveSafety, AProcessKilledWhileSavingLeavesTheLastOrThePreviousSave)
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            // Saves generation after generation and reports each completed one.
+            // Says it is ready, then saves generation after generation over the last one checked,
+            // reporting each one the save completed.
             close(pipeEnds[0]);
-            auto profile = world.MakeProfile();
-            for (uint64_t n = base + 1;; ++n)
+            auto profile = world.MakeProfile(unsynced);
+            profile->TakeOverSaveFile();
+            uint64_t n = base;
+            if (write(pipeEnds[1], &n, sizeof(n)) != sizeof(n))
+                _exit(1);
+            for (++n;; ++n)
             {
                 SetGeneration(*profile, n);
                 world.NextSecond();
@@ -353,27 +481,28 @@ TEST(ProfileSaveSafety, AProcessKilledWhileSavingLeavesTheLastOrThePreviousSave)
             }
         }
         close(pipeEnds[1]);
-        // Wait for a seeded number of completed saves, then kill the child in the next one.
-        const int wanted = std::uniform_int_distribution<int>(1, 12)(random);
-        uint64_t reported = base;
-        for (int i = 0; i < wanted; ++i)
-            ASSERT_EQ(read(pipeEnds[0], &reported, sizeof(reported)), static_cast<ssize_t>(sizeof(reported)));
+        uint64_t reported = 0;
+        ASSERT_EQ(read(pipeEnds[0], &reported, sizeof(reported)), static_cast<ssize_t>(sizeof(reported)));
+        ASSERT_EQ(reported, base);
+        // A moment drawn evenly across a few saves, unrelated to what the child is doing.
+        std::this_thread::sleep_for(window * moment(random));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << status;
         uint64_t later = 0;
         while (read(pipeEnds[0], &later, sizeof(later)) == static_cast<ssize_t>(sizeof(later)))
             reported = later;
         close(pipeEnds[0]);
 
-        // The child may have completed one more save than it could report.
-        const uint64_t loaded = LoadGeneration(world);
+        // The last completed save, or the one the kill interrupted after its file was in place;
+        // never an older one, a mix of two, or nothing.
         SCOPED_TRACE("round " + std::to_string(round) + ", last reported " + std::to_string(reported));
-        EXPECT_GE(loaded + 1, reported);
-        EXPECT_LE(loaded, reported + 1);
-        EXPECT_NE(loaded, 0u);
+        const uint64_t loaded = LoadGeneration(world);
+        EXPECT_TRUE(loaded == reported || loaded == reported + 1) << loaded;
         EXPECT_TRUE(DamagedFiles(world).empty());
-        base = loaded + 2;
+        if (HasFailure())
+            return;
+        base = loaded;
     }
 }
