@@ -96,11 +96,9 @@ TEST_F(DownloadedServerSettingsTest, DownloadedSettingsReplaceThePacksAndReachTh
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0], "/public/appdocs/" + std::to_string(KESH5_APP_ID) + "/appdocs/skuBranch");
     EXPECT_EQ(paths[1], "/public/brapi/skusettings/" + file + ".json");
-    // Nothing on the way failed but the one product-table row whose item the catalogue drops.
+    // Nothing on the way failed.
     for (const std::string& line : log.lines)
-        EXPECT_TRUE(line.rfind(">> ", 0) != 0 ||
-                    line.ends_with("Missing IAP from cost list: keshvornix_clubstarterpack"))
-            << line;
+        EXPECT_TRUE(line.rfind(">> ", 0) != 0) << line;
 }
 
 TEST_F(DownloadedServerSettingsTest, RestartedGameTakesTheSettingsAgainFromItsCachedCopy)
