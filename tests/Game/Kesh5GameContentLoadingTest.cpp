@@ -177,7 +177,8 @@ TEST_F(Kesh5GameContentLoadingTest, WithoutAServicesAddressTheSessionGivesUpWith
     CCaptureLog log;
     Start();
     CEventRecorder<LoginCompleted> logins(*game->m_pEventManager);
-    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [this] { return Session()->GetImpl()->GetQueuedTaskCount() == 0; }));
+    ASSERT_TRUE(
+        StepUntil([this] { Frame(0.016f); }, [this] { return Session()->GetImpl()->GetQueuedTaskCount() == 0; }));
     Frame(0.016f);
     EXPECT_NE(Session()->GetState(), BRSessionStateOpen);
     EXPECT_TRUE(Session()->GetUserDetails().brapiID.empty());
@@ -246,8 +247,8 @@ protected:
     {
         Kesh5GameContentLoadingTest::SetUp();
         CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-        ASSERT_TRUE(services.Start(std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id",
-                                                   std::to_string(KESH5_SKU_ID)}));
+        ASSERT_TRUE(services.Start(
+            std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
         SServicesSettings settings;
         settings.url = services.BaseUrl();
         settings.localDouble = true;
@@ -263,8 +264,7 @@ protected:
 
     bool SessionSettled()
     {
-        return StepUntil([this] { Frame(0.016f); },
-                         [this] { return Session()->GetImpl()->GetQueuedTaskCount() == 0; });
+        return StepUntil([this] { Frame(0.016f); }, [this] { return Session()->GetImpl()->GetQueuedTaskCount() == 0; });
     }
 
     size_t RequestCount() { return services.Requests().size(); }

@@ -28,9 +28,14 @@ protected:
 
     static nlohmann::json Event(const std::string& id, int64_t start, int64_t end, const std::string& icon)
     {
-        return {{"type", "keshb_news"}, {"start", start},   {"end", end},          {"id", id},
-                {"rewards", nlohmann::json::array()},        {"metadata", nlohmann::json::object()},
-                {"icon", icon},         {"priority", 3}};
+        return {{"type", "keshb_news"},
+                {"start", start},
+                {"end", end},
+                {"id", id},
+                {"rewards", nlohmann::json::array()},
+                {"metadata", nlohmann::json::object()},
+                {"icon", icon},
+                {"priority", 3}};
     }
 
     // The starter pack's offer was first seen `secondsAgo` before now.
