@@ -529,7 +529,8 @@ bool CKesh5Game::LoadContent()
         (*m_pPrivateGameManager)[PRIVATE_GAME_FACEBOOK] = m_pSocialInterface;
 
     // The session: the application's adaptor and the login services, then it opens (from the
-    // cached token when there is one). Without a services address its requests fail at once.
+    // cached token when there is one). Without a services address there is nothing to sign in
+    // to, and the attempt would only report the platform's login as failed.
     ContentStepStarted(EContentStep::Session);
     BRSession* session = BRManager::GetManager()->GetSessionModule();
     session->SetAppInterface(new A_BRApplication(this));
@@ -537,7 +538,10 @@ bool CKesh5Game::LoadContent()
         session->AddServiceInterface(BRLOGIN_STEAM, new A_BRLoginViaSteam(steam, m_pEventManager));
     if (m_pSocialInterface && m_pSocialInterface->FacebookSupported())
         session->AddServiceInterface(BRLOGIN_FACEBOOK, new A_BRLoginViaFacebook(m_pSocialInterface, m_pEventManager));
-    session->Open(false, false, true);
+    if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
+        session->Open(false, false, true);
+    else
+        LOG_WARNING("No services address is configured: the online session stays closed");
 
     // The server settings: the pack's fallback document arrives as the first settings, which
     // the first frame applies as it would apply settings that have just been downloaded.

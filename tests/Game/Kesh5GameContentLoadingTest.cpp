@@ -172,18 +172,19 @@ TEST_F(Kesh5GameContentLoadingTest, TheServiceLayerGetsItsPlatformServicesAndFor
     EXPECT_EQ(session->GetQueuedTaskCount(), 0u);
 }
 
-TEST_F(Kesh5GameContentLoadingTest, WithoutAServicesAddressTheSessionGivesUpWithoutSigningIn)
+TEST_F(Kesh5GameContentLoadingTest, WithoutAServicesAddressTheSessionStaysClosedWithoutAnError)
 {
     CCaptureLog log;
     Start();
     CEventRecorder<LoginCompleted> logins(*game->m_pEventManager);
-    ASSERT_TRUE(
-        StepUntil([this] { Frame(0.016f); }, [this] { return Session()->GetImpl()->GetQueuedTaskCount() == 0; }));
-    Frame(0.016f);
-    EXPECT_NE(Session()->GetState(), BRSessionStateOpen);
-    EXPECT_TRUE(Session()->GetUserDetails().brapiID.empty());
-    ASSERT_EQ(logins.seen.size(), 1u);
-    EXPECT_NE(logins.seen[0].m_eState, BRSessionStateOpen);
+    EXPECT_EQ(Session()->GetImpl()->GetQueuedTaskCount(), 0u);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.016f);
+    EXPECT_EQ(Session()->GetState(), BRSessionStateClosed);
+    EXPECT_TRUE(logins.seen.empty());
+    EXPECT_TRUE(log.HasLineEndingWith("No services address is configured: the online session stays closed"));
+    for (const std::string& line : log.lines)
+        EXPECT_TRUE(line.rfind(">> ", 0) != 0) << line;
 }
 
 TEST_F(Kesh5GameContentLoadingTest, TheLiveProfileIsLoadedAtStartAndNotOverwrittenByTheFirstFrames)
