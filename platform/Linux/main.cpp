@@ -99,6 +99,9 @@ int main(int argc, char** argv)
         }
         else
         {
+            // Why it could not start. Only now: the message box runs in a forked process, which
+            // could hang on a lock another of the application's threads held at the fork.
+            CCore::RunMainThreadTasks();
             status = 1;
         }
         // The application is gone by now (its render thread too); the window goes next.
