@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "BuildInfo.h"
 #include "Framework/NewFramework/AdServer/AdManager.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -27,17 +29,24 @@
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRApplication.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRLoginViaFacebook.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRLoginViaSteam.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSessionImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Framework/NewFramework/Platform/Steam/SteamWebview.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Social/EveryplayInterface.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
+#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Advertising/AdHandler.h"
@@ -46,6 +55,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Data/TrackList.h"
 #include "Game/DataHash.h"
+#include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
@@ -150,8 +160,29 @@ void LoadPowerDefinitions(CGameSystemPointers& bag)
 
 double get_profile_upload_interval()
 {
-    // The server settings that may shorten it are not fetched yet.
-    return kDefaultProfileUploadInterval;
+    // Until the server's settings have arrived, the default.
+    const BRSKUSettings* settings = BRSKUSettings::GetInstance();
+    if (!settings->HasCompleted())
+        return kDefaultProfileUploadInterval;
+    try
+    {
+        const nlohmann::json block = settings->GetData("settings", false);
+        if (!block.is_object())
+            return kDefaultProfileUploadInterval;
+        const auto profile = block.find("profile");
+        if (profile == block.end() || !profile->is_object())
+            return kDefaultProfileUploadInterval;
+        const auto interval = profile->find("upload_interval");
+        if (interval == profile->end())
+            return kDefaultProfileUploadInterval;
+        const double seconds = interval->get<double>();
+        return seconds >= 0.0 ? seconds : kDefaultProfileUploadInterval;
+    }
+    catch (const nlohmann::json::exception& error)
+    {
+        LOG_ERROR("Error loading profile config: %s", error.what());
+        return kDefaultProfileUploadInterval;
+    }
 }
 
 CKesh5Game::CKesh5Game() : CKesh5Game(std::make_unique<CAppServiceFactory>()) {}
@@ -203,27 +234,32 @@ void CKesh5Game::ReportLoadFailure(const std::string& what)
 bool CKesh5Game::LoadContent()
 {
     // The banner.
+    ContentStepStarted(EContentStep::Banner);
     const CVersion version(m_iVersion);
     LOG_WARNING("\n=====================\n Game Info: %s %s %s \n=====================\n", m_sBundleId.c_str(),
                 version.ConstructStrVersion().c_str(), kArchitecture);
 
     // This is the main thread.
+    ContentStepStarted(EContentStep::MainThread);
     CCore::SetThreadName("MainThread");
     CCore::SetThreadID(THREAD_ID_MAIN);
 
     // The engine's switches, as the game's content expects them.
+    ContentStepStarted(EContentStep::LegacyFeatures);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyTextObject, true);
     LegacyFeatures::SetGuarded(LegacyFeatures::bAssertOnAnimationDupTimeline, false);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, true);
     LegacyFeatures::bUseSpriteInfoFallback = true;
 
     // The data hash, before the archive is opened as an archive.
+    ContentStepStarted(EContentStep::DataHash);
     CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
     const std::string computedHash = CalculateDataHash();
     const std::string expectedHash = GetDataHash();
     const unsigned long long partialHash = CDataHash::Partial(computedHash, expectedHash);
 
     // The asset archive; without it there is no game.
+    ContentStepStarted(EContentStep::AssetArchive);
     if (!m_pFileIO)
     {
         ReportLoadFailure("no file access");
@@ -238,18 +274,23 @@ bool CKesh5Game::LoadContent()
     m_pFileIO->m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Archive, archivePath);
 
     // The partial hash.
+    ContentStepStarted(EContentStep::PartialHash);
     SetDataHashPartial(partialHash);
     REZodedudad::Instance()->SetKey("Build", StringHelper::Format("%llu", partialHash));
 
     // The engine's services, without real-time networking.
+    ContentStepStarted(EContentStep::EngineServices);
     CApp::LoadContent(false);
 
     // No tap-stream interface exists on this platform.
+    ContentStepStarted(EContentStep::TapStream);
 
     // Sprite sheets.
+    ContentStepStarted(EContentStep::Sprites);
     SetupSprites();
 
     // The game's objects.
+    ContentStepStarted(EContentStep::GameObjects);
     CGameSystemPointers::SGameObjects objects;
     objects.pPlayerProfile = new CPlayerProfileV1();
     m_pAdManager = new C_AdManager(this, m_pEventManager);
@@ -283,12 +324,14 @@ bool CKesh5Game::LoadContent()
     objects.pTournamentSearch = new CTournamentSearch(m_pFileIO);
 
     // The bag, with no matchmaking manager until real-time networking starts.
+    ContentStepStarted(EContentStep::GamePointers);
     m_pGamePointers = new CGameSystemPointers(*this, objects);
     // The application's bag deletes the event manager, after everything it holds is gone.
     TakeEventManagerOwnership();
     CGameSystemPointers* bag = m_pGamePointers;
 
     // Its later fields.
+    ContentStepStarted(EContentStep::LaterPointers);
     bag->m_pBankData = new CBankData(false);
     bag->m_pBankDataAlt = new CBankData(true);
     for (CWeeklyAwardsDataList*& list : bag->m_pWeeklyAwards)
@@ -297,6 +340,7 @@ bool CKesh5Game::LoadContent()
     bag->m_pBattleCardDataList = new CBattleCardDataList(bag);
 
     // Skins.
+    ContentStepStarted(EContentStep::Skins);
     bag->m_pProjectileSkins = new CProjectileSkinDataList();
     bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
     bag->m_pTowerSkins = new CProjectileSkinDataList();
@@ -305,6 +349,7 @@ bool CKesh5Game::LoadContent()
     bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
 
     // The track list, and the hints and tips.
+    ContentStepStarted(EContentStep::TrackList);
     bag->m_pTrackList = new CTrackList();
     bag->m_pTrackList->ParseTracklistFile(m_pFileIO);
     CHintsManager::Instance()->SetGamePointers(bag);
@@ -319,35 +364,42 @@ bool CKesh5Game::LoadContent()
     }
 
     // The application's tween sequencer.
+    ContentStepStarted(EContentStep::TransitionHelper);
     m_pTransitionHelper = new CTransitionHelper(m_pTransitions, "Application", m_pEventManager);
 
     // Canned chat.
+    ContentStepStarted(EContentStep::CannedChat);
     auto* cannedChat = new CCannedChatDataList();
     cannedChat->BuildFromFolderData(kChatPackFolder, bag);
     bag->m_pCannedChatDataList = cannedChat;
 
     // The events panel.
+    ContentStepStarted(EContentStep::EventsPanel);
     auto* panels = new BREventsPanelManager(*bag);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
     bag->m_pEventsPanelManager = panels;
-    m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
 
     // Purchases paid for but not granted yet.
+    ContentStepStarted(EContentStep::QueuedPurchases);
     if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
         decrypt_and_deserialize(m_vQueuedPurchases, m_pFileIO, c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy,
                                 true);
 
     // The profile's file, and what the managers load.
+    ContentStepStarted(EContentStep::PlayerProfile);
     bag->m_pPlayerProfile->SetSaveFileName("Profile.save");
     m_pProfileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
     bag->m_pPlayerProfile->SetTowerNames(m_pProfileTowerNames.get());
     bag->Load();
     LoadPowerDefinitions(*bag);
+    // The live profile is read before anything can save over the player's file.
+    LoadLiveProfile();
 
     // The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
+    ContentStepStarted(EContentStep::LocalSettings);
     LocalSettings localSettings;
     const bool settingsRead = LocalSettings::DoesLocalSettingsFileExist(m_pFileIO) &&
                               LocalSettings::ReadLocalSettingsFile(m_pFileIO, localSettings);
@@ -357,12 +409,14 @@ bool CKesh5Game::LoadContent()
     CPlayerProfileV1::s_uiAnalyticsThrottle = throttle;
 
     // Analytics.
+    ContentStepStarted(EContentStep::Analytics);
     bag->m_pAnalytics = new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
     bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
     bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
     REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, version, true);
 
     // "gameLoad".
+    ContentStepStarted(EContentStep::GameLoadEvent);
     REZodedudadData gameLoad("gameLoad");
     gameLoad.AddPair("client_version",
                      StringHelper::Format("%s:%i", version.ConstructStrVersion().c_str(), m_iVersion));
@@ -374,12 +428,15 @@ bool CKesh5Game::LoadContent()
     REZodedudad::Instance()->SendDataEvent(gameLoad, true, AnalyticsEventGroups::Global, kAnalyticsServers);
 
     // Fonts.
+    ContentStepStarted(EContentStep::Fonts);
     SetupFonts();
 
     // The saturation shader.
+    ContentStepStarted(EContentStep::SaturationShader);
     CRenderSystem::AddShader("saturation_default_alpha", "", "");
 
     // The store.
+    ContentStepStarted(EContentStep::Store);
     if (m_pStoreInterface)
     {
         m_pStoreInterface->AddDelegate(this);
@@ -387,16 +444,19 @@ bool CKesh5Game::LoadContent()
     }
 
     // The ad handler.
+    ContentStepStarted(EContentStep::AdHandler);
     m_pAdHandler = new C_AdHandler(bag);
     bag->m_pAdHandler = m_pAdHandler;
 
     // The application's own assets.
+    ContentStepStarted(EContentStep::AssetBag);
     m_pAssetBag = std::make_shared<CAssetBag>(bag, "Kesh5");
     m_pAssetBag->StartUsing(CAssetBag::ASSET_FONT, kAppFont);
     m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "error");
     m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
 
     // Fonts fall back to a placeholder glyph; the timer graph.
+    ContentStepStarted(EContentStep::TimerGraph);
     if (m_pFontManager)
     {
         m_pFontManager->SetCharacterFallbackEnabled(true);
@@ -409,28 +469,42 @@ bool CKesh5Game::LoadContent()
     }
 
     // The first screen.
+    ContentStepStarted(EContentStep::FirstScreen);
     if (CQuibsBaseScreen* splash = GetScreenForParadigm(kFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
         m_pScreenManager->Load(splash, nullptr, -1.0f, Bitmask<unsigned int, eScreenFlags>());
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
+    // The special events, which make themselves the special-events list.
+    ContentStepStarted(EContentStep::SpecialEvents);
+    m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
+
     // The application's events.
+    ContentStepStarted(EContentStep::Observers);
     SubscribeObservers(m_pEventManager);
 
     // Assets downloaded to the cache are found too.
+    ContentStepStarted(EContentStep::CacheLocation);
     m_pFileIO->m_assetPolicy.AddLocation(eFileLocation_Cache);
 
     // The service layer's platform services.
+    ContentStepStarted(EContentStep::ServicePlatform);
     br_set_http_interface(m_pHttpRequestManager);
+    br_set_file_interface(m_pFileIO);
+    br_set_texture_interface(m_pTextureManager);
+    br_set_input_interface(m_pInput);
 
     // The online services.
+    ContentStepStarted(EContentStep::OnlineServices);
     BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
                                         m_pTextureManager, m_pEventManager, GetPlatformId(), LoginCallback(bag));
 
     // Cloud files, then premium items.
+    ContentStepStarted(EContentStep::CloudFilesAndCatalogue);
     BRFileClient::s_Instance.Initialise(m_pFileIO, m_pEventManager);
     bag->m_pPremiumItemsManager->Load();
 
     // The social network.
+    ContentStepStarted(EContentStep::SocialNetwork);
     if (m_pSocialInterface)
     {
         m_pSocialInterface->Init(m_pHttpRequestManager, m_pFileIO, m_pTextureManager);
@@ -440,6 +514,7 @@ bool CKesh5Game::LoadContent()
     }
 
     // Steam.
+    ContentStepStarted(EContentStep::Steam);
     if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
     {
         steam->Init();
@@ -449,12 +524,28 @@ bool CKesh5Game::LoadContent()
     }
 
     // The social network among the private-game interfaces.
+    ContentStepStarted(EContentStep::PrivateGameInterfaces);
     if (m_pPrivateGameManager && m_pSocialInterface)
         (*m_pPrivateGameManager)[PRIVATE_GAME_FACEBOOK] = m_pSocialInterface;
 
+    // The session: the application's adaptor and the login services, then it opens (from the
+    // cached token when there is one). Without a services address there is nothing to sign in
+    // to, and the attempt would only report the platform's login as failed.
+    ContentStepStarted(EContentStep::Session);
+    BRSession* session = BRManager::GetManager()->GetSessionModule();
+    session->SetAppInterface(new A_BRApplication(this));
+    if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
+        session->AddServiceInterface(BRLOGIN_STEAM, new A_BRLoginViaSteam(steam, m_pEventManager));
+    if (m_pSocialInterface && m_pSocialInterface->FacebookSupported())
+        session->AddServiceInterface(BRLOGIN_FACEBOOK, new A_BRLoginViaFacebook(m_pSocialInterface, m_pEventManager));
+    if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
+        session->Open(false, false, true);
+    else
+        LOG_WARNING("No services address is configured: the online session stays closed");
+
     // The server settings: the pack's fallback document arrives as the first settings, which
     // the first frame applies as it would apply settings that have just been downloaded.
-    m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
+    ContentStepStarted(EContentStep::ServerSettings);
     m_bServerSettingsArrived = LoadFallbackServerSettings();
 
     // The downloaded server settings, which replace the pack's once they arrive. Without a
@@ -470,7 +561,12 @@ bool CKesh5Game::LoadContent()
     else
         LOG_WARNING("No services address is configured: the pack's server settings are used");
 
+    // The online mark's period, from the settings just read.
+    ContentStepStarted(EContentStep::MarkOnlineInterval);
+    m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
+
     // A client on other data than it shipped with is reported once.
+    ContentStepStarted(EContentStep::BundleError);
     if (computedHash != expectedHash)
     {
         REZodedudadData bundleError("bundleError");
@@ -482,9 +578,11 @@ bool CKesh5Game::LoadContent()
     }
 
     // A fresh server time.
+    ContentStepStarted(EContentStep::ServerTime);
     BRManager::GetManager()->FetchNewServerTime(true);
 
     // "DeviceInfo".
+    ContentStepStarted(EContentStep::DeviceInfo);
     REZodedudadData deviceInfo("DeviceInfo");
     deviceInfo.AddPair("game", GetGameId());
     deviceInfo.AddPair("devicename", CCore::GetDeviceName());
@@ -495,8 +593,27 @@ bool CKesh5Game::LoadContent()
     REZodedudad::Instance()->SendDataEvent(deviceInfo, true, static_cast<AnalyticsEventGroups::Group>(6),
                                            kAnalyticsServers);
 
+    // Rich presence's client id.
+    ContentStepStarted(EContentStep::DiscordId);
+    RichPresence::Instance()->SetDiscordId(KESH5_DISCORD_ID);
+
     // Done.
     return true;
+}
+
+void CKesh5Game::LoadLiveProfile()
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    // A missing file leaves the fresh record; one that does not read is set aside by the loader.
+    profile->Load(m_pFileIO, true);
+    profile->Apply();
+    // The online mark validates it again once no other session holds the account.
+    profile->InvalidateProfile();
+    // Queued: the application's own observers subscribe later in content loading.
+    if (m_pEventManager)
+        m_pEventManager->QueueEvent(new CInitialProfileLoadEvent());
 }
 
 void CKesh5Game::SubscribeObservers(CEventManager* events)
@@ -721,6 +838,17 @@ void CKesh5Game::TearDownGame()
     // A save that the one-save-per-second rule held back is written before the game goes.
     if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
         m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);
+
+    // The session outlives the game: the adaptors over the game's services go now, and the
+    // service layer forgets the services content loading handed it.
+    if (m_pGamePointers)
+    {
+        BRManager::GetManager()->GetSessionModule()->ReleaseInterfaces();
+        br_set_http_interface(nullptr);
+        br_set_file_interface(nullptr);
+        br_set_texture_interface(nullptr);
+        br_set_input_interface(nullptr);
+    }
 
     // Steam.
     if (CSteamInterface::IsSteamRunning())

@@ -100,6 +100,55 @@ public:
     // Loads the content and opens the first screen; false when the asset archive did not open
     // (the player is told once, and the application then holds no engine or game services).
     bool LoadContent() override;
+    // The steps of content loading, in the order they run.
+    enum class EContentStep
+    {
+        Banner,
+        MainThread,
+        LegacyFeatures,
+        DataHash,
+        AssetArchive,
+        PartialHash,
+        EngineServices,
+        TapStream,
+        Sprites,
+        GameObjects,
+        GamePointers,
+        LaterPointers,
+        Skins,
+        TrackList,
+        TransitionHelper,
+        CannedChat,
+        EventsPanel,
+        QueuedPurchases,
+        PlayerProfile,
+        LocalSettings,
+        Analytics,
+        GameLoadEvent,
+        Fonts,
+        SaturationShader,
+        Store,
+        AdHandler,
+        AssetBag,
+        TimerGraph,
+        FirstScreen,
+        SpecialEvents,
+        Observers,
+        CacheLocation,
+        ServicePlatform,
+        OnlineServices,
+        CloudFilesAndCatalogue,
+        SocialNetwork,
+        Steam,
+        PrivateGameInterfaces,
+        Session,
+        ServerSettings,
+        MarkOnlineInterval,
+        BundleError,
+        ServerTime,
+        DeviceInfo,
+        DiscordId,
+    };
     void SetupSprites() override;
     // Creates the matchmaking manager (once real-time networking is started).
     void InitMatchmaking();
@@ -161,6 +210,7 @@ public:
         Music,
         EventQueue,
         EnergyRecharge,
+        PendingProfileSave,
         PlatformTick,
         OnlineMark,
         Matchmaking,
@@ -338,6 +388,10 @@ protected:
 
     // One step of the frame.
     virtual void RunFrameHook(EFrameHook hook);
+    // Told as each step of content loading begins.
+    virtual void ContentStepStarted(EContentStep /*step*/) {}
+    // Loads the live profile from the player's file, applies it and announces the load.
+    void LoadLiveProfile();
     // Retries a leaderboard submission that failed, when the network and the server's time are
     // there, and tells analytics.
     void RetryLeaderboardSubmission();

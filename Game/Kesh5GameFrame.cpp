@@ -55,6 +55,7 @@ const std::vector<CKesh5Game::EFrameHook>& CKesh5Game::GetFrameHookOrder()
         EFrameHook::Music,
         EFrameHook::EventQueue,
         EFrameHook::EnergyRecharge,
+        EFrameHook::PendingProfileSave,
         EFrameHook::PlatformTick,
         EFrameHook::OnlineMark,
         EFrameHook::Matchmaking,
@@ -132,6 +133,11 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
         break;
     case EFrameHook::EnergyRecharge:
         RechargeEnergy();
+        break;
+    case EFrameHook::PendingProfileSave:
+        // No menu runs it yet: a save the one-save-per-second rule held back is written here.
+        if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+            m_pGamePointers->m_pPlayerProfile->ProcessPendingSave(m_pFileIO, nullptr);
         break;
     case EFrameHook::PlatformTick:
         if (m_pGamePointers && m_pGamePointers->m_pAchievementInterface)

@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/SKUFieldUpdatedEvent.h"
@@ -56,6 +57,8 @@
 
 namespace
 {
+// The club starter pack's panel shows for a week from the first offer.
+constexpr uint64_t kClubStarterPackPanelMs = 604'800'000;
 using SkuJson = nlohmann::json;
 
 constexpr char kFallbackServerSettingsFile[] = "Assets/JSON/ServerSettings/DefaultSettings.json";
@@ -810,6 +813,28 @@ bool CKesh5Game::RestartMenu()
 
 void CKesh5Game::UpdateEventsPanel()
 {
+    BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
+    const bool serverTimeKnown = BRManager::IsServerTimeAvailable();
+
+    // The live events' panels.
+    if (panels && serverTimeKnown && CSpecialEvents::Get())
+        panels->CreatePanelsFromEvents(*CSpecialEvents::Get());
+
+    // The club starter pack's own panel, for a week from the first offer, until it is bought.
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (panels && serverTimeKnown && profile && m_pAdHandler)
+    {
+        const std::string& product = m_pAdHandler->m_sClubStarterPackProductId;
+        if (!profile->IsFeaturePurchased(product) && profile->IsOfferSeen_Initial(product))
+        {
+            const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
+            const uint64_t start = firstSeen > 0 ? static_cast<uint64_t>(firstSeen) * 1000u : 0u;
+            panels->AddPanel(product, product, m_sClubStarterPackEventBanner, "Store", product, 0, start,
+                             start + kClubStarterPackPanelMs);
+        }
+    }
+
+    // Its observers.
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
 }

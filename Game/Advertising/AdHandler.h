@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CGameSystemPointers;
 
 // Schedules advertising and prompts.
@@ -17,4 +19,6 @@ public:
     CGameSystemPointers* m_pGamePointers = nullptr;
     // Whether the sign-in prompt offers to create an account (server settings' "profile").
     bool m_bAttemptCreateAccount = true;
+    // The product the club starter-pack offer sells.
+    std::string m_sClubStarterPackProductId = "ClubStarterPack";
 };

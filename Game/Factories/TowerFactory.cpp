@@ -1383,6 +1383,11 @@ void CTowerFactory::BuildCacheThreaded()
 
 void CTowerFactory::BuildUpgradedTowers(unsigned long long type)
 {
+    // Only the types the pack lists: a type bit without a definition file would be read, and
+    // its missing file reported, on every start.
+    if (!IsCached(FlagToString(eCategory_TowerType, type) + ".tower"))
+        return;
+
     // The definition, and the weapon factory of the private bag.
     STowerInfo* info = GetTowerInfo(type);
     if (info == nullptr)

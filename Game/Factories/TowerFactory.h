@@ -181,6 +181,8 @@ public:
     void WaitForCacheBuild();
     // Whether the factory builds for the cache, or has a build running.
     bool IsCacheThreadRunning() const;
+    // Whether a build was started and has not been waited for (it may have finished).
+    bool HasCacheBuild() const { return m_pCacheThread != nullptr; }
     virtual void BeginThread();
     virtual void EndThread();
     // Builds every allowed level combination of the type once.

@@ -116,12 +116,9 @@ bool InitApp(AppDelegate& appDelegate, CApp* app, NSGLView* view, const std::vec
     app->PreRenderInit();
     if (!app->LoadRendering(view->GetRenderView()))
         return false;
+    // A failure is told to the player once the application's threads have stopped (see main).
     if (!app->LoadContent())
-    {
-        // The player hears why before the window closes.
-        CCore::RunMainThreadTasks();
         return false;
-    }
 
     // Steam among the private-game interfaces, and the lobby to join.
     auto* steam = dynamic_cast<CSteamInterface*>(app->m_pAchievementInterface);

@@ -60,7 +60,14 @@ void CSDLPlatformSystem::ShowMessageBox(const std::string& title, const std::str
     data.buttons = buttons;
 
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    if (SDL_ShowMessageBox(&data, &pressed) == 0)
+        return;
+
+    // The desktop's dialog tool may be missing or refuse (under Xvfb, say): SDL's own window,
+    // over the game's window when there is one, still tells the player.
+    LOG_WARNING("The message box failed (%s); trying SDL's own window", SDL_GetError());
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), SDL_GetKeyboardFocus()) !=
+        0)
         LOG_ERROR("Could not show the message '%s: %s': %s", title.c_str(), message.c_str(), SDL_GetError());
 }
 

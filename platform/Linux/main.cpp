@@ -59,8 +59,10 @@ int main(int argc, char** argv)
         logging->AddComponent(new CLogBuffer());
     logging->AddComponent(new CStderrLog());
 
-    static CSDLPlatformSystem platformSystem;
-    CCore::SetPlatformSystem(&platformSystem);
+    // Never destroyed: when the X server goes first, Xlib ends the program with exit() while other
+    // threads still run, and they may reach the platform system.
+    static CSDLPlatformSystem* const platformSystem = new CSDLPlatformSystem();
+    CCore::SetPlatformSystem(platformSystem);
 
     // Where the online services are (nowhere unless set), and whether it is the local double.
     SServicesSettings::FromEnvironment().Apply();
@@ -97,6 +99,9 @@ int main(int argc, char** argv)
         }
         else
         {
+            // Why it could not start. Only now: the message box runs in a forked process, which
+            // could hang on a lock another of the application's threads held at the fork.
+            CCore::RunMainThreadTasks();
             status = 1;
         }
         // The application is gone by now (its render thread too); the window goes next.

@@ -874,8 +874,6 @@ void CContentCheck::CheckDefinitions()
 void CContentCheck::CheckStoreCatalogue(CGameSystemPointers& bag)
 {
     const std::string file = CPremiumItemsManager::kFileName;
-    // The loader drops this row's item on purpose, so the row is always reported missing.
-    const std::string expected = "Missing IAP from cost list: keshvornix_clubstarterpack";
     CStoreInterface store;
     CStoreInterface* const previousStore = bag.m_pStoreInterface;
     bag.m_pStoreInterface = &store;
@@ -889,10 +887,7 @@ void CContentCheck::CheckStoreCatalogue(CGameSystemPointers& bag)
     }
     bag.m_pStoreInterface = previousStore;
     for (const std::string& line : lines)
-    {
-        if (!line.ends_with(expected))
-            Problem(file, "logged \"" + line + "\"");
-    }
+        Problem(file, "logged \"" + line + "\"");
 
     for (const SProductInfo& record : store.GetProducts())
     {

@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Game/GameSystemPointers.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -20,8 +21,9 @@
 
 namespace
 {
-constexpr int kPackRefreshTime = 300;     // "SKU_polling"."refresh_time" of the pack's fallback
-constexpr int kPublishedRefreshTime = 42; // what the double publishes instead
+constexpr int kPackRefreshTime = 300;              // "SKU_polling"."refresh_time" of the pack's fallback
+constexpr int kPublishedRefreshTime = 42;          // what the double publishes instead
+constexpr double kPublishedUploadInterval = 123.0; // the pack's settings give none
 
 class DownloadedServerSettingsTest : public StartedGameTest
 {
@@ -37,6 +39,8 @@ protected:
         ASSERT_TRUE(document.is_object());
         ASSERT_EQ(document["settings"]["SKU_polling"]["refresh_time"], kPackRefreshTime);
         document["settings"]["SKU_polling"]["refresh_time"] = kPublishedRefreshTime;
+        ASSERT_FALSE(document["settings"]["profile"].contains("upload_interval"));
+        document["settings"]["profile"]["upload_interval"] = kPublishedUploadInterval;
         folder.WriteFile("settings.json", document.dump());
 
         // The double signs with the key the game was built with.
@@ -83,12 +87,15 @@ TEST_F(DownloadedServerSettingsTest, DownloadedSettingsReplaceThePacksAndReachTh
     // The first frame applies the pack's settings while the download runs.
     Frame(0.0f);
     EXPECT_EQ(game->m_iServerSettingsPollInterval, kPackRefreshTime);
+    // Until the download completes, the profile uploads at the default period.
+    EXPECT_EQ(game->GetGamePointers()->m_pPlayerProfile->UploadInterval, 300.0);
 
     ASSERT_TRUE(StepUntil([this] { Frame(0.016f); },
                           [this] { return game->m_iServerSettingsPollInterval == kPublishedRefreshTime; }));
     BRSKUSettings* settings = BRSKUSettings::GetInstance();
     EXPECT_TRUE(settings->HasCompleted());
     EXPECT_EQ(settings->GetData("settings", false)["SKU_polling"]["refresh_time"], kPublishedRefreshTime);
+    EXPECT_EQ(game->GetGamePointers()->m_pPlayerProfile->UploadInterval, kPublishedUploadInterval);
 
     // The build map first, then the settings file of the build's application and SKU.
     const std::string file = string_to_md5(std::to_string(KESH5_APP_ID) + "_" + std::to_string(KESH5_SKU_ID));
@@ -96,11 +103,9 @@ TEST_F(DownloadedServerSettingsTest, DownloadedSettingsReplaceThePacksAndReachTh
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0], "/public/appdocs/" + std::to_string(KESH5_APP_ID) + "/appdocs/skuBranch");
     EXPECT_EQ(paths[1], "/public/brapi/skusettings/" + file + ".json");
-    // Nothing on the way failed but the one product-table row whose item the catalogue drops.
+    // Nothing on the way failed.
     for (const std::string& line : log.lines)
-        EXPECT_TRUE(line.rfind(">> ", 0) != 0 ||
-                    line.ends_with("Missing IAP from cost list: keshvornix_clubstarterpack"))
-            << line;
+        EXPECT_TRUE(line.rfind(">> ", 0) != 0) << line;
 }
 
 TEST_F(DownloadedServerSettingsTest, RestartedGameTakesTheSettingsAgainFromItsCachedCopy)

@@ -71,9 +71,9 @@ TEST_F(Kesh5GameFrameTest, EveryFrameRunsTheHooksInTheirOrder)
         Hook::BackKey,        Hook::TowerFactoryCheck, Hook::EngineFrame,        Hook::Transitions,
         Hook::RichPresence,   Hook::SteamCallbacks,    Hook::ServerSettingsPoll, Hook::ClanChat,
         Hook::OnlineServices, Hook::EventsPanel,       Hook::VideoSharePopup,    Hook::Music,
-        Hook::EventQueue,     Hook::EnergyRecharge,    Hook::PlatformTick,       Hook::OnlineMark,
-        Hook::Matchmaking,    Hook::Tournaments,       Hook::Notifications,      Hook::OnceASecond,
-        Hook::MatchMessages,
+        Hook::EventQueue,     Hook::EnergyRecharge,    Hook::PendingProfileSave, Hook::PlatformTick,
+        Hook::OnlineMark,     Hook::Matchmaking,       Hook::Tournaments,        Hook::Notifications,
+        Hook::OnceASecond,    Hook::MatchMessages,
     };
     EXPECT_EQ(CKesh5Game::GetFrameHookOrder(), expected);
     for (int frame = 0; frame < 2; ++frame)

@@ -148,12 +148,10 @@ protected:
 
     static std::vector<std::string> Errors(const std::vector<std::string>& lines)
     {
-        // The catalogue always reports the one product-table row whose item it drops on purpose.
-        const std::string expected = "Missing IAP from cost list: keshvornix_clubstarterpack";
         std::vector<std::string> errors;
         for (const std::string& line : lines)
         {
-            if (line.rfind(">> ", 0) == 0 && !line.ends_with(expected))
+            if (line.rfind(">> ", 0) == 0)
                 errors.push_back(line);
         }
         return errors;

@@ -34,16 +34,25 @@ void CManualClock::Advance(double seconds)
 
 namespace
 {
-CSystemClock g_systemClock;
-std::atomic<IClock*> g_clock{&g_systemClock};
+// Never destroyed: when exit() runs the static destructors (the X server went away, say), the
+// render, loader and network threads may still be reading the time.
+CSystemClock& SystemClock()
+{
+    static CSystemClock* const clock = new CSystemClock();
+    return *clock;
+}
+
+// Null stands for the system clock; a pointer is trivially destructible, so it outlives exit().
+std::atomic<IClock*> g_clock{nullptr};
 } // namespace
 
 IClock& GetClock()
 {
-    return *g_clock.load();
+    IClock* clock = g_clock.load();
+    return clock ? *clock : SystemClock();
 }
 
 void SetClock(IClock* clock)
 {
-    g_clock.store(clock ? clock : &g_systemClock);
+    g_clock.store(clock);
 }

@@ -49,12 +49,20 @@ uint64_t g_bootTime = 0;
 std::mutex g_alertMutex;
 std::vector<std::pair<std::string, std::string>> g_pendingAlerts; // (title, message)
 
-CHeadlessPlatformSystem g_headlessSystem;
-std::atomic<IPlatformSystem*> g_platformSystem{&g_headlessSystem};
+// Never destroyed, like the clock: threads may still ask for it while exit() runs.
+CHeadlessPlatformSystem& HeadlessSystem()
+{
+    static CHeadlessPlatformSystem* const system = new CHeadlessPlatformSystem();
+    return *system;
+}
+
+// Null stands for the headless system.
+std::atomic<IPlatformSystem*> g_platformSystem{nullptr};
 
 IPlatformSystem& PlatformSystem()
 {
-    return *g_platformSystem.load();
+    IPlatformSystem* system = g_platformSystem.load();
+    return system ? *system : HeadlessSystem();
 }
 
 // The game's own data folder: $XDG_DATA_HOME/kesh5, or ~/.local/share/kesh5.
@@ -527,7 +535,7 @@ void CCore::RequestStoragePermissions() {}
 
 void CCore::SetPlatformSystem(IPlatformSystem* system)
 {
-    g_platformSystem.store(system ? system : &g_headlessSystem);
+    g_platformSystem.store(system);
 }
 
 void CCore::ResetForTests()

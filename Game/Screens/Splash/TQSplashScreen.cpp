@@ -1,8 +1,12 @@
 #include "Game/Screens/Splash/TQSplashScreen.h"
 
+#include <exception>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
 
 CTQSplashScreen::CTQSplashScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TQSplashScreen", pointers) {}
 
@@ -15,4 +19,32 @@ void CTQSplashScreen::Init(IScreenData* data)
     effects->PreLoadAll(SFX_FILE_MENU, true);
     C_GameMusicManager::Instance()->SetGamePointers(m_pGamePointers);
     LOG_WARNING("Reached the first screen: %s", GetName().c_str());
+}
+
+void CTQSplashScreen::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+    // Once, after the first frame is on screen: the loading blocks this frame.
+    if (!m_bTowerCacheStarted)
+    {
+        m_bTowerCacheStarted = true;
+        StartTowerCacheBuild();
+    }
+}
+
+void CTQSplashScreen::StartTowerCacheBuild()
+{
+    CTowerFactory* towers = m_pGamePointers ? m_pGamePointers->m_pTowerFactory : nullptr;
+    if (towers == nullptr)
+        return;
+    try
+    {
+        towers->RebuildCache();
+    }
+    catch (const std::exception& error)
+    {
+        // The build reads whatever definitions it is asked for on its own.
+        LOG_ERROR("%sCacheList.json: %s", towers->m_Path.c_str(), error.what());
+    }
+    towers->BeginASyncCacheBuild();
 }

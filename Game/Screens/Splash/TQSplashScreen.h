@@ -3,11 +3,19 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 // The first screen. So far it hands the bag to the music and sound-effect managers, loads the
-// global and menu sound tables and says that the game reached it.
+// global and menu sound tables, says that the game reached it and, on its first frame, reads the
+// tower definitions and starts the background build of the tower cache.
 class CTQSplashScreen : public CQuibsBaseScreen
 {
 public:
     explicit CTQSplashScreen(CGameSystemPointers* pointers);
 
     void Init(IScreenData* data) override;
+    void Process(const SGameTime& time) override;
+
+private:
+    // Reads the tower definitions and starts the cache build, which the splash does not wait for.
+    void StartTowerCacheBuild();
+
+    bool m_bTowerCacheStarted = false;
 };

@@ -50,6 +50,11 @@ void BRSession::AddServiceInterface(const eBRLoginService& service, I_BRLoginSer
     m_pImpl->AddServiceInterface(service, adaptor);
 }
 
+void BRSession::ReleaseInterfaces()
+{
+    m_pImpl->ReleaseInterfaces();
+}
+
 void BRSession::Open(bool showWebLogin, bool allowCreate, bool skipLoginAttempt)
 {
     m_pImpl->Open(showWebLogin, allowCreate, skipLoginAttempt);

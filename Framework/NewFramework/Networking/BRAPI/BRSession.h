@@ -71,6 +71,9 @@ public:
     // The adaptor of a login service; owned from now on. Null is ignored; one already registered
     // for the service is deleted.
     void AddServiceInterface(const eBRLoginService& service, I_BRLoginService* adaptor);
+    // Drops the queued work, the application adaptor, every login adaptor and the state callback:
+    // their owner's services are about to go, while the session lives on with the program.
+    void ReleaseInterfaces();
 
     // --- Requests; each ends with one call of the state callback ---
     void Open(bool showWebLogin, bool allowCreate, bool skipLoginAttempt);

@@ -129,6 +129,7 @@ BRSessionImpl::~BRSessionImpl()
     ClearQueue();
     m_loginServices.clear();
     m_pApp.reset();
+    m_stateCallback = nullptr;
 }
 
 // --- Set-up ---
@@ -216,6 +217,15 @@ void BRSessionImpl::AddServiceInterface(const eBRLoginService& service, I_BRLogi
     if (!adaptor)
         return;
     m_loginServices[service].reset(adaptor);
+}
+
+void BRSessionImpl::ReleaseInterfaces()
+{
+    // The trees reach the adaptors, so they stop first.
+    ClearQueue();
+    m_loginServices.clear();
+    m_pApp.reset();
+    m_stateCallback = nullptr;
 }
 
 // --- Requests ---

@@ -65,6 +65,7 @@ public:
     void Update(const float& dt);
     void SetAppInterface(I_BRSDKApp* app);
     void AddServiceInterface(const eBRLoginService& service, I_BRLoginService* adaptor);
+    void ReleaseInterfaces();
 
     // --- Requests ---
     void Open(bool showWebLogin, bool allowCreate, bool skipLoginAttempt);

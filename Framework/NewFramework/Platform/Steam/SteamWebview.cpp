@@ -2,6 +2,22 @@
 
 #include "Framework/NewFramework/Platform/Steam/SteamWebviewObserver.h"
 
+namespace STUFF_TO_REFACTOR
+{
+CTextureManager* s_TextureManager = nullptr;
+CInput* s_InputManager = nullptr;
+} // namespace STUFF_TO_REFACTOR
+
+void br_set_texture_interface(CTextureManager* textureManager)
+{
+    STUFF_TO_REFACTOR::s_TextureManager = textureManager;
+}
+
+void br_set_input_interface(CInput* input)
+{
+    STUFF_TO_REFACTOR::s_InputManager = input;
+}
+
 bool C_SteamWebview::ShowWithURL(const std::string& /*url*/, unsigned /*x*/, unsigned /*y*/, unsigned /*width*/,
                                  unsigned /*height*/)
 {

@@ -3,6 +3,19 @@
 #include <string>
 
 class C_SteamWebview_Observer;
+class CInput;
+class CTextureManager;
+
+namespace STUFF_TO_REFACTOR
+{
+// The services the web view draws and takes input through; set once by content loading.
+extern CTextureManager* s_TextureManager;
+extern CInput* s_InputManager;
+} // namespace STUFF_TO_REFACTOR
+
+// Set the web view's texture manager and input store (not owned); null forgets them.
+void br_set_texture_interface(CTextureManager* textureManager);
+void br_set_input_interface(CInput* input);
 
 // A web page drawn in the game's window by the Steam client's browser. No Steam browser exists on
 // this platform: the page cannot be shown, so the view reports itself closed at its first

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Starts the game on an X server of its own, kills the server under the running game and checks
+# that the game ends by itself and without a sanitizer report. Every wait has a deadline.
+set -u
+game=$1
+work=$(mktemp -d)
+xvfb=
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill -KILL "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $1"
+  echo "--- the game's output ---"
+  cat "$work/err.log" 2>/dev/null | tail -n 80
+  exit 1
+}
+
+# The server says its display number once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+deadline=$((SECONDS + 30))
+until [ -s "$work/display" ]; do
+  [ $SECONDS -ge $deadline ] && fail "Xvfb did not start"
+  sleep 0.1
+done
+display=$(head -n 1 "$work/display")
+
+# Nothing configured to reach: the game stays on this machine.
+env -u KESH5_SERVICES_URL -u KESH5_SERVICES_LOCAL DISPLAY=":$display" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" "$game" >"$work/out.log" 2>"$work/err.log" &
+pid=$!
+deadline=$((SECONDS + 90))
+until grep -q "Reached the first screen" "$work/err.log"; do
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its first screen"
+  [ $SECONDS -ge $deadline ] && fail "the game did not reach its first screen in 90 s"
+  sleep 0.2
+done
+
+# The X server goes first.
+kill -KILL "$xvfb"
+wait "$xvfb" 2>/dev/null
+xvfb=
+deadline=$((SECONDS + 30))
+while kill -0 "$pid" 2>/dev/null; do
+  [ $SECONDS -ge $deadline ] && fail "the game did not end within 30 s of losing its X server"
+  sleep 0.2
+done
+wait "$pid"
+status=$?
+pid=
+if grep -qE "runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer" "$work/err.log"; then
+  fail "a sanitizer reported a fault (status $status)"
+fi
+echo "the game ended with status $status after its X server went"
+exit 0
