@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/QuibFactory.h"
@@ -10,6 +9,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Utilities/LehmerRandom.h"
+#include "Game/Utilities/ProcessClock.h"
 
 template class CBaseFactory<std::vector<SRoundInfo>, CRound>;
 
@@ -34,7 +34,7 @@ CRoundFactory::CRoundFactory(std::shared_ptr<tFactoryData> data) : CBaseFactory(
 {
     m_Path = "Assets/JSON/GameModeDefinitions/";
     // The seed of a side's own freeplay until the host's seed arrives.
-    m_Seed = static_cast<uint32_t>(std::clock());
+    m_Seed = ProcessClock::Read();
     Seed(m_Seed);
 }
 

@@ -90,11 +90,36 @@ void CTowerManager::Add(CBaseTower* tower)
         LOG_ERROR("CTowerManager::Add - Attempting to add a tower that is NULL");
         return;
     }
+    AssignTowerIds(tower);
     m_Objects.push_back(tower);
     m_AllTowers.push_back(tower);
     tower->Init();
     if (!tower->m_bHidden)
         SendEvent(new CTowerSpawnedEvent(tower));
+}
+
+uint32_t CTowerManager::IssueTowerId()
+{
+    CTowerManager* side = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerManager : nullptr;
+    if (side != nullptr && side != this)
+        return side->IssueTowerId();
+    return m_NextTowerId++;
+}
+
+void CTowerManager::AssignTowerIds(CBaseTower* tower)
+{
+    if (tower->m_Id == 0)
+        tower->m_Id = IssueTowerId();
+    for (CBaseTower* child : tower->m_ChildTowers)
+    {
+        if (child != nullptr && child->m_Id == 0)
+            child->m_Id = IssueTowerId();
+    }
+    for (CBaseTower* aircraft : tower->m_Aircraft)
+    {
+        if (aircraft != nullptr && aircraft->m_Id == 0)
+            aircraft->m_Id = IssueTowerId();
+    }
 }
 
 void CTowerManager::AddOnTerrain(CBaseTower* tower, CMapMaskModifier* modifier)
@@ -128,6 +153,8 @@ void CTowerManager::Clear()
     m_Objects.clear();
     m_TowersBeingPlaced.clear();
     DeleteUnreferencedTowers();
+    // A new match numbers its towers afresh.
+    m_NextTowerId = 1;
 }
 
 void CTowerManager::DeleteUnreferencedTowers()
@@ -510,6 +537,94 @@ void CTowerManager::RecombineTowerModifiers(CBaseTower* tower)
             tower->m_ModifierStack.AddModifier(combined, 0);
     }
     tower->m_bModifiersDirty = false;
+}
+
+bool CTowerManager::BuyTower(CBaseTower* tower)
+{
+    if (tower == nullptr || m_pGamePointers == nullptr)
+        return false;
+    const CMap* map = m_pGamePointers->m_pMap;
+    const CGameRules* rules = m_pGamePointers->m_pGameRules;
+    CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+    CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
+    if (map == nullptr || rules == nullptr || profile == nullptr || factory == nullptr)
+    {
+        LOG_ERROR("BuyTower: the side has no map, rules, profile or tower factory");
+        return false;
+    }
+
+    // Where it stands.
+    CMapMaskModifier* terrain = nullptr;
+    if (!map->CanPlaceTower(tower, &terrain))
+        return false;
+
+    // Room under the rules' limits.
+    const auto placed = [](const CBaseTower* other) { return !other->m_bMarkedForRemoval && !other->m_bIsAircraft; };
+    const auto sameType = [&](const CBaseTower* other)
+    { return placed(other) && other->m_TowerType == tower->m_TowerType; };
+    const auto total = static_cast<int>(std::count_if(m_Objects.begin(), m_Objects.end(), placed));
+    const auto ofType = static_cast<int>(std::count_if(m_Objects.begin(), m_Objects.end(), sameType));
+    if (!rules->HasSpaceForTower(ofType, total))
+        return false;
+
+    // The price.
+    const STowerInfo* info = factory->GetTowerInfo(tower->m_TowerType);
+    const uint32_t baseCost = info != nullptr ? info->baseCost : 0;
+    const uint32_t price = rules->CalculateTowerBuyPrice(tower, baseCost, profile->m_CurrentRound);
+    if (profile->GetMoney() < static_cast<double>(price))
+        return false;
+    profile->RemoveMoney(static_cast<double>(price));
+    tower->m_TotalSpend = price;
+
+    // Placed, on the terrain that allowed it.
+    if (terrain != nullptr)
+        AddOnTerrain(tower, terrain);
+    else
+        Add(tower);
+    PlacedTower();
+    return true;
+}
+
+bool CTowerManager::SellTower(CBaseTower* tower)
+{
+    if (tower == nullptr || !tower->m_bSellable || tower->m_bMarkedForRemoval || m_pGamePointers == nullptr)
+        return false;
+    const CGameRules* rules = m_pGamePointers->m_pGameRules;
+    CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+    CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
+    if (rules == nullptr || profile == nullptr)
+    {
+        LOG_ERROR("SellTower: the side has no rules or profile");
+        return false;
+    }
+    STowerInfo* info = factory != nullptr ? factory->GetTowerInfo(tower->m_TowerType) : nullptr;
+    const uint32_t refund = rules->CalculateTowerSellPrice(tower, info, profile->m_CurrentRound);
+    profile->AddMoney(static_cast<double>(refund), MS_SellTower);
+    // The manager's next step removes it and reports the sale.
+    tower->m_bSendRemovalToOpponent = true;
+    tower->m_bMarkedForRemoval = true;
+    SoldTower();
+    return true;
+}
+
+bool CTowerManager::BuyUpgrade(CBaseTower* tower, unsigned int path)
+{
+    if (tower == nullptr || path > 1 || m_pGamePointers == nullptr || m_pGamePointers->m_pTowerFactory == nullptr)
+        return false;
+    const CGameRules* rules = m_pGamePointers->m_pGameRules;
+    CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+    const STowerInfo* info = m_pGamePointers->m_pTowerFactory->GetTowerInfo(tower->m_TowerType);
+    const uint32_t level = tower->m_UpgradeLevels[path];
+    if (rules == nullptr || profile == nullptr || info == nullptr || level >= info->upgradePrices[path].size())
+        return false;
+    const auto basePrice = static_cast<uint32_t>(std::max(0, info->upgradePrices[path][level]));
+    const uint32_t price = rules->CalculateUpgradePrice(tower, basePrice, profile->m_CurrentRound);
+    if (profile->GetMoney() < static_cast<double>(price))
+        return false;
+    if (!UpgradeTower(tower, path, true, true, true))
+        return false;
+    profile->RemoveMoney(static_cast<double>(price));
+    return true;
 }
 
 bool CTowerManager::UpgradeTower(CBaseTower* tower, unsigned int path, bool addPriceToSpend, bool sendToOpponent,

@@ -63,6 +63,9 @@ public:
     virtual void AddTowerBeingAutoPlaced(CBaseTower* tower);
     void ClearTowersBeingAutoplaced() { m_TowersBeingAutoPlaced.clear(); }
     void DeleteUnreferencedTowers();
+    // The next tower id of the side's match (from 1; Clear starts again). The side's aircraft
+    // manager draws from its tower manager, so one side's towers and aircraft never share an id.
+    uint32_t IssueTowerId();
 
     const std::vector<CBaseTower*>& GetTowers() const { return m_Objects; }
     const std::vector<CBaseTower*>& GetAllTowers() const { return m_AllTowers; }
@@ -114,6 +117,19 @@ public:
     void RecordStepPointer(bool held, const CVec2& point) { m_StepPointer = {held, point}; }
     const SStepPointer& GetStepPointer() const { return m_StepPointer; }
 
+    // --- The player's purchases ---
+    // Buys the tower the player dropped where it stands and places it. Refused (false, nothing
+    // changed, the caller keeps the tower) when the map does not allow it there, the rules have
+    // no room for another, or the side cannot pay the price; else the price is paid, kept as the
+    // tower's spend, and the tower is added (announced to the opponent as a spawn).
+    bool BuyTower(CBaseTower* tower);
+    // Sells a placed tower for its sale value under the rules; the removal is reported as a sale.
+    // False for a tower that cannot be sold or is already going.
+    bool SellTower(CBaseTower* tower);
+    // Buys the next tier on the path at its price under the rules; false, and nothing paid, when
+    // the side cannot pay or the upgrade is refused.
+    bool BuyUpgrade(CBaseTower* tower, unsigned int path);
+
     // --- Upgrades and modifiers ---
     // Whether the upgrade was applied. notify: the upgrade event, abilities, placement firing
     // and sound.
@@ -143,6 +159,8 @@ private:
     void ApplyManualTarget(const CVec2& point, bool record);
     void SendEvent(IEvent* event);
     void PlaySound(int id);
+    // Gives the tower, its child towers and its aircraft ids, where they have none yet.
+    void AssignTowerIds(CBaseTower* tower);
 
     // Placed towers, in draw order. Not owned here: m_AllTowers is what the manager deletes.
     std::vector<CBaseTower*> m_Objects;
@@ -156,6 +174,9 @@ private:
     int m_UpgradeSoundId = -1;
     int m_LevelUpSoundId = -1;
     bool m_bIsRemote = false;
+    // Ids are the side's own, drawn in the order its towers are added: both clients add a side's
+    // towers in the same order, whatever else builds towers in the process.
+    uint32_t m_NextTowerId = 1;
     float m_TargetSyncInterval = 0.2f;
     float m_TargetSyncTimer = 0.0f;
     SOpponentTargetPositionChanged m_PendingTargetChange;

@@ -2,6 +2,7 @@
 //
 //   match-digest SCRIPT.json                 prints one line "<step> <digest>" per digest
 //   match-digest SCRIPT.json --check GOLDEN  compares with the golden lines; exit 1 on a difference
+// A match whose sides cannot start (a map that does not load) exits 1 with the reason.
 
 #include <cstdio>
 #include <algorithm>
@@ -44,7 +45,15 @@ int main(int argc, char** argv)
     std::vector<std::string> digests;
     {
         CMatchHarness harness(script);
+        if (!harness.IsReady())
+        {
+            std::fprintf(stderr, "%s: the match cannot start: %s\n", argv[1], harness.GetError().c_str());
+            return 1;
+        }
         digests = harness.Run();
+        // Actions the side's map, rules or money refused leave the script doing less than it says.
+        for (const std::string& refusal : harness.GetRefusals())
+            std::fprintf(stderr, "%s: %s\n", argv[1], refusal.c_str());
     }
     if (argc == 2)
     {

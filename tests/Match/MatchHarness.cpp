@@ -326,7 +326,6 @@ struct CMatchHarness::SSide : public CObserver<CRoundEndedEvent>,
 CMatchHarness::CMatchHarness(const SMatchScript& script) : m_Script(script)
 {
     // Every process-wide counter and seed the simulation reads starts afresh.
-    CBaseTower::ResetIdCounter();
     CModifierStack::ResetIdCounter();
     CProjectile::ResetProjIDs();
     CQuib::ResetIdPool();
@@ -343,7 +342,13 @@ CMatchHarness::CMatchHarness(const SMatchScript& script) : m_Script(script)
     if (m_Script.newPlayerLoadout)
         m_Script.loadout = NewPlayerLoadout();
     for (int index = 0; index < m_Script.sides; ++index)
-        BuildSide(index);
+    {
+        if (!BuildSide(index))
+        {
+            m_bOver = true;
+            return;
+        }
+    }
 
     // The first round starts after the modes' initial delay.
     const int32_t delay =
@@ -361,7 +366,7 @@ CMatchHarness::~CMatchHarness()
     REZodedudad::DestroyInstance();
 }
 
-void CMatchHarness::BuildSide(int index)
+bool CMatchHarness::BuildSide(int index)
 {
     auto side = std::make_unique<SSide>();
     CGameSystemPointers& bag = side->bag;
@@ -405,12 +410,24 @@ void CMatchHarness::BuildSide(int index)
     const CGame::eSimulationType type = index == m_Script.localSide ? CGame::Local : CGame::Remote;
     side->game = std::make_unique<CGame>(&bag, type, &side->player);
     side->game->Init(&packet);
-    side->game->ResetGame();
+    if (!side->game->ResetGame())
+    {
+        m_Error = "side " + std::to_string(index) + " cannot start on map \"" + m_Script.map + "\" (see the log)";
+        m_Sides.push_back(std::move(side)); // torn down with the others
+        return false;
+    }
     bag.m_pMatchSides = this;
     if (CQuibManager* quibs = bag.m_pQuibManager)
         quibs->SetQuibAdjustmentSeed(static_cast<int32_t>(m_Script.matchSeed));
     if (CGameProfile* profile = side->game->GetGameProfile())
         profile->SeedShuffle(m_Script.matchSeed, static_cast<uint32_t>(index));
+    // The host's freeplay generator starts from the match seed, as if its clock had read it; the
+    // other side follows the host's seed at each round announcement.
+    if (index == 0)
+    {
+        side->roundFactory.m_Seed = m_Script.matchSeed;
+        side->roundFactory.Seed(m_Script.matchSeed);
+    }
     if (!m_Script.income)
         side->controller = std::make_unique<CGameController>();
     else if (index == m_Script.localSide)
@@ -423,11 +440,14 @@ void CMatchHarness::BuildSide(int index)
     side->CObserver<CLostGameEvent>::Subscribe(&side->events);
     side->CObserver<CQuibEscapedEvent>::Subscribe(&side->events);
     m_Sides.push_back(std::move(side));
+    return true;
 }
 
 std::vector<std::string> CMatchHarness::Run()
 {
     std::vector<std::string> lines;
+    if (!IsReady())
+        return lines;
     char line[64];
     while (Step())
     {
@@ -497,6 +517,10 @@ void CMatchHarness::ScheduleRounds()
     }
     if (m_Step < m_NextRoundStep)
         return;
+    // As the host announces a round: its freeplay seed goes to the other side's generator.
+    const uint32_t seed = m_Sides.front()->roundFactory.m_Seed;
+    for (size_t index = 1; index < m_Sides.size(); ++index)
+        m_Sides[index]->roundFactory.Seed(seed);
     for (const std::unique_ptr<SSide>& side : m_Sides)
         side->rounds.StartNextRound();
     ++m_RoundsStarted;
@@ -524,7 +548,13 @@ void CMatchHarness::Perform(const SMatchAction& action)
             return;
         tower->SetGameSystemPointers(&side.bag);
         tower->SetXY(action.x, action.y);
-        side.towers.Add(tower);
+        // As the player drops it: where the map allows it, and paid for.
+        if (!side.towers.BuyTower(tower))
+        {
+            delete tower;
+            Refuse(action, "placement");
+            return;
+        }
         side.placed.push_back(tower->m_Id);
         return;
     }
@@ -569,9 +599,24 @@ void CMatchHarness::Perform(const SMatchAction& action)
         }
     }
     else if (action.kind == SMatchAction::Upgrade)
-        side.towers.UpgradeTower(tower, action.path, true, true, true);
-    else
-        tower->m_bMarkedForRemoval = true;
+    {
+        if (!side.towers.BuyUpgrade(tower, action.path))
+            Refuse(action, "upgrade");
+    }
+    else if (!side.towers.SellTower(tower))
+        Refuse(action, "sale");
+}
+
+void CMatchHarness::Refuse(const SMatchAction& action, const char* what)
+{
+    const CGameProfile* profile = m_Sides[static_cast<size_t>(action.side)]->game->GetGameProfile();
+    char line[256];
+    std::snprintf(line, sizeof(line), "step %d side %d: %s of %s at (%g, %g) refused with %.0f money", action.step,
+                  action.side, what, action.tower.empty() ? "placed tower" : action.tower.c_str(),
+                  static_cast<double>(action.x), static_cast<double>(action.y),
+                  profile != nullptr ? profile->GetMoney() : 0.0);
+    m_Refusals.emplace_back(line);
+    LOG_WARNING("Match script: %s", line);
 }
 
 void CMatchHarness::FirePower(const SMatchAction& action)
@@ -616,6 +661,12 @@ bool CMatchHarness::ReceivePlayedPower(int side, const SOpponentPlayedAPower& pa
     message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
     const LegacyNet::CGameNetTickMessage tick;
     return NetworkMessageTranslator(pointers->m_pEventManager, message, tick);
+}
+
+void CMatchHarness::WarmTowerCache()
+{
+    m_pShared->towers.BeginASyncCacheBuild();
+    m_pShared->towers.WaitForCacheBuild();
 }
 
 uint64_t CMatchHarness::Digest() const

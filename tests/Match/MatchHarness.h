@@ -16,9 +16,10 @@ struct SMatchAction
 {
     enum eKind : int
     {
-        Place,     // a tower of the named type at (x, y)
-        Upgrade,   // the n-th tower the script placed on the side, on that path
-        Sell,      // the n-th tower the script placed on the side
+        Place,     // buys a tower of the named type at (x, y), as the player drops one: refused off
+                   // the placement mask, beyond the rules' limits or beyond the side's money
+        Upgrade,   // buys the next tier of the n-th tower the script placed on the side, on that path
+        Sell,      // sells the n-th tower the script placed on the side, for its sale value
         Send,      // a wave of the named send set, to the other side (to itself when it plays alone),
                    // regrowing and camouflaged when asked
         Touch,     // the side's pointer from this step on: held at (x, y), or released
@@ -94,7 +95,12 @@ public:
     CMatchHarness(const CMatchHarness&) = delete;
     CMatchHarness& operator=(const CMatchHarness&) = delete;
 
-    // Plays to the end; the digest lines ("<step> <hex>"), the last one at the final step.
+    // Whether every side was built; a side whose map, rules or set-up did not load refuses to
+    // start, and the match is then over before its first step, with the reason in GetError.
+    bool IsReady() const { return m_Error.empty(); }
+    const std::string& GetError() const { return m_Error; }
+    // Plays to the end; the digest lines ("<step> <hex>"), the last one at the final step. None
+    // when the match could not start.
     std::vector<std::string> Run();
     // One fixed step with the actions due before it; false once the match is over.
     bool Step();
@@ -120,6 +126,12 @@ public:
     int32_t GetRoundsEnded(int index) const;
     bool HasLost(int index) const;
     const std::vector<SSentNetworkEvent>& GetSentEvents() const { return m_Sent; }
+    // Runs the shared tower factory's background cache build to its end, as the game warms the
+    // cache while a match may already be playing.
+    void WarmTowerCache();
+    // Placements, upgrades and sales the side's rules, map or money refused, each described.
+    int32_t GetRefusedActions() const { return static_cast<int32_t>(m_Refusals.size()); }
+    const std::vector<std::string>& GetRefusals() const { return m_Refusals; }
     // The tower names a side's player brought, in loadout order.
     const std::vector<std::string>& GetLoadout(int index) const;
 
@@ -127,8 +139,10 @@ private:
     struct SShared;
     struct SSide;
 
-    void BuildSide(int index);
+    // False when the side refuses to start; m_Error says why.
+    bool BuildSide(int index);
     void Perform(const SMatchAction& action);
+    void Refuse(const SMatchAction& action, const char* what);
     void FirePower(const SMatchAction& action);
     void ScheduleRounds();
     std::vector<std::string> NewPlayerLoadout() const;
@@ -142,4 +156,6 @@ private:
     int32_t m_RoundsStarted = 0;
     unsigned m_NextSendId = 1; // the sending screen's running wave id
     bool m_bOver = false;
+    std::vector<std::string> m_Refusals;
+    std::string m_Error;
 };

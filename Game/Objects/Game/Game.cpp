@@ -44,20 +44,12 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Utilities/LehmerRandom.h"
+#include "Game/Utilities/ProcessClock.h"
 
 namespace
 {
 // The minimal-standard generator shared by both clients.
 constexpr uint64_t kLehmerModulus = 2147483647;
-
-// The process clock in the C library's ticks, read through the program's one clock.
-uint32_t GameReadProcessClockDefault()
-{
-    const double ticks = GetClock().GetMonotonicSeconds() * static_cast<double>(CLOCKS_PER_SEC);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ticks));
-}
-
-uint32_t (*s_GameReadProcessClock)() = &GameReadProcessClockDefault;
 
 // Tower types the empty-region report does not count: they do not aim at quibs on the path.
 constexpr uint64_t kRazeviVillageType = 0x2000;
@@ -498,12 +490,12 @@ uint32_t CGame::AdvanceSeed(uint32_t seed)
 
 void CGame::SetProcessClock(uint32_t (*reader)())
 {
-    s_GameReadProcessClock = reader != nullptr ? reader : &GameReadProcessClockDefault;
+    ProcessClock::SetReader(reader);
 }
 
 uint32_t CGame::ReadProcessClock()
 {
-    return s_GameReadProcessClock();
+    return ProcessClock::Read();
 }
 
 CGame::tRegionBoundaries CGame::CalculateRegionBoundaries(float pathLength)

@@ -93,10 +93,14 @@ public:
     // Copies the packet, prepares the effects and subscribes to the side's events.
     void Init(SGameScreenPacket* packet);
     // Builds the side for a match from its packet: rules, set-up, map, profile, rounds, weather.
-    void ResetGame();
+    // False, with the reason logged, when the side cannot start (no rules, set-up, map or
+    // profile); such a side must not be played.
+    bool ResetGame();
     void LoadRules(SGameScreenPacket* packet);
     void LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers);
-    void LoadMap(const std::string& mapName, SGameScreenPacket* packet, bool loadFlag);
+    // False, with the reason logged, when the side's map does not load; the map is then not
+    // published on the bag.
+    bool LoadMap(const std::string& mapName, SGameScreenPacket* packet, bool loadFlag);
     void LoadGameProfile(SGameScreenPacket* packet);
     void LoadAudio();
 

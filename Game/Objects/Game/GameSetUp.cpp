@@ -26,7 +26,7 @@ constexpr uint32_t kLotteryTowerRank = 4;
 const CRGBA kStartingTowerRangeColour{0, 0, 0, 64};
 } // namespace
 
-void CGame::ResetGame()
+bool CGame::ResetGame()
 {
     // The bag forgets the previous match.
     if (m_pGamePointers != nullptr)
@@ -39,10 +39,18 @@ void CGame::ResetGame()
     // Rules, set-up, map and profile.
     LoadRules(&m_ScreenPacket);
     LoadSetup(&m_ScreenPacket, false);
-    LoadMap(m_ScreenPacket.mapName, &m_ScreenPacket, false);
+    if (!LoadMap(m_ScreenPacket.mapName, &m_ScreenPacket, false))
+    {
+        LOG_ERROR("Side %d cannot start: map \"%s\" did not load", m_ScreenPacket.playerIndex,
+                  m_ScreenPacket.mapName.c_str());
+        return false;
+    }
     LoadGameProfile(&m_ScreenPacket);
     if (!m_pRules || !m_pSetup || GetGameProfile() == nullptr)
-        return;
+    {
+        LOG_ERROR("Side %d cannot start: no rules, set-up or profile for its game modes", m_ScreenPacket.playerIndex);
+        return false;
+    }
     const SGameRulesInfo& rules = m_pRules->GetInfo();
 
     // The rules start from the set-up's lives.
@@ -70,15 +78,13 @@ void CGame::ResetGame()
     m_bGameEnded = false;
     GetGameProfile()->m_bGameOver = false;
 
-    // Fresh effects, and the map's weather.
+    // Fresh effects, and the map's weather (the map loaded, or the side would not start).
     ClearEffects();
-    if (const CMap* map = GetMap())
-    {
-        if ((map->GetEffects() & CMap::Effect_Snowfall) != 0)
-            AddSnowFall();
-        if ((map->GetEffects() & CMap::Effect_Rainfall) != 0)
-            AddRainFall();
-    }
+    if ((m_pMap->GetEffects() & CMap::Effect_Snowfall) != 0)
+        AddSnowFall();
+    if ((m_pMap->GetEffects() & CMap::Effect_Rainfall) != 0)
+        AddRainFall();
+    return true;
 }
 
 void CGame::LoadRules(SGameScreenPacket* packet)
@@ -218,30 +224,32 @@ void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
     }
 }
 
-void CGame::LoadMap(const std::string& mapName, SGameScreenPacket* packet, bool loadFlag)
+bool CGame::LoadMap(const std::string& mapName, SGameScreenPacket* packet, bool loadFlag)
 {
     // A new map on the bag.
     m_pMap = std::make_unique<CMap>(m_pGamePointers);
     m_RegionBoundaries.clear();
-    if (packet == nullptr)
-        return;
+    if (packet == nullptr || m_pGamePointers == nullptr)
+    {
+        LOG_ERROR("LoadMap: no screen packet or pointer bag for map \"%s\"", mapName.c_str());
+        return false;
+    }
 
     // The level files; a map that does not load is not published.
     const auto flag = static_cast<CMap::eLoadFlag>(loadFlag ? 1 : 0);
     const auto side = static_cast<CMap::eSide>(packet->playerIndex);
     const bool canSendQuibs = m_pRules ? m_pRules->GetInfo().CanSendQuibs : true;
     if (!m_pMap->Load(mapName, flag, packet->playArea, side, canSendQuibs))
-        return;
+        return false;
 
     // Published, with the distance buckets of every path.
-    if (m_pGamePointers == nullptr)
-        return;
     m_pGamePointers->m_pMap = m_pMap.get();
     if (m_pGamePointers->m_pPathManager != nullptr)
     {
         for (float length : m_pGamePointers->m_pPathManager->GetPathLengths())
             m_RegionBoundaries.push_back(CalculateRegionBoundaries(length));
     }
+    return true;
 }
 
 void CGame::LoadGameProfile(SGameScreenPacket* packet)

@@ -227,10 +227,11 @@ bool CQuib::IsUnderground() const
 
 void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
 {
-    // Immune, unless forced. Damage that is not a number changes nothing either.
+    // Immune, unless forced. Damage that is not a finite number changes nothing either: an
+    // infinite hit would leave health no later step can read as a number.
     if ((damageTypes & m_DamageImmunity) != 0 && !force)
         return;
-    if (std::isnan(amount))
+    if (!std::isfinite(amount))
         return;
 
     // A damage multiplier scales what the quib takes.
@@ -239,6 +240,8 @@ void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
     {
         const auto* effect = static_cast<const CDamageMultiplierStatusEffect*>(multiplier->second.get());
         amount = amount * effect->m_Multiplier + effect->m_Addend;
+        if (!std::isfinite(amount))
+            return;
     }
 
     // Health; the manager pops the quib in its next step.

@@ -100,9 +100,7 @@ void RunAnimationLooping_r(CCompoundSprite* sprite, bool restart)
     }
 }
 
-std::atomic<uint32_t> CBaseTower::s_NextId{1};
-
-CBaseTower::CBaseTower() : m_Id(s_NextId.fetch_add(1))
+CBaseTower::CBaseTower() : m_Id(0)
 {
     m_ModifierStack.SetUserTower(this);
 }
@@ -113,11 +111,6 @@ CBaseTower::~CBaseTower()
 {
     ClearWeapons();
     m_Aircraft.clear();
-}
-
-void CBaseTower::ResetIdCounter()
-{
-    s_NextId.store(1);
 }
 
 void CBaseTower::SetGameSystemPointers(CGameSystemPointers* pointers)

@@ -42,9 +42,6 @@ public:
     CBaseTower(const CBaseTower&) = delete;
     CBaseTower& operator=(const CBaseTower&) = delete;
 
-    // Ids come from one counter shared by every thread that builds towers; tests reset it.
-    static void ResetIdCounter();
-
     // The tower's pointer bag, and that of every weapon in its slots.
     void SetGameSystemPointers(CGameSystemPointers* pointers);
     CGameSystemPointers* GetGameSystemPointers() const { return m_pGameSystemPointers; }
@@ -163,7 +160,7 @@ public:
     const std::vector<std::unique_ptr<CCompoundSprite>>& GetChildSprites() const { return m_ChildSprites; }
 
     // --- Identity and state ---
-    uint32_t m_Id;
+    uint32_t m_Id; // 0 until the side that adds the tower gives it the next id of the match
     uint64_t m_TowerType = 0;
     uint32_t m_UpgradeLevels[2] = {0, 0};
     bool m_bIsAircraft = false;
@@ -256,8 +253,6 @@ public:
     float m_HoverScale = 1.05f;
 
 private:
-    static std::atomic<uint32_t> s_NextId;
-
     // One weapon of a firing group or of the plain list: refresh its slot switch and step it.
     bool StepSlot(const SGameTime& time, size_t index);
     void ProcessWeapons(const SGameTime& time, bool& anyIndependent);

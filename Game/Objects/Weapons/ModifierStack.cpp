@@ -9,7 +9,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 
 int32_t CModifierStack::g_ActiveWeaponSlotIndex = 0;
-uint32_t CModifierStack::s_NextId = 0;
+std::atomic<uint32_t> CModifierStack::s_NextId{0};
 
 CModifierStack::CModifierStack() = default;
 
@@ -37,7 +37,7 @@ void CModifierStack::CopyFrom(const CModifierStack& other)
 
 void CModifierStack::ResetIdCounter()
 {
-    s_NextId = 0;
+    s_NextId.store(0);
 }
 
 void CModifierStack::SubscribeToEvents()
@@ -64,7 +64,7 @@ uint32_t CModifierStack::AddModifier(const CTowerStatModifier& modifier, uint32_
     tLevels& levels = MutableLevels();
     if (levels.size() < static_cast<size_t>(priority) + 1)
         levels.resize(static_cast<size_t>(priority) + 1);
-    const uint32_t id = ++s_NextId;
+    const uint32_t id = s_NextId.fetch_add(1) + 1;
     CTowerStatModifier& stored = levels[priority][id];
     stored = modifier;
     stored.OnApply(m_pUserTower);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -123,7 +124,9 @@ private:
     // Re-evaluates every entry's requirement on the user tower's side.
     void UpdateActivityFromTowers();
 
-    static uint32_t s_NextId;
+    // Drawn by the background cache build too, so atomic; only the order of ids within one stack
+    // matters to the simulation, and each stack's ids rise in the order it adds them.
+    static std::atomic<uint32_t> s_NextId;
 
     std::shared_ptr<tLevels> m_pLevels; // shared with copies until one of them changes
     CBaseTower* m_pUserTower = nullptr; // not owned

@@ -2,9 +2,8 @@
 
 #include "Game/Objects/Quibs/Quib.h"
 
-uint64_t CQuibTargetingFilter::GetFlags(const void* object, uint32_t attribute) const
+uint64_t CQuibTargetingFilter::GetFlags(const CQuib* quib, uint32_t attribute) const
 {
-    const auto* quib = static_cast<const CQuib*>(object);
     if (quib == nullptr)
         return 0;
     switch (attribute)
@@ -18,7 +17,7 @@ uint64_t CQuibTargetingFilter::GetFlags(const void* object, uint32_t attribute) 
     case eAttribute_DamageImmunity:
         return quib->m_DamageImmunity;
     case eAttribute_Address:
-        return reinterpret_cast<uintptr_t>(object);
+        return reinterpret_cast<uintptr_t>(quib);
     case eAttribute_Id:
         return quib->GetId();
     case eAttribute_Underground:

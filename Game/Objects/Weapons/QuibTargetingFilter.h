@@ -10,7 +10,7 @@ class CQuib;
 // status effects, 4 its status immunities, 8 its damage immunities, 16 its address (to leave out
 // one quib by an exact pre-check), 32 its id, 64 whether it is underground. A filter without
 // terms accepts every quib.
-class CQuibTargetingFilter : public CTargetingFilter
+class CQuibTargetingFilter : public CTypedTargetingFilter<const CQuib*>
 {
 public:
     enum eAttribute : uint32_t
@@ -28,5 +28,5 @@ public:
     CQuibTargetingFilter(const CQuibTargetingFilter&) = default;
     CQuibTargetingFilter& operator=(const CQuibTargetingFilter&) = default;
 
-    uint64_t GetFlags(const void* object, uint32_t attribute) const override;
+    uint64_t GetFlags(const CQuib* quib, uint32_t attribute) const override;
 };

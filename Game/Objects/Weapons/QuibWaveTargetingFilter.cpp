@@ -2,9 +2,8 @@
 
 #include "Game/Objects/Waves/WaveInfo.h"
 
-uint64_t CQuibWaveTargetingFilter::GetFlags(const void* object, uint32_t attribute) const
+uint64_t CQuibWaveTargetingFilter::GetFlags(const SWaveInfo* wave, uint32_t attribute) const
 {
-    const auto* wave = static_cast<const SWaveInfo*>(object);
     if (wave == nullptr)
         return 0;
     switch (attribute)

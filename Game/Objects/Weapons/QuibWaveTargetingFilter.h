@@ -4,9 +4,11 @@
 
 #include "Game/Objects/Weapons/TargetingFilter.h"
 
+struct SWaveInfo;
+
 // Picks quib waves (the object is an SWaveInfo) for spawn modifiers: attribute 1 the wave's quib
 // type, 2 its camo flag, 4 its regrowth flag, 8 whether a player sent it.
-class CQuibWaveTargetingFilter : public CTargetingFilter
+class CQuibWaveTargetingFilter : public CTypedTargetingFilter<const SWaveInfo*>
 {
 public:
     enum eAttribute : uint32_t
@@ -21,5 +23,5 @@ public:
     CQuibWaveTargetingFilter(const CQuibWaveTargetingFilter&) = default;
     CQuibWaveTargetingFilter& operator=(const CQuibWaveTargetingFilter&) = default;
 
-    uint64_t GetFlags(const void* object, uint32_t attribute) const override;
+    uint64_t GetFlags(const SWaveInfo* wave, uint32_t attribute) const override;
 };

@@ -4,9 +4,10 @@
 
 #include <boost/container/small_vector.hpp>
 
-// Decides whether an object qualifies (a quib to target, a wave to modify, a tower to modify, a
-// child task to build) by terms over numbered attributes of the object. Each kind of object has
-// its own filter class, which reads those attributes.
+// The terms that decide whether an object qualifies (a quib to target, a wave to modify, a tower
+// to modify, a child task to build), over numbered attributes of the object. The definition
+// readers fill the terms through this class; each kind of object has its own typed filter below,
+// which reads those attributes and applies the terms.
 class CTargetingFilter
 {
 public:
@@ -33,17 +34,12 @@ public:
 
     virtual ~CTargetingFilter() = default;
 
-    // The value of an attribute of the object; 0 for an attribute the class does not know.
-    virtual uint64_t GetFlags(const void* object, uint32_t attribute) const = 0;
-
     // Appends to list 0 or 1; any other list is ignored.
     void AddFilterTerm(uint32_t list, const STerm& term);
     // Removes the first term equal in attribute, mask and mode; nothing else happens otherwise.
     void RemoveFilterTerm(uint32_t list, const STerm& term);
     // Empties both lists.
     void Reset();
-    // Whether the object passes: no exact pre-check match, and every term holds.
-    bool Filter(const void* object) const;
 
     const tTerms& GetPreCheckTerms() const { return m_PreCheckTerms; }
     const tTerms& GetTerms() const { return m_Terms; }
@@ -58,4 +54,38 @@ private:
 
     tTerms m_PreCheckTerms;
     tTerms m_Terms;
+};
+
+// The filter of one kind of object, which it is handed typed (a pointer, or a value such as a
+// child index).
+template <class TObject> class CTypedTargetingFilter : public CTargetingFilter
+{
+public:
+    // The value of an attribute of the object; 0 for an attribute the class does not know.
+    virtual uint64_t GetFlags(TObject object, uint32_t attribute) const = 0;
+
+    // Whether the object passes: no exact pre-check match, and every term holds.
+    bool Filter(TObject object) const
+    {
+        // Exact-value exclusions; pre-check terms of another mode are not looked at.
+        for (const STerm& term : GetPreCheckTerms())
+        {
+            if (term.mode == 1 && GetFlags(object, term.attribute) == term.mask)
+                return false;
+        }
+        // No terms: everything passes. The first term that does not hold fails the object.
+        for (const STerm& term : GetTerms())
+        {
+            const uint64_t shared = GetFlags(object, term.attribute) & term.mask;
+            const bool holds = term.mode == 0 ? shared != 0 : shared == 0;
+            if (!holds)
+                return false;
+        }
+        return true;
+    }
+
+protected:
+    CTypedTargetingFilter() = default;
+    CTypedTargetingFilter(const CTypedTargetingFilter&) = default;
+    CTypedTargetingFilter& operator=(const CTypedTargetingFilter&) = default;
 };

@@ -3,9 +3,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/ModifierStack.h"
 
-uint64_t CTowerTargetingFilter::GetFlags(const void* object, uint32_t attribute) const
+uint64_t CTowerTargetingFilter::GetFlags(const CBaseTower* tower, uint32_t attribute) const
 {
-    const auto* tower = static_cast<const CBaseTower*>(object);
     if (tower == nullptr)
         return 0;
     switch (attribute)

@@ -8,7 +8,7 @@ class CBaseTower;
 
 // Picks towers (the object is a CBaseTower): attribute 1 is the tower's type bit, attribute 2 the
 // upgrade-level mask of its levels on its two paths. A filter without terms accepts every tower.
-class CTowerTargetingFilter : public CTargetingFilter
+class CTowerTargetingFilter : public CTypedTargetingFilter<const CBaseTower*>
 {
 public:
     enum eAttribute : uint32_t
@@ -21,5 +21,5 @@ public:
     CTowerTargetingFilter(const CTowerTargetingFilter&) = default;
     CTowerTargetingFilter& operator=(const CTowerTargetingFilter&) = default;
 
-    uint64_t GetFlags(const void* object, uint32_t attribute) const override;
+    uint64_t GetFlags(const CBaseTower* tower, uint32_t attribute) const override;
 };

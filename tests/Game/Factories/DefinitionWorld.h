@@ -30,7 +30,6 @@ public:
           m_data("XDG_DATA_HOME", (m_folder / "data").c_str()), m_cache("XDG_CACHE_HOME", (m_folder / "cache").c_str()),
           fileIO(std::make_unique<OSXFileIO>()), pointers(std::make_unique<CGameSystemPointers>(IBasePointers()))
     {
-        CBaseTower::ResetIdCounter();
         pointers->m_pFileIO = fileIO.get();
         pointers->m_pTowerFactory = &towers;
         pointers->m_pWeaponFactory = &weapons;

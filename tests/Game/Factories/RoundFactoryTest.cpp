@@ -8,6 +8,7 @@
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Waves/QuibWave.h"
+#include "Game/Utilities/ProcessClock.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -199,6 +200,43 @@ TEST_F(Freeplay, SeedKeepsTheStateInRange)
     EXPECT_EQ(factory->m_RandomState, 1u);
     factory->Seed(2147483648u);
     EXPECT_EQ(factory->m_RandomState, 1u);
+}
+
+namespace
+{
+uint32_t g_FreeplayClock = 0;
+uint32_t ReadFreeplayClock()
+{
+    return g_FreeplayClock;
+}
+} // namespace
+
+TEST_F(Freeplay, ANewFactoryIsSeededFromTheProcessClockSeam)
+{
+    // Two factories built at the same clock reading draw the same freeplay; another reading
+    // draws another.
+    ProcessClock::SetReader(&ReadFreeplayClock);
+    g_FreeplayClock = 4242;
+    CRoundFactory first;
+    CRoundFactory second;
+    g_FreeplayClock = 4243;
+    CRoundFactory later;
+    ProcessClock::SetReader(nullptr);
+
+    EXPECT_EQ(first.m_Seed, 4242u);
+    EXPECT_EQ(first.m_RandomState, 4242u);
+    EXPECT_EQ(later.m_Seed, 4243u);
+    std::string text[3];
+    CRoundFactory* factories[3] = {&first, &second, &later};
+    for (int i = 0; i < 3; ++i)
+    {
+        factories[i]->SetGameSystemPointers(&bag);
+        factories[i]->m_CurrentRound = 43;
+        std::unique_ptr<CRound> round(factories[i]->ConstructFreeplayRound());
+        text[i] = Describe(*round);
+    }
+    EXPECT_EQ(text[0], text[1]);
+    EXPECT_NE(text[0], text[2]);
 }
 
 TEST_F(Freeplay, WaveCountGrowsEveryFiveLevels)

@@ -1,6 +1,9 @@
 #include "tests/Match/MatchHarness.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,7 +164,7 @@ TEST_F(MatchHarness, ASentWaveQueuesOnTheOtherSideOrOnTheSenderPlayingAlone)
 
 TEST_F(MatchHarness, OneScriptGivesTheSameDigestsTwiceInOneProcess)
 {
-    for (const std::string name : {"park-ten-rounds", "park-towers", "lane-one-tower"})
+    for (const std::string name : {"park-ten-rounds", "park-towers", "lane-one-tower", "lane-freeplay"})
     {
         std::vector<std::string> first;
         {
@@ -285,4 +288,181 @@ TEST_F(MatchHarness, RelativeAssetsAreTakenFromTheScriptsFolder)
     std::string error;
     ASSERT_TRUE(LoadMatchScript(folder / "scripts/a.json", script, error)) << error;
     EXPECT_EQ(script.assets, (folder.Path() / "fixtures").string());
+}
+
+namespace
+{
+SMatchAction PlaceAction(int32_t step, const char* tower, float x, float y)
+{
+    SMatchAction place;
+    place.step = step;
+    place.kind = SMatchAction::Place;
+    place.tower = tower;
+    place.x = x;
+    place.y = y;
+    return place;
+}
+
+size_t CountSent(const CMatchHarness& harness, uint32_t type)
+{
+    const std::vector<SSentNetworkEvent>& sent = harness.GetSentEvents();
+    return static_cast<size_t>(
+        std::count_if(sent.begin(), sent.end(), [type](const SSentNetworkEvent& event) { return event.type == type; }));
+}
+} // namespace
+
+TEST_F(MatchHarness, ASideWhoseMapDoesNotLoadRefusesToStart)
+{
+    for (const int32_t sides : {1, 2})
+    {
+        SMatchScript script = Script("park-ten-rounds.json");
+        script.sides = sides;
+        script.map = "nowhere";
+        CMatchHarness harness(script);
+        EXPECT_FALSE(harness.IsReady()) << sides;
+        EXPECT_NE(harness.GetError().find("nowhere"), std::string::npos) << harness.GetError();
+        EXPECT_TRUE(harness.IsOver());
+        EXPECT_FALSE(harness.Step());
+        EXPECT_TRUE(harness.Run().empty()) << "no digest of a match that never started";
+    }
+}
+
+TEST_F(MatchHarness, TheRightSideOfAOneSidedMapRefusesToStart)
+{
+    // The fixture lane has both halves; a map with only its left half cannot seat a second player.
+    CTempDir folder;
+    const std::string level =
+        std::string(KESH5_SOURCE_DIR) + "/tests/Match/fixtures/Assets/JSON/LevelDefinitions/lane/";
+    for (const char* extension : {".map", ".mask", ".path", ".props"})
+    {
+        std::ifstream file(level + "lane_left" + extension, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        folder.WriteFile(std::string("Assets/JSON/LevelDefinitions/half/half_left") + extension, bytes.str());
+    }
+    SMatchScript script = Script("lane-one-tower.json");
+    script.map = "half";
+    script.assets = folder.Path().string();
+    script.sides = 1;
+    {
+        CMatchHarness harness(script);
+        EXPECT_TRUE(harness.IsReady()) << harness.GetError();
+    }
+    script.sides = 2;
+    CMatchHarness harness(script);
+    EXPECT_FALSE(harness.IsReady());
+    EXPECT_NE(harness.GetError().find("side 1"), std::string::npos) << harness.GetError();
+}
+
+TEST_F(MatchHarness, PlacementsOffTheMaskOrBeyondTheMoneyAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        float x;
+        float y;
+        double money; // the side's money before the step; negative leaves the mode's
+        bool placed;
+    } cases[] = {
+        {"on open ground, paid", 120.0f, 230.0f, -1.0, true},
+        {"far off the map", -400.0f, -400.0f, -1.0, false},
+        {"just beyond the mask's right edge", 460.0f, 230.0f, -1.0, false},
+        {"one short of the price", 120.0f, 230.0f, 169.0, false},
+        {"exactly the price", 120.0f, 230.0f, 170.0, true},
+    };
+    for (const auto& test : cases)
+    {
+        SMatchScript script = Script("lane-one-tower.json");
+        script.actions = {PlaceAction(1, "RodoDiridi", test.x, test.y)};
+        CMatchHarness harness(script);
+        ASSERT_TRUE(harness.IsReady()) << harness.GetError();
+        CGameProfile& profile = *harness.GetSide(0).GetGameProfile();
+        if (test.money >= 0.0)
+            profile.SetMoney(test.money);
+        const double before = profile.GetMoney();
+        ASSERT_TRUE(harness.Step());
+        ASSERT_TRUE(harness.Step());
+
+        const std::vector<CBaseTower*>& towers = harness.GetBag(0).m_pTowerManager->GetTowers();
+        EXPECT_EQ(towers.size(), test.placed ? 1u : 0u) << test.name;
+        EXPECT_EQ(harness.GetRefusedActions(), test.placed ? 0 : 1) << test.name;
+        EXPECT_EQ(CountSent(harness, eNET_OpponentBuiltATower), test.placed ? 1u : 0u) << test.name;
+        if (test.placed)
+        {
+            EXPECT_DOUBLE_EQ(profile.GetMoney(), before - 170.0) << test.name;
+            EXPECT_EQ(towers[0]->m_TotalSpend, 170u) << test.name;
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ(profile.GetMoney(), before) << test.name << ": a refused tower costs nothing";
+        }
+    }
+}
+
+TEST_F(MatchHarness, ASaleRefundsTheSaleValueAndIsReportedOnce)
+{
+    SMatchScript script = Script("lane-one-tower.json");
+    SMatchAction sell;
+    sell.step = 3;
+    sell.kind = SMatchAction::Sell;
+    sell.placed = 0;
+    SMatchAction again = sell;
+    again.step = 4;
+    script.actions = {PlaceAction(1, "RodoDiridi", 120.0f, 230.0f), sell, again};
+    CMatchHarness harness(script);
+    ASSERT_TRUE(harness.IsReady()) << harness.GetError();
+    while (harness.GetStep() < 3)
+        ASSERT_TRUE(harness.Step());
+    const double before = harness.GetSide(0).GetGameProfile()->GetMoney();
+    ASSERT_EQ(harness.GetBag(0).m_pTowerManager->GetTowers().size(), 1u);
+    while (harness.GetStep() < 6)
+        ASSERT_TRUE(harness.Step());
+
+    // 0.8 of the 170 it cost, once.
+    EXPECT_DOUBLE_EQ(harness.GetSide(0).GetGameProfile()->GetMoney(), before + 136.0);
+    EXPECT_TRUE(harness.GetBag(0).m_pTowerManager->GetTowers().empty());
+    EXPECT_EQ(CountSent(harness, eNET_OpponentSoldATower), 1u);
+}
+
+TEST_F(MatchHarness, TowerIdsAreEachSidesOwnAndUntouchedByTheCacheWarmUp)
+{
+    // The same placements on two sides, and a warm-up of the tower cache between them.
+    SMatchScript script = Script("lane-freeplay.json");
+    script.rounds = 1;
+    script.actions.push_back(PlaceAction(400, "RodoDiridi", 160.0f, 230.0f));
+    script.actions.back().side = 1;
+    script.actions.push_back(PlaceAction(400, "RodoDiridi", 160.0f, 230.0f));
+
+    std::vector<std::string> plain;
+    {
+        CMatchHarness harness(script);
+        plain = harness.Run();
+    }
+    CMatchHarness harness(script);
+    std::vector<std::string> warmed;
+    char line[64];
+    while (harness.Step())
+    {
+        if (harness.GetStep() == 200)
+            harness.WarmTowerCache();
+        if (harness.GetStep() % script.digestEvery == 0)
+        {
+            std::snprintf(line, sizeof(line), "%d %016llx", harness.GetStep(),
+                          static_cast<unsigned long long>(harness.Digest()));
+            warmed.emplace_back(line);
+        }
+    }
+    std::snprintf(line, sizeof(line), "%d %016llx", harness.GetStep(),
+                  static_cast<unsigned long long>(harness.Digest()));
+    warmed.emplace_back(line);
+    EXPECT_EQ(warmed, plain);
+
+    // Each side numbers its own towers from 1, in the order it adds them.
+    for (const int side : {0, 1})
+    {
+        std::vector<uint32_t> ids;
+        for (const CBaseTower* tower : harness.GetBag(side).m_pTowerManager->GetTowers())
+            ids.push_back(tower->m_Id);
+        EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2})) << "side " << side;
+    }
 }

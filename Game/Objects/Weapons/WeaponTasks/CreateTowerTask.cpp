@@ -14,8 +14,6 @@
 
 namespace
 {
-// Without a firing tower the id keeps the counter's value, moved clear of placed towers' ids.
-constexpr uint32_t kUnparentedIdOffset = 10000;
 // The parent's id and its running count share the created id's lower 31 bits.
 constexpr uint32_t kCreatedCountBits = 12;
 constexpr uint32_t kCreatedCountMask = (1u << kCreatedCountBits) - 1u;
@@ -79,8 +77,9 @@ void CCreateTowerTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     // The aim is an offset here.
     const CVec2 place = position + direction;
 
-    // The id both clients agree on.
-    tower->m_Id = firing != nullptr ? DeriveCreatedTowerId(*firing) : tower->m_Id + kUnparentedIdOffset;
+    // The id both clients agree on; without a firing tower the side gives the next one when it adds it.
+    if (firing != nullptr)
+        tower->m_Id = DeriveCreatedTowerId(*firing);
 
     tower->m_Colour = m_TowerColour;
     tower->SetXY(place);

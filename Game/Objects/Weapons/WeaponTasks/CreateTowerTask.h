@@ -15,7 +15,7 @@ class CBaseTower;
 class CCreateTowerTask : public CWeaponTask, public SCreateTowerTaskKeys, public CObserver<CTowerRemovedEvent>
 {
 public:
-    // Created towers take ids of their own kind, above every id the towers' counter hands out.
+    // Created towers take ids of their own kind, above every id a side hands out.
     static constexpr uint32_t kCreatedTowerIdBit = 0x80000000u;
 
     CCreateTowerTask() = default;

@@ -2,6 +2,7 @@
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
 
 namespace
 {
@@ -276,9 +279,8 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     else
         m_pEffectSprite->SetParent(this);
 
-    // The scale. Scaling with the weapon's area tasks needs those tasks' range modifiers,
-    // which area tasks do not expose here: the definition's scale stands.
-    CVec2 scale = m_Scale;
+    // The scale, grown with the weapon's area tasks where they grow with the tower's range.
+    CVec2 scale = m_bLinkScaleWithAreaOfEffectRange ? LinkedScale() : m_Scale;
 
     // The side's mirroring.
     const bool* flip = side == 0 ? m_FlipLeft : m_FlipRight;
@@ -423,9 +425,27 @@ void CEffectTask::DetachFromTower()
     m_pAttachedTower = nullptr;
 }
 
+CVec2 CEffectTask::LinkedScale() const
+{
+    CVec2 scale = m_Scale;
+    const CWeapon* weapon = GetWeapon();
+    if (weapon == nullptr)
+        return scale;
+    for (const CWeaponTask* task : weapon->GetTasks())
+    {
+        const auto* area = dynamic_cast<const CAreaOfEffectTask*>(task);
+        if (area == nullptr || task->m_TaskType != CAreaOfEffectTask::kTaskType || !area->m_bUseRangeModifier)
+            continue;
+        scale.x = std::max(scale.x, area->m_ModifierStack.CalculateTargetRange(m_Scale.x));
+        scale.y = std::max(scale.y, area->m_ModifierStack.CalculateTargetRange(m_Scale.y));
+    }
+    return scale;
+}
+
 void CEffectTask::Draw()
 {
-    if (m_pEffectSprite && !m_bAppliedToTower)
+    // A sprite on a tower is drawn with the tower; one that found no tower stays the task's.
+    if (IsDrawnByTask())
     {
         UpdateTransform(false);
         if (m_pBlendNode)

@@ -60,6 +60,8 @@ public:
     void SetForcePosition(CVec2 position, int side);
 
     CCompoundSprite* GetSprite() const { return m_pEffectSprite.get(); }
+    // Whether Draw draws the sprite: not when it rides on a tower, which draws it.
+    bool IsDrawnByTask() const { return m_pEffectSprite && m_pAttachedTower == nullptr; }
     CBaseTower* GetAttachedTower() const { return m_pAttachedTower; }
     CQuib* GetTargetQuib() const { return m_pTargetQuib; }
 
@@ -96,6 +98,9 @@ private:
     CVec2 GetWorldPosition();
     // Takes the sprite off a tower it was attached to.
     void DetachFromTower();
+    // The definition's scale, per axis the largest it grows to through the range modifiers of
+    // the weapon's area tasks that use them.
+    CVec2 LinkedScale() const;
 
     std::unique_ptr<CCompoundSprite> m_pEffectSprite;
     std::unique_ptr<CStateObject> m_pBlendNode; // the additive-blend parent, when asked for

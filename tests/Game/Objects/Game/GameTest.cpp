@@ -404,3 +404,26 @@ TEST(GameController, BaseDoesNothingAndKeepsTheLastSide)
     controller.Initialise(&second);
     EXPECT_EQ(controller.GetGame(), &second);
 }
+
+TEST(GameSideSetUp, ASideWhoseMapDoesNotLoadRefusesToStart)
+{
+    struct
+    {
+        const char* name;
+        bool writeLevel;
+        bool started;
+    } cases[] = {{"the level is there", true, true}, {"no level files", false, false}};
+    for (const auto& test : cases)
+    {
+        CGameSideWorld side;
+        side.WriteMode(nlohmann::json::object(), {{"Health", 3}, {"StartRound", 1}});
+        if (test.writeLevel)
+            side.WriteLevel();
+        side.game = std::make_unique<CGame>(side.pointers.get(), CGame::Local, &side.player);
+        side.game->Init(&side.packet);
+        CCaptureLog log;
+        EXPECT_EQ(side.game->ResetGame(), test.started) << test.name;
+        EXPECT_EQ(side.game->GetMap() != nullptr, test.started) << test.name << ": only a loaded map is published";
+        EXPECT_EQ(log.HasLineContaining("cannot start"), !test.started) << test.name;
+    }
+}

@@ -100,12 +100,43 @@ TEST_F(QuibTest, DamageMultiplierScalesAndAddsToTheAmount)
     EXPECT_FLOAT_EQ(quib.m_Health, 3.0f);
 }
 
-TEST_F(QuibTest, DamageThatIsNotANumberChangesNothing)
+TEST_F(QuibTest, DamageThatIsNotAFiniteNumberChangesNothing)
 {
-    quib.m_Health = 4.0f;
-    quib.ApplyDamage(std::numeric_limits<float>::quiet_NaN(), 1, false);
-    EXPECT_FLOAT_EQ(quib.m_Health, 4.0f);
-    EXPECT_FALSE(quib.m_bPopped);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    // Each row: the damage, and the multiplier effect's factor and addend (no effect when both 0).
+    const struct
+    {
+        const char* name;
+        float amount;
+        float multiplier;
+        float addend;
+    } cases[] = {
+        {"not a number", nan, 0.0f, 0.0f},
+        {"plus infinity", inf, 0.0f, 0.0f},
+        {"minus infinity", -inf, 0.0f, 0.0f},
+        {"finite, made infinite by the multiplier", big, 4.0f, 0.0f},
+        {"finite, made infinite by the addend", 1.0f, 1.0f, inf},
+        {"finite, made not a number by the multiplier", 1.0f, nan, 0.0f},
+    };
+    for (const auto& test : cases)
+    {
+        CQuib target;
+        target.m_pInfo = &info;
+        target.m_Health = 4.0f;
+        if (test.multiplier != 0.0f || test.addend != 0.0f)
+            target.AddStatusEffect(
+                new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, test.multiplier, test.addend), false);
+        target.ApplyDamage(test.amount, 1, false);
+        EXPECT_FLOAT_EQ(target.m_Health, 4.0f) << test.name;
+        EXPECT_FALSE(target.m_bPopped) << test.name;
+        EXPECT_EQ(target.m_LastDamageTypes, 0u) << test.name;
+
+        // A finite hit afterwards still lands.
+        target.ApplyDamage(1.0f, 1, true);
+        EXPECT_TRUE(std::isfinite(target.m_Health)) << test.name;
+    }
 }
 
 TEST_F(QuibTest, DamageLevelsPickTheGreatestKeyNotAboveTheHealth)

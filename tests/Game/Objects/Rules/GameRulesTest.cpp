@@ -58,11 +58,7 @@ class GameRulesTowerTest : public ::testing::Test
 protected:
     void SetUp() override { ResetCounters(); }
     void TearDown() override { ResetCounters(); }
-    static void ResetCounters()
-    {
-        CBaseTower::ResetIdCounter();
-        CModifierStack::ResetIdCounter();
-    }
+    static void ResetCounters() { CModifierStack::ResetIdCounter(); }
 };
 
 TEST_F(GameRulesTowerTest, TowerCostModifiersApplyBeforeTheRoundingToFive)

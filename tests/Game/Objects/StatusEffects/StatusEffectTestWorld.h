@@ -15,7 +15,7 @@
 class CStatusEffectTestWorld
 {
 public:
-    CStatusEffectTestWorld() { CBaseTower::ResetIdCounter(); }
+    CStatusEffectTestWorld() = default;
     ~CStatusEffectTestWorld()
     {
         quibs.clear();

@@ -43,13 +43,39 @@ protected:
 
 // --- Identity ---
 
-TEST_F(BaseTowerTest, TowersTakeIdsOneTwoInTheOrderTheyAreBuilt)
+TEST_F(BaseTowerTest, ASidesTowersTakeIdsOneTwoInTheOrderTheSideAddsThem)
 {
-    CBaseTower first;
-    CBaseTower second;
-    EXPECT_EQ(first.m_Id, 1u);
-    EXPECT_EQ(second.m_Id, 2u);
-    EXPECT_EQ(first.m_ModifierStack.GetUserTower(), &first);
+    // Building a tower draws no id: towers built elsewhere (a cache warm-up, the other side) do
+    // not move this side's numbering.
+    CBaseTower elsewhere;
+    auto* first = new CBaseTower();
+    auto* second = new CBaseTower();
+    auto* child = new CBaseTower();
+    EXPECT_EQ(elsewhere.m_Id, 0u);
+    EXPECT_EQ(first->m_Id, 0u);
+    EXPECT_EQ(first->m_ModifierStack.GetUserTower(), first);
+
+    // Added second first; a child without an id takes the next one with its parent.
+    child->m_pParentTower = second;
+    second->m_ChildTowers = {child};
+    world.towers.Add(second);
+    world.towers.Add(first);
+    EXPECT_EQ(second->m_Id, 1u);
+    EXPECT_EQ(child->m_Id, 2u);
+    EXPECT_EQ(first->m_Id, 3u);
+    EXPECT_EQ(world.towers.GetTowerByID(3), first);
+
+    // An id a task gave stands.
+    auto* derived = new CBaseTower();
+    derived->m_Id = 0x80001000u;
+    world.towers.Add(derived);
+    EXPECT_EQ(derived->m_Id, 0x80001000u);
+    EXPECT_EQ(world.towers.IssueTowerId(), 4u);
+
+    // The next match numbers afresh.
+    world.towers.Clear();
+    EXPECT_EQ(world.towers.IssueTowerId(), 1u);
+    delete child; // not placed on its own, so the manager never owned it
 }
 
 TEST_F(BaseTowerTest, TheRandomSequenceIsTheMinimalStandardGenerator)

@@ -41,7 +41,6 @@ public:
         quibs.SetGameSystemPointers(&pointers);
         towers.SetGameSystemPointers(&pointers);
         rounds.SetGameSystemPointers(&pointers);
-        CBaseTower::ResetIdCounter();
     }
     ~CTowerTestWorld()
     {

@@ -27,18 +27,17 @@ struct SValues
     uint64_t status = 0;
 };
 
-class CValuesFilter : public CTargetingFilter
+class CValuesFilter : public CTypedTargetingFilter<const SValues*>
 {
 public:
-    uint64_t GetFlags(const void* object, uint32_t attribute) const override
+    uint64_t GetFlags(const SValues* values, uint32_t attribute) const override
     {
-        const auto* values = static_cast<const SValues*>(object);
         if (attribute == 1)
             return values->type;
         if (attribute == 2)
             return values->status;
         if (attribute == 16)
-            return reinterpret_cast<uintptr_t>(object);
+            return reinterpret_cast<uintptr_t>(values);
         return 0;
     }
 };
@@ -121,9 +120,9 @@ TEST(TargetingFilterTest, ChildIndexFilterBuildsEveryChildButTheExcludedOnes)
     EXPECT_TRUE(filter.FilterIndex(1));
     EXPECT_FALSE(filter.FilterIndex(2));
     EXPECT_TRUE(filter.FilterIndex(3));
-    EXPECT_EQ(filter.GetFlags(CEnabledSubtaskFilter::IndexObject(63), 1), uint64_t{1} << 63);
-    EXPECT_EQ(filter.GetFlags(CEnabledSubtaskFilter::IndexObject(64), 1), 0u);
-    EXPECT_EQ(filter.GetFlags(CEnabledSubtaskFilter::IndexObject(2), 2), 0u);
+    EXPECT_EQ(filter.GetFlags(63u, 1), uint64_t{1} << 63);
+    EXPECT_EQ(filter.GetFlags(64u, 1), 0u);
+    EXPECT_EQ(filter.GetFlags(2u, 2), 0u);
 
     // A projectile choosing children 0 and 3.
     CEnabledSubtaskFilter chosen;
