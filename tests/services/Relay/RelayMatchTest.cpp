@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <boost/asio.hpp>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -33,7 +34,8 @@ CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
 {
     CNetworkMessage message;
     message.Add("TKT");
-    message.Add(0x1234u);
+    // The match checksum: the standard CRC-32 of the match id.
+    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
     message.Add(slot);
     message.Add(30.0);
     message.Add(6.0);
@@ -403,6 +405,23 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
             return expected == kCount || ended() || damaged;
         }));
     EXPECT_FALSE(damaged) << entry.name << " message " << expected;
+    // A profile that lets nothing through shows nothing.
+    EXPECT_GT(expected, 0u) << entry.name;
+    // Each fault of the profile happened on the wire.
+    const CLossyTcpProxy::SCounts counts = proxy.GetCounts();
+    EXPECT_GT(counts.bytes, 0u);
+    if (entry.faults.maxSegment > 0)
+    {
+        EXPECT_GT(counts.segments, 0u) << entry.name;
+    }
+    if (entry.faults.delayChance > 0.0)
+    {
+        EXPECT_GT(counts.delayed, 0u) << entry.name;
+    }
+    if (entry.faults.garbageChance > 0.0)
+    {
+        EXPECT_GT(counts.garbage, 0u) << entry.name;
+    }
     if (expected < kCount)
     {
         EXPECT_FALSE(entry.mustArriveWhole) << entry.name << ": only " << expected << " arrived";
@@ -420,10 +439,17 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
 INSTANTIATE_TEST_SUITE_P(
     Faults, RelayThroughLossyProxy,
     ::testing::Values(
-        SLossCase{"split_tarn", REALTIME_PROTOCOL_TARN, {.seed = 1, .maxSegment = 7, .damageToClient = false}, true},
+        SLossCase{"split_tarn",
+                  REALTIME_PROTOCOL_TARN,
+                  {.seed = 1, .maxSegment = 7, .delayChance = 0.001, .damageToClient = false},
+                  true},
         SLossCase{
             "split_ravoduz", REALTIME_PROTOCOL_RAVODUZ_V1, {.seed = 2, .maxSegment = 3, .damageToClient = false}, true},
-        SLossCase{"split_both_ways", REALTIME_PROTOCOL_TARN, {.seed = 9, .maxSegment = 120}, true},
+        SLossCase{"split_both_ways",
+                  REALTIME_PROTOCOL_TARN,
+                  {.seed = 9, .maxSegment = 120, .delayChance = 0.01, .maxDelayMilliseconds = 3},
+                  true},
+        SLossCase{"delay_tarn", REALTIME_PROTOCOL_TARN, {.seed = 10, .delayChance = 0.3}, true},
         SLossCase{"coalesce_tarn", REALTIME_PROTOCOL_TARN, {.seed = 3, .coalesce = 60000}, true},
         SLossCase{
             "split_and_coalesce", REALTIME_PROTOCOL_RAVODUZ_V1, {.seed = 4, .maxSegment = 50, .coalesce = 20000}, true},
