@@ -221,6 +221,9 @@ protected:
             Close("match ticket for a seat another connection holds");
             return;
         }
+        // The ticket a reconnected session presents again for the seat it holds changes nothing.
+        if (previous.get() == this && m_matchId == ticket.matchId && m_slot == ticket.slot)
+            return;
         LeaveMatch(false);
         m_matchId = ticket.matchId;
         m_slot = ticket.slot;

@@ -45,14 +45,14 @@ struct SRelaySettings
 };
 
 // The relay of the local services double: clients name their match and side with a "TKT" ticket
-// (whose checksum must match its match id; a seat held by a live connection is not handed to
-// another); the relay pairs the two sides, forwards every other message to the opponent, reflects "ECHO"
+// (whose checksum must fit its match id; a seat held by a live connection goes to no other); the
+// relay pairs the two sides, forwards every other message to the opponent, reflects "ECHO"
 // latency tests to their sender, keeps what it consumes ("TKT", "ECHR") to itself and tells a
 // client "DC" when its opponent's connection ends. Over TCP it speaks the stream framings and the
 // session protocol; over UDP the session protocol with its own acknowledgements and resends. It
 // answers handshakes, adopts a reconnecting session by its id (only from the address that opened
-// it) and acknowledges hang-ups. It runs
-// on a thread of its own.
+// it) and acknowledges hang-ups. What it keeps for a client is capped (see SRelaySettings). It
+// runs on a thread of its own.
 class CRelayServer
 {
 public:

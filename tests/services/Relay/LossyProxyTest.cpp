@@ -56,28 +56,39 @@ SUdpRun RunUdp(const CLossyUdpProxy::SFaults& faults)
     {
         CLossyUdpProxy proxy(PortOf(sink), faults);
         sockaddr_in front = Loopback(proxy.GetPort());
+        char buffer[2048];
+        // The sink reads all along, so its buffer never overflows.
+        const auto drainSink = [&](int milliseconds)
+        {
+            pollfd ready{sink, POLLIN, 0};
+            while (::poll(&ready, 1, milliseconds) > 0 && ::recv(sink, buffer, sizeof(buffer), 0) >= 0)
+            {
+                ++run.arrived;
+                milliseconds = 0;
+            }
+        };
         for (int i = 0; i < 300; ++i)
         {
             const std::string datagram(20 + i % 50, static_cast<char>('a' + i % 26));
             ::sendto(client, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&front), sizeof(front));
-            // Paced, so the proxy's own socket never overflows.
-            if (i % 20 == 19)
-                std::this_thread::sleep_for(1ms);
+            // At most a few dozen in flight, so the proxy's own socket never overflows either.
+            const auto limit = std::chrono::steady_clock::now() + 10s;
+            while (proxy.GetCounts().forwarded + 32 < static_cast<uint64_t>(i) &&
+                   std::chrono::steady_clock::now() < limit)
+                drainSink(1);
         }
-        // Everything reached the proxy, and whatever it delays or holds back has gone out.
-        const auto limit = std::chrono::steady_clock::now() + 10s;
-        while (proxy.GetCounts().forwarded < 300 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(1ms);
-        run.counts = proxy.GetCounts();
-        const uint64_t expected = run.counts.forwarded - run.counts.dropped + run.counts.duplicated;
-        char buffer[2048];
-        const auto drain = std::chrono::steady_clock::now() + 10s;
-        while (run.arrived < expected && std::chrono::steady_clock::now() < drain)
+        // Until everything reached the proxy and whatever it delays or holds back has gone out.
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < limit)
         {
-            pollfd ready{sink, POLLIN, 0};
-            if (::poll(&ready, 1, 100) > 0 && ::recv(sink, buffer, sizeof(buffer), 0) >= 0)
-                ++run.arrived;
+            run.counts = proxy.GetCounts();
+            const uint64_t expected = run.counts.forwarded - run.counts.dropped + run.counts.duplicated;
+            if (run.counts.forwarded == 300 && run.arrived >= expected)
+                break;
+            drainSink(10);
         }
+        // Nothing more than that comes.
+        drainSink(50);
     }
     ::close(client);
     ::close(sink);

@@ -380,23 +380,47 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
     m_time.fDeltaTime = 0.001f;
     CLossyTcpProxy proxy(m_relay.GetPort(), entry.faults);
     ConnectBoth(entry.protocol, entry.protocol, proxy.GetPort(), proxy.GetPort());
+    // Both sides are seated before A's stream starts: what a side sends before its opponent
+    // arrives is held, and lost with it when the side's connection ends first.
+    m_b.Send(Numbered(0));
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            CNetworkMessage message;
+            bool seated = false;
+            while (m_a.Poll(message))
+                seated = seated || TagOf(message) == "GE";
+            return seated;
+        }))
+        << entry.name;
     constexpr uint32_t kCount = 1000;
     for (uint32_t i = 0; i < kCount; ++i)
         m_a.Send(Numbered(i));
 
     uint32_t expected = 0;
     bool damaged = false;
-    auto ended = [&] {
-        return m_a.GetConnectionStatus() != CLM::STATUS_CONNECTED || m_b.GetConnectionStatus() != CLM::STATUS_CONNECTED;
+    // Everything the relay passed on before A's end reaches B ahead of the "DC" that tells of it;
+    // when A ended before it was seated there is no "DC", and B is read until it goes quiet.
+    bool opponentGone = false;
+    int quietFrames = 0;
+    auto ended = [&]
+    {
+        return opponentGone || m_b.GetConnectionStatus() != CLM::STATUS_CONNECTED ||
+               (m_a.GetConnectionStatus() != CLM::STATUS_CONNECTED && quietFrames > 2000);
     };
     ASSERT_TRUE(FramesUntil(
         [&]
         {
             CNetworkMessage message;
+            ++quietFrames;
             while (m_b.Poll(message))
             {
+                quietFrames = 0;
                 if (TagOf(message) == "DC")
+                {
+                    opponentGone = true;
                     continue;
+                }
                 uint32_t number = 0;
                 if (!ReadNumbered(message, number) || number != expected)
                     damaged = true;

@@ -457,6 +457,8 @@ TEST_F(RelaySessionUdp, ASessionIsAdoptedThroughALossyNetworkAndGoesOnInOrder)
     ASSERT_TRUE(receiveAtB(200)) << received.size();
     m_a->Reconnect();
     ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected(); }));
+    // As the game does after a reconnect, the seat's ticket again: the seat is already this one's.
+    m_a->Send(Ticket(0, "match-1"));
     for (uint32_t i = 201; i <= 400; ++i)
         m_a->Send(Numbered(i));
     ASSERT_TRUE(receiveAtB(400)) << received.size();
