@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/AdHandler.h"
@@ -430,6 +431,8 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
         RunSkuStep("network",
                    [&]
                    {
+                       // Connects copy these when they start, so every applied document counts.
+                       LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings::FromSettings(*settings));
                        bool useMultiProtocol = false;
                        bool useLegacyNetworking = true;
                        uint64_t port = 1446;

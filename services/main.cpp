@@ -103,19 +103,7 @@ int main(int argc, char** argv)
                      dataError.c_str());
         return 1;
     }
-    std::string publishError;
-    if (!options.serverSettings.empty() &&
-        !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
-                                            publishError))
-    {
-        std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
-        return 1;
-    }
-    if (!api.Start(options.host, options.httpPort))
-    {
-        std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);
-        return 1;
-    }
+    // The relay starts first: the published settings carry its port.
     kesh5::relay::SRelaySettings relaySettings;
     relaySettings.address = options.host;
     relaySettings.port = static_cast<uint16_t>(options.relayPort);
@@ -124,10 +112,24 @@ int main(int argc, char** argv)
     if (!relay.Start(&relayError))
     {
         std::fprintf(stderr, "kesh5-services: relay: %s\n", relayError.c_str());
-        api.Stop();
         return 1;
     }
 
+    std::string publishError;
+    if (!options.serverSettings.empty() &&
+        !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
+                                            publishError, relay.GetPort()))
+    {
+        std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
+        relay.Stop();
+        return 1;
+    }
+    if (!api.Start(options.host, options.httpPort))
+    {
+        std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);
+        relay.Stop();
+        return 1;
+    }
     api.SetRelayAddress(options.host, relay.GetPort());
     std::printf("http %d\n", api.Port());
     std::fflush(stdout);

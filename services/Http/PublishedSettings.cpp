@@ -21,7 +21,8 @@ std::string SettingsPath(int appID, int skuID)
            ".json";
 }
 
-bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error)
+bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
+                     int relayConnectPort)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -31,13 +32,17 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("settings") ||
         !document["settings"].is_object())
     {
         error = path + " is not a JSON object with a \"settings\" object";
         return false;
     }
+    // Only a document with a "network" block can choose the road whose connects use this port.
+    nlohmann::json& blocks = document["settings"];
+    if (relayConnectPort != 0 && blocks.contains("network") && blocks["network"].is_object())
+        blocks["network"]["ravoduz_connect_port"] = relayConnectPort;
     // No build is named in the map, so every build takes the main branch.
     files.SetSignedPublicFile(BuildMapPath(appID), "{}");
     // The game's document is one block of the settings file, "settings", beside the blocks that

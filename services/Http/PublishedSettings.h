@@ -16,5 +16,8 @@ std::string SettingsPath(int appID, int skuID);
 // Publishes the game's settings document read from the file (the form of the pack's fallback
 // settings) as the "settings" block of the settings file; false, with the reason, when the file
 // cannot be read or is not a JSON object with a "settings" object (nothing is published then).
-bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error);
+// A relay connect port other than 0 replaces "ravoduz_connect_port" in the document's "network"
+// block, when it has one, so the game reaches the relay this double really runs.
+bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
+                     int relayConnectPort = 0);
 } // namespace PublishedSettings

@@ -376,6 +376,18 @@ std::string ReadTag(const std::string& body)
     return reader.ReadString(tag) ? tag : std::string();
 }
 
+uint32_t MatchChecksum(const std::string& matchId)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : matchId)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 std::optional<SMatchTicket> ReadMatchTicket(const std::string& body)
 {
     CBodyReader reader(body);

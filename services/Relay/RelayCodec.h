@@ -119,6 +119,8 @@ struct SMatchTicket
     std::string matchId;
 };
 
+// The checksum a ticket carries for its match id: the CRC-32 of zip and PNG over the id's bytes.
+uint32_t MatchChecksum(const std::string& matchId);
 // The "TKT" ticket that names a client's match and side.
 std::optional<SMatchTicket> ReadMatchTicket(const std::string& body);
 // A body that is only a tag, as the relay's notices are.

@@ -1,6 +1,8 @@
 #include "services/Relay/RelayServer.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <deque>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <boost/asio.hpp>
 
@@ -61,6 +64,19 @@ struct CRelayServer::SState
     std::mt19937 sequences;
     bool stopping = false;
     std::atomic<size_t> accepted{0}; // read by other threads
+    // Bytes every client makes the relay keep: held messages, write queues, unacknowledged packets.
+    size_t buffered = 0;
+    boost::asio::steady_timer acceptRetry{io};
+    int acceptBackoffMilliseconds = 0;
+
+    // Lines about what strangers send are limited per kind, so a flood cannot fill the log.
+    struct SLogLimit
+    {
+        std::chrono::steady_clock::time_point windowStart;
+        int lines = 0;
+        uint64_t suppressed = 0;
+    };
+    std::map<std::string, SLogLimit> logLimits;
 
     void Log(const std::string& line)
     {
@@ -69,6 +85,39 @@ struct CRelayServer::SState
         else
             std::cerr << "relay: " << line << std::endl;
     }
+
+    void LogLimited(const std::string& kind, const std::string& line)
+    {
+        constexpr int kLinesPerWindow = 5;
+        constexpr auto kWindow = std::chrono::seconds(10);
+        const auto now = std::chrono::steady_clock::now();
+        SLogLimit& limit = logLimits[kind];
+        if (limit.lines > 0 && now - limit.windowStart >= kWindow)
+        {
+            if (limit.suppressed > 0)
+                Log(std::to_string(limit.suppressed) + " more lines of " + kind + " were left out");
+            limit = SLogLimit();
+        }
+        if (limit.lines == 0)
+            limit.windowStart = now;
+        if (limit.lines < kLinesPerWindow)
+        {
+            ++limit.lines;
+            Log(line);
+            return;
+        }
+        ++limit.suppressed;
+    }
+
+    // Takes `bytes` into the total; false when that would pass its cap.
+    bool ReserveBuffered(size_t bytes)
+    {
+        if (bytes > settings.maxTotalBufferedBytes - std::min(buffered, settings.maxTotalBufferedBytes))
+            return false;
+        buffered += bytes;
+        return true;
+    }
+    void ReleaseBuffered(size_t bytes) { buffered -= std::min(bytes, buffered); }
 };
 
 namespace
@@ -80,20 +129,25 @@ using SState = CRelayServer::SState;
 class CClient : public std::enable_shared_from_this<CClient>
 {
 public:
-    explicit CClient(SState& state) : m_state(state) {}
+    CClient(SState& state, boost::asio::ip::address address) : m_state(state), m_address(std::move(address)) {}
     virtual ~CClient() = default;
 
     // Sends one message body to this client in its own framing.
     virtual void SendBody(const std::string& body) = 0;
     // Ends the client; `quiet` leaves its opponent untold (a reconnect took its place).
     virtual void Close(const std::string& why, bool quiet = false) = 0;
+    // Drops the client when it has been quiet too long; resends what is due.
+    virtual void Tick(std::chrono::steady_clock::time_point now) = 0;
 
     void FlushHeldTo(CClient& opponent)
     {
-        while (!m_held.empty())
+        while (!m_held.empty() && !m_closed)
         {
-            opponent.SendBody(m_held.front());
+            std::string body = std::move(m_held.front());
             m_held.pop_front();
+            m_heldBytes -= body.size();
+            m_state.ReleaseBuffered(body.size());
+            opponent.SendBody(body);
         }
     }
 
@@ -119,7 +173,12 @@ protected:
                 Close("malformed match ticket");
                 return;
             }
-            JoinMatch(ticket->matchId, ticket->slot);
+            if (ticket->checksum != MatchChecksum(ticket->matchId))
+            {
+                Close("match ticket whose checksum does not fit its match id");
+                return;
+            }
+            JoinMatch(*ticket);
             return;
         }
         if (tag == "ECHO")
@@ -135,28 +194,44 @@ protected:
             opponent->SendBody(body);
             return;
         }
-        if (m_held.size() >= m_state.settings.maxHeldMessages)
+        if (m_held.size() >= m_state.settings.maxHeldMessages ||
+            body.size() > m_state.settings.maxHeldBytes - m_heldBytes)
         {
             Close("too many messages before the opponent arrived");
             return;
         }
+        if (!m_state.ReserveBuffered(body.size()))
+        {
+            Close("the relay holds all the messages it can");
+            return;
+        }
+        m_heldBytes += body.size();
         m_held.push_back(body);
     }
 
-    void JoinMatch(const std::string& matchId, uint32_t slot)
+    void JoinMatch(const SMatchTicket& ticket)
     {
-        LeaveMatch(false);
-        m_matchId = matchId;
-        m_slot = slot;
-        SMatch& match = m_state.matches[m_matchId];
-        // A newer ticket for a side replaces the client that held it (a reconnect).
-        if (std::shared_ptr<CClient> previous = match.sides[m_slot].lock())
+        // A seat held by a live connection goes only to a reconnect of the same player: a ticket
+        // with the reconnect flag from the address that holds it. The match id alone is no proof.
+        std::shared_ptr<CClient> previous;
+        if (auto found = m_state.matches.find(ticket.matchId); found != m_state.matches.end())
+            previous = found->second.sides[ticket.slot].lock();
+        if (previous && previous.get() != this && (ticket.reconnect == 0 || previous->m_address != m_address))
         {
-            if (previous.get() != this)
-            {
-                previous->m_matchId.clear();
-                previous->Close("replaced by a newer connection for its side");
-            }
+            Close("match ticket for a seat another connection holds");
+            return;
+        }
+        // The ticket a reconnected session presents again for the seat it holds changes nothing.
+        if (previous.get() == this && m_matchId == ticket.matchId && m_slot == ticket.slot)
+            return;
+        LeaveMatch(false);
+        m_matchId = ticket.matchId;
+        m_slot = ticket.slot;
+        SMatch& match = m_state.matches[m_matchId];
+        if (previous && previous.get() != this)
+        {
+            previous->m_matchId.clear();
+            previous->Close("replaced by a newer connection for its side", true);
         }
         match.sides[m_slot] = shared_from_this();
         if (std::shared_ptr<CClient> opponent = match.sides[1 - m_slot].lock())
@@ -190,7 +265,9 @@ protected:
     void TakeOverMatchOf(CClient& earlier)
     {
         m_held = std::move(earlier.m_held);
+        m_heldBytes = earlier.m_heldBytes;
         earlier.m_held.clear();
+        earlier.m_heldBytes = 0;
         if (earlier.m_matchId.empty())
             return;
         m_matchId = earlier.m_matchId;
@@ -215,6 +292,18 @@ protected:
         return earlier.get() == this ? nullptr : earlier;
     }
 
+    // A session id belongs to the address that opened it: another host that learnt the id may
+    // neither adopt the session nor open one of the same id while it lives.
+    bool MayUseSessionOf(const CClient& earlier) const { return earlier.m_address == m_address; }
+
+    // Everything the client made the relay keep is given back; called once, when it closes.
+    void ReleaseHeld()
+    {
+        m_state.ReleaseBuffered(m_heldBytes);
+        m_heldBytes = 0;
+        m_held.clear();
+    }
+
     void ForgetSession()
     {
         auto found = m_state.sessions.find(m_sessionId);
@@ -223,7 +312,10 @@ protected:
     }
 
     SState& m_state;
+    boost::asio::ip::address m_address;
+    bool m_closed = false;
     std::deque<std::string> m_held;
+    size_t m_heldBytes = 0;
     std::string m_matchId;
     uint32_t m_slot = 0;
     std::string m_sessionId;
@@ -234,9 +326,20 @@ protected:
 class CTcpClient : public CClient
 {
 public:
-    CTcpClient(SState& state, tcp::socket socket) : CClient(state), m_socket(std::move(socket)) {}
+    CTcpClient(SState& state, tcp::socket socket, boost::asio::ip::address address)
+        : CClient(state, std::move(address)), m_socket(std::move(socket))
+    {
+        m_lastHeard = std::chrono::steady_clock::now();
+    }
 
     void Begin() { ReadMore(); }
+
+    void Tick(std::chrono::steady_clock::time_point now) override
+    {
+        const auto idle = std::chrono::duration<double>(m_state.settings.tcpIdleTimeoutSeconds);
+        if (!m_closed && now - m_lastHeard > idle)
+            Close("idle connection");
+    }
 
     void SendBody(const std::string& body) override
     {
@@ -276,12 +379,26 @@ public:
         auto self = shared_from_this();
         ForgetSession();
         LeaveMatch(quiet);
+        ReleaseHeld();
+        m_state.ReleaseBuffered(m_writeBytes);
+        m_writeBytes = 0;
         m_state.clients.erase(self);
     }
 
 private:
     void Write(std::string bytes)
     {
+        if (bytes.size() > m_state.settings.maxWriteQueueBytes - m_writeBytes)
+        {
+            Close("the client does not read what it is sent");
+            return;
+        }
+        if (!m_state.ReserveBuffered(bytes.size()))
+        {
+            Close("the relay holds all the bytes it can for slow readers");
+            return;
+        }
+        m_writeBytes += bytes.size();
         m_writes.push_back(std::move(bytes));
         if (m_writes.size() == 1)
             WriteNext();
@@ -304,6 +421,7 @@ private:
             Close(error == boost::asio::error::eof ? std::string() : error.message());
             return;
         }
+        m_lastHeard = std::chrono::steady_clock::now();
         m_decoder.Feed(m_readBuffer.data(), length);
         if (m_decoder.DetectFraming() == CFrameDecoder::EResult::Error)
         {
@@ -374,10 +492,15 @@ private:
         answer.type = SPacketV2::EType::Handshake;
         answer.sessionId = packet.sessionId;
         answer.shortForm = packet.shortForm;
+        std::shared_ptr<CClient> earlier = FindEarlierSession(packet.sessionId);
+        if (earlier && !MayUseSessionOf(*earlier))
+        {
+            Close("handshake for a session another address holds");
+            return;
+        }
         if (packet.shortForm)
         {
             // A reconnect: this connection takes the earlier session's place.
-            std::shared_ptr<CClient> earlier = FindEarlierSession(packet.sessionId);
             if (!earlier)
             {
                 Close("reconnect for an unknown session");
@@ -404,6 +527,8 @@ private:
                                          self->Close(error.message());
                                          return;
                                      }
+                                     self->m_writeBytes -= self->m_writes.front().size();
+                                     self->m_state.ReleaseBuffered(self->m_writes.front().size());
                                      self->m_writes.pop_front();
                                      if (!self->m_writes.empty())
                                          self->WriteNext();
@@ -414,7 +539,8 @@ private:
     std::array<char, 4096> m_readBuffer{};
     CFrameDecoder m_decoder;
     std::deque<std::string> m_writes;
-    bool m_closed = false;
+    size_t m_writeBytes = 0;
+    std::chrono::steady_clock::time_point m_lastHeard;
 };
 
 // A peer on the UDP port: the session protocol with guaranteed messages. Numbers count message
@@ -422,19 +548,29 @@ private:
 class CUdpClient : public CClient
 {
 public:
-    CUdpClient(SState& state, udp::endpoint peer) : CClient(state), m_peer(std::move(peer))
+    CUdpClient(SState& state, udp::endpoint peer) : CClient(state, peer.address()), m_peer(std::move(peer))
     {
         m_sequence = static_cast<uint32_t>(m_state.sequences() & 0x7fffffffu);
         m_lastHeard = std::chrono::steady_clock::now();
     }
 
     const udp::endpoint& GetPeer() const { return m_peer; }
-    bool IsSilentSince(std::chrono::steady_clock::time_point limit) const { return m_lastHeard < limit; }
 
     void SendBody(const std::string& body) override
     {
         if (m_closed || body.empty() || body.size() > kMaxBody)
             return;
+        if (body.size() > m_state.settings.maxUnacknowledgedBytes - m_unacknowledgedBytes)
+        {
+            Close("the peer does not acknowledge what it is sent");
+            return;
+        }
+        if (!m_state.ReserveBuffered(body.size()))
+        {
+            Close("the relay holds all the bytes it can for silent peers");
+            return;
+        }
+        m_unacknowledgedBytes += body.size();
         m_sequence += static_cast<uint32_t>(body.size());
         m_unacknowledged.push_back({m_sequence, body});
         if (m_unacknowledged.size() == 1)
@@ -452,6 +588,8 @@ public:
         auto self = shared_from_this();
         ForgetSession();
         LeaveMatch(quiet);
+        ReleaseHeld();
+        ReleaseUnacknowledged();
         auto found = m_state.udpPeers.find(m_peer);
         if (found != m_state.udpPeers.end() && found->second.get() == this)
             m_state.udpPeers.erase(found);
@@ -473,7 +611,8 @@ public:
             if (result != EPacketResult::Packet)
             {
                 // A cut or damaged datagram: what is left of it is dropped; the sender resends.
-                m_state.Log("dropped the rest of a datagram: " + (error.empty() ? std::string("incomplete") : error));
+                m_state.LogLimited("dropped datagrams", "dropped the rest of a datagram: " +
+                                                            (error.empty() ? std::string("incomplete") : error));
                 break;
             }
             at += used;
@@ -483,10 +622,17 @@ public:
             SendAck();
     }
 
-    // Resends when acknowledgements stopped arriving.
-    void Tick(std::chrono::steady_clock::time_point now)
+    // Drops a silent peer; resends when acknowledgements stopped arriving.
+    void Tick(std::chrono::steady_clock::time_point now) override
     {
-        if (m_closed || !m_active || m_unacknowledged.empty())
+        if (m_closed)
+            return;
+        if (now - m_lastHeard > std::chrono::duration<double>(m_state.settings.udpPeerTimeoutSeconds))
+        {
+            Close("UDP peer went silent");
+            return;
+        }
+        if (!m_active || m_unacknowledged.empty())
             return;
         const auto wait = std::chrono::duration<double>(m_state.settings.udpResendSeconds);
         if (now - m_lastProgress < wait)
@@ -539,9 +685,14 @@ private:
         answer.type = SPacketV2::EType::Handshake;
         answer.sessionId = packet.sessionId;
         answer.shortForm = packet.shortForm;
+        std::shared_ptr<CClient> earlier = FindEarlierSession(packet.sessionId);
+        if (earlier && !MayUseSessionOf(*earlier))
+        {
+            Close("handshake for a session another address holds");
+            return;
+        }
         if (packet.shortForm)
         {
-            std::shared_ptr<CClient> earlier = FindEarlierSession(packet.sessionId);
             auto* earlierUdp = dynamic_cast<CUdpClient*>(earlier.get());
             if (!earlierUdp && !m_active)
             {
@@ -553,7 +704,10 @@ private:
                 // The session goes on where it was: numbers, unacknowledged and early packets.
                 m_sequence = earlierUdp->m_sequence;
                 m_ack = earlierUdp->m_ack;
+                ReleaseUnacknowledged();
                 m_unacknowledged = std::move(earlierUdp->m_unacknowledged);
+                m_unacknowledgedBytes = earlierUdp->m_unacknowledgedBytes;
+                earlierUdp->m_unacknowledgedBytes = 0;
                 m_ahead = std::move(earlierUdp->m_ahead);
                 earlierUdp->m_unacknowledged.clear();
                 earlierUdp->m_ahead.clear();
@@ -582,6 +736,8 @@ private:
         bool progress = false;
         while (!m_unacknowledged.empty() && RelaySeqLessEqual(m_unacknowledged.front().sequence, ack))
         {
+            m_unacknowledgedBytes -= m_unacknowledged.front().body.size();
+            m_state.ReleaseBuffered(m_unacknowledged.front().body.size());
             m_unacknowledged.pop_front();
             progress = true;
         }
@@ -619,6 +775,13 @@ private:
         }
     }
 
+    void ReleaseUnacknowledged()
+    {
+        m_state.ReleaseBuffered(m_unacknowledgedBytes);
+        m_unacknowledgedBytes = 0;
+        m_unacknowledged.clear();
+    }
+
     void SendAck()
     {
         SPacketV2 ack;
@@ -650,10 +813,10 @@ private:
 
     udp::endpoint m_peer;
     bool m_active = false;
-    bool m_closed = false;
     uint32_t m_sequence = 0;
     uint32_t m_ack = 0;
     std::deque<SOutgoing> m_unacknowledged;
+    size_t m_unacknowledgedBytes = 0;
     std::map<uint32_t, std::string> m_ahead;
     std::chrono::steady_clock::time_point m_lastProgress;
     std::chrono::steady_clock::time_point m_lastHeard;
@@ -666,17 +829,59 @@ void AcceptNext(const std::shared_ptr<SState>& state)
         {
             if (state->stopping || !state->acceptor.is_open())
                 return;
-            if (!error)
+            if (error)
             {
-                boost::system::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                auto client = std::make_shared<CTcpClient>(*state, std::move(socket));
-                state->clients.insert(client);
-                client->Begin();
-                ++state->accepted;
+                // Out of descriptors or memory: the error repeats at once, so wait before the
+                // next accept instead of spinning, longer each time it repeats.
+                state->LogLimited("accept errors", "cannot accept a connection: " + error.message());
+                state->acceptBackoffMilliseconds = std::clamp(state->acceptBackoffMilliseconds * 2, 10, 1000);
+                state->acceptRetry.expires_after(std::chrono::milliseconds(state->acceptBackoffMilliseconds));
+                state->acceptRetry.async_wait(
+                    [state](const boost::system::error_code& waitError)
+                    {
+                        if (!waitError && !state->stopping)
+                            AcceptNext(state);
+                    });
+                return;
             }
+            state->acceptBackoffMilliseconds = 0;
+            boost::system::error_code addressError;
+            const tcp::endpoint remote = socket.remote_endpoint(addressError);
+            if (addressError)
+            {
+                AcceptNext(state);
+                return;
+            }
+            if (state->clients.size() >= state->settings.maxClients)
+            {
+                state->LogLimited("refused connections", "refused a connection: the relay has its limit of clients");
+                boost::system::error_code ignored;
+                socket.close(ignored);
+                AcceptNext(state);
+                return;
+            }
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto client = std::make_shared<CTcpClient>(*state, std::move(socket), remote.address());
+            state->clients.insert(client);
+            client->Begin();
+            ++state->accepted;
             AcceptNext(state);
         });
+}
+
+// A datagram from a sender without a peer opens one only when it starts with a handshake the
+// relay would answer: a full one, or a reconnect of a session it knows. Anything else would let
+// strangers use up the peers with noise.
+bool OpensPeer(SState& state, const std::string& datagram)
+{
+    SPacketV2 packet;
+    size_t used = 0;
+    std::string error;
+    if (DecodePacketV2(datagram, used, packet, error) != EPacketResult::Packet ||
+        packet.type != SPacketV2::EType::Handshake)
+        return false;
+    return !packet.shortForm || state.sessions.count(packet.sessionId) != 0;
 }
 
 void ReceiveDatagram(const std::shared_ptr<SState>& state)
@@ -690,22 +895,26 @@ void ReceiveDatagram(const std::shared_ptr<SState>& state)
             if (error)
             {
                 if (error != boost::asio::error::operation_aborted)
-                    state->Log("UDP receive error: " + error.message());
+                    state->LogLimited("UDP receive errors", "UDP receive error: " + error.message());
                 ReceiveDatagram(state);
                 return;
             }
             if (length == 0 || length > kMaxDatagram)
             {
-                state->Log("dropped a datagram of " + std::to_string(length) + " bytes");
+                state->LogLimited("dropped datagrams", "dropped a datagram of " + std::to_string(length) + " bytes");
                 ReceiveDatagram(state);
                 return;
             }
+            const std::string datagram(state->udpBuffer.data(), length);
             std::shared_ptr<CUdpClient> peer;
             auto found = state->udpPeers.find(state->udpSender);
             if (found != state->udpPeers.end())
                 peer = found->second;
-            else if (state->udpPeers.size() >= state->settings.maxUdpPeers)
-                state->Log("dropped a datagram from a new peer: the relay has its limit of UDP peers");
+            else if (!OpensPeer(*state, datagram))
+                state->LogLimited("dropped datagrams", "dropped a datagram from an unknown sender: not a handshake");
+            else if (state->udpPeers.size() >= state->settings.maxUdpPeers ||
+                     state->clients.size() >= state->settings.maxClients)
+                state->LogLimited("dropped datagrams", "dropped a handshake: the relay has its limit of peers");
             else
             {
                 peer = std::make_shared<CUdpClient>(*state, state->udpSender);
@@ -714,12 +923,12 @@ void ReceiveDatagram(const std::shared_ptr<SState>& state)
                 ++state->accepted;
             }
             if (peer)
-                peer->Receive(std::string(state->udpBuffer.data(), length));
+                peer->Receive(datagram);
             ReceiveDatagram(state);
         });
 }
 
-void TickUdp(const std::shared_ptr<SState>& state)
+void Tick(const std::shared_ptr<SState>& state)
 {
     state->udpTick.expires_after(std::chrono::milliseconds(kUdpTickMilliseconds));
     state->udpTick.async_wait(
@@ -728,19 +937,11 @@ void TickUdp(const std::shared_ptr<SState>& state)
             if (error || state->stopping)
                 return;
             const auto now = std::chrono::steady_clock::now();
-            const auto silentBefore = now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<double>(state->settings.udpPeerTimeoutSeconds));
-            std::vector<std::shared_ptr<CUdpClient>> peers;
-            for (const auto& [endpoint, peer] : state->udpPeers)
-                peers.push_back(peer);
-            for (const std::shared_ptr<CUdpClient>& peer : peers)
-            {
-                if (peer->IsSilentSince(silentBefore))
-                    peer->Close("UDP peer went silent");
-                else
-                    peer->Tick(now);
-            }
-            TickUdp(state);
+            // A client may close others while it ticks; work on a copy.
+            const std::vector<std::shared_ptr<CClient>> clients(state->clients.begin(), state->clients.end());
+            for (const std::shared_ptr<CClient>& client : clients)
+                client->Tick(now);
+            Tick(state);
         });
 }
 } // namespace
@@ -773,9 +974,14 @@ bool CRelayServer::Start(std::string* error)
         m_pState->acceptor.listen();
         m_port = m_pState->acceptor.local_endpoint().port();
 
-        udp::endpoint udpEndpoint(address, m_pState->settings.udpPort);
+        udp::endpoint udpEndpoint(address, m_pState->settings.udpPort ? m_pState->settings.udpPort : m_port);
         m_pState->udpSocket.open(udpEndpoint.protocol());
-        m_pState->udpSocket.bind(udpEndpoint);
+        boost::system::error_code bindError;
+        m_pState->udpSocket.bind(udpEndpoint, bindError);
+        if (bindError && m_pState->settings.udpPort == 0)
+            m_pState->udpSocket.bind(udp::endpoint(address, 0), bindError);
+        if (bindError)
+            throw boost::system::system_error(bindError);
         m_udpPort = m_pState->udpSocket.local_endpoint().port();
     }
     catch (const std::exception& exception)
@@ -789,7 +995,7 @@ bool CRelayServer::Start(std::string* error)
     }
     AcceptNext(m_pState);
     ReceiveDatagram(m_pState);
-    TickUdp(m_pState);
+    Tick(m_pState);
     std::shared_ptr<SState> state = m_pState;
     m_thread = std::thread([state] { state->io.run(); });
     return true;
@@ -813,6 +1019,7 @@ void CRelayServer::Stop()
                           state->acceptor.close(ignored);
                           state->udpSocket.close(ignored);
                           state->udpTick.cancel();
+                          state->acceptRetry.cancel();
                           std::set<std::shared_ptr<CClient>> clients = state->clients;
                           for (const std::shared_ptr<CClient>& client : clients)
                               client->Close(std::string());

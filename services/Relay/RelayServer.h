@@ -14,27 +14,45 @@ struct SRelaySettings
 {
     std::string address = "127.0.0.1";
     uint16_t port = 0;
-    // Messages a client may send before its opponent arrives; beyond that it is dropped.
-    size_t maxHeldMessages = 4096;
-    // The UDP port of the session protocol (same address); 0 lets the system choose.
+    // The UDP port of the session protocol (same address); 0 tries the TCP port's number first, so
+    // one port serves both transports, and lets the system choose when that is taken.
     uint16_t udpPort = 0;
-    // Peers the UDP port keeps at once; datagrams from further senders are dropped.
+
+    // What one client may make the relay keep; a client that goes beyond any of these is dropped.
+    // Messages sent before the opponent arrives:
+    size_t maxHeldMessages = 1024;
+    size_t maxHeldBytes = 1u << 20;
+    // Bytes waiting for a slow TCP reader:
+    size_t maxWriteQueueBytes = 4u << 20;
+    // Bytes sent to a UDP peer and not yet acknowledged:
+    size_t maxUnacknowledgedBytes = 1u << 20;
+    // All of the above over every client; the client whose message crosses it is dropped.
+    size_t maxTotalBufferedBytes = 256u << 20;
+    // Connections and UDP peers at once; further ones are refused.
+    size_t maxClients = 1024;
+    // Peers the UDP port keeps at once; a handshake from a further sender is dropped.
     size_t maxUdpPeers = 256;
+
     // A UDP peer silent this long is dropped.
     double udpPeerTimeoutSeconds = 60.0;
+    // A TCP client that sends nothing this long is dropped (clients send latency tests every
+    // few seconds, so only dead or idle connections reach it).
+    double tcpIdleTimeoutSeconds = 60.0;
     // Unacknowledged packets to a UDP peer go out again after this long without progress.
     double udpResendSeconds = 0.3;
     // Seeds the starting sequence numbers of the relay's sessions.
     uint32_t sequenceSeed = 0x5eed;
 };
 
-// The relay of the local services double: clients name their match and side with a "TKT" ticket;
-// the relay pairs the two sides, forwards every other message to the opponent, reflects "ECHO"
+// The relay of the local services double: clients name their match and side with a "TKT" ticket
+// (whose checksum must fit its match id; a seat held by a live connection goes to no other); the
+// relay pairs the two sides, forwards every other message to the opponent, reflects "ECHO"
 // latency tests to their sender, keeps what it consumes ("TKT", "ECHR") to itself and tells a
 // client "DC" when its opponent's connection ends. Over TCP it speaks the stream framings and the
 // session protocol; over UDP the session protocol with its own acknowledgements and resends. It
-// answers handshakes, adopts a reconnecting session by its id and acknowledges hang-ups. It runs
-// on a thread of its own.
+// answers handshakes, adopts a reconnecting session by its id (only from the address that opened
+// it) and acknowledges hang-ups. What it keeps for a client is capped (see SRelaySettings). It
+// runs on a thread of its own.
 class CRelayServer
 {
 public:

@@ -19,6 +19,8 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/IPv4_Helper/IPv4_Helper.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Managers/GiftingManager.h"
@@ -72,6 +74,7 @@ protected:
         Analytics::Settings::ResetToDefaults();
         Tournament::Settings::ResetToDefaults();
         DailySpinPopup::Settings::Reset();
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
     }
 
     // Starts the game and lets the first frame apply the pack's own settings.
@@ -223,6 +226,29 @@ TEST_F(Kesh5GameServerSettingsTest, ThePacksSettingsStartNetworkingOnceAndLaterN
     EXPECT_TRUE(LegacyFeatures::bUseRAVoduzProtocol);
     EXPECT_EQ(game->GetGamePointers()->m_pMatchmakingManager, matchmaking);
     EXPECT_FALSE(log.HasLineContaining("Have a matchmaking manager already"));
+}
+
+TEST_F(Kesh5GameServerSettingsTest, EveryAppliedDocumentSetsTheRelayConnectSettings)
+{
+    // The pack keeps a relay given as an address an address, so the local relay is reachable.
+    StartAndApplyFallback();
+    EXPECT_EQ(LegacyNet::GetConnectSettings().ipv4RewritePattern, "{}.{}.{}.{}");
+    EXPECT_EQ(IPv4_to_domain_name("127.0.0.1"), "127.0.0.1");
+
+    // Unlike the road, these follow every later document.
+    ApplyUpdate({{"settings",
+                  {{"network",
+                    {{"ipv4_rewrite_pattern", "r{}-{}-{}-{}.example"},
+                     {"use_custom_connect", false},
+                     {"custom_connect_timeout", 2.5}}}}}});
+    LegacyNet::SLegacyConnectSettings applied = LegacyNet::GetConnectSettings();
+    EXPECT_EQ(applied.ipv4RewritePattern, "r{}-{}-{}-{}.example");
+    EXPECT_FALSE(applied.useCustomConnect);
+    EXPECT_FLOAT_EQ(applied.customConnectTimeout, 2.5f);
+
+    // A document without the block falls back to the built-in values.
+    ApplyUpdate({{"settings", json::object()}});
+    EXPECT_EQ(LegacyNet::GetConnectSettings().ipv4RewritePattern, LegacyNet::kDefaultIPv4RewritePattern);
 }
 
 TEST_F(Kesh5GameServerSettingsTest, RoomPopulationValuesFallBackToTheirDefaultsWhenTheBlockLacksThem)

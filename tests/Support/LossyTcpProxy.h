@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -19,9 +20,12 @@
 #include <thread>
 #include <vector>
 
-// A TCP proxy on 127.0.0.1 that damages the stream in a repeatable way (seeded): it cuts writes
-// into small segments, gathers reads into large ones, inserts garbage, stops reading on request,
-// half-opens and resets. Every accepted client gets its own connection to the target.
+// A TCP proxy on 127.0.0.1 that damages the stream in a repeatable way: it cuts the stream into
+// small segments, delays them, gathers reads into large ones, inserts garbage, stops reading on
+// request, half-opens and resets. Each link and direction has a generator of its own seeded from
+// the seed, and its draws follow the stream's bytes, not how the system happened to split the
+// reads, so the same bytes meet the same cuts, delays and garbage on every run. Every accepted
+// client gets its own connection to the target.
 class CLossyTcpProxy
 {
 public:
@@ -30,11 +34,28 @@ public:
         uint32_t seed = 1;
         size_t maxSegment = 0;         // > 0: every write is cut into pieces of 1..maxSegment bytes
         size_t coalesce = 0;           // > 0: bytes are gathered up to this many while more are waiting
-        double garbageChance = 0.0;    // chance per read of inserting 1..8 random bytes at a random place
+        double garbageChance = 0.0;    // chance per 4,096 bytes of inserting 1..8 random bytes in them
+        double delayChance = 0.0;      // chance per segment (or 4,096 bytes) of holding it back
+        int maxDelayMilliseconds = 5;  // for 1..this long
         size_t resetAfterBytes = 0;    // > 0: after this many bytes from the client, both sides are reset
         size_t halfOpenAfterBytes = 0; // > 0: after this many bytes from the client, the client's read side ends
         bool damageToClient = true;    // faults also apply to bytes towards the client
     };
+
+    // Faults as they happened on the wire.
+    struct SCounts
+    {
+        uint64_t bytes = 0;    // forwarded, garbage not included
+        uint64_t segments = 0; // writes the stream was cut into
+        uint64_t delayed = 0;
+        uint64_t garbage = 0; // insertions
+    };
+
+    SCounts GetCounts() const
+    {
+        std::lock_guard<std::mutex> lock(m_countsMutex);
+        return m_counts;
+    }
 
     CLossyTcpProxy(uint16_t targetPort, SFaults faults) : m_targetPort(targetPort), m_faults(faults)
     {
@@ -168,14 +189,54 @@ private:
         ::close(client);
     }
 
-    bool WriteAll(int fd, const char* data, size_t length, std::mt19937& random, bool damage)
+    // Where a direction stands in its stream, and the draws still to be used.
+    struct SPlan
+    {
+        std::mt19937 random;
+        uint64_t offset = 0;    // bytes of the sender's stream passed on so far
+        size_t segmentLeft = 0; // of the current segment
+        uint64_t nextBlock = 0; // offset of the next 4,096-byte block's draws
+        uint64_t garbageAt = ~0ull;
+        std::string garbage;
+    };
+
+    // Draws for the block that starts at the plan's next block: whether garbage goes into it
+    // (and where, and what), and whether its first piece is delayed when segments are not cut.
+    void DrawBlock(SPlan& plan, bool& delayBlock)
+    {
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const bool garbage = unit(plan.random) < m_faults.garbageChance;
+        const uint64_t at = plan.nextBlock + plan.random() % 4096;
+        std::string bytes(1 + plan.random() % 8, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(plan.random());
+        delayBlock = unit(plan.random) < m_faults.delayChance;
+        const int delay =
+            1 + static_cast<int>(plan.random() % static_cast<uint32_t>(std::max(1, m_faults.maxDelayMilliseconds)));
+        if (garbage)
+        {
+            plan.garbageAt = at;
+            plan.garbage = std::move(bytes);
+        }
+        if (delayBlock && m_faults.maxSegment == 0)
+            Delay(delay);
+        plan.nextBlock += 4096;
+    }
+
+    void Delay(int milliseconds)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_countsMutex);
+            ++m_counts.delayed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    bool Send(int fd, const char* data, size_t length)
     {
         while (length > 0)
         {
-            size_t piece = length;
-            if (damage && m_faults.maxSegment > 0)
-                piece = std::min(length, 1 + random() % m_faults.maxSegment);
-            ssize_t written = ::send(fd, data, piece, MSG_NOSIGNAL);
+            ssize_t written = ::send(fd, data, length, MSG_NOSIGNAL);
             if (written <= 0)
                 return false;
             data += written;
@@ -184,9 +245,60 @@ private:
         return true;
     }
 
+    // Passes `length` bytes of the sender's stream on, cut, delayed and spoilt as the plan says.
+    bool WriteAll(int fd, const char* data, size_t length, SPlan& plan, bool damage)
+    {
+        if (!damage)
+            return Send(fd, data, length);
+        while (length > 0)
+        {
+            bool delayBlock = false;
+            if (plan.offset == plan.nextBlock)
+                DrawBlock(plan, delayBlock);
+            if (plan.offset == plan.garbageAt)
+            {
+                if (!Send(fd, plan.garbage.data(), plan.garbage.size()))
+                    return false;
+                std::lock_guard<std::mutex> lock(m_countsMutex);
+                ++m_counts.garbage;
+                plan.garbageAt = ~0ull;
+            }
+            size_t piece = std::min<uint64_t>(length, plan.nextBlock - plan.offset);
+            if (plan.garbageAt > plan.offset && plan.garbageAt < plan.offset + piece)
+                piece = static_cast<size_t>(plan.garbageAt - plan.offset);
+            if (m_faults.maxSegment > 0)
+            {
+                if (plan.segmentLeft == 0)
+                {
+                    std::uniform_real_distribution<double> unit(0.0, 1.0);
+                    plan.segmentLeft = 1 + plan.random() % m_faults.maxSegment;
+                    const bool delay = unit(plan.random) < m_faults.delayChance;
+                    const int milliseconds =
+                        1 + static_cast<int>(plan.random() %
+                                             static_cast<uint32_t>(std::max(1, m_faults.maxDelayMilliseconds)));
+                    if (delay)
+                        Delay(milliseconds);
+                    std::lock_guard<std::mutex> lock(m_countsMutex);
+                    ++m_counts.segments;
+                }
+                piece = std::min(piece, plan.segmentLeft);
+                plan.segmentLeft -= piece;
+            }
+            if (!Send(fd, data, piece))
+                return false;
+            data += piece;
+            length -= piece;
+            plan.offset += piece;
+            std::lock_guard<std::mutex> lock(m_countsMutex);
+            m_counts.bytes += piece;
+        }
+        return true;
+    }
+
     void Pump(SLink& link, int from, int to, bool fromClient, uint32_t seed)
     {
-        std::mt19937 random(seed);
+        SPlan plan;
+        plan.random.seed(seed);
         bool damage = fromClient || m_faults.damageToClient;
         size_t forwarded = 0;
         std::vector<char> chunk(65536);
@@ -210,24 +322,15 @@ private:
                     break;
                 have += static_cast<size_t>(more);
             }
-            std::string data(chunk.data(), have);
-            if (damage && m_faults.garbageChance > 0.0 &&
-                std::uniform_real_distribution<double>(0.0, 1.0)(random) < m_faults.garbageChance)
-            {
-                std::string garbage(1 + random() % 8, '\0');
-                for (char& byte : garbage)
-                    byte = static_cast<char>(random());
-                data.insert(random() % (data.size() + 1), garbage);
-            }
             if (fromClient && m_faults.resetAfterBytes > 0 && forwarded + have >= m_faults.resetAfterBytes)
             {
-                WriteAll(to, data.data(), m_faults.resetAfterBytes - forwarded, random, damage);
+                WriteAll(to, chunk.data(), m_faults.resetAfterBytes - forwarded, plan, damage);
                 Reset(link);
                 break;
             }
             if (fromClient && m_faults.halfOpenAfterBytes > 0 && forwarded + have >= m_faults.halfOpenAfterBytes)
             {
-                WriteAll(to, data.data(), m_faults.halfOpenAfterBytes - forwarded, random, damage);
+                WriteAll(to, chunk.data(), m_faults.halfOpenAfterBytes - forwarded, plan, damage);
                 // The client's read side ends; whatever it still sends goes nowhere.
                 ::shutdown(link.client, SHUT_WR);
                 link.shut = true;
@@ -235,7 +338,7 @@ private:
                 break;
             }
             forwarded += have;
-            if (!WriteAll(to, data.data(), data.size(), random, damage))
+            if (!WriteAll(to, chunk.data(), have, plan, damage))
                 break;
         }
         if (!link.shut)
@@ -253,6 +356,8 @@ private:
     std::thread m_acceptThread;
     std::mutex m_mutex;
     std::list<std::shared_ptr<SLink>> m_links;
+    mutable std::mutex m_countsMutex;
+    SCounts m_counts; // guarded by m_countsMutex
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseChanged;
     bool m_paused = false;

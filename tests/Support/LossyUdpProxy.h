@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -20,9 +22,12 @@
 #include <tuple>
 #include <vector>
 
-// A UDP proxy on 127.0.0.1 that damages traffic in a repeatable way (seeded): it drops,
-// duplicates and reorders datagrams in both directions. Each client address gets a socket of its
-// own towards the target, so the target sees one peer per client.
+// A UDP proxy on 127.0.0.1 that damages traffic in a repeatable way: it drops, truncates,
+// corrupts, duplicates, reorders and delays datagrams in both directions. Each link (client
+// address, in the order they first send) and direction has a generator of its own seeded from the
+// seed, and every datagram takes the same number of draws whatever happens to it, so the n-th
+// datagram of a direction meets the same faults on every run. Each client address gets a socket of
+// its own towards the target, so the target sees one peer per client.
 class CLossyUdpProxy
 {
 public:
@@ -32,11 +37,26 @@ public:
         double lossChance = 0.0;      // a datagram is not forwarded
         double duplicateChance = 0.0; // a datagram is forwarded twice
         double reorderChance = 0.0;   // a datagram is held back and goes out after the next one
+        double delayChance = 0.0;     // a datagram goes out 1..maxDelayMilliseconds later
+        int maxDelayMilliseconds = 20;
+        double truncateChance = 0.0; // a datagram loses its end (at least one byte is kept)
+        double corruptChance = 0.0;  // one bit of a datagram is flipped
+    };
+
+    // Faults as they happened on the wire.
+    struct SCounts
+    {
+        uint64_t forwarded = 0; // datagrams received, whatever became of them
+        uint64_t dropped = 0;
+        uint64_t duplicated = 0;
+        uint64_t reordered = 0;
+        uint64_t delayed = 0;
+        uint64_t truncated = 0;
+        uint64_t corrupted = 0;
     };
 
     CLossyUdpProxy(uint16_t targetPort, SFaults faults) : m_targetPort(targetPort), m_faults(faults)
     {
-        m_random.seed(faults.seed);
         m_front = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = Loopback(0);
         ::bind(m_front, reinterpret_cast<sockaddr*>(&address), sizeof(address));
@@ -69,18 +89,33 @@ public:
     CLossyUdpProxy& operator=(const CLossyUdpProxy&) = delete;
 
     uint16_t GetPort() const { return m_port; }
+    SCounts GetCounts() const
+    {
+        std::lock_guard<std::mutex> lock(m_countsMutex);
+        return m_counts;
+    }
     // Datagrams dropped, duplicated and held back so far, to show the faults really happened.
-    uint64_t GetDropped() const { return m_dropped.load(); }
-    uint64_t GetDuplicated() const { return m_duplicated.load(); }
-    uint64_t GetReordered() const { return m_reordered.load(); }
+    uint64_t GetDropped() const { return GetCounts().dropped; }
+    uint64_t GetDuplicated() const { return GetCounts().duplicated; }
+    uint64_t GetReordered() const { return GetCounts().reordered; }
 
 private:
     using tClientKey = std::pair<uint32_t, uint16_t>;
+    using tClock = std::chrono::steady_clock;
+
+    // A datagram and how many times it goes out.
+    struct SCopies
+    {
+        std::string datagram;
+        int copies = 1;
+    };
 
     struct SDirection
     {
-        std::optional<std::string> held;
+        std::mt19937 random;
+        std::vector<SCopies> held; // go out after the next datagram that is not held back
         int heldPolls = 0;
+        std::multimap<tClock::time_point, SCopies> delayed;
     };
 
     struct SLink
@@ -89,6 +124,15 @@ private:
         int upstream = -1;
         SDirection up;
         SDirection down;
+    };
+
+    // What one datagram meets: drawn in full for every datagram.
+    struct SDraws
+    {
+        bool lose, duplicate, reorder, delay, truncate, corrupt;
+        int delayMilliseconds;
+        double truncateAt, corruptAt;
+        int corruptBit;
     };
 
     static sockaddr_in Loopback(uint16_t port)
@@ -100,9 +144,22 @@ private:
         return address;
     }
 
-    bool Chance(double chance)
+    SDraws Draw(std::mt19937& random) const
     {
-        return chance > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance;
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        SDraws draws{};
+        draws.lose = unit(random) < m_faults.lossChance;
+        draws.duplicate = unit(random) < m_faults.duplicateChance;
+        draws.reorder = unit(random) < m_faults.reorderChance;
+        draws.delay = unit(random) < m_faults.delayChance;
+        draws.delayMilliseconds =
+            1 + static_cast<int>(random() % static_cast<uint32_t>(std::max(1, m_faults.maxDelayMilliseconds)));
+        draws.truncate = unit(random) < m_faults.truncateChance;
+        draws.truncateAt = unit(random);
+        draws.corrupt = unit(random) < m_faults.corruptChance;
+        draws.corruptAt = unit(random);
+        draws.corruptBit = static_cast<int>(random() % 8);
+        return draws;
     }
 
     void SendUp(SLink& link, const std::string& datagram)
@@ -118,29 +175,63 @@ private:
                  sizeof(link.client));
     }
 
-    template <typename Send> void Forward(SDirection& direction, const std::string& datagram, Send send)
+    template <typename Send> static void SendCopies(const SCopies& copies, Send send)
     {
-        if (Chance(m_faults.lossChance))
+        for (int i = 0; i < copies.copies; ++i)
+            send(copies.datagram);
+    }
+
+    template <typename Send> void Forward(SDirection& direction, std::string datagram, Send send)
+    {
+        const SDraws draws = Draw(direction.random);
+        std::lock_guard<std::mutex> lock(m_countsMutex);
+        ++m_counts.forwarded;
+        if (draws.lose)
         {
-            ++m_dropped;
+            ++m_counts.dropped;
             return;
         }
-        const int copies = Chance(m_faults.duplicateChance) ? 2 : 1;
-        if (copies == 2)
-            ++m_duplicated;
-        if (!direction.held && Chance(m_faults.reorderChance))
+        if (draws.truncate && datagram.size() > 1)
         {
-            ++m_reordered;
-            direction.held = datagram;
+            ++m_counts.truncated;
+            datagram.resize(1 + static_cast<size_t>(draws.truncateAt * static_cast<double>(datagram.size() - 1)));
+        }
+        if (draws.corrupt && !datagram.empty())
+        {
+            ++m_counts.corrupted;
+            const size_t at = std::min(datagram.size() - 1, static_cast<size_t>(draws.corruptAt * datagram.size()));
+            datagram[at] = static_cast<char>(datagram[at] ^ (1 << draws.corruptBit));
+        }
+        SCopies copies{std::move(datagram), draws.duplicate ? 2 : 1};
+        if (draws.duplicate)
+            ++m_counts.duplicated;
+        if (draws.reorder)
+        {
+            ++m_counts.reordered;
+            direction.held.push_back(std::move(copies));
             direction.heldPolls = 0;
             return;
         }
-        for (int i = 0; i < copies; ++i)
-            send(datagram);
-        if (direction.held)
+        if (draws.delay)
         {
-            send(*direction.held);
-            direction.held.reset();
+            ++m_counts.delayed;
+            direction.delayed.emplace(tClock::now() + std::chrono::milliseconds(draws.delayMilliseconds),
+                                      std::move(copies));
+        }
+        else
+            SendCopies(copies, send);
+        for (const SCopies& held : direction.held)
+            SendCopies(held, send);
+        direction.held.clear();
+    }
+
+    template <typename Send> static void ReleaseDue(SDirection& direction, Send send)
+    {
+        const auto now = tClock::now();
+        while (!direction.delayed.empty() && direction.delayed.begin()->first <= now)
+        {
+            SendCopies(direction.delayed.begin()->second, send);
+            direction.delayed.erase(direction.delayed.begin());
         }
     }
 
@@ -152,6 +243,9 @@ private:
             return found->second;
         SLink& link = m_links[key];
         link.client = client;
+        const uint32_t index = m_nextLink++;
+        link.up.random.seed(m_faults.seed * 7919u + index * 2u);
+        link.down.random.seed(m_faults.seed * 7919u + index * 2u + 1u);
         link.upstream = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in local = Loopback(0);
         ::bind(link.upstream, reinterpret_cast<sockaddr*>(&local), sizeof(local));
@@ -172,7 +266,12 @@ private:
                 polls.push_back({link.upstream, POLLIN, 0});
                 order.push_back(&link);
             }
-            const int ready = ::poll(polls.data(), polls.size(), 5);
+            const int ready = ::poll(polls.data(), polls.size(), 1);
+            for (SLink* link : order)
+            {
+                ReleaseDue(link->up, [&](const std::string& d) { SendUp(*link, d); });
+                ReleaseDue(link->down, [&](const std::string& d) { SendDown(*link, d); });
+            }
             if (ready <= 0)
             {
                 // A held datagram with nothing after it goes out after a few quiet polls.
@@ -212,22 +311,22 @@ private:
 
     template <typename Send> void ReleaseStale(SDirection& direction, Send send)
     {
-        if (!direction.held || ++direction.heldPolls < 3)
+        if (direction.held.empty() || ++direction.heldPolls < 10)
             return;
-        send(*direction.held);
-        direction.held.reset();
+        for (const SCopies& held : direction.held)
+            SendCopies(held, send);
+        direction.held.clear();
     }
 
     uint16_t m_targetPort;
     SFaults m_faults;
-    std::mt19937 m_random;
     int m_front = -1;
     int m_wake[2] = {-1, -1};
     uint16_t m_port = 0;
     std::map<tClientKey, SLink> m_links; // the proxy's thread only
+    uint32_t m_nextLink = 0;             // the proxy's thread only
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
-    std::atomic<uint64_t> m_dropped{0};
-    std::atomic<uint64_t> m_duplicated{0};
-    std::atomic<uint64_t> m_reordered{0};
+    mutable std::mutex m_countsMutex;
+    SCounts m_counts; // guarded by m_countsMutex
 };

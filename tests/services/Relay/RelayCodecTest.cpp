@@ -96,3 +96,11 @@ TEST(RelayCodec, ReadsTheMatchTicket)
     EXPECT_FALSE(ReadMatchTicket(body.substr(0, 41)).has_value());
     EXPECT_EQ(ReadTag(MakeTagOnlyBody("DC")), "DC");
 }
+
+TEST(RelayCodec, MatchChecksumIsTheStandardCrc32OfTheMatchId)
+{
+    // The check value of the standard CRC-32, and the empty id.
+    EXPECT_EQ(kesh5::relay::MatchChecksum("123456789"), 0xCBF43926u);
+    EXPECT_EQ(kesh5::relay::MatchChecksum(""), 0u);
+    EXPECT_EQ(kesh5::relay::MatchChecksum("abc"), 0x352441C2u);
+}

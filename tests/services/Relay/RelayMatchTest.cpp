@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <boost/asio.hpp>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -33,7 +34,8 @@ CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
 {
     CNetworkMessage message;
     message.Add("TKT");
-    message.Add(0x1234u);
+    // The match checksum: the standard CRC-32 of the match id.
+    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
     message.Add(slot);
     message.Add(30.0);
     message.Add(6.0);
@@ -378,23 +380,47 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
     m_time.fDeltaTime = 0.001f;
     CLossyTcpProxy proxy(m_relay.GetPort(), entry.faults);
     ConnectBoth(entry.protocol, entry.protocol, proxy.GetPort(), proxy.GetPort());
+    // Both sides are seated before A's stream starts: what a side sends before its opponent
+    // arrives is held, and lost with it when the side's connection ends first.
+    m_b.Send(Numbered(0));
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            CNetworkMessage message;
+            bool seated = false;
+            while (m_a.Poll(message))
+                seated = seated || TagOf(message) == "GE";
+            return seated;
+        }))
+        << entry.name;
     constexpr uint32_t kCount = 1000;
     for (uint32_t i = 0; i < kCount; ++i)
         m_a.Send(Numbered(i));
 
     uint32_t expected = 0;
     bool damaged = false;
-    auto ended = [&] {
-        return m_a.GetConnectionStatus() != CLM::STATUS_CONNECTED || m_b.GetConnectionStatus() != CLM::STATUS_CONNECTED;
+    // Everything the relay passed on before A's end reaches B ahead of the "DC" that tells of it;
+    // when A ended before it was seated there is no "DC", and B is read until it goes quiet.
+    bool opponentGone = false;
+    int quietFrames = 0;
+    auto ended = [&]
+    {
+        return opponentGone || m_b.GetConnectionStatus() != CLM::STATUS_CONNECTED ||
+               (m_a.GetConnectionStatus() != CLM::STATUS_CONNECTED && quietFrames > 2000);
     };
     ASSERT_TRUE(FramesUntil(
         [&]
         {
             CNetworkMessage message;
+            ++quietFrames;
             while (m_b.Poll(message))
             {
+                quietFrames = 0;
                 if (TagOf(message) == "DC")
+                {
+                    opponentGone = true;
                     continue;
+                }
                 uint32_t number = 0;
                 if (!ReadNumbered(message, number) || number != expected)
                     damaged = true;
@@ -403,6 +429,23 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
             return expected == kCount || ended() || damaged;
         }));
     EXPECT_FALSE(damaged) << entry.name << " message " << expected;
+    // A profile that lets nothing through shows nothing.
+    EXPECT_GT(expected, 0u) << entry.name;
+    // Each fault of the profile happened on the wire.
+    const CLossyTcpProxy::SCounts counts = proxy.GetCounts();
+    EXPECT_GT(counts.bytes, 0u);
+    if (entry.faults.maxSegment > 0)
+    {
+        EXPECT_GT(counts.segments, 0u) << entry.name;
+    }
+    if (entry.faults.delayChance > 0.0)
+    {
+        EXPECT_GT(counts.delayed, 0u) << entry.name;
+    }
+    if (entry.faults.garbageChance > 0.0)
+    {
+        EXPECT_GT(counts.garbage, 0u) << entry.name;
+    }
     if (expected < kCount)
     {
         EXPECT_FALSE(entry.mustArriveWhole) << entry.name << ": only " << expected << " arrived";
@@ -420,10 +463,17 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
 INSTANTIATE_TEST_SUITE_P(
     Faults, RelayThroughLossyProxy,
     ::testing::Values(
-        SLossCase{"split_tarn", REALTIME_PROTOCOL_TARN, {.seed = 1, .maxSegment = 7, .damageToClient = false}, true},
+        SLossCase{"split_tarn",
+                  REALTIME_PROTOCOL_TARN,
+                  {.seed = 1, .maxSegment = 7, .delayChance = 0.001, .damageToClient = false},
+                  true},
         SLossCase{
             "split_ravoduz", REALTIME_PROTOCOL_RAVODUZ_V1, {.seed = 2, .maxSegment = 3, .damageToClient = false}, true},
-        SLossCase{"split_both_ways", REALTIME_PROTOCOL_TARN, {.seed = 9, .maxSegment = 120}, true},
+        SLossCase{"split_both_ways",
+                  REALTIME_PROTOCOL_TARN,
+                  {.seed = 9, .maxSegment = 120, .delayChance = 0.01, .maxDelayMilliseconds = 3},
+                  true},
+        SLossCase{"delay_tarn", REALTIME_PROTOCOL_TARN, {.seed = 10, .delayChance = 0.3}, true},
         SLossCase{"coalesce_tarn", REALTIME_PROTOCOL_TARN, {.seed = 3, .coalesce = 60000}, true},
         SLossCase{
             "split_and_coalesce", REALTIME_PROTOCOL_RAVODUZ_V1, {.seed = 4, .maxSegment = 50, .coalesce = 20000}, true},

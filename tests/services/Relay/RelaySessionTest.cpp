@@ -1,6 +1,8 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "services/Relay/RelayServer.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/LossyTcpProxy.h"
 #include "tests/Support/LossyUdpProxy.h"
 
 namespace
@@ -29,7 +32,8 @@ CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
 {
     CNetworkMessage message;
     message.Add("TKT");
-    message.Add(0x1234u);
+    // The match checksum: the standard CRC-32 of the match id.
+    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
     message.Add(slot);
     message.Add(30.0);
     message.Add(6.0);
@@ -81,10 +85,10 @@ struct SRoad
 };
 
 // Two match queues of one connection manager, on the newer road, through the relay of the double.
-class RelaySession : public ::testing::TestWithParam<SRoad>
+class RelaySessionFixture : public ::testing::Test
 {
 protected:
-    RelaySession()
+    RelaySessionFixture()
     {
         CGlobalRandom::Seed(1234);
         LegacyNet::SLegacyConnectSettings settings;
@@ -104,7 +108,7 @@ protected:
         m_manager->StartNetworkThread();
     }
 
-    ~RelaySession() override
+    ~RelaySessionFixture() override
     {
         m_a.reset();
         m_b.reset();
@@ -184,6 +188,10 @@ protected:
     std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
 };
 
+class RelaySession : public RelaySessionFixture, public ::testing::WithParamInterface<SRoad>
+{
+};
+
 TEST_P(RelaySession, TwoQueuesExchangeMessagesMeasureTheRoundTripAndHearADisconnect)
 {
     const SRoad road = GetParam();
@@ -226,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, RelaySession,
                                            SRoad{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true}),
                          [](const ::testing::TestParamInfo<SRoad>& info) { return std::string(info.param.name); });
 
-class RelaySessionUdp : public RelaySession
+class RelaySessionUdp : public RelaySessionFixture
 {
 };
 
@@ -314,3 +322,149 @@ TEST_F(RelaySessionUdp, AReconnectedSessionIsAdoptedByTheRelayAndGoesOnInOrder)
     EXPECT_FALSE(sawOther) << "the opponent never heard of the reconnect";
 }
 } // namespace
+
+namespace
+{
+// One profile of damage between the two queues and the relay, on the newer road.
+struct SLossyRoad
+{
+    const char* name;
+    bool udp;
+    CLossyUdpProxy::SFaults udpFaults;
+    CLossyTcpProxy::SFaults tcpFaults;
+};
+
+class RelaySessionLossy : public RelaySessionFixture, public ::testing::WithParamInterface<SLossyRoad>
+{
+protected:
+    // Sends `count` numbered messages from A, from `first` on, and collects what B is handed.
+    ::testing::AssertionResult DeliverExactlyOnce(uint32_t first, uint32_t count)
+    {
+        for (uint32_t i = first; i < first + count; ++i)
+            m_a->Send(Numbered(i));
+        std::vector<uint32_t> received;
+        bool damaged = false;
+        const bool done = FramesUntil(
+            [&]
+            {
+                CNetworkMessage message;
+                while (m_b->Poll(message))
+                {
+                    uint32_t number = 0;
+                    if (ReadNumbered(message, number))
+                        received.push_back(number);
+                    else if (TagOf(message) != "ECHO")
+                        damaged = true;
+                }
+                return received.size() >= count || damaged;
+            },
+            240.0);
+        if (damaged)
+            return ::testing::AssertionFailure() << "a damaged message after " << received.size();
+        if (!done)
+            return ::testing::AssertionFailure() << "only " << received.size() << " arrived";
+        for (uint32_t i = 0; i < count; ++i)
+            if (received[i] != first + i)
+                return ::testing::AssertionFailure()
+                       << "message " << received[i] << " where " << first + i << " belongs";
+        return ::testing::AssertionSuccess();
+    }
+};
+} // namespace
+
+TEST_P(RelaySessionLossy, AThousandMessagesArriveExactlyOnceAndInOrder)
+{
+    const SLossyRoad& road = GetParam();
+    const SRoad session{road.name, REALTIME_PROTOCOL_RAVODUZ_V2, road.udp};
+    if (road.udp)
+    {
+        CLossyUdpProxy proxy(m_relay.GetUdpPort(), road.udpFaults);
+        ConnectBoth(session, proxy.GetPort(), proxy.GetPort());
+        EXPECT_TRUE(DeliverExactlyOnce(1, 1000));
+        const CLossyUdpProxy::SCounts counts = proxy.GetCounts();
+        EXPECT_GT(counts.dropped, 0u);
+        EXPECT_GT(counts.duplicated, 0u);
+        EXPECT_GT(counts.reordered, 0u);
+        EXPECT_GT(counts.delayed, 0u);
+        EXPECT_GT(counts.truncated, 0u);
+        return;
+    }
+    CLossyTcpProxy proxy(m_relay.GetPort(), road.tcpFaults);
+    ConnectBoth(session, proxy.GetPort(), proxy.GetPort());
+    EXPECT_TRUE(DeliverExactlyOnce(1, 1000));
+    const CLossyTcpProxy::SCounts counts = proxy.GetCounts();
+    if (road.tcpFaults.maxSegment > 0)
+    {
+        EXPECT_GT(counts.segments, 0u);
+    }
+    if (road.tcpFaults.delayChance > 0.0)
+    {
+        EXPECT_GT(counts.delayed, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RelaySessionLossy,
+    ::testing::Values(SLossyRoad{"UdpEveryFault",
+                                 true,
+                                 {.seed = 7,
+                                  .lossChance = 0.2,
+                                  .duplicateChance = 0.2,
+                                  .reorderChance = 0.2,
+                                  .delayChance = 0.2,
+                                  .maxDelayMilliseconds = 20,
+                                  .truncateChance = 0.1},
+                                 {}},
+                      SLossyRoad{"TcpSplitAndDelayed",
+                                 false,
+                                 {},
+                                 {.seed = 3, .maxSegment = 9, .delayChance = 0.002, .maxDelayMilliseconds = 3}},
+                      SLossyRoad{"TcpCoalesced", false, {}, {.seed = 4, .maxSegment = 300, .coalesce = 40000}}),
+    [](const ::testing::TestParamInfo<SLossyRoad>& info) { return std::string(info.param.name); });
+
+TEST_F(RelaySessionUdp, ASessionIsAdoptedThroughALossyNetworkAndGoesOnInOrder)
+{
+    CLossyUdpProxy proxy(m_relay.GetUdpPort(), {.seed = 11,
+                                                .lossChance = 0.1,
+                                                .duplicateChance = 0.1,
+                                                .reorderChance = 0.1,
+                                                .delayChance = 0.1,
+                                                .truncateChance = 0.05});
+    const SRoad road{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true};
+    ConnectBoth(road, proxy.GetPort(), proxy.GetPort());
+    std::vector<uint32_t> received;
+    bool sawOther = false;
+    const auto receiveAtB = [&](size_t count)
+    {
+        return FramesUntil(
+            [&]
+            {
+                CNetworkMessage message;
+                while (m_b->Poll(message))
+                {
+                    uint32_t number = 0;
+                    if (ReadNumbered(message, number))
+                        received.push_back(number);
+                    else
+                        sawOther = true;
+                }
+                return received.size() >= count;
+            },
+            120.0);
+    };
+    for (uint32_t i = 1; i <= 200; ++i)
+        m_a->Send(Numbered(i));
+    ASSERT_TRUE(receiveAtB(200)) << received.size();
+    m_a->Reconnect();
+    ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected(); }));
+    // As the game does after a reconnect, the seat's ticket again: the seat is already this one's.
+    m_a->Send(Ticket(0, "match-1"));
+    for (uint32_t i = 201; i <= 400; ++i)
+        m_a->Send(Numbered(i));
+    ASSERT_TRUE(receiveAtB(400)) << received.size();
+    for (uint32_t i = 0; i < 400; ++i)
+        ASSERT_EQ(i + 1, received[i]);
+    EXPECT_FALSE(sawOther) << "the opponent never heard of the reconnect";
+    EXPECT_GT(proxy.GetCounts().dropped, 0u);
+    EXPECT_GT(proxy.GetCounts().truncated, 0u);
+}

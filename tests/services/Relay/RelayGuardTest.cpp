@@ -1,0 +1,569 @@
+// test-labels: threads
+// What the relay refuses: seats and sessions claimed by strangers, clients that make it keep too
+// much, noise on its UDP port, connections that say nothing.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <zlib.h>
+
+#include "services/Relay/RelayCodec.h"
+#include "services/Relay/RelayServer.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+using kesh5::relay::SPacketV2;
+
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    PutU32(out, static_cast<uint32_t>(text.size()));
+    out += text;
+}
+
+void PutF64(std::string& out, double value)
+{
+    char bytes[8];
+    std::memcpy(bytes, &value, 8);
+    out.append(bytes, 8);
+}
+
+uint32_t Crc32(const std::string& text)
+{
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+}
+
+std::string TicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect, uint32_t checksum)
+{
+    std::string body;
+    PutText(body, "TKT");
+    PutU32(body, checksum);
+    PutU32(body, slot);
+    PutF64(body, 30.0);
+    PutF64(body, 6.0);
+    PutU32(body, static_cast<uint32_t>(reconnect));
+    PutText(body, matchId);
+    return body;
+}
+
+std::string TicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect = 0)
+{
+    return TicketBody(slot, matchId, reconnect, Crc32(matchId));
+}
+
+// A game message; its text holds no 'F', so no TARN finish code can appear in it.
+std::string GameBody(const std::string& text)
+{
+    std::string body;
+    PutText(body, "GE");
+    PutText(body, text);
+    return body;
+}
+
+std::string TextOf(const std::string& body)
+{
+    if (body.size() < 4)
+        return std::string();
+    uint32_t tagLength = 0;
+    std::memcpy(&tagLength, body.data(), 4);
+    if (4 + tagLength + 4 > body.size())
+        return body.substr(4);
+    uint32_t textLength = 0;
+    std::memcpy(&textLength, body.data() + 4 + tagLength, 4);
+    return body.substr(8 + tagLength, textLength);
+}
+
+sockaddr_in Address(const char* host, uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, host, &address.sin_addr);
+    return address;
+}
+
+// A TARN client of its own, from a chosen loopback source address, to the relay on 127.0.0.1.
+class CTarnClient
+{
+public:
+    CTarnClient(uint16_t port, const char* from = "127.0.0.1")
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local = Address(from, 0);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        sockaddr_in relay = Address("127.0.0.1", port);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&relay), sizeof(relay)) == 0;
+    }
+    ~CTarnClient() { ::close(m_fd); }
+    CTarnClient(const CTarnClient&) = delete;
+    CTarnClient& operator=(const CTarnClient&) = delete;
+
+    bool IsConnected() const { return m_connected; }
+
+    bool Send(const std::string& body) { return SendRaw("TARN" + body + "FN"); }
+
+    bool SendRaw(const std::string& bytes)
+    {
+        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    // The next body, or nothing when none comes in time or the relay ended the connection.
+    std::optional<std::string> Receive(std::chrono::milliseconds wait = 10s)
+    {
+        const auto limit = std::chrono::steady_clock::now() + wait;
+        while (true)
+        {
+            const size_t end = m_buffer.find("FN", 4);
+            if (m_buffer.compare(0, 4, "TARN") == 0 && end != std::string::npos)
+            {
+                std::string body = m_buffer.substr(4, end - 4);
+                m_buffer.erase(0, end + 2);
+                return body;
+            }
+            if (m_ended || !ReadSome(limit))
+                return std::nullopt;
+        }
+    }
+
+    // Whether the relay ends the connection within the wait; bodies before the end are dropped.
+    bool EndsWithin(std::chrono::milliseconds wait = 10s)
+    {
+        const auto limit = std::chrono::steady_clock::now() + wait;
+        while (!m_ended)
+            if (!ReadSome(limit))
+                return m_ended;
+        return true;
+    }
+
+private:
+    bool ReadSome(std::chrono::steady_clock::time_point limit)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd ready{m_fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char bytes[65536];
+        const ssize_t got = ::recv(m_fd, bytes, sizeof(bytes), 0);
+        if (got <= 0)
+        {
+            m_ended = true;
+            return false;
+        }
+        m_buffer.append(bytes, static_cast<size_t>(got));
+        return true;
+    }
+
+    int m_fd = -1;
+    bool m_connected = false;
+    bool m_ended = false;
+    std::string m_buffer;
+};
+
+// A UDP socket of its own on a chosen loopback source address.
+class CDatagramSocket
+{
+public:
+    explicit CDatagramSocket(const char* from = "127.0.0.1")
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local = Address(from, 0);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+    }
+    ~CDatagramSocket() { ::close(m_fd); }
+    CDatagramSocket(const CDatagramSocket&) = delete;
+    CDatagramSocket& operator=(const CDatagramSocket&) = delete;
+
+    void SendTo(uint16_t port, const std::string& datagram)
+    {
+        sockaddr_in relay = Address("127.0.0.1", port);
+        ::sendto(m_fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&relay), sizeof(relay));
+    }
+
+    void SendPacket(uint16_t port, const SPacketV2& packet)
+    {
+        std::optional<std::string> bytes = kesh5::relay::EncodePacketV2(packet);
+        ASSERT_TRUE(bytes);
+        SendTo(port, *bytes);
+    }
+
+    // The next packet, or nothing when none comes in time.
+    std::optional<SPacketV2> Receive(std::chrono::milliseconds wait = 10s)
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0)
+            return std::nullopt;
+        char bytes[2048];
+        const ssize_t got = ::recv(m_fd, bytes, sizeof(bytes), 0);
+        if (got <= 0)
+            return std::nullopt;
+        SPacketV2 packet;
+        size_t used = 0;
+        std::string error;
+        if (kesh5::relay::DecodePacketV2(std::string(bytes, static_cast<size_t>(got)), used, packet, error) !=
+            kesh5::relay::EPacketResult::Packet)
+            return std::nullopt;
+        return packet;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+SPacketV2 Handshake(const std::string& sessionId, bool shortForm, uint32_t sequence = 1000)
+{
+    SPacketV2 packet;
+    packet.type = SPacketV2::EType::Handshake;
+    packet.sessionId = sessionId;
+    packet.shortForm = shortForm;
+    packet.sequence = sequence;
+    return packet;
+}
+
+SPacketV2 Message(uint32_t sequence, uint32_t ack, const std::string& body)
+{
+    SPacketV2 packet;
+    packet.type = SPacketV2::EType::Message;
+    packet.guaranteed = true;
+    packet.sequence = sequence;
+    packet.ack = ack;
+    packet.body = body;
+    return packet;
+}
+
+class RelayGuard : public ::testing::Test
+{
+protected:
+    void Start(kesh5::relay::SRelaySettings settings = {})
+    {
+        m_relay = std::make_unique<kesh5::relay::CRelayServer>(settings);
+        m_relay->SetLog(
+            [this](const std::string& line)
+            {
+                std::lock_guard<std::mutex> lock(m_logMutex);
+                m_log.push_back(line);
+            });
+        std::string error;
+        ASSERT_TRUE(m_relay->Start(&error)) << error;
+    }
+
+    void TearDown() override
+    {
+        if (m_relay)
+            m_relay->Stop();
+        if (HasFailure())
+            for (const std::string& line : m_log)
+                std::fprintf(stderr, "relay log: %s\n", line.c_str());
+    }
+
+    size_t LinesContaining(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        size_t count = 0;
+        for (const std::string& line : m_log)
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    // Waits for the relay to log a line; the limit only stops a broken test.
+    bool Logs(const std::string& text)
+    {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (LinesContaining(text) == 0)
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    // Seats two TARN clients in a match and checks that they hear each other.
+    void Seat(CTarnClient& host, CTarnClient& guest, const std::string& matchId)
+    {
+        ASSERT_TRUE(host.Send(TicketBody(0, matchId)));
+        ASSERT_TRUE(guest.Send(TicketBody(1, matchId)));
+        ExpectHeard(host, guest, "seated");
+    }
+
+    void ExpectHeard(CTarnClient& from, CTarnClient& to, const std::string& text)
+    {
+        ASSERT_TRUE(from.Send(GameBody(text)));
+        std::optional<std::string> body = to.Receive();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(TextOf(*body), text);
+    }
+
+    uint16_t Port() const { return m_relay->GetPort(); }
+    uint16_t UdpPort() const { return m_relay->GetUdpPort(); }
+
+    std::unique_ptr<kesh5::relay::CRelayServer> m_relay;
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+};
+} // namespace
+
+TEST_F(RelayGuard, ASeatGoesOnlyToItsHoldersReconnectAndTheSeatedClientKeepsItsMatch)
+{
+    Start();
+    CTarnClient host(Port());
+    CTarnClient guest(Port());
+    Seat(host, guest, "guarded");
+
+    struct SClaim
+    {
+        const char* name;
+        const char* from;
+        std::string ticket;
+        const char* refusal;
+    };
+    const SClaim claims[] = {
+        {"stranger's reconnect", "127.0.0.2", TicketBody(0, "guarded", 1), "a seat another connection holds"},
+        {"first ticket for a held seat", "127.0.0.1", TicketBody(0, "guarded", 0), "a seat another connection holds"},
+        {"wrong checksum", "127.0.0.1", TicketBody(0, "guarded", 1, Crc32("guarded") ^ 1u), "checksum"},
+    };
+    for (const SClaim& claim : claims)
+    {
+        CTarnClient intruder(Port(), claim.from);
+        ASSERT_TRUE(intruder.IsConnected()) << claim.name;
+        ASSERT_TRUE(intruder.Send(claim.ticket));
+        // Whatever it sends after its refused ticket never reaches the match.
+        intruder.Send(GameBody("intruder"));
+        EXPECT_TRUE(intruder.EndsWithin()) << claim.name;
+        EXPECT_EQ(LinesContaining(claim.refusal) > 0, true) << claim.name;
+        ExpectHeard(guest, host, std::string("still seated after ") + claim.name);
+        ExpectHeard(host, guest, std::string("still heard after ") + claim.name);
+    }
+
+    // The holder's own reconnect takes the seat; the opponent hears nothing of it.
+    CTarnClient again(Port());
+    ASSERT_TRUE(again.Send(TicketBody(0, "guarded", 1)));
+    EXPECT_TRUE(host.EndsWithin());
+    ExpectHeard(guest, again, "after the reconnect");
+    ExpectHeard(again, guest, "back again");
+}
+
+TEST_F(RelayGuard, AStolenSessionIdIsRefusedAndTheSessionGoesOn)
+{
+    Start();
+    // The seated session, over UDP, and its opponent over TCP.
+    CDatagramSocket owner;
+    owner.SendPacket(UdpPort(), Handshake("owned-session", false, 5000));
+    std::optional<SPacketV2> answer = owner.Receive();
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->type, SPacketV2::EType::Handshake);
+    const uint32_t relaySequence = answer->sequence;
+    uint32_t sequence = 5000;
+    const auto ownerSends = [&](const std::string& body)
+    {
+        sequence += static_cast<uint32_t>(body.size());
+        owner.SendPacket(UdpPort(), Message(sequence, relaySequence, body));
+    };
+    ownerSends(TicketBody(0, "session-match"));
+    CTarnClient guest(Port());
+    ASSERT_TRUE(guest.Send(TicketBody(1, "session-match")));
+    ownerSends(GameBody("owner"));
+    std::optional<std::string> heard = guest.Receive();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(TextOf(*heard), "owner");
+
+    // Another host presents the id: as a reconnect and as a new session, over both transports.
+    CDatagramSocket thief("127.0.0.2");
+    thief.SendPacket(UdpPort(), Handshake("owned-session", true));
+    ASSERT_TRUE(Logs("handshake for a session another address holds"));
+    thief.SendPacket(UdpPort(), Handshake("owned-session", false));
+    const std::optional<std::string> shortHandshake = kesh5::relay::EncodePacketV2(Handshake("owned-session", true));
+    ASSERT_TRUE(shortHandshake);
+    CTarnClient tcpThief(Port(), "127.0.0.2");
+    ASSERT_TRUE(tcpThief.SendRaw(*shortHandshake));
+    EXPECT_TRUE(tcpThief.EndsWithin());
+
+    // The opponent's messages still reach the owner, and never the thief.
+    ASSERT_TRUE(guest.Send(GameBody("to the owner")));
+    bool ownerHeard = false;
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!ownerHeard && std::chrono::steady_clock::now() < limit)
+    {
+        std::optional<SPacketV2> packet = owner.Receive(100ms);
+        if (packet && packet->type == SPacketV2::EType::Message && TextOf(packet->body) == "to the owner")
+            ownerHeard = true;
+    }
+    EXPECT_TRUE(ownerHeard);
+    EXPECT_FALSE(thief.Receive(50ms)) << "the thief got an answer";
+    EXPECT_GE(LinesContaining("handshake for a session another address holds"), 3u);
+}
+
+TEST_F(RelayGuard, AClientThatMakesTheRelayKeepTooMuchIsDropped)
+{
+    struct SCase
+    {
+        const char* name;
+        kesh5::relay::SRelaySettings settings;
+        size_t messages;   // sent before the opponent arrives
+        size_t textLength; // of each
+        const char* reason;
+    };
+    const auto with = [](const std::function<void(kesh5::relay::SRelaySettings&)>& change)
+    {
+        kesh5::relay::SRelaySettings settings;
+        change(settings);
+        return settings;
+    };
+    const SCase cases[] = {
+        {"held messages", with([](auto& s) { s.maxHeldMessages = 8; }), 9, 10, "too many messages"},
+        {"held bytes", with([](auto& s) { s.maxHeldBytes = 4000; }), 5, 1000, "too many messages"},
+        {"all clients' bytes", with([](auto& s) { s.maxTotalBufferedBytes = 3000; }), 4, 1000,
+         "all the messages it can"},
+    };
+    for (const SCase& entry : cases)
+    {
+        Start(entry.settings);
+        CTarnClient waiting(Port());
+        ASSERT_TRUE(waiting.Send(TicketBody(0, std::string("alone-") + entry.name)));
+        for (size_t i = 0; i < entry.messages; ++i)
+            waiting.Send(GameBody(std::string(entry.textLength, 'a' + static_cast<char>(i % 5))));
+        EXPECT_TRUE(waiting.EndsWithin()) << entry.name;
+        EXPECT_GT(LinesContaining(entry.reason), 0u) << entry.name;
+        m_relay->Stop();
+        m_log.clear();
+    }
+
+    // Below its caps, a waiting client keeps everything for its opponent.
+    kesh5::relay::SRelaySettings roomy;
+    roomy.maxHeldMessages = 8;
+    Start(roomy);
+    CTarnClient early(Port());
+    ASSERT_TRUE(early.Send(TicketBody(0, "roomy")));
+    for (int i = 0; i < 8; ++i)
+        early.Send(GameBody("early " + std::to_string(i)));
+    CTarnClient late(Port());
+    ASSERT_TRUE(late.Send(TicketBody(1, "roomy")));
+    for (int i = 0; i < 8; ++i)
+    {
+        std::optional<std::string> body = late.Receive();
+        ASSERT_TRUE(body) << i;
+        EXPECT_EQ(TextOf(*body), "early " + std::to_string(i));
+    }
+}
+
+TEST_F(RelayGuard, AReaderThatFallsBehindIsDroppedAndItsOpponentHearsIt)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.maxWriteQueueBytes = 64 * 1024;
+    Start(settings);
+    CTarnClient sender(Port());
+    CTarnClient sleeper(Port()); // never reads
+    ASSERT_TRUE(sender.Send(TicketBody(0, "slow")));
+    ASSERT_TRUE(sleeper.Send(TicketBody(1, "slow")));
+    // Far more than the socket buffers between the relay and the sleeper hold.
+    const std::string big = GameBody(std::string(30000, 'b'));
+    for (int i = 0; i < 2000 && LinesContaining("does not read") == 0; ++i)
+        if (!sender.Send(big))
+            break;
+    EXPECT_TRUE(Logs("the client does not read what it is sent"));
+    std::optional<std::string> notice = sender.Receive();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->substr(4), "DC");
+}
+
+TEST_F(RelayGuard, APeerThatNeverAcknowledgesIsDropped)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.maxUnacknowledgedBytes = 16 * 1024;
+    Start(settings);
+    CDatagramSocket silent;
+    silent.SendPacket(UdpPort(), Handshake("silent", false, 100));
+    std::optional<SPacketV2> answer = silent.Receive();
+    ASSERT_TRUE(answer);
+    const std::string ticket = TicketBody(1, "unacknowledged");
+    silent.SendPacket(UdpPort(), Message(100 + static_cast<uint32_t>(ticket.size()), answer->sequence, ticket));
+    CTarnClient sender(Port());
+    ASSERT_TRUE(sender.Send(TicketBody(0, "unacknowledged")));
+    for (int i = 0; i < 40 && LinesContaining("does not acknowledge") == 0; ++i)
+        sender.Send(GameBody(std::string(900, 'c')));
+    EXPECT_TRUE(Logs("the peer does not acknowledge what it is sent"));
+}
+
+TEST_F(RelayGuard, ConnectionsBeyondTheLimitAreRefused)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.maxClients = 2;
+    Start(settings);
+    CTarnClient first(Port());
+    CTarnClient second(Port());
+    // Both are taken before the third knocks.
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (m_relay->GetAcceptedCount() < 2 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    CTarnClient third(Port());
+    EXPECT_TRUE(third.EndsWithin());
+    EXPECT_GT(LinesContaining("limit of clients"), 0u);
+    Seat(first, second, "within the limit");
+}
+
+TEST_F(RelayGuard, NoiseFromManyPortsNeitherOpensPeersNorFloodsTheLog)
+{
+    Start();
+    // 1,000 datagrams that are not handshakes, from 256 ports.
+    std::vector<std::unique_ptr<CDatagramSocket>> strangers;
+    for (int i = 0; i < 256; ++i)
+        strangers.push_back(std::make_unique<CDatagramSocket>());
+    uint32_t noise = 12345;
+    for (int i = 0; i < 1000; ++i)
+    {
+        std::string datagram(1 + i % 200, '\0');
+        for (char& byte : datagram)
+        {
+            noise = noise * 1103515245u + 12345u;
+            byte = static_cast<char>(noise >> 16);
+        }
+        if (i % 3 == 0)
+            datagram = *kesh5::relay::EncodePacketV2(Message(7, 7, "not after a handshake"));
+        strangers[static_cast<size_t>(i) % strangers.size()]->SendTo(UdpPort(), datagram);
+    }
+
+    // A real handshake after them is answered, and the session carries messages.
+    CDatagramSocket player;
+    player.SendPacket(UdpPort(), Handshake("real-player", false, 900));
+    std::optional<SPacketV2> answer;
+    while ((answer = player.Receive()) && answer->type != SPacketV2::EType::Handshake)
+    {
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->sessionId, "real-player");
+    EXPECT_EQ(m_relay->GetAcceptedCount(), 1u) << "only the handshake opened a peer";
+    EXPECT_LE(LinesContaining("dropped"), 10u) << "one line per stranger's datagram";
+}
+
+TEST_F(RelayGuard, AConnectionThatSaysNothingIsClosed)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.tcpIdleTimeoutSeconds = 0.2;
+    Start(settings);
+    CTarnClient idle(Port());
+    ASSERT_TRUE(idle.IsConnected());
+    EXPECT_TRUE(idle.EndsWithin());
+    EXPECT_GT(LinesContaining("idle connection"), 0u);
+}

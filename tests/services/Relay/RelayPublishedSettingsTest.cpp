@@ -1,0 +1,168 @@
+// test-labels: threads
+// A client that knows only the double's address and reads the settings it publishes from the
+// pack reaches the double's relay: no rewrite pattern or port is set by hand.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Http/Signing.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/services/ServicesDouble.h"
+
+namespace
+{
+// The "settings" value of the document the double publishes for application 1, SKU 1.
+nlohmann::json PublishedSettingsValue(const CServicesDouble& services)
+{
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    auto result = client.Get("/public/brapi/skusettings/" + ServicesSigning::Md5Hex("1_1") + ".json");
+    if (!result || result->status != 200)
+        return nullptr;
+    const nlohmann::json envelope = nlohmann::json::parse(result->body, nullptr, false);
+    if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string())
+        return nullptr;
+    const nlohmann::json file = nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
+    if (!file.is_object() || !file.contains("settings") || !file["settings"].is_object() ||
+        !file["settings"].contains("settings"))
+        return nullptr;
+    return file["settings"]["settings"];
+}
+
+CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
+{
+    CNetworkMessage message;
+    message.Add("TKT");
+    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
+    message.Add(slot);
+    message.Add(30.0);
+    message.Add(6.0);
+    message.Add(0);
+    message.Add(matchId);
+    return message;
+}
+
+CNetworkMessage Greeting(const std::string& text)
+{
+    CNetworkMessage message;
+    message.Add("GE");
+    message.Add(text);
+    return message;
+}
+
+std::string TextOf(CNetworkMessage message)
+{
+    std::string tag;
+    std::string text;
+    if (!message.Retrieve(&tag) || tag != "GE" || !message.Retrieve(&text))
+        return std::string();
+    return text;
+}
+} // namespace
+
+TEST(RelayPublishedSettings, AClientConfiguredOnlyFromThePublishedPackReachesTheRelay)
+{
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(std::string(),
+                               {"--server-settings", std::string(KESH5_SOURCE_DIR) +
+                                                         "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
+    const nlohmann::json settings = PublishedSettingsValue(services);
+    ASSERT_TRUE(settings.is_object());
+    const nlohmann::json& network = settings["network"];
+    // The pack chooses the newer road with the RAVoduz framing, whose connects use this port.
+    ASSERT_EQ(network["use_legacy_networking"], false);
+    ASSERT_EQ(network["use_ravoduz_protocol"], true);
+    EXPECT_EQ(network["ravoduz_connect_port"], services.RelayTcpPort());
+    const auto connectPort = network["ravoduz_connect_port"].get<uint16_t>();
+
+    // What the game root does with a settings document it applies.
+    LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings::FromSettings(settings));
+    CGlobalRandom::Seed(77);
+    CCaptureLog log;
+    {
+        CEventManager events;
+        auto manager = std::make_shared<CConnectionManager>(&events, nullptr);
+        manager->SetAutoUpdateReceivingDelegates(false);
+        manager->_NetworkThread_SetUpdateDelegatesInterval(0.001f);
+        manager->StartNetworkThread();
+        auto pa = std::make_unique<CLegacyNetworkQueue>(manager, 60.0f, 2.0f, connectPort, true, true);
+        auto pb = std::make_unique<CLegacyNetworkQueue>(manager, 60.0f, 2.0f, connectPort, true, true);
+        // The queues go before the network thread stops, whichever way the test ends.
+        struct SStop
+        {
+            std::shared_ptr<CConnectionManager> manager;
+            std::unique_ptr<CLegacyNetworkQueue>& a;
+            std::unique_ptr<CLegacyNetworkQueue>& b;
+            ~SStop()
+            {
+                a.reset();
+                b.reset();
+                manager->StopNetworkThread();
+            }
+        } stop{manager, pa, pb};
+        CLegacyNetworkQueue& a = *pa;
+        CLegacyNetworkQueue& b = *pb;
+        a.m_sessionId = "published-a";
+        b.m_sessionId = "published-b";
+        // The match record names the relay by its address; the port it gives is replaced.
+        a.AttemptConnection(REALTIME_PROTOCOL_RAVODUZ_V2, false, SNetworkHost{"127.0.0.1", "", 1});
+        b.AttemptConnection(REALTIME_PROTOCOL_RAVODUZ_V2, false, SNetworkHost{"127.0.0.1", "", 1});
+
+        SGameTime time;
+        time.fDeltaTime = 0.001f;
+        unsigned int frame = 0;
+        const auto until = [&](const std::function<bool()>& done)
+        {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done())
+            {
+                if (std::chrono::steady_clock::now() > limit)
+                    return false;
+                ++frame;
+                manager->UpdateTrackedReceivingDelegates();
+                a.Process(frame, time);
+                b.Process(frame, time);
+                std::this_thread::yield();
+            }
+            return true;
+        };
+        ASSERT_TRUE(until([&] { return a.GetHasConnected() && b.GetHasConnected(); }));
+        EXPECT_EQ(a.GetConnectedHost().host, "127.0.0.1") << "the address was not rewritten into a name";
+        EXPECT_EQ(a.GetConnectedHost().port, services.RelayTcpPort());
+
+        a.Send(Ticket(0, "published-match"));
+        b.Send(Ticket(1, "published-match"));
+        a.Send(Greeting("from a"));
+        b.Send(Greeting("from b"));
+        std::string atA;
+        std::string atB;
+        ASSERT_TRUE(until(
+            [&]
+            {
+                CNetworkMessage message;
+                if (atA.empty() && a.Poll(message))
+                    atA = TextOf(message);
+                if (atB.empty() && b.Poll(message))
+                    atB = TextOf(message);
+                return !atA.empty() && !atB.empty();
+            }));
+        EXPECT_EQ(atA, "from b");
+        EXPECT_EQ(atB, "from a");
+    }
+    LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+    CGlobalRandom::Reset();
+}
