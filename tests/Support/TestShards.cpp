@@ -54,9 +54,9 @@ std::vector<std::vector<std::string>> Assign(const std::vector<std::string>& tes
         const auto found = costs.find(test);
         order.emplace_back(found != costs.end() ? found->second : fallback, test);
     }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b)
+              { return a.first != b.first ? a.first > b.first : a.second < b.second; });
 
     std::vector<double> load(result.size(), 0.0);
     for (const auto& [seconds, test] : order)

@@ -26,8 +26,8 @@
 
 namespace
 {
-constexpr int kWidth = 1024; // twice the 512 × 384 design
-constexpr int kHeight = 768;
+constexpr int kGLSpriteSheetWidth = 1024; // twice the 512 × 384 design
+constexpr int kGLSpriteSheetHeight = 768;
 
 const CRGBA kBlack(0, 0, 0, 255);
 const CRGBA kRed(255, 0, 0, 255);
@@ -41,7 +41,7 @@ class GLSpriteSheetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(window.Open(kWidth, kHeight), "");
+        ASSERT_EQ(window.Open(kGLSpriteSheetWidth, kGLSpriteSheetHeight), "");
         layer.LoadAPI(nullptr, window.view.GetRenderView());
         ASSERT_NE(layer.GetShaderManager(), nullptr);
         // The desktop game's class: images in "Tablet", at half a point per texel.
@@ -107,7 +107,7 @@ protected:
     static CRGBA PixelAt(float x, float y)
     {
         unsigned char rgba[4] = {};
-        glReadPixels(static_cast<int>(x * 2.0f), kHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_RGBA,
+        glReadPixels(static_cast<int>(x * 2.0f), kGLSpriteSheetHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_RGBA,
                      GL_UNSIGNED_BYTE, rgba);
         return CRGBA(rgba[0], rgba[1], rgba[2], 255);
     }

@@ -2,13 +2,13 @@
 
 // The text-level writers and readers of service records over both JSON families. Include this
 // after the headers of the records it is used with: the templates find each record's writer and
-// reader by name where they are defined. The templates only pass references along, so the
-// forward JSON header is enough here.
+// reader by name where they are defined. The JSON libraries come whole: this header is for the
+// few sources that turn records into text and back.
 
 #include <string>
 
 #include <json/value.h>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONCPP.h"
