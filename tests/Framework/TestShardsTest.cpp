@@ -42,7 +42,7 @@ TEST(TestShards, ExpensiveTestsAreSpreadSoShardsEndTogether)
     // By index the two slow tests would share the first shard: 20 s against 2 s.
     const std::vector<std::string> tests = {"Boot.First", "Boot.Second", "Fast.A", "Fast.B", "Fast.C", "Fast.D"};
     const std::map<std::string, double> costs = {{"Boot.First", 10.0}, {"Boot.Second", 10.0}, {"Fast.A", 0.5},
-                                                 {"Fast.B", 0.5},       {"Fast.C", 0.5},       {"Fast.D", 0.5}};
+                                                 {"Fast.B", 0.5},      {"Fast.C", 0.5},       {"Fast.D", 0.5}};
     const auto split = TestShards::Assign(tests, costs, 2);
     EXPECT_DOUBLE_EQ(Load(split[0], costs), 11.0);
     EXPECT_DOUBLE_EQ(Load(split[1], costs), 11.0);
