@@ -29,9 +29,9 @@ namespace
 constexpr int kGLSpriteSheetWidth = 1024; // twice the 512 × 384 design
 constexpr int kGLSpriteSheetHeight = 768;
 
-const CRGBA kBlack(0, 0, 0, 255);
-const CRGBA kRed(255, 0, 0, 255);
-const CRGBA kGreen(0, 255, 0, 255);
+const CRGBA kSheetBlack(0, 0, 0, 255);
+const CRGBA kSheetRed(255, 0, 0, 255);
+const CRGBA kSheetGreen(0, 255, 0, 255);
 
 // The test's thread plays both sides: it records frames as the main thread does and performs the
 // texture operations, uploads and draws as the render thread does, with the window's context
@@ -170,11 +170,11 @@ TEST_F(GLSpriteSheetTest, ASheetSpriteIsDecodedUploadedDrawnAndReadBack)
     // the edge the linear filter mixes in the neighbouring cell's texels.
     for (const CVec2& offset : {CVec2(0, 0), CVec2(-10, -10), CVec2(10, 10), CVec2(-10, 10), CVec2(10, -10)})
     {
-        EXPECT_EQ(PixelAt(128 + offset.x, 192 + offset.y), kRed) << offset.x << ", " << offset.y;
-        EXPECT_EQ(PixelAt(384 + offset.x, 192 + offset.y), kGreen) << offset.x << ", " << offset.y;
+        EXPECT_EQ(PixelAt(128 + offset.x, 192 + offset.y), kSheetRed) << offset.x << ", " << offset.y;
+        EXPECT_EQ(PixelAt(384 + offset.x, 192 + offset.y), kSheetGreen) << offset.x << ", " << offset.y;
     }
-    EXPECT_EQ(PixelAt(256, 192), kBlack);
-    EXPECT_EQ(PixelAt(128, 100), kBlack);
+    EXPECT_EQ(PixelAt(256, 192), kSheetBlack);
+    EXPECT_EQ(PixelAt(128, 100), kSheetBlack);
     layer.EndFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
