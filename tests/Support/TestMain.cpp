@@ -1,5 +1,6 @@
 // Every test gets its own user folders, so no test touches the real home folder and tests never
-// see each other's files, whichever order a shard runs them in.
+// see each other's files, whichever order a shard runs them in. Each test runs against a deadline
+// that names it when it hangs, and CTest's shards are split by the tests' measured costs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <utility>
 
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestDeadline.h"
+#include "tests/Support/TestShards.h"
 
 namespace
 {
@@ -16,10 +19,14 @@ namespace
 class CFreshHomePerTest : public ::testing::EmptyTestEventListener
 {
 public:
-    explicit CFreshHomePerTest(std::string processTmp) : m_processTmp(std::move(processTmp)) {}
-
-    void OnTestStart(const ::testing::TestInfo&) override
+    CFreshHomePerTest(std::string processTmp, unsigned deadline)
+        : m_processTmp(std::move(processTmp)), m_deadline(deadline)
     {
+    }
+
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        TestDeadline::Arm(std::string(test.test_suite_name()) + "." + test.name(), m_deadline);
         // The folder is made under the process's own temporary folder, not the last test's.
         setenv("TMPDIR", m_processTmp.c_str(), 1);
         m_home = std::make_unique<CTempDir>();
@@ -37,10 +44,12 @@ public:
     {
         setenv("TMPDIR", m_processTmp.c_str(), 1);
         m_home.reset();
+        TestDeadline::Disarm();
     }
 
 private:
     std::string m_processTmp;
+    unsigned m_deadline;
     std::unique_ptr<CTempDir> m_home;
 };
 } // namespace
@@ -48,6 +57,7 @@ private:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    TestShards::ApplyCostSharding();
 
     // One folder for the whole process holds each test's folders; set-up that runs outside a
     // test (environments, static fixtures) uses the first.
@@ -65,6 +75,7 @@ int main(int argc, char** argv)
     // per-test folders, which go away.
     setenv("MESA_SHADER_CACHE_DIR", (process / "mesa").c_str(), 0);
 
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CFreshHomePerTest(process / "tmp"));
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new CFreshHomePerTest(process / "tmp", TestDeadline::SecondsFromEnvironment()));
     return RUN_ALL_TESTS();
 }

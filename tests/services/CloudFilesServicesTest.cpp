@@ -40,7 +40,7 @@
 // the double's public file host.
 namespace
 {
-const char kKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
+const char kCloudKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
 const char kDirectory[] = "org.kesh5.onlineservices/";
 
 // The outcome of one transfer.
@@ -109,7 +109,8 @@ protected:
         settings.url = services.BaseUrl();
         settings.localDouble = true;
         settings.Apply();
-        BRManager::GetManager()->Initialise(appID, skuID, kKey, BRCLUSTER_LIVE, files.get(), nullptr, &events, "osx",
+        BRManager::GetManager()->Initialise(appID, skuID, kCloudKey, BRCLUSTER_LIVE, files.get(), nullptr, &events,
+                                            "osx",
                                             [this](BRSession*, BRSessionState, const BRError&) { ++loginReports; });
         ASSERT_TRUE(BRFileClient::s_Instance.Initialise(files.get(), &events));
     }

@@ -31,7 +31,7 @@
 // through the cloud file client from the double's public file host.
 namespace
 {
-const char kKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
+const char kLeaderboardKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
 const char kBoard[] = R"({"scores":{"above":[],"equal":[{"userID":"u1","score":90,"isNew":false,"metadata":"m"},)"
                       R"({"userID":"u2","score":80,"isNew":true,"metadata":""}],"below":[]}})";
 
@@ -55,7 +55,8 @@ protected:
         settings.url = services.BaseUrl();
         settings.localDouble = true;
         settings.Apply();
-        BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, files.get(), nullptr, &events, "osx", {});
+        BRManager::GetManager()->Initialise(2, 43, kLeaderboardKey, BRCLUSTER_LIVE, files.get(), nullptr, &events,
+                                            "osx", {});
         ASSERT_TRUE(BRFileClient::s_Instance.Initialise(files.get(), &events));
     }
     void TearDown() override

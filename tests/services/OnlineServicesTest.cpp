@@ -29,7 +29,7 @@
 // The client's online road against the local services double on 127.0.0.1.
 namespace
 {
-const char kKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
+const char kOnlineKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
 
 struct SOutcome
 {
@@ -62,7 +62,7 @@ protected:
         http = std::make_unique<CCurlHttpRequestManager>();
         http->SetUserAgent("kesh5-osx-10203");
         br_set_http_interface(http.get());
-        BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+        BRManager::GetManager()->Initialise(2, 43, kOnlineKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
     }
     void TearDown() override
     {
@@ -286,7 +286,7 @@ TEST_F(OnlineServicesTest, SigningKeyAndSessionTokenNeverReachTheLog)
     EXPECT_EQ(requests.dump().find("SECRETTOKEN"), std::string::npos);
     for (const std::string& line : log.lines)
     {
-        EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+        EXPECT_EQ(line.find(kOnlineKey), std::string::npos) << line;
         EXPECT_EQ(line.find("SECRETTOKEN"), std::string::npos) << line;
     }
 }

@@ -13,7 +13,7 @@
 // The server settings the double publishes from the file it is given at start.
 namespace
 {
-const char kKey[] = "0123456789ABCDEF"; // the double's placeholder key
+const char kPublishedKey[] = "0123456789ABCDEF"; // the double's placeholder key
 const char kSettings[] = R"({"settings":{"SKU_polling":{"refresh_time":42}},"other":1})";
 
 // The body of a public file, or the status when it is not served.
@@ -38,7 +38,7 @@ nlohmann::json SignedData(const std::string& body)
         !envelope.contains("sig") || !envelope["sig"].is_string() || !envelope["error"].is_null())
         return nullptr;
     const std::string data = envelope["data"].get<std::string>();
-    if (envelope["sig"].get<std::string>() != ServicesSigning::HmacSha1Hex(kKey, data))
+    if (envelope["sig"].get<std::string>() != ServicesSigning::HmacSha1Hex(kPublishedKey, data))
         return nullptr;
     return data;
 }

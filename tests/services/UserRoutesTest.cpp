@@ -18,7 +18,7 @@
 // The double's user routes, checked with envelopes built by hand.
 namespace
 {
-const char kKey[] = "0123456789ABCDEF"; // the double's placeholder key
+const char kUserRoutesKey[] = "0123456789ABCDEF"; // the double's placeholder key
 
 class UserRoutesTest : public ::testing::Test
 {
@@ -37,7 +37,7 @@ protected:
         const nlohmann::json envelope = {{"auth", auth},
                                          {"data", text},
                                          {"nonce", nonce},
-                                         {"sig", ServicesSigning::Md5Hex(session + kKey + text + nonce)}};
+                                         {"sig", ServicesSigning::Md5Hex(session + kUserRoutesKey + text + nonce)}};
         httplib::Client client("127.0.0.1", services.HttpPort());
         auto result = client.Post(path, envelope.dump(), "application/json");
         if (!result)
@@ -47,7 +47,7 @@ protected:
             return {result->status, nullptr};
         if (reply.contains("error") && reply["error"].is_object())
             return {result->status, reply["error"]};
-        EXPECT_EQ(reply["sig"], ServicesSigning::HmacSha1Hex(kKey, reply["data"].get<std::string>()));
+        EXPECT_EQ(reply["sig"], ServicesSigning::HmacSha1Hex(kUserRoutesKey, reply["data"].get<std::string>()));
         return {result->status, nlohmann::json::parse(reply["data"].get<std::string>())};
     }
 

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr char kFolder[] = "Assets/JSON/ChatPacks/";
+constexpr char kChatFolder[] = "Assets/JSON/ChatPacks/";
 constexpr uint32_t kLobby = 1;
 constexpr uint32_t kGame = 2;
 constexpr uint32_t kRematch = 4;
@@ -50,9 +50,9 @@ protected:
 
     void Write(const std::string& name, const nlohmann::json& value) const
     {
-        root.WriteFile(std::string(kFolder) + name, value.dump());
+        root.WriteFile(std::string(kChatFolder) + name, value.dump());
     }
-    bool Build() { return packs.BuildFromFolderData(kFolder, bag.get()); }
+    bool Build() { return packs.BuildFromFolderData(kChatFolder, bag.get()); }
 
     // A pack of one message made from the element.
     std::unique_ptr<SChatPackInfo> PackOf(const nlohmann::json& element)

@@ -9,12 +9,15 @@
 
 namespace
 {
-const char kFolder[] = "Assets/JSON/TowerDefinitions/";
+const char kTowerFolder[] = "Assets/JSON/TowerDefinitions/";
 
 class TowerFactoryTest : public ::testing::Test
 {
 protected:
-    void Write(const std::string& type, const nlohmann::json& value) { world.Write(kFolder + type + ".tower", value); }
+    void Write(const std::string& type, const nlohmann::json& value)
+    {
+        world.Write(kTowerFolder + type + ".tower", value);
+    }
     STowerInfo* Read(const std::string& type, const nlohmann::json& value)
     {
         Write(type, value);

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr size_t kSellingLock = 2;
+constexpr size_t kSaboteurSellingLock = 2;
 
 class SaboteurLocksMatch : public ::testing::Test
 {
@@ -70,21 +70,21 @@ TEST_F(SaboteurLocksMatch, EachSidesLockAndPricesStayOnItsOwnProfile)
     }
     // Abilities fire once the rounds have begun.
     StepTo(harness, 430);
-    EXPECT_EQ(Profile(harness, 1).m_UIFeatureLocks[kSellingLock], 1) << "the mirrored side locked its selling";
-    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSellingLock], 0);
+    EXPECT_EQ(Profile(harness, 1).m_UIFeatureLocks[kSaboteurSellingLock], 1) << "the mirrored side locked its selling";
+    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSaboteurSellingLock], 0);
 
     StepTo(harness, 550);
     EXPECT_EQ(Profile(harness, 0).m_UITowerCostMultipliers, std::vector<float>{1.25f});
     EXPECT_TRUE(Profile(harness, 1).m_UITowerCostMultipliers.empty());
-    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSellingLock], 1) << "the local side locked its own too";
-    EXPECT_EQ(Profile(harness, 1).m_UIFeatureLocks[kSellingLock], 1);
+    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSaboteurSellingLock], 1) << "the local side locked its own too";
+    EXPECT_EQ(Profile(harness, 1).m_UIFeatureLocks[kSaboteurSellingLock], 1);
 
     // Ten seconds after each lock, each lifts; the prices hold for twenty.
     StepTo(harness, 400 + 600 + 30);
-    EXPECT_EQ(Profile(harness, 1).m_UIFeatureLocks[kSellingLock], 0);
-    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSellingLock], 1);
+    EXPECT_EQ(Profile(harness, 1).m_UIFeatureLocks[kSaboteurSellingLock], 0);
+    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSaboteurSellingLock], 1);
     StepTo(harness, 520 + 600 + 30);
-    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSellingLock], 0);
+    EXPECT_EQ(Profile(harness, 0).m_UIFeatureLocks[kSaboteurSellingLock], 0);
     EXPECT_EQ(Profile(harness, 0).m_UITowerCostMultipliers, std::vector<float>{1.25f});
     StepTo(harness, 460 + 1200 + 30);
     EXPECT_TRUE(Profile(harness, 0).m_UITowerCostMultipliers.empty());

@@ -26,12 +26,12 @@
 
 namespace
 {
-constexpr int kWidth = 1024; // twice the 512 × 384 design
-constexpr int kHeight = 768;
+constexpr int kGLSpriteSheetWidth = 1024; // twice the 512 × 384 design
+constexpr int kGLSpriteSheetHeight = 768;
 
-const CRGBA kBlack(0, 0, 0, 255);
-const CRGBA kRed(255, 0, 0, 255);
-const CRGBA kGreen(0, 255, 0, 255);
+const CRGBA kSheetBlack(0, 0, 0, 255);
+const CRGBA kSheetRed(255, 0, 0, 255);
+const CRGBA kSheetGreen(0, 255, 0, 255);
 
 // The test's thread plays both sides: it records frames as the main thread does and performs the
 // texture operations, uploads and draws as the render thread does, with the window's context
@@ -41,7 +41,7 @@ class GLSpriteSheetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(window.Open(kWidth, kHeight), "");
+        ASSERT_EQ(window.Open(kGLSpriteSheetWidth, kGLSpriteSheetHeight), "");
         layer.LoadAPI(nullptr, window.view.GetRenderView());
         ASSERT_NE(layer.GetShaderManager(), nullptr);
         // The desktop game's class: images in "Tablet", at half a point per texel.
@@ -107,7 +107,7 @@ protected:
     static CRGBA PixelAt(float x, float y)
     {
         unsigned char rgba[4] = {};
-        glReadPixels(static_cast<int>(x * 2.0f), kHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_RGBA,
+        glReadPixels(static_cast<int>(x * 2.0f), kGLSpriteSheetHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_RGBA,
                      GL_UNSIGNED_BYTE, rgba);
         return CRGBA(rgba[0], rgba[1], rgba[2], 255);
     }
@@ -170,11 +170,11 @@ TEST_F(GLSpriteSheetTest, ASheetSpriteIsDecodedUploadedDrawnAndReadBack)
     // the edge the linear filter mixes in the neighbouring cell's texels.
     for (const CVec2& offset : {CVec2(0, 0), CVec2(-10, -10), CVec2(10, 10), CVec2(-10, 10), CVec2(10, -10)})
     {
-        EXPECT_EQ(PixelAt(128 + offset.x, 192 + offset.y), kRed) << offset.x << ", " << offset.y;
-        EXPECT_EQ(PixelAt(384 + offset.x, 192 + offset.y), kGreen) << offset.x << ", " << offset.y;
+        EXPECT_EQ(PixelAt(128 + offset.x, 192 + offset.y), kSheetRed) << offset.x << ", " << offset.y;
+        EXPECT_EQ(PixelAt(384 + offset.x, 192 + offset.y), kSheetGreen) << offset.x << ", " << offset.y;
     }
-    EXPECT_EQ(PixelAt(256, 192), kBlack);
-    EXPECT_EQ(PixelAt(128, 100), kBlack);
+    EXPECT_EQ(PixelAt(256, 192), kSheetBlack);
+    EXPECT_EQ(PixelAt(128, 100), kSheetBlack);
     layer.EndFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr int kWidth = 1024; // twice the 512 × 384 design
-constexpr int kHeight = 768;
+constexpr int kGLStaticBufferWidth = 1024; // twice the 512 × 384 design
+constexpr int kGLStaticBufferHeight = 768;
 
 // A static buffer going the whole way: recorded on this thread as the main thread would, drawn by
 // the OpenGL layer as the render thread would, its buffer names coming back through the bus.
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         Reset();
-        const std::string error = window.Open(kWidth, kHeight);
+        const std::string error = window.Open(kGLStaticBufferWidth, kGLStaticBufferHeight);
         ASSERT_EQ(error, "");
         layer.LoadAPI(nullptr, window.view.GetRenderView());
     }
@@ -65,7 +65,7 @@ protected:
     static CRGBA PixelAt(float x, float y)
     {
         unsigned char rgba[4] = {};
-        glReadPixels(static_cast<int>(x * 2.0f), kHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_RGBA,
+        glReadPixels(static_cast<int>(x * 2.0f), kGLStaticBufferHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_RGBA,
                      GL_UNSIGNED_BYTE, rgba);
         return CRGBA(rgba[0], rgba[1], rgba[2], 255);
     }

@@ -31,8 +31,8 @@
 
 namespace
 {
-constexpr int kWidth = 1024; // twice the 512 × 384 design
-constexpr int kHeight = 768;
+constexpr int kGLTextureLoaderWidth = 1024; // twice the 512 × 384 design
+constexpr int kGLTextureLoaderHeight = 768;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -45,7 +45,7 @@ protected:
         CRenderQueue::DestroySingleton();
         CRenderToTexture::DestroyInstance();
         CGlobalVariables::DestroyInstance();
-        ASSERT_EQ(window.Open(kWidth, kHeight), "");
+        ASSERT_EQ(window.Open(kGLTextureLoaderWidth, kGLTextureLoaderHeight), "");
         layer.LoadAPI(nullptr, window.view.GetRenderView());
         ASSERT_NE(layer.GetShaderManager(), nullptr);
         m_bSavedFlags = CRenderSystem::m_bFlags;
@@ -400,8 +400,8 @@ TEST_F(GLTextureLoaderTest, ATextureDecodedOnTheLoaderThreadIsUploadedDrawnAndDe
     unsigned char left[4] = {};
     unsigned char right[4] = {};
     // Design points (125, 150) and (275, 150), in window pixels with the origin at the bottom.
-    glReadPixels(250, kHeight - 1 - 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
-    glReadPixels(550, kHeight - 1 - 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right);
+    glReadPixels(250, kGLTextureLoaderHeight - 1 - 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
+    glReadPixels(550, kGLTextureLoaderHeight - 1 - 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right);
     layer.EndFrame();
     EXPECT_EQ((Bytes{left[0], left[1], left[2]}), (Bytes{255, 0, 0}));
     EXPECT_EQ((Bytes{right[0], right[1], right[2]}), (Bytes{0, 255, 0}));

@@ -23,7 +23,7 @@
 
 namespace
 {
-const CRGBA kRed(255, 0, 0, 255);
+const CRGBA kTargetRed(255, 0, 0, 255);
 const CRGBA kBlue(0, 0, 255, 255);
 
 struct SViewport
@@ -168,10 +168,10 @@ TEST_F(RenderToTextureTest, ATargetReadsBackWhatWasDrawnIntoIt)
     EXPECT_FLOAT_EQ(topRight.y, 1.0f);
 
     // The bottom-left quarter in red, a square near the top-right corner in blue.
-    DrawRectangle(0.0f, 0.0f, 256.0f, 128.0f, kRed);
+    DrawRectangle(0.0f, 0.0f, 256.0f, 128.0f, kTargetRed);
     DrawRectangle(448.0f, 192.0f, 64.0f, 64.0f, kBlue);
-    EXPECT_EQ(PixelAt(10, 10), kRed);
-    EXPECT_EQ(PixelAt(127, 63), kRed);
+    EXPECT_EQ(PixelAt(10, 10), kTargetRed);
+    EXPECT_EQ(PixelAt(127, 63), kTargetRed);
     EXPECT_EQ(PixelAt(128, 64), CRGBA(0, 0, 0, 0)); // cleared
     EXPECT_EQ(PixelAt(250, 120), kBlue);
 
@@ -193,7 +193,7 @@ TEST_F(RenderToTextureTest, ATargetReadsBackWhatWasDrawnIntoIt)
         const size_t at = (static_cast<size_t>(y) * allocatedWidth + x) * 4;
         return CRGBA(pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]);
     };
-    EXPECT_EQ(texel(5, 5), kRed);
+    EXPECT_EQ(texel(5, 5), kTargetRed);
     EXPECT_EQ(texel(250, 120), kBlue);
     EXPECT_EQ(texel(200, 20), CRGBA(0, 0, 0, 0));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -238,9 +238,9 @@ TEST_F(RenderToTextureTest, AnOffsetOfOneMovesThePictureByHalfTheTarget)
     EXPECT_FLOAT_EQ(origin.x, 0.0f);
     EXPECT_FLOAT_EQ(origin.y, -1.0f);
 
-    DrawRectangle(0.0f, 0.0f, 64.0f, 32.0f, kRed);
+    DrawRectangle(0.0f, 0.0f, 64.0f, 32.0f, kTargetRed);
     EXPECT_EQ(PixelAt(10, 10), CRGBA(0, 0, 0, 0));
-    EXPECT_EQ(PixelAt(138, 10), kRed);
+    EXPECT_EQ(PixelAt(138, 10), kTargetRed);
     Select("");
     layer.EndFrame();
 }

@@ -20,10 +20,10 @@ namespace
 {
 using namespace AnalyticsEventGroups;
 
-class CCaptureLog : public ILoggingComponent
+class CAnalyticsLogLines : public ILoggingComponent
 {
 public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_pLines(lines) {}
+    explicit CAnalyticsLogLines(std::vector<std::string>* lines) : m_pLines(lines) {}
     void Load() override {}
     void Unload() override {}
     void Print(const char* line) override { m_pLines->push_back(line); }
@@ -96,7 +96,7 @@ protected:
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
-        CLogging::GetSingletonPtr()->AddComponent(new CCaptureLog(&lines));
+        CLogging::GetSingletonPtr()->AddComponent(new CAnalyticsLogLines(&lines));
         facade = REZodedudad::Instance();
         facade->Add(&destination, "KEY", CVersion(1, 2, 3), true);
     }

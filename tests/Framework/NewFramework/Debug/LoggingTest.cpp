@@ -15,10 +15,10 @@
 
 namespace
 {
-class CCaptureLog : public ILoggingComponent
+class CLoggedLines : public ILoggingComponent
 {
 public:
-    explicit CCaptureLog(std::vector<std::string>* lines) : m_lines(lines) {}
+    explicit CLoggedLines(std::vector<std::string>* lines) : m_lines(lines) {}
     void Load() override { ++loads; }
     void Unload() override {}
     void Print(const char* line) override { m_lines->push_back(line); }
@@ -51,7 +51,7 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        capture = new CCaptureLog(&lines);
+        capture = new CLoggedLines(&lines);
         CLogging::GetSingletonPtr()->AddComponent(capture);
         REZodedudad::Instance()->Add(&analytics, "test", CVersion(), true);
     }
@@ -63,7 +63,7 @@ protected:
     }
 
     std::vector<std::string> lines;
-    CCaptureLog* capture = nullptr;
+    CLoggedLines* capture = nullptr;
     CCaptureAnalytics analytics;
 };
 } // namespace
@@ -125,7 +125,7 @@ TEST_F(LoggingTest, WarningsCarryTheTimestampOfTheirSecond)
 TEST_F(LoggingTest, ComponentLookupIsByExactType)
 {
     CLogging* log = CLogging::GetSingletonPtr();
-    EXPECT_EQ(log->GetComponentByTypeID(typeid(CCaptureLog)), capture);
+    EXPECT_EQ(log->GetComponentByTypeID(typeid(CLoggedLines)), capture);
     EXPECT_EQ(log->GetComponentByTypeID(typeid(ILoggingComponent)), nullptr);
     EXPECT_EQ(log->GetComponentByTypeID(typeid(CLogBuffer)), nullptr);
 

@@ -9,14 +9,14 @@
 namespace
 {
 // Keeps a copy of every snapshot it is shown.
-class CRecordingListener : public ITimerTrackerListener
+class CRecordingTimerListener : public ITimerTrackerListener
 {
 public:
     void Print(STimerSnapshot& snapshot) override { printed.push_back(snapshot); }
     std::vector<STimerSnapshot> printed;
 };
 
-SGameTime Frame(float seconds)
+SGameTime TimerFrame(float seconds)
 {
     SGameTime time;
     time.fDeltaTime = seconds;
@@ -59,20 +59,20 @@ TEST(TimerTrackerTest, AChildOfAnUnknownParentIsNotRecorded)
 TEST(TimerTrackerTest, ReportsTenTimesASecondAndEveryCallStartsTheTotalsAgain)
 {
     CTimerTracker tracker;
-    CRecordingListener listener;
+    CRecordingTimerListener listener;
     tracker.AddListener(&listener);
     const sTimerStruct timing = Took(0.01);
 
     tracker.NotifyTimer("frame", &timing);
     tracker.NotifyChildTimer("frame", "draw", &timing);
-    tracker.Process(Frame(0.05f)); // no report, but the totals go back to 0
+    tracker.Process(TimerFrame(0.05f)); // no report, but the totals go back to 0
     EXPECT_TRUE(listener.printed.empty());
     EXPECT_DOUBLE_EQ(tracker.GetSnapshot().timers.at("frame").dTotal, 0.0);
     EXPECT_DOUBLE_EQ(tracker.GetSnapshot().timers.at("frame").children.at("draw").dTotal, 0.0);
 
     tracker.NotifyTimer("frame", &timing);
     tracker.NotifyTimer("frame", &timing);
-    tracker.Process(Frame(0.06f));
+    tracker.Process(TimerFrame(0.06f));
     ASSERT_EQ(listener.printed.size(), 1u);
     EXPECT_DOUBLE_EQ(listener.printed[0].timers.at("frame").dTotal, 0.02);
     EXPECT_FLOAT_EQ(listener.printed[0].fInterval, 0.1f);
@@ -89,7 +89,7 @@ TEST(TimerTrackerTest, HistoryHoldsTheLastHundredReports)
     {
         const sTimerStruct timing = Took(static_cast<double>(i));
         tracker.NotifyTimer("frame", &timing);
-        tracker.Process(Frame(0.2f));
+        tracker.Process(TimerFrame(0.2f));
     }
     ASSERT_EQ(tracker.GetHistory().size(), CTimerTracker::kHistoryLimit);
     EXPECT_DOUBLE_EQ(tracker.GetHistory().front().timers.at("frame").dTotal, 31.0);
@@ -99,12 +99,12 @@ TEST(TimerTrackerTest, HistoryHoldsTheLastHundredReports)
 TEST(TimerTrackerTest, ARemovedListenerHearsNoMore)
 {
     CTimerTracker tracker;
-    CRecordingListener kept;
-    CRecordingListener removed;
+    CRecordingTimerListener kept;
+    CRecordingTimerListener removed;
     tracker.AddListener(&removed);
     tracker.AddListener(&kept);
     tracker.RemoveListener(&removed);
-    tracker.Process(Frame(0.2f));
+    tracker.Process(TimerFrame(0.2f));
     EXPECT_EQ(kept.printed.size(), 1u);
     EXPECT_TRUE(removed.printed.empty());
 }

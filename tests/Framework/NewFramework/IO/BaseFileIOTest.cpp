@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadWholeFile(const std::string& path)
+std::string ReadWholeTestFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -120,7 +120,7 @@ TEST_F(FileAccessTest, StorageRootsEndInASlashAndKeepTheirFirstFolder)
 TEST_F(FileAccessTest, WriteThroughDocumentCreatesItsFolders)
 {
     ASSERT_TRUE(WriteThrough(*fileIO, "Profiles/1/profile.json", fileIO->m_documentPolicy, "{}"));
-    EXPECT_EQ(ReadWholeFile(Document("Profiles/1/profile.json")), "{}");
+    EXPECT_EQ(ReadWholeTestFile(Document("Profiles/1/profile.json")), "{}");
     EXPECT_EQ(ReadThrough(*fileIO, "Profiles/1/profile.json", fileIO->m_documentPolicy), "{}");
 }
 
@@ -220,7 +220,7 @@ TEST_F(FileAccessTest, ExternalPolicyTakesTheNameAsAFullPath)
     folder.WriteFile("outside/save.json", "external");
     EXPECT_EQ(ReadThrough(*fileIO, folder / "outside/save.json", fileIO->m_externalPolicy), "external");
     EXPECT_TRUE(WriteThrough(*fileIO, folder / "outside/new/copy.json", fileIO->m_externalPolicy, "x"));
-    EXPECT_EQ(ReadWholeFile(folder / "outside/new/copy.json"), "x");
+    EXPECT_EQ(ReadWholeTestFile(folder / "outside/new/copy.json"), "x");
 }
 
 TEST_F(FileAccessTest, NamesThatLeaveTheirRootAreRefused)
@@ -243,12 +243,12 @@ TEST_F(FileAccessTest, NamesThatLeaveTheirRootAreRefused)
         EXPECT_TRUE(log.HasLineEndingWith("for Document policy: names must be relative and stay inside their folder"))
             << name;
     }
-    EXPECT_EQ(ReadWholeFile(folder / "secret.txt"), "outside the roots");
-    EXPECT_EQ(ReadWholeFile(Document("inside.txt")), "inside");
+    EXPECT_EQ(ReadWholeTestFile(folder / "secret.txt"), "outside the roots");
+    EXPECT_EQ(ReadWholeTestFile(Document("inside.txt")), "inside");
 
     // Dots inside names are fine.
     EXPECT_TRUE(WriteThrough(*fileIO, "a..b/..c/d..", fileIO->m_documentPolicy, "dots"));
-    EXPECT_EQ(ReadWholeFile(Document("a..b/..c/d..")), "dots");
+    EXPECT_EQ(ReadWholeTestFile(Document("a..b/..c/d..")), "dots");
 }
 
 TEST_F(FileAccessTest, DeleteReportsWhetherTheFileIsGone)
@@ -281,7 +281,7 @@ TEST_F(FileAccessTest, RenameReportsTheRealOutcome)
 {
     folder.WriteFile("data/kesh5/a.json", "a");
     EXPECT_TRUE(fileIO->FileRename("a.json", "b.json", fileIO->m_documentPolicy));
-    EXPECT_EQ(ReadWholeFile(Document("b.json")), "a");
+    EXPECT_EQ(ReadWholeTestFile(Document("b.json")), "a");
     EXPECT_FALSE(fs::exists(Document("a.json")));
 
     CCaptureLog log;
@@ -291,7 +291,7 @@ TEST_F(FileAccessTest, RenameReportsTheRealOutcome)
     // Onto a folder with something in it: the system refuses.
     folder.WriteFile("data/kesh5/full/inner.json", "x");
     EXPECT_FALSE(fileIO->FileRename("b.json", "full", fileIO->m_documentPolicy));
-    EXPECT_EQ(ReadWholeFile(Document("b.json")), "a");
+    EXPECT_EQ(ReadWholeTestFile(Document("b.json")), "a");
 
     EXPECT_FALSE(fileIO->FileRename("b.json", "c.json", fileIO->m_assetPolicy));
     EXPECT_TRUE(log.HasLineEndingWith("Attempted to rename file (b.json) using Asset policy which contains "
@@ -307,11 +307,11 @@ TEST_F(FileAccessTest, CopyAndMoveBetweenPolicies)
 
     EXPECT_TRUE(fileIO->FileCopy("Data/big.bin", fileIO->m_assetPolicy, "copies/big.bin", fileIO->m_cachePolicy,
                                  IFile::eWriteSync_Force));
-    EXPECT_EQ(ReadWholeFile(Cache("copies/big.bin")), std::string(40000, 'q') + "end");
+    EXPECT_EQ(ReadWholeTestFile(Cache("copies/big.bin")), std::string(40000, 'q') + "end");
 
     EXPECT_TRUE(fileIO->FileMove("copies/big.bin", fileIO->m_cachePolicy, "moved.bin", fileIO->m_documentPolicy,
                                  IFile::eWriteSync_System));
-    EXPECT_EQ(ReadWholeFile(Document("moved.bin")).size(), 40003u);
+    EXPECT_EQ(ReadWholeTestFile(Document("moved.bin")).size(), 40003u);
     EXPECT_FALSE(fs::exists(Cache("copies/big.bin")));
 }
 
@@ -343,7 +343,7 @@ TEST_F(FileAccessTest, CopyRefusals)
     sameFolder.AddPath(CFilePolicy::ePolicyItem_Path, Document(""));
     EXPECT_FALSE(
         fileIO->FileCopy("save.json", fileIO->m_documentPolicy, "save.json", sameFolder, IFile::eWriteSync_System));
-    EXPECT_EQ(ReadWholeFile(Document("save.json")), "precious");
+    EXPECT_EQ(ReadWholeTestFile(Document("save.json")), "precious");
     EXPECT_EQ(fs::directory_iterator(Document("")) == fs::directory_iterator(), false);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(Document("")))
@@ -373,9 +373,9 @@ TEST_F(FileAccessTest, FailedCopyKeepsTheOldDestinationAndDeletesNothingElse)
     signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(copied);
-    EXPECT_EQ(ReadWholeFile(folder / "first/big.bin"), "old copy");
-    EXPECT_EQ(ReadWholeFile(folder / "second/big.bin"), "another place");
-    EXPECT_EQ(ReadWholeFile(Document("big.bin")).size(), 100000u);
+    EXPECT_EQ(ReadWholeTestFile(folder / "first/big.bin"), "old copy");
+    EXPECT_EQ(ReadWholeTestFile(folder / "second/big.bin"), "another place");
+    EXPECT_EQ(ReadWholeTestFile(Document("big.bin")).size(), 100000u);
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "first"))
         ++entries;

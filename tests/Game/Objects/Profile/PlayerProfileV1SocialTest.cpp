@@ -24,11 +24,11 @@ namespace
 constexpr std::time_t c_SocialNow = 1782948600;
 
 // The process's time zone for a scope; the C library rereads it on both ends.
-class CScopedTimeZone
+class CSocialTimeZone
 {
 public:
-    explicit CScopedTimeZone(const char* zone) : m_env(std::in_place, "TZ", zone) { tzset(); }
-    ~CScopedTimeZone()
+    explicit CSocialTimeZone(const char* zone) : m_env(std::in_place, "TZ", zone) { tzset(); }
+    ~CSocialTimeZone()
     {
         m_env.reset();
         tzset();
@@ -203,7 +203,7 @@ TEST_F(SocialFixture, FollowingIgnoresEmptyIdsAndUnfollowingRemovesEveryCopy)
 
 TEST_F(SocialFixture, PurchaseAttemptsKeepTheLastTwentyAndAreReported)
 {
-    CScopedTimeZone zone("UTC0");
+    CSocialTimeZone zone("UTC0");
     for (int i = 1; i <= 21; ++i)
         profile.AddAttemptedPurchase("item" + std::to_string(i));
     ASSERT_EQ(profile.AttemptedPurchases.size(), 20u);
@@ -278,7 +278,7 @@ TEST_F(SocialFixture, TheAgeGateCountsBackInUTCWhateverTheTimeZone)
     const char* zones[] = {"UTC0", "JST-9", "HST10"};
     for (const char* zoneName : zones)
     {
-        CScopedTimeZone zone(zoneName);
+        CSocialTimeZone zone(zoneName);
         struct SCase
         {
             unsigned int years;

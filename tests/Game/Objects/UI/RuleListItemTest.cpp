@@ -19,7 +19,7 @@
 
 namespace
 {
-class CRecordingDelegate : public IButtonDelegate
+class CRecordingRuleDelegate : public IButtonDelegate
 {
 public:
     void ButtonPressed(CBaseButton* button, SButtonCB&) override { pressed.push_back(button->GetName()); }
@@ -57,7 +57,7 @@ protected:
     CInput input;
     CTransitions transitions;
     std::unique_ptr<CGameSystemPointers> bag;
-    CRecordingDelegate owner;
+    CRecordingRuleDelegate owner;
     SSpriteInfo icon;
     SSpriteInfo tick;
     SSpriteInfo box;

@@ -16,8 +16,8 @@ namespace
 {
 using STerm = CTargetingFilter::STerm;
 
-constexpr uint32_t kRed = 0x2;
-constexpr uint32_t kBlue = 0x4;
+constexpr uint32_t kFilterRed = 0x2;
+constexpr uint32_t kFilterBlue = 0x4;
 constexpr uint32_t kGreen = 0x8;
 
 // A filter over a plain record of attribute values, to pin the term rules themselves.
@@ -45,15 +45,15 @@ public:
 
 TEST(TargetingFilterTest, IncludeAndExcludeTermsAsTheRulesSay)
 {
-    const SValues blue{kBlue, 0};
+    const SValues blue{kFilterBlue, 0};
     const SValues green{kGreen, 0};
-    const SValues camoBlue{kBlue, 1024};
-    const SValues camoRed{kRed, 1024 | 1};
+    const SValues camoBlue{kFilterBlue, 1024};
+    const SValues camoRed{kFilterRed, 1024 | 1};
 
     CValuesFilter filter;
     EXPECT_TRUE(filter.Filter(&green)) << "no terms, everything passes";
 
-    filter.AddFilterTerm(1, {.attribute = 1, .mask = kRed | kBlue, .mode = 0});
+    filter.AddFilterTerm(1, {.attribute = 1, .mask = kFilterRed | kFilterBlue, .mode = 0});
     EXPECT_TRUE(filter.Filter(&blue));
     EXPECT_FALSE(filter.Filter(&green));
     EXPECT_TRUE(filter.Filter(&camoBlue));
@@ -73,15 +73,15 @@ TEST(TargetingFilterTest, IncludeAndExcludeTermsAsTheRulesSay)
 
     // Lists other than 0 and 1 are ignored.
     filter.Reset();
-    filter.AddFilterTerm(2, {.attribute = 1, .mask = kRed, .mode = 0});
+    filter.AddFilterTerm(2, {.attribute = 1, .mask = kFilterRed, .mode = 0});
     EXPECT_TRUE(filter.GetTerms().empty());
     EXPECT_TRUE(filter.GetPreCheckTerms().empty());
 }
 
 TEST(TargetingFilterTest, PreCheckExcludesExactlyOneObjectAndOnlyInExcludeMode)
 {
-    const SValues first{kRed, 0};
-    const SValues second{kRed, 0};
+    const SValues first{kFilterRed, 0};
+    const SValues second{kFilterRed, 0};
     const STerm notFirst{.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&first), .mode = 1};
 
     CValuesFilter filter;
@@ -99,11 +99,11 @@ TEST(TargetingFilterTest, PreCheckExcludesExactlyOneObjectAndOnlyInExcludeMode)
 TEST(TargetingFilterTest, RemovingNeedsAnEqualTermAndTakesOnlyTheFirst)
 {
     CValuesFilter filter;
-    const STerm include{.attribute = 1, .mask = kRed, .mode = 0};
+    const STerm include{.attribute = 1, .mask = kFilterRed, .mode = 0};
     filter.AddFilterTerm(1, include);
     filter.AddFilterTerm(1, include);
 
-    filter.RemoveFilterTerm(1, {.attribute = 1, .mask = kRed, .mode = 1});
+    filter.RemoveFilterTerm(1, {.attribute = 1, .mask = kFilterRed, .mode = 1});
     filter.RemoveFilterTerm(0, include);
     filter.RemoveFilterTerm(5, include);
     EXPECT_EQ(filter.GetTerms().size(), 2u);
@@ -135,11 +135,11 @@ TEST(TargetingFilterTest, ChildIndexFilterBuildsEveryChildButTheExcludedOnes)
 TEST(TargetingFilterTest, WaveAndTowerFiltersReadTheirAttributes)
 {
     SWaveInfo wave;
-    wave.Type = kBlue;
+    wave.Type = kFilterBlue;
     wave.IsCamo = true;
     wave.IsSent = true;
     const CQuibWaveTargetingFilter waves;
-    EXPECT_EQ(waves.GetFlags(&wave, 1), kBlue);
+    EXPECT_EQ(waves.GetFlags(&wave, 1), kFilterBlue);
     EXPECT_EQ(waves.GetFlags(&wave, 2), 1u);
     EXPECT_EQ(waves.GetFlags(&wave, 4), 0u);
     EXPECT_EQ(waves.GetFlags(&wave, 8), 1u);
@@ -167,7 +167,7 @@ TEST(TargetingFilterTest, WaveAndTowerFiltersReadTheirAttributes)
 TEST(TargetingFilterTest, QuibFilterReadsTheQuibsAttributes)
 {
     SQuibInfo blueInfo;
-    blueInfo.type = kBlue;
+    blueInfo.type = kFilterBlue;
     SQuibInfo greenInfo;
     greenInfo.type = kGreen;
     CQuib blue;
@@ -190,7 +190,7 @@ TEST(TargetingFilterTest, QuibFilterReadsTheQuibsAttributes)
     EXPECT_EQ(filter.GetFlags(&green, 64), 0u);
     EXPECT_EQ(filter.GetFlags(&green, 128), 0u);
 
-    filter.AddFilterTerm(1, {.attribute = 1, .mask = kRed | kBlue, .mode = 0});
+    filter.AddFilterTerm(1, {.attribute = 1, .mask = kFilterRed | kFilterBlue, .mode = 0});
     EXPECT_TRUE(filter.Filter(&blue));
     EXPECT_FALSE(filter.Filter(&green));
     filter.AddFilterTerm(1, {.attribute = 2, .mask = 1024, .mode = 1});

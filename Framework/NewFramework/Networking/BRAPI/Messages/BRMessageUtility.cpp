@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONCPP.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <json/value.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 

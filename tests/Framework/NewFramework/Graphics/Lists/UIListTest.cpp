@@ -91,7 +91,7 @@ protected:
     std::vector<std::string> log;
 };
 
-std::string Describe(CVec2 v)
+std::string DescribePoint(CVec2 v)
 {
     return StringHelper::Format("%g,%g", v.x, v.y);
 }
@@ -130,8 +130,8 @@ TEST_F(UIListTest, GridSizeFollowsFillOrderAndLimits)
         list->m_iMaxColumns = c.maxColumns;
         list->m_iMaxRows = c.maxRows;
         AddItems(*list, c.items);
-        EXPECT_EQ(Describe(list->GetMaxRowColumnSize()), Describe(c.grid));
-        EXPECT_EQ(Describe(list->GetContentsWH()), Describe(c.grid * CVec2(10.0f, 20.0f)));
+        EXPECT_EQ(DescribePoint(list->GetMaxRowColumnSize()), DescribePoint(c.grid));
+        EXPECT_EQ(DescribePoint(list->GetContentsWH()), DescribePoint(c.grid * CVec2(10.0f, 20.0f)));
     }
 }
 
@@ -214,8 +214,8 @@ TEST_F(UIListTest, LayoutPlacesItemsAtCellCentresByTheListsAlignment)
         AddItems(*list, c.items);
         const CUIListItem* item = list->GetItem(c.item);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(Describe(item->GetXY()), Describe(c.position));
-        EXPECT_EQ(Describe(item->GetHomePosition()), Describe(c.position));
+        EXPECT_EQ(DescribePoint(item->GetXY()), DescribePoint(c.position));
+        EXPECT_EQ(DescribePoint(item->GetHomePosition()), DescribePoint(c.position));
         EXPECT_EQ(item->GetIndex(), c.item);
         EXPECT_EQ(item->GetList(), list.get());
     }
@@ -226,9 +226,9 @@ TEST_F(UIListTest, ChangingTheLayoutFieldsTakesEffectAtUpdateLayout)
     auto list = MakeList(CVec2(100.0f, 100.0f), CVec2(10.0f, 10.0f));
     AddItems(*list, 4);
     list->m_iMaxColumns = 2;
-    EXPECT_EQ(Describe(list->GetItem(3)->GetXY()), "15,0") << "one row until laid out again";
+    EXPECT_EQ(DescribePoint(list->GetItem(3)->GetXY()), "15,0") << "one row until laid out again";
     list->UpdateLayout();
-    EXPECT_EQ(Describe(list->GetItem(3)->GetXY()), "5,5");
+    EXPECT_EQ(DescribePoint(list->GetItem(3)->GetXY()), "5,5");
 }
 
 // --- Items ---
@@ -248,7 +248,7 @@ TEST_F(UIListTest, AddItemAtIndexInsertsBeforeAndAppendsBeyondTheEnd)
     EXPECT_EQ(first[2]->GetIndex(), 3);
     EXPECT_EQ(appended->GetIndex(), 4);
     EXPECT_EQ(inserted->GetParent(), list.get());
-    EXPECT_EQ(Describe(appended->GetXY()), "20,0");
+    EXPECT_EQ(DescribePoint(appended->GetXY()), "20,0");
 }
 
 TEST_F(UIListTest, GetItemOutOfRangeIsNull)
@@ -282,7 +282,7 @@ TEST_F(UIListTest, WrappedNodeSitsInAPlainItemOfNoSize)
     ASSERT_EQ(list->GetItems().size(), 4u);
     const CUIListItem* wrapper = list->GetItem(0);
     EXPECT_EQ(node->GetParent(), wrapper);
-    EXPECT_EQ(Describe(wrapper->GetSize()), "0,0");
+    EXPECT_EQ(DescribePoint(wrapper->GetSize()), "0,0");
     EXPECT_EQ(ChildrenOf(*wrapper), std::vector<const CBasePositionableObject*>{node});
     EXPECT_EQ(last->GetParent(), list->GetItem(3));
     // The list's destruction takes the wrapped nodes with it; the leak checker holds us to it.
@@ -320,11 +320,11 @@ TEST_F(UIListTest, RemovedItemStaysAChildButIsNoLongerLaidOutOrCulled)
     EXPECT_EQ(removed->GetList(), nullptr);
     EXPECT_EQ(removed->GetIndex(), -1);
     EXPECT_EQ(last->GetIndex(), 1);
-    EXPECT_EQ(Describe(last->GetXY()), "5,0");
+    EXPECT_EQ(DescribePoint(last->GetXY()), "5,0");
 
     removed->SetXY(CVec2(900.0f, 900.0f));
     list->UpdateLayout();
-    EXPECT_EQ(Describe(removed->GetXY()), "900,900");
+    EXPECT_EQ(DescribePoint(removed->GetXY()), "900,900");
     auto* probe = new CDrawProbe;
     removed->AddChild(probe);
     list->Draw(true);
@@ -337,7 +337,7 @@ TEST_F(UIListTest, RemovingWithoutRelayoutKeepsPositionsButRenumbers)
     AddItems(*list, 3);
     CUIListItem* last = list->GetItem(2);
     list->RemoveItem(list->GetItem(0), false);
-    EXPECT_EQ(Describe(last->GetXY()), "10,0");
+    EXPECT_EQ(DescribePoint(last->GetXY()), "10,0");
     EXPECT_EQ(last->GetIndex(), 1);
     list->Draw(true); // the stale cell is still a valid index: no assertion
 }
@@ -444,7 +444,7 @@ TEST_F(UIListTest, SizeAndAlignmentSettersLayOutOnlyOnAChange)
     list->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     list->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
     EXPECT_EQ(controller->effects, layouts + 6);
-    EXPECT_EQ(Describe(list->GetSize()), "130,70");
+    EXPECT_EQ(DescribePoint(list->GetSize()), "130,70");
 }
 
 TEST_F(UIListTest, SizeSettersCompareWithTheDisplayedSize)
@@ -456,7 +456,7 @@ TEST_F(UIListTest, SizeSettersCompareWithTheDisplayedSize)
     const int layouts = controller->effects;
 
     list->SetWH(CVec2(200.0f, 120.0f)); // what the list shows already
-    EXPECT_EQ(Describe(list->GetSize()), "100,60");
+    EXPECT_EQ(DescribePoint(list->GetSize()), "100,60");
     EXPECT_EQ(controller->effects, layouts);
 
     list->SetWH(CVec2(100.0f, 60.0f)); // the stored size, but not the shown one
@@ -557,7 +557,7 @@ TEST_F(UIListTest, NodeInListAreaByItsSize)
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(Describe(c.position));
+        SCOPED_TRACE(DescribePoint(c.position));
         list->SetAlignmentY(c.alignY);
         node.SetXY(c.position);
         EXPECT_EQ(list->ItemInListArea(&node, c.size), c.inside);
@@ -587,7 +587,7 @@ TEST_F(UIListTest, HitTestIsStrictlyInsideTheUnscaledRectangle)
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(Describe(c.point));
+        SCOPED_TRACE(DescribePoint(c.point));
         auto list = MakeList(CVec2(200.0f, 100.0f), CVec2(20.0f, 20.0f), CVec2(100.0f, 100.0f));
         list->SetScale(2.0f, 2.0f);
         list->SetAlignmentXY(c.alignX, c.alignY);
@@ -627,7 +627,7 @@ TEST_F(UIListTest, HitTestItemsFindsTheNearestVisibleItemWithinACell)
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(Describe(c.point));
+        SCOPED_TRACE(DescribePoint(c.point));
         EXPECT_EQ(list->HitTestItems(c.point, c.scale), c.item);
     }
 
@@ -675,8 +675,8 @@ TEST_F(UIListTest, RestrictedScrollIsShiftedByTheAlignment)
         CVec2 maximum(10.0f, 10.0f);
         CVec2 minimum(-10.0f, -10.0f);
         list->AdjustRestrictedScroll(maximum, minimum);
-        EXPECT_EQ(Describe(maximum), Describe(c.maximum));
-        EXPECT_EQ(Describe(minimum), Describe(c.minimum));
+        EXPECT_EQ(DescribePoint(maximum), DescribePoint(c.maximum));
+        EXPECT_EQ(DescribePoint(minimum), DescribePoint(c.minimum));
     }
 }
 

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr unsigned kRed = CRGBA(255, 0, 0, 255).rgba;
-constexpr unsigned kBlue = CRGBA(0, 0, 255, 255).rgba;
+constexpr unsigned kRedRgba = CRGBA(255, 0, 0, 255).rgba;
+constexpr unsigned kBlueRgba = CRGBA(0, 0, 255, 255).rgba;
 
 class ThickLinesTest : public ::testing::Test
 {
@@ -27,7 +27,7 @@ TEST_F(ThickLinesTest, VertexCountsFollowThePoints)
     for (const auto& [points, vertices] : cases)
     {
         SCOPED_TRACE(points);
-        CThickLines lines(CVec2(), kRed);
+        CThickLines lines(CVec2(), kRedRgba);
         for (int i = 0; i < points; ++i)
             lines.AddPoint(CVec2(static_cast<float>(i * 10), static_cast<float>((i % 2) * 10)), 2.0f);
         EXPECT_EQ(lines.GetVertexCount(), 0u);
@@ -38,9 +38,9 @@ TEST_F(ThickLinesTest, VertexCountsFollowThePoints)
 
 TEST_F(ThickLinesTest, AHorizontalSectionIsARectangleAroundItsCentreLine)
 {
-    CThickLines lines(CVec2(), kRed);
+    CThickLines lines(CVec2(), kRedRgba);
     lines.AddPoint(CVec2(0.0f, 0.0f), 2.0f);
-    lines.AddPoint(CVec2(10.0f, 0.0f), kBlue, 3.0f);
+    lines.AddPoint(CVec2(10.0f, 0.0f), kBlueRgba, 3.0f);
     lines.GenerateVertices();
 
     // a+, a-, b-, b-, b+, a+; with y down, +90 degrees points down.
@@ -52,13 +52,13 @@ TEST_F(ThickLinesTest, AHorizontalSectionIsARectangleAroundItsCentreLine)
         EXPECT_NEAR(v[i].x, expected[i][0], 1e-4);
         EXPECT_NEAR(v[i].y, expected[i][1], 1e-4);
     }
-    EXPECT_EQ(v[0].colour, CRGBA(kRed));
-    EXPECT_EQ(v[2].colour, CRGBA(kBlue));
+    EXPECT_EQ(v[0].colour, CRGBA(kRedRgba));
+    EXPECT_EQ(v[2].colour, CRGBA(kBlueRgba));
 
-    lines.SetColour(kBlue);
-    EXPECT_EQ(lines.GetVertices()[0].colour, CRGBA(kBlue));
+    lines.SetColour(kBlueRgba);
+    EXPECT_EQ(lines.GetVertices()[0].colour, CRGBA(kBlueRgba));
     lines.GenerateVertices();
-    EXPECT_EQ(lines.GetVertices()[0].colour, CRGBA(kRed));
+    EXPECT_EQ(lines.GetVertices()[0].colour, CRGBA(kRedRgba));
 
     lines.Clear();
     EXPECT_EQ(lines.GetVertexCount(), 0u);
@@ -66,7 +66,7 @@ TEST_F(ThickLinesTest, AHorizontalSectionIsARectangleAroundItsCentreLine)
 
 TEST_F(ThickLinesTest, DrawingAppendsTheTransformedVertices)
 {
-    CThickLines lines(CVec2(100.0f, 50.0f), kRed);
+    CThickLines lines(CVec2(100.0f, 50.0f), kRedRgba);
     lines.AddPoint(CVec2(0.0f, 0.0f), 2.0f);
     lines.AddPoint(CVec2(10.0f, 0.0f), 2.0f);
     lines.AddPoint(CVec2(10.0f, 10.0f), 2.0f);

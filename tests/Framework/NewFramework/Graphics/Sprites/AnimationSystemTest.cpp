@@ -73,7 +73,7 @@ std::unique_ptr<SCompoundSprite> MovingDefinition(float length)
     return definition;
 }
 
-SGameTime Frame(float delta)
+SGameTime AnimationFrame(float delta)
 {
     SGameTime time;
     time.fDeltaTime = delta;
@@ -92,19 +92,19 @@ TEST(AnimationSystemTest, PlayOnceMovesThePartFiresEventsAtTheirFramesAndEndsOnc
     ASSERT_NE(part, nullptr);
 
     animation.Play(true);
-    sprite.Process(Frame(0.25f));
+    sprite.Process(AnimationFrame(0.25f));
     EXPECT_NEAR(part->GetX(), 2.5f, 1e-4f);
     EXPECT_TRUE(log.lines.empty()) << "no event before 0.5 s";
 
-    sprite.Process(Frame(0.25f)); // reaches 0.5 s: the event at exactly the new time fires
+    sprite.Process(AnimationFrame(0.25f)); // reaches 0.5 s: the event at exactly the new time fires
     EXPECT_EQ(log.lines, std::vector<std::string>{"timed:half"});
-    sprite.Process(Frame(0.75f)); // 1.25 s: after the last keyframe its pose holds
+    sprite.Process(AnimationFrame(0.75f)); // 1.25 s: after the last keyframe its pose holds
     EXPECT_FLOAT_EQ(part->GetX(), 10.0f);
-    sprite.Process(Frame(0.5f)); // 1.75 s
+    sprite.Process(AnimationFrame(0.5f)); // 1.75 s
     EXPECT_EQ(log.Count("timed:late"), 1);
 
-    sprite.Process(Frame(1.0f)); // past the stop time
-    sprite.Process(Frame(1.0f)); // stopped: nothing more
+    sprite.Process(AnimationFrame(1.0f)); // past the stop time
+    sprite.Process(AnimationFrame(1.0f)); // stopped: nothing more
     EXPECT_EQ(log.Count("ended"), 1);
     EXPECT_EQ(animation.GetPlayMode(), CAnimationSystem::PLAY_STOPPED);
     EXPECT_LT(animation.GetTime(), 2.0f) << "stops just short of the length, not wrapped to 0";
@@ -121,10 +121,10 @@ TEST(AnimationSystemTest, LoopingWrapsReportsEveryFrameAndPassesEventsOnTheWrapp
 
     animation.SetTime(1.25f, false);
     animation.PlayLooping(false);
-    sprite.Process(Frame(1.0f)); // 2.25 wraps to 0.25: the event at 1.5 passes silently
+    sprite.Process(AnimationFrame(1.0f)); // 2.25 wraps to 0.25: the event at 1.5 passes silently
     EXPECT_NEAR(animation.GetTime(), 0.25f, 1e-5f);
     EXPECT_NEAR(sprite.GetSpriteByIndex(0)->GetX(), 2.5f, 1e-4f);
-    sprite.Process(Frame(0.5f)); // 0.75: the event at 0.5 fires
+    sprite.Process(AnimationFrame(0.5f)); // 0.75: the event at 0.5 fires
     EXPECT_EQ(log.lines, (std::vector<std::string>{"looped", "looped", "timed:half"}));
 }
 
@@ -150,11 +150,11 @@ TEST(AnimationSystemTest, ZeroLengthStageGivesNoNaNInAnyPlayMode)
     CSprite* part = sprite.GetSpriteByIndex(0);
 
     animation.PlayLooping(false);
-    sprite.Process(Frame(0.3f));
+    sprite.Process(AnimationFrame(0.3f));
     EXPECT_FALSE(std::isnan(animation.GetTime()));
     EXPECT_FALSE(std::isnan(part->GetX()));
     animation.PlayLoopingSegment(1.0f, 1.0f);
-    sprite.Process(Frame(0.3f));
+    sprite.Process(AnimationFrame(0.3f));
     EXPECT_FALSE(std::isnan(animation.GetTime()));
     animation.SetTime(0.7f, false);
     EXPECT_FALSE(std::isnan(animation.GetTime()));
@@ -168,7 +168,7 @@ TEST(AnimationSystemTest, SegmentLoopMapsAClockOutsideIntoTheSegment)
     CAnimationSystem& animation = *sprite.GetAnimationSystem();
     animation.SetTime(0.05f, false);
     animation.PlayLoopingSegment(3.0f, 1.0f);
-    sprite.Process(Frame(0.05f)); // 0.1 becomes 2.1
+    sprite.Process(AnimationFrame(0.05f)); // 0.1 becomes 2.1
     EXPECT_NEAR(animation.GetTime(), 2.1f, 1e-5f);
 }
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-void ExpectNear(const CVec2& actual, const CVec2& expected, float tolerance = 1e-5f)
+void ExpectShapeNear(const CVec2& actual, const CVec2& expected, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -47,10 +47,10 @@ TEST(ShapesTest, KindsAndBoundsFromEachConstructor)
 TEST(ShapesTest, OrientedBoxCornersFollowTheAngleAndAxesSpanOne)
 {
     const OBoundingBox2D box(CVec2(0, 0), CVec2(4, 2), 90);
-    ExpectNear(box.m_corners[0], CVec2(1, -2));
-    ExpectNear(box.m_corners[1], CVec2(1, 2));
-    ExpectNear(box.m_corners[2], CVec2(-1, 2));
-    ExpectNear(box.m_corners[3], CVec2(-1, -2));
+    ExpectShapeNear(box.m_corners[0], CVec2(1, -2));
+    ExpectShapeNear(box.m_corners[1], CVec2(1, 2));
+    ExpectShapeNear(box.m_corners[2], CVec2(-1, 2));
+    ExpectShapeNear(box.m_corners[3], CVec2(-1, -2));
     EXPECT_EQ(box.m_angle, 90.0f / 180.0f * 3.1415927f);
     // Each axis spans the box's own extent as [origin, origin + 1].
     for (int k = 0; k < 2; ++k)
@@ -76,15 +76,15 @@ TEST(ShapesTest, OrientedBoxUpdatesMoveTurnAndResize)
 {
     OBoundingBox2D box(CVec2(0, 0), CVec2(4, 2), 0);
     box.Update(CVec2(10, 5));
-    ExpectNear(box.m_corners[0], CVec2(8, 4));
-    ExpectNear(box.m_corners[2], CVec2(12, 6));
+    ExpectShapeNear(box.m_corners[0], CVec2(8, 4));
+    ExpectShapeNear(box.m_corners[2], CVec2(12, 6));
     EXPECT_TRUE(box.IsPointInside(CVec2(11.5f, 5.5f)));
 
     box.Update(CVec2(0, 0), 90);
-    ExpectNear(box.m_corners[0], CVec2(1, -2));
+    ExpectShapeNear(box.m_corners[0], CVec2(1, -2));
     box.Update(CVec2(0, 0), 0, CVec2(2, 2));
-    ExpectNear(box.m_corners[0], CVec2(-1, -1));
-    ExpectNear(box.m_corners[2], CVec2(1, 1));
+    ExpectShapeNear(box.m_corners[0], CVec2(-1, -1));
+    ExpectShapeNear(box.m_corners[2], CVec2(1, 1));
 }
 
 TEST(ShapesTest, PointInsideExcludesTheBoundary)
@@ -151,8 +151,8 @@ TEST(ShapesTest, OutlinesAreClosed)
     points.clear();
     BoundingCircle2D(1, 1, 2).GetPoly(points);
     ASSERT_EQ(points.size(), 50u);
-    ExpectNear(points.front(), CVec2(3, 1));
-    ExpectNear(points.back(), CVec2(3, 1));
+    ExpectShapeNear(points.front(), CVec2(3, 1));
+    ExpectShapeNear(points.back(), CVec2(3, 1));
     for (const CVec2& p : points)
         EXPECT_NEAR((p - CVec2(1, 1)).Length(), 2.0f, 1e-5f);
 
@@ -216,12 +216,12 @@ TEST(ShapesTest, RayAgainstCircle)
     CVec2 normal;
     ASSERT_TRUE(circle.IntersectWithRay(Ray(CVec2(-5, 0), CVec2(1, 0)), t, normal));
     EXPECT_NEAR(t, 4.0f, 0.01f);
-    ExpectNear(normal, CVec2(-1, 0), 0.01f);
+    ExpectShapeNear(normal, CVec2(-1, 0), 0.01f);
 
     // From inside: the far side.
     ASSERT_TRUE(circle.IntersectWithRay(Ray(CVec2(0, 0), CVec2(0, 1)), t, normal));
     EXPECT_NEAR(t, 1.0f, 0.01f);
-    ExpectNear(normal, CVec2(0, 1), 0.01f);
+    ExpectShapeNear(normal, CVec2(0, 1), 0.01f);
 
     EXPECT_FALSE(circle.IntersectWithRay(Ray(CVec2(-5, 3), CVec2(1, 0)), t, normal));
     EXPECT_FALSE(circle.IntersectWithRay(Ray(CVec2(-5, 0), CVec2(-1, 0)), t, normal));
@@ -235,10 +235,10 @@ TEST(ShapesTest, RayAgainstOrientedBoxWorksInItsFrame)
     CVec2 normal;
     ASSERT_TRUE(box.IntersectWithRay(Ray(CVec2(-5, 0), CVec2(1, 0)), t, normal));
     EXPECT_NEAR(t, 4.0f, 1e-5f);
-    ExpectNear(normal, CVec2(-1, 0));
+    ExpectShapeNear(normal, CVec2(-1, 0));
     ASSERT_TRUE(box.IntersectWithRay(Ray(CVec2(0, -5), CVec2(0, 1)), t, normal));
     EXPECT_NEAR(t, 3.0f, 1e-5f);
-    ExpectNear(normal, CVec2(0, -1));
+    ExpectShapeNear(normal, CVec2(0, -1));
     EXPECT_FALSE(box.IntersectWithRay(Ray(CVec2(-5, 3), CVec2(1, 0)), t, normal));
 }
 
@@ -255,7 +255,7 @@ TEST(ShapesTest, RayCropPullsTheFarEndIntoTheRectangle)
     {
         Ray ray(c.origin, c.direction);
         ray.Crop(CVec2(0, 0), CVec2(10, 10));
-        ExpectNear(ray.m_direction, c.expected);
+        ExpectShapeNear(ray.m_direction, c.expected);
         EXPECT_EQ(ray.m_origin, c.origin);
     }
 }

@@ -25,7 +25,7 @@
 // fetched at which size, and what the game can look up afterwards.
 namespace
 {
-const char kKey[] = "A1B2C3D4E5F60718";
+const char kCrossPromoKey[] = "A1B2C3D4E5F60718";
 const int kOwnApp = 2;
 const int64_t kNowMs = 1700000000000;
 
@@ -46,8 +46,8 @@ protected:
         br_set_http_interface(&http);
         root.WriteFile("Assets/.keep", "");
         files = std::make_unique<OSXFileIO>();
-        BRManager::GetManager()->Initialise(kOwnApp, 43, kKey, BRCLUSTER_LIVE, files.get(), nullptr, nullptr, "osx",
-                                            {});
+        BRManager::GetManager()->Initialise(kOwnApp, 43, kCrossPromoKey, BRCLUSTER_LIVE, files.get(), nullptr, nullptr,
+                                            "osx", {});
         ASSERT_TRUE(BRFileClient::s_Instance.Initialise(files.get(), nullptr));
     }
     void TearDown() override

@@ -25,7 +25,7 @@
 // The session's requests, trees and completion, over a scripted HTTP client and fake providers.
 namespace
 {
-const char kKey[] = "A1B2C3D4E5F60718";
+const char kSessionKey[] = "A1B2C3D4E5F60718";
 constexpr uint64_t kNowSeconds = 1700000000;
 constexpr uint64_t kLaterMs = (kNowSeconds + 3600) * 1000;
 
@@ -80,7 +80,7 @@ protected:
         BREndpoints::SetSettings(settings);
         br_set_http_interface(&http);
         br_set_file_interface(&files);
-        Session()->Initialise(2, 43, kKey, nullptr, BRCLUSTER_LIVE,
+        Session()->Initialise(2, 43, kSessionKey, nullptr, BRCLUSTER_LIVE,
                               [this](BRSession*, BRSessionState state, const BRError& error) {
                                   reports.push_back({state, error});
                               });
@@ -148,12 +148,12 @@ TEST_F(BRSessionTest, FreshPlayerIsCreatedAndLoggedInReportingANewUserAndCaching
 
     ASSERT_EQ(http.sent.size(), 2u);
     EXPECT_EQ(PathOf(1), "/user/create/steam");
-    http.Reply(1, 200, CScriptedHttp::SignedReply(kKey, UserData("u-1")));
+    http.Reply(1, 200, CScriptedHttp::SignedReply(kSessionKey, UserData("u-1")));
     Session()->Update(0.016f);
 
     ASSERT_EQ(http.sent.size(), 3u);
     EXPECT_EQ(PathOf(2), "/user/login/steam");
-    http.Reply(2, 200, CScriptedHttp::SignedReply(kKey, LoginData("s-1", "u-1")));
+    http.Reply(2, 200, CScriptedHttp::SignedReply(kSessionKey, LoginData("s-1", "u-1")));
     Session()->Update(0.016f);
 
     ASSERT_EQ(reports.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(BRSessionTest, CompletionReportsAndStoresTheStateTheTokensGive)
         analytics.events.clear();
         Session()->StoreAccessToken(row.heldToken[0] ? BRAccessToken(BRMessageSession{row.heldToken, kLaterMs})
                                                      : BRAccessToken());
-        BRSessionBlackboard board(Impl(), BRAccessToken(), BRResponseUser{.brapiID = "u-9"}, 2, 43, kKey,
+        BRSessionBlackboard board(Impl(), BRAccessToken(), BRResponseUser{.brapiID = "u-9"}, 2, 43, kSessionKey,
                                   BRCLUSTER_LIVE, {});
         if (row.boardToken[0])
             board.accessToken = BRAccessToken(BRMessageSession{row.boardToken, kLaterMs});
@@ -266,14 +266,14 @@ TEST_F(BRSessionTest, RefusedCachedTokenIsClearedAndThePlayerSignsInAgain)
     // A first login leaves the token file.
     Session()->LoginUsingService(BRLOGIN_STEAM, false, true, false);
     Session()->Update(0.016f);
-    http.Reply(0, 200, CScriptedHttp::SignedReply(kKey, LoginData("old", "u-1")));
+    http.Reply(0, 200, CScriptedHttp::SignedReply(kSessionKey, LoginData("old", "u-1")));
     Session()->Update(0.016f);
     ASSERT_EQ(reports.size(), 1u);
     ASSERT_TRUE(TokenFileExists());
 
     // A new run: the cached token is tried and the service no longer knows it.
     BRManager::ResetForTests();
-    Session()->Initialise(2, 43, kKey, nullptr, BRCLUSTER_LIVE,
+    Session()->Initialise(2, 43, kSessionKey, nullptr, BRCLUSTER_LIVE,
                           [this](BRSession*, BRSessionState state, const BRError& error) {
                               reports.push_back({state, error});
                           });
@@ -291,7 +291,7 @@ TEST_F(BRSessionTest, RefusedCachedTokenIsClearedAndThePlayerSignsInAgain)
     ASSERT_EQ(http.sent.size(), 3u);
     EXPECT_EQ(PathOf(2), "/user/login/steam");
     EXPECT_TRUE(nlohmann::json::parse(http.sent[2].request.m_sBody)["auth"]["session"].is_null());
-    http.Reply(2, 200, CScriptedHttp::SignedReply(kKey, LoginData("new", "u-1")));
+    http.Reply(2, 200, CScriptedHttp::SignedReply(kSessionKey, LoginData("new", "u-1")));
     Session()->Update(0.016f);
 
     ASSERT_EQ(reports.size(), 1u);
@@ -324,11 +324,11 @@ TEST_F(BRSessionTest, ZelkedProviderRefreshesTheUserAndReportsNoChange)
     Session()->StoreAccessToken(BRAccessToken(BRMessageSession{"s-1", kLaterMs}));
     Session()->ZelkService(BRLOGIN_STEAM, false);
     Session()->Update(0.016f);
-    http.Reply(0, 200, CScriptedHttp::SignedReply(kKey, "{}"));
+    http.Reply(0, 200, CScriptedHttp::SignedReply(kSessionKey, "{}"));
     Session()->Update(0.016f);
     ASSERT_EQ(http.sent.size(), 2u);
     EXPECT_EQ(PathOf(1), "/user/current");
-    http.Reply(1, 200, CScriptedHttp::SignedReply(kKey, UserData("u-2")));
+    http.Reply(1, 200, CScriptedHttp::SignedReply(kSessionKey, UserData("u-2")));
     Session()->Update(0.016f);
 
     ASSERT_EQ(reports.size(), 1u);
@@ -387,7 +387,7 @@ TEST_F(BRSessionTest, CloseDropsTheQueueDeletesTheTokenFileAndReportsClosed)
     steam->signedIn = true;
     Session()->LoginUsingService(BRLOGIN_STEAM, false, true, false);
     Session()->Update(0.016f);
-    http.Reply(0, 200, CScriptedHttp::SignedReply(kKey, LoginData("s-1", "u-1")));
+    http.Reply(0, 200, CScriptedHttp::SignedReply(kSessionKey, LoginData("s-1", "u-1")));
     Session()->Update(0.016f);
     ASSERT_TRUE(TokenFileExists());
 
@@ -403,7 +403,7 @@ TEST_F(BRSessionTest, CloseDropsTheQueueDeletesTheTokenFileAndReportsClosed)
     EXPECT_TRUE(Session()->GetAccessToken().sessionID.empty());
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].state, BRSessionStateClosed);
-    http.Reply(1, 200, CScriptedHttp::SignedReply(kKey, "{}"));
+    http.Reply(1, 200, CScriptedHttp::SignedReply(kSessionKey, "{}"));
     Session()->Update(0.016f);
     EXPECT_EQ(reports.size(), 2u) << "the reply of a dropped tree changes nothing";
 }

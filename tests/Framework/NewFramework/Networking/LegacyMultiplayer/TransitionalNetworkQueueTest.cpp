@@ -15,7 +15,7 @@ namespace
 {
 using CLM = CLegacyNetConnectionManager;
 
-CNetworkMessage Tagged(const char* tag)
+CNetworkMessage TaggedMessage(const char* tag)
 {
     CNetworkMessage message;
     message.Add(tag);
@@ -63,7 +63,7 @@ TEST_F(TransitionalNetworkQueue, MessagesWaitForTheConnectionAndGoOutOnceAFrame)
 {
     EXPECT_NE(0u, m_handle);
     EXPECT_TRUE(m_queue.GetIsConnecting());
-    m_queue.Send(Tagged("GE"));
+    m_queue.Send(TaggedMessage("GE"));
     Frame(0.01f);
     EXPECT_EQ(1u, m_queue.PendingSendMessageCount());
     Establish();
@@ -118,7 +118,7 @@ TEST_F(TransitionalNetworkQueue, AReturnedTestMeasuresThePingAndIsNeverPolled)
     CNetworkMessage out;
     EXPECT_FALSE(m_queue.Poll(out));
 
-    m_queue.MessageReceived(m_handle, Tagged("GE"));
+    m_queue.MessageReceived(m_handle, TaggedMessage("GE"));
     ASSERT_TRUE(m_queue.Poll(out));
 }
 
@@ -170,8 +170,8 @@ TEST_F(TransitionalNetworkQueue, KeepsTheTenNewestPingSamples)
 TEST_F(TransitionalNetworkQueue, DisconnectEmptiesTheQueuesOnlyWhenAskedTo)
 {
     Establish();
-    m_queue.Send(Tagged("GE"));
-    m_queue.MessageReceived(m_handle, Tagged("GE"));
+    m_queue.Send(TaggedMessage("GE"));
+    m_queue.MessageReceived(m_handle, TaggedMessage("GE"));
     m_queue.Disconnect(CLegacyNetworkQueue::KEEP_QUEUES, DISCONNECT_REASON_NONE);
     EXPECT_EQ(CLM::STATUS_DISCONNECTED, m_queue.GetConnectionStatus());
     EXPECT_EQ(1u, m_queue.PendingSendMessageCount());
@@ -185,7 +185,7 @@ TEST_F(TransitionalNetworkQueue, AMessageFromAnotherHandleIsDropped)
 {
     CCaptureLog log;
     Establish();
-    EXPECT_TRUE(m_queue.MessageReceived(m_handle + 1, Tagged("GE")));
+    EXPECT_TRUE(m_queue.MessageReceived(m_handle + 1, TaggedMessage("GE")));
     EXPECT_EQ(0u, m_queue.GetReceiveQueueSize());
     EXPECT_TRUE(log.HasLineContaining("Received message from an unexpected connection handle"));
 }

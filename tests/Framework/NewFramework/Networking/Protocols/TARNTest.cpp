@@ -9,7 +9,7 @@
 
 namespace
 {
-CNetworkMessage MessageOf(const std::string& body)
+CNetworkMessage TarnMessageOf(const std::string& body)
 {
     CNetworkMessage message;
     message.GetBuffer().assign(body.begin(), body.end());
@@ -27,7 +27,7 @@ protected:
 TEST(TARN, EncodesMagicBodyAndFinishCode)
 {
     std::vector<unsigned char> frame{9, 9};
-    ASSERT_TRUE(TARN::EncodeMessage(frame, MessageOf("abc")));
+    ASSERT_TRUE(TARN::EncodeMessage(frame, TarnMessageOf("abc")));
     EXPECT_EQ(BodyText(frame), "TARNabcFN");
 }
 
@@ -35,11 +35,11 @@ TEST(TARN, RefusesBodiesItCannotCarry)
 {
     CCaptureLog log;
     std::vector<unsigned char> frame;
-    EXPECT_FALSE(TARN::EncodeMessage(frame, MessageOf("aFNb")));
+    EXPECT_FALSE(TARN::EncodeMessage(frame, TarnMessageOf("aFNb")));
     EXPECT_TRUE(frame.empty());
-    EXPECT_FALSE(TARN::EncodeMessage(frame, MessageOf(std::string(TARN::maxBodySize + 1, 'x'))));
+    EXPECT_FALSE(TARN::EncodeMessage(frame, TarnMessageOf(std::string(TARN::maxBodySize + 1, 'x'))));
     EXPECT_TRUE(frame.empty());
-    EXPECT_TRUE(TARN::EncodeMessage(frame, MessageOf(std::string(TARN::maxBodySize, 'x'))));
+    EXPECT_TRUE(TARN::EncodeMessage(frame, TarnMessageOf(std::string(TARN::maxBodySize, 'x'))));
     EXPECT_EQ(log.lines.size(), 2u);
 }
 

@@ -258,7 +258,7 @@ TEST_F(JsoncppArchiveTest, TreePointersOverPlainValuesHaveNoChildren)
 
 namespace
 {
-struct SBroken
+struct SUnwritableRecord
 {
     template <typename A> void Serialize(A&) const { throw std::runtime_error("cannot write"); }
 };
@@ -268,13 +268,13 @@ TEST_F(JsoncppArchiveTest, AFailingRecordGivesFalseOrANestedExceptionWhenRequest
 {
     jsoncpp_archive archive;
     std::string text = "before";
-    EXPECT_FALSE(archive.Serialize(SBroken{}, text, false));
+    EXPECT_FALSE(archive.Serialize(SUnwritableRecord{}, text, false));
     EXPECT_EQ(text, "before");
 
     archive.request_exceptions();
     try
     {
-        archive.Serialize(SBroken{}, text, false);
+        archive.Serialize(SUnwritableRecord{}, text, false);
         FAIL() << "no exception";
     }
     catch (const std::runtime_error& outer)

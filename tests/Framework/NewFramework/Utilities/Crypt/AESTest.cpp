@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<uint8_t> FromHex(const std::string& hex)
+std::vector<uint8_t> BytesFromHex(const std::string& hex)
 {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -21,8 +21,8 @@ std::vector<uint8_t> FromHex(const std::string& hex)
 }
 
 // SP 800-38A's key and two plaintext blocks.
-const std::vector<uint8_t> kKey = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
-const std::vector<uint8_t> kPlain = FromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
+const std::vector<uint8_t> kKey = BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
+const std::vector<uint8_t> kPlain = BytesFromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
 
 // The same operation through OpenSSL, for data of any shape.
 std::vector<uint8_t> OpenSSLEncrypt(const EVP_CIPHER* cipher, const std::vector<uint8_t>& key,
@@ -51,20 +51,21 @@ std::vector<uint8_t> Pattern(size_t length)
 
 TEST(AES, Fips197ExampleEncryptsAndDecrypts)
 {
-    const std::vector<uint8_t> key = FromHex("000102030405060708090a0b0c0d0e0f");
-    std::vector<uint8_t> block = FromHex("00112233445566778899aabbccddeeff");
+    const std::vector<uint8_t> key = BytesFromHex("000102030405060708090a0b0c0d0e0f");
+    std::vector<uint8_t> block = BytesFromHex("00112233445566778899aabbccddeeff");
     AES_ctx ctx;
     AES_init_ctx(&ctx, key.data());
     AES_ECB_encrypt(&ctx, block.data());
-    EXPECT_EQ(block, FromHex("69c4e0d86a7b0430d8cdb78070b4c55a"));
+    EXPECT_EQ(block, BytesFromHex("69c4e0d86a7b0430d8cdb78070b4c55a"));
     AES_ECB_decrypt(&ctx, block.data());
-    EXPECT_EQ(block, FromHex("00112233445566778899aabbccddeeff"));
+    EXPECT_EQ(block, BytesFromHex("00112233445566778899aabbccddeeff"));
 }
 
 TEST(AES, CbcMatchesTheStandardVectorAndChainsAcrossCalls)
 {
-    const std::vector<uint8_t> iv = FromHex("000102030405060708090a0b0c0d0e0f");
-    const std::vector<uint8_t> expected = FromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2");
+    const std::vector<uint8_t> iv = BytesFromHex("000102030405060708090a0b0c0d0e0f");
+    const std::vector<uint8_t> expected =
+        BytesFromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2");
 
     std::vector<uint8_t> data = kPlain;
     AES_ctx ctx;
@@ -97,13 +98,13 @@ TEST(AES, CbcRefusesPartialBlocks)
 TEST(AES, CtrMatchesTheStandardVectorWhoseCounterCarries)
 {
     // The counter ends in 0xFF, so the second block's counter is ...fdff00.
-    std::vector<uint8_t> counter = FromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
+    std::vector<uint8_t> counter = BytesFromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
     std::vector<uint8_t> data = kPlain;
     AES_ctx ctx;
     AES_init_ctx_iv(&ctx, kKey.data(), counter.data());
     AES_CTR_xcrypt_buffer(&ctx, data.data(), 32);
-    EXPECT_EQ(data, FromHex("874d6191b620e3261bef6864990db6ce9806f66b7970fdff8617187bb9fffdff"));
-    EXPECT_EQ(std::vector<uint8_t>(ctx.Iv, ctx.Iv + 16), FromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdff01"));
+    EXPECT_EQ(data, BytesFromHex("874d6191b620e3261bef6864990db6ce9806f66b7970fdff8617187bb9fffdff"));
+    EXPECT_EQ(std::vector<uint8_t>(ctx.Iv, ctx.Iv + 16), BytesFromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdff01"));
 }
 
 TEST(AES, CtrCounterCarriesAndWraps)
@@ -121,12 +122,12 @@ TEST(AES, CtrCounterCarriesAndWraps)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.before);
-        const std::vector<uint8_t> iv = FromHex(c.before);
+        const std::vector<uint8_t> iv = BytesFromHex(c.before);
         AES_ctx ctx;
         AES_init_ctx_iv(&ctx, kKey.data(), iv.data());
         uint8_t byte = 0;
         AES_CTR_xcrypt_buffer(&ctx, &byte, 1);
-        EXPECT_EQ(std::vector<uint8_t>(ctx.Iv, ctx.Iv + 16), FromHex(c.after));
+        EXPECT_EQ(std::vector<uint8_t>(ctx.Iv, ctx.Iv + 16), BytesFromHex(c.after));
     }
 }
 
@@ -151,7 +152,7 @@ TEST(AES, CtrCallsNeverContinueAPartlyUsedBlock)
 
 TEST(AES, CtrTwiceRestoresTheData)
 {
-    const std::vector<uint8_t> iv = FromHex("0102030405060708090a0b0c0d0e0fff");
+    const std::vector<uint8_t> iv = BytesFromHex("0102030405060708090a0b0c0d0e0fff");
     const std::vector<uint8_t> original = Pattern(45);
     std::vector<uint8_t> data = original;
     AES_ctx ctx;
@@ -165,7 +166,7 @@ TEST(AES, CtrTwiceRestoresTheData)
 
 TEST(AES, AgreesWithOpenSSLOnLongerBuffers)
 {
-    const std::vector<uint8_t> iv = FromHex("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+    const std::vector<uint8_t> iv = BytesFromHex("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
     for (size_t length : {16u, 64u, 160u})
     {
         SCOPED_TRACE(length);

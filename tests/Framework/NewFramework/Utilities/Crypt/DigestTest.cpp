@@ -20,7 +20,7 @@ struct SDigestCase
 };
 
 // RFC 1321 and FIPS 180 examples.
-const SDigestCase kCases[] = {
+const SDigestCase kDigestCases[] = {
     {CDigest::MD5, "", "d41d8cd98f00b204e9800998ecf8427e"},
     {CDigest::MD5, "abc", "900150983cd24fb0d6963f7d28e17f72"},
     {CDigest::MD5, "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
@@ -31,7 +31,7 @@ const SDigestCase kCases[] = {
 
 TEST(Digest, KnownVectors)
 {
-    for (const SDigestCase& c : kCases)
+    for (const SDigestCase& c : kDigestCases)
     {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Hex(CDigest::Compute(c.algorithm, c.text, std::string(c.text).size())), c.digest);

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string U32(uint32_t value)
+std::string MaskU32(uint32_t value)
 {
     std::string bytes;
     for (int shift = 0; shift < 32; shift += 8)
@@ -45,7 +45,7 @@ TEST(MapMaskHelper, SavesLongRunsInPiecesOf255AndReadsThemBack)
         mask.SetCell(x, 0, CMapMask::Mask_Blocked);
 
     ASSERT_TRUE(CMapMaskHelper::Save("t.mask", mask, world.fileIO.get()));
-    EXPECT_EQ(ReadDocument(world, "t.mask"), U32(600) + U32(1) + RunOf(255, 0x11) + RunOf(45, 0x11));
+    EXPECT_EQ(ReadDocument(world, "t.mask"), MaskU32(600) + MaskU32(1) + RunOf(255, 0x11) + RunOf(45, 0x11));
 
     CMapMask loaded;
     ASSERT_TRUE(CMapMaskHelper::Load("t.mask", loaded, world.fileIO.get(), true));
@@ -62,7 +62,7 @@ TEST(MapMaskHelper, OddCellCountDropsTheLastCell)
         for (uint32_t x = 0; x < 3; ++x)
             mask.SetCell(x, y, CMapMask::Mask_Path);
     ASSERT_TRUE(CMapMaskHelper::Save("odd.mask", mask, world.fileIO.get()));
-    EXPECT_EQ(ReadDocument(world, "odd.mask"), U32(3) + U32(3) + RunOf(4, 0x22));
+    EXPECT_EQ(ReadDocument(world, "odd.mask"), MaskU32(3) + MaskU32(3) + RunOf(4, 0x22));
 
     CMapMask loaded;
     ASSERT_TRUE(CMapMaskHelper::Load("odd.mask", loaded, world.fileIO.get(), true));
@@ -78,12 +78,12 @@ TEST(MapMaskHelper, FilesThatDisagreeWithTheirSizeAreRefused)
         std::string bytes;
     };
     const SCase cases[] = {
-        {"too short for the size", U32(4)},
-        {"runs end early", U32(4) + U32(2) + RunOf(3, 1)},
-        {"run past the cells", U32(4) + U32(2) + RunOf(5, 1)},
-        {"run of zero", U32(4) + U32(2) + RunOf(0, 1) + RunOf(4, 1)},
-        {"bytes after the cells", U32(4) + U32(2) + RunOf(4, 1) + RunOf(1, 1)},
-        {"huge size, few runs", U32(100000) + U32(100000) + RunOf(255, 1)},
+        {"too short for the size", MaskU32(4)},
+        {"runs end early", MaskU32(4) + MaskU32(2) + RunOf(3, 1)},
+        {"run past the cells", MaskU32(4) + MaskU32(2) + RunOf(5, 1)},
+        {"run of zero", MaskU32(4) + MaskU32(2) + RunOf(0, 1) + RunOf(4, 1)},
+        {"bytes after the cells", MaskU32(4) + MaskU32(2) + RunOf(4, 1) + RunOf(1, 1)},
+        {"huge size, few runs", MaskU32(100000) + MaskU32(100000) + RunOf(255, 1)},
     };
     for (const SCase& c : cases)
     {
@@ -102,7 +102,7 @@ TEST(MapMaskHelper, FilesThatDisagreeWithTheirSizeAreRefused)
 TEST(MapMaskHelper, ZeroSizeKeepsTheFormerMaskAndMissingFilesFail)
 {
     CMapFilesWorld world;
-    world.WriteAsset(kMaskAsset, U32(0) + U32(5));
+    world.WriteAsset(kMaskAsset, MaskU32(0) + MaskU32(5));
     CMapMask mask;
     mask.InitialiseMask(2, 2);
     mask.SetCell(1, 1, 3);

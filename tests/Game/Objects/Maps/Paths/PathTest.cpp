@@ -7,7 +7,7 @@
 
 namespace
 {
-SGraphNode NodeOf(std::initializer_list<CVec2> points)
+SGraphNode PathNodeOf(std::initializer_list<CVec2> points)
 {
     SGraphNode node;
     node.Points = points;
@@ -19,8 +19,8 @@ struct SRouteAB
 {
     explicit SRouteAB(int32_t linkFlags, bool loopAtB = false)
     {
-        graph.AddNode(NodeOf({{0, 0}, {10, 0}}));
-        graph.AddNode(NodeOf({{10, 5}, {10, 15}}));
+        graph.AddNode(PathNodeOf({{0, 0}, {10, 0}}));
+        graph.AddNode(PathNodeOf({{10, 5}, {10, 15}}));
         graph.AddLink(0, 1, linkFlags, 2);
         if (loopAtB)
             graph.AddLink(1, 1, 1, 1);
@@ -135,8 +135,8 @@ TEST(Path, LoopingEndWrapsByTheLengthOfTheLastNode)
 TEST(Path, LoopingEndNodeOfNoLengthStopsAtTheEnd)
 {
     CSparseGraph graph;
-    graph.AddNode(NodeOf({{0, 0}, {10, 0}}));
-    graph.AddNode(NodeOf({{10, 5}}));
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}}));
+    graph.AddNode(PathNodeOf({{10, 5}}));
     graph.AddLink(0, 1, 1, 1);
     graph.AddLink(1, 1, 1, 1);
     CPath path(graph);

@@ -10,7 +10,7 @@ namespace
 {
 using json = nlohmann::json;
 
-constexpr uint32_t kPiercing = 1;
+constexpr uint32_t kSpreadPiercing = 1;
 const CVec2 kCentre(100.0f, 100.0f);
 
 class DamageSpreadTaskTest : public ::testing::Test
@@ -133,7 +133,7 @@ TEST_F(DamageSpreadTaskTest, ImmunityAndFractionsStillCostTheBudget)
     }
     CQuibRangeWorld other;
     CQuib* lead = other.Place(kCentre, QT_Lead, 2.0f, 5);
-    lead->m_DamageImmunity = kPiercing;
+    lead->m_DamageImmunity = kSpreadPiercing;
     other.Settle();
     ASSERT_NE(
         other.Define(CWeaponTaskWorld::Weapon(json{

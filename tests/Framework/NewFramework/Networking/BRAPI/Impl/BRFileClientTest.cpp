@@ -32,7 +32,7 @@
 // decoded and stored, what the cache keeps across a restart, and which starts are refused.
 namespace
 {
-const char kKey[] = "A1B2C3D4E5F60718";
+const char kFileClientKey[] = "A1B2C3D4E5F60718";
 const char kFolderUrl[] = "https://files.test/docs";
 
 struct SDone
@@ -64,7 +64,8 @@ protected:
         br_set_http_interface(&http);
         root.WriteFile("Assets/.keep", "");
         files = std::make_unique<OSXFileIO>();
-        BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, files.get(), nullptr, nullptr, "osx", {});
+        BRManager::GetManager()->Initialise(2, 43, kFileClientKey, BRCLUSTER_LIVE, files.get(), nullptr, nullptr, "osx",
+                                            {});
         ASSERT_TRUE(BRFileClient::s_Instance.Initialise(files.get(), nullptr));
     }
     void TearDown() override
@@ -257,7 +258,7 @@ TEST_F(BRFileClientTest, StorageRecordIsDecodedAndStoredScrambledWhenAsked)
 {
     SDone done;
     ASSERT_TRUE(Fetch("rec.json", done, true, true, true));
-    Answer(200, CScriptedHttp::SignedReply(kKey, StorageRecord("{\"v\":2}", "\"9\"")));
+    Answer(200, CScriptedHttp::SignedReply(kFileClientKey, StorageRecord("{\"v\":2}", "\"9\"")));
     ASSERT_TRUE(done.called);
     EXPECT_TRUE(done.success);
     EXPECT_FALSE(done.error.has_value());
@@ -284,7 +285,7 @@ TEST_F(BRFileClientTest, OversizedOrBrokenStorageDataIsRefused)
         record["storage"]["data"] = c.data;
         SDone done;
         ASSERT_TRUE(Fetch("bad.json", done, true, true)) << c.name;
-        Answer(200, CScriptedHttp::SignedReply(kKey, record.dump()));
+        Answer(200, CScriptedHttp::SignedReply(kFileClientKey, record.dump()));
         ASSERT_TRUE(done.error.has_value()) << c.name;
         EXPECT_EQ(done.error->m_type, BRERROR_PARSE) << c.name;
         EXPECT_EQ(done.error->m_sReason, c.reason) << c.name;
@@ -298,7 +299,7 @@ TEST_F(BRFileClientTest, OversizedOrBrokenStorageDataIsRefused)
     record["storage"]["data"] = base64_encode(bomb);
     SDone done;
     ASSERT_TRUE(Fetch("bomb.json", done, true, true));
-    Answer(200, CScriptedHttp::SignedReply(kKey, record.dump()));
+    Answer(200, CScriptedHttp::SignedReply(kFileClientKey, record.dump()));
     ASSERT_TRUE(done.error.has_value());
     EXPECT_EQ(done.error->m_sReason, "Failed to decompress file data");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageGuild.h"

@@ -8,7 +8,7 @@
 
 namespace
 {
-CNetworkMessage Numbered(uint32_t number)
+CNetworkMessage NumberedMessage(uint32_t number)
 {
     CNetworkMessage message;
     message.Add(number);
@@ -26,10 +26,10 @@ TEST(MessageQueue, SendNeedsTheHandlesQueue)
 {
     CCaptureLog log;
     CMessageQueue queue;
-    EXPECT_FALSE(queue.Send(5, Numbered(1)));
+    EXPECT_FALSE(queue.Send(5, NumberedMessage(1)));
     EXPECT_TRUE(log.HasLineContaining("Something's wrong with the send queue..."));
     queue.AddSendQueue(5);
-    EXPECT_TRUE(queue.Send(5, Numbered(1)));
+    EXPECT_TRUE(queue.Send(5, NumberedMessage(1)));
     EXPECT_FALSE(queue.Send(5, CNetworkMessage()));
     EXPECT_TRUE(log.HasLineContaining("Attempted to add empty message to send queue (connection 5)"));
     EXPECT_EQ(1u, queue.GetSendQueueSize(5));
@@ -40,7 +40,7 @@ TEST(MessageQueue, TheMessageBeyondTheLimitIsRefusedInBothDirections)
     CCaptureLog log;
     CMessageQueue queue;
     queue.AddSendQueue(3);
-    const CNetworkMessage message = Numbered(9);
+    const CNetworkMessage message = NumberedMessage(9);
     for (uint32_t i = 0; i < CMessageQueue::kDefaultMaxQueueSize; ++i)
     {
         ASSERT_TRUE(queue.PushReceiveQueue(3, message)) << i;
@@ -57,7 +57,7 @@ TEST(MessageQueue, ReceiveLeavesTheMessageUntilPoppedAndDropsEmptyOnes)
 {
     CCaptureLog log;
     CMessageQueue queue;
-    queue.PushReceiveQueue(4, Numbered(1));
+    queue.PushReceiveQueue(4, NumberedMessage(1));
     CNetworkMessage out;
     ASSERT_TRUE(queue.Receive(out, 4));
     EXPECT_EQ(1u, NumberOf(out));
@@ -67,7 +67,7 @@ TEST(MessageQueue, ReceiveLeavesTheMessageUntilPoppedAndDropsEmptyOnes)
 
     std::lock_guard<std::recursive_mutex> lock(queue.GetMutex());
     queue.GetReceiveQueue(4)->push_back(CNetworkMessage());
-    queue.GetReceiveQueue(4)->push_back(Numbered(2));
+    queue.GetReceiveQueue(4)->push_back(NumberedMessage(2));
     EXPECT_FALSE(queue.Receive(out, 4));
     EXPECT_TRUE(log.HasLineContaining("Received zero-length message from receive queue for connection 4"));
     ASSERT_TRUE(queue.Receive(out, 4));
@@ -78,7 +78,7 @@ TEST(MessageQueue, HandleZeroNeverGetsAQueue)
 {
     CCaptureLog log;
     CMessageQueue queue;
-    EXPECT_FALSE(queue.PushReceiveQueue(0, Numbered(1)));
+    EXPECT_FALSE(queue.PushReceiveQueue(0, NumberedMessage(1)));
     queue.AddSendQueue(0);
     EXPECT_TRUE(log.HasLineContaining("Connection handle 0 is invalid - couldn't add send queue"));
     EXPECT_EQ(nullptr, queue.GetSendQueue(0));
@@ -91,7 +91,7 @@ TEST(MessageQueue, AFlushMovesWhatTheDeliveryQueueTakesAndKeepsTheRestInOrder)
     connection.m_handle = 8;
     queue.AddSendQueue(8);
     for (uint32_t i = 0; i < 1100; ++i)
-        queue.Send(8, Numbered(i));
+        queue.Send(8, NumberedMessage(i));
     // Not active yet over UDP: the flush encodes nothing and answers true.
     EXPECT_TRUE(queue.FlushSendQueueToConnection(&connection));
     EXPECT_EQ(76u, queue.GetSendQueueSize(8));
@@ -105,8 +105,8 @@ TEST(MessageQueue, AdoptMovesTheQueuesToTheNewHandle)
     CCaptureLog log;
     CMessageQueue queue;
     queue.AddSendQueue(1);
-    queue.Send(1, Numbered(7));
-    queue.PushReceiveQueue(1, Numbered(8));
+    queue.Send(1, NumberedMessage(7));
+    queue.PushReceiveQueue(1, NumberedMessage(8));
     queue.Adopt(1, 2);
     EXPECT_EQ(1u, queue.GetSendQueueSize(2));
     EXPECT_EQ(0u, queue.GetSendQueueSize(1));
@@ -127,8 +127,8 @@ TEST(MessageQueue, TransferMovesMessagesInOrderAndLeavesEmptyQueues)
     source.AddReceiveQueue(6);
     for (uint32_t i = 0; i < 3; ++i)
     {
-        source.Send(6, Numbered(i));
-        source.PushReceiveQueue(6, Numbered(10 + i));
+        source.Send(6, NumberedMessage(i));
+        source.PushReceiveQueue(6, NumberedMessage(10 + i));
     }
     source.TransferConnectionToMessageQueue(target, 6);
     EXPECT_EQ(0u, source.GetSendQueueSize(6));
@@ -151,7 +151,7 @@ TEST(MessageQueue, AddingASendQueueTwiceKeepsTheFirst)
     CCaptureLog log;
     CMessageQueue queue;
     queue.AddSendQueue(2);
-    queue.Send(2, Numbered(1));
+    queue.Send(2, NumberedMessage(1));
     queue.AddSendQueue(2);
     EXPECT_EQ(1u, queue.GetSendQueueSize(2));
     EXPECT_TRUE(log.HasLineContaining("Attempted to replace existing send queue for connection 2"));

@@ -1,0 +1,62 @@
+#include "tests/Support/TestDeadline.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace TestDeadline
+{
+namespace
+{
+// Written before the alarm is set, read only by the handler: the handler may call nothing that
+// allocates or formats.
+char g_message[1024];
+size_t g_length = 0;
+
+void OnDeadline(int)
+{
+    ssize_t written = ::write(STDERR_FILENO, g_message, g_length);
+    (void)written;
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+} // namespace
+
+unsigned SecondsFromEnvironment()
+{
+    const char* text = std::getenv("KESH5_TEST_DEADLINE");
+    if (!text || !*text)
+        return 120;
+    char* end = nullptr;
+    const unsigned long seconds = std::strtoul(text, &end, 10);
+    if (*end != '\0' || seconds > 86400)
+    {
+        std::fprintf(stderr, "KESH5_TEST_DEADLINE=%s is no number of seconds; using 120\n", text);
+        return 120;
+    }
+    return static_cast<unsigned>(seconds);
+}
+
+void Arm(const std::string& testName, unsigned seconds)
+{
+    if (seconds == 0)
+        return;
+    const int length = std::snprintf(g_message, sizeof g_message,
+                                     "\n*** %s ran past its deadline of %u s (KESH5_TEST_DEADLINE): aborting\n",
+                                     testName.c_str(), seconds);
+    g_length = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof g_message - 1);
+    struct sigaction action = {};
+    action.sa_handler = OnDeadline;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(seconds);
+}
+
+void Disarm()
+{
+    alarm(0);
+}
+} // namespace TestDeadline

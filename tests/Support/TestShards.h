@@ -1,0 +1,30 @@
+#pragma once
+
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+// Splits a test executable's tests over CTest's shards by their measured cost instead of by index,
+// so that the shards of an area end at about the same time. Every shard computes the same split
+// from the same test list and cost table, so each test runs in exactly one shard.
+namespace TestShards
+{
+// Reads a cost table: one "seconds<TAB>Suite.Name" line per test, '#' starts a comment. Lines that
+// do not read are reported on stderr and left out.
+std::map<std::string, double> ReadCosts(std::istream& in, const std::string& source);
+
+// The tests of each shard, largest cost first onto the shard with the least so far. A test the
+// table does not know costs the median of the known ones. Ties go by name, so the split depends
+// only on the names and the table.
+std::vector<std::vector<std::string>> Assign(const std::vector<std::string>& tests,
+                                             const std::map<std::string, double>& costs, int shards);
+
+// The GoogleTest filter that runs the given tests minus the negative patterns of the original
+// filter; empty when the original names tests of its own (then index sharding stays).
+std::string ShardFilter(const std::vector<std::string>& shardTests, const std::string& originalFilter);
+
+// Replaces GoogleTest's sharding by index with the cost split when CTest asked for shards and the
+// table (KESH5_TEST_COSTS) is set. Call after InitGoogleTest, before RUN_ALL_TESTS.
+void ApplyCostSharding();
+} // namespace TestShards
