@@ -33,12 +33,17 @@ struct SBadgeWinData
     }
     template <typename A> void Deserialize(const A& archive, float /*version*/)
     {
+        // The archive reads long long; int64_t is another type of the same size, so the numbers
+        // go through values of the archive's type rather than a reference cast.
+        long long values[] = {rank, minRank, maxRank, score, count};
         archive >> oArchiveRef("id", id) >> oArchiveRef("type", type) >> oArchiveRef("cc", cc) >>
-            oArchiveRef("rank", reinterpret_cast<long long&>(rank)) >>
-            oArchiveRef("minRank", reinterpret_cast<long long&>(minRank)) >>
-            oArchiveRef("maxRank", reinterpret_cast<long long&>(maxRank)) >>
-            oArchiveRef("score", reinterpret_cast<long long&>(score)) >>
-            oArchiveRef("count", reinterpret_cast<long long&>(count));
+            oArchiveRef("rank", values[0]) >> oArchiveRef("minRank", values[1]) >> oArchiveRef("maxRank", values[2]) >>
+            oArchiveRef("score", values[3]) >> oArchiveRef("count", values[4]);
+        rank = values[0];
+        minRank = values[1];
+        maxRank = values[2];
+        score = values[3];
+        count = values[4];
     }
 };
 } // namespace NBadges
