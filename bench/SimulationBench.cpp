@@ -1,9 +1,11 @@
 // One side's fixed step on the shipped map "park" with real towers firing real weapons, by tier:
 //   (a) 10 towers / 100 quibs, (b) 40 / 500, (c) 80 / 2,000, (d) spotting stress: tier (c) where
-//   every weapon may also search from every other tower when it has no target of its own; and
-//   tier (c) again with every tower upgraded to the top of one path and two tiers of the other, so
-//   that the weapons the upper tiers add (fire patterns, areas, homing, timers, spreads, chains,
-//   rays, burns, shredding) fire too.
+//   every weapon may also search from every other tower when it has no target of its own; tier (c)
+//   again with every tower upgraded to the top of one path and two tiers of the other, so that the
+//   weapons the upper tiers add (fire patterns, areas, homing, timers, spreads, chains, rays, burns,
+//   shredding) fire too; and the late game, tier (c) as the budget means it: the upgraded towers
+//   lining the path under rate and range buffs with about 5,000 live tasks, over 500 to 8,000 quibs
+//   for the growth of the step in quibs.
 // The towers are the shipped RodoDiridi, TackTower and BombTower in turn, spread over the map; their
 // projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs enter at the
 // path's start and the side is topped up to its count before each step (outside the timing), so pops and escapes keep
@@ -12,12 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,101 +27,19 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "bench/CountingAllocator.h"
 #include "tests/Match/MatchHarness.h"
-
-// Every heap allocation of the process is counted, so a step can be checked for allocating.
-namespace
-{
-std::atomic<uint64_t> s_Allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-    s_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment)
-{
-    s_Allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    return std::aligned_alloc(align, rounded == 0 ? align : rounded);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* memory = CountedAllocation(size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* memory = CountedAllocation(size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return CountedAllocation(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    if (void* memory = CountedAlignedAllocation(size, alignment))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    if (void* memory = CountedAlignedAllocation(size, alignment))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -141,10 +60,23 @@ const char* const kTowerTypes[] = {"RodoDiridi", "TackTower", "BombTower"};
 constexpr int kTopTier = 4;
 constexpr int kCrossPathTier = 2;
 
-// A side of a one-side match on park with the tier's towers spread over the map.
+// How a benchmark side is built.
+struct SBenchSetup
+{
+    int towers = 0;
+    bool spotting = false; // every weapon may also search from every other tower
+    bool upgraded = false; // top of one path and two tiers of the other
+    // Towers stand beside the path, spread evenly along it, instead of over the whole map.
+    bool alongPath = false;
+    // Cooldowns are divided by this and ranges multiplied by it, as the rate and range buffs of a
+    // late game do; 1 keeps the shipped values.
+    float boost = 1.0f;
+};
+
+// A side of a one-side match on park with the setup's towers.
 struct SBenchSide
 {
-    SBenchSide(int towers, bool spotting, bool upgraded) : harness(MakeScript())
+    explicit SBenchSide(const SBenchSetup& setup) : harness(MakeScript())
     {
         CGameSystemPointers& bag = harness.GetBag(0);
         quibs = bag.m_pQuibManager;
@@ -152,29 +84,33 @@ struct SBenchSide
         factory = bag.m_pQuibFactory;
         // Lives enough for every quib that escapes while the benchmark runs.
         harness.GetSide(0).GetGameProfile()->AddHealth(1000000000);
-        for (int i = 0; i < towers; ++i)
+        const CPath* path = FindPath(bag);
+        for (int i = 0; i < setup.towers; ++i)
         {
             CBaseTower* tower = bag.m_pTowerFactory->Construct(std::string(kTowerTypes[i % 3]) + ".tower");
             if (tower == nullptr)
                 continue;
             tower->SetGameSystemPointers(&bag);
-            tower->SetXY(30.0f + static_cast<float>((i * 37) % 400), 30.0f + static_cast<float>((i * 53) % 320));
+            tower->SetXY(PlaceTower(i, setup, path));
+            bag.m_pTowerManager->Add(tower);
+            // Every other trio of towers takes the other path to the top; the second path stops
+            // at the usual cross-path limit.
+            const unsigned int topPath = static_cast<unsigned int>(i / 3) % 2;
+            for (unsigned int upgradePath = 0; setup.upgraded && upgradePath < 2; ++upgradePath)
+            {
+                const int tiers = upgradePath == topPath ? kTopTier : kCrossPathTier;
+                for (int tier = 0; tier < tiers; ++tier)
+                    bag.m_pTowerManager->UpgradeTower(tower, upgradePath, false, false, false);
+            }
+            // After the upgrades, which may add weapons.
             for (const auto& slot : tower->m_WeaponSlots)
             {
                 CWeapon* weapon = slot ? slot->GetWeapon() : nullptr;
                 if (weapon == nullptr)
                     continue;
-                weapon->m_bCanSpotFromOtherTowers = spotting;
-            }
-            bag.m_pTowerManager->Add(tower);
-            // Every other trio of towers takes the other path to the top; the second path stops
-            // at the usual cross-path limit.
-            const unsigned int topPath = static_cast<unsigned int>(i / 3) % 2;
-            for (unsigned int path = 0; upgraded && path < 2; ++path)
-            {
-                const int tiers = path == topPath ? kTopTier : kCrossPathTier;
-                for (int tier = 0; tier < tiers; ++tier)
-                    bag.m_pTowerManager->UpgradeTower(tower, path, false, false, false);
+                weapon->m_bCanSpotFromOtherTowers = setup.spotting;
+                weapon->m_CooldownTime /= setup.boost;
+                weapon->m_TargetRange *= setup.boost;
             }
         }
     }
@@ -184,6 +120,29 @@ struct SBenchSide
         SMatchScript script;
         script.rounds = 1;
         return script;
+    }
+
+    static const CPath* FindPath(CGameSystemPointers& bag)
+    {
+        if (bag.m_pPathManager != nullptr && bag.m_pPathManager->GetCurrentSpawnPath() != nullptr)
+            return bag.m_pPathManager->GetCurrentSpawnPath();
+        return bag.m_pQuibManager->m_pNaturalPath;
+    }
+
+    // Over the map in a fixed scatter, or beside the path at even spacing, alternately left and
+    // right of it.
+    static CVec2 PlaceTower(int i, const SBenchSetup& setup, const CPath* path)
+    {
+        if (!setup.alongPath || path == nullptr || !(path->GetPathLength() > 0.0f))
+            return CVec2(30.0f + static_cast<float>((i * 37) % 400), 30.0f + static_cast<float>((i * 53) % 320));
+        const float distance =
+            path->GetPathLength() * (static_cast<float>(i) + 0.5f) / static_cast<float>(setup.towers);
+        const SMoveResult at = path->Move(distance);
+        const float length = std::hypot(at.direction.x, at.direction.y);
+        if (!(length > 0.0f))
+            return at.position;
+        const float offset = (i % 2 == 0 ? 18.0f : -18.0f) / length;
+        return CVec2(at.position.x - at.direction.y * offset, at.position.y + at.direction.x * offset);
     }
 
     // Keeps the side at its number of quibs, new ones entering at the path's start.
@@ -199,7 +158,7 @@ struct SBenchSide
     }
 
     // The spread of quibs along the path that a steady stream gives, and the towers' fire that
-    // meets it.
+    // meets it; then long enough for the towers' tasks to reach their steady number.
     void Spread(size_t count)
     {
         SGameTime time;
@@ -209,7 +168,14 @@ struct SBenchSide
             TopUp(i + 1);
             harness.GetSide(0).Process(time);
         }
+        for (int i = 0; i < kSettleSteps; ++i)
+        {
+            TopUp(count);
+            harness.GetSide(0).Process(time);
+        }
     }
+
+    static constexpr int kSettleSteps = 300;
 
     CMatchHarness harness;
     CQuibManager* quibs = nullptr;
@@ -217,11 +183,9 @@ struct SBenchSide
     CQuibFactory* factory = nullptr;
 };
 
-void SideStep(benchmark::State& state, bool spotting, bool upgraded = false)
+void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
 {
-    const int towers = static_cast<int>(state.range(0));
-    const auto count = static_cast<size_t>(state.range(1));
-    SBenchSide side(towers, spotting, upgraded);
+    SBenchSide side(setup);
     side.Spread(count);
     CGame& game = side.harness.GetSide(0);
     SGameTime time;
@@ -233,10 +197,10 @@ void SideStep(benchmark::State& state, bool spotting, bool upgraded = false)
         state.PauseTiming();
         side.TopUp(count);
         liveTasks += side.tasks->GetObjects().size();
-        const uint64_t before = s_Allocations.load(std::memory_order_relaxed);
+        const uint64_t before = CountedAllocations();
         state.ResumeTiming();
         game.Process(time);
-        allocations += s_Allocations.load(std::memory_order_relaxed) - before;
+        allocations += CountedAllocations() - before;
     }
     const auto steps = static_cast<double>(state.iterations());
     state.counters["towers"] = static_cast<double>(side.harness.GetBag(0).m_pTowerManager->GetTowers().size());
@@ -247,22 +211,37 @@ void SideStep(benchmark::State& state, bool spotting, bool upgraded = false)
     CLogging::DestroySingleton();
 }
 
+// Tiers (a) to (c): towers over the whole map at their shipped values.
 void BM_SideStep(benchmark::State& state)
 {
-    SideStep(state, false);
+    SideStep(state, {.towers = static_cast<int>(state.range(0))}, static_cast<size_t>(state.range(1)));
 }
 
+// Tier (d).
 void BM_SideStepSpotting(benchmark::State& state)
 {
-    SideStep(state, true);
+    SideStep(state, {.towers = static_cast<int>(state.range(0)), .spotting = true},
+             static_cast<size_t>(state.range(1)));
 }
 
 void BM_SideStepUpgraded(benchmark::State& state)
 {
-    SideStep(state, false, true);
+    SideStep(state, {.towers = static_cast<int>(state.range(0)), .upgraded = true},
+             static_cast<size_t>(state.range(1)));
+}
+
+// Tier (c) as a late game has it: 80 upgraded towers lining the path under rate and range buffs,
+// whose projectiles, effects, areas and chains keep about 5,000 tasks alive, at the quib count
+// given (2,000 for the tier; the other counts give the growth in quibs).
+constexpr float kLateGameBoost = 6.0f;
+void BM_SideStepLateGame(benchmark::State& state)
+{
+    SideStep(state, {.towers = 80, .upgraded = true, .alongPath = true, .boost = kLateGameBoost},
+             static_cast<size_t>(state.range(0)));
 }
 } // namespace
 
 BENCHMARK(BM_SideStep)->Args({10, 100})->Args({40, 500})->Args({80, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepSpotting)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepUpgraded)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepLateGame)->Arg(2000)->Arg(500)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -149,7 +150,8 @@ void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
     // The spawn modifiers that apply.
     ApplySpawnModifiers(quib, sent);
 
-    // The quib joins the side.
+    // The quib joins the side; it has no place in this side's grid order yet.
+    quib->m_GridRank = UINT32_MAX;
     m_Objects.push_back(quib);
 
     // Blimps take the round's health.
@@ -178,7 +180,7 @@ void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
     }
 
     // Tell the side.
-    SendEvent(new CQuibSpawnedEvent(quib, sent, ownDecal));
+    SendEvent(CQuibSpawnedEvent(quib, sent, ownDecal));
 }
 
 void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)
@@ -446,15 +448,18 @@ void CQuibManager::Process(const SGameTime& time)
     // Quibs that left in the last step go now.
     EmptyTrash();
 
-    // Each quib escapes, moves, pops or is replaced.
+    // Each quib escapes, moves, pops or is replaced. Those that leave stay in the list, marked,
+    // until the pass ends, so the pass never shifts the list beneath itself.
     m_NewQuibs.clear();
-    for (size_t i = 0; i < m_Objects.size();)
+    m_LeftPlaces.clear();
+    for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         CQuib* quib = m_Objects[i];
         if (quib->IsAtPathEnd())
         {
-            SendEvent(new CQuibEscapedEvent(quib));
-            DeleteQuibAt(i);
+            SendEvent(CQuibEscapedEvent(quib));
+            DeleteQuib(quib);
+            m_LeftPlaces.push_back(i);
             continue;
         }
 
@@ -463,28 +468,29 @@ void CQuibManager::Process(const SGameTime& time)
         {
             if (m_pPopManager)
                 m_pPopManager->CreatePop(quib->GetXY());
-            std::vector<CQuib*> children;
-            PopQuib(quib, children);
-            RecursivePop(time, children);
-            for (CQuib* child : children)
+            m_PopChildren.clear();
+            PopQuib(quib, m_PopChildren);
+            RecursivePop(time, m_PopChildren);
+            for (CQuib* child : m_PopChildren)
             {
                 const auto* marker =
                     static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
                 if (marker != nullptr && marker->m_bRemoveOnPop)
                     child->RemoveStatusEffect(QSE_MultiLayerDamage);
             }
-            m_NewQuibs.insert(m_NewQuibs.end(), children.begin(), children.end());
+            m_NewQuibs.insert(m_NewQuibs.end(), m_PopChildren.begin(), m_PopChildren.end());
             PlaySound(quib->IsBlimp() ? m_DivuDestroySoundId : m_PopSoundId);
-            DeleteQuibAt(i);
+            DeleteQuib(quib);
+            m_LeftPlaces.push_back(i);
             continue;
         }
         if (quib->m_PendingUpgradeType != 0 && UpgradeQuib(quib, m_NewQuibs))
         {
-            DeleteQuibAt(i);
-            continue;
+            DeleteQuib(quib);
+            m_LeftPlaces.push_back(i);
         }
-        ++i;
     }
+    RemoveLeftPlaces();
 
     // Children and replacements join after the pass; they first move in the next step.
     m_Objects.insert(m_Objects.end(), m_NewQuibs.begin(), m_NewQuibs.end());
@@ -494,6 +500,25 @@ void CQuibManager::Process(const SGameTime& time)
     if (m_pPopManager)
         m_pPopManager->Process(time);
     RebuildGrid();
+}
+
+void CQuibManager::RemoveLeftPlaces()
+{
+    if (m_LeftPlaces.empty())
+        return;
+    size_t kept = m_LeftPlaces.front();
+    size_t next = 0;
+    for (size_t i = kept; i < m_Objects.size(); ++i)
+    {
+        if (next < m_LeftPlaces.size() && m_LeftPlaces[next] == i)
+        {
+            ++next;
+            continue;
+        }
+        m_Objects[kept++] = m_Objects[i];
+    }
+    m_Objects.resize(kept);
+    m_LeftPlaces.clear();
 }
 
 void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
@@ -521,7 +546,7 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
 
     // Tell the side.
     const size_t count = children.size() - firstChild;
-    SendEvent(new CQuibPoppedEvent(quib, count != 0 ? children[firstChild] : nullptr, destroyedEntirely));
+    SendEvent(CQuibPoppedEvent(quib, count != 0 ? children[firstChild] : nullptr, destroyedEntirely));
 
     // Effects that do not last through the pop go.
     if (count == 0)
@@ -587,25 +612,32 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
     }
 }
 
-void CQuibManager::RecursivePop(const SGameTime& time, std::vector<CQuib*>& list)
+void CQuibManager::RecursivePop(const SGameTime& /*time*/, std::vector<CQuib*>& list)
 {
-    std::vector<CQuib*> collected;
-    for (size_t i = 0; i < list.size();)
+    // Generation by generation: the popped quibs of one give the next, and the quibs of each that
+    // did not pop follow those of the one before.
+    size_t first = 0;
+    while (true)
     {
-        CQuib* quib = list[i];
-        if (!quib->m_bPopped)
+        m_PopGeneration.clear();
+        size_t kept = first;
+        for (size_t i = first; i < list.size(); ++i)
         {
-            ++i;
-            continue;
+            CQuib* quib = list[i];
+            if (!quib->m_bPopped)
+            {
+                list[kept++] = quib;
+                continue;
+            }
+            PopQuib(quib, m_PopGeneration);
+            DeleteQuib(quib);
         }
-        PopQuib(quib, collected);
-        DeleteQuib(quib);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        list.resize(kept);
+        if (m_PopGeneration.empty())
+            return;
+        first = list.size();
+        list.insert(list.end(), m_PopGeneration.begin(), m_PopGeneration.end());
     }
-    if (collected.empty())
-        return;
-    RecursivePop(time, collected);
-    list.insert(list.end(), collected.begin(), collected.end());
 }
 
 bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
@@ -628,7 +660,7 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
         AttachDecal(replacement);
 
     // Tell the side.
-    SendEvent(new CQuibUpgradedEvent(quib, replacement));
+    SendEvent(CQuibUpgradedEvent(quib, replacement));
 
     // Effects that do not last through a pop go.
     quib->ClearStatusEffects(true);
@@ -656,18 +688,12 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
 
 void CQuibManager::DeleteQuib(CQuib* quib)
 {
-    if (quib == nullptr)
+    // A quib already in the trash is not put there twice.
+    if (quib == nullptr || quib->m_bDeleted)
         return;
     quib->SetToBeDeleted();
-    m_Trash.push_back(quib);
+    m_Trash.emplace_back(quib);
     quib->ClearStatusEffects(false);
-}
-
-void CQuibManager::DeleteQuibAt(size_t index)
-{
-    CQuib* quib = m_Objects[index];
-    m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(index));
-    DeleteQuib(quib);
 }
 
 bool CQuibManager::ReleaseQuib(CQuib* quib)
@@ -683,10 +709,32 @@ bool CQuibManager::ReleaseQuib(CQuib* quib)
 
 void CQuibManager::EmptyTrash()
 {
-    for (CQuib* quib : m_Trash)
-        delete quib;
     m_Trash.clear();
 }
+
+namespace
+{
+// The distance order of the grid lists: further along first, then the greater RBE, then the
+// earlier in the object list.
+template <class tEntry> bool IsBeforeByDistance(const tEntry& a, const tEntry& b)
+{
+    if (a.distance != b.distance)
+        return a.distance > b.distance;
+    if (a.rbe != b.rbe)
+        return a.rbe > b.rbe;
+    return a.order < b.order;
+}
+
+// The strength order: the greater RBE first, then as the distance order.
+template <class tEntry> bool IsBeforeByStrength(const tEntry& a, const tEntry& b)
+{
+    if (a.rbe != b.rbe)
+        return a.rbe > b.rbe;
+    if (a.distance != b.distance)
+        return a.distance > b.distance;
+    return a.order < b.order;
+}
+} // namespace
 
 void CQuibManager::RebuildGrid()
 {
@@ -695,59 +743,151 @@ void CQuibManager::RebuildGrid()
     m_CellWidth = static_cast<float>(globals->screenWidth.load() / kGridColumns);
     m_CellHeight = static_cast<float>(globals->screenHeight.load() / kGridRows);
 
-    // Empty every list.
-    for (tDistanceList& list : m_DistanceGrid)
-        list.clear();
-    for (tStrengthList& list : m_StrengthGrid)
-        list.clear();
-    for (SQuibGridReach& reach : m_GridReach)
-        reach.Clear();
+    // Empty the cells filled last time; every other cell is empty already.
+    for (const int cell : m_UsedCells)
+    {
+        m_DistanceGrid[cell].clear();
+        m_StrengthGrid[cell].clear();
+        m_GridReach[cell].Clear();
+        m_CellUsed[static_cast<size_t>(cell)] = false;
+    }
+    m_UsedCells.clear();
     m_DistanceOverflow.clear();
     m_StrengthOverflow.clear();
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
+    CollectGridEntries();
+
+    // Both orders; every list then takes its quibs in one pass over an order, so a cell's list
+    // keeps the order of the whole side.
+    SortByDistance();
+    SortByStrength();
+    for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
+    {
+        const SGridEntry& entry = m_GridOrder[rank];
+        entry.quib->m_GridRank = rank;
+        (entry.cell == kOverflowCell ? m_DistanceOverflow : m_DistanceGrid[entry.cell]).push_back(*entry.quib);
+    }
+    for (const SGridEntry& entry : m_StrengthOrder)
+        (entry.cell == kOverflowCell ? m_StrengthOverflow : m_StrengthGrid[entry.cell]).push_back(*entry.quib);
+}
+
+void CQuibManager::CollectGridEntries()
+{
+    // Quibs that were in the last order come back in that order (their keys have moved little
+    // since), the others after them.
+    const size_t lastCount = m_GridOrder.size();
+    m_RankSlots.assign(lastCount, -1);
+    m_GridScratch.clear();
+    m_NewGridEntries.clear();
     const float largest = std::min(m_CellWidth, m_CellHeight);
-    m_GridOrder.clear();
     for (CQuib* quib : m_Objects)
     {
         SGridEntry entry{quib, quib->m_Distance, quib->GetRBE(), kOverflowCell,
-                         static_cast<uint32_t>(m_GridOrder.size())};
+                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size())};
         if (quib->GetRadius() > largest)
             quib->m_pGridReach = nullptr;
         else
         {
             const SCell cell = GetCell(quib->GetXY());
             entry.cell = Index(cell.column, cell.row);
-            m_GridReach[entry.cell].Include(quib->GetXY(), quib->GetHitAddon());
-            quib->m_pGridReach = &m_GridReach[entry.cell];
+            SQuibGridReach& reach = m_GridReach[entry.cell];
+            MarkCellUsed(entry.cell);
+            reach.Include(quib->GetXY(), quib->GetHitAddon());
+            quib->m_pGridReach = &reach;
         }
-        m_GridOrder.push_back(entry);
+        const uint32_t rank = quib->m_GridRank;
+        if (rank < lastCount && m_RankSlots[rank] < 0)
+        {
+            m_RankSlots[rank] = static_cast<int32_t>(m_GridScratch.size());
+            m_GridScratch.push_back(entry);
+        }
+        else
+        {
+            m_NewGridEntries.push_back(entry);
+        }
     }
+    m_GridOrder.clear();
+    for (const int32_t slot : m_RankSlots)
+    {
+        if (slot >= 0)
+            m_GridOrder.push_back(m_GridScratch[static_cast<size_t>(slot)]);
+    }
+}
 
-    // Every list in one sorted pass per order: a cell's list keeps the sorted order of the whole
-    // side, and ties keep the object list's order as a stable sort of each list would.
-    std::sort(m_GridOrder.begin(), m_GridOrder.end(),
-              [](const SGridEntry& a, const SGridEntry& b)
-              {
-                  if (a.distance != b.distance)
-                      return a.distance > b.distance;
-                  if (a.rbe != b.rbe)
-                      return a.rbe > b.rbe;
-                  return a.order < b.order;
-              });
+void CQuibManager::MarkCellUsed(int cell)
+{
+    if (!m_CellUsed[static_cast<size_t>(cell)])
+    {
+        m_CellUsed[static_cast<size_t>(cell)] = true;
+        m_UsedCells.push_back(cell);
+    }
+}
+
+void CQuibManager::SortByDistance()
+{
+    // The quibs of the last order are nearly sorted still: an insertion sort puts them right in
+    // a pass, unless too many have overtaken others, when a full sort takes over.
+    const size_t count = m_GridOrder.size();
+    size_t budget = 8 * count + 64;
+    bool sorted = true;
+    for (size_t i = 1; i < count && sorted; ++i)
+    {
+        const SGridEntry entry = m_GridOrder[i];
+        size_t j = i;
+        while (j > 0 && IsBeforeByDistance(entry, m_GridOrder[j - 1]))
+        {
+            m_GridOrder[j] = m_GridOrder[j - 1];
+            --j;
+            if (--budget == 0)
+            {
+                sorted = false;
+                break;
+            }
+        }
+        m_GridOrder[j] = entry;
+    }
+    if (!sorted)
+        std::sort(m_GridOrder.begin(), m_GridOrder.end(), IsBeforeByDistance<SGridEntry>);
+
+    // The new quibs are few: sorted apart and merged in.
+    if (m_NewGridEntries.empty())
+        return;
+    std::sort(m_NewGridEntries.begin(), m_NewGridEntries.end(), IsBeforeByDistance<SGridEntry>);
+    m_GridScratch.resize(m_GridOrder.size() + m_NewGridEntries.size());
+    std::merge(m_GridOrder.begin(), m_GridOrder.end(), m_NewGridEntries.begin(), m_NewGridEntries.end(),
+               m_GridScratch.begin(), IsBeforeByDistance<SGridEntry>);
+    m_GridOrder.swap(m_GridScratch);
+}
+
+void CQuibManager::SortByStrength()
+{
+    // RBE takes few values: the distance order, split stably by RBE, is the strength order.
+    m_RbeValues.clear();
     for (const SGridEntry& entry : m_GridOrder)
-        (entry.cell == kOverflowCell ? m_DistanceOverflow : m_DistanceGrid[entry.cell]).push_back(*entry.quib);
-    std::sort(m_GridOrder.begin(), m_GridOrder.end(),
-              [](const SGridEntry& a, const SGridEntry& b)
-              {
-                  if (a.rbe != b.rbe)
-                      return a.rbe > b.rbe;
-                  if (a.distance != b.distance)
-                      return a.distance > b.distance;
-                  return a.order < b.order;
-              });
-    for (const SGridEntry& entry : m_GridOrder)
-        (entry.cell == kOverflowCell ? m_StrengthOverflow : m_StrengthGrid[entry.cell]).push_back(*entry.quib);
+    {
+        if (std::find(m_RbeValues.begin(), m_RbeValues.end(), entry.rbe) != m_RbeValues.end())
+            continue;
+        m_RbeValues.push_back(entry.rbe);
+        if (m_RbeValues.size() > kMostRbeBuckets)
+            break;
+    }
+    m_StrengthOrder.assign(m_GridOrder.begin(), m_GridOrder.end());
+    if (m_RbeValues.size() > kMostRbeBuckets)
+    {
+        std::sort(m_StrengthOrder.begin(), m_StrengthOrder.end(), IsBeforeByStrength<SGridEntry>);
+        return;
+    }
+    std::sort(m_RbeValues.begin(), m_RbeValues.end(), std::greater<>());
+    size_t next = 0;
+    for (const uint32_t rbe : m_RbeValues)
+    {
+        for (const SGridEntry& entry : m_GridOrder)
+        {
+            if (entry.rbe == rbe)
+                m_StrengthOrder[next++] = entry;
+        }
+    }
 }
 
 CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
@@ -1078,20 +1218,40 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         consider(quib);
 }
 
+namespace
+{
+// Quibs that move off the path by themselves are left out of the distance-band queries.
+bool CountsInDistanceBand(const CQuib* quib)
+{
+    const uint64_t offPath = QSE_MoveToPath | QSE_VacStatus | QSE_MoveOnCurve;
+    return !quib->IsBlimp() && (quib->m_StatusEffects & offPath) == 0;
+}
+} // namespace
+
 std::vector<CQuib*> CQuibManager::GetQuibsBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const
 {
-    // Quibs that move off the path by themselves are left out.
-    const uint64_t offPath = QSE_MoveToPath | QSE_VacStatus | QSE_MoveOnCurve;
     std::vector<CQuib*> result;
     for (CQuib* quib : m_Objects)
     {
-        if (quib->IsBlimp() || (quib->m_StatusEffects & offPath) != 0)
+        if (!CountsInDistanceBand(quib))
             continue;
         const float distance = quib->m_Distance - quib->GetQuibSpeed() * seconds;
         if (minimum <= distance && distance < maximum)
             result.push_back(quib);
     }
     return result;
+}
+
+bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const
+{
+    return std::any_of(m_Objects.begin(), m_Objects.end(),
+                       [&](const CQuib* quib)
+                       {
+                           if (!CountsInDistanceBand(quib))
+                               return false;
+                           const float distance = quib->m_Distance - quib->GetQuibSpeed() * seconds;
+                           return minimum <= distance && distance < maximum;
+                       });
 }
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
@@ -1199,6 +1359,12 @@ int CQuibManager::GetCurrentRound() const
 void CQuibManager::SendEvent(IEvent* event) const
 {
     CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
+}
+
+void CQuibManager::SendEvent(IEvent&& event) const
+{
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(event);
 }
 
 void CQuibManager::PlaySound(int id) const

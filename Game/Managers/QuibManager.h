@@ -131,6 +131,8 @@ public:
     void GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius);
     // Small quibs whose distance some seconds ago lay in [minimum, maximum), from their speed.
     std::vector<CQuib*> GetQuibsBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const;
+    // Whether that list would have any quib, without making it.
+    bool HasQuibBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const;
     // Lets a projectile hit the quibs it touches.
     void HandleCollision(CProjectile* projectile);
     // Clears a held target that is popped, at its path's end or waiting to be replaced.
@@ -188,8 +190,15 @@ private:
         uint32_t order; // in the object list
     };
     static constexpr int kOverflowCell = -1;
+    // Beyond this many RBE values among the quibs the strength order is sorted whole.
+    static constexpr size_t kMostRbeBuckets = 8;
 
     static int Index(int column, int row) { return column * kGridRows + row; }
+    // The grid rebuild's steps: entries in the last order (new quibs apart), both orders.
+    void CollectGridEntries();
+    void MarkCellUsed(int cell);
+    void SortByDistance();
+    void SortByStrength();
     SWindow GetWindow(const CVec2& point, float radius) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
@@ -197,14 +206,16 @@ private:
     static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
     // Tests one quib against a projectile.
     void CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion);
-    // Erases the object list's entry at index and sends the quib to the trash.
-    void DeleteQuibAt(size_t index);
+    // Closes the gaps of the quibs that left during the step's pass, in one sweep.
+    void RemoveLeftPlaces();
     // The spawn-modifier part of Add.
     void ApplySpawnModifiers(CQuib* quib, bool sent);
     // Scales a blimp's health for its round and moves its damage levels with it.
     void ScaleBlimp(CQuib* quib, bool sent);
     int GetCurrentRound() const;
     void SendEvent(IEvent* event) const;
+    // The same for an event made in place: the step's frequent events are not allocated.
+    void SendEvent(IEvent&& event) const;
     void PlaySound(int id) const;
 
     std::vector<SQuibSpawnModifier> m_SpawnModifiers;
@@ -220,13 +231,25 @@ private:
     int m_PopSoundId = -1;
     int m_DivuDestroySoundId = -1;
     std::unique_ptr<CPopManager> m_pPopManager;
-    std::vector<CQuib*> m_Trash; // owned; deleted at the start of the next step
+    std::vector<std::unique_ptr<CQuib>> m_Trash; // deleted at the start of the next step
     std::unique_ptr<CBaseTower> m_pNeutralTower;
     uint32_t m_SpawnCounter = 0;
     int32_t m_AdjustmentCounter = 0;
     int32_t m_AdjustmentSeed = 0;
     SSpriteInfo* m_pSmallDecalInfo = nullptr; // cached for every small quib
     std::vector<CQuib*> m_QueryScratch;       // reused by the arc query
-    std::vector<SGridEntry> m_GridOrder;      // reused by the grid rebuild
-    std::vector<CQuib*> m_NewQuibs;           // children and replacements of the step
+    // Reused by the grid rebuild: the distance order (kept for the next rebuild, its index is each
+    // quib's m_GridRank), the strength order and their workspace.
+    std::vector<SGridEntry> m_GridOrder;
+    std::vector<SGridEntry> m_StrengthOrder;
+    std::vector<SGridEntry> m_GridScratch;
+    std::vector<SGridEntry> m_NewGridEntries;
+    std::vector<int32_t> m_RankSlots;
+    std::vector<uint32_t> m_RbeValues;
+    std::vector<int> m_UsedCells; // the cells whose lists hold quibs
+    std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
+    std::vector<CQuib*> m_NewQuibs;      // children and replacements of the step
+    std::vector<CQuib*> m_PopChildren;   // the children of one pop, all generations
+    std::vector<size_t> m_LeftPlaces;    // the object-list places of the quibs that left in the pass
+    std::vector<CQuib*> m_PopGeneration; // the next generation of a pop
 };

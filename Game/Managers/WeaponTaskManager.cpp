@@ -95,7 +95,10 @@ void CWeaponTaskManager::Process(const SGameTime& time)
 
     // One announcement, in list order, while every noted task still exists.
     if (!m_TerminatedTasks.empty() && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(new CWeaponTasksTerminatedEvent(&m_TerminatedTasks));
+    {
+        CWeaponTasksTerminatedEvent terminated(&m_TerminatedTasks);
+        m_pGamePointers->m_pEventManager->SendEvent(terminated);
+    }
 
     // Delete from the last noted place back to the first; the others keep their order.
     if (!m_TerminatedPlaces.empty())

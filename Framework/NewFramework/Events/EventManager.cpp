@@ -96,11 +96,23 @@ void CEventManager::SendEvent(IEvent* event)
     if (!event)
         return;
     _SendEvent(event, false);
-    if (m_iDeliveryDepth == 0)
-    {
-        RemovePendingObservers();
-        AddPendingObservers();
-    }
+    ApplyPendingSubscriptions();
+}
+
+void CEventManager::SendEvent(IEvent& event)
+{
+    ++m_iDeliveryDepth;
+    Deliver(event);
+    --m_iDeliveryDepth;
+    ApplyPendingSubscriptions();
+}
+
+void CEventManager::ApplyPendingSubscriptions()
+{
+    if (m_iDeliveryDepth != 0)
+        return;
+    RemovePendingObservers();
+    AddPendingObservers();
 }
 
 void CEventManager::QueueEvent(IEvent* event)
@@ -140,22 +152,7 @@ void CEventManager::ProcessQueue()
 bool CEventManager::_SendEvent(IEvent* event, bool fromQueue)
 {
     ++m_iDeliveryDepth;
-
-    bool handled = false;
-    bool seen = false;
-    if (ObserverList* list = FindList(CEventType(typeid(*event))))
-    {
-        // By index: nothing appends during a delivery, but the entries' flags may change under us.
-        for (size_t i = 0; i < list->size(); ++i)
-        {
-            if (!(*list)[i].first)
-                continue;
-            (*list)[i].second->HandleEvent_Internal(event, handled);
-            seen = true;
-            if (handled)
-                break;
-        }
-    }
+    const bool seen = Deliver(*event);
 
     bool consumed = true;
     if (fromQueue && !seen && event->PersistsIfQueuedAndNotSeen())
@@ -165,6 +162,26 @@ bool CEventManager::_SendEvent(IEvent* event, bool fromQueue)
 
     --m_iDeliveryDepth;
     return consumed;
+}
+
+bool CEventManager::Deliver(IEvent& event)
+{
+    bool handled = false;
+    bool seen = false;
+    if (ObserverList* list = FindList(CEventType(typeid(event))))
+    {
+        // By index: nothing appends during a delivery, but the entries' flags may change under us.
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            if (!(*list)[i].first)
+                continue;
+            (*list)[i].second->HandleEvent_Internal(&event, handled);
+            seen = true;
+            if (handled)
+                break;
+        }
+    }
+    return seen;
 }
 
 void CEventManager::AddPendingSubscribingObserver(IObserver* observer, const std::type_info& type)

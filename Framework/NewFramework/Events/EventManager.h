@@ -35,6 +35,9 @@ public:
     void SendEvent(IEvent* event);
     // Sends through the manager when there is one; with none the event is deleted unheard.
     static void SendEvent(CEventManager* manager, IEvent* event);
+    // Delivers at once like SendEvent, but the caller keeps the event: for a sender that reuses
+    // one event every step rather than allocate it.
+    void SendEvent(IEvent& event);
     // Appends to the queue for the next pass; the one operation any thread may call.
     void QueueEvent(IEvent* event);
     // Delivers the events queued before this pass began.
@@ -49,6 +52,10 @@ private:
 
     // Returns true when the event was consumed (deleted), false when a persistent queued event is kept.
     bool _SendEvent(IEvent* event, bool fromQueue);
+    // Hands the event to its observers in order until one handles it; true when any saw it.
+    bool Deliver(IEvent& event);
+    // After the outermost delivery, the subscription changes made during it.
+    void ApplyPendingSubscriptions();
     void AddPendingSubscribingObserver(IObserver* observer, const std::type_info& type);
     void AddPendingRemovingObserver(IObserver* observer, const std::type_info& type);
     void RemovePendingObservers();

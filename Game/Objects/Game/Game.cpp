@@ -533,8 +533,7 @@ void CGame::ReportEmptyRegions(const SGameTime& time)
     // Towers whose aim the opponent cannot reproduce force the report; the others count.
     bool forced = false;
     uint32_t counted = 0;
-    const std::vector<CBaseTower*> snapshot = towers->GetTowers();
-    for (const CBaseTower* tower : snapshot)
+    for (const CBaseTower* tower : towers->GetTowers())
     {
         if (tower->m_TargetMode == kManualPassiveMode)
         {
@@ -567,7 +566,7 @@ void CGame::ReportEmptyRegions(const SGameTime& time)
         for (int j = 0; j < kRegionBuckets; ++j)
         {
             const float upper = boundaries[static_cast<size_t>(j)];
-            if (!quibs->GetQuibsBetweenDistancesSecondsAgo(lower, upper, 0.0f).empty())
+            if (quibs->HasQuibBetweenDistancesSecondsAgo(lower, upper, 0.0f))
                 mask |= SOpponentDeclaredEmptyRegions::GetBucketBits(j);
             lower = upper;
         }

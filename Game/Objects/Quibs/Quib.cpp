@@ -98,8 +98,9 @@ float CQuib::GetQuibSpeed() const
 
 void CQuib::Process(const SGameTime& time)
 {
-    // Animation.
-    CCompoundSprite::Process(time);
+    // The animation is only seen, so it plays when the quib is next drawn rather than in every
+    // step of a catch-up.
+    m_UnplayedAnimationTime += time.fDeltaTime;
 
     // A trapped quib does nothing more.
     if (m_bCaptured)
@@ -503,6 +504,7 @@ void CQuib::AddDecal(CSprite* sprite)
 
 void CQuib::Draw()
 {
+    PlayAnimation();
     for (auto& [type, effect] : m_StatusEffectMap)
     {
         if (effect->m_DrawLayer == 1)
@@ -514,6 +516,16 @@ void CQuib::Draw()
         if (effect->m_DrawLayer == 0)
             effect->Draw();
     }
+}
+
+void CQuib::PlayAnimation()
+{
+    if (m_UnplayedAnimationTime <= 0.0f)
+        return;
+    SGameTime time;
+    time.fDeltaTime = m_UnplayedAnimationTime;
+    m_UnplayedAnimationTime = 0.0f;
+    CCompoundSprite::Process(time);
 }
 
 // --- Lifecycle ---

@@ -170,7 +170,8 @@ public:
     uint32_t GetId() const { return m_Id; }
 
     // --- Per step ---
-    // Animation, status effects, then movement unless something holds the quib.
+    // Status effects, then movement unless something holds the quib. The step's time is also
+    // owed to the animation, which plays it when the quib is drawn.
     void Process(const SGameTime& time) override;
     // At the start of a path (none: where it is), moved there once.
     void PlaceAtPathStart(CPath* path);
@@ -219,7 +220,9 @@ public:
     // Replaces the decal (null: none); the quib owns it.
     void AddDecal(CSprite* sprite);
     CSprite* GetDecal() const { return m_pDecal.get(); }
-    // Effects beneath, the quib, effects above.
+    // Plays the animation time the steps since the last draw owe it.
+    void PlayAnimation();
+    // The owed animation, then effects beneath, the quib, effects above.
     void Draw();
     using CCompoundSprite::Draw;
     // The quib's own children (its decal among them) are never deleted through the scene.
@@ -237,6 +240,7 @@ public:
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
     SQuibInfo* m_pInfo = nullptr;                      // not owned
     SQuibGridReach* m_pGridReach = nullptr;            // the quib manager's entry of its cell, or none
+    uint32_t m_GridRank = UINT32_MAX;                  // its place in the manager's last distance order
     uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step
     uint64_t m_StatusEffects = 0;                      // the OR of its effects' types
     uint64_t m_StatusImmunity = 0;
@@ -288,6 +292,7 @@ private:
     static void PlaySound(const char* name);
 
     tStatusEffectMap m_StatusEffectMap;
-    uint32_t m_LastAttachSerial = 0; // the serial of the effect attached last
+    float m_UnplayedAnimationTime = 0.0f; // seconds of steps not yet shown
+    uint32_t m_LastAttachSerial = 0;      // the serial of the effect attached last
     std::unique_ptr<CSprite> m_pDecal;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 
 class CBaseTower;
@@ -61,6 +62,9 @@ public:
     virtual ~CStatusEffect();
     CStatusEffect(const CStatusEffect&) = delete;
     CStatusEffect& operator=(const CStatusEffect&) = delete;
+    // Effects are applied and dropped many times a step: their memory is recycled.
+    static void* operator new(std::size_t size) { return CRecyclingAllocator::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { CRecyclingAllocator::Free(block, size); }
 
     // A new, unattached effect of the same kind and settings.
     virtual CStatusEffect* GetCopy() = 0;

@@ -1,6 +1,8 @@
 #include "Game/Managers/QuibManager.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,102 @@ TEST_F(QuibManagerTest, CellListsAreSortedByDistanceAndByStrengthStably)
         byStrength.push_back(&quib);
     EXPECT_EQ(byDistance, (std::vector<const CQuib*>{b, c, d, a})) << "equal keys keep their order";
     EXPECT_EQ(byStrength, (std::vector<const CQuib*>{d, a, b, c}));
+}
+
+// The grid keeps each rebuild's order for the next one and sorts from there: however quibs
+// move, overtake, leave and join between rebuilds, every cell's lists must come out exactly as a
+// stable sort of the object list would make them.
+TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeaveAndJoin)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t rbeValues; // distinct RBE values among the quibs
+        float jitter;       // largest move of a quib between rebuilds, either way
+        int leaveAndJoin;   // quibs taken out and put in before each rebuild
+    } cases[] = {
+        {"nearly sorted, few RBE values", 3, 2.0f, 0},
+        {"overtaking everywhere", 3, 400.0f, 0},
+        {"many RBE values", 20, 5.0f, 0},
+        {"leaving and joining", 4, 3.0f, 7},
+        {"ties in distance", 2, 0.0f, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        infos.clear();
+        uint32_t seed = 12345;
+        auto next = [&seed]
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) & 0xFFFFu;
+        };
+        auto add = [&]
+        {
+            // A few cells along a band, so cells hold many quibs each.
+            const auto x = static_cast<float>(next() % 120);
+            const float distance =
+                c.jitter == 0.0f ? static_cast<float>(next() % 4) * 10.0f : static_cast<float>(next() % 1000);
+            Place({100.0f + x, 100.0f}, distance, 1 + next() % c.rbeValues);
+        };
+        for (int i = 0; i < 60; ++i)
+            add();
+        for (int rebuild = 0; rebuild < 12; ++rebuild)
+        {
+            for (CQuib* quib : manager.GetQuibs())
+                quib->m_Distance += (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * c.jitter;
+            for (int i = 0; i < c.leaveAndJoin && !manager.GetQuibs().empty(); ++i)
+            {
+                CQuib* leaving = manager.GetQuibs()[next() % manager.GetQuibs().size()];
+                ASSERT_TRUE(manager.ReleaseQuib(leaving));
+                delete leaving;
+                add();
+            }
+            manager.RebuildGrid();
+
+            // The reference: stable sorts of the object list.
+            std::vector<const CQuib*> byDistance(manager.GetQuibs().begin(), manager.GetQuibs().end());
+            std::stable_sort(byDistance.begin(), byDistance.end(),
+                             [](const CQuib* a, const CQuib* b)
+                             {
+                                 if (a->m_Distance != b->m_Distance)
+                                     return a->m_Distance > b->m_Distance;
+                                 return a->GetRBE() > b->GetRBE();
+                             });
+            std::vector<const CQuib*> byStrength(manager.GetQuibs().begin(), manager.GetQuibs().end());
+            std::stable_sort(byStrength.begin(), byStrength.end(),
+                             [](const CQuib* a, const CQuib* b)
+                             {
+                                 if (a->GetRBE() != b->GetRBE())
+                                     return a->GetRBE() > b->GetRBE();
+                                 return a->m_Distance > b->m_Distance;
+                             });
+            for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+            {
+                for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                {
+                    auto inCell = [&](const CQuib* quib) {
+                        return manager.GetCell(quib->GetXY()) == CQuibManager::SCell{column, row};
+                    };
+                    std::vector<const CQuib*> expectedDistance;
+                    std::copy_if(byDistance.begin(), byDistance.end(), std::back_inserter(expectedDistance), inCell);
+                    std::vector<const CQuib*> expectedStrength;
+                    std::copy_if(byStrength.begin(), byStrength.end(), std::back_inserter(expectedStrength), inCell);
+                    std::vector<const CQuib*> distanceList;
+                    for (const CQuib& quib : manager.GetDistanceList(column, row))
+                        distanceList.push_back(&quib);
+                    std::vector<const CQuib*> strengthList;
+                    for (const CQuib& quib : manager.GetStrengthList(column, row))
+                        strengthList.push_back(&quib);
+                    ASSERT_EQ(distanceList, expectedDistance)
+                        << "rebuild " << rebuild << " cell " << column << ", " << row;
+                    ASSERT_EQ(strengthList, expectedStrength)
+                        << "rebuild " << rebuild << " cell " << column << ", " << row;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(QuibManagerTest, LargeQuibGoesToTheOverflowListsAndIsStillFoundFirst)

@@ -147,6 +147,30 @@ TEST_F(EventManagerTest, SentEventWithoutListenersIsDeletedAndNullIsIgnored)
     EXPECT_EQ(g_liveEvents, 0);
 }
 
+TEST_F(EventManagerTest, EventSentByReferenceIsHeardLikeAnyOtherAndStaysWithTheSender)
+{
+    CTestObserver<CTestEvent> first("first", &calls);
+    CTestObserver<CTestEvent> late("late", &calls);
+    first.Subscribe(&manager);
+    // A subscription made while a kept event is delivered waits for its delivery to end, as for
+    // any other event.
+    first.onEvent = [&](CTestEvent* event)
+    {
+        event->m_iValue += 1;
+        late.Subscribe(&manager);
+    };
+
+    CTestEvent kept(1);
+    manager.SendEvent(kept);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(kept.m_iValue, 2) << "the observers saw the sender's own event";
+    EXPECT_EQ(g_liveEvents, 1) << "the manager does not delete what it was lent";
+
+    manager.SendEvent(kept);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "late"}));
+    EXPECT_EQ(kept.m_iValue, 3);
+}
+
 TEST_F(EventManagerTest, ObserverOfABaseClassDoesNotHearDerivedEvents)
 {
     CTestObserver<CTestEvent> base("base", &calls);

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
@@ -358,4 +361,30 @@ TEST_F(QuibTest, DecalSitsOnTheQuibAndContrastsWithItUnlessColoured)
         quib.AddDecal(nullptr);
         EXPECT_EQ(quib.GetDecal(), nullptr);
     }
+}
+
+// The animation is only seen: the steps of a catch-up owe it their time, and it plays that time
+// when the quib is next drawn, once.
+TEST(QuibAnimationTest, StepsOweTheirTimeToTheAnimationWhichPlaysItOnceWhenTheQuibIsShown)
+{
+    auto layout = std::make_unique<SCompoundSprite>();
+    layout->pAnimation = new CAnimationSystem(nullptr);
+    layout->pAnimation->SetLength(10.0f);
+    CQuib quib;
+    quib.LoadSprite(layout.get(), nullptr);
+    CAnimationSystem* animation = quib.GetAnimationSystem();
+    ASSERT_NE(animation, nullptr);
+    animation->PlayLooping(false);
+    const float start = animation->GetTime();
+
+    SGameTime step;
+    step.fDeltaTime = 0.25f;
+    for (int i = 0; i < 3; ++i)
+        quib.Process(step);
+    EXPECT_FLOAT_EQ(animation->GetTime(), start) << "the steps leave the animation alone";
+
+    quib.PlayAnimation();
+    EXPECT_NEAR(animation->GetTime(), start + 0.75f, 1e-4f);
+    quib.PlayAnimation();
+    EXPECT_NEAR(animation->GetTime(), start + 0.75f, 1e-4f) << "owed time is played once";
 }

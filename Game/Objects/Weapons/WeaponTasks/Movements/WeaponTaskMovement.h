@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
 class CQuib;
 class CWeaponTask;
@@ -29,6 +30,9 @@ public:
 
     virtual ~CWeaponTaskMovement() = default;
     CWeaponTaskMovement& operator=(const CWeaponTaskMovement&) = delete;
+    // Every shot clones one: their memory is recycled.
+    static void* operator new(std::size_t size) { return CRecyclingAllocator::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { CRecyclingAllocator::Free(block, size); }
 
     // A new movement of the same class with every field copied.
     virtual CWeaponTaskMovement* Clone() const = 0;

@@ -1,0 +1,93 @@
+// test-labels: threads
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
+
+#include <cstdint>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(RecyclingAllocatorTest, FreedBlockServesTheNextRequestOfItsSizeClassOnly)
+{
+    const struct
+    {
+        std::size_t freed;
+        std::size_t asked;
+        bool reused;
+    } cases[] = {
+        {40, 40, true},
+        {40, 33, true},   // the same class of granules
+        {40, 24, false},  // a smaller class
+        {40, 200, false}, // a larger class
+        {1, 16, true},
+        {CRecyclingAllocator::kLargestBlock, CRecyclingAllocator::kLargestBlock, true},
+    };
+    for (const auto& c : cases)
+    {
+        void* block = CRecyclingAllocator::Allocate(c.freed);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % CRecyclingAllocator::kGranule, 0u);
+        CRecyclingAllocator::Free(block, c.freed);
+        void* again = CRecyclingAllocator::Allocate(c.asked);
+        EXPECT_EQ(again == block, c.reused) << c.freed << " then " << c.asked;
+        CRecyclingAllocator::Free(again, c.asked);
+    }
+}
+
+TEST(RecyclingAllocatorTest, LiveBlocksNeverOverlapAndSurviveRecycling)
+{
+    // Blocks of one class, freed in a mix and taken again, each written whole while live.
+    std::vector<unsigned char*> live;
+    for (int round = 0; round < 3; ++round)
+    {
+        while (live.size() < 64)
+        {
+            auto* block = static_cast<unsigned char*>(CRecyclingAllocator::Allocate(48));
+            for (std::size_t i = 0; i < 48; ++i)
+                block[i] = static_cast<unsigned char>(live.size());
+            live.push_back(block);
+        }
+        std::set<unsigned char*> distinct(live.begin(), live.end());
+        EXPECT_EQ(distinct.size(), live.size());
+        for (std::size_t k = 0; k < live.size(); ++k)
+        {
+            for (std::size_t i = 0; i < 48; ++i)
+                ASSERT_EQ(live[k][i], static_cast<unsigned char>(k)) << "block " << k << " was written over";
+        }
+        // Every other block goes back.
+        std::vector<unsigned char*> kept;
+        for (std::size_t k = 0; k < live.size(); ++k)
+        {
+            if (k % 2 == 0)
+                CRecyclingAllocator::Free(live[k], 48);
+            else
+                kept.push_back(live[k]);
+        }
+        live = kept;
+        for (std::size_t k = 0; k < live.size(); ++k)
+            for (std::size_t i = 0; i < 48; ++i)
+                live[k][i] = static_cast<unsigned char>(k);
+    }
+    for (unsigned char* block : live)
+        CRecyclingAllocator::Free(block, 48);
+}
+
+TEST(RecyclingAllocatorTest, BlocksMadeOnOneThreadMayBeFreedOnAnotherThatThenEnds)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(CRecyclingAllocator::Allocate(64));
+    // The other thread keeps them on its own lists, which go back to the heap as it ends (the
+    // leak checker would see any it lost).
+    std::thread other(
+        [&blocks]
+        {
+            for (void* block : blocks)
+                CRecyclingAllocator::Free(block, 64);
+            void* reused = CRecyclingAllocator::Allocate(64);
+            EXPECT_EQ(reused, blocks.back());
+            CRecyclingAllocator::Free(reused, 64);
+        });
+    other.join();
+}
