@@ -263,9 +263,9 @@ TEST_F(TextObjectTest, DistanceFieldTextColoursThroughTheShader)
     std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
     for (; !operations.empty(); operations.pop())
     {
-        if (operations.front().type != RENDER_OP_SET_SHADER_PARAMETER)
+        if (operations.front().Type() != RENDER_OP_SET_SHADER_PARAMETER)
             continue;
-        const auto* op = static_cast<const SShaderParameterOp*>(operations.front().value);
+        const auto* op = operations.front().Get<SShaderParameterOp>();
         EXPECT_EQ(op->shaderId, CTextObject::SdfOutlineShaderId());
         if (op->name == "ColourTop")
         {

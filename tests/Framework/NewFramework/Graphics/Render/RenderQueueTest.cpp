@@ -22,7 +22,7 @@ std::vector<std::string> Describe(const std::vector<STextureOperation>& operatio
     std::vector<std::string> out;
     for (const STextureOperation& operation : operations)
     {
-        const char* kind = operation.type == TEXTURE_OP_LOAD ? "load " : "unload ";
+        const char* kind = operation.Type() == TEXTURE_OP_LOAD ? "load " : "unload ";
         out.push_back(kind + operation.Name());
     }
     return out;
@@ -80,7 +80,7 @@ TEST_F(RenderQueueTest, SwappingExchangesTheSlots)
 {
     EXPECT_EQ(queue->GetRecordIndex(), 0u);
     EXPECT_EQ(queue->GetDrawIndex(), 1u);
-    queue->AddOperation(SRenderOperation{RENDER_OP_END_SCISSOR, nullptr});
+    queue->AddOperation(SRenderOperation{SEndScissorOp{}});
     queue->SwapBuffers();
     EXPECT_EQ(queue->GetRecordIndex(), 1u);
     EXPECT_EQ(queue->GetDrawIndex(), 0u);
