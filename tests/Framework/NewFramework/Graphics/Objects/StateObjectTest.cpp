@@ -83,7 +83,7 @@ TEST_F(StateObjectTest, AShaderParameterIsSentWithItsCurrentValue)
     EXPECT_EQ(parameter->size, 4u);
     EXPECT_EQ(parameter->offset, 5u);
     float sent = 0.0f;
-    std::memcpy(&sent, parameter->data, sizeof(sent));
+    std::memcpy(&sent, parameter->data.get(), sizeof(sent));
     EXPECT_FLOAT_EQ(sent, 0.75f);
 
     state.ClearBeforeStates();

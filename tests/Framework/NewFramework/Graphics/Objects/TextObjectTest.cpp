@@ -269,7 +269,7 @@ TEST_F(TextObjectTest, DistanceFieldTextColoursThroughTheShader)
         EXPECT_EQ(op->shaderId, CTextObject::SdfOutlineShaderId());
         if (op->name == "ColourTop")
         {
-            const auto* values = static_cast<const float*>(op->data);
+            const auto* values = static_cast<const float*>(op->data.get());
             EXPECT_FLOAT_EQ(values[0], 1.0f);
             EXPECT_FLOAT_EQ(values[2], 0.0f);
         }

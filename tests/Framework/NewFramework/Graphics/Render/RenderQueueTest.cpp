@@ -22,7 +22,7 @@ std::vector<std::string> Describe(const std::vector<STextureOperation>& operatio
     std::vector<std::string> out;
     for (const STextureOperation& operation : operations)
     {
-        const char* kind = operation.Type() == TEXTURE_OP_LOAD ? "load " : "unload ";
+        const char* kind = operation.type == TEXTURE_OP_LOAD ? "load " : "unload ";
         out.push_back(kind + operation.Name());
     }
     return out;

@@ -595,10 +595,10 @@ TEST_F(VBOHelperTest, ShaderParametersOfTypeZeroAreSentAnimatedByTheTimer)
     EXPECT_EQ(scrolled->name, "Scroll");
     EXPECT_EQ(scrolled->shaderId, helper.m_uShaderId);
     EXPECT_EQ(scrolled->size, 8u);
-    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data)[0], 0.875f);
-    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data)[1], 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data.get())[0], 0.875f);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data.get())[1], 0.5f);
     const auto* held = sent[1].Get<SShaderParameterOp>();
-    EXPECT_FLOAT_EQ(static_cast<const float*>(held->data)[1], 4.0f);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(held->data.get())[1], 4.0f);
 }
 
 TEST_F(VBOHelperTest, DeletingDestroysTheKnownBuffers)
