@@ -31,10 +31,7 @@ static void BM_BatchSpritesOfOneSheet(benchmark::State& state)
         manager->EndFrame();
         std::queue<SRenderOperation>* drawn = queue->GetDrawOperations();
         while (!drawn->empty())
-        {
-            DeleteRenderOperationPayload(drawn->front());
             drawn->pop();
-        }
         queue->SwapBuffers();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

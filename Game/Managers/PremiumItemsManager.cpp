@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONCanonicalWriter.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -329,8 +330,7 @@ void CPremiumItemsManager::HandProductsToStore(int32_t fullUnlockCents, int32_t 
 void CPremiumItemsManager::UpdateFromSKUData(const nlohmann::json& block)
 {
     // An unchanged block changes nothing.
-    const std::string text = block.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const std::string digest = HashHelper::MD5String(text, 16);
+    const std::string digest = HashHelper::MD5String(CJSONCanonicalWriter::Write(block), 16);
     if (digest == m_SKUDataHash)
         return;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 #include <re2/re2.h>
 
@@ -56,8 +57,10 @@ std::vector<std::string> EscapeTerm(const std::string& term)
 
 // The term with the interspersal between every two characters, then each look-alike substitution
 // applied in ascending order of its key (a later one also sees what an earlier one inserted).
-std::string BuildTermPattern(const std::vector<std::string>& units, const std::string& interspersal,
-                             const std::map<char, std::string>& subs)
+// Empty when the pattern would grow beyond the cap: each substitution works on everything built
+// so far, so a few chained ones multiply the size at every step.
+std::optional<std::string> BuildTermPattern(const std::vector<std::string>& units, const std::string& interspersal,
+                                            const std::map<char, std::string>& subs)
 {
     std::string pattern;
     for (size_t i = 0; i < units.size(); ++i)
@@ -65,6 +68,8 @@ std::string BuildTermPattern(const std::vector<std::string>& units, const std::s
         if (i > 0)
             pattern += interspersal;
         pattern += units[i];
+        if (pattern.size() > CProfanityFilter::kMaxPatternLength)
+            return std::nullopt;
     }
     for (const auto& [key, fragment] : subs)
     {
@@ -75,6 +80,8 @@ std::string BuildTermPattern(const std::vector<std::string>& units, const std::s
                 replaced += fragment;
             else
                 replaced += c;
+            if (replaced.size() > CProfanityFilter::kMaxPatternLength)
+                return std::nullopt;
         }
         pattern = std::move(replaced);
     }
@@ -95,16 +102,21 @@ std::shared_ptr<const SProfanityPatterns> CompilePatterns(const CProfanityFilter
     options.set_log_errors(false);
     for (const std::string& term : config.blacklist)
     {
-        const std::vector<std::string> units = EscapeTerm(term);
-        if (units.empty())
+        if (term.empty())
             continue;
         for (const std::string& interspersal : config.interspersals)
         {
-            const std::string termPattern = BuildTermPattern(units, interspersal, config.subs);
+            const std::optional<std::string> expressionText =
+                CProfanityFilter::BuildExpression(config, term, interspersal);
+            if (!expressionText)
+            {
+                LOG_ERROR("Regex for term '%s' longer than %zu bytes; left out", term.c_str(),
+                          CProfanityFilter::kMaxPatternLength);
+                continue;
+            }
             SProfanityPatterns::SExpression entry;
             entry.term = term;
-            entry.expression =
-                std::make_unique<RE2>(StringHelper::Replace(config.template_, "TERM", termPattern), options);
+            entry.expression = std::make_unique<RE2>(*expressionText, options);
             if (!entry.expression->ok())
             {
                 // Only this term and interspersal are lost; the rest still work.
@@ -123,6 +135,24 @@ bool IsBuiltFrom(const SProfanityPatterns& patterns, const CProfanityFilterConfi
            patterns.interspersals == config.interspersals && patterns.subs == config.subs;
 }
 } // namespace
+
+std::optional<std::string> CProfanityFilter::BuildExpression(const CProfanityFilterConfig& config,
+                                                             const std::string& term, const std::string& interspersal)
+{
+    const std::optional<std::string> termPattern = BuildTermPattern(EscapeTerm(term), interspersal, config.subs);
+    if (!termPattern)
+        return std::nullopt;
+    // The template may name the term many times: its size is known before any of it is built.
+    const std::string marker = "TERM";
+    size_t markers = 0;
+    for (size_t at = config.template_.find(marker); at != std::string::npos;
+         at = config.template_.find(marker, at + marker.size()))
+        ++markers;
+    const size_t length = config.template_.size() - markers * marker.size();
+    if (length > kMaxPatternLength || (markers > 0 && termPattern->size() > (kMaxPatternLength - length) / markers))
+        return std::nullopt;
+    return StringHelper::Replace(config.template_, marker, *termPattern);
+}
 
 bool CProfanityFilter::Match(const CProfanityFilterConfig& config, const std::string& text)
 {

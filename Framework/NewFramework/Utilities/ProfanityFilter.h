@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,11 @@ public:
     // Only this many bytes from the start of a text are searched: the game's texts (names, mottos,
     // chat lines) are far shorter, and every pattern searches every byte.
     static constexpr size_t kMaxSearchedLength = 1024;
+    // The longest expression built for one term, and the longest look-alike spelling of a letter.
+    // The built-in ones are a few hundred bytes and a few bytes; far longer ones only come from a
+    // configuration built to make the filter build patterns of gigabytes.
+    static constexpr size_t kMaxPatternLength = 16 * 1024;
+    static constexpr size_t kMaxSubstitutionLength = 64;
 
     // True when Run finds at least one range.
     static bool Match(const CProfanityFilterConfig& config, const std::string& text);
@@ -29,6 +35,11 @@ public:
     // A copy masked with '*'. A null config means the fallback; with neither, or when masking
     // fails, the text comes back unchanged. Never throws.
     static std::string GetCensored(CProfanityFilterConfig* config, const std::string& text);
+
+    // The expression that finds one term with one interspersal: the template around the term's
+    // pattern. Empty when it would be longer than kMaxPatternLength.
+    static std::optional<std::string> BuildExpression(const CProfanityFilterConfig& config, const std::string& term,
+                                                      const std::string& interspersal);
 
     // The parts of the (lower-case) text left after cutting out every white-listed word.
     static tRanges applyWhitelist(const std::string& text, const std::vector<std::string>& whitelist);

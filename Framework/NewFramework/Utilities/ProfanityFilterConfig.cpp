@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Utilities/ProfanityFilter.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 
 namespace
 {
@@ -86,7 +88,22 @@ bool CProfanityFilterConfig::LoadFromJSON(const std::string& text)
         {
             if (name.empty() || !fragment.is_string())
                 throw std::runtime_error("\"subs\" holds an empty name or a value that is not a string");
-            loaded.subs[name[0]] = fragment.get<std::string>();
+            std::string spelling = fragment.get<std::string>();
+            if (spelling.size() > CProfanityFilter::kMaxSubstitutionLength)
+                throw std::runtime_error(StringHelper::Format("\"subs\" spells '%c' with more than %zu bytes", name[0],
+                                                              CProfanityFilter::kMaxSubstitutionLength));
+            loaded.subs[name[0]] = std::move(spelling);
+        }
+
+        // Every expression the filter will build stays within the cap.
+        for (const std::string& term : loaded.blacklist)
+        {
+            for (const std::string& interspersal : loaded.interspersals)
+            {
+                if (!term.empty() && !CProfanityFilter::BuildExpression(loaded, term, interspersal))
+                    throw std::runtime_error(StringHelper::Format("the expression for \"%s\" grows beyond %zu bytes",
+                                                                  term.c_str(), CProfanityFilter::kMaxPatternLength));
+            }
         }
 
         *this = loaded;

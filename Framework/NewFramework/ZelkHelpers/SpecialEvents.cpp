@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONCanonicalWriter.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONOrderedValue.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
@@ -14,17 +15,6 @@
 namespace
 {
 const char kSpecialEventsFileName[] = "events.data";
-
-// Compact text with keys in sorted order, so the digest ignores key order and white space.
-std::string SpecialEventsCompactText(const JSONValue& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string SpecialEventsDigest(const JSONValue& value)
-{
-    return HashHelper::MD5String(SpecialEventsCompactText(value), 16);
-}
 
 bool SpecialEventActiveAt(const CSpecialEvents::SpecialEvent& event, uint64_t t)
 {
@@ -86,10 +76,15 @@ void CSpecialEvents::ReadEventFields(SpecialEvent& event, const JSONObject& obje
     reader.Read(event.targeturl, "targeturl");
 }
 
+std::string CSpecialEvents::Digest(const JSONValue& value)
+{
+    return HashHelper::MD5String(CJSONCanonicalWriter::Write(value), 16);
+}
+
 std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& value)
 {
     // The digest of the whole value.
-    std::string listDigest = SpecialEventsDigest(value);
+    std::string listDigest = Digest(value);
 
     // The same array as before changes nothing, and every event stays where it is.
     if (!m_sListDigest.empty() && listDigest == m_sListDigest)
@@ -118,7 +113,7 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const JSONValue& valu
             reader.m_pObject = &object;
             std::string type;
             reader.Read(type, "type");
-            typeDigests[type] += SpecialEventsDigest(entry);
+            typeDigests[type] += Digest(entry);
             if (std::unique_ptr<SpecialEvent> event = CreateEventForType(type, object))
                 m_vEvents.push_back(std::move(event));
         }

@@ -53,6 +53,9 @@ public:
     static CSpecialEvents* Get();
 
     // --- Loading ---
+    // The MD5 (hex) of the value's canonical text, by which a delivery and each of its entries is
+    // known again whatever the key order or spacing it came in.
+    static std::string Digest(const JSONValue& value);
     // Loads the events array; answers the names of the types whose events were added, removed,
     // edited or reordered among themselves since the last load (empty when the array is the same,
     // in which case nothing is rebuilt). Unreadable entries are logged and skipped.

@@ -572,6 +572,13 @@ TEST_F(PremiumItemsManagerTest, TheStoreBlockFillsTheListsAndIsDigested)
     CPremiumItemsManager empty;
     empty.UpdateFromSKUData(json::object());
     EXPECT_EQ(empty.m_SKUDataHash, "99914b932bd37a50b983c5e7c90ae93b");
+
+    // The canonical text: reals with 17 significant digits, texts as ASCII escapes, so every
+    // client that reads the same block computes the same digest.
+    CPremiumItemsManager pinned;
+    pinned.UpdateFromSKUData({{"xp_mult_additional_purchase_mult", 1.5}, {"n", "\u00e9"}});
+    // MD5 of {"n":"\u00e9","xp_mult_additional_purchase_mult":1.5000000000000000}
+    EXPECT_EQ(pinned.m_SKUDataHash, "e4fdde27518bb9c93998af80328b73fb");
 }
 
 TEST_F(PremiumItemsManagerTest, TheSameBlockIsAppliedOnceAndAChangedOneEmptiesTheLists)

@@ -34,9 +34,9 @@ std::string RecordedViewport()
     std::string found;
     for (; !operations.empty(); operations.pop())
     {
-        if (operations.front().type != RENDER_OP_RESIZE_VIEWPORT)
+        if (operations.front().Type() != RENDER_OP_RESIZE_VIEWPORT)
             continue;
-        const auto* rect = static_cast<const RectStruct*>(operations.front().value);
+        const auto* rect = &operations.front().Get<SResizeViewportOp>()->rect;
         found += std::to_string(static_cast<int>(rect->minX)) + " " + std::to_string(static_cast<int>(rect->maxX)) +
                  " " + std::to_string(static_cast<int>(rect->maxY)) + " " +
                  std::to_string(static_cast<int>(rect->minY));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -89,8 +90,8 @@ protected:
         return batch;
     }
 
-    void Push(uint32_t type, void* payload) { operations.push(SRenderOperation{type, payload}); }
-    void UseShader(const char* name) { Push(RENDER_OP_SET_SHADER, new size_t(StringHelper::CalculateFNV(name))); }
+    void Push(SRenderOperation operation) { operations.push(std::move(operation)); }
+    void UseShader(const char* name) { Push(SSetShaderOp{StringHelper::CalculateFNV(name)}); }
 
     // The colour of the back buffer at a design point. Its alpha is taken as opaque: the
     // window's surface may have no alpha channel to read back.
@@ -113,7 +114,7 @@ protected:
 TEST_F(GLDrawingTest, AColouredQuadReadsBackItsColour)
 {
     UseShader("coloured");
-    Push(RENDER_OP_DRAW_BATCH, Quad(100, 100, 200, 100, kRed));
+    Push(SDrawBatchOp{Quad(100, 100, 200, 100, kRed)});
 
     layer.BeginFrame();
     layer.Draw(&operations);
@@ -127,9 +128,9 @@ TEST_F(GLDrawingTest, AColouredQuadReadsBackItsColour)
 TEST_F(GLDrawingTest, ANestedScissorWhollyOutsideItsParentDrawsNothing)
 {
     UseShader("coloured");
-    Push(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{0, 0, 100, 100, false});
-    Push(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{200, 200, 50, 50, false});
-    Push(RENDER_OP_DRAW_BATCH, Quad(0, 0, 512, 384, kGreen));
+    Push(SScissorOp{0, 0, 100, 100, false});
+    Push(SScissorOp{200, 200, 50, 50, false});
+    Push(SDrawBatchOp{Quad(0, 0, 512, 384, kGreen)});
 
     layer.BeginFrame();
     layer.Draw(&operations);
@@ -140,14 +141,14 @@ TEST_F(GLDrawingTest, ANestedScissorWhollyOutsideItsParentDrawsNothing)
         EXPECT_EQ(PixelAt(point.x, point.y), kBlack) << point.x << ", " << point.y;
 
     // Back to the parent: only its box is drawn into.
-    Push(RENDER_OP_END_SCISSOR, nullptr);
-    Push(RENDER_OP_DRAW_BATCH, Quad(0, 0, 512, 384, kGreen));
+    Push(SEndScissorOp{});
+    Push(SDrawBatchOp{Quad(0, 0, 512, 384, kGreen)});
     layer.Draw(&operations);
     EXPECT_EQ(PixelAt(50, 50), kGreen);
     EXPECT_EQ(PixelAt(150, 150), kBlack);
 
-    Push(RENDER_OP_END_SCISSOR, nullptr);
-    Push(RENDER_OP_END_SCISSOR, nullptr); // on an empty stack: nothing
+    Push(SEndScissorOp{});
+    Push(SEndScissorOp{}); // on an empty stack: nothing
     layer.Draw(&operations);
     EXPECT_TRUE(layer.GetScissorStack().empty());
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
@@ -162,7 +163,7 @@ TEST_F(GLDrawingTest, BindingToAnotherUnitLeavesUnitZeroActive)
     texture.m_iPlatformData = static_cast<int32_t>(name);
 
     layer.BeginFrame();
-    Push(RENDER_OP_BIND_TEXTURE, new SBindTextureOp{&texture, 3});
+    Push(SBindTextureOp{&texture, 3});
     layer.Draw(&operations);
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -193,30 +194,28 @@ TEST_F(GLDrawingTest, BuffersAreMadeFilledAndReportedBack)
 {
     const float data[4] = {1, 2, 3, 4};
     unsigned int buffer = 0;
-    Push(RENDER_OP_CREATE_BUFFER, new SCreateBufferOp{&buffer, 0, true});
+    Push(SCreateBufferOp{&buffer, 0, true});
     layer.Draw(&operations);
     EXPECT_NE(buffer, 0u);
     const unsigned int first = buffer;
 
     // Creating again over a named buffer deletes the old one first.
-    Push(RENDER_OP_CREATE_BUFFER, new SCreateBufferOp{&buffer, first, true});
+    Push(SCreateBufferOp{&buffer, first, true});
     layer.Draw(&operations);
     EXPECT_NE(buffer, 0u);
     EXPECT_FALSE(glIsBuffer(first) && first != buffer);
 
-    Push(RENDER_OP_BIND_BUFFER, new SBindBufferOp{BUFFER_TARGET_VERTEX, buffer});
-    auto* fill = new SBufferDataOp;
-    fill->size = sizeof(data);
-    fill->data = data;
-    Push(RENDER_OP_BUFFER_DATA, fill);
+    Push(SBindBufferOp{BUFFER_TARGET_VERTEX, buffer});
+    SBufferDataOp fill;
+    fill.size = sizeof(data);
+    fill.data = data;
+    Push(fill);
     layer.Draw(&operations);
     GLint size = 0;
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     EXPECT_EQ(size, static_cast<GLint>(sizeof(data)));
 
-    auto* destroy = new SCreateBufferOp{nullptr, buffer, false};
-    destroy->target = &destroy->id;
-    Push(RENDER_OP_CREATE_BUFFER, destroy);
+    Push(SCreateBufferOp{nullptr, buffer, false});
     layer.Draw(&operations);
     EXPECT_FALSE(glIsBuffer(buffer));
 }
@@ -229,13 +228,13 @@ TEST_F(GLDrawingTest, ABufferMadeWithEventsReportsItsCreationBeforeItsData)
     log.CObserver<CVBODataEvent>::Subscribe(&events);
 
     const unsigned short indices[3] = {0, 1, 2};
-    auto* setup = new SBufferDataOp;
-    setup->id = 9;
-    setup->target = BUFFER_TARGET_INDEX;
-    setup->size = sizeof(indices);
-    setup->data = indices;
-    setup->events = &events;
-    Push(RENDER_OP_VBO_SETUP, setup);
+    SVBOSetupOp setup;
+    setup.id = 9;
+    setup.target = BUFFER_TARGET_INDEX;
+    setup.size = sizeof(indices);
+    setup.data = indices;
+    setup.events = &events;
+    Push(setup);
     layer.Draw(&operations);
     EXPECT_TRUE(log.heard.empty()); // queued for the main thread's next pass
 
@@ -252,7 +251,7 @@ TEST_F(GLDrawingTest, ReplacingTheShaderInUseSelectsTheNewProgram)
 {
     const size_t id = StringHelper::CalculateFNV("default");
     ASSERT_EQ(layer.GetCurrentShader(), layer.GetShaderManager()->GetShader(id));
-    Push(RENDER_OP_ADD_SHADER, new SAddShader("default", c_sDefaultVertShader, c_sDefaultFragShader));
+    Push(SAddShader("default", c_sDefaultVertShader, c_sDefaultFragShader));
     layer.Draw(&operations);
 
     SShaderInfo* replacement = layer.GetShaderManager()->GetShader(id);
@@ -266,9 +265,9 @@ TEST_F(GLDrawingTest, ReplacingTheShaderInUseSelectsTheNewProgram)
 TEST_F(GLDrawingTest, ParametersOfUnknownShadersOrNamesAreReportedAndTheirDataReleased)
 {
     CCaptureLog log;
-    Push(RENDER_OP_SET_SHADER_PARAMETER, new SShaderParameterOp{99, "Tint", 0, std::malloc(4), 4, 0});
-    Push(RENDER_OP_SET_SHADER_PARAMETER,
-         new SShaderParameterOp{StringHelper::CalculateFNV("coloured"), "Missing", 0, std::malloc(4), 4, 0});
+    Push(SShaderParameterOp{99, "Tint", 0, std::shared_ptr<void>(std::malloc(4), std::free), 4, 0});
+    Push(SShaderParameterOp{StringHelper::CalculateFNV("coloured"), "Missing", 0,
+                            std::shared_ptr<void>(std::malloc(4), std::free), 4, 0});
     layer.Draw(&operations);
     EXPECT_TRUE(log.HasLineEndingWith("Attempting to set shader parameter for an unknown shader id: '99'"));
     EXPECT_EQ(log.lines.size(), 2u);

@@ -391,9 +391,9 @@ TEST_F(GLTextureLoaderTest, ATextureDecodedOnTheLoaderThreadIsUploadedDrawnAndDe
     };
     batch.AddVertexData(vertices, 6);
     std::queue<SRenderOperation> operations;
-    operations.push(SRenderOperation{RENDER_OP_SET_SHADER, new size_t(StringHelper::CalculateFNV("default"))});
-    operations.push(SRenderOperation{RENDER_OP_BIND_TEXTURE, new SBindTextureOp{&texture, 0}});
-    operations.push(SRenderOperation{RENDER_OP_DRAW_BATCH, &batch});
+    operations.push(SRenderOperation{SSetShaderOp{StringHelper::CalculateFNV("default")}});
+    operations.push(SRenderOperation{SBindTextureOp{&texture, 0}});
+    operations.push(SRenderOperation{SDrawBatchOp{&batch}});
 
     layer.BeginFrame();
     layer.Draw(&operations);

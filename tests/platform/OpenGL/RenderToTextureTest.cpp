@@ -105,7 +105,7 @@ protected:
 
     void Select(const std::string& name, CVec2 offset = CVec2(0.0f, 0.0f), float scale = 1.0f, bool clear = false)
     {
-        operations.push(SRenderOperation{RENDER_OP_SET_FRAME_BUFFER, new SFrameBufferOp{name, offset, scale, clear}});
+        operations.push(SRenderOperation{SFrameBufferOp{name, offset, scale, clear}});
         layer.Draw(&operations);
     }
 
@@ -123,8 +123,8 @@ protected:
         };
         batch->AddVertexData(vertices, 6);
         m_batches.emplace_back(batch);
-        operations.push(SRenderOperation{RENDER_OP_SET_SHADER, new size_t(StringHelper::CalculateFNV("coloured"))});
-        operations.push(SRenderOperation{RENDER_OP_DRAW_BATCH, batch});
+        operations.push(SRenderOperation{SSetShaderOp{StringHelper::CalculateFNV("coloured")}});
+        operations.push(SRenderOperation{SDrawBatchOp{batch}});
         layer.Draw(&operations);
     }
 

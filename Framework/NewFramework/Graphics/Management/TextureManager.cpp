@@ -341,6 +341,9 @@ int CTextureManager::GetRefCount(const std::string& name)
 
 SSpriteInfo* CTextureManager::GetSpriteInfoPtr(const std::string& texture, const std::string& sprite)
 {
+    // The tower cache thread looks sprites up beside the main thread: the use count it raises
+    // and the registry it reads are the texture lock's.
+    std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
     const auto sheet = m_SpriteInfo.find(texture);
     if (sheet == m_SpriteInfo.end())
     {
@@ -401,6 +404,7 @@ SSpriteInfo* CTextureManager::GetErrorSprite(const std::string& texture, const s
 
 bool CTextureManager::GetSpriteInfoExists(const std::string& texture, const std::string& sprite)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
     const auto sheet = m_SpriteInfo.find(texture);
     return sheet != m_SpriteInfo.end() && sheet->second->count(sprite) != 0;
 }

@@ -143,10 +143,12 @@ public:
     // The reference count (kNotCounted: not counted); -1 for an unknown name.
     int GetRefCount(const std::string& name);
 
-    // Sprite lookups (main thread, no lock).
+    // Sprite lookups (main thread and the tower cache thread).
     // The sprite, following its chain of replacements; on a miss the "error" sheet's
     // "texture_not_found" or "sprite_not_found", or null when there is no "error" texture.
+    // Takes the texture lock, as it raises the sprite's use count.
     SSpriteInfo* GetSpriteInfoPtr(const std::string& texture, const std::string& sprite);
+    // Takes the texture lock.
     bool GetSpriteInfoExists(const std::string& texture, const std::string& sprite);
     // The first sheet, in name order, whose name contains partialTexture and which holds the
     // sprite; "ERROR" when none does.
@@ -245,8 +247,8 @@ private:
 
     CTextureLoader* m_pTextureLoader;      // not owned
     CTexture* m_pDefaultTexture = nullptr; // fallback handle for every texture; not owned
-    std::unordered_map<std::string, std::unique_ptr<STextureInfo>> m_Textures; // texture lock
-    std::unordered_map<std::string, std::unique_ptr<tMapStringSpriteInfo>> m_SpriteInfo;
+    std::unordered_map<std::string, std::unique_ptr<STextureInfo>> m_Textures;           // texture lock
+    std::unordered_map<std::string, std::unique_ptr<tMapStringSpriteInfo>> m_SpriteInfo; // texture lock
     std::unordered_map<std::string, std::unique_ptr<tMapStringAnimationInfo>> m_Animations;
     std::unordered_map<std::string, std::unique_ptr<SCompoundSprite>> m_Compounds; // compound lock
     std::unordered_map<std::string, STextureInfo*> m_LoadedTextures;               // texture lock

@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 
+#include <utility>
+
 #include "Framework/NewFramework/Console/ConsoleVariable.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
@@ -167,18 +169,15 @@ void CRenderManager::EndBatch()
 {
     if (m_pCurrentBatch && m_pCurrentBatch->m_uVertexCount > 0)
     {
-        SRenderOperation operation;
-        operation.type = RENDER_OP_DRAW_BATCH;
-        operation.value = m_pCurrentBatch;
-        CRenderQueue::GetSingletonPtr()->AddOperation(operation);
+        CRenderQueue::GetSingletonPtr()->AddOperation(SDrawBatchOp{m_pCurrentBatch});
     }
     m_pCurrentBatch = nullptr;
 }
 
-void CRenderManager::AddOperation(const SRenderOperation& operation)
+void CRenderManager::AddOperation(SRenderOperation operation)
 {
     EndBatch();
-    CRenderQueue::GetSingletonPtr()->AddOperation(operation);
+    CRenderQueue::GetSingletonPtr()->AddOperation(std::move(operation));
 }
 
 bool CRenderManager::ChangeShader(size_t id)
@@ -187,10 +186,7 @@ bool CRenderManager::ChangeShader(size_t id)
         return false;
     m_uCurrentShader = id;
 
-    SRenderOperation operation;
-    operation.type = RENDER_OP_SET_SHADER;
-    operation.value = new size_t(id);
-    AddOperation(operation);
+    AddOperation(SSetShaderOp{id});
     return true;
 }
 
@@ -200,10 +196,7 @@ bool CRenderManager::ChangeTexture(CTexture* texture, size_t unit)
         return false;
     m_apTextures[unit] = texture;
 
-    SRenderOperation operation;
-    operation.type = RENDER_OP_BIND_TEXTURE;
-    operation.value = new SBindTextureOp{texture, static_cast<int32_t>(unit)};
-    AddOperation(operation);
+    AddOperation(SBindTextureOp{texture, static_cast<int32_t>(unit)});
     return true;
 }
 

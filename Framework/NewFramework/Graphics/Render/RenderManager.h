@@ -45,7 +45,7 @@ public:
     void EndBatch();
 
     // Closes the open batch, then queues the operation, so it stays in order with earlier draws.
-    void AddOperation(const SRenderOperation& operation);
+    void AddOperation(SRenderOperation operation);
 
     // Material changes answer whether they recorded anything.
     bool ChangeShader(size_t id);

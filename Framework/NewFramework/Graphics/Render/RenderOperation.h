@@ -2,47 +2,51 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
+#include "Framework/NewFramework/Math/Types/Matrix.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
 class CEventManager;
 class CTexture;
+class IRenderBatch;
 struct SVertexElement;
 
-// The kinds of render operation. The render thread ignores anything above RENDER_OP_DRAW_INDEXED.
+// The kinds of render operation, numbered as the payloads below stand in SRenderOperation.
 enum eRenderOperationType : uint32_t
 {
-    RENDER_OP_DRAW_BATCH = 0,            // IRenderBatch*, owned by the render queue
-    RENDER_OP_BIND_TEXTURE = 1,          // SBindTextureOp
-    RENDER_OP_BEGIN_SCISSOR = 2,         // SScissorOp
-    RENDER_OP_END_SCISSOR = 3,           // no payload
-    RENDER_OP_RECREATE_BUFFERS = 4,      // no payload
-    RENDER_OP_RESIZE_VIEWPORT = 5,       // RectStruct in window pixels
-    RENDER_OP_VSYNC = 6,                 // SVSyncOp
-    RENDER_OP_CHANGE_STATE = 7,          // SChangeStateOp
-    RENDER_OP_ADD_SHADER = 8,            // SAddShader
-    RENDER_OP_SET_SHADER = 9,            // size_t shader id
-    RENDER_OP_SET_SHADER_PARAMETER = 10, // SShaderParameterOp
-    RENDER_OP_SET_CAMERA = 11,           // SCameraOp
-    RENDER_OP_SET_CAMERA_MATRIX = 12,    // CMatrix
-    RENDER_OP_PUSH_CAMERA_MATRIX = 13,   // no payload
-    RENDER_OP_POP_CAMERA_MATRIX = 14,    // no payload
-    RENDER_OP_SET_FRAME_BUFFER = 15,     // SFrameBufferOp
-    RENDER_OP_CREATE_BUFFER = 16,        // SCreateBufferOp
-    RENDER_OP_BIND_BUFFER = 17,          // SBindBufferOp
-    RENDER_OP_BUFFER_DATA = 18,          // SBufferDataOp
-    RENDER_OP_VBO_SETUP = 19,            // SBufferDataOp
-    RENDER_OP_DRAW_INDEXED = 20          // SDrawIndexedOp
+    RENDER_OP_DRAW_BATCH = 0,
+    RENDER_OP_BIND_TEXTURE = 1,
+    RENDER_OP_BEGIN_SCISSOR = 2,
+    RENDER_OP_END_SCISSOR = 3,
+    RENDER_OP_RECREATE_BUFFERS = 4,
+    RENDER_OP_RESIZE_VIEWPORT = 5,
+    RENDER_OP_VSYNC = 6,
+    RENDER_OP_CHANGE_STATE = 7,
+    RENDER_OP_ADD_SHADER = 8,
+    RENDER_OP_SET_SHADER = 9,
+    RENDER_OP_SET_SHADER_PARAMETER = 10,
+    RENDER_OP_SET_CAMERA = 11,
+    RENDER_OP_SET_CAMERA_MATRIX = 12,
+    RENDER_OP_PUSH_CAMERA_MATRIX = 13,
+    RENDER_OP_POP_CAMERA_MATRIX = 14,
+    RENDER_OP_SET_FRAME_BUFFER = 15,
+    RENDER_OP_CREATE_BUFFER = 16,
+    RENDER_OP_BIND_BUFFER = 17,
+    RENDER_OP_BUFFER_DATA = 18,
+    RENDER_OP_VBO_SETUP = 19,
+    RENDER_OP_DRAW_INDEXED = 20
 };
 
-// One thing for the render thread to do: a type and a heap payload that the operation owns (the
-// recorder makes it with new, the render thread deletes it after performing the operation).
-struct SRenderOperation
+// A batch of the frame; the render queue owns it.
+struct SDrawBatchOp
 {
-    uint32_t type = 0;
-    void* value = nullptr;
+    IRenderBatch* batch = nullptr;
 };
 
 struct SBindTextureOp
@@ -59,6 +63,20 @@ struct SScissorOp
     float width = 0.0f;
     float height = 0.0f;
     bool scaledToFrameBuffer = false;
+};
+
+struct SEndScissorOp
+{
+};
+
+struct SRecreateBuffersOp
+{
+};
+
+// In window pixels.
+struct SResizeViewportOp
+{
+    RectStruct rect;
 };
 
 struct SVSyncOp
@@ -84,20 +102,38 @@ struct SAddShader
     std::string fragmentSource;
 };
 
+struct SSetShaderOp
+{
+    size_t shaderId = 0;
+};
+
 struct SShaderParameterOp
 {
     size_t shaderId = 0;
-    std::string name;     // empty when the hash is given
-    size_t nameHash = 0;  // 0 when the name is given
-    void* data = nullptr; // from malloc; the render thread releases it with free
-    uint32_t size = 0;    // bytes
-    uint32_t offset = 0;  // byte offset into the parameter's value
+    std::string name;           // empty when the hash is given
+    size_t nameHash = 0;        // 0 when the name is given
+    std::shared_ptr<void> data; // the caller's block from malloc, released with free by the last copy
+    uint32_t size = 0;          // bytes
+    uint32_t offset = 0;        // byte offset into the parameter's value
 };
 
 struct SCameraOp
 {
     RectStruct rect;
     bool reset = false;
+};
+
+struct SSetCameraMatrixOp
+{
+    CMatrix matrix;
+};
+
+struct SPushCameraMatrixOp
+{
+};
+
+struct SPopCameraMatrixOp
+{
 };
 
 struct SFrameBufferOp
@@ -110,7 +146,9 @@ struct SFrameBufferOp
 
 struct SCreateBufferOp
 {
-    uint32_t* target = nullptr; // holds the old buffer name, receives the new one
+    // Holds the old buffer name and receives the new one; null when a buffer is only destroyed,
+    // which then names it by id.
+    uint32_t* target = nullptr;
     uint32_t id = 0;
     bool create = false;
 };
@@ -131,6 +169,11 @@ struct SBufferDataOp
     CEventManager* events = nullptr;
 };
 
+// Sets up a new buffer object and fills it, in one operation.
+struct SVBOSetupOp : SBufferDataOp
+{
+};
+
 struct SDrawIndexedOp
 {
     eRenderPrimitive primitive = PRIMITIVE_TRIANGLES;
@@ -141,6 +184,51 @@ struct SDrawIndexedOp
     const void* offset = nullptr; // byte offset into the index buffer
 };
 
-// Releases what the operation owns: its payload and, for a shader parameter, the data block.
-// A batch belongs to the render queue and is left alone; so is an unknown type's payload.
-void DeleteRenderOperationPayload(const SRenderOperation& operation);
+// What an operation carries: one type per kind, in the order of eRenderOperationType, so the
+// payload alone says what the operation is and the operation owns it by value.
+using RenderOperationPayload =
+    std::variant<SDrawBatchOp, SBindTextureOp, SScissorOp, SEndScissorOp, SRecreateBuffersOp, SResizeViewportOp,
+                 SVSyncOp, SChangeStateOp, SAddShader, SSetShaderOp, SShaderParameterOp, SCameraOp, SSetCameraMatrixOp,
+                 SPushCameraMatrixOp, SPopCameraMatrixOp, SFrameBufferOp, SCreateBufferOp, SBindBufferOp, SBufferDataOp,
+                 SVBOSetupOp, SDrawIndexedOp>;
+
+// One thing for the render thread to do.
+struct SRenderOperation
+{
+    SRenderOperation() = default;
+    template <typename T>
+    requires(!std::is_same_v<std::decay_t<T>, SRenderOperation>) SRenderOperation(T op) : payload(std::move(op)) {}
+
+    eRenderOperationType Type() const { return static_cast<eRenderOperationType>(payload.index()); }
+    // The payload when the operation is of that kind; null otherwise.
+    template <typename T> const T* Get() const { return std::get_if<T>(&payload); }
+
+    RenderOperationPayload payload;
+};
+
+// The payload's place in the variant is its kind's number.
+template <eRenderOperationType Kind, typename Payload>
+constexpr bool kRenderOperationPayloadIs =
+    std::is_same_v<std::variant_alternative_t<Kind, RenderOperationPayload>, Payload>;
+static_assert(std::variant_size_v<RenderOperationPayload> == RENDER_OP_DRAW_INDEXED + 1);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_DRAW_BATCH, SDrawBatchOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_BIND_TEXTURE, SBindTextureOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_BEGIN_SCISSOR, SScissorOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_END_SCISSOR, SEndScissorOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_RECREATE_BUFFERS, SRecreateBuffersOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_RESIZE_VIEWPORT, SResizeViewportOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_VSYNC, SVSyncOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_CHANGE_STATE, SChangeStateOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_ADD_SHADER, SAddShader>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_SET_SHADER, SSetShaderOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_SET_SHADER_PARAMETER, SShaderParameterOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_SET_CAMERA, SCameraOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_SET_CAMERA_MATRIX, SSetCameraMatrixOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_PUSH_CAMERA_MATRIX, SPushCameraMatrixOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_POP_CAMERA_MATRIX, SPopCameraMatrixOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_SET_FRAME_BUFFER, SFrameBufferOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_CREATE_BUFFER, SCreateBufferOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_BIND_BUFFER, SBindBufferOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_BUFFER_DATA, SBufferDataOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_VBO_SETUP, SVBOSetupOp>);
+static_assert(kRenderOperationPayloadIs<RENDER_OP_DRAW_INDEXED, SDrawIndexedOp>);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "Framework/NewFramework/Graphics/Render/LinearAllocator.h"
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
@@ -60,11 +61,6 @@ CRenderQueue::~CRenderQueue()
 {
     for (int slot = 0; slot < 2; ++slot)
     {
-        while (!m_operations[slot].empty())
-        {
-            DeleteRenderOperationPayload(m_operations[slot].front());
-            m_operations[slot].pop();
-        }
         for (CVBORenderBatch* batch : m_vboBatches[slot])
             delete batch;
         for (IRenderBatch* batch : m_genericBatches[slot])
@@ -72,9 +68,9 @@ CRenderQueue::~CRenderQueue()
     }
 }
 
-void CRenderQueue::AddOperation(const SRenderOperation& operation)
+void CRenderQueue::AddOperation(SRenderOperation operation)
 {
-    m_operations[m_uRecordIndex].push(operation);
+    m_operations[m_uRecordIndex].push(std::move(operation));
 }
 
 void CRenderQueue::AddTextureOperation(STextureOperation operation)

@@ -88,7 +88,7 @@ public:
     CRenderQueue& operator=(const CRenderQueue&) = delete;
 
     // Recording, main thread.
-    void AddOperation(const SRenderOperation& operation);
+    void AddOperation(SRenderOperation operation);
     // Appends after merging load and unload requests for one name: the same request twice is kept
     // once, and a load cancels an unload of the name (and the other way round).
     void AddTextureOperation(STextureOperation operation);

@@ -1,6 +1,9 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "Framework/NewFramework/Console/ConsoleCommand.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -17,16 +20,13 @@ bool CRenderSystem::m_bFlags = false;
 
 namespace
 {
-void Record(uint32_t type, void* payload)
+void Record(SRenderOperation operation)
 {
-    SRenderOperation operation;
-    operation.type = type;
-    operation.value = payload;
     CRenderManager* manager = CRenderManager::GetSingletonPtr();
     if (manager->IsBatching())
-        manager->AddOperation(operation);
+        manager->AddOperation(std::move(operation));
     else
-        CRenderQueue::GetSingletonPtr()->AddOperation(operation);
+        CRenderQueue::GetSingletonPtr()->AddOperation(std::move(operation));
 }
 
 void RecordTexture(uint32_t type, TextureOperationPayload payload)
@@ -34,16 +34,16 @@ void RecordTexture(uint32_t type, TextureOperationPayload payload)
     CRenderQueue::GetSingletonPtr()->AddTextureOperation(STextureOperation{type, std::move(payload)});
 }
 
-SBufferDataOp* MakeBufferData(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
-                              eDataUsage usage, CEventManager* events)
+SBufferDataOp MakeBufferData(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
+                             eDataUsage usage, CEventManager* events)
 {
-    auto* payload = new SBufferDataOp;
-    payload->id = id;
-    payload->target = target;
-    payload->size = size;
-    payload->data = data;
-    payload->usage = usage;
-    payload->events = events;
+    SBufferDataOp payload;
+    payload.id = id;
+    payload.target = target;
+    payload.size = size;
+    payload.data = data;
+    payload.usage = usage;
+    payload.events = events;
     return payload;
 }
 } // namespace
@@ -78,143 +78,141 @@ void CRenderSystem::BindTexture(CTexture* texture, int unit)
 {
     if (CRenderManager::GetSingletonPtr()->IsBatching())
         return;
-    Record(RENDER_OP_BIND_TEXTURE, new SBindTextureOp{texture, unit});
+    Record(SBindTextureOp{texture, unit});
 }
 
 void CRenderSystem::BeginScissor(float x, float y, float width, float height)
 {
-    Record(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{x, y, width, height, false});
+    Record(SScissorOp{x, y, width, height, false});
 }
 
 void CRenderSystem::BeginScissorScaledToFrameBuffer(float x, float y, float width, float height)
 {
-    Record(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{x, y, width, height, true});
+    Record(SScissorOp{x, y, width, height, true});
 }
 
 void CRenderSystem::EndScissor()
 {
-    Record(RENDER_OP_END_SCISSOR, nullptr);
+    Record(SEndScissorOp{});
 }
 
 void CRenderSystem::RecreateBuffers()
 {
-    Record(RENDER_OP_RECREATE_BUFFERS, nullptr);
+    Record(SRecreateBuffersOp{});
 }
 
 void CRenderSystem::ResizeViewport(const CVec2i& position, const CVec2i& size)
 {
-    auto* rect = new RectStruct;
-    rect->minX = static_cast<float>(position.x);
-    rect->maxX = static_cast<float>(position.x + size.x);
-    rect->maxY = static_cast<float>(position.y);
-    rect->minY = static_cast<float>(position.y + size.y);
-    Record(RENDER_OP_RESIZE_VIEWPORT, rect);
+    SResizeViewportOp op;
+    op.rect.minX = static_cast<float>(position.x);
+    op.rect.maxX = static_cast<float>(position.x + size.x);
+    op.rect.maxY = static_cast<float>(position.y);
+    op.rect.minY = static_cast<float>(position.y + size.y);
+    Record(op);
 }
 
 void CRenderSystem::ChangeState(eChangeState state, unsigned int value)
 {
-    Record(RENDER_OP_CHANGE_STATE, new SChangeStateOp{state, value});
+    Record(SChangeStateOp{state, value});
 }
 
 void CRenderSystem::AddShader(const std::string& name, const std::string& vertexSource,
                               const std::string& fragmentSource)
 {
-    Record(RENDER_OP_ADD_SHADER, new SAddShader(name, vertexSource, fragmentSource));
+    Record(SAddShader(name, vertexSource, fragmentSource));
 }
 
 void CRenderSystem::SetShader(size_t shaderId)
 {
-    Record(RENDER_OP_SET_SHADER, new size_t(shaderId));
+    Record(SSetShaderOp{shaderId});
 }
 
 void CRenderSystem::SetShaderParameter(size_t shaderId, const std::string& name, void* data, unsigned int size,
                                        unsigned int offset)
 {
-    auto* payload = new SShaderParameterOp;
-    payload->shaderId = shaderId;
-    payload->name = name;
-    payload->nameHash = 0;
-    payload->data = data;
-    payload->size = size;
-    payload->offset = offset;
-    Record(RENDER_OP_SET_SHADER_PARAMETER, payload);
+    SShaderParameterOp op;
+    op.shaderId = shaderId;
+    op.name = name;
+    op.nameHash = 0;
+    op.data = std::shared_ptr<void>(data, std::free);
+    op.size = size;
+    op.offset = offset;
+    Record(std::move(op));
 }
 
 void CRenderSystem::SetShaderParameter(size_t shaderId, size_t nameHash, void* data, unsigned int size,
                                        unsigned int offset)
 {
-    auto* payload = new SShaderParameterOp;
-    payload->shaderId = shaderId;
-    payload->nameHash = nameHash;
-    payload->data = data;
-    payload->size = size;
-    payload->offset = offset;
-    Record(RENDER_OP_SET_SHADER_PARAMETER, payload);
+    SShaderParameterOp op;
+    op.shaderId = shaderId;
+    op.nameHash = nameHash;
+    op.data = std::shared_ptr<void>(data, std::free);
+    op.size = size;
+    op.offset = offset;
+    Record(std::move(op));
 }
 
 void CRenderSystem::SetCamera(const RectStruct& rect)
 {
-    Record(RENDER_OP_SET_CAMERA, new SCameraOp{rect, false});
+    Record(SCameraOp{rect, false});
 }
 
 void CRenderSystem::ResetCamera()
 {
-    Record(RENDER_OP_SET_CAMERA, new SCameraOp{RectStruct(), true});
+    Record(SCameraOp{RectStruct(), true});
 }
 
 void CRenderSystem::SetCameraMatrix(const CMatrix& matrix)
 {
-    Record(RENDER_OP_SET_CAMERA_MATRIX, new CMatrix(matrix));
+    Record(SSetCameraMatrixOp{matrix});
 }
 
 void CRenderSystem::PushCameraMatrix()
 {
-    Record(RENDER_OP_PUSH_CAMERA_MATRIX, nullptr);
+    Record(SPushCameraMatrixOp{});
 }
 
 void CRenderSystem::PopCameraMatrix()
 {
-    Record(RENDER_OP_POP_CAMERA_MATRIX, nullptr);
+    Record(SPopCameraMatrixOp{});
 }
 
 void CRenderSystem::SetFrameBuffer(const std::string& name, const CVec2& offset, float scale, bool clear)
 {
-    Record(RENDER_OP_SET_FRAME_BUFFER, new SFrameBufferOp{name, offset, scale, clear});
+    Record(SFrameBufferOp{name, offset, scale, clear});
 }
 
 void CRenderSystem::CreateBuffer(unsigned int* buffer)
 {
-    Record(RENDER_OP_CREATE_BUFFER, new SCreateBufferOp{buffer, buffer ? *buffer : 0u, true});
+    Record(SCreateBufferOp{buffer, buffer ? *buffer : 0u, true});
 }
 
 void CRenderSystem::DestroyBuffer(unsigned int id)
 {
-    auto* payload = new SCreateBufferOp{nullptr, id, false};
-    payload->target = &payload->id;
-    Record(RENDER_OP_CREATE_BUFFER, payload);
+    Record(SCreateBufferOp{nullptr, id, false});
 }
 
 void CRenderSystem::BindBuffer(eBufferTarget target, unsigned int id)
 {
-    Record(RENDER_OP_BIND_BUFFER, new SBindBufferOp{target, id});
+    Record(SBindBufferOp{target, id});
 }
 
 void CRenderSystem::BufferData(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
                                eDataUsage usage, CEventManager* events)
 {
-    Record(RENDER_OP_BUFFER_DATA, MakeBufferData(id, target, size, data, usage, events));
+    Record(MakeBufferData(id, target, size, data, usage, events));
 }
 
 void CRenderSystem::VBOSetup(unsigned int id, eBufferTarget target, unsigned int size, const void* data,
                              eDataUsage usage, CEventManager* events)
 {
-    Record(RENDER_OP_VBO_SETUP, MakeBufferData(id, target, size, data, usage, events));
+    Record(SVBOSetupOp{MakeBufferData(id, target, size, data, usage, events)});
 }
 
 void CRenderSystem::DrawIndexed(eRenderPrimitive primitive, const SVertexElement* format, unsigned int vertexBuffer,
                                 unsigned int indexBuffer, size_t count, const void* offset)
 {
-    Record(RENDER_OP_DRAW_INDEXED, new SDrawIndexedOp{primitive, format, vertexBuffer, indexBuffer, count, offset});
+    Record(SDrawIndexedOp{primitive, format, vertexBuffer, indexBuffer, count, offset});
 }
 
 void CRenderSystem::LoadTexture(const std::string& name)

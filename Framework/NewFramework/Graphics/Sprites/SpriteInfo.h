@@ -41,8 +41,8 @@ struct SSpriteInfo
     std::vector<CVec2> vertices;
     std::vector<CVec2> vertexUVs; // one per vertex
     std::string name;
-    CVec2 anchor; // the cell's offset inside its anchor rectangle
-    int32_t nUses = 0;
+    CVec2 anchor;      // the cell's offset inside its anchor rectangle
+    int32_t nUses = 0; // the texture manager's texture lock
 };
 
 // Building records from cell rectangles and turning, flipping, moving and cutting their texture

@@ -87,9 +87,10 @@ void BRModule::ProcessResponse(const SHttpRequest& request)
         return;
     }
 
-    // The reply envelope, as far as it reads.
+    // The reply envelope, as far as it reads; part of a reply is not worth reading.
     BRMessageResponse response;
-    BRJSON::TryParse(response, request.GetDownloadedDataStr());
+    if (!request.IsReplyCut())
+        BRJSON::TryParse(response, request.GetDownloadedDataStr());
     const std::string& type = response.error.type;
     std::string reason = response.error.details.reason;
 

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/IO/File.h"
 #include "Framework/NewFramework/Networking/Http/HttpCallback.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequest.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
@@ -23,12 +24,18 @@ public:
     std::shared_ptr<IHttpRequestData> clone() const override { return std::make_shared<CurlRequestData>(*this); }
     std::string GetErrorString() const override
     {
-        return m_sRefusal.empty() ? std::string(curl_easy_strerror(m_result)) : m_sRefusal;
+        if (!m_sRefusal.empty())
+            return m_sRefusal;
+        // libcurl calls a transfer that brought back an error status a success ("No error").
+        if (m_result == CURLE_OK && m_iHttpStatus >= 400)
+            return StringHelper::Format("HTTP status %ld", m_iHttpStatus);
+        return curl_easy_strerror(m_result);
     }
     bool IsReplyCut() const override { return m_result == CURLE_PARTIAL_FILE || m_bInflateCut; }
 
     CURLcode m_result = CURLE_OK;
     std::string m_sRefusal; // why the manager refused the transfer or its body; empty otherwise
+    long m_iHttpStatus = 0;
     bool m_bInflateCut = false;
 };
 
@@ -115,11 +122,6 @@ SAddress AddressOf(const std::string& url)
     std::transform(address.host.begin(), address.host.end(), address.host.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return address;
-}
-
-bool IsLoopbackHost(const std::string& host)
-{
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
 }
 
 curl_slist* BuildHeaderLines(const SHttpRequest& request)
@@ -573,7 +575,7 @@ void CCurlHttpRequestManager::StartTransfers(std::vector<std::unique_ptr<SInFlig
 
         // Unencrypted traffic stays on this machine.
         const SAddress address = AddressOf(request.m_sURL);
-        const bool loopback = IsLoopbackHost(address.host);
+        const bool loopback = SServicesSettings::IsLoopbackHost(address.host);
         if (address.scheme == "http" && !loopback)
         {
             transfer->m_pData->m_result = CURLE_UNSUPPORTED_PROTOCOL;
@@ -652,6 +654,11 @@ void CCurlHttpRequestManager::FinishTransfers(std::vector<std::unique_ptr<SInFli
             request.m_iErrorKind = SHttpRequest::ERROR_OTHER;
         }
         request.m_iHttpStatus = status;
+        transfer.m_pData->m_iHttpStatus = status;
+        // A refused body is dropped here, memory and all, so the main thread never copies or
+        // reads the part that did arrive.
+        if (!transfer.m_pData->m_sRefusal.empty())
+            std::vector<char>().swap(request.m_DownloadedData);
 
         curl_multi_remove_handle(m_pMulti, handle);
         curl_easy_cleanup(handle);

@@ -1,6 +1,5 @@
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -35,20 +34,34 @@ bool SServicesSettings::IsLoopbackHttp(const std::string& url)
         return false;
     if (authority.compare(0, 5, "[::1]") == 0)
         return authority.size() == 5 || authority[5] == ':';
-    const std::string host = authority.substr(0, authority.find(':'));
-    if (host == "localhost")
+    return IsLoopbackHost(authority.substr(0, authority.find(':')));
+}
+
+bool SServicesSettings::IsLoopbackHost(const std::string& host)
+{
+    if (host == "localhost" || host == "[::1]" || host == "::1")
         return true;
-    // 127.a.b.c with four decimal parts.
-    int parts[4] = {-1, -1, -1, -1};
-    char rest = 0;
-    if (std::sscanf(host.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &rest) != 4)
-        return false;
-    for (int part : parts)
+    // 127.a.b.c: four parts of one to three decimal digits, each at most 255. Anything looser
+    // ("127.example.com", "127.0.0.+1") is a name that a resolver may send anywhere.
+    int parts[4] = {0, 0, 0, 0};
+    int part = 0;
+    int digits = 0;
+    for (char c : host)
     {
-        if (part < 0 || part > 255)
+        if (c == '.')
+        {
+            if (digits == 0 || ++part > 3)
+                return false;
+            digits = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 3)
+            return false;
+        parts[part] = parts[part] * 10 + (c - '0');
+        if (parts[part] > 255)
             return false;
     }
-    return parts[0] == 127;
+    return part == 3 && digits > 0 && parts[0] == 127;
 }
 
 void SServicesSettings::Apply() const

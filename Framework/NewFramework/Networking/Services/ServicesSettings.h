@@ -16,6 +16,9 @@ struct SServicesSettings
     static SServicesSettings FromEnvironment();
     // Whether the address is plain HTTP to this machine (127.0.0.0/8, localhost or [::1]).
     static bool IsLoopbackHttp(const std::string& url);
+    // Whether a host names this machine literally: a dotted 127.0.0.0/8 address, ::1 (bare or in
+    // brackets) or "localhost". Names that merely look like one do not count.
+    static bool IsLoopbackHost(const std::string& host);
 
     // Every server cluster's address becomes the services address (its public file host the
     // address followed by "/public"), and the Steam stand-in's local account follows localDouble.

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <variant>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -424,130 +426,150 @@ void GLRenderLayer::Draw(std::queue<SRenderOperation>* queue)
 {
     while (!queue->empty())
     {
-        const SRenderOperation operation = queue->front();
+        const SRenderOperation operation = std::move(queue->front());
         queue->pop();
-        void* value = operation.value;
 
-        // Drawing and scissors wait for the first frame; their payloads are still released.
-        const bool waitsForFrame = operation.type <= RENDER_OP_END_SCISSOR;
+        // Drawing and scissors wait for the first frame.
+        const bool waitsForFrame = operation.Type() <= RENDER_OP_END_SCISSOR;
         if (waitsForFrame && !m_bDrawingEnabled)
-        {
-            DeleteRenderOperationPayload(operation);
             continue;
-        }
 
-        switch (operation.type)
-        {
-        case RENDER_OP_DRAW_BATCH:
-            if (value)
-                DrawBatch(static_cast<IRenderBatch*>(value));
-            break;
-        case RENDER_OP_BIND_TEXTURE:
-            BindTexture(*static_cast<SBindTextureOp*>(value));
-            break;
-        case RENDER_OP_BEGIN_SCISSOR:
-            BeginScissor(*static_cast<SScissorOp*>(value));
-            break;
-        case RENDER_OP_END_SCISSOR:
-            EndScissor();
-            break;
-        case RENDER_OP_RECREATE_BUFFERS:
-            RecreateBuffers();
-            break;
-        case RENDER_OP_RESIZE_VIEWPORT:
-            Resize(static_cast<RectStruct*>(value));
-            break;
-        case RENDER_OP_VSYNC:
-            VSync(static_cast<SVSyncOp*>(value)->enabled);
-            break;
-        case RENDER_OP_CHANGE_STATE:
-            ChangeState(*static_cast<SChangeStateOp*>(value));
-            break;
-        case RENDER_OP_ADD_SHADER:
-            AddShader(*static_cast<SAddShader*>(value));
-            break;
-        case RENDER_OP_SET_SHADER:
-            SetShader(*static_cast<size_t*>(value));
-            break;
-        case RENDER_OP_SET_SHADER_PARAMETER:
-            SetShaderParameter(*static_cast<SShaderParameterOp*>(value));
-            break;
-        case RENDER_OP_SET_CAMERA:
-            SetCamera(*static_cast<SCameraOp*>(value));
-            break;
-        case RENDER_OP_SET_CAMERA_MATRIX:
-            *m_projectionStack.GetMatrix() = *static_cast<CMatrix*>(value);
-            break;
-        case RENDER_OP_PUSH_CAMERA_MATRIX:
-            m_projectionStack.Push();
-            break;
-        case RENDER_OP_POP_CAMERA_MATRIX:
-            m_projectionStack.Pop();
-            break;
-        case RENDER_OP_SET_FRAME_BUFFER:
-            SetFrameBuffer(*static_cast<SFrameBufferOp*>(value));
-            break;
-        case RENDER_OP_CREATE_BUFFER:
-        {
-            const auto& op = *static_cast<SCreateBufferOp*>(value);
-            if (!op.target)
-                break;
-            if (*op.target != 0)
-            {
-                glDeleteBuffers(1, op.target);
-                *op.target = 0;
-            }
-            if (op.create)
-                glGenBuffers(1, op.target);
-            break;
-        }
-        case RENDER_OP_BIND_BUFFER:
-        {
-            const auto& op = *static_cast<SBindBufferOp*>(value);
-            glBindBuffer(GenericToAPI_BufferTarget(op.target), op.id);
-            break;
-        }
-        case RENDER_OP_BUFFER_DATA:
-        {
-            const auto& op = *static_cast<SBufferDataOp*>(value);
-            glBufferData(GenericToAPI_BufferTarget(op.target), op.size, op.data, GenericToAPI_DataUsage(op.usage));
-            if (op.events)
-                op.events->QueueEvent(new CVBODataEvent(op.id));
-            break;
-        }
-        case RENDER_OP_VBO_SETUP:
-        {
-            const auto& op = *static_cast<SBufferDataOp*>(value);
-            GLuint buffer = 0;
-            glGenBuffers(1, &buffer);
-            const GLenum target = GenericToAPI_BufferTarget(op.target);
-            glBindBuffer(target, buffer);
-            glBufferData(target, op.size, op.data, GenericToAPI_DataUsage(op.usage));
-            if (op.events)
-            {
-                op.events->QueueEvent(new CVBOCreatedEvent(op.id, op.target, buffer));
-                op.events->QueueEvent(new CVBODataEvent(op.id));
-            }
-            break;
-        }
-        case RENDER_OP_DRAW_INDEXED:
-        {
-            const auto& op = *static_cast<SDrawIndexedOp*>(value);
-            glBindBuffer(GL_ARRAY_BUFFER, op.vertexBuffer);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, op.indexBuffer);
-            if (UseVertexFormat(op.format, nullptr))
-                glDrawElements(RenderPrimitiveToGL(op.primitive), static_cast<GLsizei>(op.count), GL_UNSIGNED_SHORT,
-                               op.offset);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            break;
-        }
-        default:
-            // Unknown types are dropped.
-            break;
-        }
-        DeleteRenderOperationPayload(operation);
+        std::visit([this](const auto& op) { Perform(op); }, operation.payload);
     }
+}
+
+void GLRenderLayer::Perform(const SDrawBatchOp& op)
+{
+    if (op.batch)
+        DrawBatch(op.batch);
+}
+
+void GLRenderLayer::Perform(const SBindTextureOp& op)
+{
+    BindTexture(op);
+}
+
+void GLRenderLayer::Perform(const SScissorOp& op)
+{
+    BeginScissor(op);
+}
+
+void GLRenderLayer::Perform(const SEndScissorOp&)
+{
+    EndScissor();
+}
+
+void GLRenderLayer::Perform(const SRecreateBuffersOp&)
+{
+    RecreateBuffers();
+}
+
+void GLRenderLayer::Perform(const SResizeViewportOp& op)
+{
+    RectStruct rect = op.rect;
+    Resize(&rect);
+}
+
+void GLRenderLayer::Perform(const SVSyncOp& op)
+{
+    VSync(op.enabled);
+}
+
+void GLRenderLayer::Perform(const SChangeStateOp& op)
+{
+    ChangeState(op);
+}
+
+void GLRenderLayer::Perform(const SAddShader& op)
+{
+    AddShader(op);
+}
+
+void GLRenderLayer::Perform(const SSetShaderOp& op)
+{
+    SetShader(op.shaderId);
+}
+
+void GLRenderLayer::Perform(const SShaderParameterOp& op)
+{
+    SetShaderParameter(op);
+}
+
+void GLRenderLayer::Perform(const SCameraOp& op)
+{
+    SetCamera(op);
+}
+
+void GLRenderLayer::Perform(const SSetCameraMatrixOp& op)
+{
+    *m_projectionStack.GetMatrix() = op.matrix;
+}
+
+void GLRenderLayer::Perform(const SPushCameraMatrixOp&)
+{
+    m_projectionStack.Push();
+}
+
+void GLRenderLayer::Perform(const SPopCameraMatrixOp&)
+{
+    m_projectionStack.Pop();
+}
+
+void GLRenderLayer::Perform(const SFrameBufferOp& op)
+{
+    SetFrameBuffer(op);
+}
+
+void GLRenderLayer::Perform(const SCreateBufferOp& op)
+{
+    // A new name needs somewhere to go; a buffer only destroyed is named by the operation.
+    if (!op.target && op.create)
+        return;
+    GLuint named = op.id;
+    GLuint* target = op.target ? op.target : &named;
+    if (*target != 0)
+    {
+        glDeleteBuffers(1, target);
+        *target = 0;
+    }
+    if (op.create)
+        glGenBuffers(1, target);
+}
+
+void GLRenderLayer::Perform(const SBindBufferOp& op)
+{
+    glBindBuffer(GenericToAPI_BufferTarget(op.target), op.id);
+}
+
+void GLRenderLayer::Perform(const SBufferDataOp& op)
+{
+    glBufferData(GenericToAPI_BufferTarget(op.target), op.size, op.data, GenericToAPI_DataUsage(op.usage));
+    if (op.events)
+        op.events->QueueEvent(new CVBODataEvent(op.id));
+}
+
+void GLRenderLayer::Perform(const SVBOSetupOp& op)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    const GLenum target = GenericToAPI_BufferTarget(op.target);
+    glBindBuffer(target, buffer);
+    glBufferData(target, op.size, op.data, GenericToAPI_DataUsage(op.usage));
+    if (op.events)
+    {
+        op.events->QueueEvent(new CVBOCreatedEvent(op.id, op.target, buffer));
+        op.events->QueueEvent(new CVBODataEvent(op.id));
+    }
+}
+
+void GLRenderLayer::Perform(const SDrawIndexedOp& op)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, op.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, op.indexBuffer);
+    if (UseVertexFormat(op.format, nullptr))
+        glDrawElements(RenderPrimitiveToGL(op.primitive), static_cast<GLsizei>(op.count), GL_UNSIGNED_SHORT, op.offset);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void GLRenderLayer::DrawBatchElements(IRenderBatch* batch, const void* vertexBase, const void* indexBase)
@@ -809,7 +831,7 @@ void GLRenderLayer::SetShaderParameter(const SShaderParameterOp& op)
                   shader->name.c_str(), op.name.c_str(), static_cast<int>(op.nameHash));
         return;
     }
-    parameter->SetValue(op.data, op.size, op.offset);
+    parameter->SetValue(op.data.get(), op.size, op.offset);
 }
 
 void GLRenderLayer::SetCamera(const SCameraOp& op)

@@ -80,6 +80,29 @@ protected:
     void SetFrameBuffer(const SFrameBufferOp& op);
     void AddShader(const SAddShader& op);
 
+    // One per kind of render operation, chosen by its payload.
+    void Perform(const SDrawBatchOp& op);
+    void Perform(const SBindTextureOp& op);
+    void Perform(const SScissorOp& op);
+    void Perform(const SEndScissorOp& op);
+    void Perform(const SRecreateBuffersOp& op);
+    void Perform(const SResizeViewportOp& op);
+    void Perform(const SVSyncOp& op);
+    void Perform(const SChangeStateOp& op);
+    void Perform(const SAddShader& op);
+    void Perform(const SSetShaderOp& op);
+    void Perform(const SShaderParameterOp& op);
+    void Perform(const SCameraOp& op);
+    void Perform(const SSetCameraMatrixOp& op);
+    void Perform(const SPushCameraMatrixOp& op);
+    void Perform(const SPopCameraMatrixOp& op);
+    void Perform(const SFrameBufferOp& op);
+    void Perform(const SCreateBufferOp& op);
+    void Perform(const SBindBufferOp& op);
+    void Perform(const SBufferDataOp& op);
+    void Perform(const SVBOSetupOp& op);
+    void Perform(const SDrawIndexedOp& op);
+
     uint32_t m_uCullFaceMode = CULL_FACE_BACK;
     bool m_bCullEnabled = false;
     bool m_bDrawingEnabled = false;   // set by the first frame, never cleared

@@ -86,9 +86,29 @@ TEST_F(ProfanityFilterConfigTest, ReadsADownloadedConfiguration)
     EXPECT_EQ(chat, "grape ***** *******");
 }
 
+TEST_F(ProfanityFilterConfigTest, SpellingsAndExpressionsUpToTheirCapsAreKept)
+{
+    const std::string longest(CProfanityFilter::kMaxSubstitutionLength, 'o');
+    const std::string text = R"({"whitelist": [], "blacklist": ["zonk"], "interspersals": ["", "-*"],
+                                 "template": "TERM", "subs": {"z": ")" +
+                             longest + R"("}})";
+    CProfanityFilterConfig config;
+    ASSERT_TRUE(config.LoadFromJSON(text));
+    EXPECT_EQ(config.subs.at('z'), longest);
+    EXPECT_EQ(errors, 0);
+
+    // An expression of exactly the cap is built; one byte more is not.
+    CProfanityFilterConfig edge;
+    edge.subs.clear();
+    edge.template_ = std::string(CProfanityFilter::kMaxPatternLength - 3, 'x') + "TERM";
+    EXPECT_EQ(CProfanityFilter::BuildExpression(edge, "abc", "").value_or("").size(),
+              CProfanityFilter::kMaxPatternLength);
+    EXPECT_FALSE(CProfanityFilter::BuildExpression(edge, "abcd", "").has_value());
+}
+
 TEST_F(ProfanityFilterConfigTest, AFaultyConfigurationFallsBackToTheDefaults)
 {
-    const char* const faulty[] = {
+    const std::string faulty[] = {
         "",
         "not json",
         "[1, 2]",
@@ -98,8 +118,31 @@ TEST_F(ProfanityFilterConfigTest, AFaultyConfigurationFallsBackToTheDefaults)
         R"({"whitelist": [], "blacklist": [], "interspersals": [], "template": "", "subs": []})",
         R"({"whitelist": [], "blacklist": [], "interspersals": [], "template": "", "subs": {"": "x"}})",
         R"({"whitelist": [], "blacklist": [], "interspersals": [], "template": "", "subs": {"a": 1}})",
+        // Nine chained look-alikes, each applied to all that the ones before inserted, would turn
+        // "a" into 10^9 bytes.
+        R"({"whitelist": [], "blacklist": ["a"], "interspersals": [""], "template": "TERM",
+            "subs": {"a": "bbbbbbbbbb", "b": "cccccccccc", "c": "dddddddddd", "d": "eeeeeeeeee",
+                     "e": "ffffffffff", "f": "gggggggggg", "g": "hhhhhhhhhh", "h": "iiiiiiiiii",
+                     "i": "jjjjjjjjjj"}})",
+        // One spelling of a letter longer than any look-alike needs.
+        R"({"whitelist": [], "blacklist": [], "interspersals": [], "template": "", "subs": {"a": ")" +
+            std::string(CProfanityFilter::kMaxSubstitutionLength + 1, 'x') + R"("}})",
+        // A long interspersal between the letters of a long word.
+        R"({"whitelist": [], "blacklist": ["abcdefghijklmnopqrstuvwxyz"], "template": "TERM", "subs": {},
+            "interspersals": [")" +
+            std::string(1000, '-') + R"("]})",
+        // A template naming the term many times.
+        R"({"whitelist": [], "blacklist": ["rap"], "interspersals": [""], "subs": {}, "template": ")" +
+            []
+            {
+                std::string many;
+                for (int i = 0; i < 10000; ++i)
+                    many += "TERM|";
+                return many;
+            }() +
+            R"("})",
     };
-    for (const char* text : faulty)
+    for (const std::string& text : faulty)
     {
         SCOPED_TRACE(text);
         CProfanityFilterConfig config;

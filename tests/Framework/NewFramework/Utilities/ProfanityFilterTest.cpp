@@ -159,6 +159,26 @@ TEST_F(ProfanityFilterTest, ABadExpressionIsLoggedOnceAndTheRestStillWork)
     EXPECT_EQ(CountLinesContaining("Regex fail for term 'shit':"), 1);
 }
 
+TEST_F(ProfanityFilterTest, AnExpressionBeyondTheCapIsLeftOutAndTheRestStillWork)
+{
+    // Set directly, past the configuration reader: chained look-alikes that grow "a" tenfold nine
+    // times over.
+    CProfanityFilterConfig config;
+    config.blacklist = {"a", "crap"};
+    config.template_ = "TERM";
+    config.interspersals = {""};
+    for (char key = 'a'; key < 'j'; ++key)
+        config.subs[key] = std::string(10, static_cast<char>(key + 1));
+
+    // "crap" holds an "a" as well, so only a look-alike-free term is left to find.
+    config.blacklist.push_back("xyz");
+    std::string text = "xyz crap a";
+    CProfanityFilter::Censor(text, config, '#');
+    EXPECT_EQ(text, "### crap a");
+    EXPECT_EQ(CountLinesContaining("Regex for term 'a' longer than"), 1);
+    EXPECT_EQ(CountLinesContaining("Regex for term 'crap' longer than"), 1);
+}
+
 TEST_F(ProfanityFilterTest, AChangedConfigurationIsCompiledAgain)
 {
     CProfanityFilterConfig config;

@@ -123,6 +123,15 @@ TEST_F(SpecialEventsTest, TheSameArrayAgainChangesNothingWhateverItsKeyOrderOrSp
     EXPECT_EQ(before->id, "one");
 }
 
+TEST(SpecialEventsDigest, IsTheMD5OfTheCanonicalText)
+{
+    // Reals with 17 significant digits and texts as ASCII escapes, the one text every client
+    // writes for the same array.
+    const json array = json::parse(R"([{"type":"Sale","start":1,"end":2,"ratio":0.1,"name":"\u00e9t\u00e9"}])");
+    // MD5 of [{"end":2,"name":"\u00e9t\u00e9","ratio":0.10000000000000001,"start":1,"type":"Sale"}]
+    EXPECT_EQ(CSpecialEvents::Digest(array), "3e5898a91d79ff8d6882af8c575fd55c");
+}
+
 TEST_F(SpecialEventsTest, OnlyTypesWhoseOwnEventsChangedAreReported)
 {
     const json a1 = Event("a", 1, 5, "a1");

@@ -90,9 +90,9 @@ TEST_F(FontManagerTest, TheConstructorRegistersTheDistanceFieldShaders)
     std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
     for (; !operations.empty(); operations.pop())
     {
-        if (operations.front().type != RENDER_OP_ADD_SHADER)
+        if (operations.front().Type() != RENDER_OP_ADD_SHADER)
             continue;
-        const auto* shader = static_cast<const SAddShader*>(operations.front().value);
+        const auto* shader = operations.front().Get<SAddShader>();
         shaders.push_back(shader->name + "|" + shader->vertexSource + "|" + shader->fragmentSource);
     }
     EXPECT_EQ(shaders, (std::vector<std::string>{"sdf_font||", "sdf_font_outline||"}));

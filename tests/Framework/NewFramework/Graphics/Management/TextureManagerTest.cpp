@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -566,6 +567,36 @@ TEST_F(TextureManagerTest, LookupFollowsTheChainOfReplacementsAndCountsTheFirst)
     EXPECT_EQ(manager->GetSpriteInfoPtr("menu", "play"), latest);
     EXPECT_EQ(old->nUses, 1);
     EXPECT_EQ(latest->nUses, 0);
+}
+
+TEST_F(TextureManagerTest, LookupsFromTwoThreadsBesideRegistrationLoseNoUse)
+{
+    // The main thread and the tower cache thread look the same sprites up while sheets come and
+    // go; ThreadSanitizer sees any lookup that skips the lock.
+    manager->AddTexture("menu", 4, 4);
+    SSpriteInfo* play = manager->AddSpriteInfoStruct("menu", "play", new SSpriteInfo());
+    constexpr int kLookups = 2000;
+    auto lookUp = [this]
+    {
+        for (int i = 0; i < kLookups; ++i)
+        {
+            if (manager->GetSpriteInfoExists("menu", "play"))
+                manager->GetSpriteInfoPtr("menu", "play");
+        }
+    };
+    std::thread cacheThread(lookUp);
+    std::thread registering(
+        [this]
+        {
+            for (int i = 0; i < 200; ++i)
+                manager->AddTexture("tower_" + std::to_string(i), 4, 4);
+        });
+    lookUp();
+    cacheThread.join();
+    registering.join();
+
+    EXPECT_EQ(play->nUses, 2 * kLookups);
+    EXPECT_TRUE(manager->GetTextureAvailable("tower_199"));
 }
 
 TEST_F(TextureManagerTest, LegacyFallbackTakesTheFirstSheetInNameOrder)

@@ -76,14 +76,14 @@ TEST_F(StateObjectTest, AShaderParameterIsSentWithItsCurrentValue)
 
     std::queue<SRenderOperation> operations = Recorded();
     ASSERT_EQ(operations.size(), 1u);
-    ASSERT_EQ(operations.front().type, RENDER_OP_SET_SHADER_PARAMETER);
-    const auto* parameter = static_cast<const SShaderParameterOp*>(operations.front().value);
+    ASSERT_EQ(operations.front().Type(), RENDER_OP_SET_SHADER_PARAMETER);
+    const auto* parameter = operations.front().Get<SShaderParameterOp>();
     EXPECT_EQ(parameter->shaderId, 77u);
     EXPECT_EQ(parameter->nameHash, 1234u);
     EXPECT_EQ(parameter->size, 4u);
     EXPECT_EQ(parameter->offset, 5u);
     float sent = 0.0f;
-    std::memcpy(&sent, parameter->data, sizeof(sent));
+    std::memcpy(&sent, parameter->data.get(), sizeof(sent));
     EXPECT_FLOAT_EQ(sent, 0.75f);
 
     state.ClearBeforeStates();

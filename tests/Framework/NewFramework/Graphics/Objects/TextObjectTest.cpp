@@ -263,13 +263,13 @@ TEST_F(TextObjectTest, DistanceFieldTextColoursThroughTheShader)
     std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
     for (; !operations.empty(); operations.pop())
     {
-        if (operations.front().type != RENDER_OP_SET_SHADER_PARAMETER)
+        if (operations.front().Type() != RENDER_OP_SET_SHADER_PARAMETER)
             continue;
-        const auto* op = static_cast<const SShaderParameterOp*>(operations.front().value);
+        const auto* op = operations.front().Get<SShaderParameterOp>();
         EXPECT_EQ(op->shaderId, CTextObject::SdfOutlineShaderId());
         if (op->name == "ColourTop")
         {
-            const auto* values = static_cast<const float*>(op->data);
+            const auto* values = static_cast<const float*>(op->data.get());
             EXPECT_FLOAT_EQ(values[0], 1.0f);
             EXPECT_FLOAT_EQ(values[2], 0.0f);
         }

@@ -64,23 +64,22 @@ protected:
         for (; !operations.empty(); operations.pop())
         {
             const SRenderOperation& operation = operations.front();
-            switch (operation.type)
+            switch (operation.Type())
             {
             case RENDER_OP_SET_SHADER:
             {
-                auto it = shaders.find(*static_cast<size_t*>(operation.value));
+                auto it = shaders.find(operation.Get<SSetShaderOp>()->shaderId);
                 out.push_back("shader " + (it == shaders.end() ? std::string("?") : it->second));
                 break;
             }
             case RENDER_OP_BIND_TEXTURE:
             {
-                const auto* bind = static_cast<SBindTextureOp*>(operation.value);
+                const auto* bind = operation.Get<SBindTextureOp>();
                 out.push_back(StringHelper::Format("texture %s@%d", bind->texture->m_sName.c_str(), bind->unit));
                 break;
             }
             case RENDER_OP_DRAW_BATCH:
-                out.push_back(
-                    StringHelper::Format("batch %u", static_cast<IRenderBatch*>(operation.value)->m_uVertexCount));
+                out.push_back(StringHelper::Format("batch %u", operation.Get<SDrawBatchOp>()->batch->m_uVertexCount));
                 break;
             default:
                 out.push_back(DescribeOperation(operation));

@@ -80,7 +80,7 @@ TEST_F(RenderQueueTest, SwappingExchangesTheSlots)
 {
     EXPECT_EQ(queue->GetRecordIndex(), 0u);
     EXPECT_EQ(queue->GetDrawIndex(), 1u);
-    queue->AddOperation(SRenderOperation{RENDER_OP_END_SCISSOR, nullptr});
+    queue->AddOperation(SRenderOperation{SEndScissorOp{}});
     queue->SwapBuffers();
     EXPECT_EQ(queue->GetRecordIndex(), 1u);
     EXPECT_EQ(queue->GetDrawIndex(), 0u);

@@ -42,8 +42,8 @@ TEST_F(RenderSystemTest, ResizeViewportRecordsTheFourEdges)
 {
     CRenderSystem::ResizeViewport(CVec2i(10, 20), CVec2i(300, 200));
     const SRenderOperation& operation = Only();
-    ASSERT_EQ(operation.type, RENDER_OP_RESIZE_VIEWPORT);
-    const auto* rect = static_cast<const RectStruct*>(operation.value);
+    ASSERT_EQ(operation.Type(), RENDER_OP_RESIZE_VIEWPORT);
+    const auto* rect = &operation.Get<SResizeViewportOp>()->rect;
     EXPECT_EQ(rect->minX, 10.0f);
     EXPECT_EQ(rect->maxX, 310.0f);
     EXPECT_EQ(rect->maxY, 20.0f);
@@ -57,30 +57,56 @@ TEST_F(RenderSystemTest, ShaderParametersCarryEitherTheNameOrTheHash)
 
     std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
     ASSERT_EQ(operations.size(), 2u);
-    const auto* byName = static_cast<const SShaderParameterOp*>(operations.front().value);
+    const auto* byName = operations.front().Get<SShaderParameterOp>();
     EXPECT_EQ(byName->name, "Tint");
     EXPECT_EQ(byName->nameHash, 0u);
     operations.pop();
-    const auto* byHash = static_cast<const SShaderParameterOp*>(operations.front().value);
+    const auto* byHash = operations.front().Get<SShaderParameterOp>();
     EXPECT_EQ(byHash->name, "");
     EXPECT_EQ(byHash->nameHash, 1234u);
     EXPECT_EQ(byHash->offset, 4u);
 }
 
-TEST_F(RenderSystemTest, DestroyBufferPointsAtItsOwnId)
+TEST_F(RenderSystemTest, DestroyBufferNamesTheBufferByIdAlone)
 {
-    CRenderSystem::DestroyBuffer(0);
-    const auto* op = static_cast<const SCreateBufferOp*>(Only().value);
-    EXPECT_EQ(op->target, &op->id);
-    EXPECT_EQ(op->id, 0u);
+    // The operation is copied on its way to the render thread: a pointer into itself would dangle.
+    CRenderSystem::DestroyBuffer(7);
+    const auto* op = Only().Get<SCreateBufferOp>();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->target, nullptr);
+    EXPECT_EQ(op->id, 7u);
     EXPECT_FALSE(op->create);
+}
+
+TEST_F(RenderSystemTest, APayloadIsReadOnlyAsItsOwnKind)
+{
+    CRenderSystem::SetShader(5);
+    const SRenderOperation& operation = Only();
+    EXPECT_EQ(operation.Type(), RENDER_OP_SET_SHADER);
+    ASSERT_NE(operation.Get<SSetShaderOp>(), nullptr);
+    EXPECT_EQ(operation.Get<SSetShaderOp>()->shaderId, 5u);
+    EXPECT_EQ(operation.Get<SBindTextureOp>(), nullptr);
+}
+
+TEST_F(RenderSystemTest, ShaderParameterDataLivesWhileAnyCopyOfTheOperationDoes)
+{
+    auto* block = static_cast<float*>(std::malloc(sizeof(float)));
+    *block = 0.5f;
+    CRenderSystem::SetShaderParameter(7, std::string("Tint"), block, sizeof(float), 0);
+    SRenderOperation copy = Only();
+    CRenderQueue::DestroySingleton();
+    queue = CRenderQueue::GetSingletonPtr();
+    const auto* parameter = copy.Get<SShaderParameterOp>();
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_EQ(parameter->data.get(), block);
+    EXPECT_EQ(*static_cast<const float*>(parameter->data.get()), 0.5f);
 }
 
 TEST_F(RenderSystemTest, CreateBufferRemembersTheVariableAndItsOldName)
 {
     unsigned int buffer = 42;
     CRenderSystem::CreateBuffer(&buffer);
-    const auto* op = static_cast<const SCreateBufferOp*>(Only().value);
+    const auto* op = Only().Get<SCreateBufferOp>();
     EXPECT_EQ(op->target, &buffer);
     EXPECT_EQ(op->id, 42u);
     EXPECT_TRUE(op->create);
@@ -89,7 +115,7 @@ TEST_F(RenderSystemTest, CreateBufferRemembersTheVariableAndItsOldName)
 TEST_F(RenderSystemTest, ResettingTheCameraRecordsTheResetFlag)
 {
     CRenderSystem::ResetCamera();
-    const auto* op = static_cast<const SCameraOp*>(Only().value);
+    const auto* op = Only().Get<SCameraOp>();
     EXPECT_TRUE(op->reset);
 }
 

@@ -31,12 +31,12 @@ inline void ResetRenderSingletons()
 // A short text for a render operation: its type, and the state and value of a state change.
 inline std::string DescribeOperation(const SRenderOperation& operation)
 {
-    if (operation.type == RENDER_OP_CHANGE_STATE)
+    if (operation.Type() == RENDER_OP_CHANGE_STATE)
     {
-        const auto* change = static_cast<const SChangeStateOp*>(operation.value);
+        const auto* change = operation.Get<SChangeStateOp>();
         return StringHelper::Format("state %u=%u", static_cast<unsigned>(change->state), change->value);
     }
-    return StringHelper::Format("op %u", operation.type);
+    return StringHelper::Format("op %u", static_cast<unsigned>(operation.Type()));
 }
 
 // The scissor operations the main thread has recorded this frame, as "begin x y w h" and "end".
@@ -50,18 +50,18 @@ RecordedScissors(const std::function<std::string(const IRenderBatch*)>& describe
     for (; !operations.empty(); operations.pop())
     {
         const SRenderOperation& operation = operations.front();
-        if (operation.type == RENDER_OP_BEGIN_SCISSOR)
+        if (operation.Type() == RENDER_OP_BEGIN_SCISSOR)
         {
-            const auto* op = static_cast<const SScissorOp*>(operation.value);
+            const auto* op = operation.Get<SScissorOp>();
             found.push_back(StringHelper::Format("begin %g %g %g %g", op->x, op->y, op->width, op->height));
         }
-        else if (operation.type == RENDER_OP_END_SCISSOR)
+        else if (operation.Type() == RENDER_OP_END_SCISSOR)
         {
             found.push_back("end");
         }
-        else if (operation.type == RENDER_OP_DRAW_BATCH && describeBatch)
+        else if (operation.Type() == RENDER_OP_DRAW_BATCH && describeBatch)
         {
-            found.push_back(describeBatch(static_cast<const IRenderBatch*>(operation.value)));
+            found.push_back(describeBatch(operation.Get<SDrawBatchOp>()->batch));
         }
     }
     return found;
@@ -104,7 +104,6 @@ public:
         while (!queue->empty())
         {
             m_pLog->Add(DescribeOperation(queue->front()));
-            DeleteRenderOperationPayload(queue->front());
             queue->pop();
         }
     }

@@ -63,7 +63,7 @@ protected:
         std::vector<SRenderOperation> out;
         for (const SRenderOperation& operation : Recorded())
         {
-            if (operation.type == type)
+            if (operation.Type() == type)
                 out.push_back(operation);
         }
         return out;
@@ -74,7 +74,7 @@ protected:
         std::vector<uint32_t> names;
         for (const SRenderOperation& operation : RecordedOfType(RENDER_OP_CREATE_BUFFER))
         {
-            const auto* op = static_cast<const SCreateBufferOp*>(operation.value);
+            const auto* op = operation.Get<SCreateBufferOp>();
             if (!op->create)
                 names.push_back(op->id);
         }
@@ -85,7 +85,7 @@ protected:
     {
         std::vector<CVBORenderBatch*> batches;
         for (const SRenderOperation& operation : RecordedOfType(RENDER_OP_DRAW_BATCH))
-            batches.push_back(static_cast<CVBORenderBatch*>(operation.value));
+            batches.push_back(static_cast<CVBORenderBatch*>(operation.Get<SDrawBatchOp>()->batch));
         return batches;
     }
 
@@ -334,10 +334,10 @@ TEST_F(VBOHelperTest, BakeUploadsEverySubBufferFromItsArrays)
 
     const std::vector<SRenderOperation> operations = Recorded();
     ASSERT_EQ(operations.size(), 4u);
-    ASSERT_EQ(operations[0].type, static_cast<uint32_t>(RENDER_OP_VBO_SETUP));
-    ASSERT_EQ(operations[1].type, static_cast<uint32_t>(RENDER_OP_VBO_SETUP));
-    const auto* vertexSetup = static_cast<const SBufferDataOp*>(operations[0].value);
-    const auto* indexSetup = static_cast<const SBufferDataOp*>(operations[1].value);
+    ASSERT_EQ(operations[0].Type(), RENDER_OP_VBO_SETUP);
+    ASSERT_EQ(operations[1].Type(), RENDER_OP_VBO_SETUP);
+    const auto* vertexSetup = operations[0].Get<SVBOSetupOp>();
+    const auto* indexSetup = operations[1].Get<SVBOSetupOp>();
     const SVBOSubHelper& sub = *helper.m_SubHelpers[0];
     EXPECT_EQ(vertexSetup->id, 1u);
     EXPECT_EQ(vertexSetup->target, BUFFER_TARGET_VERTEX);
@@ -350,8 +350,8 @@ TEST_F(VBOHelperTest, BakeUploadsEverySubBufferFromItsArrays)
     EXPECT_EQ(indexSetup->data, sub.m_pIndices.get());
     for (size_t i : {2u, 3u})
     {
-        ASSERT_EQ(operations[i].type, static_cast<uint32_t>(RENDER_OP_BIND_BUFFER));
-        EXPECT_EQ(static_cast<const SBindBufferOp*>(operations[i].value)->id, 0u);
+        ASSERT_EQ(operations[i].Type(), RENDER_OP_BIND_BUFFER);
+        EXPECT_EQ(operations[i].Get<SBindBufferOp>()->id, 0u);
     }
     EXPECT_EQ(sub.m_iPendingOps, 2);
 }
@@ -591,14 +591,14 @@ TEST_F(VBOHelperTest, ShaderParametersOfTypeZeroAreSentAnimatedByTheTimer)
     helper.SetupShaderParameters();
     const std::vector<SRenderOperation> sent = RecordedOfType(RENDER_OP_SET_SHADER_PARAMETER);
     ASSERT_EQ(sent.size(), 2u);
-    const auto* scrolled = static_cast<const SShaderParameterOp*>(sent[0].value);
+    const auto* scrolled = sent[0].Get<SShaderParameterOp>();
     EXPECT_EQ(scrolled->name, "Scroll");
     EXPECT_EQ(scrolled->shaderId, helper.m_uShaderId);
     EXPECT_EQ(scrolled->size, 8u);
-    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data)[0], 0.875f);
-    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data)[1], 0.5f);
-    const auto* held = static_cast<const SShaderParameterOp*>(sent[1].value);
-    EXPECT_FLOAT_EQ(static_cast<const float*>(held->data)[1], 4.0f);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data.get())[0], 0.875f);
+    EXPECT_FLOAT_EQ(static_cast<const float*>(scrolled->data.get())[1], 0.5f);
+    const auto* held = sent[1].Get<SShaderParameterOp>();
+    EXPECT_FLOAT_EQ(static_cast<const float*>(held->data.get())[1], 4.0f);
 }
 
 TEST_F(VBOHelperTest, DeletingDestroysTheKnownBuffers)

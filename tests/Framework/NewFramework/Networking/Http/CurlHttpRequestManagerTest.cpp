@@ -33,6 +33,30 @@ public:
     std::vector<SHttpRequest> failed;
 };
 
+// Notes only how much body memory the record handed to the main thread holds, without copying it.
+class CBodySizeCallback : public IHttpCallback
+{
+public:
+    void HttpComplete(const SHttpRequest& request) override { Note(request, false); }
+    void HttpFailed(const SHttpRequest& request) override { Note(request, true); }
+
+    bool delivered = false;
+    bool failed = false;
+    size_t bodySize = 0;
+    size_t bodyCapacity = 0;
+    std::string error;
+
+private:
+    void Note(const SHttpRequest& request, bool wasFailure)
+    {
+        delivered = true;
+        failed = wasFailure;
+        bodySize = request.m_DownloadedData.size();
+        bodyCapacity = request.m_DownloadedData.capacity();
+        error = request.GetErrorString();
+    }
+};
+
 // What the server was sent, written on the server's threads.
 struct SSeen
 {
@@ -123,6 +147,15 @@ protected:
                                 response.status = 404;
                                 response.set_content("not here", "text/plain");
                             });
+        server.Server().Get("/broken",
+                            [](const httplib::Request&, httplib::Response& response)
+                            {
+                                response.status = 500;
+                                response.set_content("{}", "application/json");
+                            });
+        // 8 MB, far beyond the limits the tests set.
+        server.Server().Get("/large", [](const httplib::Request&, httplib::Response& response)
+                            { response.set_content(std::string(8u * 1024u * 1024u, 'L'), "text/plain"); });
         server.Server().Get("/etag",
                             [](const httplib::Request&, httplib::Response& response)
                             {
@@ -434,7 +467,7 @@ TEST_F(CurlHttpRequestManagerTest, CompressedBombIsRefusedBeforeItFillsMemory)
     const SHttpRequest& done = callback.failed[0];
     EXPECT_EQ(done.m_iErrorKind, SHttpRequest::ERROR_OTHER);
     EXPECT_NE(done.GetErrorString().find("inflating beyond"), std::string::npos) << done.GetErrorString();
-    EXPECT_LE(done.m_DownloadedData.size(), CCurlHttpRequestManager::kDefaultMaxInflatedBytes);
+    EXPECT_TRUE(done.m_DownloadedData.empty());
 }
 
 TEST_F(CurlHttpRequestManagerTest, BodyBeyondTheLimitIsRefused)
@@ -444,7 +477,34 @@ TEST_F(CurlHttpRequestManagerTest, BodyBeyondTheLimitIsRefused)
     ASSERT_TRUE(WaitForDeliveries(1));
     ASSERT_EQ(callback.failed.size(), 1u);
     EXPECT_NE(callback.failed[0].GetErrorString().find("larger than 1000 bytes"), std::string::npos);
-    EXPECT_LE(callback.failed[0].m_DownloadedData.size(), 1000u);
+    EXPECT_TRUE(callback.failed[0].m_DownloadedData.empty());
+}
+
+TEST_F(CurlHttpRequestManagerTest, OversizeReplyReachesTheMainThreadWithoutItsBody)
+{
+    http->SetBodyLimits(64u * 1024u, 64u * 1024u);
+    CBodySizeCallback sizes;
+    http->Send(Request("/large"), &sizes);
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&sizes] { return sizes.delivered; }));
+
+    EXPECT_TRUE(sizes.failed);
+    EXPECT_NE(sizes.error.find("larger than 65536 bytes"), std::string::npos) << sizes.error;
+    // Not only empty: the part that arrived before the refusal no longer holds memory either.
+    EXPECT_EQ(sizes.bodySize, 0u);
+    EXPECT_EQ(sizes.bodyCapacity, 0u);
+}
+
+TEST_F(CurlHttpRequestManagerTest, ErrorStatusNamesTheStatusRatherThanATransferSuccess)
+{
+    http->Send(Request("/broken"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(1));
+    ASSERT_EQ(callback.failed.size(), 1u);
+    const SHttpRequest& done = callback.failed[0];
+    EXPECT_EQ(done.m_iHttpStatus, 500);
+    EXPECT_EQ(done.m_iErrorKind, SHttpRequest::ERROR_NONE);
+    EXPECT_EQ(done.GetErrorString(), "HTTP status 500");
+    // The body of an error status is not refused: the service may say why in it.
+    EXPECT_EQ(done.GetDownloadedDataStr(), "{}");
 }
 
 TEST_F(CurlHttpRequestManagerTest, ReplyCutShortOfItsLengthIsReportedAsCut)
@@ -485,6 +545,37 @@ TEST_F(CurlHttpRequestManagerTest, PlainHttpGoesOnlyToThisMachine)
     EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
     EXPECT_EQ(callback.failed[0].GetErrorString(), "Plain HTTP is only allowed to this machine");
     EXPECT_TRUE(log->Holds("Plain HTTP to services.example.invalid refused"));
+}
+
+TEST_F(CurlHttpRequestManagerTest, PlainHttpToANameThatLooksLikeLoopbackIsRefused)
+{
+    // The proxy override would carry a request this machine does not answer elsewhere.
+    http->SetProxyOverride("127.0.0.1", server.Port());
+    const std::string hosts[] = {
+        "127.0.0.1.example.invalid",
+        "127.example.invalid",
+        "localhost.example.invalid",
+        "127.0.0.1x",
+    };
+    size_t delivered = 0;
+    for (const std::string& host : hosts)
+    {
+        SCOPED_TRACE(host);
+        SHttpRequest request;
+        request.m_sURL = "http://" + host + "/hello";
+        http->Send(request, &callback);
+        ASSERT_TRUE(WaitForDeliveries(++delivered));
+        ASSERT_EQ(callback.failed.size(), delivered);
+        EXPECT_EQ(callback.failed.back().GetErrorString(), "Plain HTTP is only allowed to this machine");
+    }
+    EXPECT_TRUE(Seen().empty());
+
+    // A literal loopback address still goes out, straight past the proxy.
+    http->SetProxyOverride("proxy.example.invalid", 3128);
+    http->Send(Request("/hello"), &callback);
+    ASSERT_TRUE(WaitForDeliveries(++delivered));
+    ASSERT_EQ(callback.completed.size(), 1u);
+    EXPECT_EQ(callback.completed[0].GetDownloadedDataStr(), "hello");
 }
 
 TEST_F(CurlHttpRequestManagerTest, TransferLongerThanItsTotalTimeOutFails)

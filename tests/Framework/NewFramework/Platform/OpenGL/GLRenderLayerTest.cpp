@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <queue>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
@@ -60,10 +61,10 @@ protected:
     }
     void TearDown() override { ResetRenderSingletons(); }
 
-    void Run(uint32_t type, void* payload)
+    void Run(SRenderOperation operation)
     {
         std::queue<SRenderOperation> queue;
-        queue.push(SRenderOperation{type, payload});
+        queue.push(std::move(operation));
         layer.Draw(&queue);
         EXPECT_TRUE(queue.empty());
     }
@@ -79,21 +80,21 @@ TEST_F(GLRenderLayerCameraTest, ACameraSetsScaleAndOffsetAndResetRestoresThem)
     rect.maxX = 441; // 341 wide: half the window's 682
     rect.minY = 50;
     rect.maxY = 242;
-    Run(RENDER_OP_SET_CAMERA, new SCameraOp{rect, false});
+    Run(SCameraOp{rect, false});
 
     EXPECT_FLOAT_EQ(layer.GetCameraScale(), 2.0f);
     EXPECT_FLOAT_EQ(layer.GetCameraOffsetX(), (682.0f - 512.0f) * 0.5f / 2.0f + 100.0f);
     EXPECT_FLOAT_EQ(layer.GetCameraOffsetY(), 50.0f);
     EXPECT_EQ(layer.GetProjectionStack().GetSavedCount(), 1u);
 
-    Run(RENDER_OP_SET_CAMERA, new SCameraOp{RectStruct(), true});
+    Run(SCameraOp{RectStruct(), true});
     EXPECT_EQ(layer.GetCameraScale(), 1.0f);
     EXPECT_EQ(layer.GetCameraOffsetX(), 0.0f);
     EXPECT_EQ(layer.GetCameraOffsetY(), 0.0f);
     EXPECT_EQ(layer.GetProjectionStack().GetSavedCount(), 0u);
 
     // A reset without a camera restores the same values and pops nothing.
-    Run(RENDER_OP_SET_CAMERA, new SCameraOp{RectStruct(), true});
+    Run(SCameraOp{RectStruct(), true});
     EXPECT_EQ(layer.GetCameraScale(), 1.0f);
 }
 
@@ -106,34 +107,33 @@ TEST_F(GLRenderLayerCameraTest, ACameraWithoutWidthIsRefusedButStaysBalancedWith
     rect.minY = 0;
     rect.maxY = 384;
     const CMatrix before = *layer.GetProjectionStack().GetMatrix();
-    Run(RENDER_OP_SET_CAMERA, new SCameraOp{rect, false});
+    Run(SCameraOp{rect, false});
 
     EXPECT_EQ(layer.GetCameraScale(), 1.0f);
     EXPECT_EQ(*layer.GetProjectionStack().GetMatrix(), before);
     EXPECT_EQ(layer.GetProjectionStack().GetSavedCount(), 1u);
     EXPECT_EQ(log.lines.size(), 1u);
 
-    Run(RENDER_OP_SET_CAMERA, new SCameraOp{RectStruct(), true});
+    Run(SCameraOp{RectStruct(), true});
     EXPECT_EQ(layer.GetProjectionStack().GetSavedCount(), 0u);
 }
 
 TEST_F(GLRenderLayerCameraTest, CameraMatricesArePushedReplacedAndPopped)
 {
-    Run(RENDER_OP_PUSH_CAMERA_MATRIX, nullptr);
+    Run(SPushCameraMatrixOp{});
     CMatrix moved(1);
     moved.m[12] = 7.0f;
-    Run(RENDER_OP_SET_CAMERA_MATRIX, new CMatrix(moved));
+    Run(SSetCameraMatrixOp{moved});
     EXPECT_EQ(*layer.GetProjectionStack().GetMatrix(), moved);
-    Run(RENDER_OP_POP_CAMERA_MATRIX, nullptr);
+    Run(SPopCameraMatrixOp{});
     EXPECT_EQ(*layer.GetProjectionStack().GetMatrix(), CMatrix(1));
 }
 
 TEST_F(GLRenderLayerCameraTest, DrawingWaitsForTheFirstFrameButPayloadsAreReleased)
 {
     // Before BeginFrame nothing reaches OpenGL; under the leak checker the payloads must not leak.
-    Run(RENDER_OP_BEGIN_SCISSOR, new SScissorOp{0, 0, 10, 10, false});
-    Run(RENDER_OP_BIND_TEXTURE, new SBindTextureOp{nullptr, 0});
-    Run(RENDER_OP_END_SCISSOR, nullptr);
-    Run(21, nullptr); // unknown types are dropped
+    Run(SScissorOp{0, 0, 10, 10, false});
+    Run(SBindTextureOp{nullptr, 0});
+    Run(SEndScissorOp{});
     EXPECT_TRUE(layer.GetScissorStack().empty());
 }
