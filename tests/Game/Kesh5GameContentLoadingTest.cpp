@@ -29,7 +29,7 @@ namespace
 using Step = CKesh5Game::EContentStep;
 
 // Writes down each step of content loading as it begins, with what the steps before it left.
-class CRecordingGame : public CStartedGame
+class CStepRecordingGame : public CStartedGame
 {
 public:
     struct SSeen
@@ -83,7 +83,7 @@ size_t IndexOf(const std::vector<Step>& steps, Step step)
 
 TEST_F(Kesh5GameContentLoadingTest, EveryStepRunsOnceInItsOrder)
 {
-    CRecordingGame* game = Start<CRecordingGame>();
+    CStepRecordingGame* game = Start<CStepRecordingGame>();
     const std::vector<Step> expected = {
         Step::Banner,
         Step::MainThread,

@@ -21,3 +21,6 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The whole content of a file, or an empty text when it cannot be read.
+std::string ReadWholeFile(const std::string& path);

@@ -17,4 +17,3 @@ public:
     // Size: what was given to Allocate for the block.
     static void Free(void* block, std::size_t size) noexcept;
 };
-

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include <boost/asio.hpp>
-#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -25,60 +24,12 @@
 #include "services/Relay/RelayServer.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LossyTcpProxy.h"
+#include "tests/services/Relay/RelayTestMessages.h"
 
 namespace
 {
+using namespace RelayTestMessages;
 using CLM = CLegacyNetConnectionManager;
-
-CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
-{
-    CNetworkMessage message;
-    message.Add("TKT");
-    // The match checksum: the standard CRC-32 of the match id.
-    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
-    message.Add(slot);
-    message.Add(30.0);
-    message.Add(6.0);
-    message.Add(0);
-    message.Add(matchId);
-    return message;
-}
-
-// A game message that shows any damage: its number, the number's complement and a filler that
-// holds no 'F', so no finish code can appear in it by chance.
-CNetworkMessage Numbered(uint32_t number)
-{
-    CNetworkMessage message;
-    message.Add("GE");
-    message.Add(number);
-    message.Add(~number);
-    std::string filler(20 + number % 200, 'a');
-    for (size_t i = 0; i < filler.size(); ++i)
-        filler[i] = static_cast<char>('a' + (number + i) % 5);
-    message.Add(filler);
-    return message;
-}
-
-bool ReadNumbered(CNetworkMessage message, uint32_t& number)
-{
-    std::string tag;
-    uint32_t complement = 0;
-    std::string filler;
-    if (!message.Retrieve(&tag) || tag != "GE" || !message.Retrieve(&number) || !message.Retrieve(&complement) ||
-        !message.Retrieve(&filler) || complement != ~number || filler.size() != 20 + number % 200)
-        return false;
-    for (size_t i = 0; i < filler.size(); ++i)
-        if (filler[i] != static_cast<char>('a' + (number + i) % 5))
-            return false;
-    return message.GetReadPosition() == message.GetLength();
-}
-
-std::string TagOf(CNetworkMessage message)
-{
-    std::string tag;
-    message.Retrieve(&tag);
-    return tag;
-}
 
 class RelayMatch : public ::testing::Test
 {

@@ -11,7 +11,6 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -22,10 +21,13 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Http/Signing.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/services/Relay/RelayTestMessages.h"
 #include "tests/services/ServicesDouble.h"
 
 namespace
 {
+using namespace RelayTestMessages;
+
 // The "settings" value of the document the double publishes for application 1, SKU 1.
 nlohmann::json PublishedSettingsValue(const CServicesDouble& services)
 {
@@ -41,19 +43,6 @@ nlohmann::json PublishedSettingsValue(const CServicesDouble& services)
         !file["settings"].contains("settings"))
         return nullptr;
     return file["settings"]["settings"];
-}
-
-CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
-{
-    CNetworkMessage message;
-    message.Add("TKT");
-    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
-    message.Add(slot);
-    message.Add(30.0);
-    message.Add(6.0);
-    message.Add(0);
-    message.Add(matchId);
-    return message;
 }
 
 CNetworkMessage Greeting(const std::string& text)

@@ -1,8 +1,6 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -23,59 +21,12 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LossyTcpProxy.h"
 #include "tests/Support/LossyUdpProxy.h"
+#include "tests/services/Relay/RelayTestMessages.h"
 
 namespace
 {
+using namespace RelayTestMessages;
 using CLM = CLegacyNetConnectionManager;
-
-CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
-{
-    CNetworkMessage message;
-    message.Add("TKT");
-    // The match checksum: the standard CRC-32 of the match id.
-    message.Add(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), matchId.size())));
-    message.Add(slot);
-    message.Add(30.0);
-    message.Add(6.0);
-    message.Add(0);
-    message.Add(matchId);
-    return message;
-}
-
-// A game message that shows any damage: its number, the number's complement and a filler.
-CNetworkMessage Numbered(uint32_t number)
-{
-    CNetworkMessage message;
-    message.Add("GE");
-    message.Add(number);
-    message.Add(~number);
-    std::string filler(10 + number % 100, 'a');
-    for (size_t i = 0; i < filler.size(); ++i)
-        filler[i] = static_cast<char>('a' + (number + i) % 5);
-    message.Add(filler);
-    return message;
-}
-
-bool ReadNumbered(CNetworkMessage message, uint32_t& number)
-{
-    std::string tag;
-    uint32_t complement = 0;
-    std::string filler;
-    if (!message.Retrieve(&tag) || tag != "GE" || !message.Retrieve(&number) || !message.Retrieve(&complement) ||
-        !message.Retrieve(&filler) || complement != ~number || filler.size() != 10 + number % 100)
-        return false;
-    for (size_t i = 0; i < filler.size(); ++i)
-        if (filler[i] != static_cast<char>('a' + (number + i) % 5))
-            return false;
-    return message.GetReadPosition() == message.GetLength();
-}
-
-std::string TagOf(CNetworkMessage message)
-{
-    std::string tag;
-    message.Retrieve(&tag);
-    return tag;
-}
 
 struct SRoad
 {

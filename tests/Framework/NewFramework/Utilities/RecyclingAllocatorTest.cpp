@@ -16,12 +16,10 @@ TEST(RecyclingAllocatorTest, FreedBlockServesTheNextRequestOfItsSizeClassOnly)
         std::size_t asked;
         bool reused;
     } cases[] = {
-        {40, 40, true},
-        {40, 33, true},   // the same class of granules
-        {40, 24, false},  // a smaller class
-        {40, 200, false}, // a larger class
-        {1, 16, true},
-        {CRecyclingAllocator::kLargestBlock, CRecyclingAllocator::kLargestBlock, true},
+        {40, 40, true},   {40, 33, true}, // the same class of granules
+        {40, 24, false},                  // a smaller class
+        {40, 200, false},                 // a larger class
+        {1, 16, true},    {CRecyclingAllocator::kLargestBlock, CRecyclingAllocator::kLargestBlock, true},
     };
     for (const auto& c : cases)
     {

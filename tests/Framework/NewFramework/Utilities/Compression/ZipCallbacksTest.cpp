@@ -15,14 +15,6 @@
 
 namespace
 {
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Writes the archive as three parts "<path>.0001" to "<path>.0003" of the given sizes (the last
 // takes the rest); returns the whole archive's bytes.
 std::string SplitIntoThree(const std::string& zipPath, const std::string& splitPath, size_t first, size_t second)

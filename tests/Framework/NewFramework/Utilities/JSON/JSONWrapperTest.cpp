@@ -27,14 +27,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool HasLineContaining(const CCaptureLog& log, const std::string& text)
 {
     for (const std::string& line : log.lines)

@@ -14,7 +14,7 @@
 namespace
 {
 constexpr uint32_t kEffectType = 8;
-constexpr uint32_t kProjectileType = 0;
+constexpr uint32_t kProjectileTaskType = 0;
 
 // A layout with no parts and a timeline of one second.
 std::unique_ptr<SCompoundSprite> OneSecondLayout()
@@ -244,7 +244,7 @@ TEST_F(EffectTaskTest, EndingFiresTheChildrenFromWhereItStandsWithTheTargetItSti
     EXPECT_EQ(effect->GetTargetQuib(), nullptr);
     effect->Terminate();
     world.Steps(1);
-    std::vector<CWeaponTask*> children = world.TasksOfType(kProjectileType);
+    std::vector<CWeaponTask*> children = world.TasksOfType(kProjectileTaskType);
     ASSERT_EQ(children.size(), 1u);
     EXPECT_FLOAT_EQ(children[0]->GetXY().x, 200.0f);
     EXPECT_FLOAT_EQ(children[0]->GetXY().y, 210.0f);
