@@ -108,6 +108,7 @@ public:
         eTaskType_Overclock = 30,
         eTaskType_RBEProjectile = 31,
         eTaskType_DamageSpread = 33,
+        eTaskType_MoneyChange = 39,
         eTaskType_TargetAllQuibsInRange = 43,
         eTaskType_ForceSellTower = 44,
         eTaskType_CreateAtPathPoint = 47,

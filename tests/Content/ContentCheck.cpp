@@ -685,11 +685,15 @@ size_t CountTasks(const WeaponTaskHierarchy::SNode& node, bool withTask)
 }
 
 // Whether a task under the node damages quibs.
-bool DamagesQuibs(const WeaponTaskHierarchy::SNode& node)
+// A base weapon does its tower's job: it damages quibs, launches the aircraft that does (the
+// aircraft's own definition is checked in turn), or earns money for its side.
+bool DoesItsTowersJob(const WeaponTaskHierarchy::SNode& node)
 {
     for (const auto& child : node.children)
     {
-        if ((child->task && child->task->m_TaskType == CWeaponFactory::eTaskType_Damage) || DamagesQuibs(*child))
+        const uint32_t type = child->task ? child->task->m_TaskType : CWeaponFactory::eTaskType_Count;
+        if (type == CWeaponFactory::eTaskType_Damage || type == CWeaponFactory::eTaskType_LaunchAircraft ||
+            type == CWeaponFactory::eTaskType_MoneyChange || DoesItsTowersJob(*child))
             return true;
     }
     return false;
@@ -800,12 +804,12 @@ void CContentCheck::CheckDefinitions()
                        if (!weapon.empty() && weapons.GetInfo(type + "/" + weapon) == nullptr)
                            Problem(file, "names the weapon " + weapon + ", which does not exist");
                    }
-                   // The base attack: the first weapon's firing reaches a damage task.
+                   // The base attack: the first weapon's firing does the tower's job.
                    SWeaponInfo* base = info->defaultWeapons.empty() || info->defaultWeapons[0].empty()
                                            ? nullptr
                                            : weapons.GetInfo(type + "/" + info->defaultWeapons[0]);
-                   if (base != nullptr && !DamagesQuibs(*base->taskTree))
-                       Problem(file, "has a base weapon that damages no quib");
+                   if (base != nullptr && !DoesItsTowersJob(*base->taskTree))
+                       Problem(file, "has a base weapon that damages no quib, launches no aircraft and earns nothing");
                    for (unsigned int path = 0; path < 2; ++path)
                    {
                        for (size_t tier = 0; tier < info->upgradeNames[path].size(); ++tier)

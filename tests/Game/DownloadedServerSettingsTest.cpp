@@ -48,8 +48,10 @@ protected:
         ASSERT_TRUE(
             services.Start(std::string(), {"--server-settings", folder / "settings.json", "--app-id",
                                            std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+        // As under ./run: the local double, so the Steam stand-in's local account signs in at start.
         SServicesSettings settings;
         settings.url = services.BaseUrl();
+        settings.localDouble = true;
         settings.Apply();
     }
     void TearDown() override

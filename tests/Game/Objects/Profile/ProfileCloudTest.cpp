@@ -5,6 +5,8 @@
 // read as this account's profile.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -76,6 +78,8 @@ class ProfileCloudTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The double refuses requests whose nonce was stamped far from its own time.
+        world.m_clock.SetCalendarTime(std::time(nullptr));
         ASSERT_TRUE(services.Start());
         SServicesSettings settings;
         settings.url = services.BaseUrl();

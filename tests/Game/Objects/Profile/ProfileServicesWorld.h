@@ -5,6 +5,7 @@
 // the Steam stand-in's local account. Frames are stepped by the test.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,8 @@ public:
     // could not.
     bool Start()
     {
+        // The double refuses requests whose nonce was stamped far from its own time.
+        world.m_clock.SetCalendarTime(std::time(nullptr));
         if (!services.Start())
             return false;
         SServicesSettings settings;
