@@ -24,8 +24,10 @@ TEST_F(TQSplashScreenTest, TheFirstFrameReadsTheTowersAndStartsTheCacheBuild)
     ASSERT_NE(towers, nullptr);
     EXPECT_FALSE(towers->HasCacheBuild());
 
-    Frame(0.016f);
-    EXPECT_TRUE(towers->HasCacheBuild());
+    // The splash's first frame comes once the screen manager has put it on screen.
+    for (int frame = 0; frame < 10 && !towers->HasCacheBuild(); ++frame)
+        Frame(0.016f);
+    ASSERT_TRUE(towers->HasCacheBuild());
     std::ifstream file(std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/TowerDefinitions/CacheList.json");
     const nlohmann::json files = nlohmann::json::parse(file).at("Files");
     ASSERT_FALSE(files.empty());
