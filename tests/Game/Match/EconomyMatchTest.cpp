@@ -169,8 +169,8 @@ TEST_F(EconomyMatch, TaxLeaksAndALockInOneMatchShowEachClientsView)
         place.side = 1;
         place.kind = SMatchAction::Place;
         place.tower = "SaboteurTower";
-        place.x = 300.0f;
-        place.y = 300.0f;
+        place.x = 260.0f; // open ground on the park map
+        place.y = 280.0f;
         SMatchAction lock;
         lock.step = kLockStep;
         lock.side = 1;

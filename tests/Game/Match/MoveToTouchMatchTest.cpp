@@ -48,8 +48,8 @@ TEST(MoveToTouchMatchTest, TheOpponentsCopyOfASteeredShellFollowsTheLocalSidesRe
     script.sides = 2;
     script.rounds = 1;
     script.actions = {
-        {.step = 30, .side = 0, .kind = SMatchAction::Place, .tower = "MortarTower", .set = {}, .x = 200, .y = 200},
-        {.step = 30, .side = 1, .kind = SMatchAction::Place, .tower = "MortarTower", .set = {}, .x = 200, .y = 200},
+        {.step = 30, .side = 0, .kind = SMatchAction::Place, .tower = "MortarTower", .set = {}, .x = 180, .y = 210},
+        {.step = 30, .side = 1, .kind = SMatchAction::Place, .tower = "MortarTower", .set = {}, .x = 180, .y = 210},
     };
     CMatchHarness harness(script);
     CGameSystemPointers& local = harness.GetBag(0);

@@ -29,6 +29,7 @@ public:
         side.bag->m_pWeaponFactory = factory;
         factory->SetGameSystemPointers(side.bag.get());
         tower.m_TowerType = 1; // "TestTower"
+        tower.m_Id = 1;        // a side numbers its towers from 1, as it adds them
         tower.SetGameSystemPointers(side.bag.get());
         auto* held = new CWeapon;
         held->m_pGameSystemPointers = side.bag.get();
