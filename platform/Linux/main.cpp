@@ -22,6 +22,10 @@
 #include "platform/Linux/NSGLView.h"
 #include "platform/Linux/SDLPlatformSystem.h"
 
+// Last: Xlib defines short macro names.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
 namespace
 {
 // The window opens at twice the design resolution, the tablet layout's pixel size.
@@ -52,6 +56,20 @@ void RemoveTemporaryFolder()
 
 } // namespace
 
+namespace
+{
+// Xlib's own handler ends the program with exit() on whichever thread found the display gone,
+// which runs the static destructors under the threads still running. With the display gone there
+// is nothing more to show or ask: end at once. What the player saved is already on disk.
+int EndWhenTheDisplayGoes(Display*)
+{
+    static const char message[] = "The connection to the display was lost; the game ends.\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof(message) - 1);
+    (void)written;
+    _exit(1);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     CLogging* logging = CLogging::GetSingletonPtr();
@@ -59,8 +77,7 @@ int main(int argc, char** argv)
         logging->AddComponent(new CLogBuffer());
     logging->AddComponent(new CStderrLog());
 
-    // Never destroyed: when the X server goes first, Xlib ends the program with exit() while other
-    // threads still run, and they may reach the platform system.
+    // Never destroyed: threads that are still running while the program ends may reach it.
     static CSDLPlatformSystem* const platformSystem = new CSDLPlatformSystem();
     CCore::SetPlatformSystem(platformSystem);
 
@@ -78,6 +95,9 @@ int main(int argc, char** argv)
     }
     else
     {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::string(driver) == "x11")
+            XSetIOErrorHandler(EndWhenTheDisplayGoes);
         const std::vector<std::string> arguments(argv + 1, argv + argc);
         AppDelegate appDelegate;
         NSGLView view;
