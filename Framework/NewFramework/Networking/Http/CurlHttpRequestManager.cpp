@@ -402,11 +402,14 @@ CCurlHttpRequestManager::~CCurlHttpRequestManager()
     for (auto& [host, share] : m_shareHandles)
         curl_share_cleanup(static_cast<CURLSH*>(share));
     m_shareHandles.clear();
-    // Files of requests that were never delivered are still ours.
+    // Files of requests that were never delivered are still ours; their callbacks hear that no
+    // result will come.
     for (SPending& pending : m_pending)
     {
         delete pending.m_pRequest->m_pOutputFile;
         pending.m_pRequest->m_pOutputFile = nullptr;
+        if (pending.m_pCallback)
+            pending.m_pCallback->HttpDropped(*pending.m_pRequest);
     }
     if (m_bCurlReady)
         curl_global_cleanup();

@@ -12,4 +12,7 @@ public:
     virtual void HttpComplete(const SHttpRequest& request) = 0;
     // The transfer failed, or the status was 400 or more.
     virtual void HttpFailed(const SHttpRequest& request) = 0;
+    // The client was destroyed before the result was delivered, and nothing else will be called;
+    // a callback that keeps itself alive for its reply lets go here.
+    virtual void HttpDropped(const SHttpRequest& /*request*/) {}
 };

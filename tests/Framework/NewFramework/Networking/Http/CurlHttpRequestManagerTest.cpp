@@ -27,10 +27,12 @@ class CRecordingCallback : public IHttpCallback
 public:
     void HttpComplete(const SHttpRequest& request) override { completed.push_back(request); }
     void HttpFailed(const SHttpRequest& request) override { failed.push_back(request); }
+    void HttpDropped(const SHttpRequest& request) override { dropped.push_back(request.m_sURL); }
     size_t Delivered() const { return completed.size() + failed.size(); }
 
     std::vector<SHttpRequest> completed;
     std::vector<SHttpRequest> failed;
+    std::vector<std::string> dropped;
 };
 
 // Notes only how much body memory the record handed to the main thread holds, without copying it.
@@ -424,6 +426,9 @@ TEST_F(CurlHttpRequestManagerTest, DestroyingTheManagerStopsATransferInFlight)
     http.reset(); // returns while the server still holds back the reply
     EXPECT_EQ(callback.Delivered(), 0u);
     EXPECT_EQ(ThreadsNamed("HTTP Request Consumer"), 0);
+    // The callback hears once that no result will come, so it can let go of what it kept for it.
+    ASSERT_EQ(callback.dropped.size(), 1u);
+    EXPECT_NE(callback.dropped[0].find("/slow"), std::string::npos);
 }
 
 TEST(CurlHttpRequestManager, ManagerThatNeverSentStartsNoThreadAndJoinsNothing)

@@ -32,6 +32,8 @@ public:
         if (m_pOwner)
             m_pOwner->HttpFailed(request);
     }
+    // The client went without answering: no reply will come to wait for.
+    void HttpDropped(const SHttpRequest&) override { std::shared_ptr<CallbackRelay> keep = std::move(m_self); }
 
     BA_FileWebRequest* m_pOwner;           // null once the action is gone
     std::shared_ptr<CallbackRelay> m_self; // alive while the request is in flight
