@@ -544,12 +544,16 @@ TEST_F(RelayGuard, NoiseFromManyPortsNeitherOpensPeersNorFloodsTheLog)
         strangers[static_cast<size_t>(i) % strangers.size()]->SendTo(UdpPort(), datagram);
     }
 
-    // A real handshake after them is answered, and the session carries messages.
+    // A real handshake after them is answered. The burst may overflow the socket's buffer and
+    // take the handshake with it, so the player sends it again, as a real client does.
     CDatagramSocket player;
-    player.SendPacket(UdpPort(), Handshake("real-player", false, 900));
     std::optional<SPacketV2> answer;
-    while ((answer = player.Receive()) && answer->type != SPacketV2::EType::Handshake)
+    for (int attempt = 0; attempt < 20 && !answer; ++attempt)
     {
+        player.SendPacket(UdpPort(), Handshake("real-player", false, 900));
+        while ((answer = player.Receive(500ms)) && answer->type != SPacketV2::EType::Handshake)
+        {
+        }
     }
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->sessionId, "real-player");
