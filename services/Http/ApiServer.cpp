@@ -375,7 +375,7 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
         reason = "The request signature does not match";
         return false;
     }
-    if (!AcceptNonce(nonce->get<std::string>(), errorType, reason))
+    if (!AcceptNonce(nonce->get<std::string>(), expected, errorType, reason))
         return false;
     errorType = "ERR_INVALID_REQUEST";
     if (!JsonDepth::IsWithin(dataText->get<std::string>(), kMaxJsonDepth))
@@ -392,7 +392,8 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
     return true;
 }
 
-bool CApiServer::AcceptNonce(const std::string& nonce, std::string& errorType, std::string& reason)
+bool CApiServer::AcceptNonce(const std::string& nonce, const std::string& signature, std::string& errorType,
+                             std::string& reason)
 {
     // The client's nonce is "<counter>:<start of its run, seconds since 1970>:<boot time>". A
     // nonce without a time is judged by its arrival, so it is remembered for a window from now.
@@ -422,7 +423,9 @@ bool CApiServer::AcceptNonce(const std::string& nonce, std::string& errorType, s
         reason = "The nonce's time lies outside the accepted window";
         return false;
     }
-    if (!m_database.RememberNonce(nonce, now, stampedMs + kNonceWindowMs))
+    // A replay is the same signed request again, so the signature is what is remembered: two
+    // clients started in the same second on one machine make the same nonces for different requests.
+    if (!m_database.RememberNonce(nonce + "|" + signature, now, stampedMs + kNonceWindowMs))
     {
         errorType = "ERR_NONCE_REUSED";
         reason = "The nonce was used before";

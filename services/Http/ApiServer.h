@@ -111,7 +111,8 @@ private:
     bool CheckEnvelope(const std::string& body, nlohmann::json& data, std::string& session, std::string& errorType,
                        std::string& reason);
     // False, with the reason, when the nonce's time lies outside the window or it was seen.
-    bool AcceptNonce(const std::string& nonce, std::string& errorType, std::string& reason);
+    bool AcceptNonce(const std::string& nonce, const std::string& signature, std::string& errorType,
+                     std::string& reason);
     void Record(const httplib::Request& request);
     SFaultSwitches TakeFaults();
     // The deflated stream of that many zero bytes, made once per size outside the lock.

@@ -97,6 +97,8 @@ TEST_F(ApiServerTest, RefusesBadSignaturesReusedNoncesAndMalformedEnvelopes)
         {"tampered data", tampered, 401, "ERR_INVALID_SIGNATURE"},
         {"first use", Envelope("{}", Stamped(2)), 200, nullptr},
         {"nonce used again", Envelope("{}", Stamped(2)), 400, "ERR_NONCE_REUSED"},
+        // Another client started in the same second makes the same nonce for its own request.
+        {"same nonce, another request", Envelope("{\"from\":\"another client\"}", Stamped(2)), 200, nullptr},
         {"no nonce", nlohmann::json{{"auth", nlohmann::json::object()}, {"data", "{}"}, {"sig", "x"}}, 400,
          "ERR_INVALID_REQUEST"},
         {"data not an object", Envelope("[]", Stamped(3)), 400, "ERR_INVALID_REQUEST"},
