@@ -395,7 +395,7 @@ bool CApiServer::CheckEnvelope(const std::string& body, nlohmann::json& data, st
 bool CApiServer::AcceptNonce(const std::string& nonce, const std::string& signature, std::string& errorType,
                              std::string& reason)
 {
-    // The client's nonce is "<counter>:<start of its run, seconds since 1970>:<boot time>". A
+    // The client's nonce is "<counter>:<time it was sent, seconds since 1970>:<boot time>". A
     // nonce without a time is judged by its arrival, so it is remembered for a window from now.
     using namespace std::chrono;
     const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
