@@ -117,8 +117,9 @@ CQuib* CTargetMovement::FindTarget() const
     const CVec2 origin = m_pOwner->GetXY();
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
     quibs.m_pCurrentFilter = &filter;
-    m_Candidates.clear();
-    quibs.GetQuibsInRange(m_Candidates, origin, m_TargetRange);
+    CQuibManager::CLentList lent(quibs);
+    std::vector<CQuib*>& candidates = lent.Get();
+    quibs.GetQuibsInRange(candidates, origin, m_TargetRange);
     quibs.m_pCurrentFilter = own;
 
     // Among equal values the later quib in the list wins.
@@ -145,7 +146,7 @@ CQuib* CTargetMovement::FindTarget() const
     default:
         return nullptr;
     }
-    for (CQuib* quib : m_Candidates)
+    for (CQuib* quib : candidates)
     {
         if (!TargetIsValid(quib))
             continue;

@@ -59,6 +59,4 @@ public:
 
 private:
     CTargetMovement(const CTargetMovement& other);
-
-    mutable std::vector<CQuib*> m_Candidates; // reused by every search; not copied
 };
