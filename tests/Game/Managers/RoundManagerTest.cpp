@@ -287,7 +287,7 @@ TEST_F(RoundManagerTest, SpawnModifiersReachSentWavesByTheirAffectsFlags)
 
     SQuibSetInfo reds = Set(QT_Red, 3, 1.0f);
     side.rounds.SendQuibWave(1, &reds, false, false, false, false);
-    const CQuibWave* wave = side.rounds.GetSendQueue().at(0);
+    const CQuibWave* wave = side.rounds.GetSendQueue().at(0).get();
     ASSERT_EQ(wave->GetModifiers().size(), 1u);
     EXPECT_EQ(wave->GetModifiers()[0], (SWaveModifier{0.5f, 3.0f, 11}));
 
@@ -311,7 +311,7 @@ TEST_F(RoundManagerTest, ACardSendsItsWaveAndACardWithoutOneSendsNothing)
     card.m_Send = SBattleCardSendInfo{QT_Blue, SBattleCardSendInfo::kFlagCamo, 3, 0.5f};
     side.rounds.SendQuibWave(3, card, false, false);
     ASSERT_EQ(side.rounds.GetSendQueue().size(), 1u);
-    const CQuibWave* wave = side.rounds.GetSendQueue()[0];
+    const CQuibWave* wave = side.rounds.GetSendQueue()[0].get();
     EXPECT_EQ(wave->GetCard(), &card);
     EXPECT_EQ(wave->GetInfo().Type, static_cast<uint32_t>(QT_Blue));
     EXPECT_TRUE(wave->GetInfo().IsCamo);
