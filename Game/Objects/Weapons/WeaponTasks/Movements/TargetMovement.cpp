@@ -91,16 +91,25 @@ void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVe
 
 bool CTargetMovement::TargetIsValid(const CQuib* quib) const
 {
+    return TargetIsValid(quib, GetOwnerProjectile());
+}
+
+bool CTargetMovement::TargetIsValid(const CQuib* quib, const CProjectile* owner)
+{
     if (quib == nullptr || quib->m_bPopped || quib->m_bCaptured || !quib->IsTargetable() || quib->IsUnderground())
         return false;
-    return !IsHitByOwner(quib);
+    return owner == nullptr || !quib->CheckHit(owner);
+}
+
+const CProjectile* CTargetMovement::GetOwnerProjectile() const
+{
+    // Only a projectile keeps a hit memory; any other owner has hit nothing yet.
+    return m_pOwner != nullptr && m_pOwner->m_TaskType == 0 ? dynamic_cast<const CProjectile*>(m_pOwner) : nullptr;
 }
 
 bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
 {
-    // Only a projectile keeps a hit memory; any other owner has hit nothing yet.
-    const auto* projectile =
-        m_pOwner != nullptr && m_pOwner->m_TaskType == 0 ? dynamic_cast<const CProjectile*>(m_pOwner) : nullptr;
+    const CProjectile* projectile = GetOwnerProjectile();
     return projectile != nullptr && quib->CheckHit(projectile);
 }
 
@@ -146,9 +155,11 @@ CQuib* CTargetMovement::FindTarget() const
     default:
         return nullptr;
     }
+    // The owner is looked up once for the whole search, not once a candidate.
+    const CProjectile* owner = GetOwnerProjectile();
     for (CQuib* quib : candidates)
     {
-        if (!TargetIsValid(quib))
+        if (!TargetIsValid(quib, owner))
             continue;
         switch (m_TargetMode)
         {
