@@ -4,13 +4,13 @@
 //   again with every tower upgraded to the top of one path and two tiers of the other, so that the
 //   weapons the upper tiers add (fire patterns, areas, homing, timers, spreads, chains, rays, burns,
 //   shredding) fire too; and the late game, tier (c) as the budget means it: the upgraded towers
-//   lining the path under rate and range buffs with about 5,000 live tasks, over 500 to 8,000 quibs
-//   for the growth of the step in quibs.
+//   lining the path under rate and range buffs, among quibs that take several hits, with about
+//   5,000 live tasks, over 500 to 8,000 quibs for the growth of the step in quibs.
 // The towers are the shipped RodoDiridi, TackTower and BombTower in turn, spread over the map; their
-// projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs enter at the
-// path's start and the side is topped up to its count before each step (outside the timing), so pops and escapes keep
-// it full. Reported per step: time, live tasks, heap allocations inside the step, and the process's peak memory (run
-// one tier per process to read it per tier).
+// projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs are first
+// spread evenly along the path, then the side is topped up at the path's start to its count before each step (outside
+// the timing), so pops and escapes keep it full. Reported per step: time, live tasks and quibs, heap allocations inside
+// the step, and the process's peak memory (run one tier per process to read it per tier).
 
 #include <benchmark/benchmark.h>
 
@@ -71,12 +71,15 @@ struct SBenchSetup
     // Cooldowns are divided by this and ranges multiplied by it, as the rate and range buffs of a
     // late game do; 1 keeps the shipped values.
     float boost = 1.0f;
+    // The health every quib enters with; 0 keeps the definition's. A late game's quibs take many
+    // hits, so they stay spread along the path under the towers' fire instead of dying at its start.
+    float quibHealth = 0.0f;
 };
 
 // A side of a one-side match on park with the setup's towers.
 struct SBenchSide
 {
-    explicit SBenchSide(const SBenchSetup& setup) : harness(MakeScript())
+    explicit SBenchSide(const SBenchSetup& setup) : harness(MakeScript()), quibHealth(setup.quibHealth)
     {
         CGameSystemPointers& bag = harness.GetBag(0);
         quibs = bag.m_pQuibManager;
@@ -145,29 +148,48 @@ struct SBenchSide
         return CVec2(at.position.x - at.direction.y * offset, at.position.y + at.direction.x * offset);
     }
 
+    CQuib* MakeQuib()
+    {
+        CQuib* quib = factory->Construct("Red.quib");
+        if (quib != nullptr && quibHealth > 0.0f)
+        {
+            quib->m_Health = quibHealth;
+            quib->m_MaxHealth = quibHealth;
+        }
+        return quib;
+    }
+
     // Keeps the side at its number of quibs, new ones entering at the path's start.
     void TopUp(size_t count)
     {
         while (quibs->GetQuibs().size() < count)
         {
-            CQuib* quib = factory->Construct("Red.quib");
+            CQuib* quib = MakeQuib();
             if (quib == nullptr)
                 return;
             quibs->Add(quib);
         }
     }
 
-    // The spread of quibs along the path that a steady stream gives, and the towers' fire that
-    // meets it; then long enough for the towers' tasks to reach their steady number.
+    // The spread of quibs along the path that a steady stream gives: each quib enters at the start
+    // and is moved on at once to its place, evenly spaced over the path; then the towers' fire
+    // meets it long enough for the tasks to reach their steady number.
     void Spread(size_t count)
     {
+        for (size_t i = quibs->GetQuibs().size(); i < count; ++i)
+        {
+            CQuib* quib = MakeQuib();
+            if (quib == nullptr)
+                break;
+            quibs->Add(quib);
+            if (quib->m_pPath != nullptr)
+            {
+                const float fraction = static_cast<float>(i) / static_cast<float>(count);
+                quib->PlaceLike(*quib, quib->m_pPath->GetPathLength() * fraction);
+            }
+        }
         SGameTime time;
         time.fDeltaTime = CMatchHarness::kStep;
-        for (size_t i = 0; i < count; ++i)
-        {
-            TopUp(i + 1);
-            harness.GetSide(0).Process(time);
-        }
         for (int i = 0; i < kSettleSteps; ++i)
         {
             TopUp(count);
@@ -181,6 +203,7 @@ struct SBenchSide
     CQuibManager* quibs = nullptr;
     CWeaponTaskManager* tasks = nullptr;
     CQuibFactory* factory = nullptr;
+    float quibHealth = 0.0f;
 };
 
 void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
@@ -192,6 +215,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     time.fDeltaTime = CMatchHarness::kStep;
     uint64_t allocations = 0;
     uint64_t liveTasks = 0;
+    uint64_t liveQuibs = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -201,10 +225,13 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
         state.ResumeTiming();
         game.Process(time);
         allocations += CountedAllocations() - before;
+        state.PauseTiming();
+        liveQuibs += side.quibs->GetQuibs().size();
+        state.ResumeTiming();
     }
     const auto steps = static_cast<double>(state.iterations());
     state.counters["towers"] = static_cast<double>(side.harness.GetBag(0).m_pTowerManager->GetTowers().size());
-    state.counters["quibs"] = static_cast<double>(side.quibs->GetQuibs().size());
+    state.counters["quibs"] = static_cast<double>(liveQuibs) / steps; // left after the step
     state.counters["tasks"] = static_cast<double>(liveTasks) / steps;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
@@ -233,11 +260,14 @@ void BM_SideStepUpgraded(benchmark::State& state)
 // Tier (c) as a late game has it: 80 upgraded towers lining the path under rate and range buffs,
 // whose projectiles, effects, areas and chains keep about 5,000 tasks alive, at the quib count
 // given (2,000 for the tier; the other counts give the growth in quibs).
-constexpr float kLateGameBoost = 6.0f;
+constexpr float kLateGameBoost = 7.0f;
+constexpr float kLateGameQuibHealth = 12.0f;
 void BM_SideStepLateGame(benchmark::State& state)
 {
-    SideStep(state, {.towers = 80, .upgraded = true, .alongPath = true, .boost = kLateGameBoost},
-             static_cast<size_t>(state.range(0)));
+    SideStep(
+        state,
+        {.towers = 80, .upgraded = true, .alongPath = true, .boost = kLateGameBoost, .quibHealth = kLateGameQuibHealth},
+        static_cast<size_t>(state.range(0)));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/Events/Event.h"
@@ -11,11 +12,11 @@ class CRoundManager;
 class CQuibWaveQueueChanged : public IEvent
 {
 public:
-    CQuibWaveQueueChanged(CRoundManager* manager, const std::vector<CQuibWave*>* queue)
+    CQuibWaveQueueChanged(CRoundManager* manager, const std::vector<std::unique_ptr<CQuibWave>>* queue)
         : m_pRoundManager(manager), m_pQueue(queue)
     {
     }
 
-    CRoundManager* m_pRoundManager;          // not owned
-    const std::vector<CQuibWave*>* m_pQueue; // the send queue, valid during delivery
+    CRoundManager* m_pRoundManager;                          // not owned
+    const std::vector<std::unique_ptr<CQuibWave>>* m_pQueue; // the send queue, valid during delivery
 };

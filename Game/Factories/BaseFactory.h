@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +26,8 @@ template <typename InfoType> struct SFactoryData
     std::mutex m_Mutex;
     std::unordered_map<std::string, std::shared_ptr<InfoType>> m_Cache;
     std::vector<std::shared_ptr<InfoType>> m_Retired;
+    // Counts the rebuilds, so a factory that remembers records by other keys knows when to forget.
+    std::atomic<uint64_t> m_Generation{0};
 };
 
 // Reads one definition per file of its folder, on demand by file name, keeps the parsed records

@@ -84,6 +84,7 @@ template <typename InfoType, typename ProductType> void CBaseFactory<InfoType, P
         for (auto& [name, record] : m_pFactoryData->m_Cache)
             m_pFactoryData->m_Retired.push_back(std::move(record));
         m_pFactoryData->m_Cache.clear();
+        ++m_pFactoryData->m_Generation;
     }
 
     // Read the folder's cache list.

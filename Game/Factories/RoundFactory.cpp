@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/QuibFactory.h"
@@ -152,7 +153,7 @@ CRound* CRoundFactory::Instantiate(std::vector<SRoundInfo>* rounds)
     auto* round = new CRound();
     round->m_Hint = info.Hint;
     for (const SWaveInfo& wave : info.Waves)
-        round->AddWave(new CQuibWave(0, wave, m_pGameSystemPointers, nullptr), WaveRBE(wave));
+        round->AddWave(std::make_unique<CQuibWave>(0, wave, m_pGameSystemPointers, nullptr), WaveRBE(wave));
     return round;
 }
 
@@ -304,7 +305,7 @@ CRound* CRoundFactory::ConstructFreeplayRound()
                       static_cast<double>(wave.Duration));
             continue;
         }
-        round->AddWave(new CQuibWave(0, wave, m_pGameSystemPointers, nullptr), WaveRBE(wave));
+        round->AddWave(std::make_unique<CQuibWave>(0, wave, m_pGameSystemPointers, nullptr), WaveRBE(wave));
         start += interval * static_cast<float>(count);
     }
     return round;

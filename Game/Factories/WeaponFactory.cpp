@@ -447,7 +447,21 @@ std::string CWeaponFactory::GetWeaponFileName(uint64_t towerType, uint32_t weapo
 
 SWeaponInfo* CWeaponFactory::GetWeaponInfo(uint64_t towerType, uint32_t weaponType)
 {
-    return GetInfo(GetWeaponFileName(towerType, weaponType));
+    const uint64_t generation = GetFactoryData()->m_Generation.load();
+    if (generation != m_InfoByTypeGeneration)
+    {
+        m_InfoByType.clear();
+        m_InfoByTypeGeneration = generation;
+    }
+    const std::pair<uint64_t, uint32_t> key(towerType, weaponType);
+    const auto found = m_InfoByType.find(key);
+    if (found != m_InfoByType.end())
+        return found->second;
+    // A definition that does not read is not remembered: the next request tries again.
+    SWeaponInfo* info = GetInfo(GetWeaponFileName(towerType, weaponType));
+    if (info != nullptr)
+        m_InfoByType.emplace(key, info);
+    return info;
 }
 
 SWeaponInfo* CWeaponFactory::Create(const JSONObject& object)
@@ -1003,7 +1017,7 @@ void CWeaponFactory::LoadSprites(std::vector<SSpriteInfo*>& sprites, const std::
 
 void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
                                        const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
-                                       const CEnabledSubtaskFilter* filter)
+                                       const CEnabledSubtaskFilter* filter, CWeaponTaskPool* pool)
 {
     // The definition and the tree of the counts.
     SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
@@ -1018,9 +1032,12 @@ void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLoca
         return;
 
     // A clone of each enabled child, from the side's pool.
-    CWeaponTaskManager* manager =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
-    CWeaponTaskPool* pool = manager != nullptr ? &manager->GetPool() : nullptr;
+    if (pool == nullptr)
+    {
+        CWeaponTaskManager* manager =
+            m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+        pool = manager != nullptr ? &manager->GetPool() : nullptr;
+    }
     out.reserve(out.size() + node->children.size());
     for (size_t i = 0; i < node->children.size(); ++i)
     {
@@ -1035,7 +1052,7 @@ void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLoca
     }
 }
 
-void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out)
+void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out, CWeaponTaskPool* pool)
 {
     if (weapon == nullptr)
         return;
@@ -1066,7 +1083,7 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
                                       root);
 
     const size_t first = out.size();
-    ConstructSubTasks(cacheLocation, root, out, &filter);
+    ConstructSubTasks(cacheLocation, root, out, &filter, pool);
     for (size_t i = first; i < out.size(); ++i)
         out[i]->m_pGameSystemPointers = weapon->m_pGameSystemPointers;
 }
@@ -1079,8 +1096,12 @@ size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& o
     CEnabledSubtaskFilter switches(filter != nullptr ? *filter : parent->m_SubtaskFilter);
     ApplySubtaskModifiersToFilter(&parent->m_ModifierStack, &switches,
                                   static_cast<uint32_t>(parent->m_CacheLocation.slotIndex), parent->m_Location);
+    // Tasks are stepped on the main thread only, so the parent's side's pool is safe to use here.
+    CWeaponTaskManager* manager =
+        parent->m_pGameSystemPointers != nullptr ? parent->m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     const size_t first = out.size();
-    ConstructSubTasks(parent->m_CacheLocation, parent->m_Location, out, &switches);
+    ConstructSubTasks(parent->m_CacheLocation, parent->m_Location, out, &switches,
+                      manager != nullptr ? &manager->GetPool() : nullptr);
     for (size_t i = first; i < out.size(); ++i)
     {
         out[i]->m_pGameSystemPointers = parent->m_pGameSystemPointers;

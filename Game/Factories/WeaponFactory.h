@@ -28,6 +28,7 @@ class CTowerFactory;
 class CTargetingFilter;
 class CWeaponTask;
 class CWeaponTaskMovement;
+class CWeaponTaskPool;
 class ITowerStatModifier;
 struct SCompoundSprite;
 struct SSpriteInfo;
@@ -139,16 +140,18 @@ public:
     CWeaponFactory* Clone(CGameSystemPointers* pointers, bool deep = false);
 
     // --- Building tasks ---
-    // Appends the live top-level tasks of one firing of the weapon.
-    void ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out);
+    // Appends the live top-level tasks of one firing of the weapon, made in the given side's pool
+    // (none: the pool of this factory's bag, if it has one).
+    void ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& out, CWeaponTaskPool* pool = nullptr);
     // The same into a vector (which allocates when it grows; the list above does not).
     void ConstructTasksForWeapon(CWeapon* weapon, std::vector<tWeaponTaskPtr>& out);
-    // Appends the live children of a live task (filter null: the parent's own); the list's length.
+    // Appends the live children of a live task (filter null: the parent's own), made in the pool of
+    // the parent's side; the list's length.
     size_t ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter);
     // The common worker: the enabled children of the node at location in the cached tree.
     void ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
                            const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
-                           const CEnabledSubtaskFilter* filter);
+                           const CEnabledSubtaskFilter* filter, CWeaponTaskPool* pool = nullptr);
     // Lets the stack's subtask switches enable or disable children 0 to 19 of the location.
     static void ApplySubtaskModifiersToFilter(const ITowerStatModifier* stack, CEnabledSubtaskFilter* filter,
                                               uint32_t slotIndex, const WeaponTaskHierarchy::SLocation& location);
@@ -241,6 +244,11 @@ public:
     SProjectileSkinInfo* m_pActiveSkin = nullptr; // not owned; none yet
 
 private:
+    // The records GetWeaponInfo found, by tower and weapon type: a firing looks its definition up
+    // without building its file name. Forgotten when the shared cache is rebuilt.
+    std::map<std::pair<uint64_t, uint32_t>, SWeaponInfo*> m_InfoByType;
+    uint64_t m_InfoByTypeGeneration = 0;
+
     // Required and optional reads of the reader's current object; an optional key present with
     // the wrong type is an error, as a required one is.
     template <typename T> bool ReadOptional(T& out, const std::string& key);

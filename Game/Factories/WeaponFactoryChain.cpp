@@ -1,6 +1,7 @@
 // The weapon factory's reading of the timer, spawn-watch, ray, chain, damage-spread,
 // target-all-in-range and path-point task kinds.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,11 @@ void CWeaponFactory::ReadTimerFire(CTimerFireTask& timer)
         timer.m_InitialTime = timer.m_TimeDelay;
     std::vector<std::string> frames;
     if (ReadOptional(frames, "SpriteList"))
-        LoadSprites(timer.m_SpriteList, frames, "InGame");
+    {
+        std::vector<SSpriteInfo*> sprites = timer.m_pSpriteList ? *timer.m_pSpriteList : std::vector<SSpriteInfo*>();
+        LoadSprites(sprites, frames, "InGame");
+        timer.m_pSpriteList = std::make_shared<const std::vector<SSpriteInfo*>>(std::move(sprites));
+    }
     std::string layout;
     if (ReadOptional(layout, "CompoundSprite"))
     {

@@ -521,6 +521,20 @@ void CQuibManager::RemoveLeftPlaces()
     m_LeftPlaces.clear();
 }
 
+CQuibManager::CLentList::CLentList(CQuibManager& manager) : m_Manager(manager)
+{
+    if (manager.m_LentCount == manager.m_LentLists.size())
+        manager.m_LentLists.push_back(std::make_unique<std::vector<CQuib*>>());
+    m_pList = manager.m_LentLists[manager.m_LentCount++].get();
+    m_pList->clear();
+}
+
+CQuibManager::CLentList::~CLentList()
+{
+    m_pList->clear();
+    --m_Manager.m_LentCount;
+}
+
 void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
 {
     // Whether the quib releases children: damage markers can destroy it entirely.
@@ -793,7 +807,7 @@ void CQuibManager::CollectGridEntries()
             entry.cell = Index(cell.column, cell.row);
             SQuibGridReach& reach = m_GridReach[entry.cell];
             MarkCellUsed(entry.cell);
-            reach.Include(quib->GetXY(), quib->GetHitAddon());
+            reach.Include(quib->GetXY(), quib->GetHitAddon(), quib->GetRadius());
             quib->m_pGridReach = &reach;
         }
         const uint32_t rank = quib->m_GridRank;
@@ -913,7 +927,7 @@ bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float r
     // A negative range squares into a reach the quib test may still accept: never skip then.
     if (radius < 0.0f)
         return true;
-    const SQuibGridReach& reach = m_GridReach[Index(column, row)];
+    const SQuibGridReach::SBox& reach = m_GridReach[Index(column, row)].hit;
     if (reach.IsEmpty())
         return !m_DistanceGrid[Index(column, row)].empty();
     const float dx = std::max({reach.minX - point.x, point.x - reach.maxX, 0.0f});
@@ -921,6 +935,18 @@ bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float r
     // A point of slack keeps rounding on the side of looking.
     const float slack = radius + 1.0f;
     return dx * dx + dy * dy <= slack * slack;
+}
+
+bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point, float reach) const
+{
+    const SQuibGridReach::SBox& bodies = m_GridReach[Index(column, row)].body;
+    if (bodies.IsEmpty())
+        return !m_DistanceGrid[Index(column, row)].empty();
+    const float dx = std::max({bodies.minX - point.x, point.x - bodies.maxX, 0.0f});
+    const float dy = std::max({bodies.minY - point.y, point.y - bodies.maxY, 0.0f});
+    // A point of slack keeps rounding on the side of looking; a reach that is not a number looks.
+    const float slack = reach + 1.0f;
+    return !(dx * dx + dy * dy > slack * slack);
 }
 
 bool CQuibManager::PassesFilter(const CQuib* quib) const
@@ -1265,6 +1291,9 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     const CVec2 motion(projectile->m_LastPosition.x - projectile->GetXY().x,
                        projectile->m_LastPosition.y - projectile->GetXY().y);
     auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
+    // A quib is touched within the projectile's radius of its position or of the segment it moved
+    // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
+    const float reach = projectile->m_Radius + std::sqrt(motion.x * motion.x + motion.y * motion.y);
 
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts.
     // The next quib is taken before the test, as a hit may take the quib out of its lists.
@@ -1272,6 +1301,10 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
+            if (spent())
+                return;
+            if (!CellCanBeTouched(column, row, projectile->GetXY(), reach))
+                continue;
             tDistanceList& list = m_DistanceGrid[Index(column, row)];
             for (auto it = list.begin(); it != list.end();)
             {

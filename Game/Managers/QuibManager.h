@@ -59,6 +59,23 @@ public:
         bool operator==(const SCell&) const = default;
     };
 
+    // A list for one query's results, lent for the borrower's scope and kept for the next one, so
+    // queries made thousands of times a step do not allocate; a borrower inside another's scope
+    // (a task fired from a task) gets a list of its own. Starts empty.
+    class CLentList
+    {
+    public:
+        explicit CLentList(CQuibManager& manager);
+        ~CLentList();
+        CLentList(const CLentList&) = delete;
+        CLentList& operator=(const CLentList&) = delete;
+        std::vector<CQuib*>& Get() { return *m_pList; }
+
+    private:
+        CQuibManager& m_Manager;
+        std::vector<CQuib*>* m_pList;
+    };
+
     CQuibManager();
     ~CQuibManager() override;
     CQuibManager(const CQuibManager&) = delete;
@@ -202,6 +219,9 @@ private:
     SWindow GetWindow(const CVec2& point, float radius) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
+    // False when no quib body of the cell lies within reach of the point: a projectile there
+    // touches none of them.
+    bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
     bool PassesFilter(const CQuib* quib) const;
     static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
     // Tests one quib against a projectile.
@@ -252,4 +272,7 @@ private:
     std::vector<CQuib*> m_PopChildren;   // the children of one pop, all generations
     std::vector<size_t> m_LeftPlaces;    // the object-list places of the quibs that left in the pass
     std::vector<CQuib*> m_PopGeneration; // the next generation of a pop
+    // The lists CLentList lends, the first m_LentCount of them out; each keeps its place.
+    std::vector<std::unique_ptr<std::vector<CQuib*>>> m_LentLists;
+    size_t m_LentCount = 0;
 };

@@ -19,15 +19,9 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Waves/QuibWave.h"
 
-CRoundManager::~CRoundManager()
-{
-    // Freed without an announcement: the bag, and with it the event manager, may already be gone.
-    delete m_pCurrentRound;
-    for (CQuibWave* wave : m_SendQueue)
-        delete wave;
-    for (CQuibWave* wave : m_SelfSendQueue)
-        delete wave;
-}
+// Freed without an announcement: the bag, and with it the event manager, may already be gone.
+CRoundManager::CRoundManager() = default;
+CRoundManager::~CRoundManager() = default;
 
 void CRoundManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 {
@@ -46,17 +40,16 @@ void CRoundManager::Process(const SGameTime& time)
     ProcessQueue(m_SelfSendQueue, time);
 }
 
-bool CRoundManager::ProcessQueue(std::vector<CQuibWave*>& queue, const SGameTime& time)
+bool CRoundManager::ProcessQueue(tWaveQueue& queue, const SGameTime& time)
 {
     // Only the front wave runs, so sent waves spawn one after another.
     if (queue.empty())
         return false;
-    CQuibWave* front = queue.front();
-    front->Process(time);
-    if (front->GetRemaining() != 0)
+    CQuibWave& front = *queue.front();
+    front.Process(time);
+    if (front.GetRemaining() != 0)
         return false;
     queue.erase(queue.begin());
-    delete front;
     return true;
 }
 
@@ -79,8 +72,7 @@ void CRoundManager::StartRound(const int& n)
             round = factory->ConstructFreeplayRound();
     }
 
-    delete m_pCurrentRound;
-    m_pCurrentRound = round;
+    m_pCurrentRound.reset(round);
     m_CurrentRound = n;
     m_RoundDuration = CalculateDuration();
     m_RoundRBE = CalculateRBE();
@@ -103,25 +95,22 @@ void CRoundManager::StartGame(bool /*unused*/)
     CRoundFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundFactory : nullptr;
     if (factory == nullptr || factory->GetFactoryData() == nullptr)
         return;
-    // Retired, not freed: a round list handed out earlier stays valid.
+    // Retired: a round list someone still holds stays valid. A round copies what it needs from
+    // its list, so a list only the retired ones hold is used by no match and goes.
     auto& data = *factory->GetFactoryData();
     const std::lock_guard<std::mutex> lock(data.m_Mutex);
     for (auto& [name, rounds] : data.m_Cache)
         data.m_Retired.push_back(std::move(rounds));
     data.m_Cache.clear();
+    std::erase_if(data.m_Retired, [](const auto& rounds) { return rounds.use_count() == 1; });
 }
 
 void CRoundManager::Clear()
 {
-    delete m_pCurrentRound;
-    m_pCurrentRound = nullptr;
+    m_pCurrentRound.reset();
     m_RoundHierarchy.clear();
     m_bRoundActive = false;
-    for (CQuibWave* wave : m_SendQueue)
-        delete wave;
     m_SendQueue.clear();
-    for (CQuibWave* wave : m_SelfSendQueue)
-        delete wave;
     m_SelfSendQueue.clear();
     SendQueueChanged();
 }
@@ -161,7 +150,8 @@ bool CRoundManager::IsQuibSendQueueFull() const
 
 CQuibWave* CRoundManager::QueueWave(unsigned id, const SWaveInfo& info, const SBattleCardInfo* card, bool toSelf)
 {
-    auto* wave = new CQuibWave(id, info, m_pGamePointers, card);
+    auto owned = std::make_unique<CQuibWave>(id, info, m_pGamePointers, card);
+    CQuibWave* wave = owned.get();
     const CQuibManager* quibs = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibManager : nullptr;
     if (quibs != nullptr)
     {
@@ -171,7 +161,7 @@ CQuibWave* CRoundManager::QueueWave(unsigned id, const SWaveInfo& info, const SB
                 wave->AddModifier({modifier.intervalMultiplier, modifier.remainingTime, modifier.id});
         }
     }
-    (toSelf ? m_SelfSendQueue : m_SendQueue).push_back(wave);
+    (toSelf ? m_SelfSendQueue : m_SendQueue).push_back(std::move(owned));
     return wave;
 }
 
@@ -230,12 +220,9 @@ void CRoundManager::SendQuibWave(unsigned id, const SBattleCardInfo& card, bool 
 void CRoundManager::RemoveQuibWave(const unsigned& id, bool notify)
 {
     const auto found = std::find_if(m_SendQueue.begin(), m_SendQueue.end(),
-                                    [id](const CQuibWave* wave) { return wave->GetId() == id; });
+                                    [id](const std::unique_ptr<CQuibWave>& wave) { return wave->GetId() == id; });
     if (found != m_SendQueue.end())
-    {
-        delete *found;
         m_SendQueue.erase(found);
-    }
     if (notify)
     {
         SOpponentRemovedQuibWave payload;
@@ -247,7 +234,7 @@ void CRoundManager::RemoveQuibWave(const unsigned& id, bool notify)
 
 void CRoundManager::ApplyModifierToWaves(SQuibSpawnModifier& modifier)
 {
-    for (CQuibWave* wave : m_SendQueue)
+    for (const std::unique_ptr<CQuibWave>& wave : m_SendQueue)
     {
         const bool sent = wave->GetInfo().IsSent;
         const bool affects = ((modifier.affects & SQuibSpawnModifier::kAffectsSent) != 0 && sent) ||
@@ -259,7 +246,7 @@ void CRoundManager::ApplyModifierToWaves(SQuibSpawnModifier& modifier)
 
 void CRoundManager::RemoveModifier(int id)
 {
-    for (CQuibWave* wave : m_SendQueue)
+    for (const std::unique_ptr<CQuibWave>& wave : m_SendQueue)
         wave->RemoveModifier(id);
 }
 

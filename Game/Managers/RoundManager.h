@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct SWaveInfo;
 class CRoundManager
 {
 public:
-    CRoundManager() = default;
+    CRoundManager();
     virtual ~CRoundManager();
     CRoundManager(const CRoundManager&) = delete;
     CRoundManager& operator=(const CRoundManager&) = delete;
@@ -50,7 +51,7 @@ public:
     void SetRoundActive(bool active) { m_bRoundActive = active; }
     uint32_t GetRoundRBE() const { return m_RoundRBE; }
     float GetRoundDuration() const { return m_RoundDuration; }
-    CRound* GetRound() const { return m_pCurrentRound; }
+    CRound* GetRound() const { return m_pCurrentRound.get(); }
     const std::vector<std::string>& GetRoundHierarchy() const { return m_RoundHierarchy; }
     bool HasRoundFinishedSpawning() const;
     std::string GetRoundHint() const;
@@ -66,8 +67,9 @@ public:
     void SendQuibWave(unsigned id, const SBattleCardInfo& card, bool notify, bool toSelf);
     // Removes the first wave of the send queue with the id.
     void RemoveQuibWave(const unsigned& id, bool notify);
-    const std::vector<CQuibWave*>& GetSendQueue() const { return m_SendQueue; }
-    const std::vector<CQuibWave*>& GetSelfSendQueue() const { return m_SelfSendQueue; }
+    using tWaveQueue = std::vector<std::unique_ptr<CQuibWave>>;
+    const tWaveQueue& GetSendQueue() const { return m_SendQueue; }
+    const tWaveQueue& GetSelfSendQueue() const { return m_SelfSendQueue; }
     // A new spawn modifier reaches the waves already queued.
     void ApplyModifierToWaves(SQuibSpawnModifier& modifier);
     // A spawn modifier that ran out leaves the queued waves.
@@ -80,15 +82,15 @@ private:
     // Makes the wave, gives it the side's spawn modifiers for sent quibs and queues it.
     CQuibWave* QueueWave(unsigned id, const SWaveInfo& info, const SBattleCardInfo* card, bool toSelf);
     // Steps the front wave; true when it finished and was removed.
-    bool ProcessQueue(std::vector<CQuibWave*>& queue, const SGameTime& time);
+    bool ProcessQueue(tWaveQueue& queue, const SGameTime& time);
     void SendQueueChanged();
 
-    CRound* m_pCurrentRound = nullptr; // owned
+    std::unique_ptr<CRound> m_pCurrentRound;
     std::vector<std::string> m_RoundHierarchy;
     uint32_t m_RoundRBE = 0;
     float m_RoundDuration = 0.0f;
     bool m_bRoundActive = false;
     bool m_bSpawnQuibs = true;
-    std::vector<CQuibWave*> m_SendQueue;     // owned
-    std::vector<CQuibWave*> m_SelfSendQueue; // owned
+    tWaveQueue m_SendQueue;
+    tWaveQueue m_SelfSendQueue;
 };

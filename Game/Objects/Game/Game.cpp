@@ -86,8 +86,6 @@ CGame::~CGame()
 
     // The effects and their modifiers.
     ClearEffects();
-    delete m_pFadeModifier;
-    delete m_pSnowModifier;
 }
 
 void CGame::ReadEmptyRegionSettings()
@@ -130,10 +128,11 @@ void CGame::Init(SGameScreenPacket* packet)
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     if (textures != nullptr)
         m_pSparkleFrame = textures->GetSpriteInfoPtr("InGame", "sparkle_shared");
-    delete m_pFadeModifier;
-    m_pFadeModifier = new PARTICLES::CFadeWithGrav(0.0f, 0.0f);
-    delete m_pSnowModifier;
-    m_pSnowModifier = new PARTICLES::CSnowModifier(250.0f, 500, 100.0f, -250, 15.0f, 15.0f, CVec2(0.0f, 0.0f));
+    if (!m_pFadeModifier)
+        m_pFadeModifier = std::make_unique<PARTICLES::CFadeWithGrav>(0.0f, 0.0f);
+    if (!m_pSnowModifier)
+        m_pSnowModifier =
+            std::make_unique<PARTICLES::CSnowModifier>(250.0f, 500, 100.0f, -250, 15.0f, 15.0f, CVec2(0.0f, 0.0f));
 
     // The side's events; collectables only matter to the side that reports them.
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
@@ -221,12 +220,11 @@ void CGame::ProcessEffectSprites(const SGameTime& time)
 {
     for (size_t i = 0; i < m_EffectSprites.size();)
     {
-        CCompoundSprite* sprite = m_EffectSprites[i];
+        CCompoundSprite* sprite = m_EffectSprites[i].get();
         sprite->Process(time);
         CAnimationSystem* animation = sprite->GetAnimationSystem();
         if (animation == nullptr || animation->GetPlayMode() == CAnimationSystem::PLAY_STOPPED)
         {
-            delete sprite;
             m_EffectSprites.erase(m_EffectSprites.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -238,7 +236,7 @@ void CGame::ProcessParticleEmitters(const SGameTime& time)
 {
     for (size_t i = 0; i < m_ParticleEmitters.size();)
     {
-        PARTICLES::CParticleEmitter* emitter = m_ParticleEmitters[i];
+        PARTICLES::CParticleEmitter* emitter = m_ParticleEmitters[i].get();
         const bool rain = std::find(m_RainEmitters.begin(), m_RainEmitters.end(), emitter) != m_RainEmitters.end();
         if (emitter->HasAliveParticles() || rain)
         {
@@ -246,7 +244,6 @@ void CGame::ProcessParticleEmitters(const SGameTime& time)
             ++i;
             continue;
         }
-        delete emitter;
         m_ParticleEmitters.erase(m_ParticleEmitters.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -369,9 +366,9 @@ void CGame::Draw(int layer)
             tasks->Draw(16u);
         break;
     default:
-        for (CCompoundSprite* sprite : m_EffectSprites)
+        for (const std::unique_ptr<CCompoundSprite>& sprite : m_EffectSprites)
             sprite->Draw(true);
-        for (PARTICLES::CParticleEmitter* emitter : m_ParticleEmitters)
+        for (const std::unique_ptr<PARTICLES::CParticleEmitter>& emitter : m_ParticleEmitters)
             emitter->Draw();
         break;
     }

@@ -140,9 +140,12 @@ public:
     SGameSetup* GetSetup() const { return m_pSetup.get(); }
     const std::vector<tRegionBoundaries>& GetRegionBoundaries() const { return m_RegionBoundaries; }
     const std::vector<uint64_t>& GetCollectedCollectables() const { return m_CollectedCollectables; }
-    const std::vector<PARTICLES::CParticleEmitter*>& GetParticleEmitters() const { return m_ParticleEmitters; }
-    const std::vector<CCompoundSprite*>& GetEffectSprites() const { return m_EffectSprites; }
-    PARTICLES::CSnowModifier* GetSnowModifier() const { return m_pSnowModifier; }
+    const std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>>& GetParticleEmitters() const
+    {
+        return m_ParticleEmitters;
+    }
+    const std::vector<std::unique_ptr<CCompoundSprite>>& GetEffectSprites() const { return m_EffectSprites; }
+    PARTICLES::CSnowModifier* GetSnowModifier() const { return m_pSnowModifier.get(); }
     bool IsRoundOver() const { return m_bRoundOver; }
     bool IsDrainActive() const { return m_bDrainActive; }
     float GetDrainTimer() const { return m_DrainTimer; }
@@ -211,14 +214,15 @@ private:
     std::unique_ptr<CMap> m_pMap;
     std::unique_ptr<CGameRules> m_pRules;
     std::unique_ptr<SGameSetup> m_pSetup;
-    SPlayerPacket* m_pPlayerPacket;                               // not owned
-    std::vector<CCompoundSprite*> m_EffectSprites;                // owned
-    std::vector<PARTICLES::CParticleEmitter*> m_ParticleEmitters; // owned
-    PARTICLES::CFadeWithGrav* m_pFadeModifier = nullptr;          // owned
-    SSpriteInfo* m_pSparkleFrame = nullptr;                       // not owned
-    PARTICLES::CSnowModifier* m_pSnowModifier = nullptr;          // owned
-    std::vector<PARTICLES::CParticleEmitter*> m_RainEmitters;     // listed in m_ParticleEmitters too; never dropped
-    std::vector<tRegionBoundaries> m_RegionBoundaries;            // per path, in path order
+    SPlayerPacket* m_pPlayerPacket; // not owned
+    std::vector<std::unique_ptr<CCompoundSprite>> m_EffectSprites;
+    std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_ParticleEmitters;
+    // Shared by the emitters, which hold plain pointers to them: made once, kept for the side's life.
+    std::unique_ptr<PARTICLES::CFadeWithGrav> m_pFadeModifier;
+    SSpriteInfo* m_pSparkleFrame = nullptr; // not owned
+    std::unique_ptr<PARTICLES::CSnowModifier> m_pSnowModifier;
+    std::vector<PARTICLES::CParticleEmitter*> m_RainEmitters; // listed in m_ParticleEmitters too; never dropped
+    std::vector<tRegionBoundaries> m_RegionBoundaries;        // per path, in path order
     bool m_bEmptyRegionSyncEnabled = false;
     float m_EmptyRegionSyncInterval = 0.0f;
     float m_EmptyRegionSyncTimer = 0.0f;

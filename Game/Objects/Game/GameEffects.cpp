@@ -24,13 +24,9 @@ CVec2 GameEffectsScreenSize()
 
 void CGame::ClearEffects()
 {
-    for (CCompoundSprite* sprite : m_EffectSprites)
-        delete sprite;
-    m_EffectSprites.clear();
-    for (PARTICLES::CParticleEmitter* emitter : m_ParticleEmitters)
-        delete emitter;
-    m_ParticleEmitters.clear();
     m_RainEmitters.clear();
+    m_EffectSprites.clear();
+    m_ParticleEmitters.clear();
 }
 
 void CGame::AddSnowFall()
@@ -38,9 +34,8 @@ void CGame::AddSnowFall()
     // At most one snow emitter.
     for (size_t i = 0; i < m_ParticleEmitters.size();)
     {
-        if (m_ParticleEmitters[i]->HasParticleModifier(m_pSnowModifier))
+        if (m_ParticleEmitters[i]->HasParticleModifier(m_pSnowModifier.get()))
         {
-            delete m_ParticleEmitters[i];
             m_ParticleEmitters.erase(m_ParticleEmitters.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -54,7 +49,7 @@ void CGame::AddSnowFall()
     const auto area = GetMapArea();
     const CVec2 centre(MATHS::lerp(area.first.first, area.first.second, 0.5f),
                        MATHS::lerp(area.second.first, area.second.second, 0.5f));
-    auto* emitter = new PARTICLES::CParticleEmitter(centre, flake, nullptr);
+    auto emitter = std::make_unique<PARTICLES::CParticleEmitter>(centre, flake, nullptr);
     emitter->m_uParticlesPerBurst = 1;
     emitter->m_fEmissionInterval = 0.3f;
     emitter->m_fDirection = MATHS::DegToRad(90.0f);
@@ -69,8 +64,8 @@ void CGame::AddSnowFall()
     emitter->m_fAngle = 0.0f;
     emitter->m_fAngleSpread = 360.0f;
     emitter->m_bCatchUp = true;
-    if (m_pSnowModifier != nullptr)
-        emitter->m_modifiers.push_back(m_pSnowModifier);
+    if (m_pSnowModifier)
+        emitter->m_modifiers.push_back(m_pSnowModifier.get());
 
     // Pre-warmed over the whole screen, so the match starts in falling snow.
     const CVec2 screen = GameEffectsScreenSize();
@@ -82,7 +77,7 @@ void CGame::AddSnowFall()
     emitter->m_vPositionSpread = CVec2(screen.x / 1.25f, 0.0f);
 
     // Kept.
-    m_ParticleEmitters.push_back(emitter);
+    m_ParticleEmitters.push_back(std::move(emitter));
 }
 
 void CGame::AddRainFall()
@@ -96,7 +91,7 @@ void CGame::AddRainFall()
     const auto area = GetMapArea();
     const CVec2 centre(MATHS::lerp(area.first.first, area.first.second, 0.5f),
                        MATHS::lerp(area.second.first, area.second.second, 0.5f));
-    auto* emitter = new PARTICLES::CParticleEmitter(centre, drop, nullptr);
+    auto emitter = std::make_unique<PARTICLES::CParticleEmitter>(centre, drop, nullptr);
     emitter->m_uParticlesPerBurst = 1;
     emitter->m_fEmissionInterval = 0.05f;
     emitter->m_fDirection = MATHS::DegToRad(105.0f);
@@ -114,8 +109,8 @@ void CGame::AddRainFall()
     const CVec2 screen = GameEffectsScreenSize();
     emitter->m_vPositionSpread = CVec2(screen.x / 1.25f, screen.y / 1.25f);
     // Rain starts empty and keeps falling for as long as the side lives.
-    m_ParticleEmitters.push_back(emitter);
-    m_RainEmitters.push_back(emitter);
+    m_RainEmitters.push_back(emitter.get());
+    m_ParticleEmitters.push_back(std::move(emitter));
 }
 
 void CGame::AddTowerBuildSparkles(CBaseTower* tower)
@@ -130,16 +125,17 @@ void CGame::AddTowerBuildSparkles(CBaseTower* tower)
         SCompoundSprite* definition = textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/Battle Cards/",
                                                                                    "card_place_burst.json", false)
                                                           : nullptr;
-        auto* sprite = new CCompoundSprite(tower->GetXY(), definition, nullptr);
+        auto sprite = std::make_unique<CCompoundSprite>(tower->GetXY(), definition, nullptr);
         if (sprite->GetAnimationSystem() != nullptr)
             sprite->GetAnimationSystem()->PlayOnce(true);
-        m_EffectSprites.push_back(sprite);
+        m_EffectSprites.push_back(std::move(sprite));
         return;
     }
 
     // Otherwise one burst of sparkles that lives out and is not renewed.
     const CVec3 position = tower->GetPosConcat();
-    auto* emitter = new PARTICLES::CParticleEmitter(CVec2(position.x, position.y), m_pSparkleFrame, nullptr);
+    auto emitter =
+        std::make_unique<PARTICLES::CParticleEmitter>(CVec2(position.x, position.y), m_pSparkleFrame, nullptr);
     emitter->m_uParticlesPerBurst = 50;
     emitter->m_fDirection = MATHS::DegToRad(0.0f);
     emitter->m_fDirectionSpread = MATHS::DegToRad(180.0f);
@@ -148,13 +144,13 @@ void CGame::AddTowerBuildSparkles(CBaseTower* tower)
     emitter->m_fLifetimeSpread = 0.05f;
     emitter->m_fSpeed = 200.0f;
     emitter->m_fSpeedSpread = 30.0f;
-    if (m_pFadeModifier != nullptr)
-        emitter->m_modifiers.push_back(m_pFadeModifier);
+    if (m_pFadeModifier)
+        emitter->m_modifiers.push_back(m_pFadeModifier.get());
     emitter->m_bEmitting = true;
     emitter->m_fEmissionDuration = 0.0f;
     emitter->Process(0.4);
     emitter->m_bEmitting = false;
-    m_ParticleEmitters.push_back(emitter);
+    m_ParticleEmitters.push_back(std::move(emitter));
 }
 
 void CGame::AddTowerDeathSparkles(CBaseTower* tower)
@@ -164,8 +160,8 @@ void CGame::AddTowerDeathSparkles(CBaseTower* tower)
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* definition =
         textures != nullptr ? textures->LoadCompound("Assets/JSON/WeaponSprites/", "white_smoke.json", false) : nullptr;
-    auto* sprite = new CCompoundSprite(tower->GetXY(), definition, nullptr);
+    auto sprite = std::make_unique<CCompoundSprite>(tower->GetXY(), definition, nullptr);
     if (CAnimationSystem* animation = sprite->GetAnimationSystem())
         animation->PlayTill(animation->GetLength() - 0.0001f);
-    m_EffectSprites.push_back(sprite);
+    m_EffectSprites.push_back(std::move(sprite));
 }

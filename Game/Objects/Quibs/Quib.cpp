@@ -563,7 +563,7 @@ void CQuib::SetY(float y)
 void CQuib::WidenGridReach()
 {
     if (m_pGridReach != nullptr)
-        m_pGridReach->Include(GetXY(), GetHitAddon());
+        m_pGridReach->Include(GetXY(), GetHitAddon(), GetRadius());
 }
 
 void CQuib::SetToBeDeleted()

@@ -11,6 +11,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 
 class CGameSystemPointers;
@@ -64,25 +65,39 @@ using tQuibNotSummonedHook =
 // whose area lies out of its range without looking at the cell's quibs.
 struct SQuibGridReach
 {
-    float minX = 0.0f;
-    float minY = 0.0f;
-    float maxX = -1.0f;
-    float maxY = -1.0f;
+    // A box; empty while its maximum is below its minimum.
+    struct SBox
+    {
+        float minX = 0.0f;
+        float minY = 0.0f;
+        float maxX = -1.0f;
+        float maxY = -1.0f;
+
+        bool IsEmpty() const { return maxX < minX; }
+        void Include(const CVec2& position, float around)
+        {
+            const SBox box{position.x - around, position.y - around, position.x + around, position.y + around};
+            if (IsEmpty())
+            {
+                *this = box;
+                return;
+            }
+            minX = std::min(minX, box.minX);
+            minY = std::min(minY, box.minY);
+            maxX = std::max(maxX, box.maxX);
+            maxY = std::max(maxY, box.maxY);
+        }
+    };
+
+    SBox hit;  // the positions widened by each quib's hit addon, which range queries use
+    SBox body; // widened by each quib's radius, which projectiles touch
 
     void Clear() { *this = SQuibGridReach(); }
-    bool IsEmpty() const { return maxX < minX; }
-    void Include(const CVec2& position, float addon)
+    bool IsEmpty() const { return hit.IsEmpty(); }
+    void Include(const CVec2& position, float addon, float radius)
     {
-        const SQuibGridReach around{position.x - addon, position.y - addon, position.x + addon, position.y + addon};
-        if (IsEmpty())
-        {
-            *this = around;
-            return;
-        }
-        minX = std::min(minX, around.minX);
-        minY = std::min(minY, around.minY);
-        maxX = std::max(maxX, around.maxX);
-        maxY = std::max(maxY, around.maxY);
+        hit.Include(position, addon);
+        body.Include(position, radius);
     }
 };
 
@@ -125,8 +140,11 @@ class CQuib : public CCompoundSprite,
               public tQuibNotSummonedHook
 {
 public:
-    using tSpriteMap = std::map<int, SCompoundSprite*>;
-    using tStatusEffectMap = std::map<uint64_t, std::unique_ptr<CStatusEffect>>;
+    // Quibs are made and popped thousands of times a round: their maps' nodes are recycled.
+    using tSpriteMap =
+        std::map<int, SCompoundSprite*, std::less<int>, TRecyclingAllocator<std::pair<const int, SCompoundSprite*>>>;
+    using tStatusEffectMap = std::map<uint64_t, std::unique_ptr<CStatusEffect>, std::less<uint64_t>,
+                                      TRecyclingAllocator<std::pair<const uint64_t, std::unique_ptr<CStatusEffect>>>>;
 
     static constexpr uint32_t kLargestSmallType = 4095;
     static constexpr size_t kAncestorRingSize = 16;

@@ -8,11 +8,11 @@ CRound::CRound() = default;
 
 CRound::~CRound() = default;
 
-void CRound::AddWave(CQuibWave* wave, unsigned int rbe)
+void CRound::AddWave(std::unique_ptr<CQuibWave> wave, unsigned int rbe)
 {
     if (wave == nullptr)
         return;
-    m_Waves.emplace_back(wave);
+    m_Waves.push_back(std::move(wave));
     m_RBE += rbe;
 }
 

@@ -18,7 +18,7 @@ public:
     CRound& operator=(const CRound&) = delete;
 
     // Takes the wave; its RBE adds to the round's. A null wave is ignored.
-    void AddWave(CQuibWave* wave, unsigned int rbe);
+    void AddWave(std::unique_ptr<CQuibWave> wave, unsigned int rbe);
     // Steps every wave, in the order added.
     void Process(const SGameTime& time);
     // No wave has quibs left to spawn (true without waves).

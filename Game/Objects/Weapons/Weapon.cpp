@@ -392,7 +392,7 @@ void CWeapon::Fire()
     if (factory == nullptr || manager == nullptr)
         return;
     tWeaponTaskList tasks;
-    factory->ConstructTasksForWeapon(this, tasks);
+    factory->ConstructTasksForWeapon(this, tasks, &manager->GetPool());
 
     CVec2 position;
     CVec2 aim;

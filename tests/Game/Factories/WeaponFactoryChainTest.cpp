@@ -106,7 +106,8 @@ TEST_F(WeaponFactoryChainTest, TheTimerKeysAndTheirDefaults)
     EXPECT_TRUE(timer->m_bLoops);
     EXPECT_EQ(timer->m_NumLoops, 3);
     EXPECT_EQ(timer->m_LoopsLeft, 3);
-    EXPECT_EQ(timer->m_SpriteList.size(), 2u) << "one entry per name, found or not";
+    ASSERT_NE(timer->m_pSpriteList, nullptr);
+    EXPECT_EQ(timer->m_pSpriteList->size(), 2u) << "one entry per name, found or not";
 
     CWeaponTaskWorld other;
     SWeaponInfo* info =

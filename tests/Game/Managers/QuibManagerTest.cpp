@@ -335,11 +335,11 @@ TEST_F(QuibManagerTest, HitAddonWidensTheRange)
     EXPECT_EQ(found, (std::vector<CQuib*>{reaching}));
 }
 
-TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQuery)
+TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQueryAndProjectile)
 {
-    // Searches skip cells whose quibs lay out of range when the grid was built; a quib that moves
-    // in range afterwards, through any position setter, must still be found in its old cell (one
-    // inside the search window: 21 x 24 cells, a window of one cell beyond the range).
+    // Searches and collisions skip cells whose quibs lay out of reach when the grid was built; a
+    // quib that moves in reach afterwards, through any position setter, must still be found in its
+    // old cell (one inside the search window: 21 x 24 cells, a window of one cell beyond the range).
     const CVec2 point(160.0f, 200.0f);
     const float radius = 40.0f;
     const struct
@@ -368,7 +368,39 @@ TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQu
         std::vector<CQuib*> found;
         manager.GetQuibsInRange(found, point, radius);
         EXPECT_EQ(found, (std::vector<CQuib*>{quib})) << c.setter;
+        CRecordingProjectile projectile;
+        projectile.m_Radius = radius;
+        projectile.m_NumPersists = 5;
+        projectile.m_CollisionType = CProjectile::Collision_Continual;
+        projectile.SetXY(point);
+        projectile.m_LastPosition = point;
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{quib})) << c.setter << ": a still projectile touches it";
     }
+}
+
+TEST_F(QuibManagerTest, LentListsStartEmptyAndANestedBorrowerGetsItsOwn)
+{
+    CQuib* quib = Place({100.0f, 100.0f}, 10.0f);
+    manager.RebuildGrid();
+    const std::vector<CQuib*>* outerList = nullptr;
+    {
+        CQuibManager::CLentList outer(manager);
+        outerList = &outer.Get();
+        manager.GetQuibsInRange(outer.Get(), {100.0f, 100.0f}, 10.0f);
+        {
+            // A task fired while its parent still walks its list borrows in turn.
+            CQuibManager::CLentList inner(manager);
+            EXPECT_NE(&inner.Get(), &outer.Get());
+            EXPECT_TRUE(inner.Get().empty());
+            manager.GetQuibsInRange(inner.Get(), {100.0f, 100.0f}, 10.0f);
+            inner.Get().push_back(quib);
+        }
+        EXPECT_EQ(outer.Get(), (std::vector<CQuib*>{quib})) << "the inner borrower left the outer list alone";
+    }
+    CQuibManager::CLentList again(manager);
+    EXPECT_EQ(&again.Get(), outerList) << "a returned list is lent again rather than made anew";
+    EXPECT_TRUE(again.Get().empty());
 }
 
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)

@@ -161,6 +161,30 @@ TEST_F(RoundManagerTest, StartGameReadsTheRoundFilesAgain)
     EXPECT_EQ(side.rounds.GetRoundHint(), "new1");
 }
 
+TEST_F(RoundManagerTest, AMatchStartFreesTheRetiredRoundListsThatNothingHolds)
+{
+    WriteRounds("Rounds/A.rounds", "a", 3, "Red");
+    WriteRounds("Rounds/B.rounds", "b", 3, "Red");
+    side.rounds.AddRoundHierarchy("Rounds/A.rounds");
+    side.rounds.StartRound(1);
+    const std::weak_ptr<std::vector<SRoundInfo>> unheld = side.roundFactory.GetInfoShared("Rounds/A.rounds");
+    const std::shared_ptr<std::vector<SRoundInfo>> held = side.roundFactory.GetInfoShared("Rounds/B.rounds");
+    ASSERT_FALSE(unheld.expired());
+    ASSERT_NE(held, nullptr);
+
+    // Every match start retires the lists; the ones only the retired list keeps go at once.
+    for (int match = 0; match < 3; ++match)
+    {
+        side.rounds.StartGame(true);
+        side.rounds.StartRound(1);
+        EXPECT_EQ(side.rounds.GetRoundHint(), "a1") << match;
+    }
+    EXPECT_TRUE(unheld.expired());
+    ASSERT_EQ(side.roundFactory.GetFactoryData()->m_Retired.size(), 1u);
+    EXPECT_EQ(side.roundFactory.GetFactoryData()->m_Retired.front(), held);
+    EXPECT_EQ(held->at(2).Hint, "b2");
+}
+
 TEST_F(RoundManagerTest, SentWavesSpawnOneAfterAnother)
 {
     SQuibSetInfo reds = Set(QT_Red, 2, 1.0f);
@@ -263,7 +287,7 @@ TEST_F(RoundManagerTest, SpawnModifiersReachSentWavesByTheirAffectsFlags)
 
     SQuibSetInfo reds = Set(QT_Red, 3, 1.0f);
     side.rounds.SendQuibWave(1, &reds, false, false, false, false);
-    const CQuibWave* wave = side.rounds.GetSendQueue().at(0);
+    const CQuibWave* wave = side.rounds.GetSendQueue().at(0).get();
     ASSERT_EQ(wave->GetModifiers().size(), 1u);
     EXPECT_EQ(wave->GetModifiers()[0], (SWaveModifier{0.5f, 3.0f, 11}));
 
@@ -287,7 +311,7 @@ TEST_F(RoundManagerTest, ACardSendsItsWaveAndACardWithoutOneSendsNothing)
     card.m_Send = SBattleCardSendInfo{QT_Blue, SBattleCardSendInfo::kFlagCamo, 3, 0.5f};
     side.rounds.SendQuibWave(3, card, false, false);
     ASSERT_EQ(side.rounds.GetSendQueue().size(), 1u);
-    const CQuibWave* wave = side.rounds.GetSendQueue()[0];
+    const CQuibWave* wave = side.rounds.GetSendQueue()[0].get();
     EXPECT_EQ(wave->GetCard(), &card);
     EXPECT_EQ(wave->GetInfo().Type, static_cast<uint32_t>(QT_Blue));
     EXPECT_TRUE(wave->GetInfo().IsCamo);

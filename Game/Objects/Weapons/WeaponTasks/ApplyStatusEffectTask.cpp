@@ -76,7 +76,8 @@ void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direc
         const float range = weapon == nullptr  ? 0.0f
                             : tower != nullptr ? tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange)
                                                : weapon->m_TargetRange;
-        std::vector<CQuib*> inRange;
+        CQuibManager::CLentList lent(*quibs);
+        std::vector<CQuib*>& inRange = lent.Get();
         const CQuibTargetingFilter* previous = quibs->m_pCurrentFilter;
         quibs->m_pCurrentFilter = &m_QuibFilter;
         quibs->GetQuibsInRange(inRange, position, range);

@@ -64,20 +64,21 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
     CQuibManager& quibs = *pointers->m_pQuibManager;
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
     quibs.m_pCurrentFilter = &filter;
-    m_QuibsInRange.clear();
-    quibs.GetQuibsInRange(m_QuibsInRange, position, radius);
+    CQuibManager::CLentList lent(quibs);
+    std::vector<CQuib*>& inRange = lent.Get();
+    quibs.GetQuibsInRange(inRange, position, radius);
     quibs.m_pCurrentFilter = own;
 
     // Not stable: equally strong quibs at one distance keep no particular order.
     if (m_bSort)
-        std::sort(m_QuibsInRange.begin(), m_QuibsInRange.end(),
+        std::sort(inRange.begin(), inRange.end(),
                   [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
 
     tWeaponTaskList children;
     pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
 
     // Every clone of one child before any clone of the next.
-    const size_t count = std::min<size_t>(m_MaxTargets, m_QuibsInRange.size());
+    const size_t count = std::min<size_t>(m_MaxTargets, inRange.size());
     CWeaponTaskManager& manager = *pointers->m_pWeaponTaskManager;
     for (const tWeaponTaskPtr& child : children)
     {
@@ -87,7 +88,7 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
             CWeaponTask* fired = clone.get();
             PrepareSubtask(fired);
             manager.Add(std::move(clone));
-            fired->FireAt(m_QuibsInRange[i], position, direction);
+            fired->FireAt(inRange[i], position, direction);
         }
     }
 }

@@ -42,5 +42,4 @@ public:
     bool m_bSort = false;             // "Sort": strongest first, then furthest along
 
 private:
-    std::vector<CQuib*> m_QuibsInRange; // reused by every firing of this task
 };

@@ -47,7 +47,7 @@ tWeaponTaskPtr CChainWeaponTask::CloneInto(CWeaponTaskPool* pool) const
 
 void CChainWeaponTask::FireAt(CQuib* quib, CVec2 position, CVec2 /*direction*/)
 {
-    m_ProjectileId = CProjectile::GenerateProjID();
+    m_ProjectileId = CProjectile::GenerateProjID(m_pGameSystemPointers);
     if (quib == nullptr)
     {
         Terminate();

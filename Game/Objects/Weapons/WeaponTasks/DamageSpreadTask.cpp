@@ -40,8 +40,9 @@ void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direct
                 {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
 
         // The quibs in range by that filter; the manager's own filter is back straight after.
-        std::vector<CQuib*> quibs;
         CQuibManager* manager = bag->m_pQuibManager;
+        CQuibManager::CLentList lent(*manager);
+        std::vector<CQuib*>& quibs = lent.Get();
         const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
         manager->m_pCurrentFilter = &filter;
         manager->GetQuibsInRange(quibs, position, m_Range);

@@ -50,7 +50,9 @@ CHarpoon::CHarpoon(const CHarpoon& other) : CProjectile(other.GetXY(), other.Get
 
 tWeaponTaskPtr CHarpoon::CloneInto(CWeaponTaskPool* pool) const
 {
-    return CWeaponTaskPool::Make<CHarpoon>(pool, *this);
+    tWeaponTaskPtr clone = CWeaponTaskPool::Make<CHarpoon>(pool, *this);
+    static_cast<CProjectile&>(*clone).m_ProjectileId = GenerateProjID(pool);
+    return clone;
 }
 
 void CHarpoon::FireAt(CQuib* target, CVec2 position, CVec2 direction)

@@ -76,7 +76,7 @@ void CMultiFireTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     // The target remembers the shared id, so the volley's projectiles pass through it.
     if (m_bMarkIDForProjectiles)
     {
-        m_ProjectileId = CProjectile::GenerateProjID();
+        m_ProjectileId = CProjectile::GenerateProjID(m_pGameSystemPointers);
         if (target != nullptr && target->GetType() <= CQuib::kLargestSmallType)
             target->RecordProjectileHit(m_ProjectileId);
     }

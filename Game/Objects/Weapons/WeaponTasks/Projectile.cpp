@@ -42,8 +42,8 @@ CProjectile::CProjectile(CVec2 position, SCompoundSprite* compound)
 }
 
 CProjectile::CProjectile(const CProjectile& other)
-    : CWeaponTask(other), CObserver<CRoundEndedEvent>(), CObserver<CTowerRemovedEvent>(),
-      m_ProjectileId(GenerateProjID()), m_TasksToProcessOnCollision(other.m_TasksToProcessOnCollision),
+    : CWeaponTask(other), CObserver<CRoundEndedEvent>(), CObserver<CTowerRemovedEvent>(), m_ProjectileId(0),
+      m_TasksToProcessOnCollision(other.m_TasksToProcessOnCollision),
       m_TasksToProcessOnTerminate(other.m_TasksToProcessOnTerminate),
       m_GraphicsAtPierceLevels(other.m_GraphicsAtPierceLevels), m_NumPersists(other.m_NumPersists),
       m_CollisionType(other.m_CollisionType), m_IgnoreStatusEffect(other.m_IgnoreStatusEffect),
@@ -76,6 +76,17 @@ uint32_t CProjectile::GenerateProjID()
     return s_NextProjectileId.fetch_add(1) + 1;
 }
 
+uint32_t CProjectile::GenerateProjID(CWeaponTaskPool* pool)
+{
+    return pool != nullptr ? pool->NextProjectileId() : GenerateProjID();
+}
+
+uint32_t CProjectile::GenerateProjID(const CGameSystemPointers* pointers)
+{
+    CWeaponTaskManager* manager = pointers != nullptr ? pointers->m_pWeaponTaskManager : nullptr;
+    return GenerateProjID(manager != nullptr ? &manager->GetPool() : nullptr);
+}
+
 void CProjectile::ResetProjIDs()
 {
     s_NextProjectileId.store(0);
@@ -83,7 +94,10 @@ void CProjectile::ResetProjIDs()
 
 tWeaponTaskPtr CProjectile::CloneInto(CWeaponTaskPool* pool) const
 {
-    return CWeaponTaskPool::Make<CProjectile>(pool, *this);
+    // A copy is numbered by the side it is made for.
+    tWeaponTaskPtr clone = CWeaponTaskPool::Make<CProjectile>(pool, *this);
+    static_cast<CProjectile&>(*clone).m_ProjectileId = GenerateProjID(pool);
+    return clone;
 }
 
 void CProjectile::SetDirection(CVec2 direction)

@@ -44,9 +44,13 @@ public:
     CProjectile(CVec2 position, SCompoundSprite* compound);
     ~CProjectile() override;
 
-    // The next id of the process-wide counter (first 1), for tasks that give several
-    // projectiles one id. Ids are taken on every thread that builds tasks.
+    // The next id of the process-wide counter (first 1), which only tasks made outside a side
+    // draw from (prototypes, on every thread that builds them).
     static uint32_t GenerateProjID();
+    // The next id of the side whose task pool is given, or of the side of the bag; the
+    // process-wide counter's without one. Tasks that give several projectiles one id take it here.
+    static uint32_t GenerateProjID(CWeaponTaskPool* pool);
+    static uint32_t GenerateProjID(const CGameSystemPointers* pointers);
     // Tests only: the counter starts again from 0.
     static void ResetProjIDs();
 

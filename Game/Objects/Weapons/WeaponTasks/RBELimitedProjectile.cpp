@@ -22,7 +22,9 @@ CRBELimitedProjectile::CRBELimitedProjectile(const CRBELimitedProjectile& other)
 
 tWeaponTaskPtr CRBELimitedProjectile::CloneInto(CWeaponTaskPool* pool) const
 {
-    return CWeaponTaskPool::Make<CRBELimitedProjectile>(pool, *this);
+    tWeaponTaskPtr clone = CWeaponTaskPool::Make<CRBELimitedProjectile>(pool, *this);
+    static_cast<CProjectile&>(*clone).m_ProjectileId = GenerateProjID(pool);
+    return clone;
 }
 
 void CRBELimitedProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)

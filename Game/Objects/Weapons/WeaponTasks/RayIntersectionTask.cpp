@@ -61,12 +61,14 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
 
     // The weapon's range, and the quibs in it by the manager's own filter.
     const float range = tower->m_ModifierStack.CalculateTargetRange(weapon->m_TargetRange);
-    std::vector<CQuib*> inRange;
+    CQuibManager::CLentList lentInRange(*bag->m_pQuibManager);
+    std::vector<CQuib*>& inRange = lentInRange.Get();
     bag->m_pQuibManager->GetQuibsInRange(inRange, position, range);
 
     // The quibs the segment touches, in the manager's order.
     const CVec2 end(position.x + range * direction.x, position.y + range * direction.y);
-    std::vector<CQuib*> hits;
+    CQuibManager::CLentList lentHits(*bag->m_pQuibManager);
+    std::vector<CQuib*>& hits = lentHits.Get();
     for (CQuib* quib : inRange)
     {
         if (quib->IsUnderground())

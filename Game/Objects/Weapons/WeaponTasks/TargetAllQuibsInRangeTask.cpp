@@ -33,7 +33,8 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
     {
         // The quibs in range that pass this task's filter; the manager's own filter is
         // back in force straight after.
-        std::vector<CQuib*> inRange;
+        CQuibManager::CLentList lent(*quibs);
+        std::vector<CQuib*>& inRange = lent.Get();
         const CQuibTargetingFilter* own = quibs->m_pCurrentFilter;
         quibs->m_pCurrentFilter = &m_TargetingFilter;
         quibs->GetQuibsInRange(inRange, position, radius);

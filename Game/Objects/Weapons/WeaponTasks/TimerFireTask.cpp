@@ -17,7 +17,7 @@ CTimerFireTask::CTimerFireTask() = default;
 CTimerFireTask::~CTimerFireTask() = default;
 
 CTimerFireTask::CTimerFireTask(const CTimerFireTask& other)
-    : CWeaponTask(other), m_SpriteList(other.m_SpriteList), m_TimeDelay(other.m_TimeDelay),
+    : CWeaponTask(other), m_pSpriteList(other.m_pSpriteList), m_TimeDelay(other.m_TimeDelay),
       m_InitialTime(other.m_InitialTime), m_CurrentFrame(other.m_CurrentFrame), m_SpriteKind(other.m_SpriteKind)
 {
     // The display is the copy's own: a compound one is rebuilt from the same layout; frames are
@@ -120,9 +120,9 @@ void CTimerFireTask::Draw()
         m_pSprite->Draw(true);
         return;
     }
-    if (m_SpriteKind != eSpriteKind_Frames || m_SpriteList.empty())
+    if (m_SpriteKind != eSpriteKind_Frames || !m_pSpriteList || m_pSpriteList->empty())
         return;
-    const int32_t frame = FrameForTimeLeft(m_InitialTime, m_TimeDelay, m_SpriteList.size());
+    const int32_t frame = FrameForTimeLeft(m_InitialTime, m_TimeDelay, m_pSpriteList->size());
     // A display made now shows nothing yet, whatever frame the copy remembers.
     const bool made = !m_pSprite;
     if (made)
@@ -130,7 +130,7 @@ void CTimerFireTask::Draw()
     if (made || frame != m_CurrentFrame)
     {
         m_CurrentFrame = frame;
-        m_pSprite->SetTexture(m_SpriteList[static_cast<size_t>(frame)], false);
+        m_pSprite->SetTexture((*m_pSpriteList)[static_cast<size_t>(frame)], false);
     }
     m_pSprite->SetXY(GetXY());
     m_pSprite->Draw(true);

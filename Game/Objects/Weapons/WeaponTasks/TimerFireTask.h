@@ -45,11 +45,13 @@ public:
     // is full, the first just before firing; -1 without frames.
     static int32_t FrameForTimeLeft(float remaining, float delay, size_t frameCount);
 
-    std::vector<SSpriteInfo*> m_SpriteList; // "SpriteList": countdown frames, not owned
-    float m_TimeDelay = 1.0f;               // "TimeDelay": each re-armed wait
-    float m_InitialTime = 0.0f;             // "InitialTime": what is left of the current wait
-    CVec2 m_FireDirection;                  // handed to the children
-    CQuib* m_pTarget = nullptr;             // nothing fills it: the children get no target
+    // "SpriteList": countdown frames (not owned), shared by the prototype and its copies, which
+    // are made at every firing.
+    std::shared_ptr<const std::vector<SSpriteInfo*>> m_pSpriteList;
+    float m_TimeDelay = 1.0f;   // "TimeDelay": each re-armed wait
+    float m_InitialTime = 0.0f; // "InitialTime": what is left of the current wait
+    CVec2 m_FireDirection;      // handed to the children
+    CQuib* m_pTarget = nullptr; // nothing fills it: the children get no target
     int32_t m_CurrentFrame = -1;
     int32_t m_SpriteKind = eSpriteKind_Frames;
     bool m_bLoops = false;   // "Loops"

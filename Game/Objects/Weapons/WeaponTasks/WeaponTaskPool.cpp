@@ -4,7 +4,11 @@
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
-CWeaponTaskPool::CWeaponTaskPool() = default;
+// Every task class fits a pooled block: a larger one would go to the heap at each creation.
+CWeaponTaskPool::CWeaponTaskPool()
+    : m_Resource(std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kLargestBlock})
+{
+}
 
 CWeaponTaskPool::~CWeaponTaskPool() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <new>
 #include <utility>
@@ -29,12 +30,18 @@ public:
     // Blocks handed out and not yet given back.
     size_t GetLiveCount() const { return m_LiveCount; }
 
+    // The next projectile id of the side whose tasks live here (first 1): quibs remember the ids
+    // that hit them, so only the ids of their own side need to differ.
+    uint32_t NextProjectileId() { return ++m_LastProjectileId; }
+
 private:
     // Each block starts with its size, so a task can be given back without knowing its class.
     static constexpr size_t kHeaderSize = alignof(std::max_align_t);
+    static constexpr size_t kLargestBlock = 16384;
 
     std::pmr::unsynchronized_pool_resource m_Resource;
     size_t m_LiveCount = 0;
+    uint32_t m_LastProjectileId = 0;
 };
 
 template <class T, class... Args> tWeaponTaskPtr CWeaponTaskPool::Make(CWeaponTaskPool* pool, Args&&... args)

@@ -96,7 +96,7 @@ TEST_F(GameEffects, SparkleBurstGoesInTheFirstStepAfterItsLastParticleFaded)
     game.AddTowerBuildSparkles(&tower);
     ASSERT_EQ(game.GetParticleEmitters().size(), 1u);
     ASSERT_EQ(game.GetEffectSprites().size(), 0u);
-    const PARTICLES::CParticleEmitter* burst = game.GetParticleEmitters()[0];
+    const PARTICLES::CParticleEmitter* burst = game.GetParticleEmitters()[0].get();
     ASSERT_TRUE(burst->HasAliveParticles()) << "pre-run, so it holds particles when added";
 
     // Step until the last particle has faded; the emitter is still listed then.

@@ -1,5 +1,7 @@
 #include "Game/Objects/Rounds/Round.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Game/Objects/Waves/QuibWave.h"
@@ -30,9 +32,9 @@ TEST(RoundTest, NullWavesAreIgnoredAndTheRBEAddsUp)
     CCaptureLog log;
     CRound round;
     round.AddWave(nullptr, 50);
-    round.AddWave(new CQuibWave(0, RoundWave(QT_Red, 3, 1.0f, 6.0f), nullptr, nullptr), 3);
-    round.AddWave(new CQuibWave(0, RoundWave(QT_Red, 0, 9.0f, 4.0f), nullptr, nullptr), 0);
-    round.AddWave(new CQuibWave(0, RoundWave(QT_Blue, 2, 0.0f, 2.0f), nullptr, nullptr), 4);
+    round.AddWave(std::make_unique<CQuibWave>(0, RoundWave(QT_Red, 3, 1.0f, 6.0f), nullptr, nullptr), 3);
+    round.AddWave(std::make_unique<CQuibWave>(0, RoundWave(QT_Red, 0, 9.0f, 4.0f), nullptr, nullptr), 0);
+    round.AddWave(std::make_unique<CQuibWave>(0, RoundWave(QT_Blue, 2, 0.0f, 2.0f), nullptr, nullptr), 4);
     EXPECT_EQ(round.GetWaves().size(), 3u);
     EXPECT_EQ(round.GetRBE(), 7u);
     EXPECT_FLOAT_EQ(round.GetDuration(), 13.0f);
@@ -43,10 +45,13 @@ TEST(RoundTest, WavesRunSideBySideUntilEveryOneHasSpawned)
     CWaveSide side;
     CCaptureLog log; // after the side, whose end takes the log down
     CRound round;
-    round.AddWave(new CQuibWave(0, RoundWave(QT_Red, 2, 0.0f, 2.0f), side.world.pointers.get(), nullptr), 2);
-    round.AddWave(new CQuibWave(0, RoundWave(QT_Blue, 1, 0.5f, 1.0f), side.world.pointers.get(), nullptr), 2);
+    round.AddWave(std::make_unique<CQuibWave>(0, RoundWave(QT_Red, 2, 0.0f, 2.0f), side.world.pointers.get(), nullptr),
+                  2);
+    round.AddWave(std::make_unique<CQuibWave>(0, RoundWave(QT_Blue, 1, 0.5f, 1.0f), side.world.pointers.get(), nullptr),
+                  2);
     // A wave of no quibs does not hold up the end of spawning.
-    round.AddWave(new CQuibWave(0, RoundWave(QT_Red, 0, 0.0f, 9.0f), side.world.pointers.get(), nullptr), 0);
+    round.AddWave(std::make_unique<CQuibWave>(0, RoundWave(QT_Red, 0, 0.0f, 9.0f), side.world.pointers.get(), nullptr),
+                  0);
     std::vector<bool> finished;
     for (int i = 0; i < 4; ++i)
     {

@@ -100,7 +100,7 @@ void CMotionCurveMovement::Process(const SGameTime& time)
         if (m_pOwner->m_TaskType == 0)
         {
             if (auto* projectile = dynamic_cast<CProjectile*>(m_pOwner))
-                projectile->m_ProjectileId = CProjectile::GenerateProjID();
+                projectile->m_ProjectileId = CProjectile::GenerateProjID(projectile->m_pGameSystemPointers);
         }
         m_DistanceOnCurve = 0.0f;
         m_CurveIndex = 0;

@@ -91,16 +91,25 @@ void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVe
 
 bool CTargetMovement::TargetIsValid(const CQuib* quib) const
 {
+    return TargetIsValid(quib, GetOwnerProjectile());
+}
+
+bool CTargetMovement::TargetIsValid(const CQuib* quib, const CProjectile* owner)
+{
     if (quib == nullptr || quib->m_bPopped || quib->m_bCaptured || !quib->IsTargetable() || quib->IsUnderground())
         return false;
-    return !IsHitByOwner(quib);
+    return owner == nullptr || !quib->CheckHit(owner);
+}
+
+const CProjectile* CTargetMovement::GetOwnerProjectile() const
+{
+    // Only a projectile keeps a hit memory; any other owner has hit nothing yet.
+    return m_pOwner != nullptr && m_pOwner->m_TaskType == 0 ? dynamic_cast<const CProjectile*>(m_pOwner) : nullptr;
 }
 
 bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
 {
-    // Only a projectile keeps a hit memory; any other owner has hit nothing yet.
-    const auto* projectile =
-        m_pOwner != nullptr && m_pOwner->m_TaskType == 0 ? dynamic_cast<const CProjectile*>(m_pOwner) : nullptr;
+    const CProjectile* projectile = GetOwnerProjectile();
     return projectile != nullptr && quib->CheckHit(projectile);
 }
 
@@ -117,8 +126,9 @@ CQuib* CTargetMovement::FindTarget() const
     const CVec2 origin = m_pOwner->GetXY();
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
     quibs.m_pCurrentFilter = &filter;
-    m_Candidates.clear();
-    quibs.GetQuibsInRange(m_Candidates, origin, m_TargetRange);
+    CQuibManager::CLentList lent(quibs);
+    std::vector<CQuib*>& candidates = lent.Get();
+    quibs.GetQuibsInRange(candidates, origin, m_TargetRange);
     quibs.m_pCurrentFilter = own;
 
     // Among equal values the later quib in the list wins.
@@ -145,9 +155,11 @@ CQuib* CTargetMovement::FindTarget() const
     default:
         return nullptr;
     }
-    for (CQuib* quib : m_Candidates)
+    // The owner is looked up once for the whole search, not once a candidate.
+    const CProjectile* owner = GetOwnerProjectile();
+    for (CQuib* quib : candidates)
     {
-        if (!TargetIsValid(quib))
+        if (!TargetIsValid(quib, owner))
             continue;
         switch (m_TargetMode)
         {

@@ -9,6 +9,8 @@
 #include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 
+class CProjectile;
+
 // Makes its owner a homing missile: it flies at the owner's speed, turns towards a quib at a
 // bounded rate, follows its locked quib through pops and upgrades, and searches by a target mode
 // whenever it has none. A cut-off distance ends the flight; with ActivateCutOffFromSpotter that
@@ -39,6 +41,10 @@ public:
     CQuib* FindTarget() const;
     // Not popped, not held, targetable, not underground and not already hit by the owner.
     bool TargetIsValid(const CQuib* quib) const;
+    // The same for an owner already looked up (null: an owner with no hit memory).
+    static bool TargetIsValid(const CQuib* quib, const CProjectile* owner);
+    // The owner as a projectile, or null.
+    const CProjectile* GetOwnerProjectile() const;
     // Whether a projectile owner already struck the quib.
     bool IsHitByOwner(const CQuib* quib) const;
 
@@ -59,6 +65,4 @@ public:
 
 private:
     CTargetMovement(const CTargetMovement& other);
-
-    mutable std::vector<CQuib*> m_Candidates; // reused by every search; not copied
 };

@@ -187,6 +187,52 @@ TEST_F(EffectTaskTest, OnlyASpriteOnATowerIsLeftToTheTowerToDraw)
     EXPECT_TRUE(plain->IsDrawnByTask());
 }
 
+TEST_F(EffectTaskTest, LinkedScaleGrowsWithTheRangeOfTheWeaponsAreaTasksThatUseIt)
+{
+    const struct
+    {
+        const char* name;
+        bool link;
+        bool useRangeModifier;
+        float rangeFactor;
+        float scale;
+    } cases[] = {
+        {"linked, range 1.5 times", true, true, 1.5f, 3.0f},
+        {"linked, a smaller range keeps the definition's scale", true, true, 0.5f, 2.0f},
+        {"linked, but the area ignores range modifiers", true, false, 1.5f, 2.0f},
+        {"not linked", false, true, 1.5f, 2.0f},
+    };
+    for (const auto& test : cases)
+    {
+        const nlohmann::json area = {{"Type", "AreaOfEffect"},
+                                     {"Range", 40},
+                                     {"MaxTargets", 1},
+                                     {"Duration", 10.0},
+                                     {"UseRangeModifier", test.useRangeModifier}};
+        const nlohmann::json effect = {
+            {"Type", "Effect"}, {"LoopCount", 0}, {"Scale", 2.0}, {"LinkScaleWithAreaOfEffectRange", test.link}};
+        SWeaponInfo* info = world.Define(nlohmann::json::array({area, effect}));
+        ASSERT_NE(info, nullptr) << test.name;
+        auto* prototype = dynamic_cast<CEffectTask*>(info->taskTree->children.at(1)->task.get());
+        ASSERT_NE(prototype, nullptr) << test.name;
+        prototype->Load(layout.get());
+        CBaseTower* tower = world.Armed(CVec2(100.0f, 100.0f), info);
+        CTowerStatModifier range;
+        range.m_TargetRange = {test.rangeFactor, 0.0f};
+        tower->m_ModifierStack.AddModifier(range, 0);
+
+        // The area fires first and is live on the weapon when the effect fires. (An area without its
+        // required "MaxTargets" is refused by the reader, and then only the effect would fire.)
+        const std::vector<CWeaponTask*> fired = world.Fire(tower, nullptr, CVec2(50.0f, 60.0f));
+        ASSERT_EQ(fired.size(), 2u) << test.name;
+        auto* shown = dynamic_cast<CEffectTask*>(fired[1]);
+        ASSERT_NE(shown, nullptr) << test.name;
+        EXPECT_FLOAT_EQ(shown->GetSprite()->GetScale().x, test.scale) << test.name;
+        EXPECT_FLOAT_EQ(shown->GetSprite()->GetScale().y, test.scale) << test.name;
+        world.tasks.Clear();
+    }
+}
+
 TEST_F(EffectTaskTest, EndingFiresTheChildrenFromWhereItStandsWithTheTargetItStillKnows)
 {
     nlohmann::json child = {{"Type", "Projectile"},

@@ -13,6 +13,7 @@
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 #include "tests/Game/Audio/FakeAudio.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/WeaponTaskWorld.h"
 #include "tests/Support/ScopedEnv.h"
@@ -243,6 +244,23 @@ TEST_F(ProjectileTest, EveryProjectileTakesTheNextIdAndSoDoesEveryClone)
     tWeaponTaskPtr clone = first.Clone();
     EXPECT_EQ(static_cast<CProjectile&>(*clone).GetProjectileId(), 3u);
     EXPECT_EQ(CProjectile::GenerateProjID(), 4u);
+}
+
+TEST_F(ProjectileTest, ASidesProjectilesAreNumberedBySideAndDrawNothingFromTheProcessCounter)
+{
+    CProjectile prototype;
+    CWeaponTaskPool first;
+    CWeaponTaskPool second;
+    const uint32_t processBefore = CProjectile::GenerateProjID();
+    auto idOf = [](const tWeaponTaskPtr& task) { return static_cast<const CProjectile&>(*task).GetProjectileId(); };
+    const tWeaponTaskPtr a = prototype.CloneInto(&first);
+    const tWeaponTaskPtr b = prototype.CloneInto(&second);
+    const tWeaponTaskPtr c = prototype.CloneInto(&first);
+    EXPECT_EQ(idOf(a), 1u);
+    EXPECT_EQ(idOf(b), 1u);
+    EXPECT_EQ(idOf(c), 2u);
+    EXPECT_EQ(CProjectile::GenerateProjID(&second), 2u) << "a volley's shared id comes from its side too";
+    EXPECT_EQ(CProjectile::GenerateProjID(), processBefore + 1) << "a warm-up elsewhere cannot shift a side's ids";
 }
 
 TEST_F(ProjectileTest, ACloneCopiesTheDefinitionAndItsMovementButNotItsFlight)

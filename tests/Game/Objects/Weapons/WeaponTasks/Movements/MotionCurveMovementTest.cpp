@@ -210,6 +210,8 @@ TEST_F(MotionCurveMovementTest, ExtraLoopsFlyTheChainAgainUnderAFreshProjectileI
     loops.m_MotionCurveLoops = {2.0f, 0.0f};
     CProjectile dart;
     dart.m_pGameSystemPointers = world.side.bag.get();
+    // Numbered by its side, as a clone made for the side is.
+    dart.m_ProjectileId = CProjectile::GenerateProjID(world.side.bag.get());
     dart.SetWeapon(world.weapon);
     dart.m_ModifierStack.AddModifier(loops, 0);
     prototype.AddMotionCurve(StraightCurve());
