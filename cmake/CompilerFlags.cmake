@@ -39,6 +39,14 @@ elseif(NOT KESH5_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "KESH5_SANITIZE must be none, address, thread or fuzzer")
 endif()
 
+# The AddressSanitizer programs are linked at a fixed address. As position-independent
+# executables they carry millions of relative relocations (the sanitizers' records of every global
+# and every checked source line), which the loader applied at each start: about a second of every
+# test process.
+if(KESH5_SANITIZE STREQUAL "address")
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 # lld links the large sanitized test programs several times faster than the default linker.
 find_program(KESH5_LLD ld.lld)
 if(KESH5_LLD)

@@ -125,6 +125,43 @@ protected:
 
     uint16_t RelayPort(const SRoad& road) const { return road.udp ? m_relay.GetUdpPort() : m_relay.GetPort(); }
 
+    // What B was handed: the numbered messages in order, and the tag of everything else.
+    struct SInbox
+    {
+        std::vector<uint32_t> numbers;
+        std::vector<std::string> others;
+
+        // Anything but numbered messages and the relay's latency tests ("ECHO").
+        bool HasDamage() const
+        {
+            for (const std::string& tag : others)
+                if (tag != "ECHO")
+                    return true;
+            return false;
+        }
+    };
+
+    // Runs frames until B has been handed `count` numbered messages in all, or, with
+    // stopOnDamage, until it is handed something that is neither numbered nor a latency test.
+    bool ReceiveAtB(SInbox& inbox, size_t count, bool stopOnDamage, double limitSeconds = 60.0)
+    {
+        return FramesUntil(
+            [&]
+            {
+                CNetworkMessage message;
+                while (m_b->Poll(message))
+                {
+                    uint32_t number = 0;
+                    if (ReadNumbered(message, number))
+                        inbox.numbers.push_back(number);
+                    else
+                        inbox.others.push_back(TagOf(message));
+                }
+                return inbox.numbers.size() >= count || (stopOnDamage && inbox.HasDamage());
+            },
+            limitSeconds);
+    }
+
     CCaptureLog m_log;
     CEventManager m_events;
     std::shared_ptr<CConnectionManager> m_manager = std::make_shared<CConnectionManager>(&m_events, nullptr);
@@ -203,25 +240,10 @@ TEST_F(RelaySessionUdp, AThousandMessagesArriveOnceAndInOrderThroughALossyNetwor
     constexpr uint32_t kMessages = 1000;
     for (uint32_t i = 1; i <= kMessages; ++i)
         m_a->Send(Numbered(i));
-    std::vector<uint32_t> received;
-    bool damaged = false;
-    ASSERT_TRUE(FramesUntil(
-        [&]
-        {
-            CNetworkMessage message;
-            while (m_b->Poll(message))
-            {
-                uint32_t number = 0;
-                if (ReadNumbered(message, number))
-                    received.push_back(number);
-                else if (TagOf(message) != "ECHO")
-                    damaged = true;
-            }
-            return received.size() >= kMessages || damaged;
-        },
-        240.0))
-        << received.size() << " received";
-    EXPECT_FALSE(damaged);
+    SInbox inbox;
+    ASSERT_TRUE(ReceiveAtB(inbox, kMessages, true, 240.0)) << inbox.numbers.size() << " received";
+    EXPECT_FALSE(inbox.HasDamage());
+    const std::vector<uint32_t>& received = inbox.numbers;
     ASSERT_EQ(kMessages, received.size());
     for (uint32_t i = 0; i < kMessages; ++i)
         ASSERT_EQ(i + 1, received[i]) << "exactly once and in order";
@@ -237,28 +259,11 @@ TEST_F(RelaySessionUdp, AReconnectedSessionIsAdoptedByTheRelayAndGoesOnInOrder)
 {
     const SRoad road{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true};
     ConnectBoth(road, m_relay.GetUdpPort(), m_relay.GetUdpPort());
-    std::vector<uint32_t> received;
-    bool sawOther = false;
-    const auto receiveAtB = [&](size_t count)
-    {
-        return FramesUntil(
-            [&]
-            {
-                CNetworkMessage message;
-                while (m_b->Poll(message))
-                {
-                    uint32_t number = 0;
-                    if (ReadNumbered(message, number))
-                        received.push_back(number);
-                    else
-                        sawOther = true;
-                }
-                return received.size() >= count;
-            });
-    };
+    SInbox inbox;
+    const std::vector<uint32_t>& received = inbox.numbers;
     for (uint32_t i = 1; i <= 50; ++i)
         m_a->Send(Numbered(i));
-    ASSERT_TRUE(receiveAtB(50));
+    ASSERT_TRUE(ReceiveAtB(inbox, 50, false));
 
     const tConnectionHandle before = m_a->GetConnectionHandle();
     m_a->Reconnect();
@@ -267,10 +272,10 @@ TEST_F(RelaySessionUdp, AReconnectedSessionIsAdoptedByTheRelayAndGoesOnInOrder)
     ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected(); }));
     for (uint32_t i = 51; i <= 100; ++i)
         m_a->Send(Numbered(i));
-    ASSERT_TRUE(receiveAtB(100));
+    ASSERT_TRUE(ReceiveAtB(inbox, 100, false));
     for (uint32_t i = 0; i < 100; ++i)
         ASSERT_EQ(i + 1, received[i]);
-    EXPECT_FALSE(sawOther) << "the opponent never heard of the reconnect";
+    EXPECT_TRUE(inbox.others.empty()) << "the opponent never heard of the reconnect";
 }
 } // namespace
 
@@ -293,24 +298,10 @@ protected:
     {
         for (uint32_t i = first; i < first + count; ++i)
             m_a->Send(Numbered(i));
-        std::vector<uint32_t> received;
-        bool damaged = false;
-        const bool done = FramesUntil(
-            [&]
-            {
-                CNetworkMessage message;
-                while (m_b->Poll(message))
-                {
-                    uint32_t number = 0;
-                    if (ReadNumbered(message, number))
-                        received.push_back(number);
-                    else if (TagOf(message) != "ECHO")
-                        damaged = true;
-                }
-                return received.size() >= count || damaged;
-            },
-            240.0);
-        if (damaged)
+        SInbox inbox;
+        const bool done = ReceiveAtB(inbox, count, true, 240.0);
+        const std::vector<uint32_t>& received = inbox.numbers;
+        if (inbox.HasDamage())
             return ::testing::AssertionFailure() << "a damaged message after " << received.size();
         if (!done)
             return ::testing::AssertionFailure() << "only " << received.size() << " arrived";
@@ -383,39 +374,21 @@ TEST_F(RelaySessionUdp, ASessionIsAdoptedThroughALossyNetworkAndGoesOnInOrder)
                                                 .truncateChance = 0.05});
     const SRoad road{"UdpRavoduzV2", REALTIME_PROTOCOL_RAVODUZ_V2, true};
     ConnectBoth(road, proxy.GetPort(), proxy.GetPort());
-    std::vector<uint32_t> received;
-    bool sawOther = false;
-    const auto receiveAtB = [&](size_t count)
-    {
-        return FramesUntil(
-            [&]
-            {
-                CNetworkMessage message;
-                while (m_b->Poll(message))
-                {
-                    uint32_t number = 0;
-                    if (ReadNumbered(message, number))
-                        received.push_back(number);
-                    else
-                        sawOther = true;
-                }
-                return received.size() >= count;
-            },
-            120.0);
-    };
+    SInbox inbox;
+    const std::vector<uint32_t>& received = inbox.numbers;
     for (uint32_t i = 1; i <= 200; ++i)
         m_a->Send(Numbered(i));
-    ASSERT_TRUE(receiveAtB(200)) << received.size();
+    ASSERT_TRUE(ReceiveAtB(inbox, 200, false, 120.0)) << received.size();
     m_a->Reconnect();
     ASSERT_TRUE(FramesUntil([&] { return m_a->GetHasConnected(); }));
     // As the game does after a reconnect, the seat's ticket again: the seat is already this one's.
     m_a->Send(Ticket(0, "match-1"));
     for (uint32_t i = 201; i <= 400; ++i)
         m_a->Send(Numbered(i));
-    ASSERT_TRUE(receiveAtB(400)) << received.size();
+    ASSERT_TRUE(ReceiveAtB(inbox, 400, false, 120.0)) << received.size();
     for (uint32_t i = 0; i < 400; ++i)
         ASSERT_EQ(i + 1, received[i]);
-    EXPECT_FALSE(sawOther) << "the opponent never heard of the reconnect";
+    EXPECT_TRUE(inbox.others.empty()) << "the opponent never heard of the reconnect";
     EXPECT_GT(proxy.GetCounts().dropped, 0u);
     EXPECT_GT(proxy.GetCounts().truncated, 0u);
 }

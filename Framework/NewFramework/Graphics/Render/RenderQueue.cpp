@@ -52,7 +52,9 @@ CRenderQueue::CRenderQueue()
 {
     for (int slot = 0; slot < 2; ++slot)
     {
-        m_arenaMemory[slot] = std::make_unique<unsigned char[]>(kArenaSize);
+        // Not cleared: the allocator hands out only what a frame writes, and clearing would touch
+        // every page of both arenas in each process and test that makes a queue.
+        m_arenaMemory[slot] = std::make_unique_for_overwrite<unsigned char[]>(kArenaSize);
         m_allocators[slot] = std::make_unique<CLinearAllocator>(m_arenaMemory[slot].get(), kArenaSize);
     }
 }

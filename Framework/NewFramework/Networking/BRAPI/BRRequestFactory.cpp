@@ -9,7 +9,6 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONText.h"
-#include "Framework/NewFramework/Platform/Core.h"
 
 int BRRequestFactory::GenerateRequest(const std::string& path, const std::string& body, HTTP_METHOD method,
                                       IHttpCallback* callback, long timeout, long lowSpeedTime)
@@ -31,9 +30,8 @@ int BRRequestFactory::GenerateRequest(const std::string& path, const std::string
     envelope.auth.skuID = manager->GetSkuID();
     envelope.data = body;
 
-    // The nonce: counter, the manager's creation second, the machine's boot millisecond.
-    envelope.nonce =
-        BRSignature::GenerateNonce(static_cast<uint64_t>(manager->GetCreationTime()), CCore::GetDeviceBootTime());
+    // The nonce: counter, the second it is sent, the machine's boot millisecond.
+    envelope.nonce = BRSignature::GenerateRequestNonce();
 
     // The signature.
     envelope.sig = BRSignature::Generate(envelope.auth.session, privateKey, envelope.data, envelope.nonce);

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
 namespace
@@ -26,6 +28,11 @@ std::string BRSignature::GenerateNonce(uint64_t first, uint64_t second)
     const unsigned long long counter = g_nonceCounter.fetch_add(1);
     return StringHelper::Format("%llu:%llu:%llu", counter, static_cast<unsigned long long>(first),
                                 static_cast<unsigned long long>(second));
+}
+
+std::string BRSignature::GenerateRequestNonce()
+{
+    return GenerateNonce(static_cast<uint64_t>(GetClock().GetCalendarTime()), CCore::GetDeviceBootTime());
 }
 
 std::string BRSignature::Generate(const std::string& session, const std::string& privateKey, const std::string& data,

@@ -10,6 +10,10 @@ public:
     // "counter:first:second"; the process-wide counter (shared by every caller, any thread) then
     // grows by one.
     static std::string GenerateNonce(uint64_t first, uint64_t second);
+    // The nonce of a request sent now: "counter:<calendar seconds now>:<boot time>". The services
+    // accept a nonce only within a window around its time, so each request carries its own time,
+    // not the start of the run: a client running for days is not refused.
+    static std::string GenerateRequestNonce();
     // MD5, as lower-case hex, of session + key + data + nonce joined without separators.
     static std::string Generate(const std::string& session, const std::string& privateKey, const std::string& data,
                                 const std::string& nonce);

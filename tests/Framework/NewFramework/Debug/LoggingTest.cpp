@@ -28,10 +28,10 @@ private:
     std::vector<std::string>* m_lines;
 };
 
-class CCaptureAnalytics : public IAnalytics
+class CLoggingCaptureAnalytics : public IAnalytics
 {
 public:
-    CCaptureAnalytics() { m_bActive = true; }
+    CLoggingCaptureAnalytics() { m_bActive = true; }
     void Init(const std::string&, const CVersion&) override {}
     void Log(const std::string& text) override { logs.push_back(text); }
     void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server server) override
@@ -64,7 +64,7 @@ protected:
 
     std::vector<std::string> lines;
     CLoggedLines* capture = nullptr;
-    CCaptureAnalytics analytics;
+    CLoggingCaptureAnalytics analytics;
 };
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -166,6 +167,31 @@ uint64_t LoadGeneration(CProfileTestWorld& world)
     return GenerationOf(*loaded);
 }
 
+// A profile of generation 5 saved by the account "someone", to be loaded by another account.
+class CSavedBySomeone
+{
+public:
+    CSavedBySomeone()
+    {
+        BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{"someone"});
+        auto profile = world.MakeProfile();
+        SetGeneration(*profile, 5);
+        EXPECT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
+        world.NextSecond();
+    }
+
+    // A fresh record loaded from the file while the session belongs to the given account.
+    std::unique_ptr<CPlayerProfileV1> LoadAs(const BRResponseUser& account)
+    {
+        BRSession::GetActiveSession()->SetUserDetails(account);
+        auto loaded = world.MakeProfile();
+        EXPECT_TRUE(loaded->Load(world.m_pFileIO.get(), true));
+        return loaded;
+    }
+
+    CProfileTestWorld world;
+};
+
 std::vector<std::string> DamagedFiles(const CProfileTestWorld& world)
 {
     std::vector<std::string> names;
@@ -308,23 +334,15 @@ TEST(ProfileSaveSafety, ASaveOfAnInvalidRecordWaitsAndIsRetriedOnceValid)
 
 TEST(ProfileSaveSafety, AProfileOfAnotherAccountIsMovedAsideNotWiped)
 {
-    CProfileTestWorld world;
-    BRSession* session = BRSession::GetActiveSession();
-    session->SetUserDetails(BRResponseUser{"someone"});
-    auto profile = world.MakeProfile();
-    SetGeneration(*profile, 5);
-    ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
-    world.NextSecond();
-
-    session->SetUserDetails(BRResponseUser{"another"});
-    auto loaded = world.MakeProfile();
-    EXPECT_TRUE(loaded->Load(world.m_pFileIO.get(), true));
+    CSavedBySomeone saved;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    auto loaded = saved.LoadAs(BRResponseUser{"another"});
     EXPECT_EQ(loaded->Medallions, 0u);
     // The fresh record took the file's place on purpose.
     EXPECT_EQ(loaded->GetWrittenSaveCount(), 1u);
 
     bool kept = false;
-    const std::filesystem::path folder = std::filesystem::path(world.DocumentPath("x")).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(saved.world.DocumentPath("x")).parent_path();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().rfind("Profile.save.other-account-", 0) == 0)
             kept = true;
@@ -342,20 +360,11 @@ TEST(ProfileSaveSafety, AnAccountAllowedAnyProfileLoadsAnotherAccountsFile)
     for (const auto& row : cases)
     {
         SCOPED_TRACE("access " + std::to_string(row.access));
-        CProfileTestWorld world;
-        BRSession* session = BRSession::GetActiveSession();
-        session->SetUserDetails(BRResponseUser{"someone"});
-        auto profile = world.MakeProfile();
-        SetGeneration(*profile, 5);
-        ASSERT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
-        world.NextSecond();
-
+        CSavedBySomeone saved;
+        ASSERT_FALSE(::testing::Test::HasFailure());
         BRResponseUser other{"support"};
         other.access = row.access;
-        session->SetUserDetails(other);
-        auto loaded = world.MakeProfile();
-        EXPECT_TRUE(loaded->Load(world.m_pFileIO.get(), true));
-        EXPECT_EQ(loaded->Medallions, row.loadsTheFile ? 5u : 0u);
+        EXPECT_EQ(saved.LoadAs(other)->Medallions, row.loadsTheFile ? 5u : 0u);
     }
 }
 

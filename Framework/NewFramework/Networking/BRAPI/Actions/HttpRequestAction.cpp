@@ -9,7 +9,6 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRModule.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSessionBlackboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
-#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONText.h"
@@ -238,15 +237,13 @@ void BA_HttpRequestAction::SendNetworkingError(const std::string& type, const st
 
 BRMessage BA_HttpRequestAction::BuildEnvelope(const std::string& data) const
 {
-    BRManager* manager = BRManager::GetManager();
     BRMessage envelope;
     envelope.auth.session = m_pBlackboard->accessToken.sessionID;
     envelope.auth.device = REZodedudad::Instance()->GetNonZelkID();
     envelope.auth.appID = m_pBlackboard->appID;
     envelope.auth.skuID = m_pBlackboard->skuID;
     envelope.data = data;
-    envelope.nonce =
-        BRSignature::GenerateNonce(static_cast<uint64_t>(manager->GetCreationTime()), CCore::GetDeviceBootTime());
+    envelope.nonce = BRSignature::GenerateRequestNonce();
     envelope.sig =
         BRSignature::Generate(envelope.auth.session, m_pBlackboard->privateKey, envelope.data, envelope.nonce);
     return envelope;

@@ -119,6 +119,18 @@ TEST_F(BRModuleTest, RequestIsASignedEnvelopePostedWithoutRedirectsAndItsVerifie
     EXPECT_EQ(outcome.response.date.time, 1765670400000u);
 }
 
+TEST_F(BRModuleTest, EachRequestCarriesTheTimeItIsSentSoALongRunIsNotRefused)
+{
+    // The services accept a nonce only within a day of its time: a client started 25 hours ago
+    // stamps the time of sending, which that window holds, not the time it started.
+    clock.Advance(25.0 * 60 * 60);
+    AskTime();
+    const std::string nonce = Envelope(0)["nonce"];
+    const int64_t now = clock.GetCalendarTime();
+    EXPECT_EQ(nonce, "0:" + std::to_string(now) + ":" + std::to_string(CCore::GetDeviceBootTime()));
+    http.Reply(0, 200, CScriptedHttp::SignedReply(kKey, "{\"date\":{\"time\":1}}"));
+}
+
 TEST_F(BRModuleTest, SessionTokenSignsTheRequest)
 {
     BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken(BRMessageSession{"tok", 99}));

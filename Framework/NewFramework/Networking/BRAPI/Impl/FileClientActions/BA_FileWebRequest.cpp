@@ -14,7 +14,6 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
-#include "Framework/NewFramework/Platform/Core.h"
 
 class BA_FileWebRequest::CallbackRelay : public IHttpCallback
 {
@@ -67,8 +66,7 @@ void BA_FileWebRequest::Start(BehaviourTree::IBlackboard* blackboard)
         ConstructMessage(envelope.data);
         if (m_pBlackboard->m_error.m_type == BRERROR_NONE)
         {
-            envelope.nonce = BRSignature::GenerateNonce(
-                static_cast<uint64_t>(BRManager::GetManager()->GetCreationTime()), CCore::GetDeviceBootTime());
+            envelope.nonce = BRSignature::GenerateRequestNonce();
             envelope.sig = BRSignature::Generate(envelope.auth.session, m_pBlackboard->m_PrivateKey, envelope.data,
                                                  envelope.nonce);
             body = BRJSON::Serialise(envelope);
