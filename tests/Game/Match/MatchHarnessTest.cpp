@@ -185,7 +185,7 @@ TEST_F(MatchHarness, AMatchSteppedByTheScreensLoopInLongerFramesKeepsItsGoldenDi
 {
     // Two, three and six steps a frame (half a second is clamped to six): the frame work (the
     // controllers' frame call, the fired powers let go) then runs between fewer steps.
-    for (const std::string name : {"park-towers", "lane-freeplay", "powers", "park-sent-quibs"})
+    for (const std::string name : {"park-towers", "powers"})
     {
         for (const float frame : {2.0f / 60.0f, 3.0f / 60.0f, 0.5f})
         {

@@ -13,7 +13,14 @@
 #include "Framework/NewFramework/BaseApplication/TransitionLoader.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/LostGameEvent.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibPoppedEvent.h"
+#include "Game/Events/RoundEndedEvent.h"
+#include "Game/Events/RoundStartedEvent.h"
+#include "Game/Events/TowerSpawnedEvent.h"
+#include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
@@ -26,13 +33,6 @@ class CDisconnectHelper;
 class CGameController;
 class CLegacyNetworkQueue;
 class CGameRules;
-class CLostGameEvent;
-class CWonGameEvent;
-class CQuibEscapedEvent;
-class CQuibPoppedEvent;
-class CRoundEndedEvent;
-class CRoundStartedEvent;
-class CTowerSpawnedEvent;
 class CRemoteSideBag;
 struct SPowerInfo;
 

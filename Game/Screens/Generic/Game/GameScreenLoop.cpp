@@ -68,8 +68,8 @@ void CGameScreen::Process(const SGameTime& time)
     if (m_bStarted || sandbox)
     {
         // 1. The controllers' frame.
-        const CMatchLoop::Sides sides = {{{m_SideGames[0], m_Controllers[0].get()},
-                                          {m_SideGames[1], m_Controllers[1].get()}}};
+        const CMatchLoop::Sides sides = {
+            {{m_SideGames[0], m_Controllers[0].get()}, {m_SideGames[1], m_Controllers[1].get()}}};
         CMatchLoop::ProcessControllers(sides, time);
 
         // 2. The time since the first stepped frame.
@@ -89,12 +89,14 @@ void CGameScreen::Process(const SGameTime& time)
         }
 
         // 4. The fixed steps.
-        m_Loop.RunFrame(time, m_SpectateSpeed * m_ProcessMultiplier, [this, &sides](const SGameTime& step) {
-            UpdateRoundStartTimer(step);
-            CMatchLoop::StepSides(sides, step);
-            ProcessSuddenDeath();
-            return true;
-        });
+        m_Loop.RunFrame(time, m_SpectateSpeed * m_ProcessMultiplier,
+                        [this, &sides](const SGameTime& step)
+                        {
+                            UpdateRoundStartTimer(step);
+                            CMatchLoop::StepSides(sides, step);
+                            ProcessSuddenDeath();
+                            return true;
+                        });
 
         // 5. The match's length, reported to matchmaking at each threshold by the host.
         if (m_LocalSide == 0 && m_NextThreshold < m_Settings.durationThresholds.size())
@@ -189,9 +191,9 @@ void CGameScreen::UpdateMatchDuration()
 void CGameScreen::AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer& timer)
 {
     const float remaining = timer.delay - timer.elapsed;
-    const bool sooner = std::any_of(timers.begin(), timers.end(), [&timer, remaining](const SRoundTimer& held) {
-        return held.round == timer.round && held.delay - held.elapsed < remaining;
-    });
+    const bool sooner = std::any_of(timers.begin(), timers.end(),
+                                    [&timer, remaining](const SRoundTimer& held)
+                                    { return held.round == timer.round && held.delay - held.elapsed < remaining; });
     if (!sooner)
         timers.push_back(timer);
 }
@@ -241,7 +243,8 @@ void CGameScreen::StartRound()
     {
         const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
         const CRoundManager* rounds = local != nullptr ? local->m_pRoundManager : nullptr;
-        const float duration = rounds != nullptr && rounds->GetRound() != nullptr ? rounds->GetRound()->GetDuration() : 0.0f;
+        const float duration =
+            rounds != nullptr && rounds->GetRound() != nullptr ? rounds->GetRound()->GetDuration() : 0.0f;
         const int round = rounds != nullptr ? rounds->GetCurrentRound() : 0;
         AnnounceNextRound(duration + static_cast<float>(round) + kRoundGapAfterDuration, true);
     }
@@ -260,9 +263,8 @@ void CGameScreen::AnnounceNextRound(float delay, bool reseed)
 {
     // 1. The round after the local side's current one.
     const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
-    const int round = (local != nullptr && local->m_pRoundManager != nullptr ? local->m_pRoundManager->GetCurrentRound()
-                                                                             : 0) +
-                      1;
+    const int round =
+        (local != nullptr && local->m_pRoundManager != nullptr ? local->m_pRoundManager->GetCurrentRound() : 0) + 1;
 
     // 2. The host's own timer.
     SRoundTimer timer;
@@ -271,8 +273,9 @@ void CGameScreen::AnnounceNextRound(float delay, bool reseed)
     AddTimer(m_RoundTimers, timer);
 
     // 3. The opponent's copy draws its freeplay rounds from the host's seed.
-    const uint32_t seed =
-        m_pGamePointers != nullptr && m_pGamePointers->m_pRoundFactory != nullptr ? m_pGamePointers->m_pRoundFactory->m_Seed : 0;
+    const uint32_t seed = m_pGamePointers != nullptr && m_pGamePointers->m_pRoundFactory != nullptr
+                              ? m_pGamePointers->m_pRoundFactory->m_Seed
+                              : 0;
     if (m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundFactory != nullptr &&
         m_SidePointers[1]->m_pRoundFactory != m_pGamePointers->m_pRoundFactory)
         m_SidePointers[1]->m_pRoundFactory->Seed(seed);

@@ -117,9 +117,8 @@ void CGameScreen::UpdateMatchMetadata()
     // 2. A spectator counts the farmers each side brought.
     if (IsSpectating())
     {
-        for (const auto& [type, count] :
-             {std::pair{kTowerType_RazeviFarmer, 0}, std::pair{kTowerType_RazeviFarmer, 1},
-              std::pair{kTowerType_DodaRerozo, 0}, std::pair{kTowerType_DodaRerozo, 1}})
+        for (const auto& [type, count] : {std::pair{kTowerType_RazeviFarmer, 0}, std::pair{kTowerType_RazeviFarmer, 1},
+                                          std::pair{kTowerType_DodaRerozo, 0}, std::pair{kTowerType_DodaRerozo, 1}})
         {
             CGameProfile* profile = m_SideGames[count] != nullptr ? m_SideGames[count]->GetGameProfile() : nullptr;
             const SPlayerPacket& player = m_Packet.players[static_cast<size_t>(count)];
@@ -137,7 +136,7 @@ void CGameScreen::UpdateMatchMetadata()
     loadout.powers = local.powers;
     SendNetworkEvent(loadout, GetNetworkQueue());
     LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Packet.matchData.matchId.c_str(),
-             m_Packet.mapName.c_str());
+                m_Packet.mapName.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,9 +324,8 @@ float CGameScreen::SpeedForExcess(double excess)
 bool CGameScreen::IsTickSane(const LegacyNet::CGameNetTickMessage& tick)
 {
     return std::isfinite(tick.m_dTime) && tick.m_dTime >= 0.0 && tick.m_dTime <= kMaxTickTime &&
-           std::isfinite(tick.m_dMoney) && std::fabs(tick.m_dMoney) <= kMaxTickMoney &&
-           std::isfinite(tick.m_dIncome) && std::fabs(tick.m_dIncome) <= kMaxTickMoney && tick.m_uPing <= kMaxTickPing &&
-           tick.m_uRound <= kMaxTickRound;
+           std::isfinite(tick.m_dMoney) && std::fabs(tick.m_dMoney) <= kMaxTickMoney && std::isfinite(tick.m_dIncome) &&
+           std::fabs(tick.m_dIncome) <= kMaxTickMoney && tick.m_uPing <= kMaxTickPing && tick.m_uRound <= kMaxTickRound;
 }
 
 void CGameScreen::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMessage& tick)
@@ -440,9 +438,10 @@ void CGameScreen::HandleSentQuibWave(int side, const SOpponentSentQuibWave& payl
     }
 
     // 2. The send set by its flag; a set this client does not know is dropped.
-    SQuibSetInfo* set =
-        acting->m_pQuibSetFactory != nullptr ? acting->m_pQuibSetFactory->GetQuibSetInfo(payload.setType) : nullptr;
-    if (set == nullptr)
+    CQuibSetFactory* sets = acting->m_pQuibSetFactory;
+    const bool named = sets != nullptr && !sets->FlagToString(0, payload.setType).empty();
+    SQuibSetInfo* set = named ? sets->GetQuibSetInfo(payload.setType) : nullptr;
+    if (set == nullptr || set->Type != payload.setType)
     {
         LOG_ERROR("GameScreen: the opponent sent a wave of unknown send set %u; dropped", payload.setType);
         return;

@@ -12,10 +12,12 @@ int RunFrames(CMatchLoop& loop, float delta, float speed, int frames, std::vecto
     {
         SGameTime time;
         time.fDeltaTime = delta;
-        const int steps = loop.RunFrame(time, speed, [](const SGameTime& step) {
-            EXPECT_FLOAT_EQ(step.fDeltaTime, CMatchLoop::kStepLength);
-            return true;
-        });
+        const int steps = loop.RunFrame(time, speed,
+                                        [](const SGameTime& step)
+                                        {
+                                            EXPECT_FLOAT_EQ(step.fDeltaTime, CMatchLoop::kStepLength);
+                                            return true;
+                                        });
         if (perFrame != nullptr)
             perFrame->push_back(steps);
         total += steps;
