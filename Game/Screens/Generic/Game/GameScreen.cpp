@@ -272,6 +272,16 @@ void CGameScreen::BuildControllers()
             controller->RegisterGlobalObservers(feed);
             m_Controllers[side] = std::move(controller);
         }
+        // The screen's own bag shows side 0's profile, rules and map; its own come back when the
+        // sides go.
+        if (!m_bLendingSideZero)
+        {
+            m_LentFrom = {m_pGamePointers->m_pGameProfile, m_pGamePointers->m_pGameRules, m_pGamePointers->m_pMap};
+            m_bLendingSideZero = true;
+        }
+        m_pGamePointers->m_pGameProfile = m_SidePointers[0]->m_pGameProfile;
+        m_pGamePointers->m_pGameRules = m_SidePointers[0]->m_pGameRules;
+        m_pGamePointers->m_pMap = m_SidePointers[0]->m_pMap;
         return;
     }
 
@@ -351,6 +361,13 @@ void CGameScreen::UnsubscribeObservers()
 void CGameScreen::ReleaseSides()
 {
     UnsubscribeObservers();
+    if (m_bLendingSideZero)
+    {
+        m_pGamePointers->m_pGameProfile = m_LentFrom.profile;
+        m_pGamePointers->m_pGameRules = m_LentFrom.rules;
+        m_pGamePointers->m_pMap = m_LentFrom.map;
+        m_bLendingSideZero = false;
+    }
     // Controllers hear the side's events: they go first, then the games, then the bags.
     for (std::unique_ptr<CGameController>& controller : m_Controllers)
         controller.reset();

@@ -33,6 +33,7 @@ class CDisconnectHelper;
 class CGameController;
 class CLegacyNetworkQueue;
 class CGameRules;
+class CMap;
 class CRemoteSideBag;
 struct SPowerInfo;
 
@@ -307,6 +308,15 @@ private:
     double m_OpponentPing = 0.0; // seconds
     bool m_bDisconnectPopupShown = false;
     bool m_bObserving = false;
+    // While watching, the screen's bag shows side 0's; what it held before.
+    struct SLent
+    {
+        CGameProfile* profile = nullptr;
+        CGameRules* rules = nullptr;
+        CMap* map = nullptr;
+    };
+    SLent m_LentFrom;
+    bool m_bLendingSideZero = false;
 
     static uint64_t s_NextGameId;
 };

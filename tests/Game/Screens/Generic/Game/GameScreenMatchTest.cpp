@@ -21,6 +21,8 @@
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Game/Screens/Generic/Game/InGameBorders.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -70,12 +72,20 @@ TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControlle
     const SCase cases[] = {
         {"offline match, local side 0", 0, {}, {eDriver::Player, eDriver::Network}, false},
         {"local side 1: side 1 on the screen's bag", 1, {}, {eDriver::Network, eDriver::Player}, false},
-        {"rules naming a controller", 0, {{"Rules", {{"UseGameController", "Scripted"}}}},
-         {eDriver::Player, eDriver::CommandQueue}, false},
-        {"rules naming a controller, in a ghost match", 0,
+        {"rules naming a controller",
+         0,
+         {{"Rules", {{"UseGameController", "Scripted"}}}},
+         {eDriver::Player, eDriver::CommandQueue},
+         false},
+        {"rules naming a controller, in a ghost match",
+         0,
          {{"Rules", {{"UseGameController", "Scripted"}, {"GhostModeGame", true}}}},
-         {eDriver::Player, eDriver::CommandQueue}, false},
-        {"ghost match without replays", 0, {{"Rules", {{"GhostModeGame", true}}}}, {eDriver::Player, eDriver::None},
+         {eDriver::Player, eDriver::CommandQueue},
+         false},
+        {"ghost match without replays",
+         0,
+         {{"Rules", {{"GhostModeGame", true}}}},
+         {eDriver::Player, eDriver::None},
          true},
         {"sandbox", 0, {{"Rules", {{"SandboxGame", 1}}}}, {eDriver::Player, eDriver::Network}, false},
         {"spectating", CGameScreen::kNoLocalSide, {}, {eDriver::Network, eDriver::Network}, false},
@@ -115,6 +125,14 @@ TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControlle
             EXPECT_EQ(screen->GetSideGame(side)->GetSimulationType(), CGame::Remote) << row.name;
         }
         EXPECT_EQ(log.HasLineContaining("ghost opponent needs its replay"), row.ghostRefused) << row.name;
+        if (row.localSide == CGameScreen::kNoLocalSide)
+        {
+            // Watching, the screen's bag shows side 0's profile, rules and map.
+            EXPECT_EQ(world.bag.m_pGameProfile, screen->GetSidePointers(0)->m_pGameProfile);
+            EXPECT_EQ(world.bag.m_pGameRules, screen->GetSidePointers(0)->m_pGameRules);
+            EXPECT_EQ(world.bag.m_pMap, screen->GetSidePointers(0)->m_pMap);
+            EXPECT_NE(world.bag.m_pMap, nullptr);
+        }
     }
 }
 
@@ -372,7 +390,8 @@ TEST_F(GameScreenMatch, ALocalGameAheadOfTheOpponentsTickIsSlowed)
         double excess;
         float speed;
     };
-    for (const SCase& row : {SCase{1.0, 0.75f}, SCase{2.0, 0.1f}, SCase{5.0, 0.1f}, SCase{0.04, 1.0f}, SCase{-3.0, 1.0f}})
+    for (const SCase& row :
+         {SCase{1.0, 0.75f}, SCase{2.0, 0.1f}, SCase{5.0, 0.1f}, SCase{0.04, 1.0f}, SCase{-3.0, 1.0f}})
     {
         CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
         world.Frames(1);
@@ -391,9 +410,13 @@ TEST_F(GameScreenMatch, AnOpponentsTickOutOfRangeIsLoggedAndDropped)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const LegacyNet::CGameNetTickMessage ticks[] = {
-        {1.0, 0, 1.0f, 1, nan, 10.0},   {1.0, 0, 1.0f, 1, 10.0, inf},    {nan, 0, 1.0f, 1, 10.0, 10.0},
-        {-1.0, 0, 1.0f, 1, 10.0, 10.0}, {1.0, 4000000000u, 1.0f, 1, 10.0, 10.0},
-        {1.0, 0, 1.0f, 4000000000u, 10.0, 10.0}, {1.0, 0, 1.0f, 1, 1e300, 10.0},
+        {1.0, 0, 1.0f, 1, nan, 10.0},
+        {1.0, 0, 1.0f, 1, 10.0, inf},
+        {nan, 0, 1.0f, 1, 10.0, 10.0},
+        {-1.0, 0, 1.0f, 1, 10.0, 10.0},
+        {1.0, 4000000000u, 1.0f, 1, 10.0, 10.0},
+        {1.0, 0, 1.0f, 4000000000u, 10.0, 10.0},
+        {1.0, 0, 1.0f, 1, 1e300, 10.0},
     };
     for (const LegacyNet::CGameNetTickMessage& tick : ticks)
     {
@@ -509,20 +532,38 @@ TEST_F(GameScreenMatch, TheFirstOutcomeOfAMatchHolds)
         bool firstWon;
         bool secondWon;
     };
-    for (const SCase& row : {SCase{"lost, then won", false, true}, SCase{"won, then lost", true, false},
-                             SCase{"won twice", true, true}})
+    for (const SCase& row :
+         {SCase{"lost, then won", false, true}, SCase{"won, then lost", true, false}, SCase{"won twice", true, true}})
     {
         CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
         CScreenEventLog<CWonGameEvent> won(&world.events);
         CScreenEventLog<CLostGameEvent> lost(&world.events);
         CEventManager::SendEvent(&world.events, row.firstWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
-                                                              : new CLostGameEvent(CLostGameEvent::OutOfLives));
+                                                             : new CLostGameEvent(CLostGameEvent::OutOfLives));
         CEventManager::SendEvent(&world.events, row.secondWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
-                                                               : new CLostGameEvent(CLostGameEvent::OutOfLives));
+                                                              : new CLostGameEvent(CLostGameEvent::OutOfLives));
         EXPECT_TRUE(screen->IsOutcomeSettled()) << row.name;
         EXPECT_EQ(screen->HasWon(), row.firstWon) << row.name;
         EXPECT_EQ(won.seen.size() + lost.seen.size(), 1u) << row.name << ": the second result reaches no one";
     }
+}
+
+TEST_F(GameScreenMatch, TheBordersBandsAreAHundredPointsWideOutsideTheLayout)
+{
+    CInGameBorders borders(&world.bag);
+    borders.Init(nullptr);
+    ASSERT_NE(borders.GetLeftBand(), nullptr);
+    ASSERT_NE(borders.GetRightBand(), nullptr);
+    EXPECT_FLOAT_EQ(borders.GetLeftBand()->GetSize().x, 100.0f);
+    EXPECT_FLOAT_EQ(borders.GetRightBand()->GetSize().x, 100.0f);
+    EXPECT_FLOAT_EQ(borders.GetLeftBand()->GetSize().y, static_cast<float>(CGameScreenWorld::kHeight));
+    // The left band ends at x = 0, the right one begins at x = W.
+    EXPECT_FLOAT_EQ(borders.GetLeftBand()->GetXY().x, 0.0f);
+    EXPECT_EQ(borders.GetLeftBand()->GetAlignmentX(), SPRITE_ALIGNMENT_RIGHT);
+    EXPECT_FLOAT_EQ(borders.GetRightBand()->GetXY().x, static_cast<float>(CGameScreenWorld::kWidth));
+    EXPECT_EQ(borders.GetRightBand()->GetAlignmentX(), SPRITE_ALIGNMENT_LEFT);
+    borders.Uninit();
+    EXPECT_EQ(borders.GetLeftBand(), nullptr);
 }
 
 TEST(GameScreenRules, RoomsShowTheirDisplayNames)
@@ -550,10 +591,14 @@ TEST(GameScreenRules, MatchSettingsFallBackToTheirDefaults)
         {"no settings", "null", {60.0f, 480.0f}, 30.0f},
         {"empty block", R"({"network": {}, "matchmaking": {}})", {60.0f, 480.0f}, 30.0f},
         {"empty list", R"({"network": {"duration_update_thresholds": []}})", {60.0f, 480.0f}, 30.0f},
-        {"unreadable entries only", R"({"network": {"duration_update_thresholds": ["a", null]}})", {60.0f, 480.0f},
+        {"unreadable entries only",
+         R"({"network": {"duration_update_thresholds": ["a", null]}})",
+         {60.0f, 480.0f},
          30.0f},
-        {"given", R"({"network": {"duration_update_thresholds": [30, "x", 90.5]}, "matchmaking": {"wait_timer_reset_threshold": 12}})",
-         {30.0f, 90.5f}, 12.0f},
+        {"given",
+         R"({"network": {"duration_update_thresholds": [30, "x", 90.5]}, "matchmaking": {"wait_timer_reset_threshold": 12}})",
+         {30.0f, 90.5f},
+         12.0f},
     };
     for (const SCase& row : cases)
     {
@@ -621,8 +666,8 @@ TEST(GameScreenRules, KeysAreMedallionsOverTheKeyPrice)
         bool rematch;
         uint32_t keys;
     };
-    for (const SCase& row : {SCase{250, 100, false, 2}, SCase{50, 100, false, 1}, SCase{250, 100, true, 0},
-                             SCase{250, 0, false, 0}})
+    for (const SCase& row :
+         {SCase{250, 100, false, 2}, SCase{50, 100, false, 1}, SCase{250, 100, true, 0}, SCase{250, 0, false, 0}})
     {
         CCaptureLog log;
         EXPECT_EQ(CGameScreen::ComputeRewardKeys(row.medallions, row.perKey, row.rematch), row.keys)
