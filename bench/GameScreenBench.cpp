@@ -44,8 +44,7 @@ public:
             m_Harness.GetSide(side).GetGameProfile()->AddHealth(1000000000);
             for (int i = 0; i < kFrameTowers; ++i)
             {
-                CBaseTower* tower =
-                    bag.m_pTowerFactory->Construct(std::string(kFrameTowerTypes[i % 3]) + ".tower");
+                CBaseTower* tower = bag.m_pTowerFactory->Construct(std::string(kFrameTowerTypes[i % 3]) + ".tower");
                 if (tower == nullptr)
                     continue;
                 tower->SetGameSystemPointers(&bag);
@@ -116,8 +115,7 @@ void MatchFrame(benchmark::State& state, float frameSeconds)
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["steps_per_frame"] = static_cast<double>(steps) / frames;
-    state.counters["quibs_per_side"] =
-        static_cast<double>(match.Harness().GetBag(0).m_pQuibManager->GetQuibs().size());
+    state.counters["quibs_per_side"] = static_cast<double>(match.Harness().GetBag(0).m_pQuibManager->GetQuibs().size());
     state.counters["tasks_both_sides"] = static_cast<double>(liveTasks) / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     CLogging::DestroySingleton();

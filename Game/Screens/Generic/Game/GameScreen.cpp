@@ -260,6 +260,7 @@ void CGameScreen::BuildControllers()
         for (int side = 0; side < kSideCount; ++side)
         {
             auto controller = std::make_unique<CNetworkGameController>();
+            controller->SetDelegate(side, this);
             controller->Initialise(m_SideGames[side]);
             CEventManager* feed = m_Packet.spectateClients != nullptr
                                       ? (*m_Packet.spectateClients)[static_cast<size_t>(side)].GetEventManager()
@@ -307,8 +308,12 @@ void CGameScreen::BuildControllers()
                   "the opponent's side stands still");
         return;
     case eOpponent_Network:
-        controller = std::make_unique<CNetworkGameController>();
+    {
+        auto network = std::make_unique<CNetworkGameController>();
+        network->SetDelegate(opponent, this);
+        controller = std::move(network);
         break;
+    }
     }
     controller->Initialise(m_SideGames[opponent]);
     controller->RegisterGlobalObservers(events);

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/RoundStartedEvent.h"
@@ -222,6 +224,34 @@ TEST_F(GameScreenMatch, AnnouncementInThePastGivesTheSmallestTimer)
     ASSERT_FALSE(screen->GetRoundTimers().empty());
     EXPECT_FLOAT_EQ(screen->GetRoundTimers().back().delay, 0.0001f);
     EXPECT_EQ(screen->GetRoundTimers().back().round, 4);
+}
+
+TEST_F(GameScreenMatch, TheOpponentsRoundMessagesReachTheScreenThroughItsController)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket(1));
+    const auto receive = [this](const SNetworkEventData& payload)
+    {
+        CNetworkEventWriter writer;
+        payload.Serialise(writer);
+        CNetworkMessage message;
+        message.Add("GE");
+        message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
+        const LegacyNet::CGameNetTickMessage tick;
+        return NetworkMessageTranslator(&world.events, message, tick);
+    };
+    SHostStartingARound announcement;
+    announcement.startTime = world.Profile(1)->m_TimePlayed + 7.5;
+    announcement.round = 42;
+    announcement.seed = 99;
+    ASSERT_TRUE(receive(announcement));
+    ASSERT_FALSE(screen->GetRoundTimers().empty());
+    EXPECT_EQ(screen->GetRoundTimers().back().round, 42);
+    EXPECT_FLOAT_EQ(screen->GetRoundTimers().back().delay, 7.5f);
+
+    SOpponentRoundLimitHit hit;
+    hit.lives = 33;
+    ASSERT_TRUE(receive(hit));
+    EXPECT_EQ(screen->GetRoundLimitLives(0), 33);
 }
 
 TEST_F(GameScreenMatch, AddingATimerKeepsOnlyTheSoonerForARound)
