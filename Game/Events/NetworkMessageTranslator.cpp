@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameDisconnectedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Game/Events/MatchNetworkEvents.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/ReplayedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/ReplayedNetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketReconnectResponseMessage.h"
@@ -64,6 +65,15 @@ bool TranslatorDeliverGameEvent(CEventManager* events, const std::string& bytes)
             return false;
         }
         TranslatorDeliverPayload<eNET_OpponentPlayedAPower, SOpponentPlayedAPower>(events, bytes);
+        return true;
+    case eNET_HostStartingARound:
+        TranslatorDeliverPayload<eNET_HostStartingARound, SHostStartingARound>(events, bytes);
+        return true;
+    case eNET_OpponentRoundComplete:
+        TranslatorDeliverPayload<eNET_OpponentRoundComplete, SOpponentRoundComplete>(events, bytes);
+        return true;
+    case eNET_OpponentRoundLimitHit:
+        TranslatorDeliverPayload<eNET_OpponentRoundLimitHit, SOpponentRoundLimitHit>(events, bytes);
         return true;
     case eNET_OpponentSyncRetrieved:
         TranslatorDeliverPayload<eNET_OpponentSyncRetrieved, SOpponentSyncRetrieved>(events, bytes);

@@ -443,20 +443,17 @@ bool CMatchHarness::BuildSide(int index)
     return true;
 }
 
-std::vector<std::string> CMatchHarness::Run()
+std::vector<std::string> CMatchHarness::Run(float frameDelta)
 {
     std::vector<std::string> lines;
     if (!IsReady())
         return lines;
-    char line[64];
-    while (Step())
+    m_pDigestLines = &lines;
+    while (RunFrame(frameDelta))
     {
-        if (m_Step % m_Script.digestEvery == 0)
-        {
-            std::snprintf(line, sizeof(line), "%d %016" PRIx64, m_Step, Digest());
-            lines.emplace_back(line);
-        }
     }
+    m_pDigestLines = nullptr;
+    char line[64];
     std::snprintf(line, sizeof(line), "%d %016" PRIx64, m_Step, Digest());
     lines.emplace_back(line);
     return lines;
@@ -464,9 +461,30 @@ std::vector<std::string> CMatchHarness::Run()
 
 bool CMatchHarness::Step()
 {
+    return RunFrame(kStep);
+}
+
+bool CMatchHarness::RunFrame(float frameDelta)
+{
     if (m_bOver)
         return false;
 
+    // As the in-game screen runs a frame: the controllers, the fixed steps, then the powers that
+    // finished are let go.
+    SGameTime frame;
+    frame.fDeltaTime = frameDelta;
+    CMatchLoop::Sides sides;
+    for (size_t index = 0; index < m_Sides.size() && index < sides.size(); ++index)
+        sides[index] = {m_Sides[index]->game.get(), m_Sides[index]->controller.get()};
+    CMatchLoop::ProcessControllers(sides, frame);
+    m_Loop.RunFrame(frame, 1.0f, [this, &sides](const SGameTime& step) { return RunStep(sides, step); });
+    for (const std::unique_ptr<SSide>& side : m_Sides)
+        side->powers->CleanUpFiredPowers();
+    return !m_bOver;
+}
+
+bool CMatchHarness::RunStep(const CMatchLoop::Sides& sides, const SGameTime& step)
+{
     // The player actions due before this step.
     for (const SMatchAction& action : m_Script.actions)
     {
@@ -477,17 +495,7 @@ bool CMatchHarness::Step()
     // Rounds start when the screen would start them.
     ScheduleRounds();
 
-    // Each side, then its controller.
-    SGameTime time;
-    time.fDeltaTime = kStep;
-    for (const std::unique_ptr<SSide>& side : m_Sides)
-    {
-        side->game->Process(time);
-        side->controller->FixedProcess(time);
-    }
-    // The in-game screen lets finished powers go every frame.
-    for (const std::unique_ptr<SSide>& side : m_Sides)
-        side->powers->CleanUpFiredPowers();
+    CMatchLoop::StepSides(sides, step);
     ++m_Step;
     s_HarnessClock += 16667; // the C library's ticks of one step
 
@@ -500,8 +508,15 @@ bool CMatchHarness::Step()
         for (const std::unique_ptr<SSide>& side : m_Sides)
             side->game->EndGame();
         m_bOver = true;
+        return false;
     }
-    return !m_bOver;
+    if (m_pDigestLines != nullptr && m_Step % m_Script.digestEvery == 0)
+    {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%d %016" PRIx64, m_Step, Digest());
+        m_pDigestLines->emplace_back(line);
+    }
+    return true;
 }
 
 void CMatchHarness::ScheduleRounds()

@@ -7,6 +7,7 @@
 
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Game/MatchSides.h"
+#include "Game/Screens/Generic/Game/MatchLoop.h"
 
 class CGame;
 class CGameSystemPointers;
@@ -88,7 +89,7 @@ bool LoadMatchScript(const std::string& path, SMatchScript& script, std::string&
 class CMatchHarness : public IMatchSides
 {
 public:
-    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr float kStep = CMatchLoop::kStepLength;
 
     explicit CMatchHarness(const SMatchScript& script);
     ~CMatchHarness();
@@ -99,11 +100,15 @@ public:
     // start, and the match is then over before its first step, with the reason in GetError.
     bool IsReady() const { return m_Error.empty(); }
     const std::string& GetError() const { return m_Error; }
-    // Plays to the end; the digest lines ("<step> <hex>"), the last one at the final step. None
-    // when the match could not start.
-    std::vector<std::string> Run();
-    // One fixed step with the actions due before it; false once the match is over.
+    // Plays to the end in frames of the given length, through the in-game screen's fixed-step
+    // loop; the digest lines ("<step> <hex>"), the last one at the final step. The frame length
+    // changes how many steps a frame runs, never what a step does, so the lines are the same for
+    // any frame of at most six steps. None when the match could not start.
+    std::vector<std::string> Run(float frameDelta = kStep);
+    // One frame of one fixed step, with the actions due before it; false once the match is over.
     bool Step();
+    // One frame of the given length: as many fixed steps as the loop owes; false once over.
+    bool RunFrame(float frameDelta);
     // The state of every side, folded into one number.
     uint64_t Digest() const;
 
@@ -141,6 +146,8 @@ private:
 
     // False when the side refuses to start; m_Error says why.
     bool BuildSide(int index);
+    // One fixed step: the actions due, the round schedule, both sides; false once over.
+    bool RunStep(const CMatchLoop::Sides& sides, const SGameTime& step);
     void Perform(const SMatchAction& action);
     void Refuse(const SMatchAction& action, const char* what);
     void FirePower(const SMatchAction& action);
@@ -156,6 +163,8 @@ private:
     int32_t m_RoundsStarted = 0;
     unsigned m_NextSendId = 1; // the sending screen's running wave id
     bool m_bOver = false;
+    CMatchLoop m_Loop;
+    std::vector<std::string>* m_pDigestLines = nullptr; // while Run collects them
     std::vector<std::string> m_Refusals;
     std::string m_Error;
 };

@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
@@ -17,6 +18,37 @@ void CNetworkGameController::FixedProcess(const SGameTime& time)
 void CNetworkGameController::RegisterGlobalObservers(CEventManager* manager)
 {
     CObserver<CGameNetworkEvent<eNET_OpponentPlayedAPower>>::Subscribe(manager);
+    CObserver<CGameNetworkEvent<eNET_HostStartingARound>>::Subscribe(manager);
+    CObserver<CGameNetworkEvent<eNET_OpponentRoundComplete>>::Subscribe(manager);
+    CObserver<CGameNetworkEvent<eNET_OpponentRoundLimitHit>>::Subscribe(manager);
+    CObserver<CGameNetworkEvent<eNET_OpponentDied>>::Subscribe(manager);
+}
+
+void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_HostStartingARound>* event, bool& /*handled*/)
+{
+    const auto* payload = dynamic_cast<const SHostStartingARound*>(event->m_pPayload);
+    if (m_pDelegate != nullptr && payload != nullptr)
+        m_pDelegate->HandleHostStartingARound(m_Side, *payload);
+}
+
+void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentRoundComplete>* event, bool& /*handled*/)
+{
+    const auto* payload = dynamic_cast<const SOpponentRoundComplete*>(event->m_pPayload);
+    if (m_pDelegate != nullptr && payload != nullptr)
+        m_pDelegate->HandleRoundComplete(m_Side, *payload);
+}
+
+void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentRoundLimitHit>* event, bool& /*handled*/)
+{
+    const auto* payload = dynamic_cast<const SOpponentRoundLimitHit*>(event->m_pPayload);
+    if (m_pDelegate != nullptr && payload != nullptr)
+        m_pDelegate->HandleRoundLimitHit(m_Side, *payload);
+}
+
+void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentDied>* /*event*/, bool& /*handled*/)
+{
+    if (m_pDelegate != nullptr)
+        m_pDelegate->HandleDied(m_Side);
 }
 
 bool CNetworkGameController::IsPlayablePower(const SOpponentPlayedAPower& payload)

@@ -181,6 +181,20 @@ TEST_F(MatchHarness, OneScriptGivesTheSameDigestsTwiceInOneProcess)
     }
 }
 
+TEST_F(MatchHarness, AMatchSteppedByTheScreensLoopInLongerFramesKeepsItsGoldenDigests)
+{
+    // Two, three and six steps a frame (half a second is clamped to six): the frame work (the
+    // controllers' frame call, the fired powers let go) then runs between fewer steps.
+    for (const std::string name : {"park-towers", "powers"})
+    {
+        for (const float frame : {2.0f / 60.0f, 3.0f / 60.0f, 0.5f})
+        {
+            CMatchHarness harness(Script(name + ".json"));
+            EXPECT_EQ(harness.Run(frame), GoldenLines(name + ".digest")) << name << " in frames of " << frame << " s";
+        }
+    }
+}
+
 TEST_F(MatchHarness, ScriptsThatDoNotReadAreRefused)
 {
     SMatchScript script;

@@ -1,42 +1,400 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/CommandQueueGameController.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Events/MatchNetworkEvents.h"
+#include "Game/Screens/Generic/Game/InGameBorders.h"
+#include "Game/Screens/Generic/Game/RemoteSideBag.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
 constexpr uint64_t kPowerType_QuibMegaBoost = 23;
 // The quib mega boost's modifier lasts this long on the target side's waves.
 constexpr float kQuibMegaBoostSeconds = 10.0f;
+// The map's height, and the widest a side's half of the layout is.
+constexpr float kMapHeight = 320.0f;
+constexpr int kMaxPlayWidth = 480;
+// The mega boost's generator over the Lehmer modulus.
+constexpr uint64_t kMegaBoostMultiplier = 48271;
+constexpr uint64_t kLehmerModulus = 2147483647;
 
 bool IsSandbox(const CGameSystemPointers* pointers)
 {
     return pointers != nullptr && pointers->m_pGameRules != nullptr &&
            pointers->m_pGameRules->GetInfo().SandboxGame == 1;
 }
+
+const std::map<std::string, std::string>& RoomDisplayNames()
+{
+    static const std::map<std::string, std::string> names = {
+        {"Holiday_Easter_1", "Spring Meadow"},
+        {"Holiday_Easter_2", "Chocolate box"},
+        {"Holiday_Halloween_1", "Haunted House"},
+        {"Holiday_Halloween_2", "Frankenquib's Laboratory"},
+        {"Holiday_Xmas_1", "North Pole"},
+        {"Holiday_Xmas_2", "Winter Wonderland"},
+        {"CardBattle_Holiday_Easter_1", "Spring Meadow"},
+        {"CardBattle_Holiday_Easter_2", "Chocolate box"},
+        {"CardBattle_Holiday_Halloween_1", "Haunted House"},
+        {"CardBattle_Holiday_Halloween_2", "Frankenquib's Laboratory"},
+        {"CardBattle_Holiday_Xmas_1", "North Pole"},
+        {"CardBattle_Holiday_Xmas_2", "Winter Wonderland"},
+        {"Assault_ClassicNoPowers", "Old School"},
+        {"Current_Tournament", "Tournament"},
+        {"CardBattle_Private", ""},
+    };
+    return names;
+}
+
+void EraseFirst(std::string& text, const std::string& word)
+{
+    const size_t at = text.find(word);
+    if (at != std::string::npos)
+        text.erase(at, word.size());
+}
 } // namespace
 
-CGameScreen::CGameScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameScreen", pointers) {}
+uint64_t CGameScreen::s_NextGameId = 1;
+
+CGameScreen::CGameScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameScreen", pointers)
+{
+    // The server may move the duration reports and the wait-timer threshold.
+    nlohmann::json settings;
+    const BRSKUSettings* sku = BRSKUSettings::GetInstance();
+    if (sku != nullptr && sku->HasCompleted())
+        settings = sku->GetData("settings", false);
+    m_Settings = ReadMatchSettings(settings);
+
+    if (pointers != nullptr && pointers->m_pDisconnectHelper != nullptr)
+        pointers->m_pDisconnectHelper->Reset();
+    m_GameId = s_NextGameId++;
+}
 
 CGameScreen::~CGameScreen()
 {
+    ReleaseSides();
     for (CGameSystemPointers* side : m_SidePointers)
     {
         if (side != nullptr && side->m_pMatchSides == this)
             side->m_pMatchSides = nullptr;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void CGameScreen::Init(IScreenData* data)
+{
+    CQuibsBaseScreen::Init(data);
+    auto* packet = dynamic_cast<SGameScreenPacket*>(data);
+    if (packet == nullptr)
+    {
+        LOG_ERROR("GameScreen opened without a game-screen packet; no match is built");
+        delete data;
+        return;
+    }
+    m_Packet = *packet;
+    delete packet;
+    if (m_pGamePointers == nullptr)
+    {
+        LOG_ERROR("GameScreen has no pointer bag; no match is built");
+        return;
+    }
+    if (m_Packet.playerIndex < kNoLocalSide || m_Packet.playerIndex >= kSideCount)
+    {
+        LOG_ERROR("GameScreen packet names side %d; playing side 0", m_Packet.playerIndex);
+        m_Packet.playerIndex = 0;
+    }
+    m_LocalSide = m_Packet.playerIndex;
+
+    BuildSides();
+    ResetGame();
+    LoadHUD();
+    SubscribeObservers();
+    LOG_WARNING("GameScreen: map %s, local side %d, %s", m_Packet.mapName.c_str(), m_LocalSide,
+                m_Packet.networked ? "networked" : "offline");
+}
+
+void CGameScreen::Uninit()
+{
+    UnsubscribeObservers();
+    ReleaseSides();
+    CQuibsBaseScreen::Uninit();
+}
+
+void CGameScreen::EnterGhostGame(const std::string& matchId, CGameSystemPointers* /*pointers*/)
+{
+    LOG_ERROR("Ghost match %s refused: playing against a recording needs replays, which this build cannot read yet",
+              matchId.c_str());
+}
+
+void CGameScreen::BuildSides()
+{
+    // 1. The bags: the screen's own for the local side, one of its own for every other side.
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        CGameSystemPointers* bag = m_pGamePointers;
+        if (side != m_LocalSide)
+        {
+            m_RemoteBags[side] = std::make_unique<CRemoteSideBag>(*m_pGamePointers);
+            bag = m_RemoteBags[side]->Get();
+        }
+        InitSide(side, bag);
+    }
+
+    // 2. A copy of the packet per side, side 0 hosting.
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        m_SidePackets[side] = m_Packet;
+        m_SidePackets[side].playerIndex = side;
+        m_SidePackets[side].hostSide = side == 0;
+        m_SidePackets[side].spectateClients.reset();
+    }
+
+    // 3. The play areas, both halves side by side in the middle of the layout.
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const int width = globals->screenWidth;
+    const float half = static_cast<float>(std::min(width, kMaxPlayWidth)) / 2.0f;
+    const float middle = static_cast<float>(width / 2);
+    m_SidePackets[0].playArea = {middle - half, middle, 0.0f, kMapHeight};
+    m_SidePackets[1].playArea = {middle, middle + half, 0.0f, kMapHeight};
+
+    // 4. The games: the local side's first, then the opponent's; both remote when spectating.
+    std::array<int, kSideCount> order = {0, 1};
+    if (m_LocalSide == 1)
+        order = {1, 0};
+    for (const int side : order)
+    {
+        const CGame::eSimulationType type =
+            side == m_LocalSide ? CGame::eSimulationType::Local : CGame::eSimulationType::Remote;
+        m_OwnedGames[side] = std::make_unique<CGame>(m_SidePointers[side], type, &m_Packet.players[side]);
+        m_OwnedGames[side]->Init(&m_SidePackets[side]);
+        m_SideGames[side] = m_OwnedGames[side].get();
+    }
+}
+
+void CGameScreen::InitSide(int side, CGameSystemPointers* bag)
+{
+    if (bag->m_pQuibManager != nullptr)
+        bag->m_pQuibManager->Load();
+    m_SidePointers[side] = bag;
+    bag->m_pMatchSides = this;
+}
+
+void CGameScreen::ResetGame()
+{
+    // 1. Both games start afresh.
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        if (m_SideGames[side] != nullptr && !m_SideGames[side]->ResetGame())
+            LOG_ERROR("GameScreen: side %d cannot start on map \"%s\"", side, m_Packet.mapName.c_str());
+    }
+
+    // 2. A ghost match plays from the packet's lives and cooldown.
+    const CGameRules* rules = GetGameRules();
+    m_bGhostMatch = rules != nullptr && rules->GetInfo().GhostModeGame;
+    if (m_bGhostMatch && !IsSpectating())
+    {
+        m_ChallengeTargetRound = m_Packet.challengeTargetRound;
+        if (CGameProfile* local = GetLocalProfile())
+            local->m_Health = static_cast<int32_t>(m_Packet.playerStartingLives);
+        CGame* opponent = GetSideGame(OtherSide(m_LocalSide));
+        if (opponent != nullptr && opponent->GetGameProfile() != nullptr)
+            opponent->GetGameProfile()->m_Health = static_cast<int32_t>(m_Packet.opponentStartingLives);
+        for (CGame* game : m_SideGames)
+        {
+            if (game != nullptr && game->GetGameRules() != nullptr)
+                game->GetGameRules()->GetInfo().PowerGlobalCooldown = m_Packet.globalPowerCooldown ? 4.0f : 0.0f;
+        }
+        if (CGameRules* local = m_pGamePointers->m_pGameRules)
+            local->GetInfo().GhostModeScheduleNextRound = m_Packet.mayStartRoundsEarly;
+    }
+
+    // 3. The controllers of the match's kind.
+    BuildControllers();
+}
+
+CGameScreen::eOpponentController CGameScreen::ChooseOpponentController(const std::string& useGameController, bool ghost)
+{
+    if (!useGameController.empty())
+        return eOpponent_CommandQueue;
+    return ghost ? eOpponent_Ghost : eOpponent_Network;
+}
+
+void CGameScreen::BuildControllers()
+{
+    for (std::unique_ptr<CGameController>& controller : m_Controllers)
+        controller.reset();
+
+    // Watching: each side follows its own feed.
+    if (IsSpectating())
+    {
+        for (int side = 0; side < kSideCount; ++side)
+        {
+            auto controller = std::make_unique<CNetworkGameController>();
+            controller->SetDelegate(side, this);
+            controller->Initialise(m_SideGames[side]);
+            CEventManager* feed = m_Packet.spectateClients != nullptr
+                                      ? (*m_Packet.spectateClients)[static_cast<size_t>(side)].GetEventManager()
+                                      : nullptr;
+            if (feed == nullptr)
+            {
+                LOG_ERROR("GameScreen: no feed for side %d of a watched match", side);
+                feed = m_SidePointers[side]->m_pEventManager;
+            }
+            controller->RegisterGlobalObservers(feed);
+            m_Controllers[side] = std::move(controller);
+        }
+        // The screen's own bag shows side 0's profile, rules and map; its own come back when the
+        // sides go.
+        if (!m_bLendingSideZero)
+        {
+            m_LentFrom = {m_pGamePointers->m_pGameProfile, m_pGamePointers->m_pGameRules, m_pGamePointers->m_pMap};
+            m_bLendingSideZero = true;
+        }
+        m_pGamePointers->m_pGameProfile = m_SidePointers[0]->m_pGameProfile;
+        m_pGamePointers->m_pGameRules = m_SidePointers[0]->m_pGameRules;
+        m_pGamePointers->m_pMap = m_SidePointers[0]->m_pMap;
+        return;
+    }
+
+    // The local player.
+    CEventManager* events = GetScreenEvents();
+    auto local = std::make_unique<CPlayerGameController>();
+    local->Initialise(m_SideGames[m_LocalSide]);
+    local->RegisterGlobalObservers(events);
+    m_Controllers[m_LocalSide] = std::move(local);
+
+    // The opponent, by what the rules name.
+    const int opponent = OtherSide(m_LocalSide);
+    const CGameRules* rules = GetGameRules();
+    const std::string name = rules != nullptr ? rules->GetInfo().UseGameController : std::string();
+    std::unique_ptr<CGameController> controller;
+    switch (ChooseOpponentController(name, m_bGhostMatch))
+    {
+    case eOpponent_CommandQueue:
+        controller = std::make_unique<CCommandQueueGameController>(opponent, this, name);
+        break;
+    case eOpponent_Ghost:
+        LOG_ERROR("GameScreen: a ghost opponent needs its replay, which this build cannot read yet; "
+                  "the opponent's side stands still");
+        return;
+    case eOpponent_Network:
+    {
+        auto network = std::make_unique<CNetworkGameController>();
+        network->SetDelegate(opponent, this);
+        controller = std::move(network);
+        break;
+    }
+    }
+    controller->Initialise(m_SideGames[opponent]);
+    controller->RegisterGlobalObservers(events);
+    m_Controllers[opponent] = std::move(controller);
+}
+
+void CGameScreen::LoadHUD()
+{
+    // The HUD's own set-up comes with the HUD; the screen lays the borders of wide displays.
+    Load(new CInGameBorders(m_pGamePointers), nullptr, -6.0f, {});
+}
+
+void CGameScreen::SubscribeObservers()
+{
+    CEventManager* events = GetScreenEvents();
+    if (!IsSpectating())
+    {
+        CObserver<CRoundStartedEvent>::Subscribe(events);
+        CObserver<CRoundEndedEvent>::Subscribe(events);
+        CObserver<CQuibPoppedEvent>::Subscribe(events);
+        CObserver<CTowerSpawnedEvent>::Subscribe(events);
+        CObserver<CLostGameEvent>::Subscribe(events);
+        CObserver<CWonGameEvent>::Subscribe(events);
+        if (CGameSystemPointers* opponent = GetSidePointers(OtherSide(m_LocalSide)))
+            CObserver<CQuibEscapedEvent>::Subscribe(opponent->m_pEventManager);
+    }
+    else if (m_SidePointers[0] != nullptr)
+    {
+        CObserver<CRoundStartedEvent>::Subscribe(m_SidePointers[0]->m_pEventManager);
+    }
+    m_bObserving = true;
+}
+
+void CGameScreen::UnsubscribeObservers()
+{
+    if (!m_bObserving)
+        return;
+    CObserver<CRoundStartedEvent>::Subscribe(nullptr);
+    CObserver<CRoundEndedEvent>::Subscribe(nullptr);
+    CObserver<CQuibPoppedEvent>::Subscribe(nullptr);
+    CObserver<CTowerSpawnedEvent>::Subscribe(nullptr);
+    CObserver<CQuibEscapedEvent>::Subscribe(nullptr);
+    CObserver<CLostGameEvent>::Subscribe(nullptr);
+    CObserver<CWonGameEvent>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(nullptr);
+    m_bObserving = false;
+}
+
+void CGameScreen::ReleaseSides()
+{
+    UnsubscribeObservers();
+    if (m_bLendingSideZero)
+    {
+        m_pGamePointers->m_pGameProfile = m_LentFrom.profile;
+        m_pGamePointers->m_pGameRules = m_LentFrom.rules;
+        m_pGamePointers->m_pMap = m_LentFrom.map;
+        m_bLendingSideZero = false;
+    }
+    // Controllers hear the side's events: they go first, then the games, then the bags.
+    for (std::unique_ptr<CGameController>& controller : m_Controllers)
+        controller.reset();
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        if (m_OwnedGames[side] == nullptr)
+            continue;
+        m_OwnedGames[side].reset();
+        m_SideGames[side] = nullptr;
+    }
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        if (m_RemoteBags[side] == nullptr)
+            continue;
+        if (m_SidePointers[side] == m_RemoteBags[side]->Get())
+            m_SidePointers[side] = nullptr;
+        m_RemoteBags[side].reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sides
 
 void CGameScreen::SetSide(int side, CGameSystemPointers* pointers, CGame* game)
 {
@@ -60,6 +418,108 @@ CGameSystemPointers* CGameScreen::GetSidePointers(int side) const
 {
     return side >= 0 && side < kSideCount ? m_SidePointers[side] : nullptr;
 }
+
+CGameController* CGameScreen::GetController(int side) const
+{
+    return side >= 0 && side < kSideCount ? m_Controllers[side].get() : nullptr;
+}
+
+CGameRules* CGameScreen::GetGameRules() const
+{
+    const CGameSystemPointers* bag = IsSpectating() ? m_SidePointers[0] : m_pGamePointers;
+    return bag != nullptr ? bag->m_pGameRules : nullptr;
+}
+
+CGameProfile* CGameScreen::GetLocalProfile() const
+{
+    const CGameSystemPointers* bag = IsSpectating() ? m_SidePointers[0] : GetSidePointers(m_LocalSide);
+    return bag != nullptr ? bag->m_pGameProfile : nullptr;
+}
+
+double CGameScreen::GetLocalGameTime() const
+{
+    const CGameProfile* profile = GetLocalProfile();
+    return profile != nullptr ? profile->m_TimePlayed : 0.0;
+}
+
+CEventManager* CGameScreen::GetScreenEvents() const
+{
+    return m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
+}
+
+CLegacyNetworkQueue* CGameScreen::GetNetworkQueue() const
+{
+    return m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr;
+}
+
+CDisconnectHelper* CGameScreen::GetDisconnectHelper() const
+{
+    return m_pGamePointers != nullptr ? m_pGamePointers->m_pDisconnectHelper : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pure rules
+
+std::string CGameScreen::GetRoomDisplayName(const std::string& room)
+{
+    const auto known = RoomDisplayNames().find(room);
+    if (known != RoomDisplayNames().end())
+        return known->second;
+
+    // Drop the mode words, turn underscores into blanks, then space the capitals and drop digits.
+    std::string text = room;
+    EraseFirst(text, "Assault");
+    EraseFirst(text, "CardBattle");
+    EraseFirst(text, "Defense");
+    std::replace(text.begin(), text.end(), '_', ' ');
+    if (text.empty())
+        return text;
+    std::string shown(1, text[0]);
+    for (size_t at = 1; at < text.size(); ++at)
+    {
+        const char letter = text[at];
+        if (letter >= '0' && letter <= '9')
+            continue;
+        if (letter >= 'A' && letter <= 'Z')
+            shown += ' ';
+        shown += letter;
+    }
+    return shown;
+}
+
+CGameScreen::SMatchSettings CGameScreen::ReadMatchSettings(const nlohmann::json& settings)
+{
+    SMatchSettings read;
+    if (settings.is_object())
+    {
+        const auto network = settings.find("network");
+        if (network != settings.end() && network->is_object())
+        {
+            const auto thresholds = network->find("duration_update_thresholds");
+            if (thresholds != network->end() && thresholds->is_array())
+            {
+                for (const nlohmann::json& value : *thresholds)
+                {
+                    if (value.is_number())
+                        read.durationThresholds.push_back(value.get<float>());
+                }
+            }
+        }
+        const auto matchmaking = settings.find("matchmaking");
+        if (matchmaking != settings.end() && matchmaking->is_object())
+        {
+            const auto wait = matchmaking->find("wait_timer_reset_threshold");
+            if (wait != matchmaking->end() && wait->is_number())
+                read.waitTimerResetThreshold = wait->get<float>();
+        }
+    }
+    if (read.durationThresholds.empty())
+        read.durationThresholds = {60.0f, 480.0f};
+    return read;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boosts
 
 CVec2 CGameScreen::GetBoostPosition(uint32_t side)
 {
@@ -97,7 +557,8 @@ void CGameScreen::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uin
     {
         if (static_cast<int>(side) == m_LocalSide)
         {
-            ActivateTowerMegaBoost(side, seed, false);
+            // The local boost's seed is the frame's clock; it travels to the opponent with it.
+            ActivateTowerMegaBoost(side, static_cast<uint32_t>(CApp::m_gameTime.tWallClock), false);
         }
         else
         {
@@ -115,7 +576,114 @@ void CGameScreen::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uin
     CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
 }
 
-void CGameScreen::ActivateTowerMegaBoost(uint32_t /*side*/, uint32_t /*seed*/, bool /*confirmed*/) {}
+uint32_t CGameScreen::StartMegaBoostDraws(uint32_t seed)
+{
+    const uint32_t start = static_cast<uint32_t>(seed % kLehmerModulus);
+    return start != 0 ? start : 1;
+}
+
+uint32_t CGameScreen::NextMegaBoostDraw(uint32_t& state)
+{
+    state = static_cast<uint32_t>(static_cast<uint64_t>(state) * kMegaBoostMultiplier % kLehmerModulus);
+    return state;
+}
+
+int CGameScreen::GetTowerUpgradePathForTowerBoostActivation(uint32_t p0, uint32_t p1, int hint, int fallback)
+{
+    int path = hint;
+    if (hint != 0 && hint != 1)
+    {
+        if (p0 == 4 || p1 == 4)
+            path = p1 < p0 ? 1 : 0;
+        else if (p0 == 3 && p1 == 2)
+            path = 0;
+        else if (p0 == 2 && p1 == 3)
+            path = 1;
+        else if (hint == -1 || p0 == p1)
+            path = fallback;
+        else if (hint == -2)
+            path = p0 < p1 ? 1 : 0;
+        else
+            path = p0 >= p1 ? 1 : 0;
+    }
+    if (path != 0 && path != 1)
+        return -1;
+    // A path grows to tier 3 at most, and past tier 1 only while the other stays at 2 or below.
+    const uint32_t tier = path == 0 ? p0 : p1;
+    const uint32_t other = path == 0 ? p1 : p0;
+    if (tier > 3 || (tier >= 2 && other > 2))
+        return -1;
+    return path;
+}
+
+std::vector<size_t> CGameScreen::PickMegaBoostTowers(uint32_t& state, const std::vector<bool>& upgradable, int limit)
+{
+    std::vector<size_t> candidates(upgradable.size());
+    for (size_t index = 0; index < candidates.size(); ++index)
+        candidates[index] = index;
+    if (limit <= 0 || static_cast<size_t>(limit) >= candidates.size())
+        return candidates;
+
+    // Drawn from the boost's own sequence, never the process generator: the opponent's client
+    // must pick the same towers.
+    std::vector<size_t> chosen;
+    while (chosen.size() < static_cast<size_t>(limit) && !candidates.empty())
+    {
+        const size_t at = NextMegaBoostDraw(state) % candidates.size();
+        if (upgradable[candidates[at]])
+            chosen.push_back(candidates[at]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return chosen;
+}
+
+void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed)
+{
+    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
+    if (pointers == nullptr || pointers->m_pTowerManager == nullptr)
+    {
+        LOG_ERROR("No side %u for a tower mega boost", side);
+        return;
+    }
+    const CGameRules* rules = GetGameRules();
+    const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
+    const int limit = rules != nullptr ? rules->GetInfo().TowerBoostUpgradeTowerCount : -1;
+
+    // 1. The candidates, in list order, and which of them may grow.
+    const std::vector<CBaseTower*> candidates = pointers->m_pTowerManager->GetTowers();
+    std::vector<bool> upgradable;
+    upgradable.reserve(candidates.size());
+    for (const CBaseTower* tower : candidates)
+        upgradable.push_back(tower->m_bCanUpgradeInMenu &&
+                             GetTowerUpgradePathForTowerBoostActivation(tower->m_UpgradeLevels[0],
+                                                                        tower->m_UpgradeLevels[1], hint, 0) != -1);
+
+    // 2. The opponent hears of a local boost with its seed.
+    if (static_cast<int>(side) == m_LocalSide && !IsSpectating())
+    {
+        SOpponentActivatedTowerMegaBoost boost;
+        boost.confirmed = confirmed;
+        boost.seed = seed;
+        SendNetworkEvent(boost, GetNetworkQueue());
+    }
+
+    // 3. The choice, then each chosen tower's path, from one sequence.
+    uint32_t state = StartMegaBoostDraws(seed);
+    for (const size_t index : PickMegaBoostTowers(state, upgradable, limit))
+    {
+        CBaseTower* tower = candidates[index];
+        if (tower->m_bConfirmLevel4FirstUpgrade && tower->m_UpgradeLevels[0] == 3 && !confirmed)
+            continue;
+        const int fallback = static_cast<int>(NextMegaBoostDraw(state) % 2);
+        if (!tower->m_bCanUpgradeInMenu || GetTowerUpgradePathForTowerBoostActivation(
+                                               tower->m_UpgradeLevels[0], tower->m_UpgradeLevels[1], hint, 0) == -1)
+            continue;
+        const int path = GetTowerUpgradePathForTowerBoostActivation(tower->m_UpgradeLevels[0],
+                                                                    tower->m_UpgradeLevels[1], hint, fallback);
+        if (path != -1)
+            pointers->m_pTowerManager->UpgradeTower(tower, static_cast<unsigned>(path), false, false, true);
+    }
+}
 
 void CGameScreen::ActivateQuibBoost(uint32_t side)
 {
@@ -177,13 +745,6 @@ void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
                              new CQuibBoostFiredEvent);
 }
 
-void CGameScreen::Process(const SGameTime& time)
-{
-    CQuibsBaseScreen::Process(time);
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pPowerFactory != nullptr)
-        m_pGamePointers->m_pPowerFactory->CleanUpFiredPowers();
-}
-
 void CGameScreen::FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide)
 {
     CGameSystemPointers* firing = GetSidePointers(firingSide);
@@ -193,4 +754,32 @@ void CGameScreen::FirePowerTasks(uint64_t power, const CVec2& position, int firi
         return;
     }
     firing->m_pPowerFactory->FirePowerTasks(power, position, firingSide, targetSide, 0, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rewards
+
+uint32_t CGameScreen::ComputeRewardKeys(uint64_t medallions, uint64_t medallionsPerKey, bool rematch)
+{
+    if (rematch)
+        return 0;
+    if (medallionsPerKey == 0)
+    {
+        LOG_ERROR("GameScreen: the clan settings price a key at 0 medallions; no keys are paid");
+        return 0;
+    }
+    if (medallions < medallionsPerKey)
+        return 1;
+    return static_cast<uint32_t>(std::min<uint64_t>(medallions / medallionsPerKey, UINT32_MAX));
+}
+
+int64_t CGameScreen::LowestLadderPlacing(const std::vector<NBadges::SBadgeWinData>& badges)
+{
+    int64_t lowest = INT64_MAX;
+    for (const NBadges::SBadgeWinData& badge : badges)
+    {
+        if (badge.type == "LADDER_RATING" && badge.rank >= 0)
+            lowest = std::min(lowest, badge.rank);
+    }
+    return lowest;
 }

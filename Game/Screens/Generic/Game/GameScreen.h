@@ -2,23 +2,99 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "Framework/NewFramework/BaseApplication/TransitionLoader.h"
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibPoppedEvent.h"
+#include "Game/Events/RoundEndedEvent.h"
+#include "Game/Events/RoundStartedEvent.h"
+#include "Game/Events/TowerSpawnedEvent.h"
+#include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
+#include "Game/Objects/Profile/Badges/BadgeWinData.h"
+#include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CGame;
+class CDisconnectHelper;
+class CGameController;
+class CLegacyNetworkQueue;
+class CGameRules;
+class CMap;
+class CRemoteSideBag;
 struct SPowerInfo;
 
-// The root screen of a match: both sides' bags and games by side index, the local side, and
-// the boosts a side fires. So far only what the powers need of it: the sides, the tower and quib
-// boosts, and the per-frame clean-up of fired powers.
-class CGameScreen : public CQuibsBaseScreen, public IMatchSides
+// The root screen of a match: it builds both sides from its packet (the local side on the
+// screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
+// rounds on the host's timers, sudden death and the round limit, the loading handshake and
+// disconnects, and hears the opponent's actions through the network-event delegate.
+class CGameScreen : public CQuibsBaseScreen,
+                    public IMatchSides,
+                    public CObserver<CRoundStartedEvent>,
+                    public CObserver<CRoundEndedEvent>,
+                    public CObserver<CQuibPoppedEvent>,
+                    public CObserver<CTowerSpawnedEvent>,
+                    public CObserver<CQuibEscapedEvent>,
+                    public CObserver<CLostGameEvent>,
+                    public CObserver<CWonGameEvent>,
+                    public ITransitionLoader,
+                    public INetworkEventDelegate,
+                    public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
+                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
 {
 public:
     static constexpr int kSideCount = 2;
+    // The opponent's lead is corrected only beyond this much (seconds, after both pings).
+    static constexpr double kTickExcessTolerance = 0.05;
+
+    // A pending round start.
+    struct SRoundTimer
+    {
+        float delay = 0.0f;
+        float elapsed = 0.0f;
+        int round = 0;
+    };
+
+    // What drives the opponent's side in a played match.
+    enum eOpponentController : int
+    {
+        eOpponent_Network,
+        eOpponent_CommandQueue,
+        eOpponent_Ghost,
+    };
+
+    // The match settings the server may change.
+    struct SMatchSettings
+    {
+        std::vector<float> durationThresholds;
+        float waitTimerResetThreshold = 30.0f;
+    };
 
     explicit CGameScreen(CGameSystemPointers* pointers);
     ~CGameScreen() override;
+
+    // --- Set-up ---
+    // Copies the packet (and deletes it), builds both sides, resets the game and loads the HUD.
+    // Data that is not a game-screen packet is refused with a logged error.
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    // Resets both games and builds the controllers of the match's kind.
+    void ResetGame();
+    // A ghost match needs the replay of the opponent; until replays exist it is refused.
+    static void EnterGhostGame(const std::string& matchId, CGameSystemPointers* pointers);
 
     // --- Sides ---
     // Takes the side's bag and game (neither owned) and links the bag to this screen. An index
@@ -28,24 +104,141 @@ public:
     CGame* GetSideGame(int side) const override;
     CGameSystemPointers* GetSidePointers(int side) const override;
     int GetLocalSideIndex() const override { return m_LocalSide; }
+    CGameController* GetController(int side) const;
+    bool IsSpectating() const { return m_LocalSide == kNoLocalSide; }
+    bool IsGhostMatch() const { return m_bGhostMatch; }
+    // The screen's rules: its own bag's, side 0's when spectating.
+    CGameRules* GetGameRules() const;
+    const SGameScreenPacket& GetPacket() const { return m_Packet; }
+    uint64_t GetGameId() const { return m_GameId; }
 
     // --- Boosts ---
     // The side's loadout tower boost; a side without one is asserted and nothing fires.
     void ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed);
     // The given tower boost for the side (the sandbox passes its own).
     void ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed);
-    // The free upgrades of the tower mega boost; not built yet, so it changes no tower.
+    // The free upgrades of the tower mega boost, drawn from the boost's seed.
     void ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed);
     // The side's loadout quib boost; a side without one is asserted and nothing fires.
     void ActivateQuibBoost(uint32_t side);
     void ActivateQuibBoost(const SPowerInfo* power, uint32_t side);
-
     // Where a boost fired by a side acts on screen: that side's edge, half-way down.
     static CVec2 GetBoostPosition(uint32_t side);
 
     // --- Per frame ---
-    // Forgets the local side's fired powers that have finished.
     void Process(const SGameTime& time) override;
+    void Draw() override;
+    bool HandleBackButton() override { return false; }
+    void StartGame();
+    bool HasStarted() const { return m_bStarted; }
+    void SetProcessMultiplier(float multiplier) { m_ProcessMultiplier = multiplier; }
+    float GetProcessMultiplier() const { return m_ProcessMultiplier; }
+    void PauseGame(bool unused);
+    void ResumeGame();
+    bool IsGamePaused() const;
+
+    // --- Rounds ---
+    void StartRound();
+    // Appends the timer unless a timer for the same round ends sooner.
+    static void AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer& timer);
+    // Counts the round timers down by one step and starts at most one round.
+    void UpdateRoundStartTimer(const SGameTime& step);
+    // Gives every tower and aircraft of both sides the next seed of one shared sequence.
+    void ReSeedTowers(unsigned unused);
+    void StartSandboxRound(int round);
+    const std::vector<SRoundTimer>& GetRoundTimers() const { return m_RoundTimers; }
+    // The host's announcement of the round after the local side's current one, d seconds ahead.
+    void AnnounceNextRound(float delay);
+    void ProcessSuddenDeath();
+    int GetRoundLimitLives(int side) const;
+
+    // --- Loading and disconnects ---
+    bool HasCompletedLoading() override;
+    bool IsReady() override;
+    void StartLoading() override;
+    void SendLoadedEvent();
+    void UpdateMatchMetadata();
+    // Player 0 is the local player (side 0 when spectating), 1 the opponent.
+    void OnDisconnect(int player);
+    bool HasOpponentLoaded() const { return m_bOpponentLoaded; }
+    bool IsMetadataSent() const { return m_bMetadataSent; }
+    float GetResumeCountdown() const { return m_ResumeCountdown; }
+
+    // --- The network-event delegate ---
+    void HandleActivatedTowerBoost(int side, const SOpponentActivatedTowerBoost& payload) override;
+    void HandleActivatedTowerMegaBoost(int side, const SOpponentActivatedTowerMegaBoost& payload) override;
+    void HandleActivatedQuibBoost(int side, const SOpponentActivatedQuibBoost& payload) override;
+    void HandleDied(int side) override;
+    void HandleDisconnected(int side) override;
+    void HandleDisconnectGone(int side) override;
+    void HandleSurrendered(int side, const SOpponentSurrendered& payload) override;
+    void HandleHostStartingARound(int side, const SHostStartingARound& payload) override;
+    void HandleRoundComplete(int side, const SOpponentRoundComplete& payload) override;
+    void HandleGameNetTick(int side, const LegacyNet::CGameNetTickMessage& tick) override;
+    void HandleDisconnectHostResume(int side, const SDisconnectHostResume& payload) override;
+    void HandleLoaded(int side, const SOpponentLoaded& payload) override;
+    void HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload) override;
+    void HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload) override;
+    void HandleDeclaredLoadout(int side, const SOpponentDeclaredLoadout& payload) override;
+    void HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload) override;
+    const std::set<std::string>& GetReportedEarlyWaves() const { return m_SentWaves; }
+
+    // --- Event handlers ---
+    void HandleEvent(CRoundStartedEvent* event, bool& handled) override;
+    void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
+    void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
+    void HandleEvent(CTowerSpawnedEvent* event, bool& handled) override;
+    void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
+    // The first result of the match holds; a later one is stopped here.
+    void HandleEvent(CWonGameEvent* event, bool& handled) override;
+    void HandleEvent(CLostGameEvent* event, bool& handled) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* event, bool& handled) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& handled) override;
+
+    // --- Statistics and rewards ---
+    const std::map<uint32_t, uint32_t>& GetPopsByQuibType() const { return m_PopsByQuibType; }
+    const std::map<uint64_t, uint32_t>& GetTowersByType() const { return m_TowersByType; }
+    uint32_t GetTowerBoostsFired() const { return m_TowerBoostsFired; }
+    uint32_t GetQuibBoostsFired() const { return m_QuibBoostsFired; }
+    int64_t GetLeakedRBE() const { return m_LeakedRBE; }
+    // Settles the local side's outcome once: the first of won or lost holds.
+    bool SettleOutcome(bool won);
+    bool IsOutcomeSettled() const { return m_bOutcomeSettled; }
+    bool HasWon() const { return m_bWon; }
+
+    // --- Pure rules, shared with their tests ---
+    // The name a room is shown by.
+    static std::string GetRoomDisplayName(const std::string& room);
+    // The server's match settings, with their defaults where a value is missing or unreadable.
+    static SMatchSettings ReadMatchSettings(const nlohmann::json& settings);
+    // Who drives the opponent in a played match under the rules.
+    static eOpponentController ChooseOpponentController(const std::string& useGameController, bool ghost);
+    // The speed a side that runs `excess` seconds ahead of its opponent is slowed to.
+    static float SpeedForExcess(double excess);
+    // Whether an opponent's tick holds values a match can take.
+    static bool IsTickSane(const LegacyNet::CGameNetTickMessage& tick);
+    // The next value of the minimal standard sequence x := x * 16807 mod (2^31 - 1), which the
+    // tower re-seeding starts at 1; a drawn 0 becomes 1.
+    static uint32_t NextTowerSeed(uint32_t& state);
+    // The mega boost's generator: x := x * 48271 mod (2^31 - 1), started from the boost's seed
+    // reduced by the modulus (a start of 0, from seed 0 or 2^31 - 1, becomes 1).
+    static uint32_t StartMegaBoostDraws(uint32_t seed);
+    static uint32_t NextMegaBoostDraw(uint32_t& state);
+    // The path (0 or 1) a boost upgrades a tower with tiers p0 and p1 along, or -1 when the path
+    // chosen by the hint (0, 1; -1 fallback; -2 higher; other negatives lower) may not grow.
+    static int GetTowerUpgradePathForTowerBoostActivation(uint32_t p0, uint32_t p1, int hint, int fallback);
+    // The mega boost's choice of `limit` towers from the candidates (by index) that may be
+    // upgraded, drawn from the boost's sequence so that both clients choose alike. A limit of 0
+    // or less, or at least the candidates' count, takes them all without drawing.
+    static std::vector<size_t> PickMegaBoostTowers(uint32_t& state, const std::vector<bool>& upgradable, int limit);
+    // Keys for the medallions of a first match of a pairing; 0 keys for a rematch and, logged,
+    // when the key price is 0.
+    static uint32_t ComputeRewardKeys(uint64_t medallions, uint64_t medallionsPerKey, bool rematch);
+    // The smallest non-negative placing among the "LADDER_RATING" badge wins, else INT64_MAX.
+    static int64_t LowestLadderPlacing(const std::vector<NBadges::SBadgeWinData>& badges);
+
+    // Counts since construction, for the game id; tests reset it.
+    static void ResetGameIdCounter() { s_NextGameId = 1; }
 
 protected:
     // Fires the power's tasks through the firing side's power factory, with seed 0 and no played
@@ -53,7 +246,77 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
+    void AnnounceNextRound(float delay, bool reseed);
+    void BuildSides();
+    void InitSide(int side, CGameSystemPointers* bag);
+    void BuildControllers();
+    void LoadHUD();
+    void SubscribeObservers();
+    void UnsubscribeObservers();
+    void ReleaseSides();
+    CGameProfile* GetLocalProfile() const;
+    double GetLocalGameTime() const;
+    CEventManager* GetScreenEvents() const;
+    CLegacyNetworkQueue* GetNetworkQueue() const;
+    CDisconnectHelper* GetDisconnectHelper() const;
+    void UpdateMatchDuration();
+    void SendSentWaveAnalytic(const std::string& typeName, int unlockRound, bool camo, bool regen, int reducers);
+
+    SGameScreenPacket m_Packet;
+    std::array<SGameScreenPacket, kSideCount> m_SidePackets;
+    std::array<std::unique_ptr<CRemoteSideBag>, kSideCount> m_RemoteBags;
+    std::array<std::unique_ptr<CGame>, kSideCount> m_OwnedGames;
+    std::array<std::unique_ptr<CGameController>, kSideCount> m_Controllers;
     std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
     std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
     int m_LocalSide = kNoLocalSide;
+    bool m_bGhostMatch = false;
+    uint32_t m_ChallengeTargetRound = 0;
+    uint64_t m_GameId = 0;
+    double m_SuddenDeathLast = 0.0;
+    double m_SuddenDeathStart = 0.0;
+    std::array<int, kSideCount> m_RoundLimitLives{-1, -1};
+    bool m_bRoundLimitSent = false;
+    bool m_bSuddenDeathLossSent = false;
+    CMatchLoop m_Loop;
+    float m_SpectateSpeed = 1.0f;
+    float m_ProcessMultiplier = 1.0f;
+    double m_FirstStepTime = 0.0;
+    float m_ElapsedSinceFirstStep = 0.0f;
+    float m_ResumeCountdown = -1.0f;
+    bool m_bLoadedSent = false;
+    bool m_bStarted = false;
+    std::vector<SRoundTimer> m_RoundTimers;
+    bool m_bOpponentLoaded = false;
+    bool m_bLocalRoundComplete = false;
+    bool m_bOpponentRoundComplete = false;
+    bool m_bWon = false;
+    bool m_bOutcomeSettled = false;
+    std::array<bool, kSideCount> m_Paused{false, false};
+    std::map<uint32_t, uint32_t> m_PopsByQuibType;
+    std::map<uint64_t, uint32_t> m_TowersByType;
+    uint32_t m_TowerBoostsFired = 0;
+    uint32_t m_QuibBoostsFired = 0;
+    bool m_bMetadataSent = false;
+    SMatchSettings m_Settings;
+    size_t m_NextThreshold = 0;
+    float m_DurationTimer = 0.0f;
+    std::array<bool, kSideCount> m_PlayerConnected{true, true};
+    std::set<std::string> m_SentWaves;
+    int64_t m_LeakedRBE = 0;
+    double m_PlayerPing = 0.0;   // seconds
+    double m_OpponentPing = 0.0; // seconds
+    bool m_bDisconnectPopupShown = false;
+    bool m_bObserving = false;
+    // While watching, the screen's bag shows side 0's; what it held before.
+    struct SLent
+    {
+        CGameProfile* profile = nullptr;
+        CGameRules* rules = nullptr;
+        CMap* map = nullptr;
+    };
+    SLent m_LentFrom;
+    bool m_bLendingSideZero = false;
+
+    static uint64_t s_NextGameId;
 };

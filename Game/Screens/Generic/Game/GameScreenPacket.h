@@ -1,35 +1,101 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 
-// One player's part of a match: the loadout a side is built with and the decal its quibs carry.
+namespace Replays
+{
+class CSpectateClient;
+}
+
+// One player's part of a match: who plays, the loadout a side is built with and the look of
+// what it sends.
 struct SPlayerPacket
 {
+    SPlayerStats stats{""};          // name and ids, wins, losses and battle score
     std::vector<std::string> towers; // tower names, in loadout order
     std::vector<std::string> powers; // power names, in loadout order
+    std::vector<int32_t> cards;      // card indices, in a card match
     std::string decal;
+    std::string profileSkin;
+    std::string projectileSkin;
+    std::vector<std::string> skinParts;
+    std::string analyticsId;
+    uint32_t razeviFarmers = 0; // inventory farmer towers the player brings
+    uint32_t dodaRerozos = 0;
 };
 
-// What the in-game screen is opened with; each side keeps its own copy, with its own index.
-struct SGameScreenPacket
+// The live match the packet belongs to, as matchmaking handed it over.
+struct SMatchData
 {
-    int32_t playerIndex = 0; // 0 for the first side, 1 for the second
-    eGameType gameType = GT_Standard;
+    std::string matchId;
+    std::string relayAddress;
+    int32_t relayPort = 0;
+};
+
+// The match record's details as matchmaking and the relay keep them.
+struct SMatchMetadata
+{
+    std::string modeName;
+    std::vector<std::string> extraModes;
+    std::string ruleSet;
+    std::string tournamentId;
+};
+
+// What the in-game screen is opened with. The screen copies it and makes one working copy per
+// side, each with its own index. A copy copies everything, the shared feeds included.
+struct SGameScreenPacket : public IScreenData
+{
+    int32_t playerIndex = 0; // the local side (0 or 1), -1 when spectating; a side's copy: that side
+    uint32_t challengeTargetRound = 0;
+    uint32_t opponentStartingLives = 150;
+    uint32_t playerStartingLives = 150;
+    uint32_t challengeReward = 0;
+    bool globalPowerCooldown = true; // in a challenge, powers share a 4 s cooldown
+    bool mayStartRoundsEarly = false;
     eGameDifficulty gameDifficulty = GD_Medium;
     eGameModes gameMode = GM_Assault;
-    std::string missionId;
+    uint32_t roomIndex = 0;
+    std::string roomName; // the room's name in the room list; empty when the room is unknown
+    eGameType gameType = GT_Standard;
+    std::string missionId;                  // the match label handed to the side's game profile
     Tournament::STournamentData tournament; // valid only in tournament matches
     std::vector<std::string> gameModeNames; // layered in order; the last is the match's mode
+    std::string ruleSetName;
+    std::string roomIcon;
     std::string mapName;
+    std::string mapDisplayName;
     RectStruct playArea;
-    uint64_t lotteryTower = 0;
+    uint64_t lotteryTower = 0; // the random tower of the lobby, 0 for none
+    bool hostSide = false;     // set in the side copies: side 0 hosts
+    bool privateMatch = false;
+    bool spyUsed = false;
+    bool randomLoadout = false;
+    int32_t towerRerolls = 0;
+    uint32_t mapRerolls = 0;
+    bool networked = true;          // a live opponent: the match waits for it to load
+    bool synchronisedRounds = true; // the opponent side has a round flow of its own
+    bool recordingAllowed = false;
+    bool forbiddenAreaOverlay = true; // false draws the overlay over the opponent's half
+    bool secondSendQueue = false;
+    bool showOpponentLives = false;
+    int32_t hudPowerListPlayer = 0; // whose powers the HUD lists
+    uint32_t rematchWins = 0;
+    uint32_t rematchLosses = 0;
+    std::string analyticsId;
+    SMatchData matchData;
+    std::array<SPlayerPacket, 2> players;
     JSONObject additionalRules; // when not empty it replaces the mode's rules
-    SPlayerPacket players[2];
+    std::shared_ptr<std::array<Replays::CSpectateClient, 2>> spectateClients;
+    SMatchMetadata matchMetadata;
 };

@@ -1,0 +1,513 @@
+// The in-game screen and the opponent: the loading handshake, the match's details for
+// matchmaking, disconnects, and the network-event delegate through which the controllers of a
+// remote side report the opponent's actions.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Events/IncomeChangedEvent.h"
+#include "Game/Events/MatchNetworkEvents.h"
+#include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/Events/WonGameEvent.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Multiplayer/DisconnectHelper.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+
+namespace
+{
+// The speed correction: none within this lead, never below a tenth of normal speed.
+constexpr double kMinSpeed = 0.1;
+constexpr double kMaxCorrectedExcess = 2.0;
+// A tick's values beyond these are not a match's: money and income as the game counts them,
+// a ping of a minute, a day of match time, a thousand rounds.
+constexpr double kMaxTickMoney = 1.0e12;
+constexpr uint32_t kMaxTickPing = 60000;
+constexpr double kMaxTickTime = 86400.0;
+constexpr uint32_t kMaxTickRound = 1000;
+// Send sets are single flags up to this one.
+constexpr uint32_t kLargestSendSet = 0x2000000;
+// The round announced by the host in the past still starts, on the next step.
+constexpr float kSmallestRoundDelay = 0.0001f;
+constexpr float kOpponentReportDelay = 4.0f;
+constexpr float kBothReportedDelay = 1.0f;
+// Farmer towers a player may bring into a match.
+constexpr uint64_t kTowerType_RazeviFarmer = 0x200000000ull;
+constexpr uint64_t kTowerType_DodaRerozo = 0x400000000ull;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void CGameScreen::StartLoading()
+{
+    CEventManager* events = GetScreenEvents();
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
+    CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(events);
+    m_bObserving = true;
+}
+
+bool CGameScreen::HasCompletedLoading()
+{
+    // No match runs beside the tower factory's cache build.
+    const CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
+    return towers == nullptr || !towers->IsCacheThreadRunning();
+}
+
+bool CGameScreen::IsReady()
+{
+    // 1. A spectator waits for no one.
+    if (IsSpectating())
+    {
+        UpdateMatchMetadata();
+        return true;
+    }
+
+    // 2. Tell the opponent, once.
+    if (!m_bLoadedSent)
+    {
+        SendLoadedEvent();
+        m_bLoadedSent = true;
+    }
+
+    // 3. Nothing to wait for without a live opponent, or once it has loaded.
+    if (g_bSkipGameConnection || !m_Packet.networked || m_bOpponentLoaded)
+        return true;
+
+    // 4. Connected: wait until the opponent loads or is known to be gone.
+    CDisconnectHelper* helper = GetDisconnectHelper();
+    const CLegacyNetworkQueue* queue = GetNetworkQueue();
+    if (queue != nullptr && queue->GetHasConnected())
+        return helper != nullptr && !helper->IsConnected(1);
+
+    // 5. A queue that never connected: the match starts and counts as a forced loss.
+    if (helper != nullptr)
+        helper->m_bForceLoss = true;
+    return true;
+}
+
+void CGameScreen::SendLoadedEvent()
+{
+    SOpponentLoaded loaded;
+    loaded.loadedSeen = m_bOpponentLoaded;
+    SendNetworkEvent(loaded, GetNetworkQueue());
+    UpdateMatchMetadata();
+}
+
+void CGameScreen::UpdateMatchMetadata()
+{
+    // 1. Once per match.
+    if (m_bMetadataSent)
+        return;
+    m_bMetadataSent = true;
+
+    // 2. A spectator counts the farmers each side brought.
+    if (IsSpectating())
+    {
+        for (const auto& [type, count] : {std::pair{kTowerType_RazeviFarmer, 0}, std::pair{kTowerType_RazeviFarmer, 1},
+                                          std::pair{kTowerType_DodaRerozo, 0}, std::pair{kTowerType_DodaRerozo, 1}})
+        {
+            CGameProfile* profile = m_SideGames[count] != nullptr ? m_SideGames[count]->GetGameProfile() : nullptr;
+            const SPlayerPacket& player = m_Packet.players[static_cast<size_t>(count)];
+            const uint32_t brought = type == kTowerType_RazeviFarmer ? player.razeviFarmers : player.dodaRerozos;
+            if (profile != nullptr && brought > 0)
+                profile->m_InventoryTowers[type] += brought;
+        }
+        return;
+    }
+
+    // 3. The local loadout to the opponent.
+    const SPlayerPacket& local = m_Packet.players[static_cast<size_t>(m_LocalSide)];
+    SOpponentDeclaredLoadout loadout;
+    loadout.towers = local.towers;
+    loadout.powers = local.powers;
+    SendNetworkEvent(loadout, GetNetworkQueue());
+    LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Packet.matchData.matchId.c_str(),
+                m_Packet.mapName.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Disconnects
+
+void CGameScreen::OnDisconnect(int player)
+{
+    // 1. The end of the match is never interrupted.
+    if (m_SideGames[0] != nullptr && m_SideGames[0]->m_bGameEnded)
+        return;
+
+    // 2. A spectator is paused.
+    if (IsSpectating())
+    {
+        PauseGame(false);
+        return;
+    }
+
+    // 3. A player counted as gone once.
+    CDisconnectHelper* helper = GetDisconnectHelper();
+    if (helper != nullptr)
+    {
+        if (!helper->IsConnected(player))
+            return;
+        helper->OnDisconnect(player);
+    }
+    CConnectionInfoTracker* tracker = m_pGamePointers->m_pConnectionInfoTracker;
+    const bool forceLoss = helper != nullptr && helper->m_bForceLoss;
+    if (tracker != nullptr)
+    {
+        if (player == 1)
+            tracker->OpponentDisconnected(forceLoss ? "Force Loss" : "Wait for Reconnect");
+        else
+            tracker->Disconnected(forceLoss ? "Force Loss" : "Reconnecting");
+    }
+    m_ResumeCountdown = -1.0f;
+    if (player == 0)
+    {
+        if (CGameProfile* profile = GetLocalProfile())
+            ++profile->m_DisconnectCount;
+    }
+
+    // 4. One popup at a time, and the match waits.
+    if (m_bDisconnectPopupShown)
+        return;
+    m_bDisconnectPopupShown = true;
+    auto* event = new CDisconnectGameEvent;
+    event->m_iPlayer = player;
+    CEventManager::SendEvent(GetScreenEvents(), event);
+    PauseGame(false);
+}
+
+void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* /*event*/, bool& /*handled*/)
+{
+    if (!IsSpectating())
+        OnDisconnect(1);
+}
+
+void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& /*handled*/)
+{
+    if (IsSpectating())
+        return;
+    const auto* payload = dynamic_cast<const SOpponentLoaded*>(event->m_pPayload);
+    HandleLoaded(OtherSide(m_LocalSide), payload != nullptr ? *payload : SOpponentLoaded());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The network-event delegate
+
+void CGameScreen::HandleActivatedTowerBoost(int side, const SOpponentActivatedTowerBoost& /*payload*/)
+{
+    ActivateTowerBoost(static_cast<uint32_t>(side), 0, false);
+}
+
+void CGameScreen::HandleActivatedTowerMegaBoost(int side, const SOpponentActivatedTowerMegaBoost& payload)
+{
+    ActivateTowerBoost(static_cast<uint32_t>(side), payload.seed, payload.confirmed);
+}
+
+void CGameScreen::HandleActivatedQuibBoost(int side, const SOpponentActivatedQuibBoost& /*payload*/)
+{
+    ActivateQuibBoost(static_cast<uint32_t>(side));
+}
+
+void CGameScreen::HandleDied(int /*side*/)
+{
+    if (!IsSpectating())
+        CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+}
+
+void CGameScreen::HandleDisconnected(int side)
+{
+    if (IsSpectating())
+    {
+        PauseGame(false);
+        if (side == 0 || side == 1)
+            m_PlayerConnected[static_cast<size_t>(side)] = false;
+        return;
+    }
+    OnDisconnect(1);
+}
+
+void CGameScreen::HandleDisconnectGone(int side)
+{
+    if (IsSpectating())
+    {
+        if (side == 0 || side == 1)
+            m_PlayerConnected[static_cast<size_t>(side)] = false;
+        ResumeGame();
+        return;
+    }
+    if (m_SideGames[0] == nullptr || m_SideGames[0]->m_bGameEnded)
+        return;
+    ResumeGame();
+    CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentDisconnected));
+    if (CConnectionInfoTracker* tracker = m_pGamePointers->m_pConnectionInfoTracker)
+        tracker->OpponentDisconnected("Win");
+}
+
+void CGameScreen::HandleSurrendered(int /*side*/, const SOpponentSurrendered& /*payload*/)
+{
+    if (!IsSpectating())
+        CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered));
+}
+
+void CGameScreen::HandleHostStartingARound(int /*side*/, const SHostStartingARound& payload)
+{
+    if (!std::isfinite(payload.startTime))
+    {
+        LOG_ERROR("GameScreen: a round announcement with no start time is dropped");
+        return;
+    }
+
+    // 1. The time left on the local clock; one already past starts on the next step.
+    const double remaining = std::max(payload.startTime - GetLocalGameTime(), static_cast<double>(kSmallestRoundDelay));
+
+    // 2. The first rounds seed both freeplay generators from the host's.
+    const CRoundManager* rounds = m_SidePointers[0] != nullptr ? m_SidePointers[0]->m_pRoundManager : nullptr;
+    const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
+    if ((current == 0 || current == 1) && m_LocalSide != 0)
+    {
+        for (CGameSystemPointers* side : m_SidePointers)
+        {
+            if (side != nullptr && side->m_pRoundFactory != nullptr)
+                side->m_pRoundFactory->Seed(payload.seed);
+        }
+    }
+
+    // 3. A guest re-seeds its towers as the host does.
+    if (m_LocalSide != 0)
+        ReSeedTowers(0);
+
+    // 4. The round's timer.
+    SRoundTimer timer;
+    timer.delay = static_cast<float>(remaining);
+    timer.round = payload.round;
+    AddTimer(m_RoundTimers, timer);
+}
+
+void CGameScreen::HandleRoundComplete(int /*side*/, const SOpponentRoundComplete& payload)
+{
+    // 1. The opponent finished the round its side is on.
+    const int opponent = IsSpectating() ? 0 : OtherSide(m_LocalSide);
+    const CGameSystemPointers* bag = GetSidePointers(opponent);
+    if (bag != nullptr && bag->m_pRoundManager != nullptr && payload.round == bag->m_pRoundManager->GetCurrentRound())
+        m_bOpponentRoundComplete = true;
+
+    // 2. The host brings the next round forward.
+    if (m_LocalSide != 0)
+        return;
+    if (m_bOpponentRoundComplete)
+        AnnounceNextRound(kOpponentReportDelay);
+    if (m_bOpponentRoundComplete && m_bLocalRoundComplete)
+        AnnounceNextRound(kBothReportedDelay);
+}
+
+float CGameScreen::SpeedForExcess(double excess)
+{
+    if (!(excess > kTickExcessTolerance))
+        return 1.0f;
+    const double capped = std::min(excess, kMaxCorrectedExcess);
+    return static_cast<float>(std::max(kMinSpeed, 1.0 - 0.25 * capped * capped));
+}
+
+bool CGameScreen::IsTickSane(const LegacyNet::CGameNetTickMessage& tick)
+{
+    return std::isfinite(tick.m_dTime) && tick.m_dTime >= 0.0 && tick.m_dTime <= kMaxTickTime &&
+           std::isfinite(tick.m_dMoney) && std::fabs(tick.m_dMoney) <= kMaxTickMoney && std::isfinite(tick.m_dIncome) &&
+           std::fabs(tick.m_dIncome) <= kMaxTickMoney && tick.m_uPing <= kMaxTickPing && tick.m_uRound <= kMaxTickRound;
+}
+
+void CGameScreen::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMessage& tick)
+{
+    // The opponent's word is checked before it touches the side.
+    if (!IsTickSane(tick))
+    {
+        LOG_ERROR("GameScreen: an opponent's tick out of range is dropped (time %g, money %g, income %g, ping %u, "
+                  "round %u)",
+                  tick.m_dTime, tick.m_dMoney, tick.m_dIncome, tick.m_uPing, tick.m_uRound);
+        return;
+    }
+    CGameSystemPointers* bag = GetSidePointers(side);
+    CGameProfile* profile = bag != nullptr ? bag->m_pGameProfile : nullptr;
+    if (profile == nullptr)
+    {
+        LOG_ERROR("GameScreen: a tick for side %d, which has no game, is dropped", side);
+        return;
+    }
+
+    // 1. A changed income is shown on the side's cash display.
+    if (tick.m_dIncome != profile->GetBaseIncome())
+        CEventManager::SendEvent(bag->m_pEventManager,
+                                 new CIncomeChangedEvent(static_cast<float>(tick.m_dIncome - profile->GetBaseIncome()),
+                                                         CIncomeChangedEvent::eKind_OpponentTickCorrection));
+
+    // 2. The side takes the opponent's figures.
+    profile->SetMoney(tick.m_dMoney);
+    profile->SetIncome(tick.m_dIncome);
+    const double ping = static_cast<double>(tick.m_uPing) / 1000.0;
+
+    // 3. Watching: a side that runs ahead of its stream slows.
+    if (IsSpectating())
+    {
+        const double lag = profile->m_TimePlayed - (ping + m_OpponentPing + tick.m_dTime);
+        const double capped = std::min(lag, kMaxCorrectedExcess);
+        profile->m_SimulationSpeedFactor =
+            lag > 0.0 ? static_cast<float>(std::max(kMinSpeed, 1.0 - 0.25 * capped * capped)) : 1.0f;
+        return;
+    }
+
+    // 4. Playing: the local game slows while it runs ahead of the opponent's reported time.
+    m_OpponentPing = ping;
+    const double excess = GetLocalGameTime() - (m_PlayerPing + m_OpponentPing) - tick.m_dTime;
+    const float speed = SpeedForExcess(excess);
+    m_ProcessMultiplier = speed;
+    if (CGameProfile* local = GetLocalProfile())
+        local->m_SimulationSpeedFactor = speed;
+}
+
+void CGameScreen::HandleDisconnectHostResume(int side, const SDisconnectHostResume& payload)
+{
+    const double time = std::isfinite(payload.time) ? payload.time : 0.0;
+    if (IsSpectating())
+    {
+        if (side == 0 || side == 1)
+            m_PlayerConnected[static_cast<size_t>(side)] = true;
+        if (m_PlayerConnected[0] && m_PlayerConnected[1])
+            m_ResumeCountdown = static_cast<float>(std::max(1.0, time));
+        return;
+    }
+    CDisconnectHelper* helper = GetDisconnectHelper();
+    if (helper == nullptr || !helper->IsConnected(0))
+        return;
+    CConnectionInfoTracker* tracker = m_pGamePointers->m_pConnectionInfoTracker;
+    if (helper->IsConnected(1))
+    {
+        if (tracker != nullptr)
+            tracker->Connected("Game Running");
+    }
+    else
+    {
+        helper->OnReconnect(1);
+        if (tracker != nullptr)
+            tracker->OpponentConnected("Game Running");
+    }
+    m_bDisconnectPopupShown = false;
+    helper->m_ResumeSeconds = static_cast<int>(std::clamp(time, 0.0, 3600.0));
+    m_ResumeCountdown = static_cast<float>(std::clamp(time, 1.0, 3600.0));
+}
+
+void CGameScreen::HandleLoaded(int /*side*/, const SOpponentLoaded& payload)
+{
+    if (IsSpectating())
+        return;
+    m_bOpponentLoaded = true;
+    // Each side announces itself until the other has confirmed it.
+    if (GetState() == SCREEN_RUNNING && !payload.loadedSeen)
+        SendLoadedEvent();
+}
+
+void CGameScreen::HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload)
+{
+    // 1. Single send-set flags only.
+    if (payload.setType - 1u >= kLargestSendSet)
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message),
+                      IsSpectating() ? "Invalid quib wave (%u) when spectating" : "Invalid quib wave (%u) when playing",
+                      payload.setType);
+        BR_ASSERT(false, message);
+        return;
+    }
+    CGameSystemPointers* acting = GetSidePointers(side);
+    CGameSystemPointers* target = GetSidePointers(OtherSide(side));
+    if (acting == nullptr || target == nullptr)
+    {
+        LOG_ERROR("GameScreen: a wave sent by side %d, which is not in the match, is dropped", side);
+        return;
+    }
+
+    // 2. The send set by its flag; a set this client does not know is dropped.
+    CQuibSetFactory* sets = acting->m_pQuibSetFactory;
+    const bool named = sets != nullptr && !sets->FlagToString(0, payload.setType).empty();
+    SQuibSetInfo* set = named ? sets->GetQuibSetInfo(payload.setType) : nullptr;
+    if (set == nullptr || set->Type != payload.setType)
+    {
+        LOG_ERROR("GameScreen: the opponent sent a wave of unknown send set %u; dropped", payload.setType);
+        return;
+    }
+
+    // 3. Early waves are reported once each.
+    SendSentWaveAnalytic(std::to_string(set->QuibType), static_cast<int>(set->UnlockRound), payload.camo,
+                         payload.regrow, 0);
+
+    // 4. The other side queues it under the sender's id, so a removal finds it.
+    if (target->m_pRoundManager != nullptr)
+        target->m_pRoundManager->SendQuibWave(payload.waveId, set, payload.regrow, payload.camo, false, false);
+
+    // 5. Some rules send every wave to the sender as well.
+    if (acting->m_pGameRules != nullptr && acting->m_pGameRules->GetInfo().QuibSpawnSendToSelf &&
+        acting->m_pRoundManager != nullptr)
+        acting->m_pRoundManager->SendQuibWave(payload.waveId, set, payload.regrow, payload.camo, false, true);
+}
+
+void CGameScreen::SendSentWaveAnalytic(const std::string& typeName, int unlockRound, bool camo, bool regen,
+                                       int reducers)
+{
+    if (IsSpectating() || m_Packet.gameMode == GM_CardBattle)
+        return;
+    const CGameProfile* local = GetLocalProfile();
+    const CGameRules* rules = GetGameRules();
+    const int round = local != nullptr ? local->m_CurrentRound : 0;
+    const int camoRound = rules != nullptr ? rules->GetInfo().CamoUnlockRound : 0;
+    const int regenRound = rules != nullptr ? rules->GetInfo().RegenUnlockRound : 0;
+
+    bool early = false;
+    if (round < camoRound && camo && m_SentWaves.insert("Camo").second)
+        early = true;
+    if (round < regenRound && regen && m_SentWaves.insert("Regen").second)
+        early = true;
+    if (round < unlockRound - reducers && m_SentWaves.insert(typeName).second)
+        early = true;
+    if (early)
+        LOG_WARNING("GameScreen: receivedQuibWave %s at round %d", typeName.c_str(), round);
+}
+
+void CGameScreen::HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload)
+{
+    if (CGame* game = GetSideGame(side))
+        game->HandleDeclaredEmptyRegions(payload);
+}
+
+void CGameScreen::HandleDeclaredLoadout(int side, const SOpponentDeclaredLoadout& payload)
+{
+    if (side != 0 && side != 1)
+        return;
+    // Only towers this client knows join the side's loadout.
+    CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
+    std::vector<std::string> known;
+    for (const std::string& name : payload.towers)
+    {
+        if (towers != nullptr && towers->StringToFlag(CTowerFactory::eCategory_TowerType, name) != 0)
+            known.push_back(name);
+        else
+            LOG_ERROR("GameScreen: the opponent declared unknown tower \"%s\"; dropped", name.c_str());
+    }
+    m_Packet.players[static_cast<size_t>(side)].towers = known;
+}
+
+void CGameScreen::HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload)
+{
+    if (side == 0 || side == 1)
+        m_RoundLimitLives[side] = payload.lives;
+}

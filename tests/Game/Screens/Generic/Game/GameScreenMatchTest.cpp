@@ -1,0 +1,724 @@
+// The in-game screen as a match is played on it: the sides each kind of packet builds, the
+// fixed steps, the host's rounds, sudden death, the loading handshake, disconnects and what the
+// opponent's client reports through the delegate.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/Events/RoundStartedEvent.h"
+#include "Game/Events/SuddenDeathEvent.h"
+#include "Game/Events/WonGameEvent.h"
+#include "Game/Objects/Game/CommandQueueGameController.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Rounds/Round.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Game/Screens/Generic/Game/InGameBorders.h"
+#include "Game/Screens/Generic/Game/RemoteSideBag.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+enum class eDriver
+{
+    None,
+    Player,
+    Network,
+    CommandQueue,
+};
+
+eDriver DriverOf(const CGameController* controller)
+{
+    if (controller == nullptr)
+        return eDriver::None;
+    if (dynamic_cast<const CCommandQueueGameController*>(controller) != nullptr)
+        return eDriver::CommandQueue;
+    if (dynamic_cast<const CPlayerGameController*>(controller) != nullptr)
+        return eDriver::Player;
+    if (dynamic_cast<const CNetworkGameController*>(controller) != nullptr)
+        return eDriver::Network;
+    return eDriver::None;
+}
+
+class GameScreenMatch : public ::testing::Test
+{
+protected:
+    GameScreenMatch() { CGameScreen::ResetGameIdCounter(); }
+    CGameScreenWorld world;
+};
+} // namespace
+
+TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControllers)
+{
+    auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+    struct SCase
+    {
+        const char* name;
+        int localSide;
+        JSONObject rules;
+        std::array<eDriver, 2> drivers;
+        bool ghostRefused;
+    };
+    const SCase cases[] = {
+        {"offline match, local side 0", 0, {}, {eDriver::Player, eDriver::Network}, false},
+        {"local side 1: side 1 on the screen's bag", 1, {}, {eDriver::Network, eDriver::Player}, false},
+        {"rules naming a controller",
+         0,
+         {{"Rules", {{"UseGameController", "Scripted"}}}},
+         {eDriver::Player, eDriver::CommandQueue},
+         false},
+        {"rules naming a controller, in a ghost match",
+         0,
+         {{"Rules", {{"UseGameController", "Scripted"}, {"GhostModeGame", true}}}},
+         {eDriver::Player, eDriver::CommandQueue},
+         false},
+        {"ghost match without replays",
+         0,
+         {{"Rules", {{"GhostModeGame", true}}}},
+         {eDriver::Player, eDriver::None},
+         true},
+        {"sandbox", 0, {{"Rules", {{"SandboxGame", 1}}}}, {eDriver::Player, eDriver::Network}, false},
+        {"spectating", CGameScreen::kNoLocalSide, {}, {eDriver::Network, eDriver::Network}, false},
+    };
+    for (const SCase& row : cases)
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(row.localSide);
+        packet.additionalRules = row.rules;
+        if (row.localSide == CGameScreen::kNoLocalSide)
+            packet.spectateClients = clients;
+        CCaptureLog log;
+        CGameScreen* screen = world.Open(packet);
+        ASSERT_NE(screen, nullptr) << row.name;
+
+        for (int side = 0; side < 2; ++side)
+        {
+            CGameSystemPointers* bag = screen->GetSidePointers(side);
+            ASSERT_NE(bag, nullptr) << row.name << " side " << side;
+            ASSERT_NE(screen->GetSideGame(side), nullptr) << row.name << " side " << side;
+            EXPECT_EQ(screen->GetSideGame(side)->GetGameSystemPointers(), bag) << row.name;
+            EXPECT_EQ(DriverOf(screen->GetController(side)), row.drivers[side]) << row.name << " side " << side;
+            if (side == row.localSide)
+            {
+                EXPECT_EQ(bag, &world.bag) << row.name << ": the local side plays on the screen's bag";
+                EXPECT_EQ(screen->GetSideGame(side)->GetSimulationType(), CGame::Local) << row.name;
+                continue;
+            }
+            // A remote side: a bag, event bus and profile of its own, the profile never saved.
+            EXPECT_NE(bag, &world.bag) << row.name;
+            EXPECT_NE(bag->m_pEventManager, &world.events) << row.name;
+            ASSERT_NE(bag->m_pPlayerProfile, nullptr) << row.name;
+            EXPECT_NE(bag->m_pPlayerProfile, &world.profile) << row.name;
+            EXPECT_EQ(bag->m_pPlayerProfile->GetSaveFileName(), "ProfileFake.save") << row.name;
+            EXPECT_FALSE(bag->m_pPlayerProfile->CanSave) << row.name;
+            EXPECT_TRUE(bag->m_pTowerManager->IsRemote()) << row.name;
+            EXPECT_NE(bag->m_pTowerFactory, &world.towers) << row.name << ": the remote side has its own clone";
+            EXPECT_EQ(screen->GetSideGame(side)->GetSimulationType(), CGame::Remote) << row.name;
+        }
+        EXPECT_EQ(log.HasLineContaining("ghost opponent needs its replay"), row.ghostRefused) << row.name;
+        if (row.localSide == CGameScreen::kNoLocalSide)
+        {
+            // Watching, the screen's bag shows side 0's profile, rules and map.
+            EXPECT_EQ(world.bag.m_pGameProfile, screen->GetSidePointers(0)->m_pGameProfile);
+            EXPECT_EQ(world.bag.m_pGameRules, screen->GetSidePointers(0)->m_pGameRules);
+            EXPECT_EQ(world.bag.m_pMap, screen->GetSidePointers(0)->m_pMap);
+            EXPECT_NE(world.bag.m_pMap, nullptr);
+        }
+    }
+}
+
+TEST_F(GameScreenMatch, ScreensBuiltInARowTakeConsecutiveGameIds)
+{
+    CGameScreen first(&world.bag);
+    CGameScreen second(&world.bag);
+    EXPECT_EQ(second.GetGameId(), first.GetGameId() + 1);
+}
+
+TEST_F(GameScreenMatch, AnOfflineMatchStartsAtOnceAndItsFirstRoundAfterTheInitialDelay)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    EXPECT_FALSE(screen->HasStarted());
+    EXPECT_TRUE(screen->IsReady()) << "no live opponent to wait for";
+    const int start = world.bag.m_pRoundManager->GetCurrentRound();
+    world.Frames(1);
+    ASSERT_TRUE(screen->HasStarted());
+    ASSERT_EQ(screen->GetRoundTimers().size(), 1u);
+    const int delay = screen->GetGameRules()->GetInfo().InitialRoundDelay;
+    EXPECT_EQ(screen->GetRoundTimers()[0].round, start + 1);
+
+    world.Frames(delay * 60 - 2);
+    EXPECT_EQ(world.bag.m_pRoundManager->GetCurrentRound(), start);
+    world.Frames(3);
+    EXPECT_EQ(world.bag.m_pRoundManager->GetCurrentRound(), start + 1);
+    EXPECT_EQ(screen->GetSidePointers(1)->m_pRoundManager->GetCurrentRound(), start + 1) << "both sides play it";
+}
+
+TEST_F(GameScreenMatch, AFrameRunsItsScaledStepsUpToSix)
+{
+    struct SCase
+    {
+        const char* name;
+        float delta;
+        float multiplier;
+        int steps;
+    };
+    const SCase cases[] = {
+        {"half a second runs six steps and drops the rest", 0.5f, 1.0f, 6},
+        {"a frame of two steps", 2.0f / 60.0f, 1.0f, 2},
+        {"a multiplier of 2 doubles them", 2.0f / 60.0f, 2.0f, 4},
+        {"a multiplier of 2 still runs six at most", 0.1f, 2.0f, 6},
+    };
+    for (const SCase& row : cases)
+    {
+        CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+        world.Frames(1); // starts the match
+        screen->SetProcessMultiplier(row.multiplier);
+        const double before = world.Profile(0)->m_TimePlayed;
+        world.Frames(1, row.delta);
+        EXPECT_NEAR(world.Profile(0)->m_TimePlayed - before, row.steps / 60.0, 1e-6) << row.name;
+        EXPECT_NEAR(world.Profile(1)->m_TimePlayed - before, row.steps / 60.0, 1e-6) << row.name;
+    }
+}
+
+TEST_F(GameScreenMatch, RoundTimersStartOneRoundAndDiscardRoundsAlreadyReached)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    world.Frames(1);
+
+    // Two announcements of the next round already due: one round starts.
+    const int next = world.bag.m_pRoundManager->GetCurrentRound() + 1;
+    SHostStartingARound announcement;
+    announcement.startTime = -1.0;
+    announcement.round = next;
+    screen->HandleHostStartingARound(1, announcement);
+    screen->HandleHostStartingARound(1, announcement);
+    world.Frames(1);
+    EXPECT_EQ(world.bag.m_pRoundManager->GetCurrentRound(), next);
+
+    // A timer of a round already reached goes without starting one.
+    screen->HandleHostStartingARound(1, announcement);
+    world.Frames(1);
+    EXPECT_EQ(world.bag.m_pRoundManager->GetCurrentRound(), next);
+    for (const CGameScreen::SRoundTimer& timer : screen->GetRoundTimers())
+        EXPECT_GT(timer.round, next);
+}
+
+TEST_F(GameScreenMatch, AnnouncementInThePastGivesTheSmallestTimer)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket(1));
+    SHostStartingARound announcement;
+    announcement.startTime = -30.0;
+    announcement.round = 4;
+    screen->HandleHostStartingARound(0, announcement);
+    ASSERT_FALSE(screen->GetRoundTimers().empty());
+    EXPECT_FLOAT_EQ(screen->GetRoundTimers().back().delay, 0.0001f);
+    EXPECT_EQ(screen->GetRoundTimers().back().round, 4);
+}
+
+TEST_F(GameScreenMatch, TheOpponentsRoundMessagesReachTheScreenThroughItsController)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket(1));
+    const auto receive = [this](const SNetworkEventData& payload)
+    {
+        CNetworkEventWriter writer;
+        payload.Serialise(writer);
+        CNetworkMessage message;
+        message.Add("GE");
+        message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
+        const LegacyNet::CGameNetTickMessage tick;
+        return NetworkMessageTranslator(&world.events, message, tick);
+    };
+    SHostStartingARound announcement;
+    announcement.startTime = world.Profile(1)->m_TimePlayed + 7.5;
+    announcement.round = 42;
+    announcement.seed = 99;
+    ASSERT_TRUE(receive(announcement));
+    ASSERT_FALSE(screen->GetRoundTimers().empty());
+    EXPECT_EQ(screen->GetRoundTimers().back().round, 42);
+    EXPECT_FLOAT_EQ(screen->GetRoundTimers().back().delay, 7.5f);
+
+    SOpponentRoundLimitHit hit;
+    hit.lives = 33;
+    ASSERT_TRUE(receive(hit));
+    EXPECT_EQ(screen->GetRoundLimitLives(0), 33);
+}
+
+TEST_F(GameScreenMatch, AddingATimerKeepsOnlyTheSoonerForARound)
+{
+    std::vector<CGameScreen::SRoundTimer> timers;
+    CGameScreen::AddTimer(timers, {.delay = 5.0f, .elapsed = 0.0f, .round = 2});
+    CGameScreen::AddTimer(timers, {.delay = 9.0f, .elapsed = 1.0f, .round = 2}); // 8 s left: later
+    CGameScreen::AddTimer(timers, {.delay = 3.0f, .elapsed = 0.0f, .round = 2}); // sooner
+    CGameScreen::AddTimer(timers, {.delay = 20.0f, .elapsed = 0.0f, .round = 3});
+    ASSERT_EQ(timers.size(), 3u);
+    EXPECT_FLOAT_EQ(timers[1].delay, 3.0f);
+    EXPECT_EQ(timers[2].round, 3);
+}
+
+TEST_F(GameScreenMatch, TheHostAnnouncesTheNextRoundAfterDurationRoundAndTenSeconds)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    world.Frames(1);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        world.sent.clear();
+        screen->StartRound();
+        const int round = world.bag.m_pRoundManager->GetCurrentRound();
+        const std::vector<SHostStartingARound> sent = world.Sent<SHostStartingARound>();
+        ASSERT_EQ(sent.size(), 1u) << "round " << round;
+        const CRound* played = world.bag.m_pRoundManager->GetRound();
+        const double duration = played != nullptr ? played->GetDuration() : 0.0;
+        EXPECT_EQ(sent[0].round, round + 1);
+        EXPECT_NEAR(sent[0].startTime - world.Profile(0)->m_TimePlayed, duration + round + 10.0, 1e-4)
+            << "round " << round;
+        EXPECT_EQ(sent[0].seed, world.bag.m_pRoundFactory->m_Seed);
+    }
+}
+
+TEST_F(GameScreenMatch, TheGuestsRoundCompleteBringsTheHostsNextRoundToFourSeconds)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    world.Frames(1);
+    screen->StartRound();
+    screen->StartRound();
+    const int round = world.bag.m_pRoundManager->GetCurrentRound();
+    world.sent.clear();
+
+    SOpponentRoundComplete complete;
+    complete.round = round + 5; // not the opponent side's round: nothing
+    screen->HandleRoundComplete(1, complete);
+    EXPECT_TRUE(world.Sent<SHostStartingARound>().empty());
+
+    complete.round = round;
+    screen->HandleRoundComplete(1, complete);
+    const std::vector<SHostStartingARound> sent = world.Sent<SHostStartingARound>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].round, round + 1);
+    EXPECT_NEAR(sent[0].startTime - world.Profile(0)->m_TimePlayed, 4.0, 1e-6);
+}
+
+TEST_F(GameScreenMatch, ReSeedingGivesTowersTheMinimalStandardSequenceAcrossBothSides)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    std::vector<CBaseTower*> placed;
+    for (const int side : {0, 0, 1})
+    {
+        CGameSystemPointers* bag = screen->GetSidePointers(side);
+        CBaseTower* tower = bag->m_pTowerFactory->Construct("RodoDiridi.tower");
+        ASSERT_NE(tower, nullptr);
+        tower->SetGameSystemPointers(bag);
+        bag->m_pTowerManager->Add(tower);
+        placed.push_back(tower);
+    }
+    screen->ReSeedTowers(0);
+    EXPECT_EQ(placed[0]->m_RandomSeed, 16807u);
+    EXPECT_EQ(placed[1]->m_RandomSeed, 282475249u);
+    EXPECT_EQ(placed[2]->m_RandomSeed, 1622650073u);
+}
+
+TEST_F(GameScreenMatch, SuddenDeathCountsDownAndSendsTheLocalLivesOnce)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    world.Frames(1);
+    screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;
+    CScreenEventLog<CSuddenDeathEvent> shown(&world.events);
+    CRoundStartedEvent started(3);
+    bool handled = false;
+    screen->HandleEvent(&started, handled);
+    world.Profile(0)->m_Health = 80;
+
+    world.Frames(60 * 8);
+    std::vector<std::string> texts;
+    for (const CSuddenDeathEvent& event : shown.seen)
+        texts.push_back(event.m_Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+    const std::vector<SOpponentRoundLimitHit> hits = world.Sent<SOpponentRoundLimitHit>();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].lives, 80);
+    EXPECT_EQ(screen->GetRoundLimitLives(0), 80);
+}
+
+TEST_F(GameScreenMatch, TheRoundLimitDecidesByLivesCappedAtTheStartingHealth)
+{
+    struct SCase
+    {
+        const char* name;
+        int local;
+        int opponent;
+        bool lost;
+        bool tie;
+    };
+    const SCase cases[] = {
+        {"fewer lives lose", 80, 120, true, false},
+        {"both above the starting health tie", 150, 170, false, true},
+        {"no lives on either side decide nothing", 0, 0, false, false},
+        {"more lives wait for the opponent's own loss", 120, 80, false, false},
+    };
+    for (const SCase& row : cases)
+    {
+        CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+        world.Frames(1);
+        screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;
+        screen->GetGameRules()->GetInfo().StartingHealth = 150;
+        CScreenEventLog<CSuddenDeathEvent> shown(&world.events);
+        CScreenEventLog<CLostGameEvent> lost(&world.events);
+        CRoundStartedEvent started(3);
+        bool handled = false;
+        screen->HandleEvent(&started, handled);
+        world.Profile(0)->m_Health = row.local;
+        world.Frames(60 * 7);
+        SOpponentRoundLimitHit hit;
+        hit.lives = row.opponent;
+        screen->HandleRoundLimitHit(1, hit);
+        world.Frames(2);
+
+        ASSERT_EQ(lost.seen.size(), row.lost ? 1u : 0u) << row.name;
+        if (row.lost)
+        {
+            EXPECT_EQ(lost.seen[0].m_Reason, 5) << row.name;
+        }
+        const bool tie = !shown.seen.empty() && shown.seen.back().m_Text == "TIE!\nSUDDEN DEATH";
+        EXPECT_EQ(tie, row.tie) << row.name;
+        if (row.tie)
+        {
+            EXPECT_EQ(world.Profile(0)->m_Health, 1) << row.name;
+        }
+    }
+}
+
+TEST_F(GameScreenMatch, ASpectatorShowsTheCountdownButSendsNothing)
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(CGameScreen::kNoLocalSide);
+    packet.spectateClients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+    CGameScreen* screen = world.Open(packet);
+    world.Frames(1);
+    screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;
+    CScreenEventLog<CSuddenDeathEvent> shown(&world.events);
+    CRoundStartedEvent started(3);
+    bool handled = false;
+    screen->HandleEvent(&started, handled);
+    world.Frames(60 * 8);
+    EXPECT_EQ(shown.seen.size(), 5u);
+    EXPECT_TRUE(world.sent.empty());
+}
+
+TEST_F(GameScreenMatch, ALocalGameAheadOfTheOpponentsTickIsSlowed)
+{
+    struct SCase
+    {
+        double excess;
+        float speed;
+    };
+    for (const SCase& row :
+         {SCase{1.0, 0.75f}, SCase{2.0, 0.1f}, SCase{5.0, 0.1f}, SCase{0.04, 1.0f}, SCase{-3.0, 1.0f}})
+    {
+        CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+        world.Frames(1);
+        world.Frames(600); // ten seconds of match time
+        const double now = world.Profile(0)->m_TimePlayed;
+        const LegacyNet::CGameNetTickMessage tick(now - row.excess, 0, 1.0f, 1, 500.0, 250.0);
+        screen->HandleGameNetTick(1, tick);
+        EXPECT_NEAR(screen->GetProcessMultiplier(), row.speed, 1e-5) << "excess " << row.excess;
+        EXPECT_NEAR(world.Profile(0)->m_SimulationSpeedFactor, row.speed, 1e-5) << "excess " << row.excess;
+        EXPECT_DOUBLE_EQ(world.Profile(1)->GetMoney(), 500.0);
+    }
+}
+
+TEST_F(GameScreenMatch, AnOpponentsTickOutOfRangeIsLoggedAndDropped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const LegacyNet::CGameNetTickMessage ticks[] = {
+        {1.0, 0, 1.0f, 1, nan, 10.0},
+        {1.0, 0, 1.0f, 1, 10.0, inf},
+        {nan, 0, 1.0f, 1, 10.0, 10.0},
+        {-1.0, 0, 1.0f, 1, 10.0, 10.0},
+        {1.0, 4000000000u, 1.0f, 1, 10.0, 10.0},
+        {1.0, 0, 1.0f, 4000000000u, 10.0, 10.0},
+        {1.0, 0, 1.0f, 1, 1e300, 10.0},
+    };
+    for (const LegacyNet::CGameNetTickMessage& tick : ticks)
+    {
+        CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+        const double money = world.Profile(1)->GetMoney();
+        CCaptureLog log;
+        screen->HandleGameNetTick(1, tick);
+        EXPECT_TRUE(log.HasLineContaining("tick out of range is dropped"));
+        EXPECT_DOUBLE_EQ(world.Profile(1)->GetMoney(), money);
+        EXPECT_FLOAT_EQ(screen->GetProcessMultiplier(), 1.0f);
+    }
+}
+
+TEST_F(GameScreenMatch, WavesAndLoadoutsNamingWhatThisClientDoesNotKnowAreDropped)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    CCaptureLog log;
+    SOpponentSentQuibWave wave;
+    wave.setType = 3; // in range, but two flags: no send set's
+    screen->HandleSentQuibWave(1, wave);
+    EXPECT_TRUE(log.HasLineContaining("unknown send set 3"));
+    EXPECT_TRUE(world.bag.m_pRoundManager->GetSendQueue().empty()) << "nothing was queued";
+    wave.setType = 0;
+    screen->HandleSentQuibWave(1, wave);
+    EXPECT_TRUE(log.HasLineContaining("Invalid quib wave (0) when playing"));
+    screen->HandleSentQuibWave(7, wave);
+
+    SOpponentDeclaredLoadout loadout;
+    loadout.towers = {"RodoDiridi", "NoSuchTower"};
+    screen->HandleDeclaredLoadout(1, loadout);
+    EXPECT_EQ(screen->GetPacket().players[1].towers, (std::vector<std::string>{"RodoDiridi"}));
+    EXPECT_TRUE(log.HasLineContaining("unknown tower \"NoSuchTower\""));
+}
+
+TEST_F(GameScreenMatch, TheSameEarlyCamoWaveIsReportedOnce)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    screen->GetGameRules()->GetInfo().CamoUnlockRound = 1000;
+    const uint32_t type = static_cast<uint32_t>(world.quibSets.StringToFlag(0, "BlueGroup1"));
+    ASSERT_NE(type, 0u) << "the shipped send set \"BlueGroup1\"";
+    ASSERT_NE(world.quibSets.GetQuibSetInfo(type), nullptr);
+    SOpponentSentQuibWave wave;
+    wave.setType = type;
+    wave.camo = true;
+    CCaptureLog log;
+    wave.waveId = 1;
+    screen->HandleSentQuibWave(1, wave);
+    wave.waveId = 2;
+    screen->HandleSentQuibWave(1, wave);
+    size_t reports = 0;
+    for (const std::string& line : log.lines)
+        reports += line.find("receivedQuibWave") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_EQ(screen->GetReportedEarlyWaves().count("Camo"), 1u);
+}
+
+TEST_F(GameScreenMatch, MatchDetailsAreDeclaredOnce)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    screen->SendLoadedEvent();
+    screen->UpdateMatchMetadata();
+    EXPECT_EQ(world.CountSent(eNET_OpponentLoaded), 1u);
+    EXPECT_EQ(world.CountSent(eNET_OpponentDeclaredLoadout), 1u);
+}
+
+TEST_F(GameScreenMatch, ALiveMatchWhoseQueueNeverConnectedStartsAsAForcedLoss)
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.networked = true;
+    CGameScreen* screen = world.Open(packet);
+    screen->StartLoading();
+    EXPECT_TRUE(screen->IsReady());
+    EXPECT_TRUE(world.helper.m_bForceLoss);
+    screen->OnDisconnect(1);
+    ASSERT_FALSE(world.tracker.GetReports().empty());
+    EXPECT_EQ(world.tracker.GetReports().back().state, "Force Loss");
+}
+
+TEST_F(GameScreenMatch, AnOfflineMatchWaitsForNoOneButALiveOneForTheOpponentsLoadedEvent)
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.networked = true;
+    CGameScreen* screen = world.Open(packet);
+    world.Frames(3);
+    EXPECT_FALSE(screen->HasStarted()) << "a live match waits for the opponent";
+    SOpponentLoaded loaded;
+    loaded.loadedSeen = true;
+    CGameNetworkEvent<eNET_OpponentLoaded> event(&loaded);
+    screen->StartLoading();
+    world.events.SendEvent(&world.events, new CGameNetworkEvent<eNET_OpponentLoaded>(&loaded));
+    EXPECT_TRUE(screen->HasOpponentLoaded());
+    world.Frames(1);
+    EXPECT_TRUE(screen->HasStarted());
+}
+
+TEST_F(GameScreenMatch, TwoDisconnectReportsOfTheOpponentGiveOnePopupReportAndPause)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    CScreenEventLog<CDisconnectGameEvent> popups(&world.events);
+    screen->HandleDisconnected(1);
+    screen->HandleDisconnected(1);
+    EXPECT_EQ(popups.seen.size(), 1u);
+    EXPECT_EQ(world.tracker.GetReports().size(), 1u);
+    EXPECT_TRUE(screen->IsGamePaused());
+    EXPECT_FALSE(world.helper.IsConnected(1));
+}
+
+TEST_F(GameScreenMatch, TheFirstOutcomeOfAMatchHolds)
+{
+    struct SCase
+    {
+        const char* name;
+        bool firstWon;
+        bool secondWon;
+    };
+    for (const SCase& row :
+         {SCase{"lost, then won", false, true}, SCase{"won, then lost", true, false}, SCase{"won twice", true, true}})
+    {
+        CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+        CScreenEventLog<CWonGameEvent> won(&world.events);
+        CScreenEventLog<CLostGameEvent> lost(&world.events);
+        CEventManager::SendEvent(&world.events, row.firstWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
+                                                             : new CLostGameEvent(CLostGameEvent::OutOfLives));
+        CEventManager::SendEvent(&world.events, row.secondWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
+                                                              : new CLostGameEvent(CLostGameEvent::OutOfLives));
+        EXPECT_TRUE(screen->IsOutcomeSettled()) << row.name;
+        EXPECT_EQ(screen->HasWon(), row.firstWon) << row.name;
+        EXPECT_EQ(won.seen.size() + lost.seen.size(), 1u) << row.name << ": the second result reaches no one";
+    }
+}
+
+TEST_F(GameScreenMatch, TheBordersBandsAreAHundredPointsWideOutsideTheLayout)
+{
+    CInGameBorders borders(&world.bag);
+    borders.Init(nullptr);
+    ASSERT_NE(borders.GetLeftBand(), nullptr);
+    ASSERT_NE(borders.GetRightBand(), nullptr);
+    EXPECT_FLOAT_EQ(borders.GetLeftBand()->GetSize().x, 100.0f);
+    EXPECT_FLOAT_EQ(borders.GetRightBand()->GetSize().x, 100.0f);
+    EXPECT_FLOAT_EQ(borders.GetLeftBand()->GetSize().y, static_cast<float>(CGameScreenWorld::kHeight));
+    // The left band ends at x = 0, the right one begins at x = W.
+    EXPECT_FLOAT_EQ(borders.GetLeftBand()->GetXY().x, 0.0f);
+    EXPECT_EQ(borders.GetLeftBand()->GetAlignmentX(), SPRITE_ALIGNMENT_RIGHT);
+    EXPECT_FLOAT_EQ(borders.GetRightBand()->GetXY().x, static_cast<float>(CGameScreenWorld::kWidth));
+    EXPECT_EQ(borders.GetRightBand()->GetAlignmentX(), SPRITE_ALIGNMENT_LEFT);
+    borders.Uninit();
+    EXPECT_EQ(borders.GetLeftBand(), nullptr);
+}
+
+TEST(GameScreenRules, RoomsShowTheirDisplayNames)
+{
+    struct SCase
+    {
+        const char* room;
+        const char* shown;
+    };
+    for (const SCase& row : {SCase{"Holiday_Xmas_2", "Winter Wonderland"}, SCase{"SuperArena2", "Super Arena"},
+                             SCase{"CardBattle_Private", ""}, SCase{"NewPlayerRoom", "New Player Room"}})
+        EXPECT_EQ(CGameScreen::GetRoomDisplayName(row.room), row.shown) << row.room;
+}
+
+TEST(GameScreenRules, MatchSettingsFallBackToTheirDefaults)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* settings;
+        std::vector<float> thresholds;
+        float wait;
+    };
+    const SCase cases[] = {
+        {"no settings", "null", {60.0f, 480.0f}, 30.0f},
+        {"empty block", R"({"network": {}, "matchmaking": {}})", {60.0f, 480.0f}, 30.0f},
+        {"empty list", R"({"network": {"duration_update_thresholds": []}})", {60.0f, 480.0f}, 30.0f},
+        {"unreadable entries only",
+         R"({"network": {"duration_update_thresholds": ["a", null]}})",
+         {60.0f, 480.0f},
+         30.0f},
+        {"given",
+         R"({"network": {"duration_update_thresholds": [30, "x", 90.5]}, "matchmaking": {"wait_timer_reset_threshold": 12}})",
+         {30.0f, 90.5f},
+         12.0f},
+    };
+    for (const SCase& row : cases)
+    {
+        const CGameScreen::SMatchSettings read = CGameScreen::ReadMatchSettings(nlohmann::json::parse(row.settings));
+        EXPECT_EQ(read.durationThresholds, row.thresholds) << row.name;
+        EXPECT_FLOAT_EQ(read.waitTimerResetThreshold, row.wait) << row.name;
+    }
+}
+
+TEST(GameScreenRules, TheMegaBoostDrawsFromItsSeedAlone)
+{
+    // Seeds 0 and 2^31 - 1 reduce to 0, which starts the sequence at 1.
+    EXPECT_EQ(CGameScreen::StartMegaBoostDraws(0), 1u);
+    EXPECT_EQ(CGameScreen::StartMegaBoostDraws(2147483647u), 1u);
+    EXPECT_EQ(CGameScreen::StartMegaBoostDraws(5u), 5u);
+    uint32_t state = 1;
+    EXPECT_EQ(CGameScreen::NextMegaBoostDraw(state), 48271u);
+    EXPECT_EQ(CGameScreen::NextMegaBoostDraw(state), 182605794u);
+
+    // The pick repeats for one seed, whatever the process generator holds.
+    const std::vector<bool> upgradable = {true, true, false, true, true, true};
+    uint32_t first = CGameScreen::StartMegaBoostDraws(1234);
+    std::srand(1);
+    const std::vector<size_t> picked = CGameScreen::PickMegaBoostTowers(first, upgradable, 3);
+    uint32_t second = CGameScreen::StartMegaBoostDraws(1234);
+    std::srand(99);
+    EXPECT_EQ(CGameScreen::PickMegaBoostTowers(second, upgradable, 3), picked);
+    EXPECT_EQ(first, second) << "the path draws go on from the same point";
+    EXPECT_LE(picked.size(), 3u);
+    for (const size_t index : picked)
+        EXPECT_TRUE(upgradable[index]);
+
+    // No limit, or one as large as the list, takes every tower and draws nothing.
+    uint32_t untouched = 77;
+    EXPECT_EQ(CGameScreen::PickMegaBoostTowers(untouched, upgradable, 0).size(), upgradable.size());
+    EXPECT_EQ(untouched, 77u);
+}
+
+TEST(GameScreenRules, TheBoostPathFollowsTheHintAndTheTierLimits)
+{
+    struct SCase
+    {
+        uint32_t p0;
+        uint32_t p1;
+        int hint;
+        int fallback;
+        int path;
+    };
+    const SCase cases[] = {
+        {3, 3, -1, 0, -1}, {3, 3, -1, 1, -1}, {0, 0, -1, 1, 1}, {3, 2, -1, 1, 0}, {2, 3, -1, 0, 1},
+        {4, 1, -1, 0, 1},  {1, 2, -2, 0, 1},  {1, 2, -3, 0, 0}, {2, 2, 0, 1, 0},  {4, 2, 0, 0, -1},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(CGameScreen::GetTowerUpgradePathForTowerBoostActivation(row.p0, row.p1, row.hint, row.fallback),
+                  row.path)
+            << row.p0 << "/" << row.p1 << " hint " << row.hint << " fallback " << row.fallback;
+}
+
+TEST(GameScreenRules, KeysAreMedallionsOverTheKeyPrice)
+{
+    struct SCase
+    {
+        uint64_t medallions;
+        uint64_t perKey;
+        bool rematch;
+        uint32_t keys;
+    };
+    for (const SCase& row :
+         {SCase{250, 100, false, 2}, SCase{50, 100, false, 1}, SCase{250, 100, true, 0}, SCase{250, 0, false, 0}})
+    {
+        CCaptureLog log;
+        EXPECT_EQ(CGameScreen::ComputeRewardKeys(row.medallions, row.perKey, row.rematch), row.keys)
+            << row.medallions << " at " << row.perKey;
+        EXPECT_EQ(log.HasLineContaining("price a key at 0"), row.perKey == 0);
+    }
+}
+
+TEST(GameScreenRules, TheLowestLadderPlacingIgnoresOtherBadgesAndNegativePlacings)
+{
+    EXPECT_EQ(CGameScreen::LowestLadderPlacing({}), 9223372036854775807);
+    NBadges::SBadgeWinData ladder;
+    ladder.type = "LADDER_RATING";
+    ladder.rank = -1;
+    NBadges::SBadgeWinData other;
+    other.type = "TOURNAMENT";
+    other.rank = 1;
+    EXPECT_EQ(CGameScreen::LowestLadderPlacing({ladder, other}), 9223372036854775807);
+    NBadges::SBadgeWinData placed = ladder;
+    placed.rank = 12;
+    NBadges::SBadgeWinData better = ladder;
+    better.rank = 4;
+    EXPECT_EQ(CGameScreen::LowestLadderPlacing({placed, better, other}), 4);
+}
