@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,20 @@ constexpr int kMapDrawHeight = 768;
 constexpr float kMapDrawLeft = 36.0f;
 constexpr float kMapDrawRight = 476.0f;
 
-const char* const kShippedMapNames[] = {"park", "Harbour", "Meadow"};
+// Every map of the pack's level folder.
+std::vector<std::string> ShippedMapNames()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets/JSON/LevelDefinitions";
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (it->is_directory())
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct SMapDrawRGB
 {
@@ -251,8 +265,8 @@ bool DecodeMapPage(OSXFileIO& fileIO, const std::string& file, SMapPage& page)
 {
     unsigned int format = 0;
     unsigned int size = 0;
-    unsigned char* pixels =
-        DecodeImageFile(&fileIO, TEXTURE_TYPE_PNG, file, fileIO.m_assetPolicy, &page.width, &page.height, &format, &size);
+    unsigned char* pixels = DecodeImageFile(&fileIO, TEXTURE_TYPE_PNG, file, fileIO.m_assetPolicy, &page.width,
+                                            &page.height, &format, &size);
     if (pixels == nullptr)
         return false;
     page.rgba.assign(pixels, pixels + static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 4);
@@ -263,11 +277,13 @@ bool DecodeMapPage(OSXFileIO& fileIO, const std::string& file, SMapPage& page)
 
 TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecorationsOverThat)
 {
-    for (const char* name : kShippedMapNames)
+    const std::vector<std::string> names = ShippedMapNames();
+    ASSERT_NE(std::find(names.begin(), names.end(), "park"), names.end());
+    for (const std::string& name : names)
     {
         for (const CMap::eSide side : {CMap::Side_Left, CMap::Side_Right})
         {
-            const std::string half = std::string(name) + (side == CMap::Side_Left ? "_left" : "_right");
+            const std::string half = name + (side == CMap::Side_Left ? "_left" : "_right");
             SCOPED_TRACE(half);
             SMapHalf map(bag);
             RectStruct bounds;
@@ -309,7 +325,7 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
             // The background lies over the mask cell for cell: at every sampled cell the window
             // shows the page's texel of that cell (or one beside it, as the filter blends).
             SMapPage page;
-            ASSERT_TRUE(DecodeMapPage(fileIO, std::string("Assets/Textures/Tablet/") + name + ".png", page));
+            ASSERT_TRUE(DecodeMapPage(fileIO, "Assets/Textures/Tablet/" + name + ".png", page));
             const float scale = CTextureManager::GetSpriteScale(CTextureManager::GetTextureSize());
             const int cellX = static_cast<int>(cell->fX / scale);
             const int cellY = static_cast<int>(cell->fY / scale);
@@ -323,8 +339,8 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
             {
                 for (uint32_t x = 2; x + 2 < mask.GetWidth(); x += 9)
                 {
-                    const SMapDrawRGB shown = bare.At(origin.x + static_cast<float>(x) + 0.25f,
-                                                      origin.y + static_cast<float>(y) + 0.25f);
+                    const SMapDrawRGB shown =
+                        bare.At(origin.x + static_cast<float>(x) + 0.25f, origin.y + static_cast<float>(y) + 0.25f);
                     bool found = false;
                     for (int dy = -1; dy <= 1 && !found; ++dy)
                     {
