@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -319,6 +320,17 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
                     map.map->DrawObjectOverlay();
                 });
             const SMapFrame bare = Render([&] { background->Draw(true); });
+            // A second later, stepped as a side steps its map: the decorations have moved on.
+            SGameTime step;
+            step.fDeltaTime = 0.1f;
+            for (int i = 0; i < 10; ++i)
+                map.map->Process(step);
+            const SMapFrame later = Render(
+                [&]
+                {
+                    map.map->DrawBackground();
+                    map.map->DrawMidlay();
+                });
             SaveScreenshot(drawn, half);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -371,7 +383,7 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
             };
             EXPECT_FALSE(commonest(pathColours).Near(commonest(landColours), 24));
 
-            // Every tree (the midlay's parts) is drawn over the background near its foot.
+            // Every tree (the midlay's parts) is drawn over the background near its foot, and sways.
             int trees = 0;
             for (CSprite* part : parts)
             {
@@ -379,17 +391,20 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
                     continue;
                 ++trees;
                 const CVec2 foot = props->GetSprite()->GetXY() + part->GetXY();
-                bool changed = false;
-                for (float dy = -36.0f; dy <= 0.0f && !changed; dy += 2.0f)
+                bool shown = false;
+                bool swayed = false;
+                for (float dy = -36.0f; dy <= 0.0f; dy += 1.0f)
                 {
-                    for (float dx = -12.0f; dx <= 12.0f && !changed; dx += 2.0f)
+                    for (float dx = -14.0f; dx <= 14.0f; dx += 1.0f)
                     {
                         const float px = std::max(0.0f, std::min(511.0f, foot.x + dx));
                         const float py = std::max(0.0f, std::min(383.0f, foot.y + dy));
-                        changed = !bare.At(px, py).Near(drawn.At(px, py), 8);
+                        shown = shown || !bare.At(px, py).Near(drawn.At(px, py), 8);
+                        swayed = swayed || !later.At(px, py).Near(drawn.At(px, py), 8);
                     }
                 }
-                EXPECT_TRUE(changed) << "the tree at " << part->GetX() << ", " << part->GetY() << " is not drawn";
+                EXPECT_TRUE(shown) << "the tree at " << part->GetX() << ", " << part->GetY() << " is not drawn";
+                EXPECT_TRUE(swayed) << "the tree at " << part->GetX() << ", " << part->GetY() << " stands still";
             }
             EXPECT_GT(trees, 0);
             ReleaseSheet(name);
