@@ -3,6 +3,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1133,7 +1134,8 @@ void CContentCheck::CheckMapDrawing(const std::string& file, const std::string& 
 
     // It covers the placement mask it shows, so no cell of the playing field is left bare.
     const CMapMask* mask = map.GetMask();
-    const CVec2 size = background->GetWH();
+    const CVec2 size(background->GetWH().x * std::abs(background->GetScale().x),
+                     background->GetWH().y * std::abs(background->GetScale().y));
     if (mask != nullptr &&
         (size.x < static_cast<float>(mask->GetWidth()) || size.y < static_cast<float>(mask->GetHeight())))
         Problem(file, "its background of " + std::to_string(static_cast<int>(size.x)) + " x " +
