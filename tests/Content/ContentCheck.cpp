@@ -61,6 +61,7 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Masks/MapMask.h"
 #include "Game/Objects/Maps/Props/PropManager.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
@@ -1033,6 +1034,23 @@ void CContentCheck::CheckSkins(CGameSystemPointers& bag, CTextureManager& textur
     }
 }
 
+namespace
+{
+// A side's half of the 512-point design screen as the match lays it out: half of min(W, 480) wide,
+// meeting the other half in the middle, as tall as the map.
+RectStruct SideHalf(CMap::eSide side)
+{
+    constexpr float kDesignWidth = 512.0f;
+    const float half = std::min(kDesignWidth, 480.0f) / 2.0f;
+    const float middle = std::floor(kDesignWidth / 2.0f);
+    RectStruct bounds;
+    bounds.minX = side == CMap::Side_Left ? middle - half : middle;
+    bounds.maxX = bounds.minX + half;
+    bounds.maxY = g_fMapHeight;
+    return bounds;
+}
+} // namespace
+
 void CContentCheck::CheckMaps(CGameSystemPointers& bag)
 {
     const std::string folder = "Assets/JSON/LevelDefinitions/";
@@ -1072,13 +1090,13 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             towers.SetGameSystemPointers(&bag);
             {
                 CMap map(&bag);
-                RectStruct bounds;
-                bounds.maxX = 445.0f;
-                bounds.maxY = g_fMapHeight;
+                const RectStruct bounds = SideHalf(side);
                 bool loaded = false;
                 Logged(file, [&] { loaded = map.Load(name, CMap::LoadFlag_NewGame, bounds, side, true); });
                 if (!loaded)
                     Problem(file, "does not load with its props, mask and paths");
+                else
+                    CheckMapFitsItsHalf(file, map, bounds, paths.GetGraph());
                 CheckMapDrawing(CMap::GetLevelFilePath(name, side, ".props"), name, map, bag.m_pTextureManager);
                 if (paths.GetSpawnNodes().empty())
                     Problem(file, "has no spawn node");
@@ -1094,6 +1112,39 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             bag.m_pRoundManager = nullptr;
             bag.m_pPathManager = nullptr;
             bag.m_pTowerManager = nullptr;
+        }
+    }
+}
+
+void CContentCheck::CheckMapFitsItsHalf(const std::string& file, const CMap& map, const RectStruct& bounds,
+                                        const CSparseGraph& graph)
+{
+    const CMapMask* mask = map.GetMask();
+    if (mask == nullptr)
+        return;
+    const CVec2 origin = mask->GetOrigin();
+    const float width = static_cast<float>(mask->GetWidth());
+    const float height = static_cast<float>(mask->GetHeight());
+    if (origin.x < bounds.minX || origin.x + width > bounds.maxX || origin.y < bounds.minY ||
+        origin.y + height > bounds.maxY)
+        Problem(file, "its " + std::to_string(mask->GetWidth()) + " x " + std::to_string(mask->GetHeight()) +
+                          " placement mask does not fit its side's " +
+                          std::to_string(static_cast<int>(bounds.maxX - bounds.minX)) + " x " +
+                          std::to_string(static_cast<int>(bounds.maxY - bounds.minY)) + " half of the screen");
+    // Quibs walk the routes, so a route point off the mask walks them outside the side's half.
+    for (uint32_t index = 0; index < graph.GetNodeCount(); ++index)
+    {
+        const SGraphNode* node = graph.GetNode(static_cast<int32_t>(index));
+        for (const CVec2& point : node->Points)
+        {
+            const CVec2 at = point - origin;
+            if (at.x < 0.0f || at.x > width || at.y < 0.0f || at.y > height)
+            {
+                Problem(file, "its route node " + std::to_string(index) + " leaves the placement mask at (" +
+                                  std::to_string(static_cast<int>(std::lround(at.x))) + ", " +
+                                  std::to_string(static_cast<int>(std::lround(at.y))) + ")");
+                break;
+            }
         }
     }
 }

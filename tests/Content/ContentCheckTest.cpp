@@ -389,6 +389,33 @@ const SBrokenPack kBrokenPacks[] = {
          WriteBytes(mask, ReadBytes(mask).substr(0, 40));
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.map", "too few runs"},
+    {"MapRouteLeavingItsHalf",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/LevelDefinitions/park/park_right.path", "[[70, 70], [0, 70]]",
+                 "[[70, 70], [-60, 70]]");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_right.map",
+     "its route node 2 leaves the placement mask at (-60, 70)"},
+    {"MapWiderThanItsHalf",
+     [](const fs::path& root)
+     {
+         // A whole 440 x 320 mask of open ground.
+         std::string mask;
+         for (const uint32_t value : {440u, 320u})
+             for (int shift = 0; shift < 32; shift += 8)
+                 mask += static_cast<char>((value >> shift) & 0xff);
+         for (uint32_t left = 440u * 320u / 2u; left > 0;)
+         {
+             const uint32_t run = std::min(left, 255u);
+             mask += static_cast<char>(run);
+             mask += '\0';
+             left -= run;
+         }
+         WriteBytes(root / "Assets/JSON/LevelDefinitions/Meadow/Meadow_left.mask", mask);
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_left.map",
+     "its 440 x 320 placement mask does not fit its side's 240 x 320 half of the screen"},
     {"MapPropsEmpty",
      [](const fs::path& root)
      {
@@ -423,7 +450,7 @@ const SBrokenPack kBrokenPacks[] = {
                   });
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Harbour/Harbour_left.props",
-     "its background of 18 x 14 points does not cover its 440 x 320 placement mask"},
+     "its background of 18 x 14 points does not cover its 240 x 320 placement mask"},
     {"MapSheetNotListed",
      [](const fs::path& root)
      { Replace(root / "Assets/Textures/SpriteInfo.xml", "<SpriteInfoXml name=\"park\"/>", ""); },

@@ -52,9 +52,10 @@ namespace
 {
 constexpr int kMapDrawWidth = 1024; // twice the 512 × 384 design
 constexpr int kMapDrawHeight = 768;
-// The half's bounds on the design screen: the map centred across it, from the top.
-constexpr float kMapDrawLeft = 36.0f;
-constexpr float kMapDrawRight = 476.0f;
+// Each side's half of the design screen, meeting in the middle, from the top: the map is centred
+// on its side's half.
+constexpr float kMapDrawMiddle = 256.0f;
+constexpr float kMapDrawHalfWidth = 240.0f;
 
 // Every map of the pack's level folder.
 std::vector<std::string> ShippedMapNames()
@@ -288,8 +289,8 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
             SCOPED_TRACE(half);
             SMapHalf map(bag);
             RectStruct bounds;
-            bounds.minX = kMapDrawLeft;
-            bounds.maxX = kMapDrawRight;
+            bounds.minX = side == CMap::Side_Left ? kMapDrawMiddle - kMapDrawHalfWidth : kMapDrawMiddle;
+            bounds.maxX = bounds.minX + kMapDrawHalfWidth;
             bounds.maxY = g_fMapHeight;
             {
                 CCaptureLog log;
