@@ -392,11 +392,11 @@ const SBrokenPack kBrokenPacks[] = {
     {"MapRouteLeavingItsHalf",
      [](const fs::path& root)
      {
-         Replace(root / "Assets/JSON/LevelDefinitions/park/park_right.path", "[[70, 70], [0, 70]]",
-                 "[[70, 70], [-60, 70]]");
+         Replace(root / "Assets/JSON/LevelDefinitions/park/park_right.path", "[[110, 260], [0, 260]]",
+                 "[[110, 260], [-60, 260]]");
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_right.map",
-     "its route node 2 leaves the placement mask at (-60, 70)"},
+     "its route node 2 leaves the placement mask at (-60, 260)"},
     {"MapWiderThanItsHalf",
      [](const fs::path& root)
      {
