@@ -3,6 +3,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
@@ -57,6 +59,9 @@
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Masks/MapMask.h"
+#include "Game/Objects/Maps/Props/PropManager.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
@@ -1029,6 +1034,23 @@ void CContentCheck::CheckSkins(CGameSystemPointers& bag, CTextureManager& textur
     }
 }
 
+namespace
+{
+// A side's half of the 512-point design screen as the match lays it out: half of min(W, 480) wide,
+// meeting the other half in the middle, as tall as the map.
+RectStruct SideHalf(CMap::eSide side)
+{
+    constexpr float kDesignWidth = 512.0f;
+    const float half = std::min(kDesignWidth, 480.0f) / 2.0f;
+    const float middle = std::floor(kDesignWidth / 2.0f);
+    RectStruct bounds;
+    bounds.minX = side == CMap::Side_Left ? middle - half : middle;
+    bounds.maxX = bounds.minX + half;
+    bounds.maxY = g_fMapHeight;
+    return bounds;
+}
+} // namespace
+
 void CContentCheck::CheckMaps(CGameSystemPointers& bag)
 {
     const std::string folder = "Assets/JSON/LevelDefinitions/";
@@ -1068,13 +1090,14 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             towers.SetGameSystemPointers(&bag);
             {
                 CMap map(&bag);
-                RectStruct bounds;
-                bounds.maxX = 445.0f;
-                bounds.maxY = g_fMapHeight;
+                const RectStruct bounds = SideHalf(side);
                 bool loaded = false;
                 Logged(file, [&] { loaded = map.Load(name, CMap::LoadFlag_NewGame, bounds, side, true); });
                 if (!loaded)
                     Problem(file, "does not load with its props, mask and paths");
+                else
+                    CheckMapFitsItsHalf(file, map, bounds, paths.GetGraph());
+                CheckMapDrawing(CMap::GetLevelFilePath(name, side, ".props"), name, map, bag.m_pTextureManager);
                 if (paths.GetSpawnNodes().empty())
                     Problem(file, "has no spawn node");
                 for (const auto& [path, node] : paths.GetPaths())
@@ -1091,6 +1114,85 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             bag.m_pTowerManager = nullptr;
         }
     }
+}
+
+void CContentCheck::CheckMapFitsItsHalf(const std::string& file, const CMap& map, const RectStruct& bounds,
+                                        const CSparseGraph& graph)
+{
+    const CMapMask* mask = map.GetMask();
+    if (mask == nullptr)
+        return;
+    const CVec2 origin = mask->GetOrigin();
+    const float width = static_cast<float>(mask->GetWidth());
+    const float height = static_cast<float>(mask->GetHeight());
+    if (origin.x < bounds.minX || origin.x + width > bounds.maxX || origin.y < bounds.minY ||
+        origin.y + height > bounds.maxY)
+        Problem(file, "its " + std::to_string(mask->GetWidth()) + " x " + std::to_string(mask->GetHeight()) +
+                          " placement mask does not fit its side's " +
+                          std::to_string(static_cast<int>(bounds.maxX - bounds.minX)) + " x " +
+                          std::to_string(static_cast<int>(bounds.maxY - bounds.minY)) + " half of the screen");
+    // Quibs walk the routes, so a route point off the mask walks them outside the side's half.
+    for (uint32_t index = 0; index < graph.GetNodeCount(); ++index)
+    {
+        const SGraphNode* node = graph.GetNode(static_cast<int32_t>(index));
+        for (const CVec2& point : node->Points)
+        {
+            const CVec2 at = point - origin;
+            if (at.x < 0.0f || at.x > width || at.y < 0.0f || at.y > height)
+            {
+                Problem(file, "its route node " + std::to_string(index) + " leaves the placement mask at (" +
+                                  std::to_string(static_cast<int>(std::lround(at.x))) + ", " +
+                                  std::to_string(static_cast<int>(std::lround(at.y))) + ")");
+                break;
+            }
+        }
+    }
+}
+
+void CContentCheck::CheckMapDrawing(const std::string& file, const std::string& name, const CMap& map,
+                                    CTextureManager* textures)
+{
+    const CPropManager* props = map.GetProps();
+    const CCompoundSprite* sprite = props != nullptr ? props->GetSprite() : nullptr;
+    if (sprite == nullptr || sprite->GetParts().empty())
+    {
+        Problem(file, "has nothing to draw: its props are empty");
+        return;
+    }
+
+    // The background: a part of the background pass showing a cell of the map's own sheet, which
+    // the match loads under the map's name.
+    const CTexture* sheet = textures != nullptr ? textures->GetTextureHandlePtr(name) : nullptr;
+    const CSprite* background = nullptr;
+    for (CSprite* part : sprite->GetParts())
+    {
+        if ((props->GetPartLayerBits(part) & CPropManager::Layer_Background) == 0 ||
+            part->GetSpriteKind() == CSprite::kCompoundSprite)
+            continue;
+        const SSpriteInfo* frame = part->GetSpriteInfoStruct();
+        if (frame != nullptr && sheet != nullptr && frame->pTexture == sheet)
+        {
+            background = part;
+            break;
+        }
+    }
+    if (background == nullptr)
+    {
+        Problem(file,
+                "has nothing to draw: no part of its props in the background pass shows a cell of the sheet " + name);
+        return;
+    }
+
+    // It covers the placement mask it shows, so no cell of the playing field is left bare.
+    const CMapMask* mask = map.GetMask();
+    const CVec2 size(background->GetWH().x * std::abs(background->GetScale().x),
+                     background->GetWH().y * std::abs(background->GetScale().y));
+    if (mask != nullptr &&
+        (size.x < static_cast<float>(mask->GetWidth()) || size.y < static_cast<float>(mask->GetHeight())))
+        Problem(file, "its background of " + std::to_string(static_cast<int>(size.x)) + " x " +
+                          std::to_string(static_cast<int>(size.y)) + " points does not cover its " +
+                          std::to_string(mask->GetWidth()) + " x " + std::to_string(mask->GetHeight()) +
+                          " placement mask");
 }
 
 // --- Server settings ---

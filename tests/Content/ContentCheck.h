@@ -14,7 +14,10 @@ class OSXFileIO;
 // a file is a problem of that file.
 class CCannedChatDataList;
 class CGameSystemPointers;
+class CMap;
+class CSparseGraph;
 class CTextureManager;
+struct RectStruct;
 
 class CContentCheck
 {
@@ -74,8 +77,8 @@ public:
     // and the skins, decals and items its items name resolve.
     void CheckStoreCatalogue(CGameSystemPointers& bag);
     // Every map in the level folder ("park" and the track list's maps among them) loads both its
-    // halves through the game's map with nothing logged, and every spawn node and the send path
-    // of each half reach an exit.
+    // halves through the game's map, in its side's half of the screen, with nothing logged; each
+    // half fits its side's half, and every spawn node and the send path of each half reach an exit.
     void CheckMaps(CGameSystemPointers& bag);
     // Every listed power definition reads through the power factory with nothing logged, is
     // named after its type and has a category; its weapon, its icons, the tower that carries it
@@ -112,6 +115,13 @@ private:
     // somewhere and names face layouts that exist, no place offers more than the panel shows, and
     // every chat-pack product of the store names a pack.
     void CheckChatPacks(CCannedChatDataList& packs);
+    // A map half has something to draw: its props are not empty and one part of them, in the
+    // background pass, shows a cell of the map's own sheet at least as large as the half's mask.
+    void CheckMapDrawing(const std::string& file, const std::string& name, const CMap& map, CTextureManager* textures);
+    // A map half's placement mask lies inside the side's half of the screen, and every point of its
+    // routes lies on the mask.
+    void CheckMapFitsItsHalf(const std::string& file, const CMap& map, const RectStruct& bounds,
+                             const CSparseGraph& graph);
     void CheckSheetDescription(const std::string& file);
     void CheckFontDescription(const std::string& file);
     // Decodes a page image; false (a problem of `owner`) when it does not.

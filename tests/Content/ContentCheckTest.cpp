@@ -226,6 +226,14 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     WriteBytes(file, text);
 }
 
+// Rewrites a JSON file of the pack through the edit.
+void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& edit)
+{
+    nlohmann::json document = nlohmann::json::parse(ReadBytes(file));
+    edit(document);
+    WriteBytes(file, document.dump(1));
+}
+
 const SBrokenPack kBrokenPacks[] = {
     {"QuibChildMissing",
      [](const fs::path& root)
@@ -381,6 +389,73 @@ const SBrokenPack kBrokenPacks[] = {
          WriteBytes(mask, ReadBytes(mask).substr(0, 40));
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.map", "too few runs"},
+    {"MapRouteLeavingItsHalf",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/LevelDefinitions/park/park_right.path", "[[110, 260], [0, 260]]",
+                 "[[110, 260], [-60, 260]]");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_right.map",
+     "its route node 2 leaves the placement mask at (-60, 260)"},
+    {"MapWiderThanItsHalf",
+     [](const fs::path& root)
+     {
+         // A whole 440 x 320 mask of open ground.
+         std::string mask;
+         for (const uint32_t value : {440u, 320u})
+             for (int shift = 0; shift < 32; shift += 8)
+                 mask += static_cast<char>((value >> shift) & 0xff);
+         for (uint32_t left = 440u * 320u / 2u; left > 0;)
+         {
+             const uint32_t run = std::min(left, 255u);
+             mask += static_cast<char>(run);
+             mask += '\0';
+             left -= run;
+         }
+         WriteBytes(root / "Assets/JSON/LevelDefinitions/Meadow/Meadow_left.mask", mask);
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_left.map",
+     "its 440 x 320 placement mask does not fit its side's 240 x 320 half of the screen"},
+    {"MapPropsEmpty",
+     [](const fs::path& root)
+     {
+         WriteBytes(root / "Assets/JSON/LevelDefinitions/park/park_left.props",
+                    R"({"stageOptions": {"Version": 1, "StageLength": 1}, "actors": [], "timelines": []})");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_left.props",
+     "has nothing to draw: its props are empty"},
+    {"MapPropsWithoutBackground",
+     [](const fs::path& root)
+     {
+         // The decorations stay; the background and its layer entry go.
+         EditJson(root / "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.props",
+                  [](nlohmann::json& props)
+                  {
+                      props["actors"].erase(0);
+                      props["timelines"].erase(0);
+                      nlohmann::json& layers = props["customvariables"][0]["Value"];
+                      layers.erase(layers.begin(), layers.begin() + 2);
+                  });
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.props",
+     "has nothing to draw: no part of its props in the background pass shows a cell of the sheet Meadow"},
+    {"MapBackgroundSmallerThanItsMask",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/LevelDefinitions/Harbour/Harbour_left.props",
+                  [](nlohmann::json& props)
+                  {
+                      props["actors"][0]["sprite"] = "bush";
+                      props["SpriteInfo"][0]["SpriteInfo"] = "bush";
+                  });
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Harbour/Harbour_left.props",
+     "its background of 18 x 14 points does not cover its 240 x 320 placement mask"},
+    {"MapSheetNotListed",
+     [](const fs::path& root)
+     { Replace(root / "Assets/Textures/SpriteInfo.xml", "<SpriteInfoXml name=\"park\"/>", ""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_right.props",
+     "has nothing to draw: no part of its props in the background pass shows a cell of the sheet park"},
     {"MapMissing", [](const fs::path& root) { fs::remove_all(root / "Assets/JSON/LevelDefinitions/park"); },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park", "is missing"},
     {"SoundThatDoesNotDecode", [](const fs::path& root) { WriteBytes(root / "Assets/Audio/pop.wav", "RIFF"); },
