@@ -286,9 +286,12 @@ TEST_F(PowersTowersQuibsMenuTest, TheBackKeyActsOnlyWhenReadyWithNothingPendingA
     EXPECT_FALSE(hub->HandleBackButton()) << "opening";
     Slide(hub);
 
-    mainMenu->SetPopupsOpen(true);
+    // An alert anywhere in the screen tree counts as a main-menu popup.
+    auto* alert = new CQuibsBaseScreen("AlertScreen", bag.get());
+    mainMenu->Load(alert, nullptr, -10.0f, SCREEN_FLAG_NOT_IN_CURRENT_PASS);
     EXPECT_FALSE(hub->HandleBackButton()) << "a main-menu popup is open";
-    mainMenu->SetPopupsOpen(false);
+    mainMenu->RemoveScreen(alert);
+    delete alert;
 
     // A pressed button still flashing.
     CFlashingButton* towers = CategoryButton(hub, "Towers");
