@@ -485,6 +485,9 @@ CheckForLeaderboardData::CheckForLeaderboardData(CGameSystemPointers& pointers) 
 void CheckForLeaderboardData::Start()
 {
     ShowStatus(m_pPointers, "Fetching Leaderboard Data...");
+    // The week's record is only valid with a server time: ask for one now rather than in 20 s.
+    if (!BRManager::IsServerTimeAvailable() && BRManager::GetManager())
+        BRManager::GetManager()->FetchNewServerTime(false);
     NLeaderboard::UpdateCurrentID(m_pPointers);
     m_fServerTimeDelay = 20.0f;
 }
@@ -501,7 +504,8 @@ bool CheckForLeaderboardData::Update()
     }
     if (info.m_bSuccess)
     {
-        ShowStatus(m_pPointers, info.GetBoardID().empty() ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded.");
+        ShowStatus(m_pPointers,
+                   info.GetBoardID().empty() ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded.");
         return true;
     }
     if (!NLeaderboard::IsUpdateInProgress(m_pPointers))
@@ -638,7 +642,7 @@ void BankCheck::Start()
     bank->AddWallet("BR_OPEN");
     bank->AddWallet("replay_stats");
     m_fRetryPause = SVitalTaskSettings::fBankRetry;
-    bank->GrabOnlineData(m_pPointers->m_pEventManager);
+    bank->FetchOnlineBalances(m_pPointers->m_pEventManager);
 }
 
 bool BankCheck::Update()
@@ -660,7 +664,7 @@ bool BankCheck::Update()
         {
             m_fRetryIn = m_fRetryPause;
             m_fRetryPause = std::min(m_fRetryPause * 2.0f, SVitalTaskSettings::fBankRetryCap);
-            bank->GrabOnlineData(m_pPointers->m_pEventManager);
+            bank->FetchOnlineBalances(m_pPointers->m_pEventManager);
         }
     }
     return false;
@@ -723,7 +727,8 @@ void ProfileCheck::Start()
         unsigned count = 0;
         for (const std::string& folder : m_pPointers->m_pFileIO->FoldersInDirectory("", *document))
         {
-            if (folder.size() == kAccountIdLength && m_pPointers->m_pFileIO->FileExists(folder + "/Profile.save", *document))
+            if (folder.size() == kAccountIdLength &&
+                m_pPointers->m_pFileIO->FileExists(folder + "/Profile.save", *document))
                 ++count;
         }
         if (count > 0)

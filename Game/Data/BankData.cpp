@@ -52,6 +52,11 @@ void CBankData::GrabOnlineData(CEventManager* events)
 {
     m_pEventManager = events;
     m_bOnlineDataRequested = true;
+}
+
+void CBankData::FetchOnlineBalances(CEventManager* events)
+{
+    GrabOnlineData(events);
     if (m_bFetching)
         return;
     const std::string holder = GetLocalUserID();

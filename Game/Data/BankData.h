@@ -42,10 +42,13 @@ public:
     int64_t GetValue(const std::string& wallet, const std::string& key) const;
     // Changes a value of a wallet by the amount.
     void AddValue(const std::string& wallet, const std::string& key, int64_t amount);
-    // Asks the bank for the wallets' balances; `CBankDataAvailable` tells when they are in. A
-    // failed fetch logs "Failed to download wallets!" and leaves the balances not received. With
-    // nobody signed in there is nothing online to fetch: the local values count as received.
+    // Asks the bank for the wallets' balances; `CBankDataAvailable` tells when they are in. The
+    // request stays recorded; FetchOnlineBalances sends it.
     virtual void GrabOnlineData(CEventManager* events);
+    // Fetches the wallets' balances from the online bank. A failed fetch logs "Failed to download
+    // wallets!" and leaves the balances not received. With nobody signed in there is nothing
+    // online to fetch: the local values count as received.
+    void FetchOnlineBalances(CEventManager* events);
     bool IsOnlineDataRequested() const { return m_bOnlineDataRequested; }
     // Balances arrived at least once.
     bool HasReceivedOnlineData() const { return m_bReceived; }

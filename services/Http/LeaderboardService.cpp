@@ -26,18 +26,18 @@ bool CLeaderboardService::IsWellFormedTemplate(const std::string& id)
         return false;
     for (const char c : id)
     {
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                          c == '-';
+        const bool word =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!word)
             return false;
     }
     return true;
 }
 
-SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::string& session)
+SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::string& /*session*/)
 {
-    if (m_users.SessionUserID(session).empty())
-        return ServiceReply::NeedsSession();
+    // Which board is current is no secret: a signed request without an account may ask, so a
+    // player who has not signed in still gets past the menu's start-up.
     std::string templateID;
     if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedTemplate(templateID))
         return ServiceReply::BadRequest("The request needs a templateID of letters, digits, '_' or '-' (1 to 64)");
@@ -49,8 +49,9 @@ SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::
     const int64_t now = m_nowMs();
     const int64_t week = now / kWeekMs - offset;
     const int64_t day = now / kDayMs - offset;
-    const auto times = [](int64_t dayValue, int64_t weekValue)
-    { return nlohmann::json{{"EPOCH_DAY", dayValue}, {"EPOCH_WEEK", weekValue}}; };
+    const auto times = [](int64_t dayValue, int64_t weekValue) {
+        return nlohmann::json{{"EPOCH_DAY", dayValue}, {"EPOCH_WEEK", weekValue}};
+    };
     const int64_t weekStart = week * kWeekMs;
     const int64_t dayStart = day * kDayMs;
     return ServiceReply::Ok({

@@ -11,8 +11,8 @@
 class CApiServer;
 
 // The repeating boards: "/leaderboard/epoch" names the board of a template for the current day and
-// week (counted from the Unix epoch in whole days and weeks) and how far each has run. Needs a
-// signed-in session. Stateless apart from the clock; any thread.
+// week (counted from the Unix epoch in whole days and weeks) and how far each has run. Takes any
+// signed request, with or without an account. Stateless apart from the clock; any thread.
 class CLeaderboardService
 {
 public:

@@ -26,7 +26,10 @@ public:
 class CStatusLines : public CObserver<DisplaySpinnerStatusTextEvent>
 {
 public:
-    void HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& /*handled*/) override { lines.push_back(event->sText); }
+    void HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& /*handled*/) override
+    {
+        lines.push_back(event->sText);
+    }
     std::vector<std::string> lines;
 };
 
@@ -103,8 +106,8 @@ TEST_F(MainMenuLinearTasksTest, DownloadedWordListsReadEveryKeyAsOptional)
     EXPECT_TRUE(empty->template_.empty());
     EXPECT_TRUE(empty->subs.empty());
 
-    for (const char* refused : {"[]", "[\"grot\"]", "not json", "{\"blacklist\": [1]}", "{\"subs\": []}",
-                                "{\"template\": 3}"})
+    for (const char* refused :
+         {"[]", "[\"grot\"]", "not json", "{\"blacklist\": [1]}", "{\"subs\": []}", "{\"template\": 3}"})
         EXPECT_EQ(Task::ReadConfig(refused), nullptr) << refused;
 
     // An empty key has no first byte; of two keys with one first byte, the later in key order wins.

@@ -39,6 +39,9 @@ void UpdateCurrentIDCallback(CGameSystemPointers* pointers, const BRError* error
                              const BRResponseLeaderboardEpoch& response)
 {
     s_bUpdateInProgress = false;
+    if (error)
+        LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the current weekly board could not be had: %s %s",
+                  error->m_sTypeText.c_str(), error->m_sReason.c_str());
     CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
     if (!error && profile)
     {

@@ -50,7 +50,7 @@ TEST(CompoundTaskTest, TasksThatFinishAtTheirFirstUpdateAllRunInOneUpdate)
     chain.Start();
     EXPECT_TRUE(chain.Update());
     // Each finished task is released before the next one starts.
-    const std::vector<std::string> expected = {"a start", "a update", "a gone", "b start", "b update",
+    const std::vector<std::string> expected = {"a start", "a update", "a gone",   "b start", "b update",
                                                "b gone",  "c start",  "c update", "c gone"};
     EXPECT_EQ(journal, expected);
 }

@@ -953,6 +953,12 @@ void CMainMenuScreen::ChangeState(eState state)
         break;
     case eMM_Idle:
     {
+        if (!m_bReportedIdle)
+        {
+            // End-to-end runs read this line.
+            LOG_WARNING("The main menu is ready");
+            m_bReportedIdle = true;
+        }
         auto* screenChange = new CEvent_ScreenChange();
         screenChange->m_sScreen = "menu";
         if (m_pEventManager)
@@ -1397,12 +1403,18 @@ bool CMainMenuScreen::HandleBackButton()
 bool CMainMenuScreen::GetPopupsOpen()
 {
     CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    // A popup that asked to close no longer counts.
+    auto isOpen = [root](const std::string& name)
+    {
+        CBaseScreen* screen = root->GetScreenRecursive(name);
+        return screen && screen->GetState() != SCREEN_UNLOAD_REQUESTED;
+    };
     for (const char* name : kBlockingPopups)
     {
-        if (root->GetScreenRecursive(name))
+        if (isOpen(name))
             return true;
     }
-    if (!m_sOpenPopupName.empty() && root->GetScreenRecursive(m_sOpenPopupName))
+    if (!m_sOpenPopupName.empty() && isOpen(m_sOpenPopupName))
         return true;
     m_sOpenPopupName.clear();
     m_pOpenPopupData.reset();

@@ -200,6 +200,7 @@ private:
 
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
+    bool m_bReportedIdle = false;
     CBasePositionableObject m_Root; // everything the screen draws
     CBasePositionableObject* m_pBackgroundRoot = nullptr;
     CBasePositionableObject* m_pCloudLayer = nullptr;

@@ -22,11 +22,11 @@ public:
     {
     }
 
-    std::string sScreenName;                 // registry name, opened for the current paradigm
-    int32_t iDepth = 0;                      // negative: in front
+    std::string sScreenName;                  // registry name, opened for the current paradigm
+    int32_t iDepth = 0;                       // negative: in front
     std::shared_ptr<IScreenData> pScreenData; // may be null
-    bool bUnique = false;                    // dropped when one of its name is queued or open
-    bool bKeepOnDiscard = false;             // survives a discard without kept entries
+    bool bUnique = false;                     // dropped when one of its name is queued or open
+    bool bKeepOnDiscard = false;              // survives a discard without kept entries
 };
 
 // Drops queued popup requests: those of one screen name, or all for an empty name.

@@ -59,7 +59,8 @@ void CTitleOverlayScreen::Init(IScreenData* data)
     // The two logo animations, hidden until asked for.
     auto makeLogo = [&](const char* file)
     {
-        SCompoundSprite* layout = m_pTextureManager ? m_pTextureManager->LoadCompound(kTitleFolder, file, true) : nullptr;
+        SCompoundSprite* layout =
+            m_pTextureManager ? m_pTextureManager->LoadCompound(kTitleFolder, file, true) : nullptr;
         auto* logo = new CCompoundSprite(CVec2(halfW, halfH - kTitleRise), layout, nullptr);
         logo->SetParent(&m_Root);
         logo->m_bVisible = false;
@@ -83,8 +84,9 @@ void CTitleOverlayScreen::Init(IScreenData* data)
     m_pVersionText->SetAlpha(0.0f);
 
     // The notice at the line's left.
-    m_pNotice = new CSprite(CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "copyright_notice") : nullptr,
-                            false);
+    m_pNotice = new CSprite(
+        CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "copyright_notice") : nullptr,
+        false);
     m_pNotice->SetParent(m_pVersionText);
     m_pNotice->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
     PlaceNotice();
@@ -111,7 +113,8 @@ void CTitleOverlayScreen::PlaceNotice()
 {
     if (!m_pVersionText || !m_pNotice)
         return;
-    m_pNotice->SetXY(MATHS::roundf(-14.0f - m_pVersionText->GetW() * m_pVersionText->GetScale().x), MATHS::roundf(3.0f));
+    m_pNotice->SetXY(MATHS::roundf(-14.0f - m_pVersionText->GetW() * m_pVersionText->GetScale().x),
+                     MATHS::roundf(3.0f));
 }
 
 void CTitleOverlayScreen::HandleEvent(CShowTitleEvent* /*event*/, bool& /*handled*/)

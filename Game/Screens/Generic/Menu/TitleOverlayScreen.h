@@ -54,8 +54,8 @@ private:
 
     CBasePositionableObject m_Root;
     bool m_bShown = false;
-    CCompoundSprite* m_pPopIn = nullptr;  // owned by m_Root
-    CCompoundSprite* m_pPopOut = nullptr; // owned by m_Root
+    CCompoundSprite* m_pPopIn = nullptr;   // owned by m_Root
+    CCompoundSprite* m_pPopOut = nullptr;  // owned by m_Root
     CTextObject* m_pVersionText = nullptr; // owned by m_Root
     CSprite* m_pNotice = nullptr;          // owned by the version text
     std::unique_ptr<CTransitions> m_pOwnTransitions;

@@ -12,7 +12,7 @@ TEST(GuildErrorTest, SerialiseNamesKnownValuesAndCallsTheRestInvalid)
         int value;
         const char* name;
     } cases[] = {
-        {0, "ERR_GUILD_NO_ERROR"}, {12, "ERR_GUILD_FULL"},  {17, "ERR_GUILD_CANNOT_DISBAND"},
+        {0, "ERR_GUILD_NO_ERROR"}, {12, "ERR_GUILD_FULL"}, {17, "ERR_GUILD_CANNOT_DISBAND"},
         {18, "INVALID"},           {-1, "INVALID"},
     };
     for (const auto& c : cases)

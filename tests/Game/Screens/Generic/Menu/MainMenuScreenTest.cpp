@@ -83,10 +83,19 @@ protected:
         game->ProcessSKUSettings(true);
     }
 
-    void Settle(int frames = 3)
+    // One frame of the game and of the menu. Headless, textures never finish loading, so the
+    // screen manager holds the menu back: its frame step is run here.
+    void Step(CMainMenuScreen* menu, float seconds = 0.016f)
+    {
+        Frame(seconds);
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        menu->Process(time);
+    }
+    void Settle(CMainMenuScreen* menu, int frames = 3)
     {
         for (int frame = 0; frame < frames; ++frame)
-            Frame(0.016f);
+            Step(menu);
     }
 };
 } // namespace
@@ -212,11 +221,11 @@ TEST_F(MainMenuScreenTest, AUniqueRequestForTheOpenPopupIsDroppedUntilItHasClose
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
     auto request = [this]
     {
-        CEventManager::SendEvent(Events(), new COpenMenuPopupEvent("AlertScreen", -10,
-                                                                   new SAlertScreenData(nullptr, "T", "M"), true, true));
+        CEventManager::SendEvent(
+            Events(), new COpenMenuPopupEvent("AlertScreen", -10, new SAlertScreenData(nullptr, "T", "M"), true, true));
     };
     request();
-    Settle(1);
+    Settle(menu, 1);
     ASSERT_EQ(menu->GetOpenPopupName(), "AlertScreen");
     CBaseScreen* alert = game->m_pScreenManager->GetScreenRecursive("AlertScreen");
     ASSERT_NE(alert, nullptr);
@@ -224,8 +233,10 @@ TEST_F(MainMenuScreenTest, AUniqueRequestForTheOpenPopupIsDroppedUntilItHasClose
     request();
     EXPECT_FALSE(menu->GetPopupsQueued());
 
-    alert->GetParent()->Unload(alert);
-    Settle(2);
+    // Closed: headless, the clean-up pass would wait for textures for ever, so it goes here.
+    alert->GetParent()->RemoveScreen(alert);
+    delete alert;
+    Settle(menu, 2);
     EXPECT_FALSE(menu->GetPopupsOpen());
     request();
     EXPECT_TRUE(menu->IsPopupQueued("AlertScreen"));
@@ -236,9 +247,10 @@ TEST_F(MainMenuScreenTest, QueuedPopupsOpenOneAtATime)
     CMainMenuScreen* menu = Open();
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
     for (const char* title : {"first", "second"})
-        CEventManager::SendEvent(Events(), new COpenMenuPopupEvent("AlertScreen", -10,
-                                                                   new SAlertScreenData(nullptr, title, ""), false, false));
-    Settle(3);
+        CEventManager::SendEvent(
+            Events(),
+            new COpenMenuPopupEvent("AlertScreen", -10, new SAlertScreenData(nullptr, title, ""), false, false));
+    Settle(menu, 3);
     EXPECT_EQ(game->m_pScreenManager->GetChildCount("AlertScreen"), 1);
     EXPECT_EQ(menu->GetPopupQueue().size(), 1u);
 }
@@ -261,14 +273,14 @@ TEST_F(MainMenuScreenTest, TheFadeInTakesOneSecondOfFrameTime)
     for (const auto& c : cases)
     {
         CMainMenuScreen* menu = Open();
-        Frame(0.016f); // no user switch: the fade starts
+        Step(menu); // no user switch: the fade starts
         ASSERT_EQ(menu->GetState(), CMainMenuScreen::eMM_FadeIn);
         for (int i = 0; i < c.framesInFade; ++i)
         {
-            Frame(c.frame);
+            Step(menu, c.frame);
             EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_FadeIn) << c.frame;
         }
-        Frame(c.frame);
+        Step(menu, c.frame);
         EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_StartupTasks) << c.frame;
         EXPECT_FALSE(menu->GetFadeQuad()->m_bVisible);
     }
@@ -283,7 +295,10 @@ TEST_F(MainMenuScreenTest, ReenteringTheStartUpStateKeepsTheChainItHolds)
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
     menu->ChangeState(CMainMenuScreen::eMM_StartupTasks);
     EXPECT_EQ(menu->GetStartupTasks(), chain);
+    EXPECT_EQ(menu->GetStatusText()->GetText(), "Loading...");
     // Without a network the first task says so and waits.
+    Step(menu);
+    EXPECT_EQ(menu->GetStartupTasks(), chain);
     EXPECT_EQ(menu->GetStatusText()->GetText(), "Internet Connection Required");
 }
 
@@ -298,7 +313,8 @@ TEST_F(MainMenuScreenTest, QuickPlayStartsTheTutorialUntilItWasPlayed)
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
     menu->HandleButton("QuickPlay", "");
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_LeaveMenu);
-    ASSERT_TRUE(StepUntil([this] { Frame(0.05f); }, [menu] { return menu->GetState() == CMainMenuScreen::eMM_InScreen; }));
+    ASSERT_TRUE(StepUntil([this, menu] { Step(menu, 0.05f); },
+                          [menu] { return menu->GetState() == CMainMenuScreen::eMM_InScreen; }));
     EXPECT_TRUE(log.HasLineContaining("Starting the local match in room Tutorial"));
     EXPECT_EQ(profile->TipsSeen, 0);
 
@@ -308,8 +324,8 @@ TEST_F(MainMenuScreenTest, QuickPlayStartsTheTutorialUntilItWasPlayed)
     second->ChangeState(CMainMenuScreen::eMM_Idle);
     second->HandleButton("QuickPlay", "");
     EXPECT_EQ(second->GetState(), CMainMenuScreen::eMM_OpenSubMenu);
-    ASSERT_TRUE(
-        StepUntil([this] { Frame(0.05f); }, [second] { return second->GetState() == CMainMenuScreen::eMM_SubMenu; }));
+    ASSERT_TRUE(StepUntil([this, second] { Step(second, 0.05f); },
+                          [second] { return second->GetState() == CMainMenuScreen::eMM_SubMenu; }));
     EXPECT_TRUE(log.HasLineContaining("No screen by name SelectPlayScreen"));
 }
 

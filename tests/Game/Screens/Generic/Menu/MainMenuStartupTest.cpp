@@ -20,6 +20,8 @@
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MainMenuLinearTasks.h"
+#include "Game/Tasks/CompoundTask.h"
+#include "tests/Game/ServiceRequestsSettled.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Game/StartedGame.h"
@@ -51,7 +53,7 @@ protected:
         CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
         ASSERT_TRUE(services.Start(std::string(), {"--server-settings", folder / "settings.json", "--app-id",
                                                    std::to_string(KESH5_APP_ID), "--sku-id",
-                                                   std::to_string(KESH5_SKU_ID)}));
+                                                   std::to_string(KESH5_SKU_ID), "--test-controls"}));
         SServicesSettings settings;
         settings.url = services.BaseUrl();
         settings.localDouble = true;
@@ -93,6 +95,17 @@ protected:
         return paths;
     }
 
+    // Headless, textures never finish loading and the screen manager holds the menu back: its
+    // frame step is run here.
+    void Step(CMainMenuScreen* menu)
+    {
+        Frame(0.05f);
+        SGameTime time;
+        time.fDeltaTime = 0.05f;
+        if (game->m_pScreenManager->GetScreenRecursive("MainMenuScreen") == menu)
+            menu->Process(time);
+    }
+
     CTempDir folder;
     CServicesDouble services;
     CScreenChanges changes;
@@ -103,7 +116,8 @@ TEST_F(MainMenuStartupTest, TheFourteenTasksAgainstTheDoubleReachTheIdleMenu)
 {
     StartServices(11625);
     CMainMenuScreen* menu = OpenMenu();
-    ASSERT_TRUE(StepUntil([this] { Frame(0.05f); }, [menu] { return menu->GetState() == CMainMenuScreen::eMM_Idle; }))
+    ASSERT_TRUE(
+        StepUntil([this, menu] { Step(menu); }, [menu] { return menu->GetState() == CMainMenuScreen::eMM_Idle; }))
         << menu->GetState() << " " << (menu->GetStatusText() ? menu->GetStatusText()->GetText() : "");
     EXPECT_EQ(menu->GetStartupTasks(), nullptr);
     EXPECT_NE(std::find(changes.names.begin(), changes.names.end(), "menu"), changes.names.end());
@@ -115,8 +129,8 @@ TEST_F(MainMenuStartupTest, TheFourteenTasksAgainstTheDoubleReachTheIdleMenu)
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->blacklist, (std::vector<std::string>{"grot", "zonk"}));
     // The weekly board is known.
-    EXPECT_EQ(game->GetGamePointers()->m_pPlayerProfile->CurrentLeaderboard.GetBoardID().rfind("weekly_medallions_w", 0),
-              0u);
+    EXPECT_EQ(
+        game->GetGamePointers()->m_pPlayerProfile->CurrentLeaderboard.GetBoardID().rfind("weekly_medallions_w", 0), 0u);
 }
 
 TEST_F(MainMenuStartupTest, AnOutOfDateRevisionStopsTheChainForGood)
@@ -125,27 +139,32 @@ TEST_F(MainMenuStartupTest, AnOutOfDateRevisionStopsTheChainForGood)
     SVitalTaskSettings::fTaskDeadline = 0.5f;
     CMainMenuScreen* menu = OpenMenu();
     const std::string stop = "Version out of date.\nPlease update before playing!";
-    ASSERT_TRUE(StepUntil([this] { Frame(0.05f); },
+    ASSERT_TRUE(StepUntil([this, menu] { Step(menu); },
                           [menu, &stop] { return menu->GetStatusText() && menu->GetStatusText()->GetText() == stop; }));
     // Past the deadline the stop keeps its words and the chain is not started again.
     for (int frame = 0; frame < 40; ++frame)
-        Frame(0.05f);
+        Step(menu);
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_StartupTasks);
     EXPECT_EQ(menu->GetStatusText()->GetText(), stop);
     SVitalTaskSettings::ResetToDefaults();
 }
 
-TEST_F(MainMenuStartupTest, AMenuLeftWhileARequestIsOutNeverHearsItsAnswer)
+TEST_F(MainMenuStartupTest, AChainReleasedWhileARequestIsOutNeverHearsItsAnswer)
 {
     StartServices(11625);
-    CMainMenuScreen* menu = OpenMenu();
-    // Until the chain has sent something online, then the menu goes.
-    ASSERT_TRUE(StepUntil([this] { Frame(0.05f); },
-                          [menu] { return menu->GetStartupTasks() && menu->GetStartupTasks()->GetQueueSize() < 14; }));
-    game->m_pScreenManager->Unload(menu);
-    Frame(0.016f);
-    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("MainMenuScreen"), nullptr);
+    Start<CReachable>()->SetReachable();
+    CGameSystemPointers* bag = game->GetGamePointers();
+    std::shared_ptr<CompoundTask> chain = make_main_menu_vital_tasks(*bag);
+    chain->Start();
+    // Until the chain has sent something online and waits for it; then it goes, as with the menu.
+    ASSERT_TRUE(StepUntil(
+        [this, &chain]
+        {
+            Frame(0.05f);
+            chain->Update();
+        },
+        [&chain] { return chain->GetQueueSize() < 14; }));
+    chain.reset();
     // The answers arrive at a game without the chain; the sanitizer sees any use of it.
-    for (int frame = 0; frame < 60; ++frame)
-        Frame(0.05f);
+    ASSERT_TRUE(StepUntil([this] { Frame(0.05f); }, [] { return ServiceRequestsSettled(); }));
 }

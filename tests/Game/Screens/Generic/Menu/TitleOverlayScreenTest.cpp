@@ -26,10 +26,13 @@ protected:
 
     void Send(IEvent* event) { CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, event); }
     float TextAlpha() const { return overlay->GetVersionText()->GetColourTop().A() / 255.0f; }
+    // A frame of the overlay; a group's cells take effect in the frame after it starts.
     void Step(float seconds)
     {
         SGameTime time;
         time.fDeltaTime = seconds;
+        overlay->Process(time);
+        time.fDeltaTime = 0.0f;
         overlay->Process(time);
     }
 

@@ -60,6 +60,13 @@ protected:
             Frame(hub, 0.1f);
     }
 
+    // The main menu rises back (0.5 s) before it reopens the sub-menu it returns to.
+    void RiseMenu()
+    {
+        for (int i = 0; i < 8; ++i)
+            Frame(mainMenu, 0.1f);
+    }
+
     CPowersTowersQuibsMenuScreen* OpenReadyHub()
     {
         CPowersTowersQuibsMenuScreen* hub = OpenHub();
@@ -360,6 +367,7 @@ TEST_F(PowersTowersQuibsMenuTest, TheStoreButtonClosesIntoTheStoreOnlyWhenReadyA
     // Leaving the store opens the hub again.
     EXPECT_TRUE(store->HandleBackButton());
     EXPECT_EQ(mainMenu->GetState(), CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+    RiseMenu();
     EXPECT_NE(MenuChild<CPowersTowersQuibsMenuScreen>("PowersTowersQuibsMenuScreen"), nullptr);
 }
 
@@ -404,6 +412,7 @@ TEST_F(PowersTowersQuibsMenuTest, ACategoryButtonActsAfterItsFlashAndOpensItsSho
         }
         // The shop's way back re-opens the hub.
         EXPECT_EQ(mainMenu->GetState(), CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+        RiseMenu();
         auto* again = MenuChild<CPowersTowersQuibsMenuScreen>("PowersTowersQuibsMenuScreen");
         ASSERT_NE(again, nullptr);
         again->Show();
