@@ -1,3 +1,4 @@
+#include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Game/GameSystemPointers.h"
 
 #include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
@@ -131,6 +132,9 @@ CGameSystemPointers::~CGameSystemPointers()
     BagDeleteField(m_pProfileSkins);
     for (CWeeklyAwardsDataList*& list : m_pWeeklyAwards)
         BagDeleteField(list);
+    // The filter must not keep reading the list the bag frees.
+    if (CProfanityFilter::s_pFallbackConfig == m_pProfanityFilterConfig)
+        CProfanityFilter::s_pFallbackConfig = nullptr;
     BagDeleteField(m_pProfanityFilterConfig);
     BagDeleteField(m_pChatSystemManager);
     BagDeleteField(m_pReplayManager);

@@ -124,6 +124,7 @@ int main(int argc, char** argv)
         relay.Stop();
         return 1;
     }
+    PublishedSettings::PublishProfanityList(api.Files());
     if (!api.Start(options.host, options.httpPort))
     {
         std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);

@@ -1,9 +1,18 @@
 #include "Game/Data/BankData.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/BankDataAvailable.h"
 
 CBankData::CBankData(bool device)
 {
@@ -43,4 +52,52 @@ void CBankData::GrabOnlineData(CEventManager* events)
 {
     m_pEventManager = events;
     m_bOnlineDataRequested = true;
+}
+
+void CBankData::FetchOnlineBalances(CEventManager* events)
+{
+    GrabOnlineData(events);
+    if (m_bFetching)
+        return;
+    const std::string holder = GetLocalUserID();
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    if (holder.empty() || m_bDevice || !modules)
+    {
+        // Nothing online to fetch: what is held locally is all there is.
+        m_bReceived = true;
+        return;
+    }
+    BRMessageBankBalances message;
+    message.accountHolder = holder;
+    message.wallets.assign(m_wallets.begin(), m_wallets.end());
+    m_bFetching = true;
+    std::weak_ptr<int> alive = m_pToken;
+    modules->Bank()->GetBalances(message,
+                                 [this, alive, holder](const BRError* error, BRResponseBankBalances response)
+                                 {
+                                     if (alive.expired())
+                                         return;
+                                     m_bFetching = false;
+                                     if (error)
+                                     {
+                                         LOG_ERROR("Failed to download wallets!");
+                                         return;
+                                     }
+                                     for (const auto& [name, wallet] : response.wallets.wallets)
+                                     {
+                                         for (const auto& [currency, amount] : wallet.currencies)
+                                         {
+                                             if (amount.is_number_integer())
+                                                 m_values[name][currency] = amount.get<int64_t>();
+                                         }
+                                     }
+                                     m_bReceived = true;
+                                     if (m_pEventManager)
+                                     {
+                                         auto* available = new CBankDataAvailable();
+                                         available->m_sUserId = holder;
+                                         CEventManager::SendEvent(m_pEventManager, available);
+                                     }
+                                 });
 }

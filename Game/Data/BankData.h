@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -42,9 +43,17 @@ public:
     // Changes a value of a wallet by the amount.
     void AddValue(const std::string& wallet, const std::string& key, int64_t amount);
     // Asks the bank for the wallets' balances; `CBankDataAvailable` tells when they are in. The
-    // online bank is not reached yet, so the request only stays recorded.
+    // request stays recorded; FetchOnlineBalances sends it.
     virtual void GrabOnlineData(CEventManager* events);
+    // Fetches the wallets' balances from the online bank. A failed fetch logs "Failed to download
+    // wallets!" and leaves the balances not received. With nobody signed in there is nothing
+    // online to fetch: the local values count as received.
+    void FetchOnlineBalances(CEventManager* events);
     bool IsOnlineDataRequested() const { return m_bOnlineDataRequested; }
+    // Balances arrived at least once.
+    bool HasReceivedOnlineData() const { return m_bReceived; }
+    // A fetch is in flight.
+    bool IsFetching() const { return m_bFetching; }
 
     bool m_bDevice = false;
 
@@ -53,4 +62,8 @@ private:
     std::map<std::string, std::map<std::string, int64_t>> m_values; // wallet, key, value
     CEventManager* m_pEventManager = nullptr;
     bool m_bOnlineDataRequested = false;
+    bool m_bReceived = false;
+    bool m_bFetching = false;
+    // Expires with this record, so a reply after it is gone is dropped.
+    std::shared_ptr<int> m_pToken = std::make_shared<int>(0);
 };

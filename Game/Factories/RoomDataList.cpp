@@ -39,6 +39,9 @@ RoomInfo* CRoomDataList::Create(const JSONObject& object, unsigned int /*index*/
         reader.m_pObject = &object;
         reader.Read(room->name, "name");
         reader.ReadIfExists(room->ruleSet, "RuleSet");
+        long long cost = 0;
+        if (reader.ReadIfExists(cost, "entryCost"))
+            room->entryCost = cost;
         std::vector<std::string> types;
         if (reader.ReadIfExists(types, "roomTypes"))
             room->roomTypes.insert(types.begin(), types.end());
@@ -104,4 +107,23 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         text->SetParent(parent);
         y += kRoomCardLineHeight;
     }
+}
+
+std::vector<CRoomDataList::SActiveRoom> CRoomDataList::GetActiveRoomsForGameMode(unsigned mode, bool clubMember,
+                                                                                 bool /*privateMatch*/)
+{
+    std::vector<SActiveRoom> rooms;
+    for (unsigned index = 0; index < static_cast<unsigned>(GetCount()); ++index)
+    {
+        const RoomInfo* room = GetInfo(index);
+        if (!room || room->gameMode != static_cast<int32_t>(mode) || (room->IsClubRoom() && !clubMember))
+            continue;
+        rooms.push_back({room->name, index, room->entryCost});
+    }
+    return rooms;
+}
+
+RoomInfo* CRoomDataList::GetRoomByName(const std::string& name)
+{
+    return GetInfo(name, false);
 }

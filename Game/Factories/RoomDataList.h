@@ -19,6 +19,7 @@ struct RoomInfo
     int32_t gameMode = 0;            // Assault 0, Defense 1, Arena 2, CardBattle 3, Training 4, Sandbox 5
     std::string ruleSet;             // a name of the rule-set list
     std::vector<std::string> additionalRules;
+    int64_t entryCost = 0; // "entryCost": what a match in the room costs; 0 for a free room
 
     bool IsClubRoom() const { return roomTypes.count("Club") != 0; }
     // Builds the room's rules into the parent: the rule set's icon, then one line per card entry
@@ -41,6 +42,19 @@ public:
     void AddFromEvents() {}
     // Opens or closes the limited-time rooms; none exist yet.
     void ProcessLimitedTimeRooms(CGameSystemPointers* /*pointers*/) {}
+
+    // One room a game mode offers.
+    struct SActiveRoom
+    {
+        std::string name;
+        unsigned index = 0;
+        int64_t entryCost = 0;
+    };
+    // The rooms of the game mode a player may enter now, in list order: club rooms only for club
+    // members. Every listed room is active: no limited-time rooms exist yet.
+    std::vector<SActiveRoom> GetActiveRoomsForGameMode(unsigned mode, bool clubMember, bool privateMatch);
+    // The room of that name, or null.
+    RoomInfo* GetRoomByName(const std::string& name);
 
     // "roomSettings": the matchmaking-population values.
     int m_iActivePlayerPrecision = 1;

@@ -4,4 +4,16 @@ namespace ScreenAnchors
 {
 AnchoredPosition Back;
 AnchoredPosition Store;
+AnchoredPosition News;
+AnchoredPosition ChangeLog;
+AnchoredPosition Quit;
+AnchoredPosition Settings;
+AnchoredPosition CloudConnect;
+AnchoredPosition CrossPromo;
+AnchoredPosition DailySpin;
+AnchoredPosition Guilds;
+AnchoredPosition Leaderboards;
+AnchoredPosition OpenHallOfFame;
+AnchoredPosition Email;
+AnchoredPosition RazeviChallengeButton;
 } // namespace ScreenAnchors

@@ -2,10 +2,22 @@
 
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 
-// Where the menus anchor their back and store buttons; a menu sets them as it builds its buttons
+// Where the menus anchor their edge buttons; a menu sets them as it builds its buttons
 // and re-anchors the buttons there when the screen is resized.
 namespace ScreenAnchors
 {
 extern AnchoredPosition Back;
 extern AnchoredPosition Store;
+extern AnchoredPosition News;
+extern AnchoredPosition ChangeLog;
+extern AnchoredPosition Quit;
+extern AnchoredPosition Settings;
+extern AnchoredPosition CloudConnect;
+extern AnchoredPosition CrossPromo;
+extern AnchoredPosition DailySpin;
+extern AnchoredPosition Guilds;
+extern AnchoredPosition Leaderboards;
+extern AnchoredPosition OpenHallOfFame;
+extern AnchoredPosition Email;
+extern AnchoredPosition RazeviChallengeButton;
 } // namespace ScreenAnchors

@@ -23,6 +23,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
@@ -79,6 +80,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTipsScreen(pointers);
     if (name == "MainMenuScreen")
         return new CMainMenuScreen(pointers);
+    if (name == "TitleOverlayScreen")
+        return new CTitleOverlayScreen(pointers);
     if (name == "TransitionScreen")
         return new CTransitionScreen(pointers);
     if (name == "SaveDataScreen")

@@ -1,5 +1,14 @@
 #include "platform/Linux/NSGLView.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -277,10 +286,37 @@ void NSGLView::DrawRect()
     --nDrawCalls;
 }
 
+void NSGLView::PollReachability()
+{
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now < m_dNextReachabilityCheck)
+        return;
+    constexpr double kReachabilityPeriod = 3.0;
+    m_dNextReachabilityCheck = now + kReachabilityPeriod;
+
+    // Reachable when an interface other than loopback is up; services on this machine (the local
+    // double) are reachable through loopback alone.
+    const char* local = std::getenv("KESH5_SERVICES_LOCAL");
+    bool reachable = local && std::string(local) == "1";
+    ifaddrs* interfaces = nullptr;
+    if (!reachable && getifaddrs(&interfaces) == 0)
+    {
+        for (const ifaddrs* entry = interfaces; entry && !reachable; entry = entry->ifa_next)
+            reachable = (entry->ifa_flags & IFF_UP) && !(entry->ifa_flags & IFF_LOOPBACK) && entry->ifa_addr;
+        freeifaddrs(interfaces);
+    }
+    const int availability = reachable ? REACH_REACHABLE : REACH_NOT_REACHABLE;
+    if (availability == m_iReachability)
+        return;
+    m_iReachability = availability;
+    m_pAppClass->ConnectivityChanged(static_cast<eREACH_Availability>(availability));
+}
+
 void NSGLView::DrawView()
 {
     if (!m_pAppClass)
         return;
+    PollReachability();
     m_pAppClass->StartFrame();
     // Platform events that record render operations are applied here, inside the frame.
     if (m_bResizePending)

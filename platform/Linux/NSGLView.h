@@ -97,6 +97,8 @@ public:
     void DrawRect();
     // StartFrame, the pending platform events, DrawView, EndFrame.
     void DrawView();
+    // Tells the application when the network's reachability changes; looks every few seconds.
+    void PollReachability();
     // Recomputes the pixel mapping after a resize and tells the render thread and the application.
     // Runs inside a frame, so the viewport operation it records is not racing the render thread.
     void Reshape();
@@ -166,6 +168,10 @@ private:
     SDL_Window* m_pWindow = nullptr;
     void* m_context = nullptr; // SDL_GLContext
     CApp* m_pAppClass = nullptr;
+    // The reachability last told to the application (-1 before the first look) and when the next
+    // look is due, on the steady clock in seconds.
+    int m_iReachability = -1;
+    double m_dNextReachabilityCheck = 0.0;
     AppDelegate* m_pDelegate = nullptr;
 
     mutable std::mutex m_geometryMutex; // guards m_geometry, which the render thread reads

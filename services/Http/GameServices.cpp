@@ -6,6 +6,7 @@
 #include "Http/BankService.h"
 #include "Http/ChatService.h"
 #include "Http/GuildService.h"
+#include "Http/LeaderboardService.h"
 #include "Http/MatchmakingService.h"
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
@@ -14,12 +15,14 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     : m_pPresence(std::make_unique<CPresenceService>(server.Users(), nowMs)),
       m_pMatchmaking(std::make_unique<CMatchmakingService>(server.Users(), nowMs)),
       m_pBank(std::make_unique<CBankService>(server.Users(), server.Database(), nowMs)),
-      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database()))
+      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database())),
+      m_pLeaderboard(std::make_unique<CLeaderboardService>(server.Users(), nowMs))
 {
     m_pPresence->Register(server);
     m_pMatchmaking->Register(server);
     m_pBank->Register(server);
     m_pGuild->Register(server);
+    m_pLeaderboard->Register(server);
     m_pPubSub = std::make_unique<CPubSubService>(server.Users(), server.Database(), nowMs);
     m_pPubSub->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.

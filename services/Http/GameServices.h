@@ -9,6 +9,7 @@ class CApiServer;
 class CBankService;
 class CChatService;
 class CGuildService;
+class CLeaderboardService;
 class CMatchmakingService;
 class CPresenceService;
 class CPubSubService;
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<CMatchmakingService> m_pMatchmaking;
     std::unique_ptr<CBankService> m_pBank;
     std::unique_ptr<CGuildService> m_pGuild;
+    std::unique_ptr<CLeaderboardService> m_pLeaderboard;
     std::unique_ptr<CChatService> m_pChat;
     std::unique_ptr<CPubSubService> m_pPubSub;
 };

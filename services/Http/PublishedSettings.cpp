@@ -50,4 +50,18 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
     files.SetSignedPublicFile(SettingsPath(appID, skuID), nlohmann::json{{"settings", document}}.dump());
     return true;
 }
+std::string ProfanityListPath()
+{
+    return "appdocs/4/appdocs/br-profanity-list.json";
+}
+
+void PublishProfanityList(CFileStore& files)
+{
+    // A token list of made-up words: enough for the game to take the download road.
+    const nlohmann::json list = {
+        {"whitelist", {"grotto"}}, {"blacklist", {"grot", "zonk"}}, {"interspersals", {"", "[ ._-]*"}},
+        {"template", "TERM"},      {"subs", {{"o", "[o0]"}}},
+    };
+    files.SetPublicFile(ProfanityListPath(), list.dump());
+}
 } // namespace PublishedSettings

@@ -20,4 +20,8 @@ std::string SettingsPath(int appID, int skuID);
 // block, when it has one, so the game reaches the relay this double really runs.
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
                      int relayConnectPort = 0);
+// "appdocs/4/appdocs/br-profanity-list.json", the word list of the game's chat and name filter.
+std::string ProfanityListPath();
+// Publishes the double's own small word list there, as a plain file.
+void PublishProfanityList(CFileStore& files);
 } // namespace PublishedSettings

@@ -14,11 +14,28 @@ class Kesh5GameMenuTest : public StartedGameTest
 {
 protected:
     CBaseScreen* Find(const char* name) const { return game->m_pScreenManager->GetScreenRecursive(name); }
+    // A closing screen waits for its textures before it goes, and headless they never arrive:
+    // only the menus that are not closing count.
+    static bool Closing(const CBaseScreen* screen)
+    {
+        const eScreenState state = screen->GetState();
+        return state == SCREEN_UNLOAD_REQUESTED || state == SCREEN_HIDDEN || state == SCREEN_WAITING_FOR_ASSETS ||
+               state == SCREEN_UNINITIALISED;
+    }
+    CMainMenuScreen* OpenMenu() const
+    {
+        for (CBaseScreen* child : game->m_pScreenManager->GetChildren())
+        {
+            if (child->GetName() == "MainMenuScreen" && !Closing(child))
+                return dynamic_cast<CMainMenuScreen*>(child);
+        }
+        return nullptr;
+    }
     int CountMenus() const
     {
         int count = 0;
         for (CBaseScreen* child : game->m_pScreenManager->GetChildren())
-            count += child->GetName() == "MainMenuScreen" ? 1 : 0;
+            count += child->GetName() == "MainMenuScreen" && !Closing(child) ? 1 : 0;
         return count;
     }
     // Lets the transition screen do its work and the clean-up pass remove what it closed.
@@ -75,7 +92,7 @@ TEST_F(Kesh5GameMenuTest, AMenuStillStartingUpIsNotReplaced)
         EXPECT_EQ(game->RestartMenu(), c.restarts) << c.state;
         EXPECT_EQ(Find("TransitionScreen") != nullptr, c.restarts) << c.state;
         Settle();
-        menu = game->m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+        menu = OpenMenu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(CountMenus(), 1) << c.state;
         // A replaced menu is a fresh one.

@@ -2,11 +2,15 @@
 
 #include <exception>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
 
 CTQSplashScreen::CTQSplashScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TQSplashScreen", pointers) {}
 
@@ -29,7 +33,29 @@ void CTQSplashScreen::Process(const SGameTime& time)
     {
         m_bTowerCacheStarted = true;
         StartTowerCacheBuild();
+        return;
     }
+    // The splash shows this long before the menu takes its place.
+    constexpr float kSplashSeconds = 1.5f;
+    m_fShownSeconds += time.fDeltaTime;
+    if (!m_bMenuOpened && m_fShownSeconds >= kSplashSeconds)
+        OpenMainMenu();
+}
+
+void CTQSplashScreen::OpenMainMenu()
+{
+    m_bMenuOpened = true;
+    CBaseScreen* parent = GetParent();
+    CQuibsBaseScreen* menu =
+        parent ? GetScreenForParadigm("MainMenuScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers)
+               : nullptr;
+    if (!menu)
+        return;
+    // The menu reads the record in its Init, which Load runs at once; the profile was loaded at
+    // start, so no user switch waits.
+    SMainMenuScreenData data;
+    data.m_eState = CMainMenuScreen::eMM_UserSwitch;
+    parent->Load(menu, &data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
 }
 
 void CTQSplashScreen::StartTowerCacheBuild()

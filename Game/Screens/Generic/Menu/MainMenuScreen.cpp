@@ -1,10 +1,126 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 
+#include <algorithm>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/Event_ScreenChange.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
+#include "Game/Events/ShowEarnEnergyEvent.h"
+#include "Game/Events/ShowTitleEvent.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/MainMenuLinearTasks.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
+
+namespace
+{
+const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
+const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
+const char* const kSmallFont = "vudadure_20_black_stroke";
+// Bit 27 of TipsSeen: the tutorial match was played.
+constexpr int32_t kTutorialPlayedBit = 0x08000000;
+
+// The popups and blocking screens whose presence keeps the menu's own popups back.
+const char* const kBlockingPopups[] = {
+    "BRLoginInputBlockingScreen",
+    "InputBlockScreen",
+    "ConfirmationScreen",
+    "AlertScreen",
+    "EventsPanelPopup",
+    "PlayerStatsScreen",
+    "CrossPromoPopUp",
+    "SaveDataScreen",
+    "SignInPopup",
+    "LinkAccountPopup",
+    "AchievementScreen",
+    "PrivateGameInviteReceivedScreen",
+    "LeaderboardRewardScreen",
+    "GuildWarChestRewardScreen",
+    "AlreadyOnlineScreen",
+    "BadgeDebugScreen",
+};
+
+int32_t LayoutW()
+{
+    return CGlobalVariables::Instance()->screenWidth.load();
+}
+
+int32_t LayoutH()
+{
+    return CGlobalVariables::Instance()->screenHeight.load();
+}
+
+float HalfW()
+{
+    return static_cast<float>(LayoutW() / 2);
+}
+
+float HalfH()
+{
+    return static_cast<float>(LayoutH() / 2);
+}
+
+// A random number in [0, 1).
+float Random01()
+{
+    return static_cast<float>(static_cast<double>(CGlobalRandom::Rand()) / 2147483648.0);
+}
+
+BRSessionState SessionState()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+    return session ? session->GetState() : BRSessionStateClosed;
+}
+
+CVec2 HalfExtent(const CBasePositionableObject* node)
+{
+    return CVec2(node->GetHalfSize().x * node->GetScale().x, node->GetHalfSize().y * node->GetScale().y);
+}
+
+void PlaceAt(CBasePositionableObject* node, const AnchoredPosition& anchor)
+{
+    node->SetXY(MATHS::roundf(anchor.m_x), MATHS::roundf(anchor.m_y));
+}
+
+} // namespace
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
@@ -14,72 +130,1386 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
 
 CMainMenuScreen::~CMainMenuScreen()
 {
+    m_Root.DeleteChildren();
     m_pDailySpinGroup->DeleteChildren();
     m_pClansGroup->DeleteChildren();
 }
 
+// --- Building ---
+
 void CMainMenuScreen::Init(IScreenData* data)
 {
+    // 1. and 2. The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
-    m_bOpenedWithData = dynamic_cast<SMainMenuScreenData*>(data) != nullptr;
+    auto* record = dynamic_cast<SMainMenuScreenData*>(data);
+    m_bOpenedWithData = record != nullptr;
+    if (record)
+    {
+        m_pContextSwitchTask = record->m_pTask;
+        if (m_pContextSwitchTask)
+            m_pContextSwitchTask->Start();
+    }
+
+    // 3. Assets.
+    for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_36", "vudadure_24_black_stroke",
+                             "vudadure_30_black_stroke", "vudadure_20_black_stroke"})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"shared_sheet", "main_menu", "lobby_screen"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+
+    // 4. Subscriptions.
+    if (m_pEventManager)
+    {
+        CObserver<COpenMenuPopupEvent>::Subscribe(m_pEventManager);
+        CObserver<CDiscardMenuPopupsEvent>::Subscribe(m_pEventManager);
+        CObserver<CSimulateMenuButtonPressEvent>::Subscribe(m_pEventManager);
+        CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
+    }
+
+    // 5. to 20. The scene.
+    BuildBackground();
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
+    const float wide = static_cast<float>(LayoutH()) * display->layoutAspectRatio;
+    const float barWidth = wide > visibleW ? wide : visibleW;
+    BuildBottomBar(barWidth);
+    BuildMainButtons();
+
+    // 19. The fade from black and the menu's own tween.
+    m_pFadeQuad = new CColouredQuad(CVec2(HalfW(), HalfH()), CVec2(barWidth, static_cast<float>(LayoutH())));
+    m_pFadeQuad->SetColour(0, 0, 0, 255, 4);
+    m_pFadeQuad->SetParent(&m_Root);
+    m_fFadeTimer = 0.0f;
+    if (m_pTransitions)
+    {
+        m_iMenuTransition =
+            m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.5f, TRANSITION_QUAD_IN_OUT, 0, true);
+        m_pTransitions->Pause(m_iMenuTransition);
+    }
+
+    // 20. The holders wait off-screen for their slide-in.
+    for (size_t i = 0; i < m_MainButtons.size(); ++i)
+    {
+        const float offset = static_cast<float>(LayoutW()) + 25.0f;
+        m_MainButtons[i].pHolder->SetX(i % 2 == 0 ? HalfW() - offset : HalfW() + offset);
+    }
+
+    // 21. The title overlay, then the record's screen and state.
+    OpenChildScreen("TitleOverlayScreen", nullptr);
+    if (GetScreen("TitleOverlayScreen"))
+        GetScreen("TitleOverlayScreen")->SetDepth(-3.0f);
+    if (record)
+    {
+        if (!record->m_sScreenName.empty())
+        {
+            m_pOpenedScreenData.reset(record->m_pScreenData);
+            record->m_pScreenData = nullptr;
+            if (auto* select = dynamic_cast<SSelectPlayScreenData*>(m_pOpenedScreenData.get()))
+                m_bPrivateMatch = select->bPrivateMatch;
+            OpenChildScreen(record->m_sScreenName, m_pOpenedScreenData.get());
+        }
+        ForceState(static_cast<eState>(record->m_eState));
+    }
+
+    // 23. to 25. Quit and side buttons.
+    BuildSideButtons();
 }
+
+void CMainMenuScreen::BuildBackground()
+{
+    const float w = static_cast<float>(LayoutW());
+    const float h = static_cast<float>(LayoutH());
+    auto loadCompound = [this](const char* folder, const std::string& file, bool keepMissing) -> SCompoundSprite*
+    { return m_pTextureManager ? m_pTextureManager->LoadCompound(folder, file, keepMissing) : nullptr; };
+
+    // 5. The sky.
+    m_pBackgroundRoot = new CBasePositionableObject();
+    m_pBackgroundRoot->SetParent(&m_Root);
+    m_pSky = new CCompoundSprite(CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_sky.json", true),
+                                 m_pEventManager);
+    m_pSky->SetParent(m_pBackgroundRoot);
+    CAnimationSystem::AnimateLooping_r(m_pSky);
+
+    // 6. Five clouds on a wheel whose pivot lies far below the screen.
+    m_pCloudLayer = new CBasePositionableObject();
+    m_pCloudLayer->SetParent(m_pBackgroundRoot);
+    m_pCloudLayer->SetXY(-100.0f, 1050.0f);
+    m_pCloudLayer->SetScale(10.0f, 10.0f);
+    const float direction = CGlobalRandom::Rand() % 2 == 0 ? 1.0f : -1.0f;
+    for (const float radius : {-985.0f, -1015.0f, -1045.0f, -1075.0f, -1105.0f})
+    {
+        auto* holder = new CBasePositionableObject();
+        holder->SetParent(m_pCloudLayer);
+        holder->SetAngle(MATHS::lerp(-10.0f, 70.0f, Random01()));
+        static const char* const kClouds[] = {"cloud_01", "cloud_02", "cloud_03"};
+        const char* frame = kClouds[CGlobalRandom::Rand() % 3];
+        auto* cloud =
+            new CSprite(CVec2(0.0f, radius),
+                        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("main_menu", frame) : nullptr, false);
+        cloud->SetParent(holder);
+        m_Clouds.push_back({holder, MATHS::lerp(0.6667f, 1.3333f, Random01()) * direction});
+    }
+
+    // 7. The sign-in indicator, hidden.
+    m_pSigningInHolder = new CBasePositionableObject();
+    m_pSigningInHolder->SetParent(m_pBackgroundRoot);
+    m_pSigningInHolder->SetXY(HalfW(), HalfH() + 30.0f);
+    m_pSigningInHolder->m_bVisible = false;
+    auto* spinner = new CSpinner(
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    spinner->SetParent(m_pSigningInHolder);
+    m_pSigningInText = new CTextObject(CVec2(0.0f, 30.0f),
+                                       m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, "Signing In...");
+    m_pSigningInText->SetParent(m_pSigningInHolder);
+
+    // 8. The information bar behind the main buttons.
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
+    const float wide = h * display->layoutAspectRatio;
+    const float barWidth = wide > visibleW ? wide : visibleW;
+    m_pInfoBar = new CCompoundSprite(CVec2(), loadCompound(kMenuFolder, "info_bar_bg.json", true), m_pEventManager);
+    const SSpriteInfo* curve =
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "info_bar_bg_curve") : nullptr;
+    const float curveW = curve ? CSprite(CVec2(), curve, false).GetW() : 0.0f;
+    if (curveW > 0.0f)
+        m_pInfoBar->SetScaleX(barWidth / (2.0f * curveW));
+    m_pInfoBar->SetParent(m_pBackgroundRoot);
+    m_pInfoBar->SetXY(HalfW(), display->uiParadigm == UIParadigm_Tablet ? HalfH() - 27.0f : HalfH() + 5.0f);
+
+    // 9. The foreground scenery, its animated parts looping.
+    m_pForeground = new CCompoundSprite(CVec2(HalfW(), HalfH()),
+                                        loadCompound(kMenuFolder, "shared_bg_foreground.json", true), m_pEventManager);
+    m_pForeground->SetScaleX(1.02f);
+    m_pForeground->SetParent(m_pBackgroundRoot);
+    for (const CBasePositionableObject& child : m_pForeground->GetChildren())
+    {
+        if (auto* part = dynamic_cast<CCompoundSprite*>(const_cast<CBasePositionableObject*>(&child)))
+            CAnimationSystem::AnimateLooping_r(part);
+    }
+
+    // 10. The dark overlay, hidden.
+    m_pDarkOverlay = new CCompoundSprite(
+        CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_dark_overlay.json", true), m_pEventManager);
+    m_pDarkOverlay->SetParent(m_pBackgroundRoot);
+    m_pDarkOverlay->m_bVisible = false;
+
+    // 11. The edge layers start off-screen.
+    auto makeLayer = [this](float x, float y)
+    {
+        auto* layer = new CBasePositionableObject();
+        layer->SetParent(m_pBackgroundRoot);
+        layer->SetXY(x, y);
+        return layer;
+    };
+    m_pBottomLayer = makeLayer(0.0f, h);
+    m_pQuitLayer = makeLayer(-w, 0.0f);
+    for (int i = 0; i < 6; ++i)
+        m_apSideLayers[i] = makeLayer(i < 2 ? -w : w, 0.0f);
+}
+
+void CMainMenuScreen::BuildBottomBar(float /*barWidth*/)
+{
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    UpdateCloudConnectButton();
+
+    // 12. The store.
+    const bool narrowPhone =
+        display->uiParadigm == UIParadigm_Phone &&
+        static_cast<float>(LayoutW()) / display->layoutScale < static_cast<float>(display->wideLayoutWidth);
+    SSpriteInfo* storeFrame =
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(
+                                "shared_sheet", narrowPhone ? "tutorial_store_button_small" : "tutorial_store_button")
+                          : nullptr;
+    m_pStoreButton = new CStoreButton(m_pGamePointers, m_pInput, "Store", CVec2(), storeFrame, "TAP", true);
+    m_pStoreButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pStoreButton->SetParent(m_pBottomLayer);
+    const CVec2 storeHalf = HalfExtent(m_pStoreButton);
+    ScreenAnchors::Store = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom,
+                                            CVec2(-2.0f - storeHalf.x, -2.0f - storeHalf.y));
+    PlaceAt(m_pStoreButton, ScreenAnchors::Store);
+    m_pStoreButton->Update(true);
+
+    // 14. and 15. Settings and the change log, side by side at the left.
+    auto makeBarButton = [this](const std::string& name, const char* icon, CVec2 iconAt)
+    {
+        auto* button = new CSpriteChangeButton(
+            m_pInput, name, CVec2(),
+            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sound_white_bg_box") : nullptr,
+            "TAP", true);
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        button->SetParent(m_pBottomLayer);
+        auto* sprite = new CSprite(
+            iconAt, m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", icon) : nullptr, false);
+        sprite->SetParent(button);
+        return button;
+    };
+    const float barY = static_cast<float>(LayoutH()) - 73.0f;
+    m_pSettingsButton = makeBarButton("Settings", "settings_icon", CVec2());
+    const float settingsHalfW = HalfExtent(m_pSettingsButton).x;
+    ScreenAnchors::Settings = AnchoredPosition(AnchoredPosition::Left, CVec2(settingsHalfW + 6.0f, barY));
+    PlaceAt(m_pSettingsButton, ScreenAnchors::Settings);
+    m_pChangeLogButton = makeBarButton("ChangeLog", "patch_notes_icon", CVec2(1.0f, -2.0f));
+    ScreenAnchors::ChangeLog = AnchoredPosition(
+        AnchoredPosition::Left, CVec2(2.0f * settingsHalfW + HalfExtent(m_pChangeLogButton).x + 12.0f, barY));
+    PlaceAt(m_pChangeLogButton, ScreenAnchors::ChangeLog);
+}
+
+void CMainMenuScreen::BuildMainButtons()
+{
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+
+    // 13. Metrics of the paradigm.
+    float y = 0.0f;
+    float gap = 0.0f;
+    float scale = 0.0f;
+    if (display->uiParadigm == UIParadigm_Tablet)
+    {
+        y = HalfH() - 5.0f;
+        gap = 3.0f;
+        scale = 0.9f;
+    }
+    else
+    {
+        y = HalfH() - 13.0f;
+        const bool widePhone =
+            display->uiParadigm == UIParadigm_Phone &&
+            static_cast<float>(LayoutW()) / display->layoutScale >= static_cast<float>(display->wideLayoutWidth);
+        scale = widePhone ? 0.8f : 0.75f;
+    }
+
+    // 16. The five buttons, alternating left and right.
+    m_MainButtonInfos = {
+        {"QuickPlay", "QUICK PLAY", "play_icon", 1.0f},
+        {"Tournaments", "TOURNAMENTS", "tournament_icon", 0.6f},
+        {"PlayWithFriends", "PLAY WITH FRIENDS", "play_with_friends_icon", 1.0f},
+        {"Lumo", "LUMO", "lumo_icon", 1.0f},
+        {"PowersTowersQuibsMenu", "POWERS & TOWERS", "towers_powers_icon", 1.0f},
+    };
+    bool left = true;
+    for (SMainButtonInfo& info : m_MainButtonInfos)
+    {
+        // 2. The compound of the side; the arena pair may be missing, the main-menu pair falls
+        // back to an empty compound.
+        SCompoundSprite* compound = LoadMainButtonCompound(info.sName, left);
+        if (!compound)
+        {
+            BR_ASSERT(false, StringHelper::Format("Skipping button %s because its compound could not be found",
+                                                  info.sName.c_str())
+                                 .c_str());
+            continue;
+        }
+
+        // 1. The holder the button slides with.
+        auto* holder = new CBasePositionableObject();
+        holder->SetParent(m_pBackgroundRoot);
+        holder->SetScale(scale, scale);
+        holder->SetXY(left ? HalfW() - 25.0f : HalfW() + 25.0f, y);
+
+        // 3. The button.
+        auto* button = new CFlashingButton(m_pInput, info.sName, CVec2(), compound, true, "TAP");
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        button->SetParent(holder);
+        button->SetButtonAreaMargin(RectStruct{0.0f, 0.0f, 10.0f, 15.0f});
+
+        // 4. Icon and shine.
+        const CVec2 iconAt = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
+        auto* icon = new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", info.sIcon), false);
+        icon->SetScale(info.fIconScale, info.fIconScale);
+        icon->SetParent(button);
+        auto* shine =
+            new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "button_tab_shine"), false);
+        shine->SetParent(button);
+
+        // 5. The label.
+        auto* label = new CTextObject(CVec2(MATHS::roundf(HalfW() - holder->GetX()), -5.0f),
+                                      m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, info.sText);
+        label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        label->SetParent(button);
+
+        // 6. The slide tween: 0 in place, 1 off-screen.
+        info.pHolder = holder;
+        info.pButton = button;
+        info.pIcon = icon;
+        info.pText = label;
+        const int tween = m_pTransitions ? m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.2f,
+                                                                            TRANSITION_QUAD_IN, 0, true)
+                                         : -1;
+        m_MainButtons.push_back({tween, holder});
+
+        // 7. The next row, on the other side.
+        left = !left;
+        y += button->GetHalfSize().y + gap;
+    }
+    // A skipped button leaves its record without objects; the rest keep their order.
+    m_MainButtonInfos.erase(std::remove_if(m_MainButtonInfos.begin(), m_MainButtonInfos.end(),
+                                           [](const SMainButtonInfo& info) { return info.pButton == nullptr; }),
+                            m_MainButtonInfos.end());
+
+    // 17. New-item markers, hidden.
+    auto makeMarker = [this](CBasePositionableObject* parent, CVec2 at)
+    {
+        SCompoundSprite* layout =
+            m_pTextureManager
+                ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
+                : nullptr;
+        auto* marker = new CCompoundSprite(at, layout, m_pEventManager);
+        marker->SetParent(parent);
+        marker->m_bVisible = false;
+        CAnimationSystem::AnimateLooping_r(marker);
+        return marker;
+    };
+    if (const SMainButtonInfo* lumo = GetMainButtonInfo("Lumo"))
+        m_pLumoNotification = makeMarker(lumo->pButton, CVec2(-90.0f, -1.0f));
+    if (const SMainButtonInfo* powers = GetMainButtonInfo("PowersTowersQuibsMenu"))
+    {
+        m_pPowersTowersNewItems = makeMarker(powers->pButton, CVec2(-90.0f, -1.0f));
+        m_pPowersTowersNewDecal = makeMarker(powers->pButton, CVec2());
+        m_pPowersTowersNewDecal->SetXY(
+            powers->pButton->GetHalfSize().x - m_pPowersTowersNewDecal->GetHalfSize().x - 6.0f, -2.0f);
+    }
+
+    // 18. Every slide waits.
+    for (const SMainButtonTween& entry : m_MainButtons)
+    {
+        if (m_pTransitions)
+            m_pTransitions->Pause(entry.iTransition);
+    }
+}
+
+SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name, bool left)
+{
+    if (!m_pTextureManager)
+        return nullptr;
+    SCompoundSprite* compound = nullptr;
+    if (name == "PowersTowersQuibsMenu")
+        compound = m_pTextureManager->LoadCompound(kMenuFolder,
+                                                   left ? "arena_button_left.json" : "arena_button_right.json", false);
+    if (!compound)
+        compound = m_pTextureManager->LoadCompound(
+            kMenuFolder, left ? "main_menu_button_left.json" : "main_menu_button_right.json", true);
+    return compound;
+}
+
+CSpriteChangeButton* CMainMenuScreen::MakeSideButton(const std::string& name, const std::string& sheet,
+                                                     const std::string& frame, CBasePositionableObject* layer)
+{
+    auto* button = new CSpriteChangeButton(
+        m_pInput, name, CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, "TAP",
+        true);
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    button->SetParent(layer);
+    return button;
+}
+
+void CMainMenuScreen::BuildSideButtons()
+{
+    auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
+    auto sprite = [this](const char* sheet, const char* frame, CVec2 at, CBasePositionableObject* parent)
+    {
+        auto* made =
+            new CSprite(at, m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, false);
+        made->SetParent(parent);
+        return made;
+    };
+    auto text = [](std::shared_ptr<CFont> face, const std::string& line, CVec2 at, CBasePositionableObject* parent)
+    {
+        auto* made = new CTextObject(at, face, line);
+        made->SetParent(parent);
+        return made;
+    };
+    auto marker = [this](CBasePositionableObject* parent, CVec2 at)
+    {
+        SCompoundSprite* layout =
+            m_pTextureManager
+                ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
+                : nullptr;
+        auto* made = new CCompoundSprite(at, layout, m_pEventManager);
+        made->SetParent(parent);
+        made->m_bVisible = false;
+        CAnimationSystem::AnimateLooping_r(made);
+        return made;
+    };
+
+    // 23. Quit.
+    m_pQuitButton = MakeSideButton("Quit", "shared_sheet", "sound_white_bg_box", m_pQuitLayer);
+    ScreenAnchors::Quit = AnchoredPosition(AnchoredPosition::Left, CVec2(20.0f, 54.0f));
+    PlaceAt(m_pQuitButton, ScreenAnchors::Quit);
+    sprite("lobby_screen", "quit_icon", CVec2(), m_pQuitButton)->SetScale(0.9f, 0.9f);
+
+    // 24. The weekly boards, with their countdown attached so that it is drawn and freed with them.
+    m_pLeaderboardsButton = MakeSideButton("Leaderboards", "lobby_screen", "side_button", m_apSideLayers[4]);
+    CVec2 half = HalfExtent(m_pLeaderboardsButton);
+    ScreenAnchors::Leaderboards =
+        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -70.0f));
+    PlaceAt(m_pLeaderboardsButton, ScreenAnchors::Leaderboards);
+    sprite("lobby_screen", "weekly_icon", CVec2(0.0f, 5.0f), m_pLeaderboardsButton)
+        ->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-28.0f, 2.0f), m_pLeaderboardsButton);
+    weekly->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+    weekly->SetScale(0.85f, 0.85f);
+    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(27.0f, 24.0f), m_pLeaderboardsButton);
+    m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
+    m_pLeaderboardsTimeText->SetScale(0.8f, 0.8f);
+    m_pLeaderboardsNotification = marker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
+
+    // Clans.
+    m_pGuildsButton = MakeSideButton("Guilds", "lobby_screen", "side_button", m_apSideLayers[3]);
+    half = HalfExtent(m_pGuildsButton);
+    ScreenAnchors::Guilds =
+        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -125.0f));
+    PlaceAt(m_pGuildsButton, ScreenAnchors::Guilds);
+    sprite("lobby_screen", "clans_icon", CVec2(0.0f, 5.0f), m_pGuildsButton)
+        ->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    text(font(kLabelFont), "CLANS", CVec2(-25.0f, 7.0f), m_pGuildsButton)->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+    m_pGuildsNotification = marker(m_pGuildsButton, CVec2(-1.0f, -1.0f));
+
+    // News: shown only while a panel may be shown; none exist yet.
+    m_pEventsPanelButton = MakeSideButton("EventsPanel", "lobby_screen", "news_button", m_apSideLayers[0]);
+    half = HalfExtent(m_pEventsPanelButton);
+    ScreenAnchors::News =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -125.0f));
+    PlaceAt(m_pEventsPanelButton, ScreenAnchors::News);
+    text(font(kLabelFont), "NEWS", CVec2(0.0f, 7.0f), m_pEventsPanelButton);
+    m_pNewsNotification = marker(m_pEventsPanelButton, CVec2(0.0f, -15.0f));
+    m_pEventsPanelButton->m_bVisible = false;
+
+    // The hall of fame.
+    m_pHallOfFameButton = MakeSideButton("OpenHallOfFame", "lobby_screen", "side_button", m_apSideLayers[5]);
+    half = HalfExtent(m_pHallOfFameButton);
+    ScreenAnchors::OpenHallOfFame =
+        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -180.0f));
+    PlaceAt(m_pHallOfFameButton, ScreenAnchors::OpenHallOfFame);
+    CTextObject* fame = text(font(kLabelFont), "HALL OF\nFAME", CVec2(0.0f, 5.0f), m_pHallOfFameButton);
+    fame->SetScale(0.75f, 0.75f);
+}
+
+void CMainMenuScreen::UpdateCloudConnectButton()
+{
+    // 1. The button, once.
+    if (!m_pCloudConnectButton)
+    {
+        if (!m_pBottomLayer)
+            return;
+        m_pCloudConnectButton = new CSpriteChangeButton(
+            m_pInput, "CloudConnect", CVec2(),
+            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_button") : nullptr, "TAP",
+            true);
+        m_pCloudConnectButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        m_pCloudConnectButton->SetParent(m_pBottomLayer);
+        const CVec2 half = HalfExtent(m_pCloudConnectButton);
+        ScreenAnchors::CloudConnect =
+            AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -2.0f - half.y));
+        PlaceAt(m_pCloudConnectButton, ScreenAnchors::CloudConnect);
+    }
+
+    // 2. Its contents are rebuilt on every call.
+    m_pCloudConnectButton->DeleteChildren();
+    std::shared_ptr<CFont> face = m_pFontManager ? m_pFontManager->GetFont("vudadure_30_grey_stroke") : nullptr;
+    const CVec2 buttonHalf = m_pCloudConnectButton->GetHalfSize();
+
+    // 3. Signed in: the player's name.
+    if (SessionState() == BRSessionStateOpen)
+    {
+        std::string name = "Player";
+        if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
+            name = StringHelper::TrimLeadingAndTrailingWhiteSpace(profile->GetPlayerStats(true).Name);
+        auto* line = new CTextObject(CVec2(0.0f, 4.0f - buttonHalf.y), face, name);
+        line->SetParent(m_pCloudConnectButton);
+        float scale = 0.65f;
+        line->SetScale(scale, scale);
+        line->RefreshVertices();
+        while (line->GetW() * scale > 2.0f * buttonHalf.x - 6.0f && scale > 0.4f)
+        {
+            scale -= 0.1f;
+            line->SetScale(scale, scale);
+        }
+        return;
+    }
+
+    // 4. Not signed in: the link icon and the offer.
+    auto* icon = new CSprite(
+        CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);
+    icon->SetParent(m_pCloudConnectButton);
+    icon->SetX(icon->GetHalfSize().x - buttonHalf.x + 3.0f);
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool played = profile && (profile->TipsSeen & kTutorialPlayedBit) != 0;
+    auto* offer = new CTextObject(CVec2(buttonHalf.x + icon->GetX() - 1.5f, -3.0f), face,
+                                  played ? "BACK UP DATA" : "I've played before");
+    offer->SetWrap((2.0f * buttonHalf.x - 2.0f * icon->GetHalfSize().x - 9.0f) / 0.8f, true);
+    offer->SetScale(0.8f, 0.8f);
+    offer->SetParent(m_pCloudConnectButton);
+}
+
+// --- Screen passes ---
 
 void CMainMenuScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
+    m_Root.DeleteChildren();
+    if (m_pTransitions)
+    {
+        if (m_iMenuTransition >= 0)
+            m_pTransitions->DeleteTransition(m_iMenuTransition);
+        for (const SMainButtonTween& entry : m_MainButtons)
+            m_pTransitions->DeleteTransition(entry.iTransition);
+    }
+    m_iMenuTransition = -1;
+    m_MainButtons.clear();
+    m_MainButtonInfos.clear();
+    m_Clouds.clear();
+    m_pBackgroundRoot = m_pCloudLayer = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
+    std::fill(std::begin(m_apSideLayers), std::end(m_apSideLayers), nullptr);
+    m_pSigningInText = m_pLeaderboardsTimeText = nullptr;
+    m_pSky = m_pInfoBar = m_pForeground = m_pDarkOverlay = nullptr;
+    m_pLumoNotification = m_pPowersTowersNewItems = m_pPowersTowersNewDecal = nullptr;
+    m_pLeaderboardsNotification = m_pGuildsNotification = m_pNewsNotification = nullptr;
+    m_pStoreButton = nullptr;
+    m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
+    m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = nullptr;
+    m_pFadeQuad = nullptr;
+    m_pPressedButton = nullptr;
+    // What the menu held for the screens it opened and the popups it queued goes with it.
+    m_PopupQueue.clear();
+    m_pOpenPopupData.reset();
+    m_pOpenedScreenData.reset();
     m_pPendingScreenData.reset();
-    m_sPendingSubScreen.clear();
+    m_sPendingHitButton.clear();
+    m_pStartupTasks.reset();
 }
 
 void CMainMenuScreen::Draw()
 {
+    m_Root.Draw(true);
     m_pDailySpinGroup->Draw(true);
     m_pClansGroup->Draw(true);
 }
 
-std::string CMainMenuScreen::ScreenForPendingName(const std::string& name)
+void CMainMenuScreen::Input(const SGameTime& time)
 {
-    if (name == "PowersTowersQuibsMenu")
-        return "PowersTowersQuibsMenuScreen";
-    if (name == "Store")
-        return "StoreScreen";
-    if (name == "Powers")
-        return "PowersManagementScreen";
-    return name;
+    if (m_pPressedButton)
+        return;
+    if (m_eState == eMM_SubMenu || m_eState == eMM_Idle)
+    {
+        if (!GetScreenRecursive("ConfirmationScreen"))
+            InputAll(time);
+        return;
+    }
+    if (m_eState == eMM_StartupTasks && m_pQuitButton)
+        m_pQuitButton->Input(time);
 }
+
+bool CMainMenuScreen::HasCompletedLoading()
+{
+    return !m_pContextSwitchTask || m_pContextSwitchTask->Update();
+}
+
+void CMainMenuScreen::Process(const SGameTime& time)
+{
+    // 1. and 2. The scene and the clouds.
+    m_Root.Process_r(time);
+    ProcessClouds(time.fDeltaTime);
+
+    // 4. The state's step.
+    ProcessState(time.fDeltaTime);
+
+    // 9. The popup queue.
+    if (m_eState == eMM_SubMenu || m_eState == eMM_Idle ||
+        (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
+        ProcessPopupQueue();
+}
+
+void CMainMenuScreen::ProcessClouds(float deltaSeconds)
+{
+    for (const SCloud& cloud : m_Clouds)
+    {
+        float angle = cloud.pHolder->GetAngle() + cloud.fSpeed * deltaSeconds;
+        if (angle < -10.0f)
+            angle = 70.0f;
+        else if (angle > 70.0f)
+            angle = -10.0f;
+        cloud.pHolder->SetAngle(angle);
+    }
+}
+
+void CMainMenuScreen::ProcessPopupQueue()
+{
+    if (!m_sOpenPopupName.empty())
+        GetPopupsOpen();
+    if (m_PopupQueue.empty() || m_pPressedButton || GetPopupsOpen())
+        return;
+    COpenMenuPopupEvent request = std::move(m_PopupQueue.front());
+    m_PopupQueue.pop_front();
+    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    CQuibsBaseScreen* screen =
+        GetScreenForParadigm(request.sScreenName, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!screen)
+        return; // logged by the registry
+    m_sOpenPopupName = request.sScreenName;
+    m_pOpenPopupData = request.pScreenData;
+    parent->Load(screen, m_pOpenPopupData.get(), static_cast<float>(request.iDepth), 0);
+}
+
+void CMainMenuScreen::ProcessState(float deltaSeconds)
+{
+    switch (m_eState)
+    {
+    case eMM_UserSwitch:
+        if (HasCompletedLoading())
+            ChangeState(eMM_FadeIn);
+        break;
+    case eMM_FadeIn:
+    {
+        m_fFadeTimer += deltaSeconds;
+        const float a = 1.0f - MATHS::clamp(m_fFadeTimer, 0.0f, 1.0f);
+        if (m_pFadeQuad)
+            m_pFadeQuad->SetColourf(0.0f, 0.0f, 0.0f, a, 4);
+        if (m_pQuitLayer)
+            m_pQuitLayer->SetX(MATHS::lerp(0.0f, -static_cast<float>(LayoutW()), a));
+        if (a > 0.0f)
+            break;
+        if (m_pFadeQuad)
+            m_pFadeQuad->m_bVisible = false;
+        if (SessionState() != BRSessionStateOpen && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+            m_pGamePointers->m_pPlayerProfile->Validate();
+        ChangeState(eMM_StartupTasks);
+        break;
+    }
+    case eMM_StartupTasks:
+        ProcessStartupDeadline(deltaSeconds);
+        if (m_pStartupTasks && m_pStartupTasks->Update())
+        {
+            m_pStartupTasks.reset();
+            if (m_pSigningInHolder)
+                m_pSigningInHolder->m_bVisible = false;
+            ChangeState(eMM_TitleIntro);
+        }
+        break;
+    case eMM_TitleIntro:
+    {
+        CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr;
+        const float length = animation ? animation->GetLength() : 0.0f;
+        const float p = length > 0.0f ? animation->GetTime() / length : 1.0f;
+        SetCloudScale(MATHS::lerp(2.0f, 1.0f, p));
+        if (!animation || animation->GetPlayMode() == CAnimationSystem::PLAY_STOPPED)
+        {
+            ChangeState(eMM_ShowMenu);
+            if (m_pInput)
+                m_pInput->ResetInput();
+        }
+        break;
+    }
+    case eMM_ShowMenu:
+        PlaceMainButtons(true, false);
+        if (MenuTweenEnded() && ButtonTweensEnded())
+            ChangeState(eMM_Idle);
+        break;
+    case eMM_OpenSubMenu:
+        PlaceMainButtons(true, true);
+        if (ButtonTweensEnded())
+        {
+            OpenSubMenu();
+            m_sHitButton.clear();
+            m_sHitButtonArg.clear();
+            m_pPressedButton = nullptr;
+            ChangeState(eMM_SubMenu);
+        }
+        break;
+    case eMM_Idle:
+        ProcessIdle();
+        break;
+    case eMM_LeaveMenu:
+    case eMM_ReturnToMenu:
+        if (m_pTransitions && m_pTransitions->IsPaused(m_iMenuTransition))
+            m_pTransitions->Resume(m_iMenuTransition);
+        PlaceMenuDrop();
+        PlaceMainButtons(false, false);
+        if (m_eState == eMM_ReturnToMenu)
+            SetEdgeLayersAtRest();
+        if (MenuTweenEnded() && ButtonTweensEnded())
+        {
+            if (m_eState == eMM_LeaveMenu)
+                ActOnHitButton(eMM_InScreen);
+            else
+                ChangeState(eMM_Idle);
+        }
+        break;
+    case eMM_LeaveSubMenu:
+    case eMM_ReturnToSubMenu:
+    case eMM_ReturnToPendingSubMenu:
+        if (m_pTransitions && m_pTransitions->IsPaused(m_iMenuTransition))
+            m_pTransitions->Resume(m_iMenuTransition);
+        PlaceMenuDrop();
+        PlaceMainButtons(false, false);
+        if (m_eState == eMM_ReturnToSubMenu)
+            SetEdgeLayersAtRest();
+        else if (m_eState == eMM_ReturnToPendingSubMenu)
+            SetEdgeLayersOutOfView();
+        if (MenuTweenEnded())
+            ActOnHitButton(m_eState == eMM_LeaveSubMenu ? eMM_InScreen : eMM_SubMenu);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainMenuScreen::ProcessStartupDeadline(float deltaSeconds)
+{
+    if (!m_pStartupTasks)
+        return;
+    const size_t left = m_pStartupTasks->GetQueueSize();
+    if (left != m_uStartupTasksLeft)
+    {
+        m_uStartupTasksLeft = left;
+        m_fStartupTaskTime = 0.0f;
+    }
+    m_fStartupTaskTime += deltaSeconds;
+    // A task that stopped for good keeps its own words; any other that outlives its deadline is
+    // started again, with the whole chain, after telling the player.
+    if (m_fStartupTaskTime < SVitalTaskSettings::fTaskDeadline || m_pStartupTasks->HasStopped())
+        return;
+    LOG_WARNING("Start-up task %zu of 14 passed its deadline; the start-up tasks run again",
+                static_cast<size_t>(15 - left));
+    if (m_pSigningInText)
+        m_pSigningInText->SetText("Still waiting for the server.\nTrying again...");
+    m_pStartupTasks = make_main_menu_vital_tasks(*m_pGamePointers);
+    m_uStartupTasksLeft = m_pStartupTasks->GetQueueSize();
+    m_fStartupTaskTime = 0.0f;
+    m_pStartupTasks->Start();
+}
+
+void CMainMenuScreen::ProcessIdle()
+{
+    // 1. The pressed main button, once its click has played; "Settings" on the next free frame.
+    if ((!m_pPressedButton || m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
+    {
+        ChangeState(eMM_OpenSubMenu);
+        return;
+    }
+    if (m_pPressedButton && !m_pPressedButton->IsFlashing())
+    {
+        const std::string name = m_pPressedButton->GetName();
+        m_pPressedButton = nullptr;
+        HandleButton(name, "");
+    }
+    // 2. The new-decal marker follows the profile.
+    ShowNewDecalMarker();
+}
+
+// --- States ---
 
 void CMainMenuScreen::ChangeState(eState state)
 {
+    // 1. and 2. Nothing to do.
+    if (state == eMM_UserSwitch)
+        return;
+    if (state == m_eState && m_eState != eMM_OpenPendingScreen)
+        return;
+
+    // 3. The switch.
     m_eState = state;
-    if (state == eMM_OpenPendingScreen)
+    if (m_pInput)
+        m_pInput->ResetInput();
+    if (m_pSigningInHolder)
+        m_pSigningInHolder->m_bVisible = false;
+
+    // 4. The entry actions.
+    const float w = static_cast<float>(LayoutW());
+    (void)w;
+    switch (state)
     {
-        // The opened screen reads the data in its Init; the menu then lets it go.
-        const std::string name = m_sPendingSubScreen;
-        m_sPendingSubScreen.clear();
-        OpenChildScreen(ScreenForPendingName(name), m_pPendingScreenData.get());
-        m_pPendingScreenData.reset();
+    case eMM_StartupTasks:
+        SendTitle(true);
+        if (m_pSigningInHolder)
+        {
+            m_pSigningInHolder->m_bVisible = true;
+            m_pSigningInText->SetText("Loading...");
+        }
+        if (!m_pStartupTasks && m_pGamePointers)
+        {
+            m_pStartupTasks = make_main_menu_vital_tasks(*m_pGamePointers);
+            m_uStartupTasksLeft = m_pStartupTasks->GetQueueSize();
+            m_fStartupTaskTime = 0.0f;
+            m_pStartupTasks->Start();
+        }
+        break;
+    case eMM_TitleIntro:
+        SetCloudScale(10.0f);
+        if (CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr)
+        {
+            animation->SetTime(0.0f, true);
+            animation->PlayTill(animation->GetLength() - 0.0001f);
+        }
+        break;
+    case eMM_ShowMenu:
+        SendTitle(true);
+        SetCloudScale(1.0f);
+        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
+        for (size_t i = 0; i < m_MainButtons.size(); ++i)
+            RunTween(m_MainButtons[i].iTransition, 1.0f, 0.0f, 0.65f + 0.05f * static_cast<float>(i));
+        break;
+    case eMM_OpenSubMenu:
+        for (size_t i = 0; i < m_MainButtons.size(); ++i)
+            RunTween(m_MainButtons[i].iTransition, 0.0f, 1.0f, 0.05f * static_cast<float>(i));
+        break;
+    case eMM_Idle:
+    {
+        if (!m_bReportedIdle)
+        {
+            // End-to-end runs read this line.
+            LOG_WARNING("The main menu is ready");
+            m_bReportedIdle = true;
+        }
+        auto* screenChange = new CEvent_ScreenChange();
+        screenChange->m_sScreen = "menu";
+        if (m_pEventManager)
+            CEventManager::SendEvent(m_pEventManager, screenChange);
+        else
+            delete screenChange;
+        SetCloudScale(1.0f);
+        if (m_pDarkOverlay)
+            m_pDarkOverlay->m_bVisible = false;
+        CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        if (m_pEventManager)
+        {
+            if (profile && profile->m_uEnergy >= 5)
+                CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+            else
+                CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
+            CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+        }
+        if (profile)
+            profile->ProcessPendingSave(m_pFileIO, nullptr);
+        break;
     }
-    else if (state == eMM_ReturnToPendingSubMenu)
-    {
-        const std::string name = m_sPendingSubScreen;
-        m_sPendingSubScreen.clear();
-        OpenChildScreen(ScreenForPendingName(name), nullptr);
+    case eMM_LeaveMenu:
+        SetCloudScale(1.0f);
+        if (m_pDarkOverlay)
+        {
+            m_pDarkOverlay->m_bVisible = true;
+            CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
+        }
+        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
+        for (size_t i = 0; i < m_MainButtons.size(); ++i)
+            RunTween(m_MainButtons[i].iTransition, 0.0f, 1.0f, 0.05f * static_cast<float>(i));
+        break;
+    case eMM_LeaveSubMenu:
+        SetCloudScale(1.0f);
+        if (m_pDarkOverlay)
+        {
+            m_pDarkOverlay->m_bVisible = true;
+            CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
+        }
+        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
+        break;
+    case eMM_OpenPendingScreen:
+        m_sHitButton = m_sPendingHitButton;
+        m_sHitButtonArg.clear();
+        m_sPendingHitButton.clear();
+        ActOnHitButton(eMM_InScreen);
+        break;
+    case eMM_ReturnToMenu:
+        SendTitle(true);
+        ShowNewDecalMarker();
+        SetCloudScale(1.0f);
+        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
+        for (size_t i = 0; i < m_MainButtons.size(); ++i)
+            RunTween(m_MainButtons[i].iTransition, 1.0f, 0.0f, 0.45f + 0.05f * static_cast<float>(i));
+        break;
+    case eMM_ReturnToSubMenu:
+        SendTitle(true);
+        ShowNewDecalMarker();
+        SetCloudScale(1.0f);
+        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
+        break;
+    case eMM_ReturnToPendingSubMenu:
+        m_sHitButton = m_sPendingHitButton;
+        m_sHitButtonArg.clear();
+        m_sPendingHitButton.clear();
+        ShowNewDecalMarker();
+        SetCloudScale(1.0f);
+        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
+        for (size_t i = 0; i < m_MainButtons.size(); ++i)
+            RunTween(m_MainButtons[i].iTransition, 1.0f, 1.0f, 0.45f + 0.05f * static_cast<float>(i));
+        break;
+    default:
+        break;
     }
 }
+
+void CMainMenuScreen::ForceState(eState state)
+{
+    m_eState = state;
+    if (m_pInput)
+        m_pInput->ResetInput();
+    const float h = static_cast<float>(LayoutH());
+    const float w = static_cast<float>(LayoutW());
+    auto settle = [this](bool dropped, float h)
+    {
+        if (m_pDarkOverlay)
+        {
+            m_pDarkOverlay->m_bVisible = dropped;
+            CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, dropped ? 1.0f : 0.0f);
+        }
+        if (m_pInfoBar)
+            CTransitionHelper::SetAlphaf_r(m_pInfoBar, dropped ? 0.0f : 1.0f);
+        if (m_pBackgroundRoot)
+            m_pBackgroundRoot->SetY(dropped ? h - 10.0f : 0.0f);
+        if (m_pFadeQuad)
+        {
+            m_pFadeQuad->SetColourf(0.0f, 0.0f, 0.0f, 0.0f, 4);
+            m_pFadeQuad->m_bVisible = false;
+        }
+    };
+    auto placeButtonsOut = [this, w]()
+    {
+        for (size_t i = 0; i < m_MainButtons.size(); ++i)
+        {
+            const float side = i % 2 == 0 ? -1.0f : 1.0f;
+            m_MainButtons[i].pHolder->SetX(HalfW() + side * (w + 23.0f));
+        }
+    };
+    CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr;
+    switch (state)
+    {
+    case eMM_InScreen:
+    case eMM_OpenPendingScreen:
+        settle(true, h);
+        if (animation)
+            animation->SetTime(animation->GetLength() - 0.0001f, true);
+        if (state == eMM_InScreen)
+        {
+            placeButtonsOut();
+            SetEdgeLayersAtRest();
+        }
+        break;
+    case eMM_SubMenu:
+    case eMM_TitleIntro:
+        settle(false, h);
+        if (animation)
+        {
+            animation->SetTime(0.0f, true);
+            animation->PlayTill(animation->GetLength() - 0.0001f);
+        }
+        placeButtonsOut();
+        if (state == eMM_SubMenu)
+        {
+            for (const SMainButtonTween& entry : m_MainButtons)
+                RunTween(entry.iTransition, 1.0f, 1.0f, 0.0f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainMenuScreen::OpenSubMenu()
+{
+    if (m_sHitButton == "Settings")
+    {
+        OpenChildScreenWithPendingData("SettingsScreen");
+        return;
+    }
+    m_pPendingScreenData.reset();
+    if (m_sHitButton == "PlayWithFriends")
+        OpenChildScreen("PlayWithFriendsScreen", nullptr);
+    else if (m_sHitButton == "Tournaments")
+        OpenChildScreen("TournamentsMenuScreen", nullptr);
+    else if (m_sHitButton == "PowersTowersQuibsMenu")
+        OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
+    else
+    {
+        m_pPendingScreenData = std::make_unique<SSelectPlayScreenData>();
+        OpenChildScreenWithPendingData("SelectPlayScreen");
+    }
+}
+
+void CMainMenuScreen::ActOnHitButton(eState nextState)
+{
+    const std::string& hit = m_sHitButton;
+    bool keepHitButton = false;
+    if (hit == "QuickPlay" || hit == "PlayWithFriends")
+    {
+        if (!TutorialPlayed())
+        {
+            m_sHitButton = "Tutorial";
+            m_sHitButtonArg.clear();
+            StartTutorial(m_pGamePointers);
+        }
+    }
+    else if (hit == "TournamentsMenu" || hit == "Tournaments")
+    {
+        m_pPendingScreenData.reset();
+        OpenChildScreen("TournamentsMenuScreen", nullptr);
+    }
+    else if (hit == "ArenaMode" || hit == "AssaultMode" || hit == "DefenseMode" || hit == "CardBattleMode" ||
+             hit == "CustomClub" || hit == "CheckInvites")
+        GameModePath();
+    else if (hit == "Tutorial")
+        StartTutorial(m_pGamePointers);
+    else if (hit == "Leaderboards")
+        OpenChildScreenWithPendingData("LeaderboardScreen");
+    else if (hit == "OpenHallOfFame")
+        OpenChildScreenWithPendingData("TournamentOpenHallOfFameScreen");
+    else if (hit == "Lumo")
+        OpenChildScreenWithPendingData("ReplaySelectScreen");
+    else if (hit == "PowersTowersQuibsMenu")
+        OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
+    else if (hit == "Store")
+    {
+        if (!m_pPendingScreenData)
+        {
+            auto store = std::make_unique<SStoreScreenData>();
+            store->m_sReturnSubMenu.clear();
+            m_pPendingScreenData = std::move(store);
+        }
+        OpenChildScreenWithPendingData("StoreScreen");
+    }
+    else if (hit == "Powers")
+        OpenChildScreenWithPendingData("PowersManagementScreen");
+    else if (hit == "Towers" || hit == "TowerDeepLink")
+        OpenChildScreenWithPendingData("TowersShopScreen");
+    else if (hit == "Quibs")
+        OpenChildScreenWithPendingData("DecalShopScreen");
+    else if (hit == "ZelkMatchmakingScreen" || hit == "TrainingScreen")
+        OpenChildScreenWithPendingData(hit);
+    else if (hit == "SelectPlayScreen" || hit == "SelectPlayScreen_Private")
+    {
+        auto select = std::make_unique<SSelectPlayScreenData>();
+        select->bPrivateMatch = hit == "SelectPlayScreen_Private" || m_bPrivateMatch;
+        m_pPendingScreenData = std::move(select);
+        OpenChildScreenWithPendingData("SelectPlayScreen");
+    }
+    else if (hit == "PlayWithFriendsScreen" || hit == "SettingsScreen")
+        OpenChildScreen(hit, nullptr);
+    else if (!hit.empty())
+        LOG_ERROR("Unhandled hit button: '%s'.", hit.c_str());
+
+    // After the row.
+    m_pPendingScreenData.reset();
+    if ((m_eState == eMM_ReturnToSubMenu || m_eState == eMM_ReturnToPendingSubMenu) && m_pDarkOverlay)
+        m_pDarkOverlay->m_bVisible = false;
+    ChangeState(nextState);
+    if (!keepHitButton)
+    {
+        m_sHitButton.clear();
+        m_sHitButtonArg.clear();
+    }
+}
+
+void CMainMenuScreen::GameModePath()
+{
+    // 2. The matchmaking data.
+    std::unique_ptr<SMatchMakingScreenData> data(dynamic_cast<SMatchMakingScreenData*>(m_pPendingScreenData.get()));
+    if (data)
+        m_pPendingScreenData.release();
+    else
+    {
+        data = std::make_unique<SMatchMakingScreenData>();
+        std::string mode = m_sHitButton;
+        for (size_t at = mode.find("Mode"); at != std::string::npos; at = mode.find("Mode"))
+            mode.erase(at, 4);
+        eGameModes parsed = GM_Assault;
+        data->eGameMode = TryParse(mode, parsed) ? parsed : GM_Assault;
+        data->sReturnScreen = "SelectPlayScreen";
+        data->bPractice = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_bPrivateMatch;
+        data->bInvite = m_sHitButton == "CheckInvites";
+        data->sRoomName = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonArg;
+    }
+
+    // 3. and 4. One free room opens the matchmaking at once.
+    bool oneFreeRoom = false;
+    CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
+    if (rooms)
+        rooms->ProcessLimitedTimeRooms(m_pGamePointers);
+    if (rooms && m_sHitButton != "CardBattleMode" && data->sRoomName.empty())
+    {
+        const std::vector<CRoomDataList::SActiveRoom> active =
+            rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(data->eGameMode), false, m_bPrivateMatch);
+        if (active.size() == 1)
+        {
+            data->sRoomName = active.front().name;
+            data->iRoomIndex = static_cast<int32_t>(active.front().index);
+            oneFreeRoom = active.front().entryCost == 0;
+        }
+    }
+
+    // 5. The screen.
+    m_pPendingScreenData = std::move(data);
+    if (m_sHitButton == "CustomClub")
+        OpenChildScreenWithPendingData("CustomClubScreen");
+    else if (oneFreeRoom || m_sHitButton == "CheckInvites")
+        OpenChildScreenWithPendingData("ZelkMatchmakingScreen");
+    else
+        OpenChildScreenWithPendingData("RoomSelectScreen");
+}
+
+void CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
+{
+    CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    if (profile)
+    {
+        // Bit 27 and above stay: they record that the tutorial was played.
+        profile->TipsSeen &= ~0x07FFFFFF;
+        profile->Save(pointers->m_pFileIO, nullptr);
+    }
+    CRoomDataList* rooms = pointers ? pointers->m_pRoomDataList : nullptr;
+    if (!rooms || !rooms->GetInfo("Tutorial", true))
+        return;
+    // The local match of the room is the in-game screens' to build.
+    LOG_WARNING("Starting the local match in room Tutorial");
+}
+
+// --- Buttons ---
+
+void CMainMenuScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (!button)
+        return;
+    if (auto* flashing = dynamic_cast<CFlashingButton*>(button); flashing && m_eState == eMM_Idle)
+    {
+        m_pPressedButton = flashing;
+        return;
+    }
+    HandleButton(button->GetName(), "");
+}
+
+void CMainMenuScreen::HandleButton(const std::string& name, const std::string& argument)
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    if (name == "QuickPlay" || name == "PlayWithFriends")
+    {
+        m_sHitButton = name;
+        m_sHitButtonArg = argument;
+        ChangeState(TutorialPlayed() ? eMM_OpenSubMenu : eMM_LeaveMenu);
+    }
+    else if (name == "Tournaments")
+    {
+        // Only for a signed-in account.
+        const BRSessionState state = SessionState();
+        if (state != BRSessionStateOpen && state != BRSessionStateOpenNewUser)
+        {
+            if (CQuibsBaseScreen* popup =
+                    GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+                parent->Load(popup, nullptr, -10.0f, 0);
+            return;
+        }
+        CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
+        if (!rooms || !rooms->GetRoomByName("Current_Tournament"))
+        {
+            BRSKUSettings::GetInstance()->Poll(0);
+            OpenAlert(m_pLoc ? m_pLoc->GetText(285u) : "", m_pLoc ? m_pLoc->GetText(286u) : "");
+            return;
+        }
+        m_sHitButton = name;
+        m_sHitButtonArg = argument;
+        ChangeState(eMM_OpenSubMenu);
+    }
+    else if (name == "Leaderboards" || name == "Store" || name == "Towers" || name == "Quibs" || name == "Deck")
+    {
+        m_sHitButton = name;
+        m_sHitButtonArg = argument;
+        ChangeState(eMM_LeaveMenu);
+    }
+    else if (name == "Settings")
+        m_sHitButton = "Settings";
+    else if (name == "PowersTowersQuibsMenu")
+    {
+        m_sHitButton = name;
+        m_sHitButtonArg = argument;
+        ChangeState(eMM_OpenSubMenu);
+    }
+    else if (name == "Lumo")
+    {
+        m_sHitButton = name;
+        m_sHitButtonArg = argument;
+        ChangeState(eMM_LeaveMenu);
+    }
+    else if (name == "Quit")
+        HandleBackButton();
+    else if (name == "ConfirmYesQuit")
+    {
+        if (m_pApp)
+            m_pApp->ForceQuit();
+    }
+    else if (name == "OpenURL")
+    {
+        // Only web pages reach the browser.
+        const std::string lower = StringHelper::ToLower(argument);
+        if (lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0)
+            CCore::OpenURL(argument);
+        else if (!argument.empty())
+            LOG_ERROR("Refused to open a link that is not a web page: %s", argument.c_str());
+    }
+    else if (name == "ArenaMode" || name == "AssaultMode" || name == "DefenseMode" || name == "CardBattleMode" ||
+             name == "CustomClub")
+    {
+        ChangeState(eMM_LeaveSubMenu);
+        m_sHitButton = name;
+        m_sHitButtonArg = argument;
+    }
+    else if (name == "RoomSelect")
+    {
+        m_bPrivateMatch = false;
+        CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
+        const RoomInfo* room = rooms ? rooms->GetRoomByName(argument) : nullptr;
+        m_sHitButton = room ? ToString(static_cast<eGameModes>(room->gameMode)) + "Mode" : "AssaultMode";
+        m_sHitButtonArg = argument;
+        ChangeState(eMM_LeaveSubMenu);
+    }
+    else if (name == "ConfirmYesNotifications" && profile)
+    {
+        profile->PushNotePromptCount = 3;
+        profile->m_iPushNoteSetting = 1;
+        profile->Save(m_pFileIO, nullptr);
+    }
+    else if (name == "ConfirmNoNotifications" && profile)
+    {
+        profile->m_iPushNoteSetting = 2;
+        profile->Save(m_pFileIO, nullptr);
+    }
+}
+
+const CMainMenuScreen::SMainButtonInfo* CMainMenuScreen::GetMainButtonInfo(const std::string& name) const
+{
+    for (const SMainButtonInfo& info : m_MainButtonInfos)
+    {
+        if (info.sName == name)
+            return &info;
+    }
+    return nullptr;
+}
+
+bool CMainMenuScreen::HandleBackButton()
+{
+    if ((m_eState != eMM_StartupTasks && m_eState != eMM_Idle) || m_pPressedButton || GetPopupsOpen())
+        return false;
+    auto data = std::make_shared<SConfirmationScreenData>(this, nullptr, "Quit Kesh Vornix",
+                                                          "Are you sure you want to leave the game?");
+    data->buttonNameSuffix = "Quit";
+    CQuibsBaseScreen* confirm =
+        GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!confirm)
+        return false;
+    m_pOpenPopupData = data;
+    Load(confirm, data.get(), -10.0f, 0);
+    if (m_pInput)
+        m_pInput->ResetInput();
+    return true;
+}
+
+// --- Popups ---
+
+bool CMainMenuScreen::GetPopupsOpen()
+{
+    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    // A popup that asked to close no longer counts.
+    auto isOpen = [root](const std::string& name)
+    {
+        CBaseScreen* screen = root->GetScreenRecursive(name);
+        return screen && screen->GetState() != SCREEN_UNLOAD_REQUESTED;
+    };
+    for (const char* name : kBlockingPopups)
+    {
+        if (isOpen(name))
+            return true;
+    }
+    if (!m_sOpenPopupName.empty() && isOpen(m_sOpenPopupName))
+        return true;
+    m_sOpenPopupName.clear();
+    m_pOpenPopupData.reset();
+    return false;
+}
+
+bool CMainMenuScreen::IsPopupQueued(const std::string& name) const
+{
+    return std::any_of(m_PopupQueue.begin(), m_PopupQueue.end(),
+                       [&name](const COpenMenuPopupEvent& entry) { return entry.sScreenName == name; });
+}
+
+std::list<COpenMenuPopupEvent> CMainMenuScreen::DiscardPopups(bool includeKept)
+{
+    std::list<COpenMenuPopupEvent> removed;
+    for (auto it = m_PopupQueue.begin(); it != m_PopupQueue.end();)
+    {
+        if (it->bKeepOnDiscard && !includeKept)
+            ++it;
+        else
+        {
+            auto next = std::next(it);
+            removed.splice(removed.end(), m_PopupQueue, it);
+            it = next;
+        }
+    }
+    return removed;
+}
+
+std::list<COpenMenuPopupEvent> CMainMenuScreen::DiscardPopupsOfType(const std::string& name, bool includeKept)
+{
+    std::list<COpenMenuPopupEvent> removed;
+    for (auto it = m_PopupQueue.begin(); it != m_PopupQueue.end();)
+    {
+        if (it->sScreenName != name || (it->bKeepOnDiscard && !includeKept))
+            ++it;
+        else
+        {
+            auto next = std::next(it);
+            removed.splice(removed.end(), m_PopupQueue, it);
+            it = next;
+        }
+    }
+    return removed;
+}
+
+void CMainMenuScreen::HandleEvent(COpenMenuPopupEvent* event, bool& /*handled*/)
+{
+    if (event->bUnique && (IsPopupQueued(event->sScreenName) || event->sScreenName == m_sOpenPopupName))
+        return;
+    m_PopupQueue.push_back(*event);
+}
+
+void CMainMenuScreen::HandleEvent(CDiscardMenuPopupsEvent* event, bool& /*handled*/)
+{
+    // The removed requests free their data as they go.
+    if (event->sScreenName.empty())
+        DiscardPopups(event->bIncludeKept);
+    else
+        DiscardPopupsOfType(event->sScreenName, event->bIncludeKept);
+}
+
+void CMainMenuScreen::HandleEvent(CSimulateMenuButtonPressEvent* event, bool& /*handled*/)
+{
+    HandleButton(event->sName, event->sArgument);
+}
+
+void CMainMenuScreen::HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& /*handled*/)
+{
+    if (m_pSigningInText)
+        m_pSigningInText->SetText(event->sText);
+}
+
+// --- Sub-menus ---
 
 void CMainMenuScreen::ReturnToSubMenu(const std::string& subMenu)
 {
     if (subMenu.empty())
     {
-        ChangeState(eMM_ShowMenu);
+        ChangeState(eMM_ReturnToMenu);
         return;
     }
-    m_sPendingSubScreen = subMenu;
+    m_sPendingHitButton = subMenu;
     ChangeState(eMM_ReturnToPendingSubMenu);
 }
 
 void CMainMenuScreen::GoToShop(std::unique_ptr<IScreenData> data)
 {
+    if (m_eState == eMM_Idle)
+    {
+        ChangeState(eMM_LeaveMenu);
+        m_sHitButton = "Store";
+        m_pPendingScreenData = std::move(data);
+        return;
+    }
     const std::vector<CBaseScreen*> children = m_children; // a close may change the list
     for (CBaseScreen* child : children)
     {
@@ -92,6 +1522,156 @@ void CMainMenuScreen::GoToShop(std::unique_ptr<IScreenData> data)
     }
 }
 
+CBasePositionableObject* CMainMenuScreen::GetSideLayer(int index) const
+{
+    return index >= 0 && index < 6 ? m_apSideLayers[index] : nullptr;
+}
+
+// --- Helpers ---
+
+void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
+{
+    if (!m_pTransitions)
+        return;
+    const float w = static_cast<float>(LayoutW());
+    const float h = static_cast<float>(LayoutH());
+    for (size_t i = 0; i < m_MainButtons.size(); ++i)
+    {
+        const float v = m_pTransitions->GetCurrentValue(m_MainButtons[i].iTransition);
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        m_MainButtons[i].pHolder->SetX(HalfW() + side * (w * v + 23.0f));
+    }
+    if (!edges || m_MainButtons.empty())
+        return;
+    const float u = m_pTransitions->GetCurrentValue(m_MainButtons.back().iTransition);
+    if (m_pBottomLayer)
+        m_pBottomLayer->SetY(MATHS::lerp(0.0f, h, u));
+    for (int i : {0, 1})
+    {
+        if (m_apSideLayers[i])
+            m_apSideLayers[i]->SetX(MATHS::lerp(0.0f, -w, u));
+    }
+    // Layers 3 and 4 carry the clans and the boards, 2 and 5 the daily spin and the hall of fame.
+    for (int i : {2, 3, 4, 5})
+    {
+        if (m_apSideLayers[i])
+            m_apSideLayers[i]->SetXY(MATHS::lerp(0.0f, w, u), 0.0f);
+    }
+    if (m_pQuitLayer && (quitAlways || m_pQuitLayer->GetX() != MATHS::lerp(0.0f, -w, u)))
+        m_pQuitLayer->SetX(MATHS::lerp(0.0f, -w, u));
+}
+
+void CMainMenuScreen::PlaceMenuDrop()
+{
+    if (!m_pTransitions)
+        return;
+    const float v = m_pTransitions->GetCurrentValue(m_iMenuTransition);
+    if (m_pBackgroundRoot)
+        m_pBackgroundRoot->SetY(MATHS::lerp(0.0f, static_cast<float>(LayoutH()) - 10.0f, v));
+    if (m_pDarkOverlay)
+        CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, MATHS::clamp(v, 0.0f, 1.0f));
+    if (m_pInfoBar)
+        CTransitionHelper::SetAlphaf_r(m_pInfoBar, 1.0f - MATHS::clamp(20.0f * v, 0.0f, 1.0f));
+}
+
+void CMainMenuScreen::SetEdgeLayersAtRest()
+{
+    if (m_pBottomLayer)
+        m_pBottomLayer->SetY(0.0f);
+    for (int i : {0, 1, 2, 3, 4, 5})
+    {
+        if (m_apSideLayers[i])
+            m_apSideLayers[i]->SetXY(0.0f, 0.0f);
+    }
+    if (m_pQuitLayer)
+        m_pQuitLayer->SetX(0.0f);
+}
+
+void CMainMenuScreen::SetEdgeLayersOutOfView()
+{
+    const float w = static_cast<float>(LayoutW());
+    if (m_pBottomLayer)
+        m_pBottomLayer->SetY(static_cast<float>(LayoutH()));
+    for (int i : {0, 1})
+    {
+        if (m_apSideLayers[i])
+            m_apSideLayers[i]->SetX(-w);
+    }
+    for (int i : {2, 3, 4, 5})
+    {
+        if (m_apSideLayers[i])
+            m_apSideLayers[i]->SetX(w);
+    }
+    if (m_pQuitLayer)
+        m_pQuitLayer->SetX(-w);
+}
+
+bool CMainMenuScreen::MenuTweenEnded() const
+{
+    return !m_pTransitions || m_iMenuTransition < 0 || m_pTransitions->IsEnded(m_iMenuTransition);
+}
+
+bool CMainMenuScreen::ButtonTweensEnded() const
+{
+    if (!m_pTransitions)
+        return true;
+    return std::all_of(m_MainButtons.begin(), m_MainButtons.end(),
+                       [this](const SMainButtonTween& entry) { return m_pTransitions->IsEnded(entry.iTransition); });
+}
+
+void CMainMenuScreen::RunTween(int id, float from, float to, float delay)
+{
+    STransition* tween = m_pTransitions && id >= 0 ? m_pTransitions->GetTransition(id) : nullptr;
+    if (!tween || tween->cores.empty())
+        return;
+    tween->cores.front()->start = from;
+    tween->cores.back()->end = to;
+    m_pTransitions->Reset(id);
+    m_pTransitions->Resume(id);
+    if (delay > 0.0f)
+        m_pTransitions->DelayTransition(id, TRANSITION_DELAY_TIME, delay);
+}
+
+void CMainMenuScreen::ShowNewDecalMarker()
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (m_pPowersTowersNewDecal)
+        m_pPowersTowersNewDecal->m_bVisible = profile && profile->NewDecals;
+}
+
+void CMainMenuScreen::SetCloudScale(float scale)
+{
+    if (m_pCloudLayer)
+        m_pCloudLayer->SetScale(scale, scale);
+}
+
+void CMainMenuScreen::SendTitle(bool show)
+{
+    if (!m_pEventManager)
+        return;
+    if (show)
+        CEventManager::SendEvent(m_pEventManager, new CShowTitleEvent());
+    else
+        CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+}
+
+bool CMainMenuScreen::TutorialPlayed() const
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    return profile && (profile->TipsSeen & kTutorialPlayedBit) != 0;
+}
+
+void CMainMenuScreen::OpenAlert(const std::string& title, const std::string& message)
+{
+    CQuibsBaseScreen* alert =
+        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!alert)
+        return;
+    auto data = std::make_shared<SAlertScreenData>(nullptr, title, message);
+    m_pOpenPopupData = data;
+    (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
+}
+
 void CMainMenuScreen::OpenChildScreen(const std::string& name, IScreenData* data)
 {
     if (name.empty())
@@ -100,4 +1680,11 @@ void CMainMenuScreen::OpenChildScreen(const std::string& name, IScreenData* data
     if (!screen)
         return; // logged by the registry
     Load(screen, data, -1.0f, 0);
+}
+
+void CMainMenuScreen::OpenChildScreenWithPendingData(const std::string& name)
+{
+    // The opened screen reads the data in its Init; the menu keeps it until the next area opens.
+    m_pOpenedScreenData = std::move(m_pPendingScreenData);
+    OpenChildScreen(name, m_pOpenedScreenData.get());
 }

@@ -1,19 +1,39 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/DisplaySpinnerStatusTextEvent.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBasePositionableObject;
+class CColouredQuad;
+class CCompoundSprite;
+class CFlashingButton;
+class CSprite;
+class CSpriteChangeButton;
+class CStoreButton;
+class CTextObject;
+class CompoundTask;
+struct SCompoundSprite;
+class IContextSwitch_Task;
 
-// The main menu. So far it keeps its state number, which the application reads before it opens a
-// fresh menu, and the record it was opened with; opens its sub-menus and the screens they lead to
-// as its children, by the pending name and data a sub-screen leaves with it; and owns the button
-// groups that a sub-menu slides in beside its own.
-class CMainMenuScreen : public CQuibsBaseScreen
+// The hub of the front end. A state machine plays the opening (user switch, fade-in, the start-up
+// task chain, the title, the slide-in), offers the five main buttons and the bar and side
+// buttons, and hands over to the areas it opens: sub-menus take the main buttons' place, full
+// screens drop the menu under a dark overlay. Popups asked for from anywhere are queued and
+// opened one at a time. Main thread only.
+class CMainMenuScreen : public CQuibsBaseScreen,
+                        public CObserver<COpenMenuPopupEvent>,
+                        public CObserver<CDiscardMenuPopupsEvent>,
+                        public CObserver<CSimulateMenuButtonPressEvent>,
+                        public CObserver<DisplaySpinnerStatusTextEvent>
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -36,59 +56,225 @@ public:
         eMM_ReturnToPendingSubMenu = 14,
     };
 
+    // One main button.
+    struct SMainButtonInfo
+    {
+        std::string sName; // also the name it reports when pressed
+        std::string sText;
+        std::string sIcon; // frame of "lobby_screen"
+        float fIconScale = 1.0f;
+        CBasePositionableObject* pHolder = nullptr;
+        CFlashingButton* pButton = nullptr;
+        CSprite* pIcon = nullptr;
+        CTextObject* pText = nullptr;
+    };
+
     explicit CMainMenuScreen(CGameSystemPointers* pointers);
     ~CMainMenuScreen() override;
 
+    // --- Screen ---
     void Init(IScreenData* data) override;
     void Uninit() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
     void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // True when there is no user-switch task, else whether it has finished.
+    bool HasCompletedLoading();
 
-    // Takes the state. Opening the pending sub-screen (eMM_OpenPendingScreen) loads the screen of
-    // the pending name with the pending data and clears both; returning to the pending sub-menu
-    // (eMM_ReturnToPendingSubMenu) loads that sub-menu again. A name with no screen is logged.
+    // --- States ---
+    // Switches the state and runs the new state's entry actions.
     void ChangeState(eState state);
+    // Sets the state and its visuals at once, without animation or entry actions.
+    void ForceState(eState state);
+    // Opens the area named by the hit button, then changes to the state.
+    void ActOnHitButton(eState nextState);
     eState GetState() const { return m_eState; }
     // Whether the menu was opened with a record of its own.
     bool WasOpenedWithData() const { return m_bOpenedWithData; }
+    // Clears the tutorial tips, saves, and starts the "Tutorial" room when the room list has it.
+    static void StartTutorial(CGameSystemPointers* pointers);
+
+    // --- Buttons ---
+    // Every named action of the menu: buttons, popup answers and simulated presses.
+    void HandleButton(const std::string& name, const std::string& argument);
+    const SMainButtonInfo* GetMainButtonInfo(const std::string& name) const;
+    const std::vector<SMainButtonInfo>& GetMainButtonInfos() const { return m_MainButtonInfos; }
+
+    // --- Popups ---
+    // Whether a popup or blocking screen is open anywhere in the screen tree.
+    bool GetPopupsOpen();
+    bool GetPopupsQueued() const { return !m_PopupQueue.empty(); }
+    bool IsPopupQueued(const std::string& name) const;
+    // Removes the queued requests (only those not kept, unless includeKept) and returns them in order.
+    std::list<COpenMenuPopupEvent> DiscardPopups(bool includeKept);
+    std::list<COpenMenuPopupEvent> DiscardPopupsOfType(const std::string& name, bool includeKept);
+    const std::list<COpenMenuPopupEvent>& GetPopupQueue() const { return m_PopupQueue; }
+    const std::string& GetOpenPopupName() const { return m_sOpenPopupName; }
+    // Builds or rebuilds the cloud save button in the bottom bar.
+    void UpdateCloudConnectButton();
+
+    // --- Frame ---
+    // Drifts the clouds along their arc; they re-enter at the other end.
+    void ProcessClouds(float deltaSeconds);
+    struct SCloud
+    {
+        CBasePositionableObject* pHolder = nullptr;
+        float fSpeed = 0.0f; // degrees per second
+    };
+    std::vector<SCloud>& GetClouds() { return m_Clouds; }
 
     // --- Sub-menus ---
-    // Whether one of the menu's own popups is open.
-    bool GetPopupsOpen() const { return m_bPopupsOpen; }
-    void SetPopupsOpen(bool open) { m_bPopupsOpen = open; }
-    // The screen a pending name opens: a sub-menu's name ("PowersTowersQuibsMenu"), a close
-    // target ("Store"), or a screen's own name.
-    static std::string ScreenForPendingName(const std::string& name);
     // A screen that closes towards a sub-menu (empty: the top level) hands the menu its name.
     void ReturnToSubMenu(const std::string& subMenu);
-    // Asks each sub-screen in turn to close towards the store, until one agrees and takes the data.
+    // In the idle menu, leaves for the store with the data; elsewhere asks each sub-screen in
+    // turn to close towards the store, until one agrees and takes the data.
     void GoToShop(std::unique_ptr<IScreenData> data);
     // The button groups a sub-menu slides in and out with its own buttons.
     CBasePositionableObject* GetDailySpinButtonGroup() const { return m_pDailySpinGroup.get(); }
     CBasePositionableObject* GetClansButtonGroup() const { return m_pClansGroup.get(); }
 
-    std::string m_sPendingSubScreen;
+    // --- Events ---
+    void HandleEvent(COpenMenuPopupEvent* event, bool& handled) override;
+    void HandleEvent(CDiscardMenuPopupsEvent* event, bool& handled) override;
+    void HandleEvent(CSimulateMenuButtonPressEvent* event, bool& handled) override;
+    void HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& handled) override;
+
+    // Queries for tests and neighbouring screens.
+    CTextObject* GetStatusText() const { return m_pSigningInText; }
+    CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
+    CompoundTask* GetStartupTasks() const { return m_pStartupTasks.get(); }
+    CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
+    CBasePositionableObject* GetSideLayer(int index) const;
+    // The data of the area the menu opened last.
+    const IScreenData* GetOpenedScreenData() const { return m_pOpenedScreenData.get(); }
+
+    // Written by the screens the menu opens.
+    std::string m_sHitButton;
+    std::string m_sHitButtonArg;
+    std::string m_sPendingHitButton;
     std::unique_ptr<IScreenData> m_pPendingScreenData;
+    bool m_bPrivateMatch = false;
+
+protected:
+    // The compound of a main button on its side: the arena pair may be missing for the powers
+    // button, the main-menu pair falls back to an empty compound. Null when none can be had.
+    virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
 
 private:
+    // Builders of Init.
+    void BuildBackground();
+    void BuildBottomBar(float barWidth);
+    void BuildMainButtons();
+    void BuildSideButtons();
+    CSpriteChangeButton* MakeSideButton(const std::string& name, const std::string& sheet, const std::string& frame,
+                                        CBasePositionableObject* layer);
+
+    // Per-frame steps.
+    void ProcessState(float deltaSeconds);
+    void ProcessIdle();
+    void ProcessPopupQueue();
+    void ProcessStartupDeadline(float deltaSeconds);
+    // Places the main buttons, and with edges the bottom, quit and side layers, from the tweens.
+    void PlaceMainButtons(bool edges, bool quitAlways);
+    // Places the background, the dark overlay and the information bar from the menu tween.
+    void PlaceMenuDrop();
+    void SetEdgeLayersAtRest();
+    void SetEdgeLayersOutOfView();
+    bool MenuTweenEnded() const;
+    bool ButtonTweensEnded() const;
+    // Sets a tween's first start and last end value, restarts and resumes it, after a delay.
+    void RunTween(int id, float from, float to, float delay);
+    void ShowNewDecalMarker();
+    void SetCloudScale(float scale);
+    void OpenSubMenu();
+    void GameModePath();
     // Loads the screen registered for the paradigm under the name as a child, with the data.
     void OpenChildScreen(const std::string& name, IScreenData* data);
+    // The same, handing over the pending data (freed once another area opens or the menu goes).
+    void OpenChildScreenWithPendingData(const std::string& name);
+    void OpenAlert(const std::string& title, const std::string& message);
+    void SendTitle(bool show);
+    bool TutorialPlayed() const;
 
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
-    bool m_bPopupsOpen = false;
+    bool m_bReportedIdle = false;
+    CBasePositionableObject m_Root; // everything the screen draws
+    CBasePositionableObject* m_pBackgroundRoot = nullptr;
+    CBasePositionableObject* m_pCloudLayer = nullptr;
+    std::vector<SCloud> m_Clouds;
+    CBasePositionableObject* m_pSigningInHolder = nullptr;
+    CTextObject* m_pSigningInText = nullptr;
+    CCompoundSprite* m_pSky = nullptr;
+    CCompoundSprite* m_pInfoBar = nullptr;
+    CCompoundSprite* m_pForeground = nullptr;
+    CCompoundSprite* m_pDarkOverlay = nullptr;
+    CBasePositionableObject* m_pBottomLayer = nullptr;
+    CBasePositionableObject* m_pQuitLayer = nullptr;
+    CBasePositionableObject* m_apSideLayers[6] = {};
+    std::vector<SMainButtonInfo> m_MainButtonInfos;
+    struct SMainButtonTween
+    {
+        int iTransition = -1;
+        CBasePositionableObject* pHolder = nullptr;
+    };
+    std::vector<SMainButtonTween> m_MainButtons;
+    CFlashingButton* m_pPressedButton = nullptr;
+    CCompoundSprite* m_pLumoNotification = nullptr;
+    CCompoundSprite* m_pPowersTowersNewItems = nullptr;
+    CCompoundSprite* m_pPowersTowersNewDecal = nullptr;
+    CCompoundSprite* m_pLeaderboardsNotification = nullptr;
+    CCompoundSprite* m_pGuildsNotification = nullptr;
+    CCompoundSprite* m_pNewsNotification = nullptr;
+    CTextObject* m_pLeaderboardsTimeText = nullptr;
+    CStoreButton* m_pStoreButton = nullptr;
+    CSpriteChangeButton* m_pSettingsButton = nullptr;
+    CSpriteChangeButton* m_pChangeLogButton = nullptr;
+    CSpriteChangeButton* m_pQuitButton = nullptr;
+    CSpriteChangeButton* m_pLeaderboardsButton = nullptr;
+    CSpriteChangeButton* m_pGuildsButton = nullptr;
+    CSpriteChangeButton* m_pEventsPanelButton = nullptr;
+    CSpriteChangeButton* m_pHallOfFameButton = nullptr;
+    CSpriteChangeButton* m_pCloudConnectButton = nullptr;
+    CColouredQuad* m_pFadeQuad = nullptr;
+    float m_fFadeTimer = 0.0f;
+    int m_iMenuTransition = -1;
+    std::shared_ptr<IContextSwitch_Task> m_pContextSwitchTask;
+    std::shared_ptr<CompoundTask> m_pStartupTasks;
+    // Seconds the chain's running task has held it, and how many tasks were left then.
+    float m_fStartupTaskTime = 0.0f;
+    size_t m_uStartupTasksLeft = 0;
+    std::list<COpenMenuPopupEvent> m_PopupQueue;
+    std::string m_sOpenPopupName;
+    // The data of the popup opened from the queue, kept while it is up.
+    std::shared_ptr<IScreenData> m_pOpenPopupData;
+    // The data of the area last opened, kept while the menu lives.
+    std::unique_ptr<IScreenData> m_pOpenedScreenData;
     std::unique_ptr<CBasePositionableObject> m_pDailySpinGroup;
     std::unique_ptr<CBasePositionableObject> m_pClansGroup;
 };
 
 // A user-switch task the main menu runs while it starts.
-class IContextSwitch_Task;
+class IContextSwitch_Task
+{
+public:
+    virtual ~IContextSwitch_Task() = default;
+    virtual void Start() = 0;
+    // True once every step is done.
+    virtual bool Update() = 0;
+};
 
-// The record with which the main menu may be opened.
+// The record with which the main menu may be opened. Its opener keeps it; the data for the named
+// screen passes to the menu.
 struct SMainMenuScreenData : public IScreenData
 {
+    ~SMainMenuScreenData() override { delete m_pScreenData; }
+
     int32_t m_eState = 0;      // state to force after building
     std::string m_sScreenName; // a screen to open on top at once; empty for none
     std::string m_sSecond;     // not read by the main menu
     std::shared_ptr<IContextSwitch_Task> m_pTask;
-    IScreenData* m_pScreenData = nullptr; // for the named screen, which takes it
+    IScreenData* m_pScreenData = nullptr; // for the named screen; the menu takes it
 };

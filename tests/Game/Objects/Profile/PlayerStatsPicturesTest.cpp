@@ -28,10 +28,10 @@
 namespace
 {
 // A social service whose sign-in and pictures the test decides; it records the ids asked for.
-class CFakeService : public CPrivateGameInterface
+class CFakePictureService : public CPrivateGameInterface
 {
 public:
-    CFakeService(int type, const SSpriteInfo* picture) : m_iType(type), m_pPicture(picture) {}
+    CFakePictureService(int type, const SSpriteInfo* picture) : m_iType(type), m_pPicture(picture) {}
     bool IsLoggedIn() const override { return signedIn; }
     int32_t GetInterfaceType() const override { return m_iType; }
     CSprite* GetAvatarSprite(const std::string& id, unsigned int size, CBaseFileIO*, CTextureManager*) override
@@ -208,7 +208,7 @@ TEST_F(PlayerStatsPicturesTest, AStillAvatarShowsItsSettledPoseAndAnAnimatedOneS
 
 TEST_F(PlayerStatsPicturesTest, WithoutSocialAvatarsTheDefaultIsShownEvenWhenSignedIn)
 {
-    CFakeService steam(PRIVATE_GAME_STEAM, textures->GetSpriteInfoPtr("shared_sheet", "icon_star"));
+    CFakePictureService steam(PRIVATE_GAME_STEAM, textures->GetSpriteInfoPtr("shared_sheet", "icon_star"));
     services[PRIVATE_GAME_STEAM] = &steam;
     SPlayerStats stats("brid");
     stats.UseSocialAvatar = false;
@@ -230,7 +230,7 @@ TEST_F(PlayerStatsPicturesTest, ASignedInServiceIsAskedForItsPartOfTheId)
         {"steam_76561", "76561"}, {"plain", "plain"}, {"a_b_c", "b"}, {"_x", "_x"}}; // a single piece is used whole
     for (const SCase& c : cases)
     {
-        CFakeService steam(PRIVATE_GAME_STEAM, textures->GetSpriteInfoPtr("shared_sheet", "icon_star"));
+        CFakePictureService steam(PRIVATE_GAME_STEAM, textures->GetSpriteInfoPtr("shared_sheet", "icon_star"));
         services[PRIVATE_GAME_STEAM] = &steam;
         SPlayerStats stats("brid");
         stats.STID = c.stid;
@@ -246,10 +246,10 @@ TEST_F(PlayerStatsPicturesTest, ASignedInServiceIsAskedForItsPartOfTheId)
 
 TEST_F(PlayerStatsPicturesTest, ServicesWithoutAPictureFallThroughToTheNextAndThenTheDefault)
 {
-    CFakeService signedOut(PRIVATE_GAME_GAME_CENTER, textures->GetSpriteInfoPtr("shared_sheet", "icon_star"));
+    CFakePictureService signedOut(PRIVATE_GAME_GAME_CENTER, textures->GetSpriteInfoPtr("shared_sheet", "icon_star"));
     signedOut.signedIn = false;
-    CFakeService noPicture(PRIVATE_GAME_FACEBOOK, nullptr);
-    CFakeService other(7, nullptr); // an unknown kind asks with the account id
+    CFakePictureService noPicture(PRIVATE_GAME_FACEBOOK, nullptr);
+    CFakePictureService other(7, nullptr); // an unknown kind asks with the account id
     services[PRIVATE_GAME_GAME_CENTER] = &signedOut;
     services[PRIVATE_GAME_FACEBOOK] = &noPicture;
     services[PRIVATE_GAME_GOOGLE_PLAY] = nullptr;

@@ -606,7 +606,7 @@ void CPowersManagementScreen::HandleButton(CBaseButton* button)
 
 bool CPowersManagementScreen::HandleBackButton()
 {
-    const auto* menu = dynamic_cast<const CMainMenuScreen*>(GetParent());
+    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
     if (m_iState != 1 || m_pPendingButton != nullptr || (menu != nullptr && menu->GetPopupsOpen()) || PopupsOpen())
         return false;
     CloseToMenu();
@@ -673,7 +673,7 @@ void CPowersManagementScreen::FinishClosing()
             store->m_TagFilter[0] = StoreTags::POWERS;
             store->m_TagFilter[1] = 0;
             store->m_TagFilter[2] = 0;
-            menu->m_sPendingSubScreen = "Store";
+            menu->m_sPendingHitButton = "Store";
             menu->m_pPendingScreenData = std::move(store);
             menu->ChangeState(CMainMenuScreen::eMM_OpenPendingScreen);
         }
@@ -683,7 +683,7 @@ void CPowersManagementScreen::FinishClosing()
     {
         if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
         {
-            menu->m_sPendingSubScreen = "PowersTowersQuibsMenu";
+            menu->m_sPendingHitButton = "PowersTowersQuibsMenu";
             menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
         }
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;

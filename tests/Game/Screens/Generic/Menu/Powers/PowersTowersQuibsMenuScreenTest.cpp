@@ -60,6 +60,13 @@ protected:
             Frame(hub, 0.1f);
     }
 
+    // The main menu rises back (0.5 s) before it reopens the sub-menu it returns to.
+    void RiseMenu()
+    {
+        for (int i = 0; i < 8; ++i)
+            Frame(mainMenu, 0.1f);
+    }
+
     CPowersTowersQuibsMenuScreen* OpenReadyHub()
     {
         CPowersTowersQuibsMenuScreen* hub = OpenHub();
@@ -286,9 +293,12 @@ TEST_F(PowersTowersQuibsMenuTest, TheBackKeyActsOnlyWhenReadyWithNothingPendingA
     EXPECT_FALSE(hub->HandleBackButton()) << "opening";
     Slide(hub);
 
-    mainMenu->SetPopupsOpen(true);
+    // An alert anywhere in the screen tree counts as a main-menu popup.
+    auto* alert = new CQuibsBaseScreen("AlertScreen", bag.get());
+    mainMenu->Load(alert, nullptr, -10.0f, SCREEN_FLAG_NOT_IN_CURRENT_PASS);
     EXPECT_FALSE(hub->HandleBackButton()) << "a main-menu popup is open";
-    mainMenu->SetPopupsOpen(false);
+    mainMenu->RemoveScreen(alert);
+    delete alert;
 
     // A pressed button still flashing.
     CFlashingButton* towers = CategoryButton(hub, "Towers");
@@ -357,6 +367,7 @@ TEST_F(PowersTowersQuibsMenuTest, TheStoreButtonClosesIntoTheStoreOnlyWhenReadyA
     // Leaving the store opens the hub again.
     EXPECT_TRUE(store->HandleBackButton());
     EXPECT_EQ(mainMenu->GetState(), CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+    RiseMenu();
     EXPECT_NE(MenuChild<CPowersTowersQuibsMenuScreen>("PowersTowersQuibsMenuScreen"), nullptr);
 }
 
@@ -401,6 +412,7 @@ TEST_F(PowersTowersQuibsMenuTest, ACategoryButtonActsAfterItsFlashAndOpensItsSho
         }
         // The shop's way back re-opens the hub.
         EXPECT_EQ(mainMenu->GetState(), CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+        RiseMenu();
         auto* again = MenuChild<CPowersTowersQuibsMenuScreen>("PowersTowersQuibsMenuScreen");
         ASSERT_NE(again, nullptr);
         again->Show();

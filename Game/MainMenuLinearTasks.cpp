@@ -1,0 +1,745 @@
+#include "Game/MainMenuLinearTasks.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/IO/File.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Utilities/ProfanityFilter.h"
+#include "Framework/NewFramework/Utilities/ProfanityFilterConfig.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Data/BankData.h"
+#include "Game/Events/DisplaySpinnerStatusTextEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PublicStatsFile.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+// Bit 27 of TipsSeen: the tutorial match was played.
+constexpr int32_t kTutorialPlayedBit = 0x08000000;
+// Account ids are 24 characters long.
+constexpr size_t kAccountIdLength = 24;
+
+BRSession* Session()
+{
+    BRManager* manager = BRManager::GetManager();
+    return manager ? manager->GetSessionModule() : nullptr;
+}
+
+BRSessionState SessionState()
+{
+    BRSession* session = Session();
+    return session ? session->GetState() : BRSessionStateClosed;
+}
+
+bool SignedIn(BRSessionState state)
+{
+    return state == BRSessionStateOpen || state == BRSessionStateOpenNewUser;
+}
+
+bool Reachable(CGameSystemPointers* pointers)
+{
+    return pointers && pointers->m_pApp && pointers->m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE;
+}
+
+std::string ErrorText(const BRError& error)
+{
+    return StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", error.m_iCode, error.m_sTypeText.c_str(),
+                                error.m_sReason.c_str(), error.m_sFix.c_str());
+}
+
+void SendAnalytics(const REZodedudadData& data)
+{
+    if (REZodedudad* analytics = REZodedudad::Instance())
+        analytics->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+}
+
+CFilePolicy* DocumentPolicy(CGameSystemPointers* pointers)
+{
+    return pointers && pointers->m_pFileIO ? pointers->m_pFileIO->GetPolicyByName("Document") : nullptr;
+}
+} // namespace
+
+void SVitalTaskSettings::ResetToDefaults()
+{
+    fTaskDeadline = 45.0f;
+    fSignInGiveUp = 15.0f;
+    fSignInRetry = 3.0f;
+    fBankRetry = 1.0f;
+    fBankRetryCap = 8.0f;
+}
+
+std::shared_ptr<CompoundTask> make_main_menu_vital_tasks(CGameSystemPointers& pointers)
+{
+    auto chain = std::make_shared<CompoundTask>();
+    chain->Queue(std::make_shared<vital_tasks::SkuDownloaded>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::ValidGameVersion>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::DeviceSignIn>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::UpdateDoNotTrack>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::CFetchProfanityFilterConfigTask>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::CheckForLeaderboardData>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::ProcessLegacyBadges>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::FetchAndProcessGuildData>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::SearchForExistingUser>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::BankCheck>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::AdTrackingRequest>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::ExistingTournamentCheck>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::TournamentCheck>(pointers));
+    chain->Queue(std::make_shared<vital_tasks::ProfileCheck>(pointers));
+    return chain;
+}
+
+namespace vital_tasks
+{
+void ShowStatus(CGameSystemPointers* pointers, const std::string& text)
+{
+    if (pointers && pointers->m_pEventManager)
+        CEventManager::SendEvent(pointers->m_pEventManager, new DisplaySpinnerStatusTextEvent(text));
+}
+
+// --- SkuDownloaded ---
+
+SkuDownloaded::SkuDownloaded(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void SkuDownloaded::Start()
+{
+    ShowStatus(m_pPointers, "Downloading Vital Data...");
+}
+
+bool SkuDownloaded::Update()
+{
+    if (!Reachable(m_pPointers))
+    {
+        if (m_bDownloadShown)
+        {
+            ShowStatus(m_pPointers, "Internet Connection Required");
+            m_bDownloadShown = false;
+        }
+        return false;
+    }
+    if (!m_bDownloadShown)
+    {
+        ShowStatus(m_pPointers, "Downloading Vital Data...");
+        m_bDownloadShown = true;
+    }
+    if (!BRSKUSettings::GetInstance()->HasCompleted())
+        return false;
+    if (REZodedudad* analytics = REZodedudad::Instance())
+        analytics->Initialise();
+    return true;
+}
+
+// --- ValidGameVersion ---
+
+ValidGameVersion::ValidGameVersion(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void ValidGameVersion::Start()
+{
+    // 1. The gate; a missing or malformed block leaves the defaults, which let every build play.
+    int64_t minimum = 0;
+    int64_t revision = 0;
+    try
+    {
+        const nlohmann::json versions = BRSKUSettings::GetInstance()->GetData("versions", true);
+        if (!versions.is_object())
+            throw std::runtime_error("the block \"versions\" is missing or not an object");
+        if (const auto found = versions.find("minimum"); found != versions.end())
+        {
+            if (!found->is_number_integer())
+                throw std::runtime_error("\"minimum\" is not an integer");
+            minimum = found->get<int64_t>();
+        }
+        if (const auto found = versions.find("revision"); found != versions.end())
+        {
+            if (!found->is_number_integer())
+                throw std::runtime_error("\"revision\" is not an integer");
+            revision = found->get<int64_t>();
+        }
+    }
+    catch (const std::exception& error)
+    {
+        LOG_ERROR("Game/MainMenuLinearTasks: %s", error.what());
+    }
+
+    // 2. This build against the gate.
+    const int64_t version = m_pPointers->m_pApp ? m_pPointers->m_pApp->m_iVersion : 0;
+    m_bValid = version >= minimum && revision < kBuildRevision;
+
+    // 3. and 4. What the player sees.
+    if (m_bValid)
+    {
+        ShowStatus(m_pPointers, "Vital Data Downloaded");
+        return;
+    }
+    ShowStatus(m_pPointers, "Version out of date.\nPlease update before playing!");
+    if (CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile)
+        BRFileClient::s_Instance.Invalidate(profile->GetFullPath("", ""));
+}
+
+// --- DeviceSignIn ---
+
+DeviceSignIn::DeviceSignIn(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void DeviceSignIn::Start()
+{
+    m_tStart = CApp::m_gameTime.tWallClock;
+    if (SessionState() != BRSessionStateOpen)
+        return;
+    ShowStatus(m_pPointers, "Signing In Device...");
+    CObserver<CMarkOnlineCompleteEvent>::Subscribe(m_pPointers->m_pEventManager);
+    m_bDone = false;
+    m_bPolling = true;
+}
+
+bool DeviceSignIn::Update()
+{
+    if (m_bPolling)
+    {
+        m_fCheckDelay -= CApp::m_gameTime.fDeltaTime;
+        if (m_fCheckDelay <= 0.0f)
+        {
+            m_fCheckDelay = SVitalTaskSettings::fSignInRetry;
+            CheckOnline();
+        }
+    }
+    return m_bDone;
+}
+
+void DeviceSignIn::ShowAlreadyOnline(const char* reason)
+{
+    CScreenManager* screens = m_pPointers->m_pScreenManager;
+    if (!screens || screens->GetScreen("AlreadyOnlineScreen"))
+        return;
+    REZodedudadData data("showSignInAlert");
+    data.AddPair("reason", reason);
+    SendAnalytics(data);
+    if (CQuibsBaseScreen* screen =
+            GetScreenForParadigm("AlreadyOnlineScreen", CGlobalVariables::Instance()->uiParadigm, m_pPointers))
+        screens->Load(screen, nullptr, -10.0f, 0);
+}
+
+void DeviceSignIn::CheckOnline()
+{
+    if (!Reachable(m_pPointers))
+    {
+        ShowAlreadyOnline("no internet");
+        return;
+    }
+    BRModules* modules = BRManager::GetManager() ? BRManager::GetManager()->GetModules() : nullptr;
+    BRSession* session = Session();
+    if (!modules || !session)
+        return;
+    m_bPolling = false;
+    BRMessageUserOnlineCheck message;
+    message.brapiID = session->GetUserDetails().brapiID;
+    std::weak_ptr<int> alive = m_pToken;
+    modules->User()->OnlineCheck(message,
+                                 [this, alive](const BRError* error, BRResponseUserOnlineCheck response)
+                                 {
+                                     if (!alive.expired())
+                                         OnOnlineCheckFinished(error, response);
+                                 });
+}
+
+void DeviceSignIn::OnOnlineCheckFinished(const BRError* error, const BRResponseUserOnlineCheck& response)
+{
+    if (error)
+    {
+        LOG_ERROR("Failed to check if we're online: %s", ErrorText(*error).c_str());
+        if (static_cast<float>(CApp::m_gameTime.tWallClock - m_tStart) < SVitalTaskSettings::fSignInGiveUp)
+        {
+            ShowStatus(m_pPointers, "Retrying sign in...");
+            m_fCheckDelay = SVitalTaskSettings::fSignInRetry;
+            m_bPolling = true;
+            return;
+        }
+        ShowStatus(m_pPointers, "Having trouble signing in.\nPlease try again later.");
+        m_bGaveUp = true;
+        return;
+    }
+    BRSession* session = Session();
+    const std::string ours = session ? session->GetAccessToken().sessionID : std::string();
+    if (response.online.hasSession && response.online.sessionID != ours)
+    {
+        // Another device holds the account: the already-online screen marks us once it has gone.
+        ShowAlreadyOnline("signed in");
+        return;
+    }
+    if (auto* game = dynamic_cast<CKesh5Game*>(m_pPointers->m_pApp))
+        game->MarkUserOnline();
+}
+
+void DeviceSignIn::HandleEvent(CMarkOnlineCompleteEvent* event, bool& /*handled*/)
+{
+    if (event->m_pError)
+    {
+        LOG_ERROR("MARKONLINE: Failed to mark that we're online: %s", ErrorText(*event->m_pError).c_str());
+        m_fCheckDelay = SVitalTaskSettings::fSignInRetry;
+        m_bPolling = true;
+        return;
+    }
+    if (!event->m_bHasSession)
+    {
+        LOG_ERROR("MARKONLINE: mark online didn't report error but does not have a session");
+        m_fCheckDelay = SVitalTaskSettings::fSignInRetry;
+        m_bPolling = true;
+        return;
+    }
+    CObserver<ProfileUploadCompleted>::Subscribe(m_pPointers->m_pEventManager);
+    if (CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile)
+    {
+        profile->SetUploadMethod(eUpload_Buffered);
+        profile->Save(m_pPointers->m_pFileIO, nullptr);
+    }
+    ShowStatus(m_pPointers, "Device Signed In...");
+}
+
+void DeviceSignIn::HandleEvent(ProfileUploadCompleted* /*event*/, bool& /*handled*/)
+{
+    m_bDone = true;
+}
+
+// --- UpdateDoNotTrack ---
+
+UpdateDoNotTrack::UpdateDoNotTrack(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void UpdateDoNotTrack::Start()
+{
+    if (SignedIn(SessionState()))
+    {
+        const int64_t age = Session()->GetUserDetails().age;
+        if (m_pPointers->m_pPlayerProfile)
+            m_pPointers->m_pPlayerProfile->Age = static_cast<int32_t>(age);
+        if (REZodedudad* analytics = REZodedudad::Instance())
+            analytics->SetDoNotTrack(static_cast<int>(age));
+    }
+    m_bDone = true;
+}
+
+// --- CFetchProfanityFilterConfigTask ---
+
+CFetchProfanityFilterConfigTask::CFetchProfanityFilterConfigTask(CGameSystemPointers& pointers) : m_pPointers(&pointers)
+{
+}
+
+void CFetchProfanityFilterConfigTask::Start()
+{
+    m_bDone = false;
+    BRSession* session = Session();
+    const int cluster = session ? static_cast<int>(session->GetServerCluster()) : 3;
+    const std::string url = BREndpoints::GetPublicFileBaseUrl(cluster) + "/appdocs/4/appdocs/br-profanity-list.json";
+    std::weak_ptr<int> alive = m_pToken;
+    const bool started = BRFileClient::s_Instance.Download(
+        url,
+        [this, alive](bool success, const std::string& folder, const std::string& fileName, const BRError* error)
+        {
+            if (!alive.expired())
+                ProfanityConfigDownloaded(success, folder, fileName, error);
+        },
+        SHttpTimeoutOptions(), false, false);
+    if (!started)
+        ProfanityConfigDownloaded(false, "", "", nullptr);
+}
+
+std::unique_ptr<CProfanityFilterConfig> CFetchProfanityFilterConfigTask::ReadConfig(const std::string& text)
+{
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false, true);
+    if (root.is_discarded() || !root.is_object())
+        return nullptr;
+    auto config = std::make_unique<CProfanityFilterConfig>();
+    const auto readList = [&root](const char* key, std::vector<std::string>& out)
+    {
+        const auto found = root.find(key);
+        if (found == root.end())
+            return true;
+        if (!found->is_array())
+            return false;
+        for (const nlohmann::json& item : *found)
+        {
+            if (!item.is_string())
+                return false;
+            out.push_back(item.get<std::string>());
+        }
+        return true;
+    };
+    if (!readList("whitelist", config->whitelist) || !readList("blacklist", config->blacklist) ||
+        !readList("interspersals", config->interspersals))
+        return nullptr;
+    if (const auto found = root.find("template"); found != root.end())
+    {
+        if (!found->is_string())
+            return nullptr;
+        config->template_ = found->get<std::string>();
+    }
+    if (const auto found = root.find("subs"); found != root.end())
+    {
+        if (!found->is_object())
+            return nullptr;
+        for (const auto& [name, value] : found->items())
+        {
+            if (!value.is_string() || value.get<std::string>().size() > CProfanityFilter::kMaxSubstitutionLength)
+                return nullptr;
+            // An empty key has no first byte to map.
+            if (name.empty())
+                continue;
+            config->subs[name[0]] = value.get<std::string>();
+        }
+    }
+    // Every expression the filter will build stays within its cap.
+    for (const std::string& term : config->blacklist)
+    {
+        for (const std::string& interspersal : config->interspersals)
+        {
+            if (!term.empty() && !CProfanityFilter::BuildExpression(*config, term, interspersal))
+                return nullptr;
+        }
+    }
+    return config;
+}
+
+void CFetchProfanityFilterConfigTask::ProfanityConfigDownloaded(bool success, const std::string& folder,
+                                                                const std::string& fileName, const BRError* /*error*/)
+{
+    // 2. The old list goes first in every case.
+    if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
+        CProfanityFilter::s_pFallbackConfig = nullptr;
+    delete m_pPointers->m_pProfanityFilterConfig;
+    m_pPointers->m_pProfanityFilterConfig = nullptr;
+
+    // 3. to 5. The downloaded file.
+    if (!success || !m_pPointers->m_pFileIO)
+    {
+        Fallback();
+        return;
+    }
+    CFilePolicy* cache = m_pPointers->m_pFileIO->GetPolicyByName("Cache");
+    std::unique_ptr<IFile> file =
+        cache ? m_pPointers->m_pFileIO->OpenFile(folder + "/" + fileName, *cache, eFileOpenMode_Read) : nullptr;
+    std::string text;
+    if (!file || !file->ReadString(text) || text.empty())
+    {
+        Fallback();
+        return;
+    }
+
+    // 6. and 7. Read and install.
+    std::unique_ptr<CProfanityFilterConfig> config = ReadConfig(text);
+    if (!config)
+    {
+        LOG_ERROR("Game/MainMenuLinearTasks: the profanity list %s is not a word list; using the built-in one",
+                  fileName.c_str());
+        Fallback();
+        return;
+    }
+    Install(std::move(config));
+}
+
+void CFetchProfanityFilterConfigTask::Fallback()
+{
+    if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
+        CProfanityFilter::s_pFallbackConfig = nullptr;
+    delete m_pPointers->m_pProfanityFilterConfig;
+    m_pPointers->m_pProfanityFilterConfig = nullptr;
+    auto config = std::make_unique<CProfanityFilterConfig>();
+    config->LoadDefaults();
+    Install(std::move(config));
+}
+
+void CFetchProfanityFilterConfigTask::Install(std::unique_ptr<CProfanityFilterConfig> config)
+{
+    m_pPointers->m_pProfanityFilterConfig = config.release();
+    CProfanityFilter::s_pFallbackConfig = m_pPointers->m_pProfanityFilterConfig;
+    m_bDone = true;
+}
+
+// --- CheckForLeaderboardData ---
+
+CheckForLeaderboardData::CheckForLeaderboardData(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void CheckForLeaderboardData::Start()
+{
+    ShowStatus(m_pPointers, "Fetching Leaderboard Data...");
+    // The week's record is only valid with a server time: ask for one now rather than in 20 s.
+    if (!BRManager::IsServerTimeAvailable() && BRManager::GetManager())
+        BRManager::GetManager()->FetchNewServerTime(false);
+    NLeaderboard::UpdateCurrentID(m_pPointers);
+    m_fServerTimeDelay = 20.0f;
+}
+
+bool CheckForLeaderboardData::Update()
+{
+    const NLeaderboard::CCurrentLeaderboardIDEvent info = NLeaderboard::GetLeaderboardInfo(m_pPointers);
+    m_fServerTimeDelay -= CApp::m_gameTime.fDeltaTime;
+    if (m_fServerTimeDelay <= 0.0f)
+    {
+        if (!BRManager::IsServerTimeAvailable() && BRManager::GetManager())
+            BRManager::GetManager()->FetchNewServerTime(true);
+        m_fServerTimeDelay = 20.0f;
+    }
+    if (info.m_bSuccess)
+    {
+        ShowStatus(m_pPointers,
+                   info.GetBoardID().empty() ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded.");
+        return true;
+    }
+    if (!NLeaderboard::IsUpdateInProgress(m_pPointers))
+        NLeaderboard::UpdateCurrentID(m_pPointers);
+    return false;
+}
+
+// --- ProcessLegacyBadges ---
+
+ProcessLegacyBadges::ProcessLegacyBadges(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void ProcessLegacyBadges::Start()
+{
+    ShowStatus(m_pPointers, "Processing Legacy Badges...");
+}
+
+bool ProcessLegacyBadges::Update()
+{
+    CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
+    if (!profile)
+        return true;
+    // The first repair that changes something ends this run's repairs.
+    const bool changed =
+        profile->ConvertLegacyBadges() || profile->FixMissingBadgeTypes() || profile->StripDuplicateBadges();
+    if (changed)
+    {
+        profile->SetUploadMethod(eUpload_Buffered);
+        profile->Save(m_pPointers->m_pFileIO, nullptr);
+    }
+    return true;
+}
+
+// --- FetchAndProcessGuildData ---
+
+FetchAndProcessGuildData::FetchAndProcessGuildData(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void FetchAndProcessGuildData::Start()
+{
+    ShowStatus(m_pPointers, "Fetching clan status...");
+    BRSession* session = Session();
+    m_sUserID = session ? session->GetUserDetails().brapiID : std::string();
+}
+
+bool FetchAndProcessGuildData::Update()
+{
+    return true;
+}
+
+// --- SearchForExistingUser ---
+
+SearchForExistingUser::SearchForExistingUser(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void SearchForExistingUser::Start()
+{
+    BRSession* session = Session();
+    const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
+    if (!session || session->GetState() == BRSessionStateOpen || (profile && (profile->TipsSeen & kTutorialPlayedBit)))
+        return;
+    const std::vector<std::string> services = session->GetLoggedInInterfaceIDs();
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (services.empty() || !modules)
+        return;
+    m_bBusy = true;
+    BRMessageUserSearch message;
+    message.method = "provider";
+    message.keys = services;
+    message.includeOnlineStatus = false;
+    std::weak_ptr<int> alive = m_pToken;
+    modules->User()->Search(message,
+                            [this, alive](const BRError* error, BRResponseUserSearch response)
+                            {
+                                if (!alive.expired())
+                                    OnSearchComplete(error, response);
+                            });
+    ShowStatus(m_pPointers, m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(354u) : std::string());
+}
+
+void SearchForExistingUser::OnSearchComplete(const BRError* /*error*/, const BRResponseUserSearch& response)
+{
+    m_Users = response.users;
+    m_bBusy = !m_Users.empty();
+    if (m_Users.empty())
+    {
+        ShowStatus(m_pPointers, "No Account Found");
+        return;
+    }
+    CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pPointers->m_pEventManager);
+    FetchPlayerStats(m_Users.begin()->first, m_Users.begin()->second);
+}
+
+void SearchForExistingUser::FetchPlayerStats(const std::string& /*key*/, const BRResponseUser& user)
+{
+    ShowStatus(m_pPointers, m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(355u) : std::string());
+    NPlayerStats::SendPlayerStatsRequest(m_pPointers, user.brapiID, "");
+}
+
+void SearchForExistingUser::HandleEvent(CPlayerStatsReceivedEvent* event, bool& /*handled*/)
+{
+    if (m_Users.empty() || event->m_Stats.BRID != m_Users.begin()->second.brapiID)
+        return;
+    if (event->m_bSuccess)
+    {
+        ShowStatus(m_pPointers, "Found Account");
+        m_bBusy = false;
+        auto* data = new SExistingAccountPopupData();
+        data->sSearchKey = m_Users.begin()->first;
+        data->Stats = event->m_Stats;
+        data->User = m_Users.begin()->second;
+        COpenMenuPopupEvent request("ExistingAccountPopup", -10, data, false, true);
+        CEventManager::SendEvent(m_pPointers->m_pEventManager, new COpenMenuPopupEvent(std::move(request)));
+        return;
+    }
+    m_Users.erase(m_Users.begin());
+    m_bBusy = !m_Users.empty();
+    if (m_Users.empty())
+        ShowStatus(m_pPointers, "No Account Details Found");
+    else
+        FetchPlayerStats(m_Users.begin()->first, m_Users.begin()->second);
+}
+
+// --- BankCheck ---
+
+BankCheck::BankCheck(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void BankCheck::Start()
+{
+    CBankData* bank = m_pPointers->m_pBankData;
+    if (!bank)
+    {
+        m_bDone = true;
+        return;
+    }
+    bank->AddValue("BR_ACCDATA", "0x0A", 0);
+    bank->AddWallet("BR_OPEN");
+    bank->AddWallet("replay_stats");
+    m_fRetryPause = SVitalTaskSettings::fBankRetry;
+    bank->FetchOnlineBalances(m_pPointers->m_pEventManager);
+}
+
+bool BankCheck::Update()
+{
+    if (m_bDone)
+        return true;
+    CBankData* bank = m_pPointers->m_pBankData;
+    if (bank->HasReceivedOnlineData() && !bank->IsFetching())
+    {
+        m_bDone = true;
+        return true;
+    }
+    // A failed fetch is repeated after a pause that doubles each time; the chain's deadline
+    // bounds the whole wait.
+    if (!bank->IsFetching())
+    {
+        m_fRetryIn -= CApp::m_gameTime.fDeltaTime;
+        if (m_fRetryIn <= 0.0f)
+        {
+            m_fRetryIn = m_fRetryPause;
+            m_fRetryPause = std::min(m_fRetryPause * 2.0f, SVitalTaskSettings::fBankRetryCap);
+            bank->FetchOnlineBalances(m_pPointers->m_pEventManager);
+        }
+    }
+    return false;
+}
+
+// --- AdTrackingRequest ---
+
+AdTrackingRequest::AdTrackingRequest(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void AdTrackingRequest::Start()
+{
+    m_bDone = true;
+}
+
+bool AdTrackingRequest::Update()
+{
+    if (!m_bDone)
+        return false;
+    if (m_pPointers->m_pAdHandler)
+        m_pPointers->m_pAdHandler->SetupAdProviders();
+    return true;
+}
+
+// --- ExistingTournamentCheck ---
+
+ExistingTournamentCheck::ExistingTournamentCheck(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void ExistingTournamentCheck::Start()
+{
+    m_bDone = true;
+}
+
+// --- TournamentCheck ---
+
+TournamentCheck::TournamentCheck(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void TournamentCheck::Start()
+{
+    const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
+    const bool regular = profile && !profile->ActiveTournamentID.empty();
+    const bool open = profile && !profile->ActiveOpenTournamentID.empty();
+    if (regular || open)
+        ShowStatus(m_pPointers, "Checking Tournament Data...");
+    // Not found: the profile's ids stay as they are and nothing is shown.
+    m_bRegularDone = true;
+    m_bOpenDone = true;
+}
+
+// --- ProfileCheck ---
+
+ProfileCheck::ProfileCheck(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
+
+void ProfileCheck::Start()
+{
+    CFilePolicy* document = DocumentPolicy(m_pPointers);
+    const BRSessionState state = SessionState();
+    if (document && !SignedIn(state))
+    {
+        // Only how many: the names are other accounts' ids.
+        unsigned count = 0;
+        for (const std::string& folder : m_pPointers->m_pFileIO->FoldersInDirectory("", *document))
+        {
+            if (folder.size() == kAccountIdLength &&
+                m_pPointers->m_pFileIO->FileExists(folder + "/Profile.save", *document))
+                ++count;
+        }
+        if (count > 0)
+        {
+            REZodedudadData data("LoginTraceZelkSaveExists");
+            data.AddPair("count", count);
+            SendAnalytics(data);
+        }
+    }
+    if (document && SignedIn(state) && m_pPointers->m_pFileIO->FileExists("Profile.save", *document))
+        SendAnalytics(REZodedudadData("LoginTraceRootSaveExists"));
+    m_bDone = true;
+}
+} // namespace vital_tasks

@@ -1,0 +1,101 @@
+#include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+
+namespace NLeaderboard
+{
+namespace
+{
+// One request at a time for the whole game, as the profile holds one record.
+bool s_bUpdateInProgress = false;
+
+void SendRecord(CGameSystemPointers* pointers, CCurrentLeaderboardIDEvent record)
+{
+    if (pointers && pointers->m_pEventManager)
+        CEventManager::SendEvent(pointers->m_pEventManager, new CCurrentLeaderboardIDEvent(std::move(record)));
+}
+
+void SendError(CGameSystemPointers* pointers, int code, const char* text)
+{
+    CCurrentLeaderboardIDEvent record = GetLeaderboardInfo(pointers);
+    record.m_bSuccess = false;
+    record.m_iError = code;
+    LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: %s", text);
+    SendRecord(pointers, std::move(record));
+}
+
+void UpdateCurrentIDCallback(CGameSystemPointers* pointers, const BRError* error,
+                             const BRResponseLeaderboardEpoch& response)
+{
+    s_bUpdateInProgress = false;
+    if (error)
+        LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the current weekly board could not be had: %s %s",
+                  error->m_sTypeText.c_str(), error->m_sReason.c_str());
+    CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
+    if (!error && profile)
+    {
+        CCurrentLeaderboardIDEvent record(true, 0, "", response.leaderboardID);
+        if (!BRManager::IsServerTimeAvailable())
+        {
+            record.m_bSuccess = false;
+            record.m_iError = 1;
+            record.m_sMessage = "SERVER TIME NOT AVAILABLE";
+        }
+        profile->SetCurrentLeaderboard(record, false);
+    }
+    if (profile)
+        profile->Save(pointers->m_pFileIO, nullptr);
+    SendRecord(pointers, GetLeaderboardInfo(pointers));
+}
+} // namespace
+
+void UpdateCurrentID(CGameSystemPointers* pointers)
+{
+    if (!pointers)
+        return;
+    if (!pointers->m_pApp || pointers->m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+    {
+        SendError(pointers, 1, "GOOGLE REACHABLE = FALSE");
+        return;
+    }
+    if (!pointers->m_pPlayerProfile)
+    {
+        SendError(pointers, 3, "UpdateCurrentID() - PROFILE INVALID");
+        return;
+    }
+    if (s_bUpdateInProgress)
+    {
+        SendRecord(pointers, GetLeaderboardInfo(pointers));
+        return;
+    }
+    BRModules* modules = BRManager::GetManager() ? BRManager::GetManager()->GetModules() : nullptr;
+    if (!modules)
+    {
+        SendError(pointers, 3, "SETTINGS INITIALISED = FALSE");
+        return;
+    }
+    s_bUpdateInProgress = true;
+    BRMessageLeaderboardEpoch message;
+    message.templateID = kWeeklyTemplateID;
+    message.offset = 0;
+    modules->Leaderboard()->GetLeaderboardID(message,
+                                             [pointers](const BRError* error, BRResponseLeaderboardEpoch response)
+                                             { UpdateCurrentIDCallback(pointers, error, response); });
+}
+
+bool IsUpdateInProgress(CGameSystemPointers* /*pointers*/)
+{
+    return s_bUpdateInProgress;
+}
+} // namespace NLeaderboard

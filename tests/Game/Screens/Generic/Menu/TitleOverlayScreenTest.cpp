@@ -1,0 +1,83 @@
+// The title overlay pops the logo in and out on the title events, with its version line.
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
+#include "tests/Game/StartedGame.h"
+
+namespace
+{
+class TitleOverlayScreenTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        Start();
+        overlay = new CTitleOverlayScreen(game->GetGamePointers());
+        game->m_pScreenManager->Load(overlay, nullptr, -3.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+    }
+
+    void Send(IEvent* event) { CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, event); }
+    float TextAlpha() const { return overlay->GetVersionText()->GetColourTop().A() / 255.0f; }
+    // A frame of the overlay; a group's cells take effect in the frame after it starts.
+    void Step(float seconds)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        overlay->Process(time);
+        time.fDeltaTime = 0.0f;
+        overlay->Process(time);
+    }
+
+    CTitleOverlayScreen* overlay = nullptr;
+};
+} // namespace
+
+TEST_F(TitleOverlayScreenTest, NothingShowsUntilTheFirstShowEvent)
+{
+    Step(0.5f);
+    EXPECT_FALSE(overlay->GetPopIn()->m_bVisible);
+    EXPECT_FALSE(overlay->GetPopOut()->m_bVisible);
+    EXPECT_FLOAT_EQ(TextAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(overlay->GetNoticeSprite()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 0.0f);
+    // While hidden the version line is not built.
+    EXPECT_TRUE(overlay->GetVersionText()->GetText().empty());
+
+    Send(new CShowTitleEvent());
+    Step(0.3f);
+    EXPECT_TRUE(overlay->GetPopIn()->m_bVisible);
+    EXPECT_FALSE(overlay->GetPopOut()->m_bVisible);
+    EXPECT_FLOAT_EQ(TextAlpha(), 1.0f);
+    EXPECT_FALSE(overlay->GetVersionText()->GetText().empty());
+}
+
+TEST_F(TitleOverlayScreenTest, ASecondShowEventDoesNotRestartThePopIn)
+{
+    Send(new CShowTitleEvent());
+    Step(0.2f);
+    const float halfway = TextAlpha();
+    EXPECT_GT(halfway, 0.5f);
+    Send(new CShowTitleEvent());
+    Step(0.0f);
+    EXPECT_GE(TextAlpha(), halfway);
+    EXPECT_TRUE(overlay->IsShown());
+}
+
+TEST_F(TitleOverlayScreenTest, AHideEventRightAfterAShowPlaysThePopOut)
+{
+    Send(new CShowTitleEvent());
+    Step(0.3f);
+    Send(new CHideTitleEvent());
+    Step(0.3f);
+    EXPECT_FALSE(overlay->IsShown());
+    EXPECT_FALSE(overlay->GetPopIn()->m_bVisible);
+    EXPECT_TRUE(overlay->GetPopOut()->m_bVisible);
+    EXPECT_FLOAT_EQ(TextAlpha(), 0.0f);
+}
