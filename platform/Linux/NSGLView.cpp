@@ -1,6 +1,8 @@
 #include "platform/Linux/NSGLView.h"
 
+#include <dlfcn.h>
 #include <ifaddrs.h>
+#include <link.h>
 #include <net/if.h>
 
 #include <chrono>
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -29,6 +33,26 @@ int NSGLView::nDrawCalls = 0;
 
 namespace
 {
+// Under the address sanitizer the GL driver stays loaded until the end: the driver is unloaded at
+// exit before the leak check runs, and a leak inside it would then be reported at a nameless
+// address that no suppression of the driver's own leaks can match.
+void KeepGraphicsDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) -> int
+        {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 // How long the loop waits for events while no frames are drawn (a minimised window).
 constexpr int kIdleWaitMs = 50;
 } // namespace
@@ -110,6 +134,7 @@ bool NSGLView::AwakeFromNib(int windowWidth, int windowHeight, const CreateAppFu
         LOG_ERROR("No OpenGL pixel format: %s", SDL_GetError());
         return false;
     }
+    KeepGraphicsDriverLoaded();
     SDL_GL_MakeCurrent(m_pWindow, nullptr);
     return StartApplication(createApp, initApp);
 }
