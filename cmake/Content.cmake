@@ -108,6 +108,17 @@ add_custom_command(OUTPUT ${_outputs}
   VERBATIM)
 list(APPEND _content_outputs ${_outputs})
 
+# What a player sees of the maps: each map's sheet (backgrounds drawn along the same path files)
+# and each half's props layout with the decoration layouts it places.
+_kesh5_list_outputs(maps.py ${_mask_manifest} _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+add_custom_command(OUTPUT ${_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/maps.py ${_mask_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS ${_mask_manifest} ${_mask_inputs} ${_content_tools}/maps.py ${_content_tools}/masks.py ${_generator_common}
+  COMMENT "Drawing map backgrounds and props"
+  VERBATIM)
+list(APPEND _content_outputs ${_outputs})
+
 # Music: synthesised as WAV into the work folder, then encoded as the MP3 the game names. The
 # encoder is a build tool, built without the sanitizers of the configuration.
 add_executable(kesh5_encode_mp3 ${_content_tools}/encode_mp3.cpp)

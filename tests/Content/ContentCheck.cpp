@@ -3,6 +3,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
@@ -57,6 +59,8 @@
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Masks/MapMask.h"
+#include "Game/Objects/Maps/Props/PropManager.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
@@ -1075,6 +1079,7 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
                 Logged(file, [&] { loaded = map.Load(name, CMap::LoadFlag_NewGame, bounds, side, true); });
                 if (!loaded)
                     Problem(file, "does not load with its props, mask and paths");
+                CheckMapDrawing(CMap::GetLevelFilePath(name, side, ".props"), name, map, bag.m_pTextureManager);
                 if (paths.GetSpawnNodes().empty())
                     Problem(file, "has no spawn node");
                 for (const auto& [path, node] : paths.GetPaths())
@@ -1091,6 +1096,52 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             bag.m_pTowerManager = nullptr;
         }
     }
+}
+
+void CContentCheck::CheckMapDrawing(const std::string& file, const std::string& name, const CMap& map,
+                                    CTextureManager* textures)
+{
+    const CPropManager* props = map.GetProps();
+    const CCompoundSprite* sprite = props != nullptr ? props->GetSprite() : nullptr;
+    if (sprite == nullptr || sprite->GetParts().empty())
+    {
+        Problem(file, "has nothing to draw: its props are empty");
+        return;
+    }
+
+    // The background: a part of the background pass showing a cell of the map's own sheet, which
+    // the match loads under the map's name.
+    const CTexture* sheet = textures != nullptr ? textures->GetTextureHandlePtr(name) : nullptr;
+    const CSprite* background = nullptr;
+    for (CSprite* part : sprite->GetParts())
+    {
+        if ((props->GetPartLayerBits(part) & CPropManager::Layer_Background) == 0 ||
+            part->GetSpriteKind() == CSprite::kCompoundSprite)
+            continue;
+        const SSpriteInfo* frame = part->GetSpriteInfoStruct();
+        if (frame != nullptr && sheet != nullptr && frame->pTexture == sheet)
+        {
+            background = part;
+            break;
+        }
+    }
+    if (background == nullptr)
+    {
+        Problem(file,
+                "has nothing to draw: no part of its props in the background pass shows a cell of the sheet " + name);
+        return;
+    }
+
+    // It covers the placement mask it shows, so no cell of the playing field is left bare.
+    const CMapMask* mask = map.GetMask();
+    const CVec2 size(background->GetWH().x * std::abs(background->GetScale().x),
+                     background->GetWH().y * std::abs(background->GetScale().y));
+    if (mask != nullptr &&
+        (size.x < static_cast<float>(mask->GetWidth()) || size.y < static_cast<float>(mask->GetHeight())))
+        Problem(file, "its background of " + std::to_string(static_cast<int>(size.x)) + " x " +
+                          std::to_string(static_cast<int>(size.y)) + " points does not cover its " +
+                          std::to_string(mask->GetWidth()) + " x " + std::to_string(mask->GetHeight()) +
+                          " placement mask");
 }
 
 // --- Server settings ---

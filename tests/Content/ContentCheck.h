@@ -14,6 +14,7 @@ class OSXFileIO;
 // a file is a problem of that file.
 class CCannedChatDataList;
 class CGameSystemPointers;
+class CMap;
 class CTextureManager;
 
 class CContentCheck
@@ -112,6 +113,9 @@ private:
     // somewhere and names face layouts that exist, no place offers more than the panel shows, and
     // every chat-pack product of the store names a pack.
     void CheckChatPacks(CCannedChatDataList& packs);
+    // A map half has something to draw: its props are not empty and one part of them, in the
+    // background pass, shows a cell of the map's own sheet at least as large as the half's mask.
+    void CheckMapDrawing(const std::string& file, const std::string& name, const CMap& map, CTextureManager* textures);
     void CheckSheetDescription(const std::string& file);
     void CheckFontDescription(const std::string& file);
     // Decodes a page image; false (a problem of `owner`) when it does not.

@@ -226,6 +226,14 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     WriteBytes(file, text);
 }
 
+// Rewrites a JSON file of the pack through the edit.
+void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& edit)
+{
+    nlohmann::json document = nlohmann::json::parse(ReadBytes(file));
+    edit(document);
+    WriteBytes(file, document.dump(1));
+}
+
 const SBrokenPack kBrokenPacks[] = {
     {"QuibChildMissing",
      [](const fs::path& root)
@@ -381,6 +389,46 @@ const SBrokenPack kBrokenPacks[] = {
          WriteBytes(mask, ReadBytes(mask).substr(0, 40));
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.map", "too few runs"},
+    {"MapPropsEmpty",
+     [](const fs::path& root)
+     {
+         WriteBytes(root / "Assets/JSON/LevelDefinitions/park/park_left.props",
+                    R"({"stageOptions": {"Version": 1, "StageLength": 1}, "actors": [], "timelines": []})");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_left.props",
+     "has nothing to draw: its props are empty"},
+    {"MapPropsWithoutBackground",
+     [](const fs::path& root)
+     {
+         // The decorations stay; the background and its layer entry go.
+         EditJson(root / "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.props",
+                  [](nlohmann::json& props)
+                  {
+                      props["actors"].erase(0);
+                      props["timelines"].erase(0);
+                      nlohmann::json& layers = props["customvariables"][0]["Value"];
+                      layers.erase(layers.begin(), layers.begin() + 2);
+                  });
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Meadow/Meadow_right.props",
+     "has nothing to draw: no part of its props in the background pass shows a cell of the sheet Meadow"},
+    {"MapBackgroundSmallerThanItsMask",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/LevelDefinitions/Harbour/Harbour_left.props",
+                  [](nlohmann::json& props)
+                  {
+                      props["actors"][0]["sprite"] = "bush";
+                      props["SpriteInfo"][0]["SpriteInfo"] = "bush";
+                  });
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/Harbour/Harbour_left.props",
+     "its background of 18 x 14 points does not cover its 440 x 320 placement mask"},
+    {"MapSheetNotListed",
+     [](const fs::path& root)
+     { Replace(root / "Assets/Textures/SpriteInfo.xml", "<SpriteInfoXml name=\"park\"/>", ""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park/park_right.props",
+     "has nothing to draw: no part of its props in the background pass shows a cell of the sheet park"},
     {"MapMissing", [](const fs::path& root) { fs::remove_all(root / "Assets/JSON/LevelDefinitions/park"); },
      &CContentCheck::CheckDefinitions, "Assets/JSON/LevelDefinitions/park", "is missing"},
     {"SoundThatDoesNotDecode", [](const fs::path& root) { WriteBytes(root / "Assets/Audio/pop.wav", "RIFF"); },
