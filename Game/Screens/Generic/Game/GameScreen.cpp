@@ -135,6 +135,7 @@ void CGameScreen::Init(IScreenData* data)
     }
     m_LocalSide = m_Packet.playerIndex;
 
+    StartUsingMatchAssets();
     BuildSides();
     ResetGame();
     LoadHUD();
@@ -154,6 +155,25 @@ void CGameScreen::EnterGhostGame(const std::string& matchId, CGameSystemPointers
 {
     LOG_ERROR("Ghost match %s refused: playing against a recording needs replays, which this build cannot read yet",
               matchId.c_str());
+}
+
+// The screen's asset bag holds these until Uninit resets it; a sheet the pack lacks is logged by
+// the bag and the match draws without it.
+void CGameScreen::StartUsingMatchAssets()
+{
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_grey_stroke");
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
+    std::vector<std::string> sheets = {"InGame", "InGame_Moabs", "in_game_hud", "upgrade_icons"};
+    if (!m_Packet.mapName.empty())
+        sheets.insert(sheets.begin(), m_Packet.mapName);
+    for (const SPlayerPacket& player : m_Packet.players)
+    {
+        const std::string decal = "Decals/" + player.decal;
+        if (!player.decal.empty() && std::find(sheets.begin(), sheets.end(), decal) == sheets.end())
+            sheets.push_back(decal);
+    }
+    for (const std::string& sheet : sheets)
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 }
 
 void CGameScreen::BuildSides()
