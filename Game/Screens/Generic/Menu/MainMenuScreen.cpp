@@ -21,7 +21,9 @@ CMainMenuScreen::~CMainMenuScreen()
 void CMainMenuScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
+    // The loaded screen owns its data; the menu keeps only whether it had any.
     m_bOpenedWithData = dynamic_cast<SMainMenuScreenData*>(data) != nullptr;
+    delete data;
 }
 
 void CMainMenuScreen::Uninit()
