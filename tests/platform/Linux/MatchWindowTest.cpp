@@ -199,9 +199,9 @@ protected:
         CCore::ResetForTests();
         CCore::SetPlatformSystem(&platform);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
-        const bool awake = view.AwakeFromNib(kMatchWindowWidth, kMatchWindowHeight, CreateApp,
-                                             [this](CApp* app, NSGLView* glView)
-                                             { return InitApp(appDelegate, app, glView, {}); });
+        const bool awake =
+            view.AwakeFromNib(kMatchWindowWidth, kMatchWindowHeight, CreateApp,
+                              [this](CApp* app, NSGLView* glView) { return InitApp(appDelegate, app, glView, {}); });
         ASSERT_TRUE(awake) << "the game did not start";
         view.PrepareOpenGL();
     }
