@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <list>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -880,6 +882,24 @@ void CKesh5Game::TearDownGame()
             m_pTimerTracker->RemoveListener(m_pTimerTrackerGraph);
         delete m_pTimerTrackerGraph;
         m_pTimerTrackerGraph = nullptr;
+    }
+
+    // The screens hold the bag (a match's sides point into it), so they close before it goes.
+    if (m_pScreenManager)
+    {
+        std::list<CBaseScreen*> screens;
+        m_pScreenManager->GetScreenListRecursive(screens);
+        std::vector<CBaseScreen*> open;
+        for (CBaseScreen* screen : screens)
+        {
+            if (screen->GetParent() == m_pScreenManager)
+                open.push_back(screen);
+        }
+        for (CBaseScreen* screen : open)
+        {
+            m_pScreenManager->RemoveScreen(screen);
+            screen->_Unload();
+        }
     }
 
     // The tween sequencer, then the bag, which deletes the engine's event manager too.

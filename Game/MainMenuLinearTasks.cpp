@@ -161,7 +161,7 @@ ValidGameVersion::ValidGameVersion(CGameSystemPointers& pointers) : m_pPointers(
 
 void ValidGameVersion::Start()
 {
-    // 1. The gate; a missing or malformed block leaves the defaults, which let every build play.
+    // The gate; a missing or malformed block leaves the defaults, which let every build play.
     int64_t minimum = 0;
     int64_t revision = 0;
     try
@@ -187,11 +187,11 @@ void ValidGameVersion::Start()
         LOG_ERROR("Game/MainMenuLinearTasks: %s", error.what());
     }
 
-    // 2. This build against the gate.
+    // This build against the gate.
     const int64_t version = m_pPointers->m_pApp ? m_pPointers->m_pApp->m_iVersion : 0;
     m_bValid = version >= minimum && revision < kBuildRevision;
 
-    // 3. and 4. What the player sees.
+    // What the player sees.
     if (m_bValid)
     {
         ShowStatus(m_pPointers, "Vital Data Downloaded");
@@ -426,13 +426,13 @@ std::unique_ptr<CProfanityFilterConfig> CFetchProfanityFilterConfigTask::ReadCon
 void CFetchProfanityFilterConfigTask::ProfanityConfigDownloaded(bool success, const std::string& folder,
                                                                 const std::string& fileName, const BRError* /*error*/)
 {
-    // 2. The old list goes first in every case.
+    // The old list goes first in every case.
     if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
     delete m_pPointers->m_pProfanityFilterConfig;
     m_pPointers->m_pProfanityFilterConfig = nullptr;
 
-    // 3. to 5. The downloaded file.
+    // The downloaded file.
     if (!success || !m_pPointers->m_pFileIO)
     {
         Fallback();
@@ -448,7 +448,7 @@ void CFetchProfanityFilterConfigTask::ProfanityConfigDownloaded(bool success, co
         return;
     }
 
-    // 6. and 7. Read and install.
+    // Read and install.
     std::unique_ptr<CProfanityFilterConfig> config = ReadConfig(text);
     if (!config)
     {

@@ -105,7 +105,7 @@ void BREventsPanelManager::AddPanel(const std::string& id, const std::string& na
 
 void BREventsPanelManager::AddPanelLocked(BREventPanelData panel)
 {
-    // 1. A panel without an image shows nothing.
+    // A panel without an image shows nothing.
     if (panel.imageURL.empty())
     {
         LOG_ERROR("Attempting to add event panel with empty url for event '%s'(%s)", panel.name.c_str(),
@@ -113,10 +113,10 @@ void BREventsPanelManager::AddPanelLocked(BREventPanelData panel)
         return;
     }
 
-    // 2. The image of the device's size class.
+    // The image of the device's size class.
     panel.imageURL = ReplaceResTag(panel.imageURL);
 
-    // 3. The same panel once.
+    // The same panel once.
     const bool known = std::any_of(m_panels.begin(), m_panels.end(),
                                    [&](const BREventPanelData& other)
                                    {
@@ -126,7 +126,7 @@ void BREventsPanelManager::AddPanelLocked(BREventPanelData panel)
     if (known)
         return;
 
-    // 4. Appended as pending, then the list sorted again.
+    // Appended as pending, then the list sorted again.
     panel.downloadPending = true;
     panel.downloaded = false;
     panel.textureReady = false;
@@ -138,7 +138,7 @@ void BREventsPanelManager::AddPanelLocked(BREventPanelData panel)
     m_panels.push_back(std::move(panel));
     std::sort(m_panels.begin(), m_panels.end(), ComesBefore);
 
-    // 5. The checksum takes the id and the start's bytes, least significant first.
+    // The checksum takes the id and the start's bytes, least significant first.
     unsigned char startBytes[8];
     for (int i = 0; i < 8; ++i)
         startBytes[i] = static_cast<unsigned char>(start >> (8 * i));

@@ -135,6 +135,7 @@ void CGameScreen::Init(IScreenData* data)
     }
     m_LocalSide = m_Packet.playerIndex;
 
+    StartUsingMatchAssets();
     BuildSides();
     ResetGame();
     LoadHUD();
@@ -156,9 +157,28 @@ void CGameScreen::EnterGhostGame(const std::string& matchId, CGameSystemPointers
               matchId.c_str());
 }
 
+// The screen's asset bag holds these until Uninit resets it; a sheet the pack lacks is logged by
+// the bag and the match draws without it.
+void CGameScreen::StartUsingMatchAssets()
+{
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_grey_stroke");
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
+    std::vector<std::string> sheets = {"InGame", "InGame_Moabs", "in_game_hud", "upgrade_icons"};
+    if (!m_Packet.mapName.empty())
+        sheets.insert(sheets.begin(), m_Packet.mapName);
+    for (const SPlayerPacket& player : m_Packet.players)
+    {
+        const std::string decal = "Decals/" + player.decal;
+        if (!player.decal.empty() && std::find(sheets.begin(), sheets.end(), decal) == sheets.end())
+            sheets.push_back(decal);
+    }
+    for (const std::string& sheet : sheets)
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+}
+
 void CGameScreen::BuildSides()
 {
-    // 1. The bags: the screen's own for the local side, one of its own for every other side.
+    // The bags: the screen's own for the local side, one of its own for every other side.
     for (int side = 0; side < kSideCount; ++side)
     {
         CGameSystemPointers* bag = m_pGamePointers;
@@ -170,7 +190,7 @@ void CGameScreen::BuildSides()
         InitSide(side, bag);
     }
 
-    // 2. A copy of the packet per side, side 0 hosting.
+    // A copy of the packet per side, side 0 hosting.
     for (int side = 0; side < kSideCount; ++side)
     {
         m_SidePackets[side] = m_Packet;
@@ -179,7 +199,7 @@ void CGameScreen::BuildSides()
         m_SidePackets[side].spectateClients.reset();
     }
 
-    // 3. The play areas, both halves side by side in the middle of the layout.
+    // The play areas, both halves side by side in the middle of the layout.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const int width = globals->screenWidth;
     const float half = static_cast<float>(std::min(width, kMaxPlayWidth)) / 2.0f;
@@ -187,7 +207,7 @@ void CGameScreen::BuildSides()
     m_SidePackets[0].playArea = {middle - half, middle, 0.0f, kMapHeight};
     m_SidePackets[1].playArea = {middle, middle + half, 0.0f, kMapHeight};
 
-    // 4. The games: the local side's first, then the opponent's; both remote when spectating.
+    // The games: the local side's first, then the opponent's; both remote when spectating.
     std::array<int, kSideCount> order = {0, 1};
     if (m_LocalSide == 1)
         order = {1, 0};
@@ -211,14 +231,14 @@ void CGameScreen::InitSide(int side, CGameSystemPointers* bag)
 
 void CGameScreen::ResetGame()
 {
-    // 1. Both games start afresh.
+    // Both games start afresh.
     for (int side = 0; side < kSideCount; ++side)
     {
         if (m_SideGames[side] != nullptr && !m_SideGames[side]->ResetGame())
             LOG_ERROR("GameScreen: side %d cannot start on map \"%s\"", side, m_Packet.mapName.c_str());
     }
 
-    // 2. A ghost match plays from the packet's lives and cooldown.
+    // A ghost match plays from the packet's lives and cooldown.
     const CGameRules* rules = GetGameRules();
     m_bGhostMatch = rules != nullptr && rules->GetInfo().GhostModeGame;
     if (m_bGhostMatch && !IsSpectating())
@@ -238,7 +258,7 @@ void CGameScreen::ResetGame()
             local->GetInfo().GhostModeScheduleNextRound = m_Packet.mayStartRoundsEarly;
     }
 
-    // 3. The controllers of the match's kind.
+    // The controllers of the match's kind.
     BuildControllers();
 }
 
@@ -649,7 +669,7 @@ void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool conf
     const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
     const int limit = rules != nullptr ? rules->GetInfo().TowerBoostUpgradeTowerCount : -1;
 
-    // 1. The candidates, in list order, and which of them may grow.
+    // The candidates, in list order, and which of them may grow.
     const std::vector<CBaseTower*> candidates = pointers->m_pTowerManager->GetTowers();
     std::vector<bool> upgradable;
     upgradable.reserve(candidates.size());
@@ -658,7 +678,7 @@ void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool conf
                              GetTowerUpgradePathForTowerBoostActivation(tower->m_UpgradeLevels[0],
                                                                         tower->m_UpgradeLevels[1], hint, 0) != -1);
 
-    // 2. The opponent hears of a local boost with its seed.
+    // The opponent hears of a local boost with its seed.
     if (static_cast<int>(side) == m_LocalSide && !IsSpectating())
     {
         SOpponentActivatedTowerMegaBoost boost;
@@ -667,7 +687,7 @@ void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool conf
         SendNetworkEvent(boost, GetNetworkQueue());
     }
 
-    // 3. The choice, then each chosen tower's path, from one sequence.
+    // The choice, then each chosen tower's path, from one sequence.
     uint32_t state = StartMegaBoostDraws(seed);
     for (const size_t index : PickMegaBoostTowers(state, upgradable, limit))
     {

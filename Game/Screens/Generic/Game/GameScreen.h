@@ -247,6 +247,7 @@ protected:
 
 private:
     void AnnounceNextRound(float delay, bool reseed);
+    void StartUsingMatchAssets();
     void BuildSides();
     void InitSide(int side, CGameSystemPointers* bag);
     void BuildControllers();

@@ -67,17 +67,17 @@ void CGameScreen::Process(const SGameTime& time)
 
     if (m_bStarted || sandbox)
     {
-        // 1. The controllers' frame.
+        // The controllers' frame.
         const CMatchLoop::Sides sides = {
             {{m_SideGames[0], m_Controllers[0].get()}, {m_SideGames[1], m_Controllers[1].get()}}};
         CMatchLoop::ProcessControllers(sides, time);
 
-        // 2. The time since the first stepped frame.
+        // The time since the first stepped frame.
         if (m_FirstStepTime == 0.0)
             m_FirstStepTime = time.dTotalTime;
         m_ElapsedSinceFirstStep = static_cast<float>(time.dTotalTime - m_FirstStepTime);
 
-        // 3. A resume countdown runs on the frame's own time.
+        // A resume countdown runs on the frame's own time.
         if (m_ResumeCountdown > 0.0f)
         {
             m_ResumeCountdown -= time.fDeltaTime;
@@ -88,7 +88,7 @@ void CGameScreen::Process(const SGameTime& time)
             }
         }
 
-        // 4. The fixed steps.
+        // The fixed steps.
         m_Loop.RunFrame(time, m_SpectateSpeed * m_ProcessMultiplier,
                         [this, &sides](const SGameTime& step)
                         {
@@ -98,7 +98,7 @@ void CGameScreen::Process(const SGameTime& time)
                             return true;
                         });
 
-        // 5. The match's length, reported to matchmaking at each threshold by the host.
+        // The match's length, reported to matchmaking at each threshold by the host.
         if (m_LocalSide == 0 && m_NextThreshold < m_Settings.durationThresholds.size())
         {
             m_DurationTimer += time.fDeltaTime;
@@ -114,13 +114,13 @@ void CGameScreen::Process(const SGameTime& time)
         StartGame();
     }
 
-    // 6. A live match whose connection never came counts as the local player's disconnect.
+    // A live match whose connection never came counts as the local player's disconnect.
     const CLegacyNetworkQueue* queue = GetNetworkQueue();
     if (!g_bSkipGameConnection && m_Packet.networked && queue != nullptr && !queue->GetHasConnected() &&
         m_SideGames[0] != nullptr && !HasFinished(m_SideGames[0]))
         OnDisconnect(0);
 
-    // 7. Fired powers that finished are let go.
+    // Fired powers that finished are let go.
     for (CGameSystemPointers* side : m_SidePointers)
     {
         if (side != nullptr && side->m_pPowerFactory != nullptr)
@@ -200,13 +200,13 @@ void CGameScreen::AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer& 
 
 void CGameScreen::UpdateRoundStartTimer(const SGameTime& step)
 {
-    // 1. Nothing counts while paused or once a side has finished.
+    // Nothing counts while paused or once a side has finished.
     if (IsGamePaused() || HasFinished(m_SideGames[0]) || HasFinished(m_SideGames[1]))
         return;
     const CRoundManager* rounds = m_SidePointers[0] != nullptr ? m_SidePointers[0]->m_pRoundManager : nullptr;
     const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
 
-    // 2. Timers of rounds already reached go; the first due starts a round.
+    // Timers of rounds already reached go; the first due starts a round.
     bool fire = false;
     for (auto timer = m_RoundTimers.begin(); timer != m_RoundTimers.end();)
     {
@@ -225,20 +225,20 @@ void CGameScreen::UpdateRoundStartTimer(const SGameTime& step)
         ++timer;
     }
 
-    // 3. At most one round a step, however many timers were due.
+    // At most one round a step, however many timers were due.
     if (fire)
         StartRound();
 }
 
 void CGameScreen::StartRound()
 {
-    // 1. The next round on side 0, and on side 1 when it has a round flow of its own.
+    // The next round on side 0, and on side 1 when it has a round flow of its own.
     if (m_SidePointers[0] != nullptr && m_SidePointers[0]->m_pRoundManager != nullptr)
         m_SidePointers[0]->m_pRoundManager->StartNextRound();
     if (m_Packet.synchronisedRounds && m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundManager != nullptr)
         m_SidePointers[1]->m_pRoundManager->StartNextRound();
 
-    // 2. The host schedules the round after it and re-seeds the towers.
+    // The host schedules the round after it and re-seeds the towers.
     if (m_LocalSide == 0 || (m_bGhostMatch && !IsSpectating()))
     {
         const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
@@ -249,7 +249,7 @@ void CGameScreen::StartRound()
         AnnounceNextRound(duration + static_cast<float>(round) + kRoundGapAfterDuration, true);
     }
 
-    // 3. Neither side has finished the new round; without an opponent flow it never will.
+    // Neither side has finished the new round; without an opponent flow it never will.
     m_bOpponentRoundComplete = !m_Packet.synchronisedRounds;
     m_bLocalRoundComplete = false;
 }
@@ -261,18 +261,18 @@ void CGameScreen::AnnounceNextRound(float delay)
 
 void CGameScreen::AnnounceNextRound(float delay, bool reseed)
 {
-    // 1. The round after the local side's current one.
+    // The round after the local side's current one.
     const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
     const int round =
         (local != nullptr && local->m_pRoundManager != nullptr ? local->m_pRoundManager->GetCurrentRound() : 0) + 1;
 
-    // 2. The host's own timer.
+    // The host's own timer.
     SRoundTimer timer;
     timer.delay = delay;
     timer.round = round;
     AddTimer(m_RoundTimers, timer);
 
-    // 3. The opponent's copy draws its freeplay rounds from the host's seed.
+    // The opponent's copy draws its freeplay rounds from the host's seed.
     const uint32_t seed = m_pGamePointers != nullptr && m_pGamePointers->m_pRoundFactory != nullptr
                               ? m_pGamePointers->m_pRoundFactory->m_Seed
                               : 0;
@@ -282,7 +282,7 @@ void CGameScreen::AnnounceNextRound(float delay, bool reseed)
     if (reseed)
         ReSeedTowers(0);
 
-    // 4. The opponent's client.
+    // The opponent's client.
     SHostStartingARound announcement;
     announcement.startTime = GetLocalGameTime() + static_cast<double>(delay);
     announcement.round = round;
@@ -324,7 +324,7 @@ void CGameScreen::StartSandboxRound(int round)
 
 void CGameScreen::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
 {
-    // 1. The guest tells the host.
+    // The guest tells the host.
     if (m_LocalSide == 1 && m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundManager != nullptr)
     {
         SOpponentRoundComplete complete;
@@ -333,7 +333,7 @@ void CGameScreen::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
     }
     m_bLocalRoundComplete = true;
 
-    // 2. The host brings the next round forward.
+    // The host brings the next round forward.
     const bool host = m_bGhostMatch ? m_pGamePointers->m_pGameRules != nullptr &&
                                           m_pGamePointers->m_pGameRules->GetInfo().GhostModeScheduleNextRound
                                     : m_LocalSide == 0;
@@ -347,11 +347,11 @@ void CGameScreen::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
 void CGameScreen::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
 {
     const int round = event->m_Round;
-    // 1. A ghost match is won by outliving its target round.
+    // A ghost match is won by outliving its target round.
     if (m_bGhostMatch && static_cast<int>(m_ChallengeTargetRound) < round)
         CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
 
-    // 2. Sudden death is armed by the round after the rules' sudden-death round.
+    // Sudden death is armed by the round after the rules' sudden-death round.
     const CGameRules* rules = GetGameRules();
     const int suddenDeathRound = rules != nullptr ? rules->GetInfo().SuddenDeathRound : -1;
     if (suddenDeathRound >= 0 && round == suddenDeathRound + 1)
@@ -371,15 +371,15 @@ int CGameScreen::GetRoundLimitLives(int side) const
 
 void CGameScreen::ProcessSuddenDeath()
 {
-    // 1. Armed only.
+    // Armed only.
     if (!(m_SuddenDeathStart > 0.0))
         return;
     CEventManager* events = GetScreenEvents();
 
-    // 2. Whole seconds left.
+    // Whole seconds left.
     const double remaining = std::floor(m_SuddenDeathStart - GetLocalGameTime());
 
-    // 3. The countdown, and the local lives at the limit.
+    // The countdown, and the local lives at the limit.
     if (m_SuddenDeathLast > remaining)
     {
         m_SuddenDeathLast = remaining;
@@ -400,13 +400,13 @@ void CGameScreen::ProcessSuddenDeath()
         }
     }
 
-    // 4. Both sides' lives are needed.
+    // Both sides' lives are needed.
     if (m_RoundLimitLives[0] == -1 || m_RoundLimitLives[1] == -1)
         return;
     const CGameRules* rules = GetGameRules();
     const int startingHealth = rules != nullptr ? rules->GetInfo().StartingHealth : 0;
 
-    // 5. The side with fewer lives (below the starting health) loses.
+    // The side with fewer lives (below the starting health) loses.
     if (!IsSpectating() && !m_bSuddenDeathLossSent)
     {
         const int local = m_RoundLimitLives[m_LocalSide];
@@ -419,7 +419,7 @@ void CGameScreen::ProcessSuddenDeath()
         }
     }
 
-    // 6. Equal lives, capped at the starting health: one life each, no more gained.
+    // Equal lives, capped at the starting health: one life each, no more gained.
     const int first = std::min(m_RoundLimitLives[0], startingHealth);
     const int second = std::min(m_RoundLimitLives[1], startingHealth);
     if (first == second && first > 0)

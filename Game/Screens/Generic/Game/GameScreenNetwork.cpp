@@ -69,31 +69,31 @@ bool CGameScreen::HasCompletedLoading()
 
 bool CGameScreen::IsReady()
 {
-    // 1. A spectator waits for no one.
+    // A spectator waits for no one.
     if (IsSpectating())
     {
         UpdateMatchMetadata();
         return true;
     }
 
-    // 2. Tell the opponent, once.
+    // Tell the opponent, once.
     if (!m_bLoadedSent)
     {
         SendLoadedEvent();
         m_bLoadedSent = true;
     }
 
-    // 3. Nothing to wait for without a live opponent, or once it has loaded.
+    // Nothing to wait for without a live opponent, or once it has loaded.
     if (g_bSkipGameConnection || !m_Packet.networked || m_bOpponentLoaded)
         return true;
 
-    // 4. Connected: wait until the opponent loads or is known to be gone.
+    // Connected: wait until the opponent loads or is known to be gone.
     CDisconnectHelper* helper = GetDisconnectHelper();
     const CLegacyNetworkQueue* queue = GetNetworkQueue();
     if (queue != nullptr && queue->GetHasConnected())
         return helper != nullptr && !helper->IsConnected(1);
 
-    // 5. A queue that never connected: the match starts and counts as a forced loss.
+    // A queue that never connected: the match starts and counts as a forced loss.
     if (helper != nullptr)
         helper->m_bForceLoss = true;
     return true;
@@ -109,12 +109,12 @@ void CGameScreen::SendLoadedEvent()
 
 void CGameScreen::UpdateMatchMetadata()
 {
-    // 1. Once per match.
+    // Once per match.
     if (m_bMetadataSent)
         return;
     m_bMetadataSent = true;
 
-    // 2. A spectator counts the farmers each side brought.
+    // A spectator counts the farmers each side brought.
     if (IsSpectating())
     {
         for (const auto& [type, count] : {std::pair{kTowerType_RazeviFarmer, 0}, std::pair{kTowerType_RazeviFarmer, 1},
@@ -129,7 +129,7 @@ void CGameScreen::UpdateMatchMetadata()
         return;
     }
 
-    // 3. The local loadout to the opponent.
+    // The local loadout to the opponent.
     const SPlayerPacket& local = m_Packet.players[static_cast<size_t>(m_LocalSide)];
     SOpponentDeclaredLoadout loadout;
     loadout.towers = local.towers;
@@ -144,18 +144,18 @@ void CGameScreen::UpdateMatchMetadata()
 
 void CGameScreen::OnDisconnect(int player)
 {
-    // 1. The end of the match is never interrupted.
+    // The end of the match is never interrupted.
     if (m_SideGames[0] != nullptr && m_SideGames[0]->m_bGameEnded)
         return;
 
-    // 2. A spectator is paused.
+    // A spectator is paused.
     if (IsSpectating())
     {
         PauseGame(false);
         return;
     }
 
-    // 3. A player counted as gone once.
+    // A player counted as gone once.
     CDisconnectHelper* helper = GetDisconnectHelper();
     if (helper != nullptr)
     {
@@ -179,7 +179,7 @@ void CGameScreen::OnDisconnect(int player)
             ++profile->m_DisconnectCount;
     }
 
-    // 4. One popup at a time, and the match waits.
+    // One popup at a time, and the match waits.
     if (m_bDisconnectPopupShown)
         return;
     m_bDisconnectPopupShown = true;
@@ -270,10 +270,10 @@ void CGameScreen::HandleHostStartingARound(int /*side*/, const SHostStartingARou
         return;
     }
 
-    // 1. The time left on the local clock; one already past starts on the next step.
+    // The time left on the local clock; one already past starts on the next step.
     const double remaining = std::max(payload.startTime - GetLocalGameTime(), static_cast<double>(kSmallestRoundDelay));
 
-    // 2. The first rounds seed both freeplay generators from the host's.
+    // The first rounds seed both freeplay generators from the host's.
     const CRoundManager* rounds = m_SidePointers[0] != nullptr ? m_SidePointers[0]->m_pRoundManager : nullptr;
     const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
     if ((current == 0 || current == 1) && m_LocalSide != 0)
@@ -285,11 +285,11 @@ void CGameScreen::HandleHostStartingARound(int /*side*/, const SHostStartingARou
         }
     }
 
-    // 3. A guest re-seeds its towers as the host does.
+    // A guest re-seeds its towers as the host does.
     if (m_LocalSide != 0)
         ReSeedTowers(0);
 
-    // 4. The round's timer.
+    // The round's timer.
     SRoundTimer timer;
     timer.delay = static_cast<float>(remaining);
     timer.round = payload.round;
@@ -298,13 +298,13 @@ void CGameScreen::HandleHostStartingARound(int /*side*/, const SHostStartingARou
 
 void CGameScreen::HandleRoundComplete(int /*side*/, const SOpponentRoundComplete& payload)
 {
-    // 1. The opponent finished the round its side is on.
+    // The opponent finished the round its side is on.
     const int opponent = IsSpectating() ? 0 : OtherSide(m_LocalSide);
     const CGameSystemPointers* bag = GetSidePointers(opponent);
     if (bag != nullptr && bag->m_pRoundManager != nullptr && payload.round == bag->m_pRoundManager->GetCurrentRound())
         m_bOpponentRoundComplete = true;
 
-    // 2. The host brings the next round forward.
+    // The host brings the next round forward.
     if (m_LocalSide != 0)
         return;
     if (m_bOpponentRoundComplete)
@@ -346,18 +346,18 @@ void CGameScreen::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMessa
         return;
     }
 
-    // 1. A changed income is shown on the side's cash display.
+    // A changed income is shown on the side's cash display.
     if (tick.m_dIncome != profile->GetBaseIncome())
         CEventManager::SendEvent(bag->m_pEventManager,
                                  new CIncomeChangedEvent(static_cast<float>(tick.m_dIncome - profile->GetBaseIncome()),
                                                          CIncomeChangedEvent::eKind_OpponentTickCorrection));
 
-    // 2. The side takes the opponent's figures.
+    // The side takes the opponent's figures.
     profile->SetMoney(tick.m_dMoney);
     profile->SetIncome(tick.m_dIncome);
     const double ping = static_cast<double>(tick.m_uPing) / 1000.0;
 
-    // 3. Watching: a side that runs ahead of its stream slows.
+    // Watching: a side that runs ahead of its stream slows.
     if (IsSpectating())
     {
         const double lag = profile->m_TimePlayed - (ping + m_OpponentPing + tick.m_dTime);
@@ -367,7 +367,7 @@ void CGameScreen::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMessa
         return;
     }
 
-    // 4. Playing: the local game slows while it runs ahead of the opponent's reported time.
+    // Playing: the local game slows while it runs ahead of the opponent's reported time.
     m_OpponentPing = ping;
     const double excess = GetLocalGameTime() - (m_PlayerPing + m_OpponentPing) - tick.m_dTime;
     const float speed = SpeedForExcess(excess);
@@ -419,7 +419,7 @@ void CGameScreen::HandleLoaded(int /*side*/, const SOpponentLoaded& payload)
 
 void CGameScreen::HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload)
 {
-    // 1. Single send-set flags only.
+    // Single send-set flags only.
     if (payload.setType - 1u >= kLargestSendSet)
     {
         char message[64];
@@ -437,7 +437,7 @@ void CGameScreen::HandleSentQuibWave(int side, const SOpponentSentQuibWave& payl
         return;
     }
 
-    // 2. The send set by its flag; a set this client does not know is dropped.
+    // The send set by its flag; a set this client does not know is dropped.
     CQuibSetFactory* sets = acting->m_pQuibSetFactory;
     const bool named = sets != nullptr && !sets->FlagToString(0, payload.setType).empty();
     SQuibSetInfo* set = named ? sets->GetQuibSetInfo(payload.setType) : nullptr;
@@ -447,15 +447,15 @@ void CGameScreen::HandleSentQuibWave(int side, const SOpponentSentQuibWave& payl
         return;
     }
 
-    // 3. Early waves are reported once each.
+    // Early waves are reported once each.
     SendSentWaveAnalytic(std::to_string(set->QuibType), static_cast<int>(set->UnlockRound), payload.camo,
                          payload.regrow, 0);
 
-    // 4. The other side queues it under the sender's id, so a removal finds it.
+    // The other side queues it under the sender's id, so a removal finds it.
     if (target->m_pRoundManager != nullptr)
         target->m_pRoundManager->SendQuibWave(payload.waveId, set, payload.regrow, payload.camo, false, false);
 
-    // 5. Some rules send every wave to the sender as well.
+    // Some rules send every wave to the sender as well.
     if (acting->m_pGameRules != nullptr && acting->m_pGameRules->GetInfo().QuibSpawnSendToSelf &&
         acting->m_pRoundManager != nullptr)
         acting->m_pRoundManager->SendQuibWave(payload.waveId, set, payload.regrow, payload.camo, false, true);

@@ -25,7 +25,7 @@ CRemoteSideBag::CRemoteSideBag(CGameSystemPointers& screenBag)
       m_pRoundFactory(std::make_unique<CRoundFactory>()), m_pTowers(std::make_unique<CTowerManager>()),
       m_pAircraft(std::make_unique<CAircraftManager>()), m_pManualWeapons(std::make_unique<CManualWeaponManager>())
 {
-    // 1. The engine pointers and every game pointer of the screen's bag.
+    // The engine pointers and every game pointer of the screen's bag.
     CGameSystemPointers& bag = *m_pBag;
     bag.m_pMatchmakingManager = screenBag.m_pMatchmakingManager;
     bag.m_pQuibSetFactory = screenBag.m_pQuibSetFactory;
@@ -58,7 +58,7 @@ CRemoteSideBag::CRemoteSideBag(CGameSystemPointers& screenBag)
     bag.m_pTournamentSeasonData = screenBag.m_pTournamentSeasonData;
     bag.m_pTrackList = screenBag.m_pTrackList;
 
-    // 2. Its own profile (in memory only), event manager and simulation managers.
+    // Its own profile (in memory only), event manager and simulation managers.
     m_pPlayerProfile->SetSaveFileName(kProfileName);
     m_pPlayerProfile->CanSave = false;
     bag.m_pPlayerProfile = m_pPlayerProfile.get();
@@ -73,7 +73,7 @@ CRemoteSideBag::CRemoteSideBag(CGameSystemPointers& screenBag)
     bag.m_pAircraftManager = m_pAircraft.get();
     bag.m_pManualWeaponManager = m_pManualWeapons.get();
 
-    // 3. Clones of the factories that hold per-side state.
+    // Clones of the factories that hold per-side state.
     if (screenBag.m_pWeaponFactory != nullptr)
         m_pWeaponFactory.reset(screenBag.m_pWeaponFactory->Clone(&bag, true));
     if (screenBag.m_pTowerFactory != nullptr)
@@ -88,7 +88,7 @@ CRemoteSideBag::CRemoteSideBag(CGameSystemPointers& screenBag)
     bag.m_pPowerFactory = m_pPowerFactory.get();
     bag.UpdatePointers();
 
-    // 4. Ready for a match.
+    // Ready for a match.
     bag.Load();
 }
 

@@ -139,7 +139,7 @@ CMainMenuScreen::~CMainMenuScreen()
 
 void CMainMenuScreen::Init(IScreenData* data)
 {
-    // 1. and 2. The screen, and the record it was opened with.
+    // The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
     auto* record = dynamic_cast<SMainMenuScreenData*>(data);
     m_bOpenedWithData = record != nullptr;
@@ -150,14 +150,14 @@ void CMainMenuScreen::Init(IScreenData* data)
             m_pContextSwitchTask->Start();
     }
 
-    // 3. Assets.
+    // Assets.
     for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_36", "vudadure_24_black_stroke",
                              "vudadure_30_black_stroke", "vudadure_20_black_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {"shared_sheet", "main_menu", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
-    // 4. Subscriptions.
+    // Subscriptions.
     if (m_pEventManager)
     {
         CObserver<COpenMenuPopupEvent>::Subscribe(m_pEventManager);
@@ -166,7 +166,7 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
     }
 
-    // 5. to 20. The scene.
+    // The scene.
     BuildBackground();
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
@@ -175,7 +175,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     BuildBottomBar(barWidth);
     BuildMainButtons();
 
-    // 19. The fade from black and the menu's own tween.
+    // The fade from black and the menu's own tween.
     m_pFadeQuad = new CColouredQuad(CVec2(HalfW(), HalfH()), CVec2(barWidth, static_cast<float>(LayoutH())));
     m_pFadeQuad->SetColour(0, 0, 0, 255, 4);
     m_pFadeQuad->SetParent(&m_Root);
@@ -187,14 +187,14 @@ void CMainMenuScreen::Init(IScreenData* data)
         m_pTransitions->Pause(m_iMenuTransition);
     }
 
-    // 20. The holders wait off-screen for their slide-in.
+    // The holders wait off-screen for their slide-in.
     for (size_t i = 0; i < m_MainButtons.size(); ++i)
     {
         const float offset = static_cast<float>(LayoutW()) + 25.0f;
         m_MainButtons[i].pHolder->SetX(i % 2 == 0 ? HalfW() - offset : HalfW() + offset);
     }
 
-    // 21. The title overlay, then the record's screen and state.
+    // The title overlay, then the record's screen and state.
     OpenChildScreen("TitleOverlayScreen", nullptr);
     if (GetScreen("TitleOverlayScreen"))
         GetScreen("TitleOverlayScreen")->SetDepth(-3.0f);
@@ -211,8 +211,11 @@ void CMainMenuScreen::Init(IScreenData* data)
         ForceState(static_cast<eState>(record->m_eState));
     }
 
-    // 23. to 25. Quit and side buttons.
+    // Quit and side buttons.
     BuildSideButtons();
+
+    // The loaded screen owns its data (what the record held was taken above).
+    delete data;
 }
 
 void CMainMenuScreen::BuildBackground()
@@ -222,7 +225,7 @@ void CMainMenuScreen::BuildBackground()
     auto loadCompound = [this](const char* folder, const std::string& file, bool keepMissing) -> SCompoundSprite*
     { return m_pTextureManager ? m_pTextureManager->LoadCompound(folder, file, keepMissing) : nullptr; };
 
-    // 5. The sky.
+    // The sky.
     m_pBackgroundRoot = new CBasePositionableObject();
     m_pBackgroundRoot->SetParent(&m_Root);
     m_pSky = new CCompoundSprite(CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_sky.json", true),
@@ -230,7 +233,7 @@ void CMainMenuScreen::BuildBackground()
     m_pSky->SetParent(m_pBackgroundRoot);
     CAnimationSystem::AnimateLooping_r(m_pSky);
 
-    // 6. Five clouds on a wheel whose pivot lies far below the screen.
+    // Five clouds on a wheel whose pivot lies far below the screen.
     m_pCloudLayer = new CBasePositionableObject();
     m_pCloudLayer->SetParent(m_pBackgroundRoot);
     m_pCloudLayer->SetXY(-100.0f, 1050.0f);
@@ -250,7 +253,7 @@ void CMainMenuScreen::BuildBackground()
         m_Clouds.push_back({holder, MATHS::lerp(0.6667f, 1.3333f, Random01()) * direction});
     }
 
-    // 7. The sign-in indicator, hidden.
+    // The sign-in indicator, hidden.
     m_pSigningInHolder = new CBasePositionableObject();
     m_pSigningInHolder->SetParent(m_pBackgroundRoot);
     m_pSigningInHolder->SetXY(HalfW(), HalfH() + 30.0f);
@@ -262,7 +265,7 @@ void CMainMenuScreen::BuildBackground()
                                        m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, "Signing In...");
     m_pSigningInText->SetParent(m_pSigningInHolder);
 
-    // 8. The information bar behind the main buttons.
+    // The information bar behind the main buttons.
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
     const float wide = h * display->layoutAspectRatio;
@@ -276,7 +279,7 @@ void CMainMenuScreen::BuildBackground()
     m_pInfoBar->SetParent(m_pBackgroundRoot);
     m_pInfoBar->SetXY(HalfW(), display->uiParadigm == UIParadigm_Tablet ? HalfH() - 27.0f : HalfH() + 5.0f);
 
-    // 9. The foreground scenery, its animated parts looping.
+    // The foreground scenery, its animated parts looping.
     m_pForeground = new CCompoundSprite(CVec2(HalfW(), HalfH()),
                                         loadCompound(kMenuFolder, "shared_bg_foreground.json", true), m_pEventManager);
     m_pForeground->SetScaleX(1.02f);
@@ -287,13 +290,13 @@ void CMainMenuScreen::BuildBackground()
             CAnimationSystem::AnimateLooping_r(part);
     }
 
-    // 10. The dark overlay, hidden.
+    // The dark overlay, hidden.
     m_pDarkOverlay = new CCompoundSprite(
         CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_dark_overlay.json", true), m_pEventManager);
     m_pDarkOverlay->SetParent(m_pBackgroundRoot);
     m_pDarkOverlay->m_bVisible = false;
 
-    // 11. The edge layers start off-screen.
+    // The edge layers start off-screen.
     auto makeLayer = [this](float x, float y)
     {
         auto* layer = new CBasePositionableObject();
@@ -312,7 +315,7 @@ void CMainMenuScreen::BuildBottomBar(float /*barWidth*/)
     const CGlobalVariables* display = CGlobalVariables::Instance();
     UpdateCloudConnectButton();
 
-    // 12. The store.
+    // The store.
     const bool narrowPhone =
         display->uiParadigm == UIParadigm_Phone &&
         static_cast<float>(LayoutW()) / display->layoutScale < static_cast<float>(display->wideLayoutWidth);
@@ -329,7 +332,7 @@ void CMainMenuScreen::BuildBottomBar(float /*barWidth*/)
     PlaceAt(m_pStoreButton, ScreenAnchors::Store);
     m_pStoreButton->Update(true);
 
-    // 14. and 15. Settings and the change log, side by side at the left.
+    // Settings and the change log, side by side at the left.
     auto makeBarButton = [this](const std::string& name, const char* icon, CVec2 iconAt)
     {
         auto* button = new CSpriteChangeButton(
@@ -358,7 +361,7 @@ void CMainMenuScreen::BuildMainButtons()
 {
     const CGlobalVariables* display = CGlobalVariables::Instance();
 
-    // 13. Metrics of the paradigm.
+    // Metrics of the paradigm.
     float y = 0.0f;
     float gap = 0.0f;
     float scale = 0.0f;
@@ -377,7 +380,7 @@ void CMainMenuScreen::BuildMainButtons()
         scale = widePhone ? 0.8f : 0.75f;
     }
 
-    // 16. The five buttons, alternating left and right.
+    // The five buttons, alternating left and right.
     m_MainButtonInfos = {
         {"QuickPlay", "QUICK PLAY", "play_icon", 1.0f},
         {"Tournaments", "TOURNAMENTS", "tournament_icon", 0.6f},
@@ -388,7 +391,7 @@ void CMainMenuScreen::BuildMainButtons()
     bool left = true;
     for (SMainButtonInfo& info : m_MainButtonInfos)
     {
-        // 2. The compound of the side; the arena pair may be missing, the main-menu pair falls
+        // The compound of the side; the arena pair may be missing, the main-menu pair falls
         // back to an empty compound.
         SCompoundSprite* compound = LoadMainButtonCompound(info.sName, left);
         if (!compound)
@@ -399,19 +402,19 @@ void CMainMenuScreen::BuildMainButtons()
             continue;
         }
 
-        // 1. The holder the button slides with.
+        // The holder the button slides with.
         auto* holder = new CBasePositionableObject();
         holder->SetParent(m_pBackgroundRoot);
         holder->SetScale(scale, scale);
         holder->SetXY(left ? HalfW() - 25.0f : HalfW() + 25.0f, y);
 
-        // 3. The button.
+        // The button.
         auto* button = new CFlashingButton(m_pInput, info.sName, CVec2(), compound, true, "TAP");
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         button->SetParent(holder);
         button->SetButtonAreaMargin(RectStruct{0.0f, 0.0f, 10.0f, 15.0f});
 
-        // 4. Icon and shine.
+        // Icon and shine.
         const CVec2 iconAt = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
         auto* icon = new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", info.sIcon), false);
         icon->SetScale(info.fIconScale, info.fIconScale);
@@ -420,13 +423,13 @@ void CMainMenuScreen::BuildMainButtons()
             new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "button_tab_shine"), false);
         shine->SetParent(button);
 
-        // 5. The label.
+        // The label.
         auto* label = new CTextObject(CVec2(MATHS::roundf(HalfW() - holder->GetX()), -5.0f),
                                       m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, info.sText);
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         label->SetParent(button);
 
-        // 6. The slide tween: 0 in place, 1 off-screen.
+        // The slide tween: 0 in place, 1 off-screen.
         info.pHolder = holder;
         info.pButton = button;
         info.pIcon = icon;
@@ -436,7 +439,7 @@ void CMainMenuScreen::BuildMainButtons()
                                          : -1;
         m_MainButtons.push_back({tween, holder});
 
-        // 7. The next row, on the other side.
+        // The next row, on the other side.
         left = !left;
         y += button->GetHalfSize().y + gap;
     }
@@ -445,7 +448,7 @@ void CMainMenuScreen::BuildMainButtons()
                                            [](const SMainButtonInfo& info) { return info.pButton == nullptr; }),
                             m_MainButtonInfos.end());
 
-    // 17. New-item markers, hidden.
+    // New-item markers, hidden.
     auto makeMarker = [this](CBasePositionableObject* parent, CVec2 at)
     {
         SCompoundSprite* layout =
@@ -468,7 +471,7 @@ void CMainMenuScreen::BuildMainButtons()
             powers->pButton->GetHalfSize().x - m_pPowersTowersNewDecal->GetHalfSize().x - 6.0f, -2.0f);
     }
 
-    // 18. Every slide waits.
+    // Every slide waits.
     for (const SMainButtonTween& entry : m_MainButtons)
     {
         if (m_pTransitions)
@@ -530,13 +533,13 @@ void CMainMenuScreen::BuildSideButtons()
         return made;
     };
 
-    // 23. Quit.
+    // Quit.
     m_pQuitButton = MakeSideButton("Quit", "shared_sheet", "sound_white_bg_box", m_pQuitLayer);
     ScreenAnchors::Quit = AnchoredPosition(AnchoredPosition::Left, CVec2(20.0f, 54.0f));
     PlaceAt(m_pQuitButton, ScreenAnchors::Quit);
     sprite("lobby_screen", "quit_icon", CVec2(), m_pQuitButton)->SetScale(0.9f, 0.9f);
 
-    // 24. The weekly boards, with their countdown attached so that it is drawn and freed with them.
+    // The weekly boards, with their countdown attached so that it is drawn and freed with them.
     m_pLeaderboardsButton = MakeSideButton("Leaderboards", "lobby_screen", "side_button", m_apSideLayers[4]);
     CVec2 half = HalfExtent(m_pLeaderboardsButton);
     ScreenAnchors::Leaderboards =
@@ -585,7 +588,7 @@ void CMainMenuScreen::BuildSideButtons()
 
 void CMainMenuScreen::UpdateCloudConnectButton()
 {
-    // 1. The button, once.
+    // The button, once.
     if (!m_pCloudConnectButton)
     {
         if (!m_pBottomLayer)
@@ -602,12 +605,12 @@ void CMainMenuScreen::UpdateCloudConnectButton()
         PlaceAt(m_pCloudConnectButton, ScreenAnchors::CloudConnect);
     }
 
-    // 2. Its contents are rebuilt on every call.
+    // Its contents are rebuilt on every call.
     m_pCloudConnectButton->DeleteChildren();
     std::shared_ptr<CFont> face = m_pFontManager ? m_pFontManager->GetFont("vudadure_30_grey_stroke") : nullptr;
     const CVec2 buttonHalf = m_pCloudConnectButton->GetHalfSize();
 
-    // 3. Signed in: the player's name.
+    // Signed in: the player's name.
     if (SessionState() == BRSessionStateOpen)
     {
         std::string name = "Player";
@@ -626,7 +629,7 @@ void CMainMenuScreen::UpdateCloudConnectButton()
         return;
     }
 
-    // 4. Not signed in: the link icon and the offer.
+    // Not signed in: the link icon and the offer.
     auto* icon = new CSprite(
         CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);
     icon->SetParent(m_pCloudConnectButton);
@@ -705,14 +708,14 @@ bool CMainMenuScreen::HasCompletedLoading()
 
 void CMainMenuScreen::Process(const SGameTime& time)
 {
-    // 1. and 2. The scene and the clouds.
+    // The scene and the clouds.
     m_Root.Process_r(time);
     ProcessClouds(time.fDeltaTime);
 
-    // 4. The state's step.
+    // The state's step.
     ProcessState(time.fDeltaTime);
 
-    // 9. The popup queue.
+    // The popup queue.
     if (m_eState == eMM_SubMenu || m_eState == eMM_Idle ||
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
@@ -879,7 +882,7 @@ void CMainMenuScreen::ProcessStartupDeadline(float deltaSeconds)
 
 void CMainMenuScreen::ProcessIdle()
 {
-    // 1. The pressed main button, once its click has played; "Settings" on the next free frame.
+    // The pressed main button, once its click has played; "Settings" on the next free frame.
     if ((!m_pPressedButton || m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
     {
         ChangeState(eMM_OpenSubMenu);
@@ -891,7 +894,7 @@ void CMainMenuScreen::ProcessIdle()
         m_pPressedButton = nullptr;
         HandleButton(name, "");
     }
-    // 2. The new-decal marker follows the profile.
+    // The new-decal marker follows the profile.
     ShowNewDecalMarker();
 }
 
@@ -899,20 +902,20 @@ void CMainMenuScreen::ProcessIdle()
 
 void CMainMenuScreen::ChangeState(eState state)
 {
-    // 1. and 2. Nothing to do.
+    // Nothing to do.
     if (state == eMM_UserSwitch)
         return;
     if (state == m_eState && m_eState != eMM_OpenPendingScreen)
         return;
 
-    // 3. The switch.
+    // The switch.
     m_eState = state;
     if (m_pInput)
         m_pInput->ResetInput();
     if (m_pSigningInHolder)
         m_pSigningInHolder->m_bVisible = false;
 
-    // 4. The entry actions.
+    // The entry actions.
     const float w = static_cast<float>(LayoutW());
     (void)w;
     switch (state)
@@ -1198,7 +1201,7 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
 
 void CMainMenuScreen::GameModePath()
 {
-    // 2. The matchmaking data.
+    // The matchmaking data.
     std::unique_ptr<SMatchMakingScreenData> data(dynamic_cast<SMatchMakingScreenData*>(m_pPendingScreenData.get()));
     if (data)
         m_pPendingScreenData.release();
@@ -1216,7 +1219,7 @@ void CMainMenuScreen::GameModePath()
         data->sRoomName = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonArg;
     }
 
-    // 3. and 4. One free room opens the matchmaking at once.
+    // One free room opens the matchmaking at once.
     bool oneFreeRoom = false;
     CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
     if (rooms)
@@ -1233,7 +1236,7 @@ void CMainMenuScreen::GameModePath()
         }
     }
 
-    // 5. The screen.
+    // The screen.
     m_pPendingScreenData = std::move(data);
     if (m_sHitButton == "CustomClub")
         OpenChildScreenWithPendingData("CustomClubScreen");

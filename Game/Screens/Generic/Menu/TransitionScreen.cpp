@@ -41,8 +41,11 @@ void CTransitionScreen::Process(const SGameTime& time)
     if (m_pNextScreen)
     {
         CBaseScreen* next = m_pNextScreen;
+        IScreenData* nextData = m_pNextScreenData;
         m_pNextScreen = nullptr;
-        parent->Load(next, m_pNextScreenData, 0.0f, {});
+        // The screen that is loaded owns its data from here, as the game screen's packet is.
+        m_pNextScreenData = nullptr;
+        parent->Load(next, nextData, 0.0f, {});
     }
     // This one goes too.
     parent->Unload(this);

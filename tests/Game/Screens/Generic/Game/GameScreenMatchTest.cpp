@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +61,63 @@ protected:
     CGameScreenWorld world;
 };
 } // namespace
+
+namespace
+{
+// Opens the screen with the application's pointers, as loading it under the screen manager hands
+// them over, so its assets reach the world's texture manager.
+CGameScreen* OpenWithAppPointers(CGameScreenWorld& world, const SGameScreenPacket& packet)
+{
+    delete world.screen;
+    world.screen = dynamic_cast<CGameScreen*>(GetScreenForParadigm("GameScreen", UIParadigm_Tablet, &world.bag));
+    if (world.screen == nullptr)
+        return nullptr;
+    world.screen->CopyFrom(world.bag);
+    world.screen->Init(new SGameScreenPacket(packet));
+    return world.screen;
+}
+} // namespace
+
+TEST_F(GameScreenMatch, TheMatchHoldsItsSheetsWhileOpenAndGivesThemBackOnLeaving)
+{
+    // Every sheet but one the pack has; the missing one is logged and the match is built anyway.
+    const std::vector<std::string> sheets = {"park",          "InGame",       "in_game_hud",
+                                             "upgrade_icons", "Decals/Skull", "Decals/Star"};
+    for (const std::string& sheet : sheets)
+        ASSERT_NE(world.textures.AddTexture(sheet, 4, 4), nullptr);
+
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.players[0].decal = "Skull";
+    packet.players[1].decal = "Star";
+    CCaptureLog log;
+    CGameScreen* screen = OpenWithAppPointers(world, packet);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->GetSideGame(0), nullptr);
+    EXPECT_NE(screen->GetSideGame(1), nullptr);
+    EXPECT_TRUE(log.HasLineContaining("\"InGame_Moabs\""));
+    for (const std::string& sheet : sheets)
+        EXPECT_EQ(world.textures.GetRefCount(sheet), 1) << sheet;
+
+    screen->Uninit();
+    for (const std::string& sheet : sheets)
+        EXPECT_EQ(world.textures.GetRefCount(sheet), 0) << sheet;
+}
+
+TEST_F(GameScreenMatch, ADecalBothPlayersShareIsHeldOnceAndAnEmptyOneIsNotAsked)
+{
+    ASSERT_NE(world.textures.AddTexture("Decals/Skull", 4, 4), nullptr);
+    for (const std::string& second : {std::string("Skull"), std::string()})
+    {
+        SCOPED_TRACE("second decal \"" + second + "\"");
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+        packet.players[0].decal = "Skull";
+        packet.players[1].decal = second;
+        CCaptureLog log;
+        ASSERT_NE(OpenWithAppPointers(world, packet), nullptr);
+        EXPECT_EQ(world.textures.GetRefCount("Decals/Skull"), 1);
+        EXPECT_FALSE(log.HasLineContaining("\"Decals/\""));
+    }
+}
 
 TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControllers)
 {
