@@ -51,11 +51,11 @@ void CTQSplashScreen::OpenMainMenu()
                : nullptr;
     if (!menu)
         return;
-    // The menu reads the record in its Init, which Load runs at once; the profile was loaded at
-    // start, so no user switch waits.
-    SMainMenuScreenData data;
-    data.m_eState = CMainMenuScreen::eMM_UserSwitch;
-    parent->Load(menu, &data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+    // The menu reads the record in its Init, which Load runs at once, and deletes it; the profile
+    // was loaded at start, so no user switch waits.
+    auto* data = new SMainMenuScreenData();
+    data->m_eState = CMainMenuScreen::eMM_UserSwitch;
+    parent->Load(menu, data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
 }
 
 void CTQSplashScreen::StartTowerCacheBuild()

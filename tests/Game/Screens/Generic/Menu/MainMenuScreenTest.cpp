@@ -64,8 +64,8 @@ protected:
     {
         if (!menu)
             menu = new CMainMenuScreen(Bag());
-        SMainMenuScreenData data;
-        game->m_pScreenManager->Load(menu, &data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        // The menu deletes the record it is opened with.
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
         return menu;
     }
 

@@ -73,8 +73,8 @@ protected:
         Start<CReachable>()->SetReachable();
         changes.Subscribe(game->GetGamePointers()->m_pEventManager);
         auto* menu = new CMainMenuScreen(game->GetGamePointers());
-        SMainMenuScreenData data;
-        game->m_pScreenManager->Load(menu, &data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        // The menu deletes the record it is opened with.
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
         return menu;
     }
 
