@@ -4,6 +4,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
@@ -90,6 +91,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CGameScreen(pointers);
     if (name == "TowerPlacementScreen")
         return new CTowerPlacementScreen(pointers);
+    if (name == "QuibSpawningScreen")
+        return new CQuibSpawningScreen(pointers);
     if (name == "SandboxHud")
         return new CSandboxHud(pointers);
     if (name == "TowerTargetScreen")

@@ -1,0 +1,245 @@
+// The rules of sending quib sets: a set's price under camo, regrow and the spawn modifiers, the
+// income a send gives, when a set unlocks, and the send itself between the two sides of a match.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Game/Events/IncomeChangedEvent.h"
+#include "Game/Objects/Quibs/QuibSpawnModifier.h"
+#include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+
+namespace
+{
+constexpr uint32_t kCeramic = 2048;
+constexpr uint32_t kDivu = 4096;
+
+SQuibSetInfo QuibSet(uint32_t quibType, float cost, float income = 0.0f, uint32_t unlockRound = 0)
+{
+    SQuibSetInfo set;
+    set.Type = 7;
+    set.QuibType = quibType;
+    set.Quantity = 8;
+    set.Cost = cost;
+    set.IncomeChange = income;
+    set.UnlockRound = unlockRound;
+    return set;
+}
+
+class QuibSpawningRulesTest : public ::testing::Test
+{
+protected:
+    QuibSpawningRulesTest()
+    {
+        CQuibSpawningScreen::ResetWaveIds();
+        world.Open(CGameScreenWorld::OfflinePacket());
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Gameplay);
+    }
+
+    CGameRules& Rules() { return *world.bag.m_pGameRules; }
+    CGameProfile& Sender() { return *world.Profile(0); }
+    CGame& Target() { return *world.screen->GetSideGame(1); }
+    CRoundManager& TargetRounds() { return *Target().GetGameSystemPointers()->m_pRoundManager; }
+
+    CGameScreenWorld world;
+    CProfileAnalytics analytics;
+};
+} // namespace
+
+TEST_F(QuibSpawningRulesTest, ASetCostsItsPriceTimesTheTogglesOfSmallTypesAndTheModifiers)
+{
+    Rules().GetInfo().CamoCostMod = 1.5f;
+    Rules().GetInfo().RegenCostMod = 2.0f;
+    struct SCase
+    {
+        const char* name;
+        uint32_t quibType;
+        bool regrow;
+        bool camo;
+        bool modifier; // one spawn modifier: cost x0.5, camo x2, regrow x3
+        float cost;
+    };
+    const SCase cases[] = {
+        {"plain", kCeramic, false, false, false, 100.0f},
+        {"camo on a small type", kCeramic, false, true, false, 150.0f},
+        {"regrow on a small type", kCeramic, true, false, false, 200.0f},
+        {"both on a small type", kCeramic, true, true, false, 300.0f},
+        {"camo on a heavy type", kDivu, false, true, false, 100.0f},
+        {"both on a heavy type", kDivu, true, true, false, 100.0f},
+        {"a modifier", kCeramic, false, false, true, 50.0f},
+        {"a modifier with camo", kCeramic, false, true, true, 150.0f},
+        {"a modifier with both", kCeramic, true, true, true, 900.0f},
+    };
+    for (const SCase& row : cases)
+    {
+        CQuibManager quibs;
+        if (row.modifier)
+        {
+            SQuibSpawnModifier modifier;
+            modifier.quibCostMultiplier = 0.5f;
+            modifier.camoCostMultiplier = 2.0f;
+            modifier.regrowCostMultiplier = 3.0f;
+            quibs.AddQuibSpawnModifier(modifier);
+        }
+        EXPECT_FLOAT_EQ(CQuibSpawningScreen::CalculateSetCost(Rules(), quibs, QuibSet(row.quibType, 100.0f),
+                                                              row.regrow, row.camo),
+                        row.cost)
+            << row.name;
+    }
+}
+
+TEST_F(QuibSpawningRulesTest, TheIncomeChangeFollowsTheRulesAndTheSignOfTheResult)
+{
+    struct SCase
+    {
+        const char* name;
+        float rulesFactor;
+        bool modifier; // one spawn modifier: gains x3, losses x0.5
+        float change;
+        float expected;
+    };
+    const SCase cases[] = {
+        {"the rules' defaults", 1.0f, false, 10.0f, 10.0f},
+        {"a gain under the rules and the modifier", 2.0f, true, 10.0f, 60.0f},
+        {"a loss under the modifier", 1.0f, true, -4.0f, -2.0f},
+        {"a loss turned by a negative rules factor is a gain", -1.0f, true, -4.0f, 12.0f},
+        {"zero counts as a gain", 1.0f, true, 0.0f, 0.0f},
+    };
+    for (const SCase& row : cases)
+    {
+        Rules().GetInfo().QuibSpawnIncomeMul = row.rulesFactor;
+        CQuibManager quibs;
+        if (row.modifier)
+        {
+            SQuibSpawnModifier modifier;
+            modifier.incomePositiveMultiplier = 3.0f;
+            modifier.incomeNegativeMultiplier = 0.5f;
+            quibs.AddQuibSpawnModifier(modifier);
+        }
+        EXPECT_FLOAT_EQ(CQuibSpawningScreen::CalculateIncomeChange(Rules(), world.towerManager, quibs, row.change),
+                        row.expected)
+            << row.name;
+    }
+}
+
+TEST_F(QuibSpawningRulesTest, ReducerTowersBringTheUnlockRoundForward)
+{
+    Rules().GetInfo().QuibUnlockRoundOffset = 2;
+    Rules().GetInfo().QuibUnlockRoundMultiplier = 1.0f;
+    Sender().SetMoney(1000.0);
+    const SQuibSetInfo set = QuibSet(kCeramic, 10.0f, 0.0f, 0);
+    struct SCase
+    {
+        size_t reducers;
+        int unlockRound;
+    };
+    const SCase cases[] = {{0, 2}, {1, 1}, {3, 0}};
+    CBaseTower reducer;
+    for (const SCase& row : cases)
+    {
+        Sender().m_QuibRoundReducers.assign(row.reducers, &reducer);
+        for (int round = 0; round <= 3; ++round)
+        {
+            world.bag.m_pRoundManager->SetCurrentRound(round);
+            const eQuibSetAvailability expected = round < row.unlockRound ? eQuibSet_Locked : eQuibSet_Available;
+            EXPECT_EQ(CQuibSpawningScreen::CheckAvailability(world.bag, set, false, false), expected)
+                << row.reducers << " reducers, round " << round;
+        }
+    }
+    Sender().m_QuibRoundReducers.clear();
+}
+
+TEST_F(QuibSpawningRulesTest, MoneyEqualToTheCostSendsAndLeavesNothing)
+{
+    SQuibSetInfo set = QuibSet(kCeramic, 40.0f, 2.5f);
+    Sender().SetMoney(40.0);
+    const double income = Sender().GetBaseIncome();
+    CScreenEventLog<CIncomeChangedEvent> incomes(&world.events);
+    const size_t announced = world.CountSent(eNET_OpponentSentQuibWave);
+    const size_t queued = TargetRounds().GetSendQueue().size();
+    EXPECT_EQ(CQuibSpawningScreen::CheckAvailability(world.bag, set, false, false), eQuibSet_Available);
+
+    ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 40.0f, nullptr));
+
+    EXPECT_DOUBLE_EQ(Sender().GetMoney(), 0.0);
+    EXPECT_GT(Sender().GetBaseIncome(), income);
+    ASSERT_EQ(incomes.seen.size(), 1u);
+    EXPECT_FLOAT_EQ(incomes.seen[0].m_Change, 2.5f);
+    EXPECT_EQ(incomes.seen[0].m_Kind, CIncomeChangedEvent::eKind_QuibSend);
+    EXPECT_EQ(TargetRounds().GetSendQueue().size(), queued + 1);
+    EXPECT_EQ(world.CountSent(eNET_OpponentSentQuibWave), announced + 1);
+    EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), 2u);
+
+    const auto reports = analytics.Named("sendQuib");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].pairs.at("type"), std::to_string(kCeramic));
+    EXPECT_EQ(reports[0].pairs.at("cost"), "40");
+    EXPECT_EQ(reports[0].pairs.at("money"), "0");
+
+    // One unit short of the price: too expensive, and a send is refused.
+    Sender().SetMoney(39.0);
+    EXPECT_EQ(CQuibSpawningScreen::CheckAvailability(world.bag, set, false, false), eQuibSet_TooExpensive);
+    EXPECT_FALSE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 40.0f, nullptr));
+    EXPECT_DOUBLE_EQ(Sender().GetMoney(), 39.0);
+}
+
+TEST_F(QuibSpawningRulesTest, AFullQueueOrANegativeCostRefusesTheSendAndChangesNothing)
+{
+    SQuibSetInfo set = QuibSet(kCeramic, 1.0f, 1.0f);
+    Sender().SetMoney(1000.0);
+    EXPECT_FALSE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, -5.0f, nullptr));
+    EXPECT_DOUBLE_EQ(Sender().GetMoney(), 1000.0);
+
+    const uint32_t limit = Rules().GetInfo().QuibSendQueueLimit;
+    Target().GetGameSystemPointers()->m_pGameRules->GetInfo().QuibSendQueueLimit = limit;
+    while (!TargetRounds().IsQuibSendQueueFull())
+        ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 1.0f, nullptr));
+    const double money = Sender().GetMoney();
+    const size_t announced = world.CountSent(eNET_OpponentSentQuibWave);
+    const uint32_t nextId = CQuibSpawningScreen::GetNextWaveId();
+
+    EXPECT_FALSE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 1.0f, nullptr));
+
+    EXPECT_DOUBLE_EQ(Sender().GetMoney(), money);
+    EXPECT_EQ(world.CountSent(eNET_OpponentSentQuibWave), announced);
+    EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), nextId);
+}
+
+TEST_F(QuibSpawningRulesTest, TheSendReportKeepsItsPairsInOrderAndNamesAChallenge)
+{
+    Sender().m_GameMode = GM_Arena;
+    Sender().m_RuleSetName = "Standard";
+    Sender().SetMoney(99.9);
+    Rules().GetInfo().GhostModeGame = true;
+    Rules().GetInfo().QuibUnlockRoundOffset = 2;
+    const auto pairs = CQuibSpawningScreen::SendQuibPairs(QuibSet(kDivu, 10.0f), world.bag, 12.7f);
+    std::vector<std::string> keys;
+    for (const auto& pair : pairs)
+        keys.push_back(pair.first);
+    const std::vector<std::string> expected = {"start_game_timestamp", "type",     "cost",    "round",      "lives",
+                                               "money",                "game_mode", "ruleset", "send_offset"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(pairs[1].second, "4096");
+    EXPECT_EQ(pairs[2].second, "12");
+    EXPECT_EQ(pairs[5].second, "99");
+    EXPECT_EQ(pairs[6].second, "Challenge_Arena");
+    EXPECT_EQ(pairs[7].second, "Standard");
+    EXPECT_EQ(pairs[8].second, "2");
+}
+
+TEST_F(QuibSpawningRulesTest, WaveIdsStartAgainForEachMatch)
+{
+    SQuibSetInfo set = QuibSet(kCeramic, 1.0f);
+    Sender().SetMoney(100.0);
+    ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 1.0f, nullptr));
+    ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 1.0f, nullptr));
+    EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), 3u);
+
+    // The next match's sending screen starts the ids again.
+    CQuibsBaseScreen* screen = GetScreenForParadigm("QuibSpawningScreen", UIParadigm_Tablet, &world.bag);
+    ASSERT_NE(screen, nullptr);
+    SQuibSpawningScreenData data;
+    world.screen->Load(screen, &data, 0.0f, {});
+    EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), 1u);
+    EXPECT_EQ(CQuibSpawningScreen::GetNextSelfWaveId(), 1u);
+}
