@@ -26,10 +26,11 @@ uint32_t CQuibSpawningScreen::s_SelfAssaultQuibWaveID = 1;
 
 namespace
 {
-constexpr unsigned int kAnalyticsDestination = 2;
+constexpr unsigned int kSendQuibDestination = 2;
 } // namespace
 
-CQuibSpawningScreen::CQuibSpawningScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("QuibSpawningScreen", pointers)
+CQuibSpawningScreen::CQuibSpawningScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("QuibSpawningScreen", pointers)
 {
 }
 
@@ -123,7 +124,8 @@ bool CQuibSpawningScreen::SendQuibs(SQuibSetInfo& set, CGameSystemPointers& send
         return false;
 
     // 2. The payment and the income.
-    const float income = CalculateIncomeChange(*rules, *sender.m_pTowerManager, *sender.m_pQuibManager, set.IncomeChange);
+    const float income =
+        CalculateIncomeChange(*rules, *sender.m_pTowerManager, *sender.m_pQuibManager, set.IncomeChange);
     profile->RemoveMoney(static_cast<double>(cost));
     profile->UpdateIncome(static_cast<double>(income));
     CEventManager::SendEvent(sender.m_pEventManager,
@@ -150,7 +152,7 @@ bool CQuibSpawningScreen::SendQuibs(SQuibSetInfo& set, CGameSystemPointers& send
     REZodedudadData data("sendQuib");
     for (const auto& [key, value] : SendQuibPairs(set, sender, cost))
         data.AddPair(key, value);
-    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Gameplay, kAnalyticsDestination);
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Gameplay, kSendQuibDestination);
     return true;
 }
 
@@ -173,9 +175,8 @@ eQuibSetAvailability CQuibSpawningScreen::CheckAvailability(CGameSystemPointers&
     return static_cast<double>(cost) > profile->GetMoney() ? eQuibSet_TooExpensive : eQuibSet_Available;
 }
 
-std::vector<std::pair<std::string, std::string>> CQuibSpawningScreen::SendQuibPairs(const SQuibSetInfo& set,
-                                                                                     CGameSystemPointers& sender,
-                                                                                     float cost)
+std::vector<std::pair<std::string, std::string>>
+CQuibSpawningScreen::SendQuibPairs(const SQuibSetInfo& set, CGameSystemPointers& sender, float cost)
 {
     const CGameProfile& profile = *sender.m_pGameProfile;
     const CGameRules& rules = *sender.m_pGameRules;

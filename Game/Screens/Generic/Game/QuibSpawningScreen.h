@@ -61,7 +61,7 @@ public:
                                                   bool camo);
     // The pairs of "sendQuib", in order.
     static std::vector<std::pair<std::string, std::string>> SendQuibPairs(const SQuibSetInfo& set,
-                                                                           CGameSystemPointers& sender, float cost);
+                                                                          CGameSystemPointers& sender, float cost);
 
     // --- The wave ids ---
     // A wave id is unique within a match; each match starts again from 1.

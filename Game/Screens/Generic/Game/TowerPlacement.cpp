@@ -283,10 +283,10 @@ bool can_place_another_tower(CGameSystemPointers& pointers, const CInput& input,
         return false;
 
     // 2. What the next one would take.
-    const bool inInventory = (player != nullptr && player->GetInventoryTowerCount(type) > 0) ||
-                             profile->GetInventoryTowerCount(type) > 0;
-    const bool affordable = withEnergy ? player != nullptr && player->m_uEnergy >= cost
-                                       : profile->GetMoney() >= static_cast<double>(cost);
+    const bool inInventory =
+        (player != nullptr && player->GetInventoryTowerCount(type) > 0) || profile->GetInventoryTowerCount(type) > 0;
+    const bool affordable =
+        withEnergy ? player != nullptr && player->m_uEnergy >= cost : profile->GetMoney() >= static_cast<double>(cost);
     const bool capped = profile->IsLimitedTower(type);
     const int remaining = profile->GetLimitedTowersRemaining(type);
 

@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr unsigned int kAnalyticsDestination = 2;
+constexpr unsigned int kPlacementAnalyticsDestination = 2;
 constexpr float kTrashLift = 30.0f;
 
 // The trash can takes touches over a narrow strip of its width only.
@@ -489,7 +489,7 @@ void CTowerPlacementScreen::SendPlacementAnalytics(const CBaseTower& tower, bool
     REZodedudadData data(name);
     for (const auto& [key, value] : pairs)
         data.AddPair(key, value);
-    REZodedudad::Instance()->SendDataEvent(data, true, group, kAnalyticsDestination);
+    REZodedudad::Instance()->SendDataEvent(data, true, group, kPlacementAnalyticsDestination);
 }
 
 void CTowerPlacementScreen::BuildTrashButton()

@@ -81,9 +81,9 @@ TEST_F(QuibSpawningRulesTest, ASetCostsItsPriceTimesTheTogglesOfSmallTypesAndThe
             modifier.regrowCostMultiplier = 3.0f;
             quibs.AddQuibSpawnModifier(modifier);
         }
-        EXPECT_FLOAT_EQ(CQuibSpawningScreen::CalculateSetCost(Rules(), quibs, QuibSet(row.quibType, 100.0f),
-                                                              row.regrow, row.camo),
-                        row.cost)
+        EXPECT_FLOAT_EQ(
+            CQuibSpawningScreen::CalculateSetCost(Rules(), quibs, QuibSet(row.quibType, 100.0f), row.regrow, row.camo),
+            row.cost)
             << row.name;
     }
 }
@@ -216,8 +216,8 @@ TEST_F(QuibSpawningRulesTest, TheSendReportKeepsItsPairsInOrderAndNamesAChalleng
     std::vector<std::string> keys;
     for (const auto& pair : pairs)
         keys.push_back(pair.first);
-    const std::vector<std::string> expected = {"start_game_timestamp", "type",     "cost",    "round",      "lives",
-                                               "money",                "game_mode", "ruleset", "send_offset"};
+    const std::vector<std::string> expected = {
+        "start_game_timestamp", "type", "cost", "round", "lives", "money", "game_mode", "ruleset", "send_offset"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(pairs[1].second, "4096");
     EXPECT_EQ(pairs[2].second, "12");

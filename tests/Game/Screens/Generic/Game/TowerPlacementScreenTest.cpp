@@ -539,8 +539,7 @@ TEST_F(TowerPlacementScreenTest, EveryCancelSendsTheRemovalAndAnUnplacedDone)
              const RectStruct bounds = t.Map().GetBounds();
              t.Drag(screen, screen->GetTower()->GetXY(), CVec2(bounds.maxX + 10.0f, bounds.minY + 50.0f));
          }},
-        {"the match is won",
-         [](TowerPlacementScreenTest& t, CTowerPlacementScreen*)
+        {"the match is won", [](TowerPlacementScreenTest& t, CTowerPlacementScreen*)
          { CEventManager::SendEvent(&t.world.events, new CWonGameEvent(0, 1, CWonGameEvent::OpponentLost)); }},
         {"the application goes inactive",
          [](TowerPlacementScreenTest&, CTowerPlacementScreen* screen) { screen->ApplicationWillResignActive(); }},
