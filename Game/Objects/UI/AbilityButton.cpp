@@ -36,10 +36,8 @@ float AbilityCooldownDuration(const CWeapon& weapon)
 CAbilityButton::CAbilityButton(CInput* input, const std::string& name, CTextureManager* textures,
                                const std::shared_ptr<CFont>& countFont, const std::string& iconName,
                                const tWeapons* weapons, CGameProfile* profile)
-    : CSpriteButton(input, name, CVec2(), AbilityCell(textures, "tower_thumbs_box"), false),
-      m_pProfile(profile),
-      m_bGreys(true),
-      m_pWeapons(weapons)
+    : CSpriteButton(input, name, CVec2(), AbilityCell(textures, "tower_thumbs_box"), false), m_pProfile(profile),
+      m_bGreys(true), m_pWeapons(weapons)
 {
     Build(countFont, AbilityCell(textures, "tower_thumbs_box_red"), AbilityCell(textures, iconName));
 }
@@ -66,7 +64,8 @@ void CAbilityButton::Build(const std::shared_ptr<CFont>& countFont, const SSprit
     if (countFont != nullptr)
     {
         const CVec2 box = GetWH() * GetScale();
-        m_pCountText = new CTextObject(CVec2(box.x * 0.5f - kAbilityCountInset, box.y * 0.5f - kAbilityCountInset), countFont, "");
+        m_pCountText =
+            new CTextObject(CVec2(box.x * 0.5f - kAbilityCountInset, box.y * 0.5f - kAbilityCountInset), countFont, "");
         m_pCountText->m_bVisible = false;
         AddChild(m_pCountText);
     }

@@ -251,11 +251,8 @@ TEST(AbilityCooldownIconTest, RectangleEdgesFollowTheBorderNotACircle)
     };
     const float pi = 3.14159265f;
     const SCase cases[] = {
-        {0.0f, {20.0f, 0.0f}},
-        {-pi / 2.0f, {0.0f, -10.0f}},
-        {pi, {-20.0f, 0.0f}},
-        {pi / 4.0f, {10.0f, 10.0f}},
-        {5.0f * pi / 2.0f, {0.0f, 10.0f}},
+        {0.0f, {20.0f, 0.0f}},       {-pi / 2.0f, {0.0f, -10.0f}},      {pi, {-20.0f, 0.0f}},
+        {pi / 4.0f, {10.0f, 10.0f}}, {5.0f * pi / 2.0f, {0.0f, 10.0f}},
     };
     for (const SCase& row : cases)
     {
@@ -308,8 +305,7 @@ TEST(AbilityCooldownIconTest, TheLastSliceOfAnUnevenSweepEndsExactlyAtTheEnd)
     ASSERT_EQ(count % 3, 0u);
     // The last slice ends at -90 - 108 = -198 degrees: on the left edge, a little below the middle.
     const STexturedVertex& end = overlay.GetVertices()[count - 2];
-    const CVec2 expected =
-        CAbilityCooldownIcon::CalculateRectangleEdge(-198.0f * 3.14159265f / 180.0f, 40.0f, 40.0f);
+    const CVec2 expected = CAbilityCooldownIcon::CalculateRectangleEdge(-198.0f * 3.14159265f / 180.0f, 40.0f, 40.0f);
     EXPECT_NEAR(end.x, expected.x, 1e-3f);
     EXPECT_NEAR(end.y, expected.y, 1e-3f);
     // The texture coordinates sit in the cell's rectangle, centred on its middle.

@@ -5,6 +5,8 @@
 
 #include "Game/Events/IncomeChangedEvent.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
+#include "Game/Objects/UI/QuibButtonTexts.h"
+#include "Game/Screens/Generic/Game/QuibSendRepeater.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
@@ -242,4 +244,106 @@ TEST_F(QuibSpawningRulesTest, WaveIdsStartAgainForEachMatch)
     world.screen->Load(screen, &data, 0.0f, {});
     EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), 1u);
     EXPECT_EQ(CQuibSpawningScreen::GetNextSelfWaveId(), 1u);
+}
+
+TEST(QuibButtonTextsTest, CostsAreTruncatedAndThousandsShortened)
+{
+    struct SCase
+    {
+        float cost;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {999.9f, "$999"}, {1000.0f, "$1.0K"}, {2500.0f, "$2.5K"}, {0.0f, "$0"}, {12345.0f, "$12.3K"},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(quib_button_texts::FormatCost(row.cost), row.text) << row.cost;
+}
+
+TEST(QuibButtonTextsTest, IncomeChangesCarryTheirSignAndAWholeOrOneDecimalMagnitude)
+{
+    struct SCase
+    {
+        float change;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {2.0f, "+$2"}, {-0.5f, "-$0.5"}, {0.0f, "+$0"}, {177.4f, "+$177.4"}, {-20.0f, "-$20"},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(quib_button_texts::FormatIncomeChange(row.change), row.text) << row.change;
+}
+
+TEST_F(QuibSpawningRulesTest, HoldingARepeatableSetSendsEveryIntervalAfterTheFirstHoldWhileMoneyLasts)
+{
+    struct SCase
+    {
+        const char* name;
+        uint32_t quibType;
+        double money;
+        int sends; // during one second of holding
+        bool stillHolding;
+    };
+    // Frames of 1/64 s: the hold passes 0.8 s at frame 52, then a send every fourth frame.
+    const SCase cases[] = {
+        {"a Ceramic set with money for many", kCeramic, 1000.0, 3, true},
+        {"a Ceramic set with money for one", kCeramic, 10.0, 1, false},
+        {"a DIVU set", kDivu, 1000.0, 0, false},
+    };
+    for (const SCase& row : cases)
+    {
+        SQuibSetInfo set = QuibSet(row.quibType, 10.0f);
+        Sender().SetMoney(row.money);
+        Target().GetGameSystemPointers()->m_pGameRules->GetInfo().QuibSendQueueLimit = 100;
+        CQuibSendRepeater repeater;
+        repeater.Hold(quib_button_texts::IsRepeatable(set.QuibType));
+        int sends = 0;
+        int firstSendFrame = -1;
+        const auto send = [&]()
+        {
+            // Every repeat tests the set's availability again before it sends.
+            if (CQuibSpawningScreen::CheckAvailability(world.bag, set, false, false) != eQuibSet_Available)
+                return false;
+            const bool sent = CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 10.0f, nullptr);
+            sends += sent ? 1 : 0;
+            return sent;
+        };
+        for (int frame = 1; frame <= 64; ++frame)
+        {
+            const int before = sends;
+            repeater.Advance(1.0f / 64.0f, false, send);
+            if (sends > before && firstSendFrame < 0)
+                firstSendFrame = frame;
+        }
+        EXPECT_EQ(sends, row.sends) << row.name;
+        if (row.sends > 0)
+        {
+            EXPECT_GE(firstSendFrame / 64.0f, CQuibSendRepeater::kHoldBeforeRepeat) << row.name;
+        }
+        EXPECT_EQ(repeater.IsHolding(), row.stillHolding) << row.name;
+    }
+}
+
+TEST(QuibSendRepeaterTest, ReleasingOrDraggingTheScrollerEndsTheHold)
+{
+    int sends = 0;
+    const auto send = [&]()
+    {
+        ++sends;
+        return true;
+    };
+    CQuibSendRepeater repeater;
+    repeater.Hold(true);
+    for (int frame = 0; frame < 60; ++frame)
+        repeater.Advance(1.0f / 60.0f, frame == 30, send);
+    EXPECT_EQ(sends, 0);
+    EXPECT_FALSE(repeater.IsHolding());
+
+    repeater.Hold(true);
+    for (int frame = 0; frame < 55; ++frame)
+        repeater.Advance(1.0f / 60.0f, false, send);
+    repeater.Release();
+    for (int frame = 0; frame < 60; ++frame)
+        repeater.Advance(1.0f / 60.0f, false, send);
+    EXPECT_EQ(sends, 0) << "released before the first repeat";
 }
