@@ -140,7 +140,7 @@ void CTowerPlacementScreen::Input(const SGameTime& time)
         selection->Input(time);
 
     CInput* input = GetInput();
-    if (input == nullptr || m_bClosed)
+    if (input == nullptr || m_bClosed || m_pGamePointers == nullptr || m_pGamePointers->m_pEventManager == nullptr)
         return;
 
     // 1. The trash can: Escape clicks it wherever the pointer is.

@@ -466,11 +466,12 @@ TEST_F(TowerPlacementScreenTest, DroppingOnePointInsideTheMapEdgePlacesAndOnTheE
     struct SCase
     {
         const char* name;
-        float inset; // from the left edge, where the tower's centre is dropped
+        float inset; // from the right edge, where the tower's centre is dropped
         bool placed;
     };
+    // The bounds test grows the point by 1.0: at one unit from the edge it touches it.
     const SCase cases[] = {
-        {"one point inside", 2.0f, true}, // radius 1.0: the point plus one must lie inside
+        {"one point inside", 2.0f, true},
         {"on the edge", 1.0f, false},
     };
     for (const SCase& row : cases)
@@ -481,10 +482,11 @@ TEST_F(TowerPlacementScreenTest, DroppingOnePointInsideTheMapEdgePlacesAndOnTheE
         fresh.bag.m_pInput = &freshInput;
         fresh.Open(CGameScreenWorld::OfflinePacket());
         CScreenEventLog<CTowerPlacementDone> done(&fresh.events);
-        const CVec2 drop(bounds.minX + row.inset, (bounds.minY + bounds.maxY) * 0.5f);
+        const CVec2 drop(bounds.maxX - row.inset, bounds.minY + 50.0f);
         STowerPlacementData data;
         data.towerName = "TackTower";
         data.pointerPosition = drop;
+        data.trashSide = 1; // the trash can on the other side
         auto* screen = dynamic_cast<CTowerPlacementScreen*>(
             GetScreenForParadigm("TowerPlacementScreen", UIParadigm_Tablet, &fresh.bag));
         fresh.screen->Load(screen, &data, -2.0f, {});
@@ -563,6 +565,8 @@ TEST_F(TowerPlacementScreenTest, EveryCancelSendsTheRemovalAndAnUnplacedDone)
         EXPECT_FALSE(done.seen[0].m_bPlaced);
         EXPECT_FALSE(done.seen[0].m_bKeepPlacing);
         EXPECT_EQ(world.CountSent(eNET_OpponentSoldATower), removals + 1);
+        // The tower never joined the side, so it has no id the opponent could know.
+        EXPECT_EQ(world.Sent<SOpponentSoldATower>().back().towerId, 0u);
         EXPECT_TRUE(screen->IsClosed());
         EXPECT_EQ(screen->GetTower(), nullptr);
         EXPECT_TRUE(world.towerManager.GetTowersBeingPlaced().empty());
