@@ -100,6 +100,14 @@ public:
         input.EndOfFrame();
     }
 
+    // The closed screen's hiding pass, then the clean-up that removes and deletes it.
+    void CleanUp(CTowerPlacementScreen* screen)
+    {
+        SGameTime time;
+        screen->_Process(time);
+        world.screen->_Cleanup();
+    }
+
     // Press at the tower, drag to the point and let go there.
     void Drag(CTowerPlacementScreen* screen, const CVec2& from, const CVec2& to)
     {
@@ -541,8 +549,6 @@ TEST_F(TowerPlacementScreenTest, EveryCancelSendsTheRemovalAndAnUnplacedDone)
              const RectStruct bounds = t.Map().GetBounds();
              t.Drag(screen, screen->GetTower()->GetXY(), CVec2(bounds.maxX + 10.0f, bounds.minY + 50.0f));
          }},
-        {"the match is won", [](TowerPlacementScreenTest& t, CTowerPlacementScreen*)
-         { CEventManager::SendEvent(&t.world.events, new CWonGameEvent(0, 1, CWonGameEvent::OpponentLost)); }},
         {"the application goes inactive",
          [](TowerPlacementScreenTest&, CTowerPlacementScreen* screen) { screen->ApplicationWillResignActive(); }},
     };
@@ -571,8 +577,8 @@ TEST_F(TowerPlacementScreenTest, EveryCancelSendsTheRemovalAndAnUnplacedDone)
         EXPECT_EQ(screen->GetTower(), nullptr);
         EXPECT_TRUE(world.towerManager.GetTowersBeingPlaced().empty());
         EXPECT_DOUBLE_EQ(Profile().GetMoney(), money);
-        // The closed screen goes at the next clean-up.
-        world.screen->_Cleanup();
+        CleanUp(screen);
+        EXPECT_EQ(world.screen->GetScreenRecursive("TowerPlacementScreen"), nullptr);
     }
 }
 
@@ -587,7 +593,7 @@ TEST_F(TowerPlacementScreenTest, AWonMatchCancelsAndGivesTheHudItsTowerSelection
 
     CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 1, CWonGameEvent::OpponentLost));
     EXPECT_TRUE(screen->IsClosed());
-    world.screen->_Cleanup();
+    CleanUp(screen);
 
     EXPECT_EQ(world.screen->GetScreenRecursive("TowerPlacementScreen"), nullptr);
     EXPECT_EQ(hud->GetBlockTowerSelectionCount(), before);
