@@ -33,7 +33,7 @@ SSpriteInfo AbilityCellOf(float w, float h)
 }
 
 // Whether the point lies inside (or on) the triangle.
-bool InTriangle(const CVec2& p, const STexturedVertex& a, const STexturedVertex& b, const STexturedVertex& c)
+bool FanTriangleHas(const CVec2& p, const STexturedVertex& a, const STexturedVertex& b, const STexturedVertex& c)
 {
     const auto cross = [](float ax, float ay, float bx, float by, float px, float py)
     { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
@@ -45,12 +45,12 @@ bool InTriangle(const CVec2& p, const STexturedVertex& a, const STexturedVertex&
     return !(negative && positive);
 }
 
-bool Covered(const CAbilityCooldownIcon& overlay, const CVec2& point)
+bool FanCovers(const CAbilityCooldownIcon& overlay, const CVec2& point)
 {
     const STexturedVertex* v = overlay.GetVertices();
     for (uint32_t i = 0; i + 2 < overlay.GetVertexCount(); i += 3)
     {
-        if (InTriangle(point, v[i], v[i + 1], v[i + 2]))
+        if (FanTriangleHas(point, v[i], v[i + 1], v[i + 2]))
             return true;
     }
     return false;
@@ -273,15 +273,15 @@ TEST(AbilityCooldownIconTest, TheFanCoversTheShareStillToRun)
     // Full: every corner is under the fan.
     EXPECT_EQ(overlay.GetVertexCount(), 3u * 199u);
     for (const CVec2& corner : corners)
-        EXPECT_TRUE(Covered(overlay, corner)) << corner.x << "," << corner.y;
+        EXPECT_TRUE(FanCovers(overlay, corner)) << corner.x << "," << corner.y;
 
     // Half: the left half, from the top edge counter-clockwise to the bottom edge.
     overlay.SetFraction(0.5f);
     overlay.ForceUpdate();
-    EXPECT_TRUE(Covered(overlay, left));
-    EXPECT_TRUE(Covered(overlay, CVec2(-19.5f, -9.5f)));
-    EXPECT_FALSE(Covered(overlay, right));
-    EXPECT_FALSE(Covered(overlay, CVec2(19.5f, 9.5f)));
+    EXPECT_TRUE(FanCovers(overlay, left));
+    EXPECT_TRUE(FanCovers(overlay, CVec2(-19.5f, -9.5f)));
+    EXPECT_FALSE(FanCovers(overlay, right));
+    EXPECT_FALSE(FanCovers(overlay, CVec2(19.5f, 9.5f)));
 
     // Nothing: no triangle.
     overlay.SetFraction(0.0f);

@@ -13,10 +13,10 @@
 
 namespace
 {
-constexpr uint32_t kCeramic = 2048;
-constexpr uint32_t kDivu = 4096;
+constexpr uint32_t kSendCeramic = 2048;
+constexpr uint32_t kSendDivu = 4096;
 
-SQuibSetInfo QuibSet(uint32_t quibType, float cost, float income = 0.0f, uint32_t unlockRound = 0)
+SQuibSetInfo SendSet(uint32_t quibType, float cost, float income = 0.0f, uint32_t unlockRound = 0)
 {
     SQuibSetInfo set;
     set.Type = 7;
@@ -62,15 +62,15 @@ TEST_F(QuibSpawningRulesTest, ASetCostsItsPriceTimesTheTogglesOfSmallTypesAndThe
         float cost;
     };
     const SCase cases[] = {
-        {"plain", kCeramic, false, false, false, 100.0f},
-        {"camo on a small type", kCeramic, false, true, false, 150.0f},
-        {"regrow on a small type", kCeramic, true, false, false, 200.0f},
-        {"both on a small type", kCeramic, true, true, false, 300.0f},
-        {"camo on a heavy type", kDivu, false, true, false, 100.0f},
-        {"both on a heavy type", kDivu, true, true, false, 100.0f},
-        {"a modifier", kCeramic, false, false, true, 50.0f},
-        {"a modifier with camo", kCeramic, false, true, true, 150.0f},
-        {"a modifier with both", kCeramic, true, true, true, 900.0f},
+        {"plain", kSendCeramic, false, false, false, 100.0f},
+        {"camo on a small type", kSendCeramic, false, true, false, 150.0f},
+        {"regrow on a small type", kSendCeramic, true, false, false, 200.0f},
+        {"both on a small type", kSendCeramic, true, true, false, 300.0f},
+        {"camo on a heavy type", kSendDivu, false, true, false, 100.0f},
+        {"both on a heavy type", kSendDivu, true, true, false, 100.0f},
+        {"a modifier", kSendCeramic, false, false, true, 50.0f},
+        {"a modifier with camo", kSendCeramic, false, true, true, 150.0f},
+        {"a modifier with both", kSendCeramic, true, true, true, 900.0f},
     };
     for (const SCase& row : cases)
     {
@@ -84,7 +84,7 @@ TEST_F(QuibSpawningRulesTest, ASetCostsItsPriceTimesTheTogglesOfSmallTypesAndThe
             quibs.AddQuibSpawnModifier(modifier);
         }
         EXPECT_FLOAT_EQ(
-            CQuibSpawningScreen::CalculateSetCost(Rules(), quibs, QuibSet(row.quibType, 100.0f), row.regrow, row.camo),
+            CQuibSpawningScreen::CalculateSetCost(Rules(), quibs, SendSet(row.quibType, 100.0f), row.regrow, row.camo),
             row.cost)
             << row.name;
     }
@@ -129,7 +129,7 @@ TEST_F(QuibSpawningRulesTest, ReducerTowersBringTheUnlockRoundForward)
     Rules().GetInfo().QuibUnlockRoundOffset = 2;
     Rules().GetInfo().QuibUnlockRoundMultiplier = 1.0f;
     Sender().SetMoney(1000.0);
-    const SQuibSetInfo set = QuibSet(kCeramic, 10.0f, 0.0f, 0);
+    const SQuibSetInfo set = SendSet(kSendCeramic, 10.0f, 0.0f, 0);
     struct SCase
     {
         size_t reducers;
@@ -153,7 +153,7 @@ TEST_F(QuibSpawningRulesTest, ReducerTowersBringTheUnlockRoundForward)
 
 TEST_F(QuibSpawningRulesTest, MoneyEqualToTheCostSendsAndLeavesNothing)
 {
-    SQuibSetInfo set = QuibSet(kCeramic, 40.0f, 2.5f);
+    SQuibSetInfo set = SendSet(kSendCeramic, 40.0f, 2.5f);
     Sender().SetMoney(40.0);
     const double income = Sender().GetBaseIncome();
     CScreenEventLog<CIncomeChangedEvent> incomes(&world.events);
@@ -174,7 +174,7 @@ TEST_F(QuibSpawningRulesTest, MoneyEqualToTheCostSendsAndLeavesNothing)
 
     const auto reports = analytics.Named("sendQuib");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].pairs.at("type"), std::to_string(kCeramic));
+    EXPECT_EQ(reports[0].pairs.at("type"), std::to_string(kSendCeramic));
     EXPECT_EQ(reports[0].pairs.at("cost"), "40");
     EXPECT_EQ(reports[0].pairs.at("money"), "0");
 
@@ -187,7 +187,7 @@ TEST_F(QuibSpawningRulesTest, MoneyEqualToTheCostSendsAndLeavesNothing)
 
 TEST_F(QuibSpawningRulesTest, AFullQueueOrANegativeCostRefusesTheSendAndChangesNothing)
 {
-    SQuibSetInfo set = QuibSet(kCeramic, 1.0f, 1.0f);
+    SQuibSetInfo set = SendSet(kSendCeramic, 1.0f, 1.0f);
     Sender().SetMoney(1000.0);
     EXPECT_FALSE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, -5.0f, nullptr));
     EXPECT_DOUBLE_EQ(Sender().GetMoney(), 1000.0);
@@ -214,7 +214,7 @@ TEST_F(QuibSpawningRulesTest, TheSendReportKeepsItsPairsInOrderAndNamesAChalleng
     Sender().SetMoney(99.9);
     Rules().GetInfo().GhostModeGame = true;
     Rules().GetInfo().QuibUnlockRoundOffset = 2;
-    const auto pairs = CQuibSpawningScreen::SendQuibPairs(QuibSet(kDivu, 10.0f), world.bag, 12.7f);
+    const auto pairs = CQuibSpawningScreen::SendQuibPairs(SendSet(kSendDivu, 10.0f), world.bag, 12.7f);
     std::vector<std::string> keys;
     for (const auto& pair : pairs)
         keys.push_back(pair.first);
@@ -231,7 +231,7 @@ TEST_F(QuibSpawningRulesTest, TheSendReportKeepsItsPairsInOrderAndNamesAChalleng
 
 TEST_F(QuibSpawningRulesTest, WaveIdsStartAgainForEachMatch)
 {
-    SQuibSetInfo set = QuibSet(kCeramic, 1.0f);
+    SQuibSetInfo set = SendSet(kSendCeramic, 1.0f);
     Sender().SetMoney(100.0);
     ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 1.0f, nullptr));
     ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, Target(), false, false, 1.0f, nullptr));
@@ -286,13 +286,13 @@ TEST_F(QuibSpawningRulesTest, HoldingARepeatableSetSendsEveryIntervalAfterTheFir
     };
     // Frames of 1/64 s: the hold passes 0.8 s at frame 52, then a send every fourth frame.
     const SCase cases[] = {
-        {"a Ceramic set with money for many", kCeramic, 1000.0, 3, true},
-        {"a Ceramic set with money for one", kCeramic, 10.0, 1, false},
-        {"a DIVU set", kDivu, 1000.0, 0, false},
+        {"a Ceramic set with money for many", kSendCeramic, 1000.0, 3, true},
+        {"a Ceramic set with money for one", kSendCeramic, 10.0, 1, false},
+        {"a DIVU set", kSendDivu, 1000.0, 0, false},
     };
     for (const SCase& row : cases)
     {
-        SQuibSetInfo set = QuibSet(row.quibType, 10.0f);
+        SQuibSetInfo set = SendSet(row.quibType, 10.0f);
         Sender().SetMoney(row.money);
         Target().GetGameSystemPointers()->m_pGameRules->GetInfo().QuibSendQueueLimit = 100;
         CQuibSendRepeater repeater;

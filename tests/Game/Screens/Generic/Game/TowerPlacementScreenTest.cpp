@@ -26,8 +26,6 @@
 
 namespace
 {
-using namespace tower_placement;
-
 // The pointer of a test: touch slot 0 as the mouse.
 class CScriptedPointer
 {
@@ -125,7 +123,7 @@ public:
     CScriptedPointer pointer;
 };
 
-bool Contains(const std::vector<CBaseTower*>& towers, const CBaseTower* tower)
+bool PlacementListHas(const std::vector<CBaseTower*>& towers, const CBaseTower* tower)
 {
     return std::find(towers.begin(), towers.end(), tower) != towers.end();
 }
@@ -147,8 +145,8 @@ TEST(TowerPlacementStepsTest, APointOnADeadZoneEdgeIsOutsideAndOneUnitInwardsIns
         {{5.0f, 40.0f}, false},  {{30.0f, 70.0f}, false},
     };
     for (const SCase& row : cases)
-        EXPECT_EQ(is_in_dead_zone(row.point, zones), row.inside) << row.point.x << "," << row.point.y;
-    EXPECT_FALSE(is_in_dead_zone(CVec2(30.0f, 40.0f), {}));
+        EXPECT_EQ(tower_placement::is_in_dead_zone(row.point, zones), row.inside) << row.point.x << "," << row.point.y;
+    EXPECT_FALSE(tower_placement::is_in_dead_zone(CVec2(30.0f, 40.0f), {}));
 }
 
 TEST(TowerPlacementStepsTest, AManualTowerAimsBesideWhereItIsPut)
@@ -159,8 +157,8 @@ TEST(TowerPlacementStepsTest, AManualTowerAimsBesideWhereItIsPut)
         CVec2 aim;
     };
     const SCase cases[] = {
-        {kTargetManualActive, {100.0f, 199.0f}},
-        {kTargetManualPassive, {101.0f, 200.0f}},
+        {tower_placement::kTargetManualActive, {100.0f, 199.0f}},
+        {tower_placement::kTargetManualPassive, {101.0f, 200.0f}},
         {1, {7.0f, 7.0f}}, // "First" keeps its aim
     };
     for (const SCase& row : cases)
@@ -168,7 +166,7 @@ TEST(TowerPlacementStepsTest, AManualTowerAimsBesideWhereItIsPut)
         CBaseTower tower;
         tower.m_TargetMode = row.mode;
         tower.SetManualTargetPosition(CVec2(7.0f, 7.0f), true);
-        set_tower_position(tower, CVec2(100.0f, 200.0f));
+        tower_placement::set_tower_position(tower, CVec2(100.0f, 200.0f));
         EXPECT_EQ(tower.GetXY(), CVec2(100.0f, 200.0f)) << row.mode;
         EXPECT_EQ(tower.m_ManualTargetPosition, row.aim) << row.mode;
     }
@@ -176,7 +174,7 @@ TEST(TowerPlacementStepsTest, AManualTowerAimsBesideWhereItIsPut)
 
 TEST(TowerPlacementStepsTest, TheTowerPlacedReportKeepsItsNinePairsInOrder)
 {
-    STowerPlacedReport report;
+    tower_placement::STowerPlacedReport report;
     report.startTime = "1700000000";
     report.type = (1ULL << 40) | 6; // a power's high bit: only the low 32 bits are reported
     report.free = false;
@@ -198,10 +196,10 @@ TEST(TowerPlacementStepsTest, TheTowerPlacedReportKeepsItsNinePairsInOrder)
         {"playerProfileInventoryCount", "2"},
         {"gameProfileInventoryCount", "1"},
     };
-    EXPECT_EQ(tower_placed_pairs(report), expected);
+    EXPECT_EQ(tower_placement::tower_placed_pairs(report), expected);
 
-    report.type = kFirstPowerType;
-    EXPECT_EQ(tower_placed_pairs(report)[1].second, "0");
+    report.type = tower_placement::kFirstPowerType;
+    EXPECT_EQ(tower_placement::tower_placed_pairs(report)[1].second, "0");
 }
 
 // --- The steps on a side ---
@@ -210,16 +208,16 @@ TEST_F(TowerPlacementScreenTest, FineMovementMovesAQuarterOfThePointersTravel)
 {
     std::unique_ptr<CBaseTower> tower(world.towers.Construct("TackTower.tower"));
     ASSERT_NE(tower, nullptr);
-    set_tower_position(*tower, CVec2(200.0f, 200.0f));
+    tower_placement::set_tower_position(*tower, CVec2(200.0f, 200.0f));
     CScreenEventLog<CTowerMovedEvent> moved(&world.events);
     CVec2 last(0.0f, 0.0f);
 
     pointer.Press(CVec2(50.0f, 50.0f));
-    move_tower(input, world.events, Map(), {}, *tower, eControlScheme_Drag, true, last);
+    tower_placement::move_tower(input, world.events, Map(), {}, *tower, eControlScheme_Drag, true, last);
     EXPECT_EQ(tower->GetXY(), CVec2(200.0f, 200.0f)) << "the press only marks where the travel starts";
     input.EndOfFrame();
     pointer.Move(CVec2(90.0f, 50.0f));
-    move_tower(input, world.events, Map(), {}, *tower, eControlScheme_Drag, true, last);
+    tower_placement::move_tower(input, world.events, Map(), {}, *tower, eControlScheme_Drag, true, last);
 
     EXPECT_EQ(tower->GetXY(), CVec2(210.0f, 200.0f));
     EXPECT_EQ(last, CVec2(90.0f, 50.0f));
@@ -227,7 +225,7 @@ TEST_F(TowerPlacementScreenTest, FineMovementMovesAQuarterOfThePointersTravel)
     EXPECT_FALSE(moved.seen[1].m_bMovePaths);
 
     // Without fine movement the tower is at the pointer.
-    move_tower(input, world.events, Map(), {}, *tower, eControlScheme_Drag, false, last);
+    tower_placement::move_tower(input, world.events, Map(), {}, *tower, eControlScheme_Drag, false, last);
     EXPECT_EQ(tower->GetXY(), CVec2(90.0f, 50.0f));
 }
 
@@ -236,16 +234,16 @@ TEST_F(TowerPlacementScreenTest, ARangeColourShowsADeadZoneAsForbidden)
     const CVec2 spot = FindSpot("TackTower", true);
     std::unique_ptr<CBaseTower> tower(world.towers.Construct("TackTower.tower"));
     ASSERT_NE(tower, nullptr);
-    set_tower_position(*tower, spot);
+    tower_placement::set_tower_position(*tower, spot);
 
-    EXPECT_TRUE(can_place(*tower, Map(), {}).allowed);
+    EXPECT_TRUE(tower_placement::can_place(*tower, Map(), {}).allowed);
     const std::vector<RectStruct> zone = {
         {.minX = spot.x - 5.0f, .maxX = spot.x + 5.0f, .minY = spot.y - 5.0f, .maxY = spot.y + 5.0f}};
-    EXPECT_FALSE(can_place(*tower, Map(), zone).allowed);
+    EXPECT_FALSE(tower_placement::can_place(*tower, Map(), zone).allowed);
 
-    update_tower_can_place(*tower, false);
+    tower_placement::update_tower_can_place(*tower, false);
     EXPECT_EQ(tower->m_RangeIndicatorColour, CRGBA(255, 0, 0, 64));
-    update_tower_can_place(*tower, true);
+    tower_placement::update_tower_can_place(*tower, true);
     EXPECT_EQ(tower->m_RangeIndicatorColour, CRGBA(0, 0, 0, 64));
 }
 
@@ -257,7 +255,8 @@ TEST_F(TowerPlacementScreenTest, AForcedLevelOutOfReachIsLoggedOnceAndTheReached
     const int levels[2] = {tiers + 1, 0};
     CCaptureLog log;
 
-    CBaseTower* tower = make_tower(*info, world.towers, world.towerManager, CVec2(100.0f, 100.0f), levels);
+    CBaseTower* tower =
+        tower_placement::make_tower(*info, world.towers, world.towerManager, CVec2(100.0f, 100.0f), levels);
 
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->m_UpgradeLevels[0], static_cast<uint32_t>(tiers));
@@ -266,9 +265,9 @@ TEST_F(TowerPlacementScreenTest, AForcedLevelOutOfReachIsLoggedOnceAndTheReached
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                             [&](const std::string& line) { return line.find(message) != std::string::npos; }),
               1);
-    EXPECT_TRUE(Contains(world.towerManager.GetTowersBeingPlaced(), tower));
+    EXPECT_TRUE(PlacementListHas(world.towerManager.GetTowersBeingPlaced(), tower));
     EXPECT_TRUE(tower->m_bSelected);
-    cancel_placement(world.towerManager, world.aircraft, &world.events, tower);
+    tower_placement::cancel_placement(world.towerManager, world.aircraft, &world.events, tower);
     EXPECT_TRUE(world.towerManager.GetTowersBeingPlaced().empty());
 }
 
@@ -280,16 +279,16 @@ TEST_F(TowerPlacementScreenTest, PurchasesTakeTheMatchInventoryFirstThenThePlaye
         uint32_t matchInventory;
         uint32_t playerInventory;
         double money;
-        eBuyResult result;
+        tower_placement::eBuyResult result;
         uint32_t matchLeft;
         uint32_t playerLeft;
         bool charged;
     };
     const SCase cases[] = {
-        {"both inventories", 1, 1, 1000.0, eBuyResult::Free, 0, 1, false},
-        {"the player's inventory", 0, 1, 1000.0, eBuyResult::Free, 0, 0, false},
-        {"money", 0, 0, 1000.0, eBuyResult::Paid, 0, 0, true},
-        {"too little money", 0, 0, 10.0, eBuyResult::Refused, 0, 0, false},
+        {"both inventories", 1, 1, 1000.0, tower_placement::eBuyResult::Free, 0, 1, false},
+        {"the player's inventory", 0, 1, 1000.0, tower_placement::eBuyResult::Free, 0, 0, false},
+        {"money", 0, 0, 1000.0, tower_placement::eBuyResult::Paid, 0, 0, true},
+        {"too little money", 0, 0, 10.0, tower_placement::eBuyResult::Refused, 0, 0, false},
     };
     for (const SCase& row : cases)
     {
@@ -305,7 +304,8 @@ TEST_F(TowerPlacementScreenTest, PurchasesTakeTheMatchInventoryFirstThenThePlaye
         const unsigned int price =
             world.bag.m_pGameRules->CalculateTowerBuyPrice(tower.get(), 280, Profile().m_CurrentRound);
 
-        const SBuyOutcome outcome = buy_tower(world.bag, *world.screen, *tower, 280, false);
+        const tower_placement::SBuyOutcome outcome =
+            tower_placement::buy_tower(world.bag, *world.screen, *tower, 280, false);
 
         EXPECT_EQ(outcome.result, row.result) << row.name;
         EXPECT_EQ(outcome.cost, price) << row.name;
@@ -322,9 +322,9 @@ TEST_F(TowerPlacementScreenTest, ATowerBoughtForNothingCostsNothingAndIsNotFree)
     ASSERT_NE(tower, nullptr);
     const double money = Profile().GetMoney();
 
-    const SBuyOutcome outcome = buy_tower(world.bag, *world.screen, *tower, 0, false);
+    const tower_placement::SBuyOutcome outcome = tower_placement::buy_tower(world.bag, *world.screen, *tower, 0, false);
 
-    EXPECT_EQ(outcome.result, eBuyResult::Paid);
+    EXPECT_EQ(outcome.result, tower_placement::eBuyResult::Paid);
     EXPECT_EQ(outcome.cost, 0u);
     EXPECT_EQ(tower->m_TotalSpend, 0u);
     EXPECT_DOUBLE_EQ(Profile().GetMoney(), money);
@@ -337,15 +337,16 @@ TEST_F(TowerPlacementScreenTest, ASandboxGivesEveryTowerFreeAndKeepsItsCost)
     std::unique_ptr<CBaseTower> tower(world.towers.Construct("TackTower.tower"));
     ASSERT_NE(tower, nullptr);
 
-    const SBuyOutcome outcome = buy_tower(world.bag, *world.screen, *tower, 280, false);
+    const tower_placement::SBuyOutcome outcome =
+        tower_placement::buy_tower(world.bag, *world.screen, *tower, 280, false);
 
-    EXPECT_EQ(outcome.result, eBuyResult::Free);
+    EXPECT_EQ(outcome.result, tower_placement::eBuyResult::Free);
     EXPECT_EQ(tower->m_TotalSpend, outcome.cost);
     EXPECT_GT(outcome.cost, 0u);
     EXPECT_DOUBLE_EQ(Profile().GetMoney(), 0.0);
     // Another may always follow, money or not (Shift asks for it).
     input.KeyPressed(SPECIAL_KEY_SHIFT);
-    EXPECT_TRUE(can_place_another_tower(world.bag, input, *tower, outcome.cost, false));
+    EXPECT_TRUE(tower_placement::can_place_another_tower(world.bag, input, *tower, outcome.cost, false));
 }
 
 TEST_F(TowerPlacementScreenTest, EnergyPaysOnlyWhenThereIsEnoughAndNamesTheTowerInTheSpend)
@@ -356,13 +357,14 @@ TEST_F(TowerPlacementScreenTest, EnergyPaysOnlyWhenThereIsEnoughAndNamesTheTower
     world.profile.m_uEnergy = 3;
 
     // More than the player has: refused, nothing spent.
-    EXPECT_EQ(buy_tower(world.bag, *world.screen, *tower, 5, true).result, eBuyResult::Refused);
+    EXPECT_EQ(tower_placement::buy_tower(world.bag, *world.screen, *tower, 5, true).result,
+              tower_placement::eBuyResult::Refused);
     EXPECT_EQ(world.profile.m_uEnergy, 3u);
     EXPECT_TRUE(energy.seen.empty());
 
     // Enough: spent with the tower's name, and the cost is never changed by the round rule.
-    const SBuyOutcome outcome = buy_tower(world.bag, *world.screen, *tower, 2, true);
-    EXPECT_EQ(outcome.result, eBuyResult::Paid);
+    const tower_placement::SBuyOutcome outcome = tower_placement::buy_tower(world.bag, *world.screen, *tower, 2, true);
+    EXPECT_EQ(outcome.result, tower_placement::eBuyResult::Paid);
     EXPECT_EQ(outcome.cost, 2u);
     EXPECT_EQ(world.profile.m_uEnergy, 1u);
     ASSERT_EQ(energy.seen.size(), 1u);
@@ -377,9 +379,9 @@ TEST_F(TowerPlacementScreenTest, ADodaRerozoIsNeverFollowedByAnother)
     std::unique_ptr<CBaseTower> tower(world.towers.Construct("TackTower.tower"));
     ASSERT_NE(tower, nullptr);
     input.KeyPressed(SPECIAL_KEY_SHIFT);
-    EXPECT_TRUE(can_place_another_tower(world.bag, input, *tower, 1, false));
-    tower->m_TowerType = kDodaRerozo;
-    EXPECT_FALSE(can_place_another_tower(world.bag, input, *tower, 1, false));
+    EXPECT_TRUE(tower_placement::can_place_another_tower(world.bag, input, *tower, 1, false));
+    tower->m_TowerType = tower_placement::kDodaRerozo;
+    EXPECT_FALSE(tower_placement::can_place_another_tower(world.bag, input, *tower, 1, false));
 }
 
 // --- The screen ---
@@ -401,7 +403,7 @@ TEST_F(TowerPlacementScreenTest, AScriptedDragPlacesAndPaysForTheTower)
     Drag(screen, CVec2(spot.x - 40.0f, spot.y), spot);
 
     EXPECT_EQ(tower->GetXY(), spot);
-    EXPECT_TRUE(Contains(world.towerManager.GetTowers(), tower));
+    EXPECT_TRUE(PlacementListHas(world.towerManager.GetTowers(), tower));
     EXPECT_TRUE(world.towerManager.GetTowersBeingPlaced().empty());
     EXPECT_DOUBLE_EQ(Profile().GetMoney(), money - price);
     EXPECT_EQ(tower->m_TotalSpend, price);
@@ -437,7 +439,7 @@ TEST_F(TowerPlacementScreenTest, ADropTheSideCannotPayForIsRefusedAndTheTowerSta
 
     EXPECT_FALSE(screen->IsClosed());
     EXPECT_EQ(screen->GetTower(), tower);
-    EXPECT_FALSE(Contains(world.towerManager.GetTowers(), tower));
+    EXPECT_FALSE(PlacementListHas(world.towerManager.GetTowers(), tower));
     EXPECT_DOUBLE_EQ(Profile().GetMoney(), 5.0);
     EXPECT_EQ(tower->m_RangeIndicatorColour, CRGBA(255, 0, 0, 64));
     EXPECT_TRUE(screen->IsFineMovement());
@@ -621,7 +623,7 @@ TEST_F(TowerPlacementScreenTest, ShiftKeepsTheScreenOpenWithANewTowerOfTheType)
     EXPECT_EQ(next->m_TowerType, first->m_TowerType);
     EXPECT_EQ(next->GetXY(), first->GetXY());
     EXPECT_EQ(screen->GetControlScheme(), eControlScheme_PointAndClick);
-    EXPECT_TRUE(Contains(world.towerManager.GetTowersBeingPlaced(), next));
+    EXPECT_TRUE(PlacementListHas(world.towerManager.GetTowersBeingPlaced(), next));
     screen->CancelPlacement();
 }
 
@@ -635,14 +637,14 @@ TEST_F(TowerPlacementScreenTest, APowerDropReportsAPlacementAndChangesNoMoney)
     ASSERT_NE(screen, nullptr);
     CBaseTower* tower = screen->GetTower();
     ASSERT_NE(tower, nullptr);
-    ASSERT_TRUE(IsPowerType(tower->m_TowerType));
+    ASSERT_TRUE(tower_placement::IsPowerType(tower->m_TowerType));
 
     Drag(screen, spot, spot);
 
     ASSERT_EQ(done.seen.size(), 1u);
     EXPECT_EQ(done.seen[0].m_pTower, tower);
     EXPECT_TRUE(done.seen[0].m_bPlaced);
-    EXPECT_FALSE(Contains(world.towerManager.GetTowers(), tower)) << "a power's host never joins the side";
+    EXPECT_FALSE(PlacementListHas(world.towerManager.GetTowers(), tower)) << "a power's host never joins the side";
     EXPECT_DOUBLE_EQ(Profile().GetMoney(), money);
     EXPECT_EQ(world.profile.m_uEnergy, energy);
     const auto placed = analytics.Named("towerPlaced");
