@@ -50,7 +50,18 @@ CAbilityButton::CAbilityButton(CInput* input, const std::string& name, const std
     Build(countFont, cooldown, icon);
 }
 
-CAbilityButton::~CAbilityButton() = default;
+CAbilityButton::~CAbilityButton()
+{
+    ClearListeners();
+    DeleteChildren();
+}
+
+void CAbilityButton::_DeleteChildrenInternal()
+{
+    m_pIcon = nullptr;
+    m_pCooldown = nullptr;
+    m_pCountText = nullptr;
+}
 
 void CAbilityButton::Build(const std::shared_ptr<CFont>& countFont, const SSpriteInfo* cooldown,
                            const SSpriteInfo* icon)

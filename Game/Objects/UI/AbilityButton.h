@@ -62,6 +62,9 @@ public:
     float GetSaturation() const { return m_Saturation; }
     void SetAbilitiesDisabled(bool disabled) { m_bAbilitiesDisabled = disabled; }
 
+protected:
+    void _DeleteChildrenInternal() override;
+
 private:
     void Build(const std::shared_ptr<CFont>& countFont, const SSpriteInfo* cooldown, const SSpriteInfo* icon);
 

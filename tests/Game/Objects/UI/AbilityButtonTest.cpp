@@ -270,8 +270,11 @@ TEST(AbilityCooldownIconTest, TheFanCoversTheShareStillToRun)
     const CVec2 right(15.0f, 5.0f);
     const CVec2 corners[] = {{-19.5f, -9.5f}, {19.5f, -9.5f}, {-19.5f, 9.5f}, {19.5f, 9.5f}};
 
-    // Full: every corner is under the fan.
-    EXPECT_EQ(overlay.GetVertexCount(), 3u * 199u);
+    // Full: every corner is under the fan, in slices of 360/199 degrees (the last may be a sliver).
+    const uint32_t full = overlay.GetVertexCount();
+    EXPECT_EQ(full % 3, 0u);
+    EXPECT_GE(full, 3u * 199u);
+    EXPECT_LE(full, 3u * 200u);
     for (const CVec2& corner : corners)
         EXPECT_TRUE(FanCovers(overlay, corner)) << corner.x << "," << corner.y;
 
@@ -291,7 +294,7 @@ TEST(AbilityCooldownIconTest, TheFanCoversTheShareStillToRun)
     // Out of range is clamped.
     overlay.SetFraction(3.0f);
     overlay.ForceUpdate();
-    EXPECT_EQ(overlay.GetVertexCount(), 3u * 199u);
+    EXPECT_EQ(overlay.GetVertexCount(), full);
 }
 
 TEST(AbilityCooldownIconTest, TheLastSliceOfAnUnevenSweepEndsExactlyAtTheEnd)

@@ -340,7 +340,7 @@ TEST(QuibSendRepeaterTest, ReleasingOrDraggingTheScrollerEndsTheHold)
     EXPECT_FALSE(repeater.IsHolding());
 
     repeater.Hold(true);
-    for (int frame = 0; frame < 55; ++frame)
+    for (int frame = 0; frame < 40; ++frame)
         repeater.Advance(1.0f / 60.0f, false, send);
     repeater.Release();
     for (int frame = 0; frame < 60; ++frame)

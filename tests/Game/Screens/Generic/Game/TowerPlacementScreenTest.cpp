@@ -117,9 +117,10 @@ public:
         Frame(screen);
     }
 
+    // The input outlives the world, whose screens' buttons listen to it.
+    CInput input;
     CGameScreenWorld world;
     CProfileAnalytics analytics;
-    CInput input;
     CScriptedPointer pointer;
 };
 
@@ -486,8 +487,8 @@ TEST_F(TowerPlacementScreenTest, DroppingOnePointInsideTheMapEdgePlacesAndOnTheE
     };
     for (const SCase& row : cases)
     {
-        CGameScreenWorld fresh;
         CInput freshInput;
+        CGameScreenWorld fresh;
         CScriptedPointer freshPointer(freshInput);
         fresh.bag.m_pInput = &freshInput;
         fresh.Open(CGameScreenWorld::OfflinePacket());
