@@ -88,6 +88,9 @@ void CTowerPlacementScreen::Init(IScreenData* data)
     CTowerFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     CTowerManager* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerManager : nullptr;
     m_pDefinition = factory != nullptr ? factory->GetInfo(m_Data.towerName + ".tower") : nullptr;
+    // A type without its file has a record marked absent: it is not in the game.
+    if (m_pDefinition != nullptr && m_pDefinition->absent)
+        m_pDefinition = nullptr;
     if (m_pDefinition == nullptr || towers == nullptr)
     {
         LOG_ERROR("TowerPlacementScreen: no tower can be made for \"%s\"", m_Data.towerName.c_str());
