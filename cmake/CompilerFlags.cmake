@@ -53,13 +53,64 @@ if(KESH5_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Unity batches of our own: each batch file includes a run of `size` sources of the target, in the
+# target's order, as CMake's UNITY_BUILD does. CMake's batches include every source by its absolute
+# path, so a batch never matched ccache's copy from another checkout: every clone, worktree and CI
+# run compiled every batch afresh. These include each source by its path relative to the batch
+# file, the same in every checkout whose build folder lies at the same place inside it (build/debug
+# and so on). Sources marked SKIP_UNITY_BUILD_INCLUSION, or with compile settings of their own,
+# build alone. Call it after every source was added to the target.
+function(kesh5_unity_batches target size)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  get_target_property(_binary_dir ${target} BINARY_DIR)
+  set(_folder ${_binary_dir}/Batches/${target})
+  set(_batches "")
+  set(_text "")
+  set(_count 0)
+  set(_index 0)
+  foreach(_source IN LISTS _sources)
+    if(NOT _source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    set(_alone FALSE)
+    foreach(_property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
+                      INCLUDE_DIRECTORIES)
+      get_source_file_property(_value ${_source} ${_property})
+      if(_value)
+        set(_alone TRUE)
+      endif()
+    endforeach()
+    if(_alone)
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_source_dir} NORMALIZE OUTPUT_VARIABLE _path)
+    file(RELATIVE_PATH _relative ${_folder} ${_path})
+    string(APPEND _text "#include \"${_relative}\"\n")
+    set_source_files_properties(${_source} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR _count "${_count} + 1")
+    if(_count EQUAL size)
+      file(CONFIGURE OUTPUT ${_folder}/batch_${_index}.cxx CONTENT "${_text}" @ONLY)
+      list(APPEND _batches ${_folder}/batch_${_index}.cxx)
+      math(EXPR _index "${_index} + 1")
+      set(_text "")
+      set(_count 0)
+    endif()
+  endforeach()
+  if(_count GREATER 0)
+    file(CONFIGURE OUTPUT ${_folder}/batch_${_index}.cxx CONTENT "${_text}" @ONLY)
+    list(APPEND _batches ${_folder}/batch_${_index}.cxx)
+  endif()
+  target_sources(${target} PRIVATE ${_batches})
+endfunction()
+
 # The libraries build as unity batches: the standard, JSON and engine headers are parsed once per
 # batch instead of once per file, which more than halves a cold build. Small batches keep the
 # rebuild after touching one file short. KESH5_UNITY=OFF builds file by file.
 option(KESH5_UNITY "Build the libraries in unity batches" ON)
 function(kesh5_library_build_options target)
   if(KESH5_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    kesh5_unity_batches(${target} 8)
     # In a batch GCC takes each source for a header and warns when a class of the file holds a
     # type of the file's anonymous namespace; the batch is one translation unit, so it is not so.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -111,3 +111,28 @@ TEST(TestShards, CostTableSkipsLinesThatDoNotRead)
     const std::map<std::string, double> expected = {{"Good.One", 1.25}, {"Good.Zero", 0.0}};
     EXPECT_EQ(TestShards::ReadCosts(in, "table"), expected);
 }
+
+TEST(TestShards, AShardGivenAReportFolderWritesAFileOfItsOwn)
+{
+    struct
+    {
+        const char* output;
+        const char* program;
+        const char* shard;
+        const char* named;
+    } const cases[] = {
+        {"json:/tmp/r/", "/build/tests/game_tests", "1", "json:/tmp/r/game_tests_1.json"},
+        {"xml:/tmp/r/", "game_tests", "0", "xml:/tmp/r/game_tests_0.xml"},
+        // A file name, no shard or an index that is no number leave GoogleTest's flag alone.
+        {"json:/tmp/r/report.json", "game_tests", "1", ""},
+        {"json:/tmp/r/", "game_tests", nullptr, ""},
+        {"json:/tmp/r/", "game_tests", "", ""},
+        {"json:/tmp/r/", "game_tests", "1x", ""},
+        {"", "game_tests", "1", ""},
+        {"json:", "game_tests", "1", ""},
+        {"yaml:/tmp/r/", "game_tests", "1", ""},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(TestShards::ShardReportOutput(row.output, row.program, row.shard), row.named)
+            << row.output << " " << (row.shard ? row.shard : "(none)");
+}

@@ -56,6 +56,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // GoogleTest fixes its report's file in InitGoogleTest.
+    TestShards::NameShardReport(argc > 0 ? argv[0] : "tests");
     ::testing::InitGoogleTest(&argc, argv);
     TestShards::ApplyCostSharding();
 

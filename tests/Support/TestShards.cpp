@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -123,5 +124,27 @@ void ApplyCostSharding()
     GTEST_FLAG_SET(filter, filter);
     unsetenv("GTEST_TOTAL_SHARDS");
     unsetenv("GTEST_SHARD_INDEX");
+}
+
+std::string ShardReportOutput(const std::string& output, const std::string& program, const char* shardIndex)
+{
+    if (!shardIndex || !*shardIndex || std::strspn(shardIndex, "0123456789") != std::strlen(shardIndex))
+        return "";
+    const size_t colon = output.find(':');
+    if (colon == std::string::npos || output.size() <= colon + 1 || output.back() != '/')
+        return "";
+    const std::string format = output.substr(0, colon);
+    if (format != "json" && format != "xml")
+        return "";
+    const size_t slash = program.rfind('/');
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    return output + name + "_" + shardIndex + "." + format;
+}
+
+void NameShardReport(const std::string& program)
+{
+    const std::string named = ShardReportOutput(GTEST_FLAG_GET(output), program, std::getenv("GTEST_SHARD_INDEX"));
+    if (!named.empty())
+        GTEST_FLAG_SET(output, named);
 }
 } // namespace TestShards

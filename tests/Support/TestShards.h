@@ -27,4 +27,13 @@ std::string ShardFilter(const std::vector<std::string>& shardTests, const std::s
 // Replaces GoogleTest's sharding by index with the cost split when CTest asked for shards and the
 // table (KESH5_TEST_COSTS) is set. Call after InitGoogleTest, before RUN_ALL_TESTS.
 void ApplyCostSharding();
+
+// The output flag of a shard whose report goes to a folder ("json:DIR/" or "xml:DIR/"): a file
+// "<program>_<shard>.json" (or .xml) in it, since the shards of one program start together and
+// GoogleTest would give them one name. Empty when the output is no folder or there is no shard.
+std::string ShardReportOutput(const std::string& output, const std::string& program, const char* shardIndex);
+
+// Gives GoogleTest's report of this shard its own name (ShardReportOutput), from the output its
+// environment set. Call before InitGoogleTest, which fixes the report's file.
+void NameShardReport(const std::string& program);
 } // namespace TestShards

@@ -162,24 +162,40 @@ TEST_F(MatchHarness, ASentWaveQueuesOnTheOtherSideOrOnTheSenderPlayingAlone)
     }
 }
 
-TEST_F(MatchHarness, OneScriptGivesTheSameDigestsTwiceInOneProcess)
+namespace
 {
-    for (const std::string name : {"park-ten-rounds", "park-towers", "lane-one-tower", "lane-freeplay"})
+// One case a script: under the sanitizers all of them in one test made the longest test of the
+// suite, past its deadline on a loaded machine, and a shard could not share them out.
+class MatchHarnessScript : public MatchHarness, public ::testing::WithParamInterface<const char*>
+{
+};
+} // namespace
+
+TEST_P(MatchHarnessScript, OneScriptGivesTheSameDigestsTwiceInOneProcess)
+{
+    const std::string name = GetParam();
+    std::vector<std::string> first;
     {
-        std::vector<std::string> first;
-        {
-            CMatchHarness harness(Script(name + ".json"));
-            first = harness.Run();
-        }
-        std::vector<std::string> second;
-        {
-            CMatchHarness harness(Script(name + ".json"));
-            second = harness.Run();
-        }
-        EXPECT_EQ(first, second) << name;
-        EXPECT_EQ(first, GoldenLines(name + ".digest")) << name << ": content or simulation changed the match";
+        CMatchHarness harness(Script(name + ".json"));
+        first = harness.Run();
     }
+    std::vector<std::string> second;
+    {
+        CMatchHarness harness(Script(name + ".json"));
+        second = harness.Run();
+    }
+    EXPECT_EQ(first, second) << name;
+    EXPECT_EQ(first, GoldenLines(name + ".digest")) << name << ": content or simulation changed the match";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, MatchHarnessScript,
+                         ::testing::Values("park-ten-rounds", "park-towers", "lane-one-tower", "lane-freeplay"),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(MatchHarness, AMatchSteppedByTheScreensLoopInLongerFramesKeepsItsGoldenDigests)
 {
