@@ -62,8 +62,8 @@ void FuzzJsonTranslator(const uint8_t* data, size_t size)
     JSON_PropertyReader reader;
     reader.m_pObject = &record;
     std::unique_ptr<SNetworkEventData> payload(NetworkMessageTranslator(reader));
-    if (payload != nullptr && (payload->type == 0 || payload->type > kLastNetworkEventType ||
-                               payload->type == eNET_GameNetTick))
+    if (payload != nullptr &&
+        (payload->type == 0 || payload->type > kLastNetworkEventType || payload->type == eNET_GameNetTick))
         std::abort();
 }
 } // namespace

@@ -256,11 +256,10 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentBuiltATo
     }
     tower->SetGameSystemPointers(side);
 
-    // Where, who, its seed and what it cost.
+    // Where, who and what it cost.
     const CVec2 centre = GetMapCentre();
     tower->SetXY(payload->x + centre.x, payload->y + centre.y);
     tower->m_Id = payload->towerId;
-    tower->m_RandomSeed = ReduceSeed(payload->seed);
     tower->m_TotalSpend = payload->spend;
 
     // Where this copy's map allows it, and paid from this copy's money, as the sender's was.
@@ -303,8 +302,10 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentBuiltATo
     if (side->m_pPlayerProfile != nullptr)
         side->m_pPlayerProfile->TryUseInventoryTower(payload->towerType);
 
-    // The aircraft take the sender's ids and seed, as far as the list goes.
+    // The seed, set once the tower is in as the sender's side sets it; the aircraft take the
+    // sender's ids and the seed, as far as the list goes.
     const uint32_t seed = ReduceSeed(payload->seed);
+    tower->m_RandomSeed = seed;
     for (size_t i = 0; i < tower->m_Aircraft.size() && i < payload->childTowerIds.size(); ++i)
     {
         if (tower->m_Aircraft[i] == nullptr)

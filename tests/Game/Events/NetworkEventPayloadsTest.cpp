@@ -316,7 +316,8 @@ JSON_PropertyReader ReaderOver(const JSONObject& object)
 JSONObject ObjectOf(const char* text)
 {
     JSONObject object;
-    for (const auto& [key, value] : nlohmann::json::parse(text).items())
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    for (const auto& [key, value] : parsed.items())
         object[key] = value;
     return object;
 }
@@ -350,7 +351,8 @@ TEST(NetworkEventPayloads, EveryKindButTheTickRoundTripsThroughWriterAndReader)
         std::unique_ptr<SNetworkEventData> received = CreateNetworkEventPayload(kind);
         EXPECT_FALSE(ReadBytesInto(*received, bytes)) << kind;
         EXPECT_EQ(received->type, kind);
-        EXPECT_EQ(WrittenBytes(*received), bytes) << kind << " " << GetNetworkEventName(static_cast<eNetworkEventType>(kind));
+        EXPECT_EQ(WrittenBytes(*received), bytes)
+            << kind << " " << GetNetworkEventName(static_cast<eNetworkEventType>(kind));
     }
 }
 
