@@ -45,8 +45,8 @@ CNetworkMessage MatchTicket(uint32_t slot, const std::string& matchId)
 {
     CNetworkMessage ticket;
     ticket.Add("TKT");
-    ticket.Add(static_cast<unsigned int>(crc32(0, reinterpret_cast<const Bytef*>(matchId.data()),
-                                               static_cast<uInt>(matchId.size()))));
+    ticket.Add(static_cast<unsigned int>(
+        crc32(0, reinterpret_cast<const Bytef*>(matchId.data()), static_cast<uInt>(matchId.size()))));
     ticket.Add(static_cast<unsigned int>(slot));
     ticket.Add(30.0);
     ticket.Add(6.0);
@@ -89,8 +89,7 @@ public:
     bool Exchange(CMatchHarness& harness, uint32_t step, std::string& error)
     {
         m_Queue.Send(CStepMarker(step));
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(kMarkerDeadlineSeconds);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kMarkerDeadlineSeconds);
         while (std::chrono::steady_clock::now() < deadline)
         {
             Pump();
@@ -114,7 +113,18 @@ public:
         return false;
     }
 
-    void Disconnect() { m_Queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES); }
+    // The last messages leave before the connection ends: the other client may still be waiting
+    // for this one's final marker.
+    void Disconnect()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_Queue.PendingSendMessageCount() > 0 && std::chrono::steady_clock::now() < deadline)
+            Pump();
+        const auto linger = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < linger)
+            Pump();
+        m_Queue.Disconnect(CLegacyNetworkQueue::KEEP_QUEUES);
+    }
     CLegacyNetworkQueue* GetQueue() { return &m_Queue; }
 
 private:

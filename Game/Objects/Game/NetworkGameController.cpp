@@ -245,10 +245,13 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentBuiltATo
         return;
     }
 
-    // The tower from its definition; a type this client does not know builds nothing.
+    // The tower from its definition; a type this client does not know builds nothing. The table
+    // names a value by its highest bit, so the name must give the very value back.
     CTowerFactory* factory = side->m_pTowerFactory;
     const std::string name = factory->FlagToString(CTowerFactory::eCategory_TowerType, payload->towerType);
-    CBaseTower* tower = name.empty() ? nullptr : factory->Construct(name + ".tower");
+    const bool known = !name.empty() && name != "INVALID" &&
+                       factory->StringToFlag(CTowerFactory::eCategory_TowerType, name) == payload->towerType;
+    CBaseTower* tower = known ? factory->Construct(name + ".tower") : nullptr;
     if (tower == nullptr)
     {
         Refuse(eNET_OpponentBuiltATower, "its tower type names no definition");

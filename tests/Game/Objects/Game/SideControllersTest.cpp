@@ -240,7 +240,8 @@ TEST_F(SideControllers, ABuiltTowerTheSideCannotHaveIsRefusedAndLoggedOncePerKin
         void (*spoil)(SOpponentBuiltATower&);
     };
     const SCase cases[] = {
-        {"a type with no definition", [](SOpponentBuiltATower& b) { b.towerType = 0x8000000000000000ull; }},
+        {"a type of two towers", [](SOpponentBuiltATower& b) { b.towerType |= b.towerType << 1; }},
+        {"no type", [](SOpponentBuiltATower& b) { b.towerType = 0; }},
         {"a position that is not finite", [](SOpponentBuiltATower& b) { b.x = std::nanf(""); }},
         {"a position far off the map", [](SOpponentBuiltATower& b) { b.y = 1.0e9f; }},
         {"levels no tower has", [](SOpponentBuiltATower& b) { b.path1Level = 200; }},
