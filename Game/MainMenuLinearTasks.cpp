@@ -37,6 +37,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -126,6 +126,7 @@ struct SOpponentSurrendered : SNetworkEventData
         SNetworkEventData::Deserialise(reader);
         reader.ReadI32(reason);
     }
+    using SNetworkEventData::Deserialise;
 
     int32_t reason = 0;
 };
@@ -155,12 +156,14 @@ struct SOpponentDeclaredLoadout : SNetworkEventData
     void Serialise(CNetworkEventWriter& writer) const override
     {
         SNetworkEventData::Serialise(writer);
-        writer.WriteU32(static_cast<uint32_t>(towers.size()));
-        for (const std::string& name : towers)
-            writer.WriteString(name);
-        writer.WriteU32(static_cast<uint32_t>(powers.size()));
-        for (const std::string& name : powers)
-            writer.WriteString(name);
+        writer.WriteStringList(towers);
+        writer.WriteStringList(powers);
+    }
+    void Deserialise(CNetworkEventReader& reader) override
+    {
+        SNetworkEventData::Deserialise(reader);
+        reader.ReadStringList(towers);
+        reader.ReadStringList(powers);
     }
 
     std::vector<std::string> towers;

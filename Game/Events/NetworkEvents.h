@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Framework/NewFramework/Events/Event.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 
 class CEventManager;
 class CLegacyNetworkQueue;
+class JSON_PropertyReader;
 
 // The kinds of network event the two clients of a match exchange. 38 is never carried in a "GE"
 // message: it is the kind under which a received "GT" tick is posted.
@@ -98,6 +100,11 @@ public:
     void WriteF32(float value) { WriteRaw(&value, 4); }
     void WriteF64(double value) { WriteRaw(&value, 8); }
     void WriteString(const std::string& text);
+    void WriteFlag(bool value) { WriteU8(value ? 1 : 0); }
+    void WriteU32List(const std::vector<uint32_t>& values);
+    void WriteU64List(const std::vector<uint64_t>& values);
+    void WriteU8List(const std::vector<uint8_t>& values);
+    void WriteStringList(const std::vector<std::string>& values);
 
     const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
 
@@ -108,11 +115,17 @@ private:
 };
 
 // Reads a payload's stream form. Once the end of the bytes is reached nothing more is read: the
-// value asked for keeps what it held. A list never takes more elements than the bytes left hold,
-// whatever count the peer wrote, and a string longer than 65535 reads as empty.
+// value asked for keeps what it held. A string longer than 65535 reads as empty (the next field
+// follows its length word); a list whose count is above its cap is refused: nothing of it is
+// allocated, the reader stops and IsRefused tells the caller to drop the whole payload.
 class CNetworkEventReader
 {
 public:
+    // The most elements a list of a payload may declare, unless the list has a tighter cap.
+    static constexpr uint32_t kMaxListCount = 1024;
+    // The longest string a payload carries; a longer length word reads as an empty string.
+    static constexpr uint32_t kLongestString = 65535;
+
     CNetworkEventReader(const uint8_t* bytes, size_t size) : m_pBytes(bytes), m_Size(size) {}
 
     bool ReadU8(uint8_t& out) { return ReadRaw(&out, 1); }
@@ -122,18 +135,28 @@ public:
     bool ReadU64(uint64_t& out) { return ReadRaw(&out, 8); }
     bool ReadF32(float& out) { return ReadRaw(&out, 4); }
     bool ReadF64(double& out) { return ReadRaw(&out, 8); }
+    // A flag byte: anything but 0 reads as true.
+    bool ReadFlag(bool& out);
     bool ReadString(std::string& out);
-    bool ReadU32List(std::vector<uint32_t>& out);
-    bool ReadU64List(std::vector<uint64_t>& out);
+    bool ReadU32List(std::vector<uint32_t>& out, uint32_t cap = kMaxListCount);
+    bool ReadU64List(std::vector<uint64_t>& out, uint32_t cap = kMaxListCount);
+    bool ReadU8List(std::vector<uint8_t>& out, uint32_t cap = kMaxListCount);
+    bool ReadStringList(std::vector<std::string>& out, uint32_t cap = kMaxListCount);
 
     size_t GetRemaining() const { return m_Size - m_Position; }
+    bool IsAtEnd() const { return m_Position >= m_Size; }
+    // Whether a count above its cap was met; the payload is then not to be used.
+    bool IsRefused() const { return m_bRefused; }
 
 private:
     bool ReadRaw(void* out, size_t width);
+    // Reads a list's count; false (and refused when over the cap) when the list is not to be read.
+    bool ReadCount(uint32_t& count, uint32_t cap);
 
     const uint8_t* m_pBytes;
     size_t m_Size;
     size_t m_Position = 0;
+    bool m_bRefused = false;
 };
 
 // The base of every network event payload: its kind, then the kind's own fields.
@@ -145,6 +168,10 @@ struct SNetworkEventData
 
     // Reads the kind again first, so a payload reads from the start of its bytes.
     virtual void Deserialise(CNetworkEventReader& reader) { reader.ReadU32(type); }
+    // The JSON form of a scripted command: "Type" (read as 64 bits, its low 32 kept), and the
+    // kind's own keys for the few kinds that have them. A missing key throws the reader's
+    // property exception.
+    virtual void Deserialise(JSON_PropertyReader& reader);
     virtual void Serialise(CNetworkEventWriter& writer) const { writer.WriteU32(type); }
 
     uint32_t type = 0;
@@ -163,8 +190,14 @@ struct SOpponentSyncRetrieved : SNetworkEventData
 // A tower appeared on the sender's board; its position relative to the map area's centre.
 struct SOpponentBuiltATower : SNetworkEventData
 {
+    // No tower carries more sub-towers than this; a longer list is refused.
+    static constexpr uint32_t kMaxSubTowers = 64;
+
     SOpponentBuiltATower() : SNetworkEventData(eNET_OpponentBuiltATower) {}
     void Deserialise(CNetworkEventReader& reader) override;
+    // "TowerID", "TowerType", "Position.x", "Position.y", "RandSeed", "MoneySpent"; no sub-towers
+    // and both paths at level 0.
+    void Deserialise(JSON_PropertyReader& reader) override;
     void Serialise(CNetworkEventWriter& writer) const override;
 
     uint32_t towerId = 0;
@@ -193,6 +226,8 @@ struct SOpponentUpgradedATower : SNetworkEventData
 {
     SOpponentUpgradedATower() : SNetworkEventData(eNET_OpponentUpgradedATower) {}
     void Deserialise(CNetworkEventReader& reader) override;
+    // "TowerID", "Levels[0]" and "Levels[1]" (kept in 16 bits), "RandSeed".
+    void Deserialise(JSON_PropertyReader& reader) override;
     void Serialise(CNetworkEventWriter& writer) const override;
 
     uint32_t towerId = 0;
@@ -209,7 +244,7 @@ struct SOpponentOverclock : SNetworkEventData
     void Deserialise(CNetworkEventReader& reader) override;
     void Serialise(CNetworkEventWriter& writer) const override;
 
-    int32_t towerId = 0;
+    uint32_t towerId = 0;
     float x = 0.0f;
     float y = 0.0f;
 };
@@ -248,7 +283,7 @@ struct SOpponentPlayedAPower : SNetworkEventData
 
     uint32_t reserved = 0;
     uint64_t powerType = 0;
-    uint32_t seed = 0; // the seed the power was fired with
+    uint32_t seed = 0; // the power's parameter: the seed it was fired with
     float x = 0.0f;    // the power's tower, relative to the map area's centre
     float y = 0.0f;
     int32_t targetSide = 0;
@@ -279,6 +314,143 @@ struct SOpponentQuibLeaks : SNetworkEventData
 
     uint32_t leaks = 0;
     uint32_t RBE = 0;
+};
+
+// A tower's targeting changed.
+struct SOpponentTowerTargetModeChanged : SNetworkEventData
+{
+    SOpponentTowerTargetModeChanged() : SNetworkEventData(eNET_OpponentTowerTargetModeChanged) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    uint32_t targetMode = 0;
+};
+
+// An aircraft's path (while it follows one) or flight mode changed.
+struct SOpponentFlightPathChanged : SNetworkEventData
+{
+    SOpponentFlightPathChanged() : SNetworkEventData(eNET_OpponentFlightPathChanged) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    uint32_t flightMode = 0;
+};
+
+// A tower's (or aircraft's) weapon in a slot was fired by hand.
+struct SOpponentUsedAbility : SNetworkEventData
+{
+    SOpponentUsedAbility() : SNetworkEventData(eNET_OpponentUsedAbility) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    uint32_t slot = 0;
+    bool aircraft = false; // looked up among the side's aircraft
+};
+
+// The point a tower in a manual mode aims at, relative to that tower. Tower id 0 means nothing
+// is pending.
+struct SOpponentTargetPositionChanged : SNetworkEventData
+{
+    SOpponentTargetPositionChanged() : SNetworkEventData(eNET_OpponentTargetPositionChanged) {}
+    SOpponentTargetPositionChanged(uint32_t id, const CVec2& offset)
+        : SNetworkEventData(eNET_OpponentTargetPositionChanged), towerId(id), position(offset)
+    {
+    }
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    CVec2 position;
+};
+
+// The point a steered aircraft (or shell) heads for, relative to the tower that launched it.
+struct SOpponentMovementPositionChanged : SNetworkEventData
+{
+    SOpponentMovementPositionChanged() : SNetworkEventData(eNET_OpponentMovementPositionChanged) {}
+    SOpponentMovementPositionChanged(uint32_t id, const CVec2& offset)
+        : SNetworkEventData(eNET_OpponentMovementPositionChanged), towerId(id), position(offset)
+    {
+    }
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    CVec2 position;
+};
+
+// An aircraft's two patrol points, relative to the tower it belongs to.
+struct SOpponentPatrolPositionChanged : SNetworkEventData
+{
+    SOpponentPatrolPositionChanged() : SNetworkEventData(eNET_OpponentPatrolPositionChanged) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+};
+
+// An aircraft carries a tower to a point relative to the aircraft's own tower.
+struct SOpponentRedeploy : SNetworkEventData
+{
+    SOpponentRedeploy() : SNetworkEventData(eNET_OpponentRedeploy) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    uint32_t movedTowerId = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Three values nothing fills or reads; kept so the kind reads as the peer wrote it.
+struct SOpponentTaxCollected : SNetworkEventData
+{
+    SOpponentTaxCollected() : SNetworkEventData(eNET_OpponentTaxCollected) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint64_t values[3] = {0, 0, 0};
+};
+
+// The sender's hand of battle cards, and which of them are locked (none listed when first dealt).
+struct SOpponentCardsChanged : SNetworkEventData
+{
+    static constexpr uint32_t kMaxHandCards = 16;
+
+    SOpponentCardsChanged() : SNetworkEventData(eNET_OpponentCardsChanged) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    std::vector<std::string> cards;
+    std::vector<uint8_t> locked;
+};
+
+// How many farmer towers of two kinds the sender brought.
+struct SOpponentDeclaredRazeviFarmers : SNetworkEventData
+{
+    SOpponentDeclaredRazeviFarmers() : SNetworkEventData(eNET_OpponentDeclaredRazeviFarmers) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t razeviFarmers = 0;
+    uint32_t dodaRerozos = 0;
+};
+
+// A tower switched its throwing hand; `hand` is the hand after the switch.
+struct SOpponentTowerSwitchedHand : SNetworkEventData
+{
+    SOpponentTowerSwitchedHand() : SNetworkEventData(eNET_OpponentTowerSwitchedHand) {}
+    void Deserialise(CNetworkEventReader& reader) override;
+    void Serialise(CNetworkEventWriter& writer) const override;
+
+    uint32_t towerId = 0;
+    bool hand = false;
 };
 
 // A received "GT" tick, posted as kind 38: the tick merged on top of the last one. Its stream
@@ -314,7 +486,8 @@ struct SSentNetworkEvent
 // recorder takes it.
 void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* queue);
 // Sends the tick as its caller built it (full or delta) on the side's match queue; nothing while
-// g_bSkipGameConnection is set. A null queue is logged and the tick dropped.
+// g_bSkipGameConnection is set. A null queue is logged (unless a recorder listens) and the tick
+// dropped.
 void SendGameNetTick(const LegacyNet::CGameNetTickMessage& tick, CLegacyNetworkQueue* queue);
 // Test seam: while set, every event that would be sent is appended to the list as well (and a
 // side without a queue is not reported). Null stops recording.

@@ -11,6 +11,9 @@
 struct SOpponentSentQuibWave : SNetworkEventData
 {
     SOpponentSentQuibWave() : SNetworkEventData(eNET_OpponentSentQuibWave) {}
+    // "QuibSetType", "WaveID"; "IsCamo" and "IsRegen" as numbers whose low byte is the flag (so
+    // 256 reads as clear).
+    void Deserialise(JSON_PropertyReader& reader) override;
     void Deserialise(CNetworkEventReader& reader) override
     {
         SNetworkEventData::Deserialise(reader);

@@ -8,14 +8,6 @@
 class CPath;
 class CQuib;
 
-// The point an aircraft following the pointer heads for, relative to its launching tower: what
-// the opponent's copy of the side is told (network payload 27).
-struct SOpponentMovementPositionChanged
-{
-    uint32_t towerId = 0;
-    CVec2 position;
-};
-
 // The side's live aircraft, as a tower manager of their own, and the shared flight-path shapes
 // every aircraft following a path flies: a vertical figure eight (0), a horizontal one (1) and a
 // circle (2), about 1 across, laid around a centre and scaled by each aircraft.

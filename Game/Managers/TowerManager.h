@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec2i.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 
@@ -15,14 +16,6 @@ class CMapMaskModifier;
 class IBasePointers;
 class IEvent;
 struct SGameTime;
-
-// The pointer position a tower in a manual mode follows, relative to that tower: what the
-// opponent's copy of the side is told (network payload 26). Tower id 0 means nothing pending.
-struct SOpponentTargetPositionChanged
-{
-    uint32_t towerId = 0;
-    CVec2 position;
-};
 
 // The pointer a steered task follows during one fixed step: held, and where.
 struct SStepPointer

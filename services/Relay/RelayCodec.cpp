@@ -408,4 +408,36 @@ std::string MakeTagOnlyBody(const std::string& tag)
     body += tag;
     return body;
 }
+
+bool IsRelayOnlyTag(const std::string& tag)
+{
+    static const char* const kTags[] = {"PD", "DC", "DCD", "DHR", "SJRR", "RPLYD", "SSM", "TKR"};
+    for (const char* relayTag : kTags)
+    {
+        if (tag == relayTag)
+            return true;
+    }
+    return false;
+}
+
+std::optional<uint8_t> ReadPlayerDefeatedReason(const std::string& body)
+{
+    CBodyReader reader(body);
+    std::string tag;
+    if (!reader.ReadString(tag) || tag != "PD")
+        return std::nullopt;
+    // The tag's length word and bytes, then the reason and the flag.
+    const size_t at = 4 + tag.size();
+    if (body.size() < at + 2)
+        return std::nullopt;
+    return static_cast<uint8_t>(body[at]);
+}
+
+std::string MakePlayerDefeatedBody(uint8_t reason, bool own)
+{
+    std::string body = MakeTagOnlyBody("PD");
+    body.push_back(static_cast<char>(reason));
+    body.push_back(static_cast<char>(own ? 1 : 0));
+    return body;
+}
 } // namespace kesh5::relay

@@ -125,4 +125,11 @@ uint32_t MatchChecksum(const std::string& matchId);
 std::optional<SMatchTicket> ReadMatchTicket(const std::string& body);
 // A body that is only a tag, as the relay's notices are.
 std::string MakeTagOnlyBody(const std::string& tag);
+// Whether a tag is one that only the relay sends ("DC", "DCD", "DHR", "SJRR", "RPLYD", "SSM",
+// "TKR", and "PD", which the relay rewrites): a client's message with it is not forwarded.
+bool IsRelayOnlyTag(const std::string& tag);
+// The reason byte of a "PD" body (tag, reason byte, flag byte); none when the body is not one.
+std::optional<uint8_t> ReadPlayerDefeatedReason(const std::string& body);
+// A "PD" body with the reason and the flag byte (1 for the receiver's own defeat).
+std::string MakePlayerDefeatedBody(uint8_t reason, bool own);
 } // namespace kesh5::relay

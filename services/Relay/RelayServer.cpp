@@ -189,6 +189,31 @@ protected:
         if (tag == "ECHR")
             return;
 
+        // A player's defeat goes back to it marked as its own (flag 1) and to its opponent
+        // unmarked (flag 0), with the same reason; nothing else of it is forwarded.
+        if (tag == "PD")
+        {
+            std::optional<uint8_t> reason = ReadPlayerDefeatedReason(body);
+            if (!reason)
+            {
+                m_state.LogLimited("dropped messages", "dropped a malformed \"PD\" from a client");
+                return;
+            }
+            SendBody(MakePlayerDefeatedBody(*reason, true));
+            ForwardToOpponent(MakePlayerDefeatedBody(*reason, false));
+            return;
+        }
+        // The relay's own notices never come from a client.
+        if (IsRelayOnlyTag(tag))
+        {
+            m_state.LogLimited("dropped messages", "dropped a client's \"" + tag + "\": only the relay sends it");
+            return;
+        }
+        ForwardToOpponent(body);
+    }
+
+    void ForwardToOpponent(const std::string& body)
+    {
         if (std::shared_ptr<CClient> opponent = Opponent())
         {
             opponent->SendBody(body);

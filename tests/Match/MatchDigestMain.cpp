@@ -2,15 +2,21 @@
 //
 //   match-digest SCRIPT.json                 prints one line "<step> <digest>" per digest
 //   match-digest SCRIPT.json --check GOLDEN  compares with the golden lines; exit 1 on a difference
+//   match-digest SCRIPT.json --relay PORT --side N
+//                                            plays side N as one client of a live match through the
+//                                            relay on 127.0.0.1:PORT and prints the digests taken
+//                                            where the two clients meet; exit 1 when the match fails
 // A match whose sides cannot start (a map that does not load) exits 1 with the reason.
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/Match/MatchHarness.h"
+#include "tests/Match/MatchNetworkClient.h"
 
 namespace
 {
@@ -26,10 +32,42 @@ std::vector<std::string> ReadLines(const std::string& path)
     }
     return lines;
 }
+
+int PlayThroughRelay(const char* path, const char* port, const char* side)
+{
+    SMatchScript script;
+    std::string error;
+    if (!LoadMatchScript(path, script, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    SMatchRelay relay;
+    const long portNumber = std::strtol(port, nullptr, 10);
+    const long sideNumber = std::strtol(side, nullptr, 10);
+    if (portNumber <= 0 || portNumber > 65535 || (sideNumber != 0 && sideNumber != 1) || script.sides != 2)
+    {
+        std::fprintf(stderr, "%s: a relay port, side 0 or 1 and a two-side script are needed\n", path);
+        return 2;
+    }
+    relay.port = static_cast<uint16_t>(portNumber);
+    script.localSide = static_cast<int32_t>(sideNumber);
+    std::vector<std::string> digests;
+    if (!PlayNetworkedMatch(script, relay, digests, error))
+    {
+        std::fprintf(stderr, "%s: side %ld: %s\n", path, sideNumber, error.c_str());
+        return 1;
+    }
+    for (const std::string& line : digests)
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::string(argv[2]) == "--relay" && std::string(argv[4]) == "--side")
+        return PlayThroughRelay(argv[1], argv[3], argv[5]);
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--check"))
     {
         std::fprintf(stderr, "usage: %s SCRIPT.json [--check GOLDEN]\n", argv[0]);

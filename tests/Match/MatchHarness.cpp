@@ -61,6 +61,18 @@
 
 namespace
 {
+// The other client's side in a match played without the regular income: its events are applied
+// as a live opponent's, and its fixed step pays nothing, as the local side's base controller.
+class CUnpaidNetworkGameController : public CNetworkGameController
+{
+public:
+    explicit CUnpaidNetworkGameController(int side) : CNetworkGameController(side, nullptr) {}
+    void FixedProcess(const SGameTime& /*time*/) override {}
+};
+} // namespace
+
+namespace
+{
 // The design size: the quib grid and the weather read it from the display globals.
 constexpr int32_t kDesignWidth = 512;
 constexpr int32_t kDesignHeight = 384;
@@ -428,7 +440,11 @@ bool CMatchHarness::BuildSide(int index)
         side->roundFactory.m_Seed = m_Script.matchSeed;
         side->roundFactory.Seed(m_Script.matchSeed);
     }
-    if (!m_Script.income)
+    if (m_Script.networked && index != m_Script.localSide && m_Script.income)
+        side->controller = std::make_unique<CNetworkGameController>(index, nullptr);
+    else if (m_Script.networked && index != m_Script.localSide)
+        side->controller = std::make_unique<CUnpaidNetworkGameController>(index);
+    else if (!m_Script.income)
         side->controller = std::make_unique<CGameController>();
     else if (index == m_Script.localSide)
         side->controller = std::make_unique<CPlayerGameController>();
@@ -485,17 +501,21 @@ bool CMatchHarness::RunFrame(float frameDelta)
 
 bool CMatchHarness::RunStep(const CMatchLoop::Sides& sides, const SGameTime& step)
 {
-    // The player actions due before this step.
+    // The player actions due before this step; a networked client plays its own side only.
     for (const SMatchAction& action : m_Script.actions)
     {
-        if (action.step == m_Step)
+        if (action.step == m_Step && (!m_Script.networked || action.side == m_Script.localSide))
             Perform(action);
     }
 
     // Rounds start when the screen would start them.
     ScheduleRounds();
 
+    if (m_BeforeSides)
+        m_BeforeSides();
     CMatchLoop::StepSides(sides, step);
+    if (m_AfterSides)
+        m_AfterSides();
     ++m_Step;
     s_HarnessClock += 16667; // the C library's ticks of one step
 
@@ -676,6 +696,24 @@ bool CMatchHarness::ReceivePlayedPower(int side, const SOpponentPlayedAPower& pa
     message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
     const LegacyNet::CGameNetTickMessage tick;
     return NetworkMessageTranslator(pointers->m_pEventManager, message, tick);
+}
+
+void CMatchHarness::SetNetworkQueue(CLegacyNetworkQueue* queue)
+{
+    if (CGameSystemPointers* local = GetSidePointers(m_Script.localSide))
+        local->m_pNetworkQueue = queue;
+}
+
+bool CMatchHarness::ReceiveMessage(const CNetworkMessage& message)
+{
+    CGameSystemPointers* remote = GetSidePointers(IMatchSides::OtherSide(m_Script.localSide));
+    if (remote == nullptr)
+        return false;
+    // The bus keeps the last merged tick through its kind 38 event; here the harness keeps it.
+    LegacyNet::CGameNetTickMessage merged;
+    if (merged.Deserialize(message, m_LastTick))
+        m_LastTick = merged;
+    return NetworkMessageTranslator(remote->m_pEventManager, message, m_LastTick);
 }
 
 void CMatchHarness::WarmTowerCache()

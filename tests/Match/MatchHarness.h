@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 class CGame;
 class CGameSystemPointers;
+class CLegacyNetworkQueue;
+class CNetworkMessage;
 
 // One player action of a scripted match, carried out before the fixed step it names.
 struct SMatchAction
@@ -73,6 +76,10 @@ struct SMatchScript
     // Whether the sides' controllers pay the regular income ("income": true); off by default, as
     // the matches recorded before it were played without.
     bool income = false;
+    // Whether this client plays only its local side ("networked": true): the other side's actions
+    // are not performed here but arrive as its own client's network events, which the side's
+    // network controller applies; the local side reports on the queue given to SetNetworkQueue.
+    bool networked = false;
     std::vector<SMatchAction> actions;
 };
 
@@ -117,6 +124,18 @@ public:
     CGame* GetSideGame(int side) const override;
     CGameSystemPointers* GetSidePointers(int side) const override;
     int GetLocalSideIndex() const override { return m_Script.localSide; }
+    // The match queue the local side reports on (null: reports are only recorded).
+    void SetNetworkQueue(CLegacyNetworkQueue* queue);
+    // Called in every fixed step after the actions due and before the sides step, and after the
+    // sides stepped: where a networked client exchanges its reports with the other client.
+    void SetStepHooks(std::function<void()> beforeSides, std::function<void()> afterSides)
+    {
+        m_BeforeSides = std::move(beforeSides);
+        m_AfterSides = std::move(afterSides);
+    }
+    // A relay message received from the other client, translated onto the bus of the side it
+    // speaks of (the side that is not this client's); false when it is not a match message.
+    bool ReceiveMessage(const CNetworkMessage& message);
     // A leak report of the opponent's client arriving for a side, as the network controller posts
     // it on the side's event manager.
     void ReceiveQuibLeaks(int side, const SOpponentQuibLeaks& report);
@@ -167,4 +186,7 @@ private:
     std::vector<std::string>* m_pDigestLines = nullptr; // while Run collects them
     std::vector<std::string> m_Refusals;
     std::string m_Error;
+    std::function<void()> m_BeforeSides;
+    std::function<void()> m_AfterSides;
+    LegacyNet::CGameNetTickMessage m_LastTick; // the base of the next received tick
 };

@@ -1,30 +1,60 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "Game/Objects/Game/GameController.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/RoundEndedEvent.h"
+#include "Game/Objects/Game/NetworkGameController.h"
 
 class INetworkEventDelegate;
 
-// The opponent's side when the rules name a game controller: its actions come from a queue of
-// commands rather than from the relay. It keeps the side, the delegate it reports to and the
-// name the rules gave; the side is paid its income like any played side.
-class CCommandQueueGameController : public CGameController
+// The opponent's side when the rules name a command file: a scripted opponent. Each command is a
+// network event in its JSON form with the side's match time at which it is performed; when the
+// time comes the command travels the same road as a live opponent's event (its bytes in a "GE"
+// message, through the translator, to the network controller's handlers), inside the side's fixed
+// step. As nobody plays the side, the controller also reports what a live opponent's client
+// would: its lives as quibs escape, its loss, and its finished rounds.
+class CCommandQueueGameController : public CNetworkGameController,
+                                    public CObserver<CQuibEscapedEvent>,
+                                    public CObserver<CRoundEndedEvent>
 {
 public:
-    CCommandQueueGameController(int side, INetworkEventDelegate* delegate, std::string name)
-        : m_Side(side), m_pDelegate(delegate), m_Name(std::move(name))
+    // One scripted event: the match time it is due at, and its payload.
+    struct SCommand
+    {
+        float time = 0.0f;
+        std::unique_ptr<SNetworkEventData> data;
+    };
+
+    // The side it drives, the in-game screen's delegate and the command file's path.
+    CCommandQueueGameController(int side, INetworkEventDelegate* delegate, std::string commandFile)
+        : CNetworkGameController(side, delegate), m_CommandFile(std::move(commandFile))
     {
     }
+    ~CCommandQueueGameController() override;
 
-    void FixedProcess(const SGameTime& time) override { PayIncome(time); }
+    // Binds the side, reads its commands and listens to the side's escapes and round ends.
+    void Initialise(CGame* game) override;
+    // Reads the command file through the side's asset files; a file, command or payload that does
+    // not read is logged and left out. Due order is by time, equal times in file order.
+    void LoadCommands();
+    // The income step, then every command due by the side's match time, earliest first.
+    void FixedProcess(const SGameTime& time) override;
+    // Delivers one payload exactly as a received "GE" message would be.
+    void PerformCommand(const SNetworkEventData& data);
 
-    int GetSide() const { return m_Side; }
+    void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
+    void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
+
+    // Commands not yet performed, latest first.
+    const std::vector<SCommand>& GetCommands() const { return m_Commands; }
+    const std::string& GetName() const { return m_CommandFile; }
     INetworkEventDelegate* GetDelegate() const { return m_pDelegate; }
-    const std::string& GetName() const { return m_Name; }
 
 private:
-    int m_Side;
-    INetworkEventDelegate* m_pDelegate; // not owned
-    std::string m_Name;
+    std::string m_CommandFile;
+    std::vector<SCommand> m_Commands; // the latest first, so the next due is at the back
 };

@@ -75,6 +75,11 @@ CGame::~CGame()
     // The bag's managers are emptied and its slots forgotten.
     if (m_pGamePointers != nullptr)
     {
+        // The reports of steered points go nowhere once the side is gone.
+        if (m_SimulationType == Local && m_pGamePointers->m_pTowerManager != nullptr)
+            m_pGamePointers->m_pTowerManager->m_SendTargetChange = nullptr;
+        if (m_SimulationType == Local && m_pGamePointers->m_pAircraftManager != nullptr)
+            m_pGamePointers->m_pAircraftManager->m_SendMovementChange = nullptr;
         CGameProfile* profile = m_pGamePointers->m_pGameProfile;
         m_pGamePointers->UnloadGame();
         // The map, rules and set-up go with the unique pointers below; the profile here.
@@ -133,6 +138,15 @@ void CGame::Init(SGameScreenPacket* packet)
     if (!m_pSnowModifier)
         m_pSnowModifier =
             std::make_unique<PARTICLES::CSnowModifier>(250.0f, 500, 100.0f, -250, 15.0f, 15.0f, CVec2(0.0f, 0.0f));
+
+    // The local side's steered points go to the opponent's copy as they change.
+    if (m_pGamePointers != nullptr && m_SimulationType == Local)
+    {
+        if (CTowerManager* towers = m_pGamePointers->m_pTowerManager)
+            towers->m_SendTargetChange = [this](const SOpponentTargetPositionChanged& change) { Report(change); };
+        if (CAircraftManager* aircraft = m_pGamePointers->m_pAircraftManager)
+            aircraft->m_SendMovementChange = [this](const SOpponentMovementPositionChanged& change) { Report(change); };
+    }
 
     // The side's events; collectables only matter to the side that reports them.
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;

@@ -28,11 +28,6 @@ public:
     CGame* GetGame() const { return m_pGame; }
 
 protected:
-    // The regular income of the side: adds the step to the income timer and, each time it reaches
-    // the rules' "GiveCashTimer", pays the side's income (source IncomeTick) and announces it
-    // with CCashBonusGiven. The controllers of a played side call it from their fixed step.
-    void PayIncome(const SGameTime& time);
-
-    CGame* m_pGame = nullptr; // the driven side; not owned
-    float m_IncomeTimer = 0.0f;
+    CGame* m_pGame = nullptr;   // the driven side; not owned
+    float m_IncomeTimer = 0.0f; // fixed-step time since the side's last income payment
 };

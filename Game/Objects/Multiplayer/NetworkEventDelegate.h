@@ -13,7 +13,9 @@ struct SOpponentDeclaredEmptyRegions;
 struct SOpponentDeclaredLoadout;
 struct SOpponentLoaded;
 struct SOpponentRoundComplete;
+struct SOpponentRemovedQuibWave;
 struct SOpponentRoundLimitHit;
+struct SOpponentSentCardQuibWave;
 struct SOpponentSentQuibWave;
 struct SOpponentSurrendered;
 
@@ -37,6 +39,10 @@ public:
     virtual void HandleDisconnectHostResume(int side, const SDisconnectHostResume& payload) = 0;
     virtual void HandleLoaded(int side, const SOpponentLoaded& payload) = 0;
     virtual void HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload) = 0;
+    // A battle card's wave, and a queued wave taken back; a screen without card play or a send
+    // queue display may leave them alone.
+    virtual void HandleSentCardQuibWave(int /*side*/, const SOpponentSentCardQuibWave& /*payload*/) {}
+    virtual void HandleRemovedQuibWave(int /*side*/, const SOpponentRemovedQuibWave& /*payload*/) {}
     virtual void HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload) = 0;
     virtual void HandleDeclaredLoadout(int side, const SOpponentDeclaredLoadout& payload) = 0;
     virtual void HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload) = 0;

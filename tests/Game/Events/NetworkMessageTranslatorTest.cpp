@@ -20,7 +20,9 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketReconnectResponseMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpectatorJoinRoomResponseMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpectatorStatsMessage.h"
+#include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/LostGameEvent.h"
+#include "Game/Events/MatchNetworkEvents.h"
 #include "Game/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -321,4 +323,68 @@ TEST(SendGameNetTick, HandsTheTickAsBuiltToTheQueueUnlessTheConnectionIsSkipped)
     g_bSkipGameConnection = false;
     EXPECT_EQ(queue.PendingSendMessageCount(), 0u);
     EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(NetworkMessageTranslator, RelayNoticesAreDeliveredWithTheirValues)
+{
+    CEventManager events;
+    CPayloadRecorder<eNET_DisconnectHostResume, SDisconnectHostResume> resumed{events};
+    CPayloadRecorder<eNET_ReconnectedMatch, SReconnectedMatch> reconnected{events};
+    CPayloadRecorder<eNET_SpectatorJoinResponse, SSpectatorJoinResponse> joined{events};
+    CPayloadRecorder<eNET_SpectatorStats, SSpectatorStats> stats{events};
+    CPayloadRecorder<eNET_OpponentSurrendered, SOpponentSurrendered> surrendered{events};
+
+    EXPECT_TRUE(NetworkMessageTranslator(&events, LegacyNet::CDisconnectHostResumeMessage(7.5), CGameNetTickMessage()));
+    ASSERT_EQ(resumed.seen.size(), 1u);
+    EXPECT_EQ(resumed.seen[0].time, 7.5);
+
+    EXPECT_TRUE(NetworkMessageTranslator(&events, LegacyNet::CSpecifyMatchTicketReconnectResponseMessage(true, false),
+                                         CGameNetTickMessage()));
+    ASSERT_EQ(reconnected.seen.size(), 1u);
+    EXPECT_TRUE(reconnected.seen[0].accepted);
+    EXPECT_FALSE(reconnected.seen[0].opponentConnected);
+
+    EXPECT_TRUE(NetworkMessageTranslator(&events, LegacyNet::CSpectatorJoinRoomResponseMessage(9, true, false, true),
+                                         CGameNetTickMessage()));
+    ASSERT_EQ(joined.seen.size(), 1u);
+    EXPECT_EQ(joined.seen[0].value, 9u);
+    EXPECT_TRUE(joined.seen[0].joined);
+    EXPECT_FALSE(joined.seen[0].matchFinished);
+    EXPECT_TRUE(joined.seen[0].matchFull);
+
+    EXPECT_TRUE(NetworkMessageTranslator(&events, LegacyNet::CSpectatorStatsMessage(120, 33), CGameNetTickMessage()));
+    ASSERT_EQ(stats.seen.size(), 1u);
+    EXPECT_EQ(stats.seen[0].type, static_cast<uint32_t>(eNET_SpectatorStats));
+    EXPECT_EQ(stats.seen[0].views, 120u);
+    EXPECT_EQ(stats.seen[0].likes, 33u);
+
+    // The opponent's surrender, unflagged, is its own kind with surrender kind 2.
+    EXPECT_TRUE(NetworkMessageTranslator(&events, CPlayerDefeatedMessage(CPlayerDefeatedMessage::eSurrendered, false),
+                                         CGameNetTickMessage()));
+    ASSERT_EQ(surrendered.seen.size(), 1u);
+    EXPECT_EQ(surrendered.seen[0].reason, 2);
+}
+
+TEST(NetworkMessageTranslator, EveryKindOfAGameEventIsDeliveredAsItsOwnEvent)
+{
+    // A payload whose list is over its cap is refused whole; the message still counts as handled.
+    CEventManager events;
+    CPayloadRecorder<eNET_OpponentCardsChanged, SOpponentCardsChanged> cards{events};
+    CPayloadRecorder<eNET_OpponentTowerSwitchedHand, SOpponentTowerSwitchedHand> hands{events};
+    SOpponentTowerSwitchedHand hand;
+    hand.towerId = 4;
+    hand.hand = true;
+    EXPECT_TRUE(NetworkMessageTranslator(&events, LegacyNet::CGameEventNetworkMessage(PayloadBytes(hand)),
+                                         CGameNetTickMessage()));
+    ASSERT_EQ(hands.seen.size(), 1u);
+    EXPECT_EQ(hands.seen[0].towerId, 4u);
+    EXPECT_TRUE(hands.seen[0].hand);
+
+    std::string flooded = KindOnly(eNET_OpponentCardsChanged);
+    const uint32_t count = 0x40000000u;
+    flooded.append(reinterpret_cast<const char*>(&count), 4);
+    CCaptureLog log;
+    EXPECT_TRUE(NetworkMessageTranslator(&events, LegacyNet::CGameEventNetworkMessage(flooded), CGameNetTickMessage()));
+    EXPECT_TRUE(cards.seen.empty());
+    EXPECT_TRUE(log.HasLineContaining("Refused a network event of kind 56"));
 }

@@ -21,6 +21,8 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketReconnectResponseMessage.h"
 #include "services/Relay/RelayServer.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LossyTcpProxy.h"
@@ -142,6 +144,62 @@ TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
     CNetworkMessage notice;
     ASSERT_TRUE(FramesUntil([&] { return m_b.Poll(notice); }));
     EXPECT_EQ(TagOf(notice), "DC");
+}
+
+TEST_F(RelayMatch, ADefeatReturnsMarkedToItsSenderAndUnmarkedToTheOpponentAndRelayNoticesAreNotForwarded)
+{
+    ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());
+
+    // The loser reports its defeat (flag clear, as a client sends it) and tries relay notices.
+    m_a.Send(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eDefeated, false));
+    m_a.Send(LegacyNet::CSpecifyMatchTicketReconnectResponseMessage(true, true));
+    for (const char* tag : {"DC", "DCD", "DHR", "SJRR", "RPLYD", "SSM"})
+    {
+        CNetworkMessage notice;
+        notice.Add(tag);
+        m_a.Send(notice);
+    }
+    // A defeat that lies about whose it is: the relay sets the flag by who sent it.
+    m_a.Send(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eSurrendered, true));
+    m_a.Send(Numbered(5));
+
+    std::vector<CNetworkMessage> atA;
+    std::vector<CNetworkMessage> atB;
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            CNetworkMessage message;
+            while (m_a.Poll(message))
+                atA.push_back(message);
+            while (m_b.Poll(message))
+                atB.push_back(message);
+            return atA.size() >= 2 && atB.size() >= 3;
+        }));
+
+    // The loser hears its own defeats back, flagged.
+    ASSERT_EQ(atA.size(), 2u);
+    for (size_t i = 0; i < atA.size(); ++i)
+    {
+        LegacyNet::CPlayerDefeatedMessage own;
+        ASSERT_TRUE(own.Deserialize(atA[i])) << i;
+        EXPECT_TRUE(own.m_bFlag) << i;
+        EXPECT_EQ(own.m_Reason, i == 0 ? LegacyNet::CPlayerDefeatedMessage::eDefeated
+                                       : LegacyNet::CPlayerDefeatedMessage::eSurrendered);
+    }
+
+    // The other player hears them unflagged, then the game message: nothing of the notices.
+    ASSERT_EQ(atB.size(), 3u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        LegacyNet::CPlayerDefeatedMessage other;
+        ASSERT_TRUE(other.Deserialize(atB[i])) << i;
+        EXPECT_FALSE(other.m_bFlag) << i;
+        EXPECT_EQ(other.m_Reason, i == 0 ? LegacyNet::CPlayerDefeatedMessage::eDefeated
+                                         : LegacyNet::CPlayerDefeatedMessage::eSurrendered);
+    }
+    uint32_t number = 0;
+    ASSERT_TRUE(ReadNumbered(atB[2], number));
+    EXPECT_EQ(number, 5u);
 }
 
 TEST_F(RelayMatch, RelayClosingTheConnectionIsReportedWithItsReason)
