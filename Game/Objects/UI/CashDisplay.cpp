@@ -296,6 +296,15 @@ void CCashDisplay::HandleEvent(CTaxEffectEvent* event, bool& /*handled*/)
     text->SetColour(m_bTaxPopupGain ? g_UIGreenText : g_UIRedText, 0);
     text->SetParent(sprite);
 
+    // Without a tween table nothing animates: the popup simply shows.
+    if (!m_pTransitions)
+    {
+        sprite->SetScale(1.0f, 1.0f);
+        sprite->SetParent(m_pTaxHolder);
+        m_pTaxHolder->SwapItem(sprite);
+        return;
+    }
+
     // 3. After the popup that shows now, or at once.
     if (m_pTaxHolder->IsAnimating())
     {

@@ -53,10 +53,10 @@ public:
 private:
     CGameSystemPointers* m_pSide; // not owned
     float m_fMaximumLives;
-    CScaledBar* m_pFill = nullptr;         // child of the background
-    CColouredQuad* m_pFillQuad = nullptr;  // child of the fill
-    float m_fFlashTime = 0.0f;             // seconds of red left
-    CTextObject* m_pLivesText = nullptr;   // child of the background
-    CSprite* m_pBackground = nullptr;      // child of the bar
+    CScaledBar* m_pFill = nullptr;        // child of the background
+    CColouredQuad* m_pFillQuad = nullptr; // child of the fill
+    float m_fFlashTime = 0.0f;            // seconds of red left
+    CTextObject* m_pLivesText = nullptr;  // child of the background
+    CSprite* m_pBackground = nullptr;     // child of the bar
     float m_fQuadWidth;
 };

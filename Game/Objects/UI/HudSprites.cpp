@@ -14,8 +14,7 @@ constexpr const char* kHudSheet = "in_game_hud";
 constexpr const char* kCustomSheet = "championship_hud";
 
 // The room's variant of the frame when it has one, else the standard frame.
-const SSpriteInfo* GetCustomOrStandard(CTextureManager* textures, const char* frame, int imageIndex,
-                                       bool useCustomHud)
+const SSpriteInfo* GetCustomOrStandard(CTextureManager* textures, const char* frame, int imageIndex, bool useCustomHud)
 {
     if (!textures)
         return nullptr;

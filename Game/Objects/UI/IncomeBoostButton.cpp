@@ -38,14 +38,14 @@ CIncomeBoostButton::CIncomeBoostButton(CInput* input, const std::string& name, C
       m_pPointers(pointers), m_uBoost(boost), m_uCost(cost), m_fCooldown(cooldown)
 {
     // 3. The fill; the button takes its size.
-    m_pCooldownFill = new CSprite(CVec2(0.0f, 0.0f), BoostButtonFrame(pointers, "income_button_green_timer_fill"), false);
+    m_pCooldownFill =
+        new CSprite(CVec2(0.0f, 0.0f), BoostButtonFrame(pointers, "income_button_green_timer_fill"), false);
     m_pCooldownFill->SetParent(this);
     SetWH(m_pCooldownFill->GetWH());
 
     // 4. The font.
-    std::shared_ptr<CFont> font = pointers && pointers->m_pFontManager
-                                      ? pointers->m_pFontManager->GetFont("vudadure_22_black_stroke")
-                                      : nullptr;
+    std::shared_ptr<CFont> font =
+        pointers && pointers->m_pFontManager ? pointers->m_pFontManager->GetFont("vudadure_22_black_stroke") : nullptr;
 
     // 5. The holder of the texts.
     m_pTextHolder = new CBasePositionableObject();

@@ -47,11 +47,11 @@ private:
     double GetMoney() const;
     double GetClock() const;
 
-    CTextObject* m_pCostText = nullptr;           // child of the holder
-    CGameSystemPointers* m_pPointers;             // the side's; not owned
-    CSprite* m_pCooldownFill = nullptr;           // child of the button
+    CTextObject* m_pCostText = nullptr;               // child of the holder
+    CGameSystemPointers* m_pPointers;                 // the side's; not owned
+    CSprite* m_pCooldownFill = nullptr;               // child of the button
     CBasePositionableObject* m_pTextHolder = nullptr; // child of the button
-    CTextObject* m_pBoostText = nullptr;          // child of the holder
+    CTextObject* m_pBoostText = nullptr;              // child of the holder
     unsigned m_uBoost;
     unsigned m_uCost;
     float m_fCooldown;

@@ -138,20 +138,19 @@ void QuibSpawnQueue::AddQuibCards(const std::vector<const CQuibWave*>& waves)
         auto* item = new CardSpawnItem(wave->GetId(), wave, *countText);
         item->SetParent(this);
 
-        auto* popper = new CPoppingObject(m_pPointers->m_pTransitions, POPPED_OUT,
-                                          TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
+        auto* popper =
+            new CPoppingObject(m_pPointers->m_pTransitions, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
         popper->m_fDefaultDelay = 0.1f;
         popper->SetParent(item);
         popper->PopIn(0.1f);
 
         const bool power = card->m_Sections[eBattleCardType_Power] != nullptr;
-        const std::string file =
-            StringHelper::Format(power ? "mini_full_power_card_%s.json" : "mini_full_card_%s.json",
-                                 CardSpriteName(*card).c_str());
-        SCompoundSprite* definition = m_pPointers->m_pTextureManager
-                                          ? m_pPointers->m_pTextureManager->LoadCompound(
-                                                "Assets/JSON/UILayout/Battle Cards/", file, true)
-                                          : nullptr;
+        const std::string file = StringHelper::Format(power ? "mini_full_power_card_%s.json" : "mini_full_card_%s.json",
+                                                      CardSpriteName(*card).c_str());
+        SCompoundSprite* definition =
+            m_pPointers->m_pTextureManager
+                ? m_pPointers->m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Battle Cards/", file, true)
+                : nullptr;
         auto* miniCard = new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr);
         countText->SetXY(miniCard->GetHalfSize().x * miniCard->GetScale().x - 2.0f,
                          miniCard->GetHalfSize().y * miniCard->GetScale().y - 4.0f);

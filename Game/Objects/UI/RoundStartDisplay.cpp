@@ -85,8 +85,7 @@ void CRoundStartDisplay::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*hand
         {
             tween = transitions->CreateTransition(0, true);
             transitions->AddCoreToTransition(tween, 0.0f, 0.0f, TRANSITION_STEP_TIME, delays[i], TRANSITION_LINEAR);
-            transitions->AddCoreToTransition(tween, 0.0f, 1.0f, TRANSITION_STEP_TIME, kGrowSeconds,
-                                             TRANSITION_QUAD_IN);
+            transitions->AddCoreToTransition(tween, 0.0f, 1.0f, TRANSITION_STEP_TIME, kGrowSeconds, TRANSITION_QUAD_IN);
             transitions->AddCoreToTransition(tween, 1.0f, 1.0f, TRANSITION_STEP_TIME, kStaySeconds, TRANSITION_LINEAR);
             transitions->AddCoreToTransition(tween, 1.0f, 0.0f, TRANSITION_STEP_TIME, kShrinkSeconds,
                                              TRANSITION_QUAD_OUT);

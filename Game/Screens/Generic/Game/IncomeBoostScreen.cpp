@@ -45,7 +45,9 @@ std::vector<SIncomeBoostDefinition> DefinitionsFromObject(const JSONObject& top,
             LOG_ERROR("%s: income boost %d is not an object", fileName.c_str(), index++);
             continue;
         }
-        const JSONObject object(entry.begin(), entry.end());
+        JSONObject object;
+        for (const auto& [key, value] : entry.items())
+            object.emplace(key, value);
         JSON_PropertyReader reader;
         reader.m_pObject = &object;
         SIncomeBoostDefinition definition;
@@ -79,8 +81,7 @@ SPRITE_ALIGNMENT FloatingTextAlignment(int side)
 }
 } // namespace
 
-CIncomeBoostScreen::CIncomeBoostScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("IncomeBoostScreen", pointers)
+CIncomeBoostScreen::CIncomeBoostScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("IncomeBoostScreen", pointers)
 {
 }
 
@@ -100,7 +101,10 @@ std::vector<SIncomeBoostDefinition> CIncomeBoostScreen::ReadDefinitions(const st
         LOG_ERROR("%s: not a JSON object", fileName.c_str());
         return {};
     }
-    return DefinitionsFromObject(JSONObject(parsed.begin(), parsed.end()), fileName);
+    JSONObject top;
+    for (const auto& [key, value] : parsed.items())
+        top.emplace(key, value);
+    return DefinitionsFromObject(top, fileName);
 }
 
 void CIncomeBoostScreen::Init(IScreenData* data)
@@ -203,9 +207,9 @@ void CIncomeBoostScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     profile->UpdateIncome(static_cast<double>(boost->GetBoost()));
 
     // 6. The cash display hears of it.
-    CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
-                             new CIncomeChangedEvent(static_cast<float>(boost->GetBoost()),
-                                                     CIncomeChangedEvent::eKind_IncomeBoostScreen));
+    CEventManager::SendEvent(
+        m_pGamePointers->m_pEventManager,
+        new CIncomeChangedEvent(static_cast<float>(boost->GetBoost()), CIncomeChangedEvent::eKind_IncomeBoostScreen));
 
     // 7. The cooldown of this amount starts.
     boost->Use();
@@ -286,9 +290,8 @@ void CIncomeBoostScreen::BuildButtons()
     {
         auto* item = new CBaseScrollerItem();
         m_pScroller->AddItem(item);
-        auto* button =
-            new CIncomeBoostButton(m_pInput, "Income", m_pGamePointers, definition.boost, definition.cost,
-                                   definition.cooldown);
+        auto* button = new CIncomeBoostButton(m_pInput, "Income", m_pGamePointers, definition.boost, definition.cost,
+                                              definition.cooldown);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         button->SetParent(item);
         m_Buttons.push_back(button);

@@ -85,7 +85,7 @@ protected:
     CBasePositionableObject m_Root;
     RectStruct m_PlayRect;
     int m_Side = 1;
-    CDynamicScroller* m_pScroller = nullptr;                   // made by the layout
+    CDynamicScroller* m_pScroller = nullptr;                  // made by the layout
     CBasePositionableObject* m_pFloatingTextAnchor = nullptr; // made by the layout
     std::shared_ptr<CFont> m_pFont;
     std::vector<std::pair<CTextObject*, float>> m_FloatingTexts; // nodes of the tree, age in seconds
