@@ -39,11 +39,15 @@ TEST(HealthBar, TheFillIsTheShareOfTheMaximumClampedAndWiderOnTheTablet)
         float target;
     };
     const SCase cases[] = {
-        {UIParadigm_Tablet, 75.0f, 150.0f, 0.5f * 1.05f},  {UIParadigm_Phone, 75.0f, 150.0f, 0.5f},
-        {UIParadigm_Tablet, 400.0f, 150.0f, 1.05f},        {UIParadigm_Phone, 400.0f, 150.0f, 1.0f},
-        {UIParadigm_Tablet, -20.0f, 150.0f, 0.0f},         {UIParadigm_Phone, 100.0f, 200.0f, 0.5f},
+        {UIParadigm_Tablet, 75.0f, 150.0f, 0.5f * 1.05f},
+        {UIParadigm_Phone, 75.0f, 150.0f, 0.5f},
+        {UIParadigm_Tablet, 400.0f, 150.0f, 1.05f},
+        {UIParadigm_Phone, 400.0f, 150.0f, 1.0f},
+        {UIParadigm_Tablet, -20.0f, 150.0f, 0.0f},
+        {UIParadigm_Phone, 100.0f, 200.0f, 0.5f},
         // A maximum of nothing never divides by zero.
-        {UIParadigm_Phone, 0.0f, 0.0f, 0.0f},              {UIParadigm_Phone, 5.0f, 0.0f, 1.0f},
+        {UIParadigm_Phone, 0.0f, 0.0f, 0.0f},
+        {UIParadigm_Phone, 5.0f, 0.0f, 1.0f},
     };
     for (const SCase& row : cases)
     {
@@ -137,7 +141,8 @@ TEST(HealthBar, LightningRunsAlongTheFillTowardTheMiddle)
         }
         ASSERT_EQ(bolts.size(), 2u) << side;
         const CVec2 fill = bar.GetFill()->GetXYConcat();
-        const CVec2 expected = side == 1 ? CVec2(fill.x - 100.0f, fill.y - 1.0f) : CVec2(fill.x + 100.0f, fill.y + 1.0f);
+        const CVec2 expected =
+            side == 1 ? CVec2(fill.x - 100.0f, fill.y - 1.0f) : CVec2(fill.x + 100.0f, fill.y + 1.0f);
         EXPECT_EQ(bolts[0]->m_vTarget, expected) << side;
         EXPECT_EQ(bolts[0]->GetXY(), CVec2(0.0f, 1.0f));
     }
@@ -176,7 +181,8 @@ TEST(FillBar, FillsOnlyAFillPartAndClampsTheFraction)
         float fraction;
         float scale;
     };
-    const SCase cases[] = {{0.25f, 0.25f}, {1.7f, 1.0f}, {-0.3f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    const SCase cases[] = {
+        {0.25f, 0.25f}, {1.7f, 1.0f}, {-0.3f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const SCase& row : cases)
     {
         bar.SetFill(row.fraction);

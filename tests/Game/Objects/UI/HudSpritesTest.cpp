@@ -43,7 +43,8 @@ TEST(HudSprites, TheRoomsOwnArtReplacesTheStandardFrameWhenItHasIt)
         // A room whose sheet lacks the frame: the standard frame and one assertion.
         CCaptureLog log;
         EXPECT_EQ(row.getter(world.textures.get(), 1, true), standard) << row.frame;
-        const std::string message = "HUD custom sprite not found: championship_hud_02 - " + std::string(row.frame) + "_02";
+        const std::string message =
+            "HUD custom sprite not found: championship_hud_02 - " + std::string(row.frame) + "_02";
         EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                                 [&](const std::string& line) { return line.find(message) != std::string::npos; }),
                   1)

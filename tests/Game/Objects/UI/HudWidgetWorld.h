@@ -153,8 +153,8 @@ public:
     // A cell of a shipped sheet; the test fails when the sheet lacks it.
     const SSpriteInfo& Cell(const std::string& sheet, const std::string& frame)
     {
-        const SSpriteInfo* info = textures->GetSpriteInfoExists(sheet, frame) ? textures->GetSpriteInfoPtr(sheet, frame)
-                                                                                : nullptr;
+        const SSpriteInfo* info =
+            textures->GetSpriteInfoExists(sheet, frame) ? textures->GetSpriteInfoPtr(sheet, frame) : nullptr;
         EXPECT_NE(info, nullptr) << sheet << " lacks " << frame;
         static const SSpriteInfo none;
         return info ? *info : none;

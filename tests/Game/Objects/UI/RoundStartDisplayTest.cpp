@@ -19,8 +19,8 @@ TEST(RoundStartDisplay, TheTextShowsTheLimitWhileItLiesAheadAndNothingTheRoundAf
         const char* text;
     };
     const SCase cases[] = {
-        {20, 1, "Round 1/20"}, {20, 19, "Round 19/20"}, {20, 20, "Round 20"}, {20, 21, ""},
-        {20, 22, "Round 22"},  {-1, 0, ""},             {-1, 1, "Round 1"},   {-1, 7, "Round 7"},
+        {20, 1, "Round 1/20"}, {20, 19, "Round 19/20"}, {20, 20, "Round 20"}, {20, 21, ""}, {20, 22, "Round 22"},
+        {-1, 0, ""},           {-1, 1, "Round 1"},      {-1, 7, "Round 7"},
     };
     CRoundStartDisplay banner(nullptr);
     for (const SCase& row : cases)

@@ -265,13 +265,13 @@ TEST_F(IncomeBoostTest, TheRegistryPicksTheLayoutByParadigmAndWidth)
         int width;
         const char* layout;
     };
-    const SCase cases[] = {{UIParadigm_Tablet, 512, "tablet"},
-                           {UIParadigm_Phone, 480, "phone"},
-                           {UIParadigm_Phone, 568, "wide"}};
+    const SCase cases[] = {
+        {UIParadigm_Tablet, 512, "tablet"}, {UIParadigm_Phone, 480, "phone"}, {UIParadigm_Phone, 568, "wide"}};
     for (const SCase& row : cases)
     {
         CGlobalVariables::Instance()->screenWidth = row.width;
-        std::unique_ptr<CQuibsBaseScreen> screen(GetScreenForParadigm("IncomeBoostScreen", row.paradigm, world.bag.get()));
+        std::unique_ptr<CQuibsBaseScreen> screen(
+            GetScreenForParadigm("IncomeBoostScreen", row.paradigm, world.bag.get()));
         const std::string layout = dynamic_cast<CIncomeBoostScreen_Tablet*>(screen.get())       ? "tablet"
                                    : dynamic_cast<CIncomeBoostScreen_Widescreen*>(screen.get()) ? "wide"
                                    : dynamic_cast<CIncomeBoostScreen_Phone*>(screen.get())      ? "phone"
