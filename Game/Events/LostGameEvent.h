@@ -21,13 +21,13 @@ public:
     };
 
     explicit CLostGameEvent(int reason, std::string returnScreen = std::string())
-        : CPopupEvent(ePopup_Lost), m_Reason(reason), m_sReturnScreen(std::move(returnScreen))
+        : CPopupEvent(ePopup_Lost), m_Reason(reason), m_Text(std::move(returnScreen))
     {
     }
 
     int m_Reason;
-    std::string m_sReturnScreen; // where to go after the end screen; may be empty
-    uint32_t m_uMedallions = 0;  // filled in the queued copy
+    std::string m_Text;         // where to go after the end screen; may be empty
+    uint32_t m_uMedallions = 0; // filled in the queued copy
     uint64_t m_uBattlePoints = 0;
     // The relay confirmed the defeat (the message translator raised it): it is finalised at once
     // and never reported back.

@@ -66,7 +66,8 @@ public:
 class CRuleInfoDisplayEvent : public CPopupEvent
 {
 public:
-    CRuleInfoDisplayEvent(std::string room, bool flag) : CPopupEvent(ePopup_RuleInfo), m_sRoom(std::move(room)), m_bFlag(flag)
+    CRuleInfoDisplayEvent(std::string room, bool flag)
+        : CPopupEvent(ePopup_RuleInfo), m_sRoom(std::move(room)), m_bFlag(flag)
     {
     }
 

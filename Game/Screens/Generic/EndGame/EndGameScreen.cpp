@@ -163,8 +163,8 @@ void CEndGameScreen::BuildTitle()
     };
     if (m_Data.won)
     {
-        const SLetter letters[] = {{"victory_text_v", 0, 0},    {"victory_text_i", 33, -2}, {"victory_text_c", 63, 0},
-                                   {"victory_text_t", 95, -2},  {"victory_text_o", 129, -2}, {"victory_text_r", 166, 0},
+        const SLetter letters[] = {{"victory_text_v", 0, 0},   {"victory_text_i", 33, -2},  {"victory_text_c", 63, 0},
+                                   {"victory_text_t", 95, -2}, {"victory_text_o", 129, -2}, {"victory_text_r", 166, 0},
                                    {"victory_text_y", 203, -2}};
         for (const SLetter& letter : letters)
             m_TitleLetters.push_back(AddTitleSprite(m_pTitle, letter.cell, CVec2(letter.x - 100.0f, letter.y)));
@@ -241,8 +241,8 @@ void CEndGameScreen::BuildNames()
 CFlashingButton* CEndGameScreen::MakeButton(const std::string& name, const std::string& folder,
                                             const std::string& layout, CVec2 position, CBasePositionableObject* parent)
 {
-    SCompoundSprite* compound = m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, layout, false)
-                                                             : nullptr;
+    SCompoundSprite* compound =
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, layout, false) : nullptr;
     auto* button = new CFlashingButton(m_pInput, name, position, compound, true, "TAP");
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetParent(parent);
@@ -267,8 +267,8 @@ void CEndGameScreen::BuildButtons()
     {
         CFlashingButton* upgrades = MakeButton("Upgrades", PopupLayouts::kInGameFolder, "ingame_upgrades_button.json",
                                                CVec2(width / 2.0f + 169.0f, height - 40.0f), m_pRightGroup);
-        PopupLayouts::MakeText(font, "UPGRADES", CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-                               SPRITE_ALIGNMENT_BOTTOM, upgrades)
+        PopupLayouts::MakeText(font, "UPGRADES", CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
+                               upgrades)
             ->SetScale(0.8f, 0.8f);
         const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (profile != nullptr && profile->HasNewItemsToView())

@@ -116,7 +116,7 @@ private:
     std::string m_sLeaveDestination;
     SEndGameScreenData m_Data;
     std::unique_ptr<CBasePositionableObject> m_pRoot;
-    CColouredQuad* m_pBackdrop = nullptr;            // below the root
+    CColouredQuad* m_pBackdrop = nullptr;              // below the root
     CBasePositionableObject* m_pCentreGroup = nullptr; // below the root
     CBasePositionableObject* m_pLeftGroup = nullptr;
     CBasePositionableObject* m_pRightGroup = nullptr;

@@ -166,8 +166,8 @@ void CGameScreen::HandleEvent(CLostGameEvent* event, bool& handled)
     // waits for its answer, only the relay's confirmation still counts.
     if (m_bFinalised || (IsDefeatPending() && !confirmed) || (m_bOutcomeSettled && m_bWon))
     {
-        LOG_WARNING("GameScreen: the match was already %s; a later loss (%s) is ignored",
-                    m_bWon ? "won" : "lost", GetLostReasonName(event->m_Reason));
+        LOG_WARNING("GameScreen: the match was already %s; a later loss (%s) is ignored", m_bWon ? "won" : "lost",
+                    GetLostReasonName(event->m_Reason));
         handled = true;
         return;
     }
@@ -180,19 +180,18 @@ void CGameScreen::HandleEvent(CLostGameEvent* event, bool& handled)
     if (m_Packet.networked && !g_bSkipGameConnection && !confirmed && defeatReason >= 0)
     {
         SettleOutcome(false);
-        m_sReturnScreen = event->m_sReturnScreen;
+        m_sReturnScreen = event->m_Text;
         m_PendingDefeatReason = event->m_Reason;
         m_DefeatDeadline = kDefeatConfirmDeadline;
-        SendMatchMessage(
-            LegacyNet::CPlayerDefeatedMessage(static_cast<LegacyNet::CPlayerDefeatedMessage::eReason>(defeatReason),
-                                              true));
+        SendMatchMessage(LegacyNet::CPlayerDefeatedMessage(
+            static_cast<LegacyNet::CPlayerDefeatedMessage::eReason>(defeatReason), true));
         return;
     }
 
     // 4. Otherwise the defeat is final. A confirmation without a return screen keeps the one the
     // announcement stored.
-    if (!event->m_sReturnScreen.empty() || !confirmed)
-        m_sReturnScreen = event->m_sReturnScreen;
+    if (!event->m_Text.empty() || !confirmed)
+        m_sReturnScreen = event->m_Text;
     FinishDefeat(event->m_Reason);
 }
 
@@ -362,8 +361,8 @@ void CGameScreen::HandleEvent(CQueueGamePopup* event, bool& /*handled*/)
 void CGameScreen::HandleEvent(CTipPopupEvent* event, bool& /*handled*/)
 {
     // A tip that will show pauses the match at once.
-    CQuibsBaseScreen* probe = GetScreenForParadigm("TipsPopup", CGlobalVariables::Instance()->uiParadigm,
-                                                   m_pGamePointers);
+    CQuibsBaseScreen* probe =
+        GetScreenForParadigm("TipsPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     auto* tips = dynamic_cast<CTipsScreen*>(probe);
     if (tips != nullptr && tips->ShouldShowPopup(event->m_uTipID))
         PauseGame(false);
@@ -431,10 +430,14 @@ SEndGameScreenData CGameScreen::BuildEndGameScreenData(const CPopupEvent& popup)
     data.won = won != nullptr;
     data.liveMatch = m_Packet.networked;
     data.returnToLobbyAfterGame = rules != nullptr && rules->GetInfo().ReturnToLobbyAfterGame;
-    data.returnToTournament = lost != nullptr && lost->m_sReturnScreen == "TournamentScreen";
+    data.returnToTournament = lost != nullptr && lost->m_Text == "TournamentScreen";
     data.normalEnd = won != nullptr || (lost != nullptr && lost->m_Reason != CLostGameEvent::Disconnected);
-    data.battlePointsEarned = static_cast<uint32_t>(won != nullptr ? won->m_Second : lost != nullptr ? lost->m_uBattlePoints : 0);
-    data.medallionsEarned = static_cast<uint32_t>(won != nullptr ? won->m_First : lost != nullptr ? lost->m_uMedallions : 0);
+    data.battlePointsEarned = static_cast<uint32_t>(won != nullptr    ? won->m_Second
+                                                    : lost != nullptr ? lost->m_uBattlePoints
+                                                                      : 0);
+    data.medallionsEarned = static_cast<uint32_t>(won != nullptr    ? won->m_First
+                                                  : lost != nullptr ? lost->m_uMedallions
+                                                                    : 0);
     data.matchId = m_Packet.matchData.matchId;
     if (opponent >= 0)
         data.opponent = m_Packet.players[static_cast<size_t>(opponent)];
@@ -460,7 +463,8 @@ void CGameScreen::ProcessPopUps()
         return;
 
     // 3. A closing rule-set popup takes this frame.
-    if (CBaseScreen* rules = root->GetScreenRecursive("RuleSetPopup"); rules != nullptr && rules->GetState() == SCREEN_RUNNING)
+    if (CBaseScreen* rules = root->GetScreenRecursive("RuleSetPopup");
+        rules != nullptr && rules->GetState() == SCREEN_RUNNING)
     {
         if (rules->GetParent() != nullptr)
             rules->GetParent()->Unload(rules);

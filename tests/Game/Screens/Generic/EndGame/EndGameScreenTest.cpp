@@ -51,14 +51,16 @@ protected:
         delete end;
         CQuibsBaseScreen* made = GetScreenForParadigm("EndGameScreen", UIParadigm_Tablet, &world.bag);
         end = dynamic_cast<CEndGameScreen*>(made);
-        EXPECT_NE(end, nullptr) << "\\"EndGameScreen\\" is not in the screen list";
+        EXPECT_NE(end, nullptr) << "\"EndGameScreen\" is not in the screen list";
         if (end == nullptr)
         {
             delete made;
             return nullptr;
         }
         end->CopyFrom(world.bag);
-        end->Init(new SEndGameScreenData(data));
+        // The screen copies its record, as the popup queue hands it over.
+        SEndGameScreenData record = data;
+        end->Init(&record);
         return end;
     }
     // Frames of 1/60 s until the sub-state is reached (or ten seconds pass); the time it took.

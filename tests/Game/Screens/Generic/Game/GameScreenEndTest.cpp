@@ -199,8 +199,8 @@ TEST_F(GameScreenEnd, EachLossReasonSendsItsPDOrNone)
         int defeatByte; // -1: no "PD", the loss is final at once
     };
     const SCase cases[] = {
-        {"out of lives", CLostGameEvent::OutOfLives, 3},   {"out of towers", CLostGameEvent::OutOfTowers, 3},
-        {"surrendered", CLostGameEvent::Quit, 2},          {"round limit", CLostGameEvent::RoundLimit, 3},
+        {"out of lives", CLostGameEvent::OutOfLives, 3},    {"out of towers", CLostGameEvent::OutOfTowers, 3},
+        {"surrendered", CLostGameEvent::Quit, 2},           {"round limit", CLostGameEvent::RoundLimit, 3},
         {"disconnected", CLostGameEvent::Disconnected, -1},
     };
     for (const SCase& row : cases)
@@ -525,7 +525,8 @@ TEST_F(GameScreenLeave, ANewPlayerLeavingAMatchThatStartsTheNextGoesIntoMatchmak
     {
         world.profile.BattleScore = row.battleScore;
         world.profile.Played = row.played;
-        CGameScreen* screen = OpenUnderRoot(CGameScreenWorld::OfflinePacket(), {{"Rules", {{"StartMatchAfterGame", true}}}});
+        CGameScreen* screen =
+            OpenUnderRoot(CGameScreenWorld::OfflinePacket(), {{"Rules", {{"StartMatchAfterGame", true}}}});
         ASSERT_NE(screen, nullptr);
         screen->ReturnToFrontEnd(row.plain, false);
         const SLeft left = Left();
@@ -565,7 +566,7 @@ TEST_F(GameScreenLeave, TheLobbyResetsTheMatchmakingWaitOnlyAfterTheThreshold)
         world.profile.MatchmakingWaitTime = 12.5f;
         CGameScreen* screen = OpenUnderRoot(CGameScreenWorld::OfflinePacket());
         ASSERT_NE(screen, nullptr);
-        world.Profile(0)->m_TimePlayed = row.seconds;
+        screen->GetSideGame(0)->GetGameProfile()->m_TimePlayed = row.seconds;
         screen->ReturnPlayersToLobby();
         EXPECT_EQ(world.profile.MatchmakingWaitTime, row.waitAfter) << row.seconds << " s";
         while (!root.GetChildren().empty())
@@ -602,8 +603,7 @@ namespace
 class CSideListener : public CQuibsBaseScreen, public CObserver<CRoundStartedEvent>
 {
 public:
-    CSideListener(CGameSystemPointers* pointers, CEventManager* side)
-        : CQuibsBaseScreen("GameHudScreen", pointers)
+    CSideListener(CGameSystemPointers* pointers, CEventManager* side) : CQuibsBaseScreen("GameHudScreen", pointers)
     {
         CObserver<CRoundStartedEvent>::Subscribe(side);
     }
@@ -629,7 +629,10 @@ TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
         CGameSystemPointers* opponent = screen->GetSidePointers(1);
         ASSERT_NE(opponent, nullptr);
         screen->Load(new CSideListener(&world.bag, opponent->m_pEventManager), nullptr, -2.0f, {});
-        world.Frames(2);
+        SGameTime frame;
+        frame.fDeltaTime = 1.0f / 60.0f;
+        for (int i = 0; i < 2; ++i)
+            screen->Process(frame);
         CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
         switch (road)
         {
@@ -644,7 +647,16 @@ TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
             break;
         }
         EXPECT_EQ(Left().screen, "MainMenuScreen");
-        // The transition unloads the match: its children go first, then its own Uninit runs.
+        // The transition unloads the match (the menu it would open is not needed here): its
+        // children go first, then its own Uninit runs.
+        for (CBaseScreen* child : std::vector<CBaseScreen*>(root.GetChildren()))
+        {
+            if (dynamic_cast<CTransitionScreen*>(child) != nullptr)
+            {
+                root.RemoveScreen(child);
+                delete child;
+            }
+        }
         root.Unload(screen);
         SGameTime time;
         time.fDeltaTime = 1.0f / 60.0f;
