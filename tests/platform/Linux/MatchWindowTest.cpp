@@ -376,7 +376,9 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
 
     // The player clicks yes, in window pixels.
     CCaptureLog log;
-    const CVec2 yes = question->GetYesButton()->GetXYConcat();
+    const auto* yesNode = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
+    ASSERT_NE(yesNode, nullptr);
+    const CVec2 yes = yesNode->GetXYConcat();
     const float scale = CGlobalVariables::Instance()->viewScale;
     for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
     {
