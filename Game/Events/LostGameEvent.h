@@ -1,26 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
-#include "Framework/NewFramework/Events/Event.h"
+#include "Game/Events/PopupEvent.h"
 
-// A side lost the match; the in-game screen shows it as a popup and decides the match.
-class CLostGameEvent : public IEvent
+// The local player lost the match. The in-game screen decides the match from it and queues a copy
+// (with the rewards filled in) as the lost popup.
+class CLostGameEvent : public CPopupEvent
 {
 public:
     enum eReason : int
     {
         OutOfLives = 0,
         OutOfTowers = 1,
-        Quit = 2,
+        Quit = 2, // surrendered
+        Disconnected = 3,
+        RoundLimit = 5,
     };
-    static constexpr int kPopupValue = 6;
 
-    explicit CLostGameEvent(int reason, std::string text = std::string()) : m_Reason(reason), m_Text(std::move(text)) {}
+    explicit CLostGameEvent(int reason, std::string returnScreen = std::string())
+        : CPopupEvent(ePopup_Lost), m_Reason(reason), m_Text(std::move(returnScreen))
+    {
+    }
 
-    int m_PopupValue = kPopupValue;
     int m_Reason;
-    std::string m_Text;
-    bool m_bFromNetwork = false; // received from the opponent; not reported back
+    std::string m_Text;         // where to go after the end screen; may be empty
+    uint32_t m_uMedallions = 0; // filled in the queued copy
+    uint64_t m_uBattlePoints = 0;
+    // The relay confirmed the defeat (the message translator raised it): it is finalised at once
+    // and never reported back.
+    bool m_bFromNetwork = false;
 };

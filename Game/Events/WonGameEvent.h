@@ -1,9 +1,12 @@
 #pragma once
 
-#include "Framework/NewFramework/Events/Event.h"
+#include <cstdint>
 
-// The local side won the match; the in-game screen shows it and decides the match.
-class CWonGameEvent : public IEvent
+#include "Game/Events/PopupEvent.h"
+
+// The local side won the match. The in-game screen decides the match from it and queues a copy
+// (with the rewards filled in) as the won popup.
+class CWonGameEvent : public CPopupEvent
 {
 public:
     enum eReason : int
@@ -13,9 +16,13 @@ public:
         OpponentSurrendered = 2,
     };
 
-    CWonGameEvent(int first, int second, int reason) : m_First(first), m_Second(second), m_Reason(reason) {}
+    // Raised events carry no rewards: the screen fills them in its queued copy.
+    CWonGameEvent(uint64_t medallions, uint64_t battlePoints, int reason)
+        : CPopupEvent(ePopup_Won), m_First(medallions), m_Second(battlePoints), m_Reason(reason)
+    {
+    }
 
-    int m_First;
-    int m_Second;
+    uint64_t m_First;  // medallions earned
+    uint64_t m_Second; // battle points earned
     int m_Reason;
 };

@@ -1,6 +1,7 @@
 #include "Game/Screens/Screens.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
@@ -109,6 +110,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CSaveDataScreen(pointers);
     if (name == "GameScreen")
         return new CGameScreen(pointers);
+    if (name == "EndGameScreen")
+        return new CEndGameScreen(pointers);
     if (name == "TowerPlacementScreen")
         return new CTowerPlacementScreen(pointers);
     if (name == "QuibSpawningScreen")

@@ -18,6 +18,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
@@ -26,7 +27,10 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Events/LostGameEvent.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
 #include "platform/Linux/AppDelegate.h"
@@ -309,4 +313,105 @@ TEST_F(MatchWindowTest, ATutorialMatchRunsItsRoundsAndShowsBothMapHalves)
     const double right = ShareNear(frame, middle, middle + 240.0f, 0.0f, 320.0f, ground);
     EXPECT_GT(left, 0.25) << "side 0's half shows too little of the map's ground";
     EXPECT_GT(right, 0.25) << "side 1's half shows too little of the map's ground";
+}
+
+namespace
+{
+// What the quit confirmation's yes does in a tutorial: the player gives the match up, and the
+// tutorial leaves for the front end.
+class CTutorialQuit : public IButtonDelegate
+{
+public:
+    explicit CTutorialQuit(CGameScreen* match) : m_pMatch(match) {}
+    void ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/) override
+    {
+        if (button == nullptr || button->GetName() != "ConfirmYes" || m_pMatch == nullptr)
+            return;
+        CEventManager::SendEvent(m_pMatch->GetGamePointers()->m_pEventManager,
+                                 new CLostGameEvent(CLostGameEvent::Quit));
+        m_pMatch->ReturnToFrontEnd(false, false);
+        m_pMatch = nullptr;
+    }
+
+private:
+    CGameScreen* m_pMatch;
+};
+} // namespace
+
+TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMainMenu)
+{
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
+            return Screens() != nullptr && Screens()->GetScreenRecursive("TQSplashScreen") != nullptr &&
+                   towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
+        },
+        3000))
+        << "the first screen never finished its loading";
+
+    // A tutorial match behind the transition screen.
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    SGameScreenPacket packet = TutorialPacket();
+    packet.additionalRules = {{"Rules", {{"LoadTutorialScreens", true}}}};
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    CGameScreen* match = Match();
+
+    // The quit confirmation over the match.
+    CTutorialQuit quit(match);
+    auto* question = dynamic_cast<CConfirmationScreen*>(GetScreenForParadigm("ConfirmationScreen", paradigm, bag));
+    ASSERT_NE(question, nullptr);
+    SConfirmationScreenData ask(&quit, nullptr, "QUIT?", "Are you sure you want to quit?");
+    match->Load(question, &ask, -5.0f, {});
+    ASSERT_TRUE(
+        RunUntil([&] { return question->GetState() == SCREEN_RUNNING && question->GetYesButton() != nullptr; }, 600))
+        << "the confirmation never came up";
+    RunUntil([] { return false; }, 60); // its slide-in
+
+    // The player clicks yes, in window pixels.
+    CCaptureLog log;
+    const auto* yesNode = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
+    ASSERT_NE(yesNode, nullptr);
+    const CVec2 yes = yesNode->GetXYConcat();
+    const float scale = CGlobalVariables::Instance()->viewScale;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+    {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        click.button.x = static_cast<Sint32>(yes.x * scale);
+        click.button.y = static_cast<Sint32>(yes.y * scale);
+        view.HandleEvent(click);
+        RunUntil([] { return false; }, 2);
+    }
+
+    // The match goes and the plain main menu comes in its place, in the state it was asked for
+    // when first seen.
+    int firstState = -1;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            auto* menu = Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+            if (menu != nullptr && firstState < 0)
+                firstState = static_cast<int>(menu->GetState());
+            return Match() == nullptr && menu != nullptr &&
+                   Screens()->GetScreenRecursive("TransitionScreen") == nullptr;
+        },
+        1200))
+        << "the match was not left for the main menu";
+    EXPECT_EQ(firstState, static_cast<int>(CMainMenuScreen::eMM_TitleIntro)) << "the plain main menu";
+    EXPECT_TRUE(log.HasLineContaining("leaving the match for MainMenuScreen"));
+    for (const std::string& line : log.lines)
+    {
+        // The confirmation traces its own text as an error line; nothing else may be one.
+        if (line.rfind(">> ", 0) == 0 && line.find("Confirmation Screen") == std::string::npos)
+            ADD_FAILURE() << "error logged while leaving: " << line;
+    }
 }

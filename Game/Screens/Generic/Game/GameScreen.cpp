@@ -5,17 +5,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -25,6 +29,7 @@
 #include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
@@ -100,6 +105,15 @@ CGameScreen::CGameScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("Game
 
 CGameScreen::~CGameScreen()
 {
+    // Child screens (the HUD and what it holds) listen on the sides' event managers: they go
+    // before the sides' bags do.
+    while (!m_children.empty())
+    {
+        CBaseScreen* child = m_children.back();
+        RemoveScreen(child);
+        delete child;
+    }
+    m_activeChildren.clear();
     ReleaseSides();
     for (CGameSystemPointers* side : m_SidePointers)
     {
@@ -134,6 +148,7 @@ void CGameScreen::Init(IScreenData* data)
         m_Packet.playerIndex = 0;
     }
     m_LocalSide = m_Packet.playerIndex;
+    m_StartLocalTimeMs = BRManager::GetLocalTimeMS();
 
     StartUsingMatchAssets();
     BuildSides();
@@ -146,9 +161,30 @@ void CGameScreen::Init(IScreenData* data)
 
 void CGameScreen::Uninit()
 {
+    // Analytics back as the sandbox found them; the match's bounty and key go.
+    CheckReloadAnalytics();
+    if (!IsSpectating() && m_pGamePointers != nullptr)
+    {
+        if (m_pGamePointers->m_pQuibManager != nullptr && m_pGamePointers->m_pQuibManager->GetPopManager() != nullptr)
+            m_pGamePointers->m_pQuibManager->GetPopManager()->SetBountyAmount(0);
+        REZodedudad::Instance()->SetKey("in_game", "NO");
+    }
+    // Nothing may hear the sides while they go: every observer leaves before a bag is deleted.
     UnsubscribeObservers();
-    ReleaseSides();
     CQuibsBaseScreen::Uninit();
+    ReleaseSides();
+    m_Popups.Clear();
+    if (IsSpectating())
+        return;
+    // The match connection closes unless the lobby keeps it; a pending save of the profile is
+    // written.
+    if (m_bDisconnectOnExit)
+    {
+        if (CLegacyNetworkQueue* queue = GetNetworkQueue())
+            queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    }
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
+        m_pGamePointers->m_pPlayerProfile->ProcessPendingSave(m_pFileIO, nullptr);
 }
 
 void CGameScreen::EnterGhostGame(const std::string& matchId, CGameSystemPointers* /*pointers*/)
@@ -357,6 +393,8 @@ void CGameScreen::SubscribeObservers()
         CObserver<CTowerSpawnedEvent>::Subscribe(events);
         CObserver<CLostGameEvent>::Subscribe(events);
         CObserver<CWonGameEvent>::Subscribe(events);
+        CObserver<CTipPopupEvent>::Subscribe(events);
+        CObserver<CTipScreenClosedEvent>::Subscribe(events);
         if (CGameSystemPointers* opponent = GetSidePointers(OtherSide(m_LocalSide)))
             CObserver<CQuibEscapedEvent>::Subscribe(opponent->m_pEventManager);
     }
@@ -364,6 +402,7 @@ void CGameScreen::SubscribeObservers()
     {
         CObserver<CRoundStartedEvent>::Subscribe(m_SidePointers[0]->m_pEventManager);
     }
+    CObserver<CQueueGamePopup>::Subscribe(events);
     m_bObserving = true;
 }
 
@@ -380,6 +419,9 @@ void CGameScreen::UnsubscribeObservers()
     CObserver<CWonGameEvent>::Subscribe(nullptr);
     CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(nullptr);
     CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(nullptr);
+    CObserver<CQueueGamePopup>::Subscribe(nullptr);
+    CObserver<CTipPopupEvent>::Subscribe(nullptr);
+    CObserver<CTipScreenClosedEvent>::Subscribe(nullptr);
     m_bObserving = false;
 }
 

@@ -15,6 +15,8 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Events/PopupEvent.h"
+#include "Game/Events/TipScreenClosedEvent.h"
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
@@ -24,6 +26,7 @@
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
+#include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -35,6 +38,8 @@ class CLegacyNetworkQueue;
 class CGameRules;
 class CMap;
 class CRemoteSideBag;
+class CNetworkMessage;
+struct SEndGameScreenData;
 struct SPowerInfo;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
@@ -53,7 +58,10 @@ class CGameScreen : public CQuibsBaseScreen,
                     public ITransitionLoader,
                     public INetworkEventDelegate,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
-                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
+                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
+                    public CObserver<CQueueGamePopup>,
+                    public CObserver<CTipPopupEvent>,
+                    public CObserver<CTipScreenClosedEvent>
 {
 public:
     static constexpr int kSideCount = 2;
@@ -82,6 +90,10 @@ public:
         std::vector<float> durationThresholds;
         float waitTimerResetThreshold = 30.0f;
     };
+
+    // How long a live defeat waits for the relay to confirm its "PD" (seconds of frame time)
+    // before the match ends with the result it knows.
+    static constexpr float kDefeatConfirmDeadline = 5.0f;
 
     explicit CGameScreen(CGameSystemPointers* pointers);
     ~CGameScreen() override;
@@ -195,6 +207,54 @@ public:
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* event, bool& handled) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& handled) override;
 
+    // --- End of match ---
+    // Ends both games; answers the second side's answer.
+    bool EndGame();
+    void EndRound() {}
+    // The common end of a played match: matchmaking told, the tournament's "FIN", the duration.
+    void FinaliseGame();
+    // Whether the match's result has been settled for good (rewards paid, popup queued).
+    bool IsFinalised() const { return m_bFinalised; }
+    // Whether a live defeat waits for the relay's "PD" answer.
+    bool IsDefeatPending() const { return m_DefeatDeadline >= 0.0f; }
+    bool IsWonOutright() const { return m_bWonOutright; }
+    const std::string& GetReturnScreen() const { return m_sReturnScreen; }
+    uint32_t GetRewardsPaid() const { return m_RewardsPaid; }
+    // The analytics names of a loss and of a win reason; anything else is "Unknown".
+    static const char* GetLostReasonName(int reason);
+    static const char* GetWonReasonName(int reason);
+    // The "PD" reason for a loss reason, or -1 for one that sends no "PD" (a disconnection).
+    static int GetDefeatMessageReason(int lostReason);
+    // The end screen's record for a won or lost popup.
+    SEndGameScreenData BuildEndGameScreenData(const CPopupEvent& popup) const;
+
+    // --- Leaving ---
+    // Back to the battle lobby with the match connection kept.
+    void ReturnPlayersToLobby();
+    // To the front end: the plain menu, the next room's matchmaking, the replay browser or the
+    // tournament screens.
+    void ReturnToFrontEnd(bool plain, bool tournament);
+    // To the tower shop of the main menu.
+    void ReturnToUpgrades();
+    // The sandbox turned analytics off for the match; this turns them back on.
+    void CheckReloadAnalytics();
+    // An analytics address from the server, or empty when it is not https.
+    static std::string SanitiseAnalyticsUrl(const std::string& url);
+    bool GetDisconnectOnExit() const { return m_bDisconnectOnExit; }
+
+    // --- Popups ---
+    // Shows the next queued popup when the HUD is free; once a frame.
+    void ProcessPopUps();
+    // The HUD's children that may stay open while a popup shows.
+    int GetAllowedChildScreenCount(CBaseScreen* hud) const;
+    // Takes the popup over.
+    void QueuePopup(CPopupEvent* popup);
+    const CGamePopupQueue& GetPopupQueue() const { return m_Popups; }
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void HandleEvent(CQueueGamePopup* event, bool& handled) override;
+    void HandleEvent(CTipPopupEvent* event, bool& handled) override;
+    void HandleEvent(CTipScreenClosedEvent* event, bool& handled) override;
+
     // --- Statistics and rewards ---
     const std::map<uint32_t, uint32_t>& GetPopsByQuibType() const { return m_PopsByQuibType; }
     const std::map<uint64_t, uint32_t>& GetTowersByType() const { return m_TowersByType; }
@@ -203,6 +263,8 @@ public:
     int64_t GetLeakedRBE() const { return m_LeakedRBE; }
     // Settles the local side's outcome once: the first of won or lost holds.
     bool SettleOutcome(bool won);
+    // The rewards of the finished match: paid once, by the finalising handler.
+    virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
     bool IsOutcomeSettled() const { return m_bOutcomeSettled; }
     bool HasWon() const { return m_bWon; }
 
@@ -241,6 +303,8 @@ public:
     static void ResetGameIdCounter() { s_NextGameId = 1; }
 
 protected:
+    // Sends a match message ("PD", "FIN") on the match network queue.
+    virtual void SendMatchMessage(const CNetworkMessage& message);
     // Fires the power's tasks through the firing side's power factory, with seed 0 and no played
     // event (the boosts are announced by their own network events).
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
@@ -261,6 +325,12 @@ private:
     CLegacyNetworkQueue* GetNetworkQueue() const;
     CDisconnectHelper* GetDisconnectHelper() const;
     void UpdateMatchDuration();
+    void FinishDefeat(int reason);
+    void SendEndGameAnalytics(bool won, int reason);
+    void ProcessDefeatDeadline(float delta);
+    void TransitionTo(const std::string& screen, IScreenData* data);
+    void TransitionToMainMenu(int state, const std::string& screen, IScreenData* data);
+    CBaseScreen* GetScreenRoot();
     void SendSentWaveAnalytic(const std::string& typeName, int unlockRound, bool camo, bool regen, int reducers);
 
     SGameScreenPacket m_Packet;
@@ -318,6 +388,18 @@ private:
     };
     SLent m_LentFrom;
     bool m_bLendingSideZero = false;
+    // The end of the match.
+    bool m_bFinalised = false;
+    bool m_bWonOutright = false;
+    float m_DefeatDeadline = -1.0f; // seconds left for the relay's "PD" answer; -1 while none waits
+    int m_PendingDefeatReason = 0;
+    std::string m_sReturnScreen;
+    uint32_t m_RewardsPaid = 0;
+    uint64_t m_MedallionsEarned = 0;
+    uint32_t m_KeysEarned = 0;
+    bool m_bDisconnectOnExit = true;
+    int64_t m_StartLocalTimeMs = 0;
+    CGamePopupQueue m_Popups;
 
     static uint64_t s_NextGameId;
 };

@@ -126,6 +126,10 @@ void CGameScreen::Process(const SGameTime& time)
         if (side != nullptr && side->m_pPowerFactory != nullptr)
             side->m_pPowerFactory->CleanUpFiredPowers();
     }
+
+    // A defeat the relay leaves unanswered ends anyway; then the next popup, when the HUD is free.
+    ProcessDefeatDeadline(time.fDeltaTime);
+    ProcessPopUps();
 }
 
 void CGameScreen::StartGame()
@@ -477,19 +481,4 @@ bool CGameScreen::SettleOutcome(bool won)
     m_bOutcomeSettled = true;
     m_bWon = won;
     return true;
-}
-
-void CGameScreen::HandleEvent(CWonGameEvent* /*event*/, bool& handled)
-{
-    // A second result is kept from everyone who listens after the screen.
-    if (!SettleOutcome(true))
-        handled = true;
-}
-
-void CGameScreen::HandleEvent(CLostGameEvent* event, bool& handled)
-{
-    if (event->m_bFromNetwork)
-        return;
-    if (!SettleOutcome(false))
-        handled = true;
 }

@@ -38,6 +38,10 @@ public:
     void Init(IScreenData* data) override;
     void Process(const SGameTime& time) override;
 
+    // What it will open, until it has.
+    const CBaseScreen* GetNextScreen() const { return m_pNextScreen; }
+    const IScreenData* GetNextScreenData() const { return m_pNextScreenData; }
+
 private:
     CBaseScreen* m_pNextScreen = nullptr;     // owned until loaded
     IScreenData* m_pNextScreenData = nullptr; // owned

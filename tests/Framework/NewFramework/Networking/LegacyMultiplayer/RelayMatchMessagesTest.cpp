@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameDisconnectMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameDisconnectedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameFinishedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/ReplayedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketReconnectResponseMessage.h"
@@ -124,6 +125,66 @@ TEST(PlayerDefeatedMessage, IsTheTagTheReasonByteAndTheFlagByte)
         EXPECT_EQ(read.m_Message.m_Reason, row.reason);
         EXPECT_EQ(read.m_Message.m_bFlag, row.flagSet) << int(row.flag);
     }
+}
+
+TEST(PlayerDefeatedMessage, EachReasonTheScreenSendsIsWrittenAsItsOwnByte)
+{
+    struct SCase
+    {
+        const char* what;
+        CPlayerDefeatedMessage::eReason reason;
+        std::vector<unsigned char> bytes;
+    };
+    const SCase cases[] = {
+        {"defeated by lives or towers", CPlayerDefeatedMessage::eDefeated, {2, 0, 0, 0, 0x50, 0x44, 3, 1}},
+        {"surrendered", CPlayerDefeatedMessage::eSurrendered, {2, 0, 0, 0, 0x50, 0x44, 2, 1}},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(CPlayerDefeatedMessage(row.reason, true).GetBuffer(), row.bytes) << row.what;
+}
+
+TEST(PlayerDefeatedMessage, AShortBodyOrALongerTagIsNotRead)
+{
+    // Seven bytes: the flag is missing.
+    EXPECT_FALSE(MsgHelper::tDeserialized<CPlayerDefeatedMessage>(Bytes({2, 0, 0, 0, 'P', 'D', 3})).m_bDeserialized);
+    // A three-letter tag that begins with the two letters.
+    EXPECT_FALSE(
+        MsgHelper::tDeserialized<CPlayerDefeatedMessage>(Bytes({3, 0, 0, 0, 'P', 'D', 'X', 3, 1})).m_bDeserialized);
+    // A length that runs past the end.
+    EXPECT_FALSE(MsgHelper::tDeserialized<CPlayerDefeatedMessage>(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 'P', 'D', 3, 1}))
+                     .m_bDeserialized);
+}
+
+TEST(GameFinishedMessage, IsTheTagAndTheFlagByteAndReadsOnlyItsOwnTag)
+{
+    EXPECT_EQ(CGameFinishedMessage(false).GetBuffer(), (std::vector<unsigned char>{3, 0, 0, 0, 0x46, 0x49, 0x4E, 0}));
+    EXPECT_EQ(CGameFinishedMessage(true).GetBuffer(), (std::vector<unsigned char>{3, 0, 0, 0, 'F', 'I', 'N', 1}));
+
+    struct SCase
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool read;
+        bool flag;
+    };
+    const SCase cases[] = {
+        {"flag clear", {3, 0, 0, 0, 'F', 'I', 'N', 0}, true, false},
+        {"flag byte 2", {3, 0, 0, 0, 'F', 'I', 'N', 2}, true, true},
+        {"no flag byte", {3, 0, 0, 0, 'F', 'I', 'N'}, false, false},
+        {"another tag", {3, 0, 0, 0, 'F', 'I', 'X', 0}, false, false},
+        {"a \"PD\"", {2, 0, 0, 0, 'P', 'D', 3, 1}, false, false},
+    };
+    for (const SCase& row : cases)
+    {
+        const MsgHelper::tDeserialized<CGameFinishedMessage> read(Bytes(row.bytes));
+        EXPECT_EQ(read.m_bDeserialized, row.read) << row.what;
+        if (row.read)
+        {
+            EXPECT_EQ(read.m_Message.m_bFlag, row.flag) << row.what;
+        }
+    }
+    // Nor does a "PD" reader take a "FIN".
+    EXPECT_FALSE(MsgHelper::tDeserialized<CPlayerDefeatedMessage>(CGameFinishedMessage(false)).m_bDeserialized);
 }
 
 TEST(ReplayedMessage, CarriesAWholeMessageOfAPlayer)

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Event.h"
+
+// A modal popup the in-game screen shows over the HUD, one at a time, smallest type first.
+class CPopupEvent : public IEvent
+{
+public:
+    enum ePopupType : int
+    {
+        ePopup_RuleInfo = 0,
+        ePopup_AchievementUnlocked = 2,
+        ePopup_Disconnect = 3,
+        ePopup_OpponentSurrendered = 4,
+        ePopup_Won = 5,
+        ePopup_Lost = 6,
+        ePopup_StopSpectating = 7,
+        ePopup_Unused = 9,
+        ePopup_Tip = 10,
+    };
+
+    explicit CPopupEvent(int type) : m_iPopupType(type) {}
+
+    int m_iPopupType;
+};
+
+// Asks the in-game screen to queue the popup it carries; the queue takes the popup over.
+class CQueueGamePopup : public IEvent
+{
+public:
+    explicit CQueueGamePopup(CPopupEvent* popup) : m_pPopup(popup) {}
+    ~CQueueGamePopup() override { delete m_pPopup; }
+    CQueueGamePopup(const CQueueGamePopup&) = delete;
+    CQueueGamePopup& operator=(const CQueueGamePopup&) = delete;
+
+    // Hands the popup over; the event keeps nothing after.
+    CPopupEvent* TakePopup() { return std::exchange(m_pPopup, nullptr); }
+
+private:
+    CPopupEvent* m_pPopup; // owned until taken
+};
+
+// A tip to show during a match: the tip bit, the pointer positions it points at and what it calls
+// when closed.
+class CTipPopupEvent : public CPopupEvent
+{
+public:
+    CTipPopupEvent(uint32_t tipId, std::vector<float> positions, std::function<void(float)> callback)
+        : CPopupEvent(ePopup_Tip), m_uTipID(tipId), m_Positions(std::move(positions)), m_Callback(std::move(callback))
+    {
+    }
+
+    uint32_t m_uTipID;
+    std::vector<float> m_Positions;
+    std::function<void(float)> m_Callback;
+};
+
+// The rules of the room, explained.
+class CRuleInfoDisplayEvent : public CPopupEvent
+{
+public:
+    CRuleInfoDisplayEvent(std::string room, bool flag)
+        : CPopupEvent(ePopup_RuleInfo), m_sRoom(std::move(room)), m_bFlag(flag)
+    {
+    }
+
+    std::string m_sRoom;
+    bool m_bFlag;
+};
+
+// The opponent gave up.
+class COpponentSurrenderedEvent : public CPopupEvent
+{
+public:
+    explicit COpponentSurrenderedEvent(int reason) : CPopupEvent(ePopup_OpponentSurrendered), m_iReason(reason) {}
+
+    int m_iReason;
+};

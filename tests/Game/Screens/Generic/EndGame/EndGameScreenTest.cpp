@@ -1,0 +1,255 @@
+// The end-of-match screen: the scene its record builds, the sub-states it runs through after Show,
+// the back key and the buttons.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/EndGame/EndGameScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+
+namespace
+{
+// The button presses the screen reports, in order.
+class CEndScreenAnalytics : public IAnalytics
+{
+public:
+    CEndScreenAnalytics()
+    {
+        REZodedudad::DestroyInstance();
+        REZodedudad::Instance()->Add(this, "end-screen-test", CVersion(1, 0, 0), true);
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
+    }
+    ~CEndScreenAnalytics() override { REZodedudad::DestroyInstance(); }
+    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
+    void Log(const std::string&) override {}
+    bool PassFilter(unsigned int) override { return true; }
+    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
+    {
+        if (data.GetName() == "endGameButtonPressed")
+            presses.push_back(data.GetPairs());
+    }
+    std::vector<std::map<std::string, std::string>> presses;
+};
+
+class EndGameScreenTest : public ::testing::Test
+{
+protected:
+    ~EndGameScreenTest() override { delete end; }
+
+    CEndGameScreen* Build(const SEndGameScreenData& data)
+    {
+        delete end;
+        CQuibsBaseScreen* made = GetScreenForParadigm("EndGameScreen", UIParadigm_Tablet, &world.bag);
+        end = dynamic_cast<CEndGameScreen*>(made);
+        EXPECT_NE(end, nullptr) << "\"EndGameScreen\" is not in the screen list";
+        if (end == nullptr)
+        {
+            delete made;
+            return nullptr;
+        }
+        end->CopyFrom(world.bag);
+        // The screen copies its record, as the popup queue hands it over.
+        SEndGameScreenData record = data;
+        end->Init(&record);
+        return end;
+    }
+    // Frames of 1/60 s until the sub-state is reached (or ten seconds pass); the time it took.
+    float RunUntil(CEndGameScreen::eSubState state)
+    {
+        float elapsed = 0.0f;
+        SGameTime time;
+        time.fDeltaTime = 1.0f / 60.0f;
+        while (end->GetSubState() != state && elapsed < 10.0f)
+        {
+            end->Process(time);
+            elapsed += time.fDeltaTime;
+        }
+        return elapsed;
+    }
+
+    CEndScreenAnalytics analytics;
+    CGameScreenWorld world;
+    CEndGameScreen* end = nullptr;
+};
+
+SEndGameScreenData Record(bool won, bool live)
+{
+    SEndGameScreenData data;
+    data.won = won;
+    data.liveMatch = live;
+    data.normalEnd = true;
+    data.opponent.stats.Name = "Brannock";
+    return data;
+}
+} // namespace
+
+TEST_F(EndGameScreenTest, AWinSpellsSevenLettersAndADefeatSixWithTwoLoopingSkulls)
+{
+    struct SCase
+    {
+        bool won;
+        size_t letters;
+        float firstX;
+        size_t skulls;
+    };
+    for (const SCase& row : {SCase{true, 7, -100.0f, 0}, SCase{false, 6, -80.0f, 2}})
+    {
+        CEndGameScreen* screen = Build(Record(row.won, false));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->GetTitleLetters().size(), row.letters) << row.won;
+        // Each item sits in its popping wrapper, which carries its place.
+        EXPECT_FLOAT_EQ(screen->GetTitleLetters().front()->GetParent()->GetXY().x, row.firstX) << row.won;
+        const float lastX = row.won ? 203.0f - 100.0f : 162.0f - 80.0f;
+        EXPECT_FLOAT_EQ(screen->GetTitleLetters().back()->GetParent()->GetXY().x, lastX) << row.won;
+        ASSERT_EQ(screen->GetTitleSkulls().size(), row.skulls);
+        for (CBasePositionableObject* skull : screen->GetTitleSkulls())
+            EXPECT_NE(dynamic_cast<CCompoundSprite*>(skull), nullptr);
+    }
+}
+
+TEST_F(EndGameScreenTest, RewardsOfNothingShowNoDisplayAndAReturnToTheLobbyShowsOnlyTheTitle)
+{
+    struct SCase
+    {
+        const char* what;
+        uint32_t points;
+        uint32_t medallions;
+        bool lobby;
+        bool ghost;
+        bool pointsShown;
+        bool medallionsShown;
+        bool titleMedallions;
+        std::vector<std::string> buttons;
+    };
+    const SCase cases[] = {
+        {"no rewards", 0, 0, false, false, false, false, false, {"Home", "Upgrades"}},
+        {"both rewards", 20, 3, false, false, true, true, false, {"Home", "Upgrades"}},
+        {"points only", 20, 0, false, false, true, false, false, {"Home", "Upgrades"}},
+        {"won ghost match", 0, 3, false, true, false, true, true, {"Home"}},
+        {"back to the lobby", 20, 3, true, false, false, false, false, {}},
+    };
+    for (const SCase& row : cases)
+    {
+        SEndGameScreenData data = Record(true, false);
+        data.battlePointsEarned = row.points;
+        data.medallionsEarned = row.medallions;
+        data.returnToLobbyAfterGame = row.lobby;
+        data.ghostMatch = row.ghost;
+        data.medallionsInTitle = row.ghost;
+        CEndGameScreen* screen = Build(data);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetPointsDisplay() != nullptr, row.pointsShown) << row.what;
+        EXPECT_EQ(screen->GetMedallionsDisplay() != nullptr, row.medallionsShown) << row.what;
+        EXPECT_EQ(screen->GetTitleMedallionsDisplay() != nullptr, row.titleMedallions) << row.what;
+        EXPECT_EQ(screen->GetNames() != nullptr, !row.lobby) << row.what;
+        for (const char* name : {"Home", "Upgrades", "Report"})
+        {
+            const bool expected = std::find(row.buttons.begin(), row.buttons.end(), name) != row.buttons.end();
+            EXPECT_EQ(screen->GetButton(name) != nullptr, expected) << row.what << ": " << name;
+        }
+    }
+}
+
+TEST_F(EndGameScreenTest, TheWaitingStateComesAfterTheTitleAndLaterInALiveMatch)
+{
+    struct SCase
+    {
+        bool live;
+        float expected;
+    };
+    for (const SCase& row : {SCase{false, 2.75f}, SCase{true, 3.25f}})
+    {
+        CEndGameScreen* screen = Build(Record(true, row.live));
+        ASSERT_NE(screen, nullptr);
+        screen->Show();
+        EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Darken);
+        // Nothing answers the back key before the wait.
+        EXPECT_FALSE(screen->HandleBackButton());
+        const float took = RunUntil(CEndGameScreen::eSub_Waiting);
+        EXPECT_NEAR(took, row.expected, 0.1f) << (row.live ? "live" : "not live");
+        EXPECT_TRUE(analytics.presses.empty());
+        EXPECT_TRUE(screen->GetLeaveDestination().empty());
+    }
+}
+
+TEST_F(EndGameScreenTest, AMatchThatReturnsToTheLobbyLeavesByItselfAfterTheTitle)
+{
+    struct SCase
+    {
+        const char* what;
+        bool tournament;
+        bool returnToTournament;
+        const char* destination;
+    };
+    const SCase cases[] = {
+        {"lobby", false, false, "Lobby"},
+        {"tournament record", true, false, "Tournament"},
+        {"defeat back to the tournament", false, true, "Tournament"},
+    };
+    for (const SCase& row : cases)
+    {
+        SEndGameScreenData data = Record(false, true);
+        data.returnToLobbyAfterGame = true;
+        data.returnToTournament = row.returnToTournament;
+        if (row.tournament)
+            data.tournament.id = "cup";
+        CEndGameScreen* screen = Build(data);
+        ASSERT_NE(screen, nullptr);
+        screen->Show();
+        const float took = RunUntil(CEndGameScreen::eSub_Leave);
+        EXPECT_NEAR(took, 2.5f, 0.1f) << row.what;
+        EXPECT_EQ(screen->GetLeaveDestination(), row.destination) << row.what;
+    }
+}
+
+TEST_F(EndGameScreenTest, TheBackKeyWhileWaitingLeavesForHomeAndSaysWhichScreenItWas)
+{
+    struct SCase
+    {
+        bool won;
+        const char* screenName;
+    };
+    for (const SCase& row : {SCase{true, "WinScreen"}, SCase{false, "GameOverScreen"}})
+    {
+        analytics.presses.clear();
+        CEndGameScreen* screen = Build(Record(row.won, false));
+        ASSERT_NE(screen, nullptr);
+        screen->Show();
+        RunUntil(CEndGameScreen::eSub_Waiting);
+        EXPECT_TRUE(screen->HandleBackButton());
+        EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Leave);
+        EXPECT_EQ(screen->GetLeaveDestination(), "Home");
+        ASSERT_EQ(analytics.presses.size(), 1u);
+        EXPECT_EQ(analytics.presses[0].at("button"), "Home");
+        EXPECT_EQ(analytics.presses[0].at("screen"), row.screenName);
+    }
+}
+
+TEST_F(EndGameScreenTest, AReportIsConfirmedOnceAndThenTheButtonIsGone)
+{
+    CEndGameScreen* screen = Build(Record(false, true));
+    ASSERT_NE(screen, nullptr);
+    CFlashingButton* report = screen->GetButton("Report");
+    ASSERT_NE(report, nullptr);
+    CFlashingButton confirm(nullptr, "ReportPlayer_Confirm", CVec2(), nullptr, false, "");
+    screen->HandleButton(&confirm);
+    EXPECT_TRUE(report->IsDisabled());
+    EXPECT_FALSE(report->m_bVisible);
+
+    // Upgrades leaves for the shop.
+    CFlashingButton* upgrades = screen->GetButton("Upgrades");
+    ASSERT_NE(upgrades, nullptr);
+    screen->HandleButton(upgrades);
+    EXPECT_EQ(screen->GetLeaveDestination(), "Upgrades");
+    EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Leave);
+}

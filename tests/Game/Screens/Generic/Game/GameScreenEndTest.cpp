@@ -1,0 +1,683 @@
+// The end of a match on the in-game screen: the lost and won events, the relay's "PD" and its
+// answer, the deadline when no answer comes, the analytics, the popup queue that shows the result,
+// the ways out of the match and its tear-down.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameFinishedMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Events/PopupEvent.h"
+#include "Game/Events/WonGameEvent.h"
+#include "Game/Screens/Generic/EndGame/EndGameScreen.h"
+#include "Game/Screens/Generic/Game/GamePopupQueue.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/CaptureLog.h"
+#include "Game/Events/RoundStartedEvent.h"
+#include "Game/Factories/RoomDataList.h"
+#include <nlohmann/json.hpp>
+
+using LegacyNet::CPlayerDefeatedMessage;
+
+namespace
+{
+// Every analytics event, with the destinations it was offered to.
+class CEndOfMatchAnalytics : public IAnalytics
+{
+public:
+    struct SEvent
+    {
+        std::string name;
+        std::map<std::string, std::string> pairs;
+        unsigned destinations = 0;
+    };
+
+    CEndOfMatchAnalytics()
+    {
+        REZodedudad::DestroyInstance();
+        REZodedudad::Instance()->Add(this, "end-of-match-test", CVersion(1, 0, 0), true);
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
+    }
+    ~CEndOfMatchAnalytics() override { REZodedudad::DestroyInstance(); }
+
+    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
+    void Log(const std::string&) override {}
+    bool PassFilter(unsigned int filter) override
+    {
+        m_LastFilter = filter;
+        return true;
+    }
+    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
+    {
+        events.push_back({data.GetName(), data.GetPairs(), m_LastFilter});
+    }
+    std::vector<SEvent> Named(const std::string& name) const
+    {
+        std::vector<SEvent> found;
+        for (const SEvent& event : events)
+        {
+            if (event.name == name)
+                found.push_back(event);
+        }
+        return found;
+    }
+
+    std::vector<SEvent> events;
+
+private:
+    unsigned m_LastFilter = 0;
+};
+
+// A stand-in for the HUD the popups are loaded on: the popup queue needs only its name.
+class CEndTestHud : public CQuibsBaseScreen
+{
+public:
+    explicit CEndTestHud(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameHudScreen", pointers) {}
+};
+
+SGameScreenPacket LivePacket()
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.networked = true;
+    packet.matchData.matchId = "match-7";
+    packet.players[1].stats.BRID = "opponent-id";
+    packet.players[1].stats.Name = "Brannock";
+    return packet;
+}
+
+// The "PD" messages waiting in the queue, taken out of it: how many and the last one read.
+struct SQueuedDefeats
+{
+    size_t count = 0;
+    CPlayerDefeatedMessage last;
+};
+SQueuedDefeats TakeDefeats(CLegacyNetworkQueue& queue)
+{
+    SQueuedDefeats taken;
+    const size_t before = queue.PendingSendMessageCount();
+    queue.FilterSendQueue(&taken.last);
+    taken.count = before - queue.PendingSendMessageCount();
+    return taken;
+}
+
+class GameScreenEnd : public ::testing::Test
+{
+protected:
+    GameScreenEnd()
+    {
+        CGameScreen::ResetGameIdCounter();
+        world.bag.m_pNetworkQueue = &queue;
+    }
+    ~GameScreenEnd() override
+    {
+        delete world.screen;
+        world.screen = nullptr;
+        world.bag.m_pNetworkQueue = nullptr;
+    }
+
+    // Opens the match with the rules given (merged over the packet's modes).
+    CGameScreen* Open(SGameScreenPacket packet, const JSONObject& rules = {})
+    {
+        packet.additionalRules = rules;
+        return world.Open(packet);
+    }
+    CEndTestHud* AddHud()
+    {
+        auto* hud = new CEndTestHud(&world.bag);
+        world.screen->Load(hud, nullptr, -2.0f, {});
+        hud->Show();
+        return hud;
+    }
+    void SendLost(int reason, std::string returnScreen = std::string())
+    {
+        CEventManager::SendEvent(&world.events, new CLostGameEvent(reason, std::move(returnScreen)));
+    }
+    // The relay's answer to a "PD", as the frame's network pass hands it to the translator.
+    void RelayAnswers(CPlayerDefeatedMessage::eReason reason, bool flag)
+    {
+        const LegacyNet::CGameNetTickMessage lastTick;
+        NetworkMessageTranslator(&world.events, CPlayerDefeatedMessage(reason, flag), lastTick);
+    }
+
+    CEndOfMatchAnalytics analytics;
+    CGameScreenWorld world;
+    CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
+};
+} // namespace
+
+TEST_F(GameScreenEnd, ALiveDefeatSendsOnePDAndIsFinishedOnlyByTheRelaysConfirmation)
+{
+    CGameScreen* screen = Open(LivePacket());
+    ASSERT_NE(screen, nullptr);
+
+    SendLost(CLostGameEvent::OutOfLives);
+    SendLost(CLostGameEvent::OutOfLives);
+    const SQueuedDefeats sent = TakeDefeats(queue);
+    EXPECT_EQ(sent.count, 1u);
+    EXPECT_EQ(sent.last.GetBuffer(), (std::vector<unsigned char>{2, 0, 0, 0, 'P', 'D', 3, 1}));
+    EXPECT_TRUE(screen->IsDefeatPending());
+    EXPECT_FALSE(screen->IsFinalised());
+    EXPECT_TRUE(screen->GetPopupQueue().IsEmpty());
+    EXPECT_EQ(screen->GetRewardsPaid(), 0u);
+    EXPECT_TRUE(analytics.Named("endGame").empty());
+    EXPECT_TRUE(world.Profile(0) != nullptr && screen->GetSideGame(0)->m_bGameEnded);
+
+    RelayAnswers(CPlayerDefeatedMessage::eDefeated, true);
+    EXPECT_TRUE(screen->IsFinalised());
+    EXPECT_FALSE(screen->IsDefeatPending());
+    EXPECT_EQ(screen->GetRewardsPaid(), 1u);
+    ASSERT_EQ(screen->GetPopupQueue().GetSize(), 1u);
+    EXPECT_EQ(screen->GetPopupQueue().Top()->m_iPopupType, CPopupEvent::ePopup_Lost);
+    const auto ends = analytics.Named("endGame");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].pairs.at("won_game"), "0");
+    EXPECT_EQ(ends[0].pairs.at("end_reason"), "OutOfLives");
+    EXPECT_EQ(ends[0].pairs.at("match_id"), "match-7");
+    EXPECT_EQ(ends[0].pairs.at("opponent"), "opponent-id");
+    EXPECT_EQ(ends[0].destinations, 2u);
+    EXPECT_EQ(TakeDefeats(queue).count, 0u) << "the confirmation is not reported back";
+}
+
+TEST_F(GameScreenEnd, EachLossReasonSendsItsPDOrNone)
+{
+    struct SCase
+    {
+        const char* what;
+        int reason;
+        int defeatByte; // -1: no "PD", the loss is final at once
+    };
+    const SCase cases[] = {
+        {"out of lives", CLostGameEvent::OutOfLives, 3},    {"out of towers", CLostGameEvent::OutOfTowers, 3},
+        {"surrendered", CLostGameEvent::Quit, 2},           {"round limit", CLostGameEvent::RoundLimit, 3},
+        {"disconnected", CLostGameEvent::Disconnected, -1},
+    };
+    for (const SCase& row : cases)
+    {
+        CGameScreen* screen = Open(LivePacket());
+        ASSERT_NE(screen, nullptr);
+        SendLost(row.reason);
+        const SQueuedDefeats sent = TakeDefeats(queue);
+        if (row.defeatByte < 0)
+        {
+            EXPECT_EQ(sent.count, 0u) << row.what;
+            EXPECT_TRUE(screen->IsFinalised()) << row.what;
+            EXPECT_EQ(screen->GetPopupQueue().GetSize(), 1u) << row.what;
+            continue;
+        }
+        ASSERT_EQ(sent.count, 1u) << row.what;
+        EXPECT_EQ(sent.last.m_Reason, row.defeatByte) << row.what;
+        EXPECT_TRUE(sent.last.m_bFlag) << row.what;
+        EXPECT_FALSE(screen->IsFinalised()) << row.what;
+    }
+}
+
+TEST_F(GameScreenEnd, ADefeatTheRelayNeverAnswersEndsTheMatchAfterTheDeadline)
+{
+    CGameScreen* screen = Open(LivePacket());
+    ASSERT_NE(screen, nullptr);
+    SendLost(CLostGameEvent::OutOfTowers);
+    CCaptureLog log;
+
+    // A frame short of the deadline the match still waits.
+    const int frames = static_cast<int>(CGameScreen::kDefeatConfirmDeadline * 60.0f);
+    world.Frames(frames - 2);
+    EXPECT_TRUE(screen->IsDefeatPending());
+    EXPECT_FALSE(screen->IsFinalised());
+
+    world.Frames(4);
+    EXPECT_FALSE(screen->IsDefeatPending());
+    EXPECT_TRUE(screen->IsFinalised());
+    EXPECT_EQ(screen->GetRewardsPaid(), 1u);
+    EXPECT_TRUE(log.HasLineContaining("did not confirm the defeat"));
+    const auto ends = analytics.Named("endGame");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].pairs.at("end_reason"), "OutOfTowers");
+
+    // A late answer changes nothing.
+    RelayAnswers(CPlayerDefeatedMessage::eDefeated, true);
+    EXPECT_EQ(screen->GetRewardsPaid(), 1u);
+    EXPECT_EQ(analytics.Named("endGame").size(), 1u);
+}
+
+TEST_F(GameScreenEnd, TheFirstResultIsPaidOnceWhateverFollows)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<bool> wonInOrder; // true a won event, false a lost one (offline: final at once)
+        bool won;
+    };
+    const SCase cases[] = {
+        {"won twice", {true, true}, true},
+        {"won, then lost", {true, false}, true},
+        {"lost, then won", {false, true}, false},
+        {"lost twice", {false, false}, false},
+    };
+    for (const SCase& row : cases)
+    {
+        CGameScreen* screen = Open(CGameScreenWorld::OfflinePacket());
+        ASSERT_NE(screen, nullptr);
+        analytics.events.clear();
+        for (bool won : row.wonInOrder)
+        {
+            if (won)
+                CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+            else
+                SendLost(CLostGameEvent::OutOfLives);
+        }
+        EXPECT_EQ(screen->GetRewardsPaid(), 1u) << row.what;
+        EXPECT_EQ(screen->HasWon(), row.won) << row.what;
+        EXPECT_EQ(screen->GetPopupQueue().GetSize(), 1u) << row.what;
+        EXPECT_EQ(analytics.Named("endGame").size(), 1u) << row.what;
+        EXPECT_EQ(screen->GetPacket().rematchWins + screen->GetPacket().rematchLosses, 1u) << row.what;
+    }
+}
+
+TEST_F(GameScreenEnd, AWinWhileTheDefeatWaitsForTheRelayIsIgnored)
+{
+    CGameScreen* screen = Open(LivePacket());
+    ASSERT_NE(screen, nullptr);
+    SendLost(CLostGameEvent::Quit);
+    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered));
+    EXPECT_FALSE(screen->IsFinalised());
+    EXPECT_EQ(screen->GetRewardsPaid(), 0u);
+    RelayAnswers(CPlayerDefeatedMessage::eSurrendered, true);
+    EXPECT_TRUE(screen->IsFinalised());
+    EXPECT_FALSE(screen->HasWon());
+    EXPECT_EQ(screen->GetRewardsPaid(), 1u);
+}
+
+TEST_F(GameScreenEnd, TutorialsAndTheSandboxReportTheirOwnWay)
+{
+    struct SCase
+    {
+        const char* what;
+        JSONObject rules;
+        bool won;
+        size_t popups;
+        const char* event;
+        unsigned destinations;
+    };
+    const SCase cases[] = {
+        {"tutorial win", {{"Rules", {{"LoadTutorialScreens", true}}}}, true, 0, "playedTutorial", 18},
+        {"tutorial defeat", {{"Rules", {{"LoadTutorialScreens", true}}}}, false, 0, "playedTutorial", 18},
+        {"sandbox defeat", {{"Rules", {{"SandboxGame", 1}}}}, false, 0, "endGame", 2},
+        {"sandbox win", {{"Rules", {{"SandboxGame", 1}}}}, true, 1, "endGame", 2},
+        {"ordinary win", {}, true, 1, "endGame", 2},
+    };
+    for (const SCase& row : cases)
+    {
+        CGameScreen* screen = Open(CGameScreenWorld::OfflinePacket(), row.rules);
+        ASSERT_NE(screen, nullptr);
+        analytics.events.clear();
+        if (row.won)
+            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        else
+            SendLost(CLostGameEvent::Quit);
+        EXPECT_EQ(screen->GetPopupQueue().GetSize(), row.popups) << row.what;
+        const auto reported = analytics.Named(row.event);
+        ASSERT_EQ(reported.size(), 1u) << row.what;
+        EXPECT_EQ(reported[0].destinations, row.destinations) << row.what;
+        const bool tutorial = std::string(row.event) == "playedTutorial";
+        EXPECT_EQ(analytics.Named(tutorial ? "endGame" : "playedTutorial").size(), 0u) << row.what;
+        if (tutorial)
+        {
+            EXPECT_EQ(reported[0].pairs.at("completed"), row.won ? "1" : "0") << row.what;
+        }
+    }
+}
+
+TEST_F(GameScreenEnd, ATournamentMatchTellsTheRelayItIsFinished)
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.tournament.id = "cup";
+    CGameScreen* screen = Open(packet);
+    ASSERT_NE(screen, nullptr);
+    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    LegacyNet::CGameFinishedMessage finished(true);
+    const size_t before = queue.PendingSendMessageCount();
+    queue.FilterSendQueue(&finished);
+    EXPECT_EQ(before - queue.PendingSendMessageCount(), 1u);
+    EXPECT_EQ(finished.GetBuffer(), (std::vector<unsigned char>{3, 0, 0, 0, 'F', 'I', 'N', 0}));
+}
+
+TEST_F(GameScreenEnd, PopupsComeOutSmallestTypeFirstAndEqualTypesInTheOrderRaised)
+{
+    CGamePopupQueue popups;
+    for (uint32_t tip : {7u, 3u, 9u, 1u})
+        popups.Push(std::make_unique<CTipPopupEvent>(tip, std::vector<float>{}, nullptr));
+    popups.Push(std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives));
+    popups.Push(std::make_unique<CWonGameEvent>(0, 0, 0));
+    popups.Push(nullptr);
+    std::vector<int> types;
+    std::vector<uint32_t> tips;
+    while (std::unique_ptr<CPopupEvent> popup = popups.Pop())
+    {
+        types.push_back(popup->m_iPopupType);
+        if (const auto* tip = dynamic_cast<const CTipPopupEvent*>(popup.get()))
+            tips.push_back(tip->m_uTipID);
+    }
+    EXPECT_EQ(types, (std::vector<int>{5, 6, 10, 10, 10, 10}));
+    EXPECT_EQ(tips, (std::vector<uint32_t>{7, 3, 9, 1}));
+}
+
+TEST_F(GameScreenEnd, TheResultShowsBeforeATipOfTheSameFrameAndOnlyWhenTheHudIsFree)
+{
+    CGameScreen* screen = Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    world.Frames(1);
+    // A tip the player has seen is dropped when its turn comes; the won popup goes first.
+    CEventManager::SendEvent(&world.events, new CQueueGamePopup(new CTipPopupEvent(1, {}, nullptr)));
+    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    ASSERT_EQ(screen->GetPopupQueue().GetSize(), 2u);
+
+    // No HUD, nothing shows.
+    world.Frames(1);
+    EXPECT_EQ(screen->GetPopupQueue().GetSize(), 2u);
+
+    // A tower being placed holds the queue.
+    CEndTestHud* hud = AddHud();
+    auto* placing = new CQuibsBaseScreen("TowerPlacementScreen", &world.bag);
+    screen->Load(placing, nullptr, -2.0f, {});
+    world.Frames(3);
+    EXPECT_EQ(screen->GetPopupQueue().GetSize(), 2u);
+    EXPECT_EQ(hud->GetScreenRecursive("EndGameScreen"), nullptr);
+    screen->RemoveScreen(placing);
+    delete placing;
+
+    // The won popup, and then nothing while it is open.
+    world.Frames(1);
+    auto* end = hud->GetScreenRecursive<CEndGameScreen>("EndGameScreen");
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->GetData().won);
+    EXPECT_EQ(end->GetDepth(), -5.0f);
+    world.Frames(3);
+    EXPECT_EQ(screen->GetPopupQueue().GetSize(), 1u);
+}
+
+TEST_F(GameScreenEnd, TheEndScreenRecordComesFromThePopupAndTheMatch)
+{
+    SGameScreenPacket packet = LivePacket();
+    CGameScreen* screen = Open(packet);
+    ASSERT_NE(screen, nullptr);
+    world.Profile(0)->m_Health = 12;
+    world.Profile(1)->m_Health = 40;
+
+    CLostGameEvent lost(CLostGameEvent::Disconnected, "TournamentScreen");
+    lost.m_uMedallions = 3;
+    lost.m_uBattlePoints = 25;
+    const SEndGameScreenData defeat = screen->BuildEndGameScreenData(lost);
+    EXPECT_FALSE(defeat.won);
+    EXPECT_TRUE(defeat.liveMatch);
+    EXPECT_TRUE(defeat.returnToTournament);
+    EXPECT_FALSE(defeat.normalEnd);
+    EXPECT_EQ(defeat.medallionsEarned, 3u);
+    EXPECT_EQ(defeat.battlePointsEarned, 25u);
+    EXPECT_EQ(defeat.loserLives, 12u);
+    EXPECT_EQ(defeat.winnerLives, 40u);
+    EXPECT_EQ(defeat.opponent.stats.Name, "Brannock");
+    EXPECT_EQ(defeat.matchId, "match-7");
+    EXPECT_FALSE(defeat.roundLimitReached);
+
+    const SEndGameScreenData win = screen->BuildEndGameScreenData(CWonGameEvent(4, 9, CWonGameEvent::OpponentLost));
+    EXPECT_TRUE(win.won);
+    EXPECT_TRUE(win.normalEnd);
+    EXPECT_FALSE(win.returnToTournament);
+    EXPECT_EQ(win.medallionsEarned, 4u);
+    EXPECT_EQ(win.battlePointsEarned, 9u);
+    EXPECT_EQ(win.loserLives, 40u);
+    EXPECT_EQ(win.winnerLives, 12u);
+}
+
+namespace
+{
+// Where a leave sent the player: the transition's next screen and the main menu's record.
+struct SLeft
+{
+    std::string screen;
+    int state = -1;
+    std::string menuScreen;
+    std::string room;
+};
+
+// A screen root for the match, so the leave can load its transition there.
+class GameScreenLeave : public GameScreenEnd
+{
+protected:
+    CGameScreen* OpenUnderRoot(SGameScreenPacket packet, const JSONObject& rules = {})
+    {
+        packet.additionalRules = rules;
+        CGameScreen* screen = world.Open(packet);
+        world.screen = nullptr; // the root owns it from here
+        root.Load(screen, nullptr, 0.0f, {});
+        return screen;
+    }
+    // Where the transition the leave loaded goes.
+    SLeft Left() const
+    {
+        SLeft left;
+        for (const CBaseScreen* child : root.GetChildren())
+        {
+            const auto* transition = dynamic_cast<const CTransitionScreen*>(child);
+            if (transition == nullptr || transition->GetNextScreen() == nullptr)
+                continue;
+            left.screen = transition->GetNextScreen()->GetName();
+            const auto* menu = dynamic_cast<const SMainMenuScreenData*>(transition->GetNextScreenData());
+            if (menu == nullptr)
+                continue;
+            left.state = menu->m_eState;
+            left.menuScreen = menu->m_sScreenName;
+            if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(menu->m_pScreenData))
+                left.room = matchmaking->sRoomName;
+        }
+        return left;
+    }
+
+    GameScreenLeave() { root.CopyFrom(world.bag); }
+    ~GameScreenLeave() override
+    {
+        // The root's screens go before the world they were built over.
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
+
+    CBaseScreen root{"Root"};
+};
+} // namespace
+
+TEST_F(GameScreenLeave, ANewPlayerLeavingAMatchThatStartsTheNextGoesIntoMatchmakingForTheNewPlayerRoom)
+{
+    CRoomDataList rooms;
+    rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "NewPlayerRoom"}, {"name": "Arena_Red"}])"), true);
+    world.bag.m_pRoomDataList = &rooms;
+
+    struct SCase
+    {
+        const char* what;
+        uint64_t battleScore;
+        uint64_t played;
+        bool plain;
+        SLeft expected;
+    };
+    const SCase cases[] = {
+        {"a new player", 0, 0, false, {"MainMenuScreen", 11, "ZelkMatchmakingScreen", "NewPlayerRoom"}},
+        {"a player with battle score", 10, 0, false, {"MainMenuScreen", 3, "", ""}},
+        {"a player who has played", 0, 2, false, {"MainMenuScreen", 3, "", ""}},
+        {"the plain menu asked for", 0, 0, true, {"MainMenuScreen", 3, "", ""}},
+    };
+    for (const SCase& row : cases)
+    {
+        world.profile.BattleScore = row.battleScore;
+        world.profile.Played = row.played;
+        CGameScreen* screen =
+            OpenUnderRoot(CGameScreenWorld::OfflinePacket(), {{"Rules", {{"StartMatchAfterGame", true}}}});
+        ASSERT_NE(screen, nullptr);
+        screen->ReturnToFrontEnd(row.plain, false);
+        const SLeft left = Left();
+        EXPECT_EQ(left.screen, row.expected.screen) << row.what;
+        EXPECT_EQ(left.state, row.expected.state) << row.what;
+        EXPECT_EQ(left.menuScreen, row.expected.menuScreen) << row.what;
+        EXPECT_EQ(left.room, row.expected.room) << row.what;
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
+    world.bag.m_pRoomDataList = nullptr;
+}
+
+TEST_F(GameScreenLeave, TheShopAndTheLobbyLeaveThroughTheMainMenu)
+{
+    CGameScreen* screen = OpenUnderRoot(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    screen->ReturnToUpgrades();
+    const SLeft shop = Left();
+    EXPECT_EQ(shop.state, 10);
+    EXPECT_EQ(shop.menuScreen, "TowersShopScreen");
+}
+
+TEST_F(GameScreenLeave, TheLobbyResetsTheMatchmakingWaitOnlyAfterTheThreshold)
+{
+    struct SCase
+    {
+        double seconds;
+        float waitAfter;
+    };
+    for (const SCase& row : {SCase{29.0, 12.5f}, SCase{30.0, -1.0f}})
+    {
+        world.profile.MatchmakingWaitTime = 12.5f;
+        CGameScreen* screen = OpenUnderRoot(CGameScreenWorld::OfflinePacket());
+        ASSERT_NE(screen, nullptr);
+        screen->GetSideGame(0)->GetGameProfile()->m_TimePlayed = row.seconds;
+        screen->ReturnPlayersToLobby();
+        EXPECT_EQ(world.profile.MatchmakingWaitTime, row.waitAfter) << row.seconds << " s";
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
+}
+
+TEST_F(GameScreenEnd, TheServersAnalyticsAddressIsTakenOnlyOverHttps)
+{
+    struct SCase
+    {
+        const char* url;
+        const char* kept;
+    };
+    const SCase cases[] = {
+        {"https://collector.example/", "https://collector.example/"},
+        {"http://collector.example/", ""},
+        {"ftp://collector.example/", ""},
+        {"https://", ""},
+        {"", ""},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(CGameScreen::SanitiseAnalyticsUrl(row.url), row.kept) << row.url;
+}
+
+namespace
+{
+// A screen that listens on the opponent side's event manager, as the HUD's widgets do: it must
+// be gone before that side's bag is.
+class CSideListener : public CQuibsBaseScreen, public CObserver<CRoundStartedEvent>
+{
+public:
+    CSideListener(CGameSystemPointers* pointers, CEventManager* side) : CQuibsBaseScreen("GameHudScreen", pointers)
+    {
+        CObserver<CRoundStartedEvent>::Subscribe(side);
+    }
+    ~CSideListener() override { CObserver<CRoundStartedEvent>::Subscribe(nullptr); }
+    void HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/) override {}
+};
+} // namespace
+
+// Under the address sanitizer: leaving by each road tears the match down with nothing left
+// listening on a freed event manager.
+TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
+{
+    enum class eRoad
+    {
+        Home,
+        Upgrades,
+        Lobby,
+    };
+    for (const eRoad road : {eRoad::Home, eRoad::Upgrades, eRoad::Lobby})
+    {
+        CGameScreen* screen = OpenUnderRoot(LivePacket());
+        ASSERT_NE(screen, nullptr);
+        CGameSystemPointers* opponent = screen->GetSidePointers(1);
+        ASSERT_NE(opponent, nullptr);
+        screen->Load(new CSideListener(&world.bag, opponent->m_pEventManager), nullptr, -2.0f, {});
+        SGameTime frame;
+        frame.fDeltaTime = 1.0f / 60.0f;
+        for (int i = 0; i < 2; ++i)
+            screen->Process(frame);
+        CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        switch (road)
+        {
+        case eRoad::Home:
+            screen->ReturnToFrontEnd(false, false);
+            break;
+        case eRoad::Upgrades:
+            screen->ReturnToUpgrades();
+            break;
+        case eRoad::Lobby:
+            screen->ReturnPlayersToLobby();
+            break;
+        }
+        EXPECT_EQ(Left().screen, "MainMenuScreen");
+        // The transition unloads the match (the menu it would open is not needed here): its
+        // children go first, then its own Uninit runs.
+        for (CBaseScreen* child : std::vector<CBaseScreen*>(root.GetChildren()))
+        {
+            if (dynamic_cast<CTransitionScreen*>(child) != nullptr)
+            {
+                root.RemoveScreen(child);
+                delete child;
+            }
+        }
+        root.Unload(screen);
+        SGameTime time;
+        time.fDeltaTime = 1.0f / 60.0f;
+        for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
+        {
+            root._ProcessVector(time);
+            root._Cleanup();
+        }
+        EXPECT_EQ(root.GetScreenRecursive("GameScreen"), nullptr);
+        // Deleted without an unload as well: the destructor takes the children first.
+        CGameScreen* deleted = world.Open(LivePacket());
+        ASSERT_NE(deleted, nullptr);
+        CGameSystemPointers* side = deleted->GetSidePointers(1);
+        deleted->Load(new CSideListener(&world.bag, side->m_pEventManager), nullptr, -2.0f, {});
+        delete world.screen;
+        world.screen = nullptr;
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
+}
