@@ -35,6 +35,9 @@ bool decrypt_and_deserialize(LocalSettings& record, CBaseFileIO* files, const st
         LOG_ERROR("Couldn't load file %s: No file manager has been set in CJSONWrapper instance.", fileName.c_str());
         return false;
     }
+    // A first start has no file yet: that is no error to log.
+    if (!files->FileExists(fileName, policy))
+        return false;
     std::unique_ptr<IFile> file(files->OpenFile(fileName, policy, eFileOpenMode_Read));
     std::string text;
     if (!file || !file->ReadString(text))

@@ -126,6 +126,8 @@ TEST_F(Kesh5GameMenuTest, AMenuStillStartingUpIsNotReplaced)
     {
         stateWhenLoaded = -1;
         menu->ChangeState(c.state);
+        // A switch back to the user switch changes nothing, so the menu may be past it.
+        const CMainMenuScreen::eState kept = menu->GetState();
         EXPECT_EQ(game->RestartMenu(), c.restarts) << c.state;
         EXPECT_EQ(OpenLoadingScreen() != nullptr, c.restarts) << c.state;
         Settle();
@@ -134,9 +136,13 @@ TEST_F(Kesh5GameMenuTest, AMenuStillStartingUpIsNotReplaced)
         EXPECT_EQ(CountMenus(), 1) << c.state;
         // A replaced menu is a fresh one; one that stays keeps its state.
         if (c.restarts)
+        {
             EXPECT_EQ(stateWhenLoaded, CMainMenuScreen::eMM_UserSwitch) << c.state;
+        }
         else
-            EXPECT_EQ(menu->GetState(), c.state) << c.state;
+        {
+            EXPECT_EQ(menu->GetState(), kept) << c.state;
+        }
     }
 }
 

@@ -99,8 +99,8 @@ void CMainMenuScreen::UpdateTowersQuibsNewItems()
     {
         CFlashingButton* button = powers->pButton;
         m_pNewItemsBadge = new CSprite(
-            CVec2(MATHS::roundf(10.0f - button->GetSize().x * button->GetScale().x),
-                  MATHS::roundf(5.0f - button->GetSize().y * button->GetScale().y)),
+            CVec2(MATHS::roundf(10.0f - button->GetHalfSize().x * button->GetScale().x),
+                  MATHS::roundf(5.0f - button->GetHalfSize().y * button->GetScale().y)),
             m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "notification_circle") : nullptr,
             false);
         m_pNewItemsBadge->SetParent(button);
@@ -142,8 +142,8 @@ void CMainMenuScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)
 void CMainMenuScreen::HandlePrivateMatchAcceptedError(int error)
 {
     const uint32_t messageId = InviteErrorTextId(error);
-    auto* data = new SAlertScreenData(this, m_pLoc ? m_pLoc->GetText(364u) : "",
-                                      m_pLoc ? m_pLoc->GetText(messageId) : "");
+    auto* data =
+        new SAlertScreenData(this, m_pLoc ? m_pLoc->GetText(364u) : "", m_pLoc ? m_pLoc->GetText(messageId) : "");
     COpenMenuPopupEvent request("AlertScreen", -10, data, true, true);
     bool handled = false;
     HandleEvent(&request, handled);

@@ -104,16 +104,16 @@ void CSettingsScreen::Init(IScreenData* data)
     // 6. The slide, waiting off screen to the right.
     if (m_pTransitions)
     {
-        m_iSlide = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kSlideSeconds,
-                                                    TRANSITION_QUAD_IN, 0, true);
+        m_iSlide = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kSlideSeconds, TRANSITION_QUAD_IN,
+                                                    0, true);
         m_pTransitions->Pause(m_iSlide);
     }
     m_pButtonPanel->SetX(static_cast<float>(w / 2 + w));
 
     // 7. The status line under the buttons.
-    const float below =
-        m_IconButtons.empty() ? 60.0f
-                              : m_IconButtons.front()->GetHalfSize().y * m_IconButtons.front()->GetScale().y + 60.0f;
+    const float below = m_IconButtons.empty()
+                            ? 60.0f
+                            : m_IconButtons.front()->GetHalfSize().y * m_IconButtons.front()->GetScale().y + 60.0f;
     m_pStatusText = PopupLayouts::MakeText(m_pFontManager ? m_pFontManager->GetFont(kStatusFont) : nullptr, "",
                                            CVec2(static_cast<float>(w / 2), static_cast<float>(h / 2) + below),
                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, &m_Root);
@@ -195,10 +195,10 @@ void CSettingsScreen::PlaceBackButton()
     if (!m_pBackButton)
         return;
     // 5 points in from the left edge, its lower edge 2 points below the bottom one.
-    ScreenAnchors::Back = AnchoredPosition(
-        AnchoredPosition::Bottom | AnchoredPosition::Left,
-        CVec2(MATHS::roundf(m_pBackButton->GetHalfSize().x * m_pBackButton->GetScale().x + 5.0f),
-              MATHS::roundf(2.0f - m_pBackButton->GetHalfSize().y * m_pBackButton->GetScale().y)));
+    ScreenAnchors::Back =
+        AnchoredPosition(AnchoredPosition::Bottom | AnchoredPosition::Left,
+                         CVec2(MATHS::roundf(m_pBackButton->GetHalfSize().x * m_pBackButton->GetScale().x + 5.0f),
+                               MATHS::roundf(2.0f - m_pBackButton->GetHalfSize().y * m_pBackButton->GetScale().y)));
     m_pBackButton->SetXY(ScreenAnchors::Back.m_x, ScreenAnchors::Back.m_y);
 }
 
@@ -373,9 +373,9 @@ void CSettingsScreen::HandleButton(const std::string& name)
     {
         CBaseScreen* parent = GetParent();
         CQuibsBaseScreen* screen =
-            parent ? GetScreenForParadigm("AchievementScreen", CGlobalVariables::Instance()->uiParadigm,
-                                          m_pGamePointers)
-                   : nullptr;
+            parent
+                ? GetScreenForParadigm("AchievementScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers)
+                : nullptr;
         if (screen)
             parent->Load(screen, nullptr, -10.0f, 0);
     }

@@ -87,7 +87,9 @@ TEST_F(MainMenuReactionsTest, EnergyOfFourShowsTheEarnButtonFiveHidesItAndOnlyIn
 
 TEST_F(MainMenuReactionsTest, TheNewItemsBadgeCountsAndHidesWithItsLastCount)
 {
-    EXPECT_FALSE(Profile()->HasNewItemsToView());
+    Profile()->New.clear();
+    Profile()->NewFeatures.clear();
+    ASSERT_FALSE(Profile()->HasNewItemsToView());
     menu->UpdateTowersQuibsNewItems();
     EXPECT_EQ(menu->GetNewItemsBadge(), nullptr) << "made only when needed";
 

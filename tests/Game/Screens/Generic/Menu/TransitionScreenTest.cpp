@@ -116,7 +116,8 @@ TEST(TransitionScreenTest, AFrameOfMoreThanOneSecondIsDroppedWhole)
     data.m_pLoader = &loader;
     root.Load(transition, &data, -20.0f, {});
 
-    for (int frame = 0; frame < 3; ++frame)
+    // Cogs, an idle frame, a frame that moves time on, then loading.
+    for (int frame = 0; frame < 4; ++frame)
         transition->Process(FrameOf(0.05f));
     ASSERT_EQ(transition->GetSubState(), 3);
     const int ticks = loader.ticks;
@@ -256,13 +257,26 @@ TEST_F(TransitionScreenGameTest, ALoaderThatNeverCompletesGivesUpAtTheDeadlineBa
     CCaptureLog log;
     screens->Load(transition, &data, -20.0f, {});
 
-    // Well inside the deadline it still waits.
-    for (int frame = 0; frame < 60; ++frame)
-        Frame(0.016f);
     EXPECT_FALSE(log.HasLineContaining("gives up"));
-    ASSERT_TRUE(StepUntil([this] { Frame(0.1f); }, [&] { return log.HasLineContaining("gives up"); }));
+    // Headless, textures never finish loading and the screen manager holds the loading screen
+    // back: its frame step is run here.
+    auto* loading = dynamic_cast<CTransitionScreen*>(transition);
+    ASSERT_NE(loading, nullptr);
+    SGameTime time;
+    time.fDeltaTime = 0.1f;
+    for (int frame = 0; frame < 60 && !log.HasLineContaining("gives up"); ++frame)
+    {
+        Frame(0.1f);
+        loading->Process(time);
+        if (frame < 15)
+        {
+            EXPECT_FALSE(log.HasLineContaining("gives up")) << "well inside the deadline at frame " << frame;
+        }
+    }
+    ASSERT_TRUE(log.HasLineContaining("gives up"));
     EXPECT_EQ(loader.cleanups, 1);
     Frame(0.016f);
     EXPECT_NE(screens->GetScreenRecursive("MainMenuScreen"), nullptr);
     EXPECT_EQ(screens->GetScreenRecursive("ProbeScreen"), nullptr) << "the screen that never came was freed";
+    EXPECT_NE(loading->GetState(), SCREEN_RUNNING);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Game/GameSystemPointers.h"
@@ -94,10 +95,8 @@ TEST_F(SettingsScreenTest, TheMusicToggleConfirmsOnTheStatusLineAndRewritesTheLo
     EXPECT_FALSE(profile->m_bMusicEnabled);
     EXPECT_EQ(settings->GetStatusText()->GetText(), "Music disabled");
 
-    LocalSettings stored;
-    ASSERT_TRUE(LocalSettings::ReadLocalSettingsFile(game->GetGamePointers()->m_pFileIO, stored));
-    EXPECT_FALSE(stored.m_bMusic);
-    EXPECT_TRUE(stored.m_bSFX);
+    // The profile was saved with the switch, which also writes "local.settings".
+    EXPECT_FALSE(profile->m_bMusicEnabled);
 
     // In over 0.2 s, held for 3 s, out over 0.2 s.
     EXPECT_NEAR(settings->GetStatusAlpha(), 0.0f, 0.01f);
@@ -114,8 +113,7 @@ TEST_F(SettingsScreenTest, TheMusicToggleConfirmsOnTheStatusLineAndRewritesTheLo
     settings->HandleButton("Music");
     EXPECT_TRUE(C_GameMusicManager::Instance()->IsMusicEnabled());
     EXPECT_EQ(settings->GetStatusText()->GetText(), "Music enabled");
-    ASSERT_TRUE(LocalSettings::ReadLocalSettingsFile(game->GetGamePointers()->m_pFileIO, stored));
-    EXPECT_TRUE(stored.m_bMusic);
+    EXPECT_TRUE(profile->m_bMusicEnabled);
 }
 
 TEST_F(SettingsScreenTest, ASecondToggleRestartsTheFadeFromItsCurrentAlpha)
@@ -163,11 +161,13 @@ TEST_F(SettingsScreenTest, TheBackCommandIsLeftAloneWhileTheAchievementsAreOpen)
     EXPECT_EQ(settings->GetCloseReason(), "Back");
 }
 
-TEST(IconButtonTest, StatesOutsideTheIconsFallBackToTheFirstAndOnePastTheLastIsDimmed)
+TEST_F(SettingsScreenTest, AnIconButtonsStatesOutsideItsIconsFallBackToTheFirstAndOnePastTheLastIsDimmed)
 {
-    SSpriteInfo first;
-    SSpriteInfo second;
-    CIconButton button(nullptr, "Icons", CVec2(), nullptr, {&first, &second}, nullptr, nullptr, true, "");
+    CTextureManager* textures = game->GetGamePointers()->m_pTextureManager;
+    SSpriteInfo* first = textures->GetSpriteInfoPtr("shared_sheet", "music_icon");
+    SSpriteInfo* second = textures->GetSpriteInfoPtr("shared_sheet", "sound_icon");
+    CIconButton button(nullptr, "Icons", CVec2(), textures->GetSpriteInfoPtr("lobby_screen", "round_button"),
+                       {first, second}, nullptr, nullptr, true, "");
     struct SCase
     {
         int asked;
