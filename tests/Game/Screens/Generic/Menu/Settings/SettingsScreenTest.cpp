@@ -189,4 +189,6 @@ TEST_F(SettingsScreenTest, AnIconButtonsStatesOutsideItsIconsFallBackToTheFirstA
         button.SetClicked();
         EXPECT_EQ(button.GetState(), state);
     }
+    // The button's parts belong to the tree it would hang in; standing alone, it frees them.
+    button.DeleteChildren();
 }
