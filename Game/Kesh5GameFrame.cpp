@@ -257,7 +257,7 @@ bool CKesh5Game::ShouldHoldMatchMessages() const
 {
     if (!m_pScreenManager)
         return false;
-    if (m_pScreenManager->GetScreenRecursive("TransitionScreen"))
+    if (m_pScreenManager->GetScreenRecursive("LoadingScreen"))
         return true;
     // The matchmaking screen hands an in-game match over to the game screen.
     const CMatchmakingManager* matchmaking = m_pGamePointers ? m_pGamePointers->m_pMatchmakingManager : nullptr;

@@ -30,9 +30,10 @@ CRoomDataList::CRoomDataList()
 
 CRoomDataList::~CRoomDataList() = default;
 
-RoomInfo* CRoomDataList::Create(const JSONObject& object, unsigned int /*index*/)
+RoomInfo* CRoomDataList::Create(const JSONObject& object, unsigned int index)
 {
     auto* room = new RoomInfo();
+    room->index = index;
     try
     {
         JSON_PropertyReader reader;

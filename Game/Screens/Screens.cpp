@@ -10,6 +10,7 @@
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -21,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
@@ -104,8 +106,13 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CMainMenuScreen(pointers);
     if (name == "TitleOverlayScreen")
         return new CTitleOverlayScreen(pointers);
+    // Its own name is "LoadingScreen".
     if (name == "TransitionScreen")
         return new CTransitionScreen(pointers);
+    if (name == "BlankScreen")
+        return new CBlankScreen(pointers);
+    if (name == "SettingsScreen")
+        return new CSettingsScreen(pointers);
     if (name == "SaveDataScreen")
         return new CSaveDataScreen(pointers);
     if (name == "GameScreen")

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Serialization/ArchiveRef.h"
 
 class CBaseFileIO;
+class CFilePolicy;
 
 // The device's own switches, which must be known before the profile is read. Stored in
 // "local.settings" in the scrambled local-data form.
@@ -40,3 +41,10 @@ struct LocalSettings
     // open, does not match its checksum or does not read.
     static bool ReadLocalSettingsFile(CBaseFileIO* fileIO, LocalSettings& settings);
 };
+
+// Reads the record from the named file under the policy: the scrambled form is checked against its
+// checksum ("Invalid File" logged on a mismatch), plain text is read as it is. False when there is
+// no file access (logged), the file does not open or does not read; the record keeps what was read
+// before the failing key.
+bool decrypt_and_deserialize(LocalSettings& record, CBaseFileIO* files, const std::string& fileName,
+                             const CFilePolicy& policy, bool versioned);

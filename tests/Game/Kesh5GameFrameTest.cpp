@@ -195,7 +195,7 @@ TEST_F(Kesh5GameFrameTest, MatchMessagesWaitWhileTheScreensChangeOrAMatchIsHande
     Frame(0.016f);
     EXPECT_FALSE(recording->ShouldHoldMatchMessages());
 
-    auto* transition = new CQuibsBaseScreen("TransitionScreen", bag);
+    auto* transition = new CQuibsBaseScreen("LoadingScreen", bag);
     recording->m_pScreenManager->Load(transition, nullptr, 0.0f, {});
     EXPECT_TRUE(recording->ShouldHoldMatchMessages());
     recording->GetGamePointers()->m_pMatchmakingManager = own;

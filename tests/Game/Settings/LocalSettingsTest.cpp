@@ -9,6 +9,9 @@
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Framework/NewFramework/Serialization/JSONArchive.h"
+#include "Framework/NewFramework/Utilities/Checksums.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -96,4 +99,49 @@ TEST_F(LocalSettingsTest, ATamperedFileIsRefusedAndTheRecordKeepsItsValues)
     EXPECT_FALSE(read.m_bMusic);
     EXPECT_EQ(read.m_uAnalyticsThrottle, 0u);
     EXPECT_FALSE(LocalSettings::ReadLocalSettingsFile(nullptr, read));
+}
+
+TEST_F(LocalSettingsTest, AChecksumWithNonHexDigitsIsAMismatchEvenWhenItsLeadingDigitsWouldMatch)
+{
+    // A body whose checksum has four leading zero digits: its low four digits, followed by
+    // letters that are no hex digits, would read as the whole checksum if reading stopped there.
+    std::string plain;
+    uint32_t checksum = 0xffffffffu;
+    for (int clock = 0; clock < 4000000 && (checksum >> 16) != 0; ++clock)
+    {
+        plain = StringHelper::Format(R"({"version":1.0,"":{"Music":false,"SyncClock":%d}})", clock);
+        checksum = GetCRCFromData(plain.data(), plain.size());
+    }
+    ASSERT_EQ(checksum >> 16, 0u);
+    std::string stored = LocalDataFormat::Wrap(plain);
+    ASSERT_EQ(stored.substr(6, 4), "0000");
+    stored.replace(6, 8, stored.substr(10, 4) + "zzzz");
+    WriteSettingsFile(stored);
+
+    CCaptureLog log;
+    LocalSettings read;
+    EXPECT_FALSE(decrypt_and_deserialize(read, &fileIO, c_LocalSettingsFile, fileIO.m_documentPolicy, true));
+    EXPECT_TRUE(log.HasLineEndingWith("Invalid File"));
+    EXPECT_TRUE(read.m_bMusic) << "the defaults stand";
+}
+
+TEST_F(LocalSettingsTest, TheFileReaderNeedsFileAccessAndAnExistingFile)
+{
+    CCaptureLog log;
+    LocalSettings read;
+    read.m_bSFX = false;
+    EXPECT_FALSE(decrypt_and_deserialize(read, nullptr, c_LocalSettingsFile, fileIO.m_documentPolicy, true));
+    EXPECT_TRUE(log.HasLineContaining(
+        "Couldn't load file local.settings: No file manager has been set in CJSONWrapper instance."));
+    EXPECT_FALSE(decrypt_and_deserialize(read, &fileIO, c_LocalSettingsFile, fileIO.m_documentPolicy, true));
+    EXPECT_FALSE(read.m_bSFX) << "nothing was read";
+
+    // Plain text without the tag is read as it is; a key it lacks keeps its value.
+    WriteSettingsFile(R"({"version":1.0,"":{"SFX":false,"AnalyticsThrottle":5}})");
+    read.m_uSyncClock = 3;
+    ASSERT_TRUE(decrypt_and_deserialize(read, &fileIO, c_LocalSettingsFile, fileIO.m_documentPolicy, true));
+    EXPECT_TRUE(read.m_bMusic);
+    EXPECT_FALSE(read.m_bSFX);
+    EXPECT_EQ(read.m_uAnalyticsThrottle, 5u);
+    EXPECT_EQ(read.m_uSyncClock, 3u);
 }

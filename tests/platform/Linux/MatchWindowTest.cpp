@@ -268,8 +268,9 @@ TEST_F(MatchWindowTest, ATutorialMatchRunsItsRoundsAndShowsBothMapHalves)
         [this]
         {
             CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            return Screens() != nullptr && Screens()->GetScreenRecursive("TQSplashScreen") != nullptr &&
-                   towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
+            // The splash starts the build after its animation and may have handed over to the
+            // menu by the time the build ends.
+            return Screens() != nullptr && towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
         },
         3000))
         << "the first screen never finished its loading";

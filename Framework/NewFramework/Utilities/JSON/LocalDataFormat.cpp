@@ -10,9 +10,11 @@ namespace LocalDataFormat
 {
 namespace
 {
-uint32_t ReadHexChecksum(const unsigned char* digits)
+// The eight hex digits after the tag; false when any of them is not one, so a damaged header
+// never matches by chance (an empty body's checksum is 0, as a header of no digits would read).
+bool ReadHexChecksum(const unsigned char* digits, uint32_t& value)
 {
-    uint32_t value = 0;
+    value = 0;
     for (size_t i = 0; i < kHeaderLength - kTagLength; ++i)
     {
         const unsigned char c = digits[i];
@@ -24,10 +26,10 @@ uint32_t ReadHexChecksum(const unsigned char* digits)
         else if (c >= 'A' && c <= 'F')
             digit = c - 'A' + 10;
         else
-            break;
+            return false;
         value = value * 16 + digit;
     }
-    return value;
+    return true;
 }
 } // namespace
 
@@ -50,7 +52,9 @@ eUnwrapResult Unwrap(unsigned char* data, size_t length, std::string& plain)
 {
     if (!HasHeader(data, length))
         return Unwrap_Plain;
-    const uint32_t expected = ReadHexChecksum(data + kTagLength);
+    uint32_t expected = 0;
+    if (!ReadHexChecksum(data + kTagLength, expected))
+        return Unwrap_BadChecksum;
     unsigned char* body = data + kHeaderLength;
     const size_t bodyLength = length - kHeaderLength;
     CCorvelEncryption scramble;

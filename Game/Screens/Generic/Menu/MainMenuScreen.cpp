@@ -36,6 +36,7 @@
 #include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -43,6 +44,7 @@
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/LocalGameStart.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -101,6 +103,13 @@ float HalfH()
 float Random01()
 {
     return static_cast<float>(static_cast<double>(CGlobalRandom::Rand()) / 2147483648.0);
+}
+
+// Whether the store sells the product of a link.
+bool IsKnownProduct(CGameSystemPointers* pointers, const std::string& productId)
+{
+    const CPremiumItemsManager* items = pointers ? pointers->m_pPremiumItemsManager : nullptr;
+    return items && items->HasItemCostDataByProductId(productId);
 }
 
 BRSessionState SessionState()
@@ -164,6 +173,7 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<CDiscardMenuPopupsEvent>::Subscribe(m_pEventManager);
         CObserver<CSimulateMenuButtonPressEvent>::Subscribe(m_pEventManager);
         CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
+        CObserver<CEnergyUpdated>::Subscribe(m_pEventManager);
     }
 
     // The scene.
@@ -663,6 +673,8 @@ void CMainMenuScreen::Uninit()
     m_pBackgroundRoot = m_pCloudLayer = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
     std::fill(std::begin(m_apSideLayers), std::end(m_apSideLayers), nullptr);
     m_pSigningInText = m_pLeaderboardsTimeText = nullptr;
+    m_pNewItemsBadge = nullptr;
+    m_pNewItemsText = nullptr;
     m_pSky = m_pInfoBar = m_pForeground = m_pDarkOverlay = nullptr;
     m_pLumoNotification = m_pPowersTowersNewItems = m_pPowersTowersNewDecal = nullptr;
     m_pLeaderboardsNotification = m_pGuildsNotification = m_pNewsNotification = nullptr;
@@ -882,6 +894,7 @@ void CMainMenuScreen::ProcessStartupDeadline(float deltaSeconds)
 
 void CMainMenuScreen::ProcessIdle()
 {
+    UpdateTowersQuibsNewItems();
     // The pressed main button, once its click has played; "Settings" on the next free frame.
     if ((!m_pPressedButton || m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
     {
@@ -1256,10 +1269,10 @@ void CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
         profile->Save(pointers->m_pFileIO, nullptr);
     }
     CRoomDataList* rooms = pointers ? pointers->m_pRoomDataList : nullptr;
-    if (!rooms || !rooms->GetInfo("Tutorial", true))
+    const RoomInfo* room = rooms ? rooms->GetRoomByName("Tutorial") : nullptr;
+    if (!room)
         return;
-    // The local match of the room is the in-game screens' to build.
-    LOG_WARNING("Starting the local match in room Tutorial");
+    start_local_game(*pointers, *room);
 }
 
 // --- Buttons ---
@@ -1307,6 +1320,13 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         m_sHitButton = name;
         m_sHitButtonArg = argument;
         ChangeState(eMM_OpenSubMenu);
+    }
+    else if (name == "CloudConnect")
+        CloudConnect();
+    else if (name == "Store" && !argument.empty() && !IsKnownProduct(m_pGamePointers, argument))
+    {
+        // A product link names something the store does not sell: the menu stays as it is.
+        LOG_ERROR("The store link names an unknown product %s", argument.c_str());
     }
     else if (name == "Leaderboards" || name == "Store" || name == "Towers" || name == "Quibs" || name == "Deck")
     {

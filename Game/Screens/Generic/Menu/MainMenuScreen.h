@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
+#include "Game/Events/EnergyUpdated.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -33,7 +34,8 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<COpenMenuPopupEvent>,
                         public CObserver<CDiscardMenuPopupsEvent>,
                         public CObserver<CSimulateMenuButtonPressEvent>,
-                        public CObserver<DisplaySpinnerStatusTextEvent>
+                        public CObserver<DisplaySpinnerStatusTextEvent>,
+                        public CObserver<CEnergyUpdated>
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -140,6 +142,19 @@ public:
     void HandleEvent(CDiscardMenuPopupsEvent* event, bool& handled) override;
     void HandleEvent(CSimulateMenuButtonPressEvent* event, bool& handled) override;
     void HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& handled) override;
+    // In the idle menu: the earn-energy button shows while the energy is 4 or less.
+    void HandleEvent(CEnergyUpdated* event, bool& handled) override;
+
+    // --- Reactions ---
+    // The cloud button: "NOT CONNECTED!" without a network, the player's statistics when signed
+    // in, else the login.
+    void CloudConnect();
+    // The badge with the number of new items on the powers-and-towers button, and its glow.
+    void UpdateTowersQuibsNewItems();
+    // An accepted private-match invitation that failed: an alert queued with the error's text.
+    void HandlePrivateMatchAcceptedError(int error);
+    CSprite* GetNewItemsBadge() const { return m_pNewItemsBadge; }
+    CTextObject* GetNewItemsText() const { return m_pNewItemsText; }
 
     // Queries for tests and neighbouring screens.
     CTextObject* GetStatusText() const { return m_pSigningInText; }
@@ -229,6 +244,8 @@ private:
     CCompoundSprite* m_pGuildsNotification = nullptr;
     CCompoundSprite* m_pNewsNotification = nullptr;
     CTextObject* m_pLeaderboardsTimeText = nullptr;
+    CSprite* m_pNewItemsBadge = nullptr;    // child of the powers-and-towers button, made when needed
+    CTextObject* m_pNewItemsText = nullptr; // child of the badge
     CStoreButton* m_pStoreButton = nullptr;
     CSpriteChangeButton* m_pSettingsButton = nullptr;
     CSpriteChangeButton* m_pChangeLogButton = nullptr;

@@ -651,7 +651,7 @@ bool CPowersManagementScreen::CloseToScreen(const std::string& name, IScreenData
     m_pPendingScreenData.reset(data);
     if (auto* store = dynamic_cast<SStoreScreenData*>(data))
     {
-        store->m_Text.clear();
+        store->m_sReturnScreen.clear();
         store->m_sReturnSubMenu = "Powers";
     }
     CloseTo("Store");
@@ -669,7 +669,7 @@ void CPowersManagementScreen::FinishClosing()
         if (menu != nullptr)
         {
             auto store = std::make_unique<SStoreScreenData>();
-            store->m_Text = GetName();
+            store->m_sReturnScreen = GetName();
             store->m_TagFilter[0] = StoreTags::POWERS;
             store->m_TagFilter[1] = 0;
             store->m_TagFilter[2] = 0;

@@ -590,7 +590,7 @@ bool CPowersTowersQuibsMenuScreen::CloseToScreen(const std::string& name, IScree
     {
         if (auto* store = dynamic_cast<SStoreScreenData*>(data))
         {
-            store->m_Text.clear();
+            store->m_sReturnScreen.clear();
             store->m_sReturnSubMenu = kHubReturnSubMenu;
         }
         CloseTo("Store");

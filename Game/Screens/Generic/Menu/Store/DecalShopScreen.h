@@ -8,7 +8,7 @@
 // What the decal shop is opened with.
 struct SDecalShopScreenData : public IScreenData
 {
-    std::string m_Text;
+    std::string m_sReturnScreen;
     // When the shop closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
 };

@@ -36,7 +36,8 @@ enum eStoreTag : uint64_t
 // What the store is opened with: where it returns to, and which items it lists.
 struct SStoreScreenData : public IScreenData
 {
-    std::string m_Text;
+    std::string m_sItem; // the item to show first; empty for none
+    std::string m_sReturnScreen;
     // When the store closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
     // Include, a second word, exclude.

@@ -11,7 +11,7 @@ struct STowerInfo;
 // What the tower shop is opened with.
 struct STowersShopScreenData : public IScreenData
 {
-    std::string m_Text;
+    std::string m_sReturnScreen;
     // When the shop closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
     bool m_bFlag = true;

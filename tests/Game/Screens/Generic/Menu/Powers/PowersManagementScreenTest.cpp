@@ -298,9 +298,9 @@ TEST_F(PowersManagementScreenTest, OnlyTheStoreMayTakeTheScreenAndOnlyWhenReady)
     EXPECT_FALSE(screen->CloseToScreen("DecalShopScreen", nullptr));
     EXPECT_EQ(screen->GetScreenState(), 1);
     auto* store = new SStoreScreenData();
-    store->m_Text = "Somewhere";
+    store->m_sReturnScreen = "Somewhere";
     EXPECT_TRUE(screen->CloseToScreen("StoreScreen", store));
     EXPECT_EQ(screen->GetCloseTarget(), "Store");
     EXPECT_EQ(store->m_sReturnSubMenu, "Powers");
-    EXPECT_TRUE(store->m_Text.empty());
+    EXPECT_TRUE(store->m_sReturnScreen.empty());
 }

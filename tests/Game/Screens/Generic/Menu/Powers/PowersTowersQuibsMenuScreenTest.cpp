@@ -361,7 +361,7 @@ TEST_F(PowersTowersQuibsMenuTest, TheStoreButtonClosesIntoTheStoreOnlyWhenReadyA
     auto* store = MenuChild<CStoreScreen>("StoreScreen");
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetData().m_sReturnSubMenu, "PowersTowersQuibsMenu");
-    EXPECT_EQ(store->GetData().m_Text, "");
+    EXPECT_EQ(store->GetData().m_sReturnScreen, "");
     EXPECT_EQ(hub->m_pPendingScreenData, nullptr);
 
     // Leaving the store opens the hub again.
@@ -427,14 +427,14 @@ TEST_F(PowersTowersQuibsMenuTest, TheMainMenuAsksTheHubToCloseTowardsTheStore)
 {
     CPowersTowersQuibsMenuScreen* hub = OpenReadyHub();
     auto data = std::make_unique<SStoreScreenData>();
-    data->m_Text = "Somewhere";
+    data->m_sReturnScreen = "Somewhere";
     data->m_TagFilter[0] = StoreTags::POWERS;
     mainMenu->GoToShop(std::move(data));
     EXPECT_EQ(hub->GetCloseTarget(), "Store");
     Slide(hub);
     auto* store = MenuChild<CStoreScreen>("StoreScreen");
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->GetData().m_Text, "");
+    EXPECT_EQ(store->GetData().m_sReturnScreen, "");
     EXPECT_EQ(store->GetData().m_TagFilter[0], StoreTags::POWERS);
     EXPECT_EQ(store->GetData().m_TagFilter[2], StoreTags::ALL);
 }

@@ -1,0 +1,29 @@
+#include "Game/Screens/Generic/Menu/BlankScreen.h"
+
+CBlankScreen::CBlankScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("BlankScreen", pointers)
+{
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
+}
+
+void CBlankScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    m_Root.DeleteChildren();
+}
+
+void CBlankScreen::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+    m_Root.Process_r(time);
+}
+
+void CBlankScreen::Input(const SGameTime& time)
+{
+    // It has no buttons of its own: the input stops here.
+    CQuibsBaseScreen::Input(time);
+}
+
+void CBlankScreen::Draw()
+{
+    m_Root.Draw(true);
+}

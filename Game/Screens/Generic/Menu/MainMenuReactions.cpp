@@ -1,0 +1,150 @@
+// The main menu's reactions to the account, the store badge, energy and invitations.
+#include <memory>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/ShowEarnEnergyEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/InviteErrorText.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+// A player with more energy than this has no use for the earn-energy button.
+constexpr uint64_t kEnergyForEarnButton = 4;
+const char* const kBadgeFont = "vudadure_36";
+} // namespace
+
+uint32_t InviteErrorTextId(int error)
+{
+    switch (error)
+    {
+    case 2:
+        return 362;
+    case 0:
+        BR_ASSERT(false, "Error accepting invite, but no error code");
+        return 363;
+    case 1:
+        return 363;
+    default:
+        return 0;
+    }
+}
+
+void CMainMenuScreen::CloudConnect()
+{
+    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+
+    // 1. No network: say so and nothing else.
+    if (m_pApp && m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+    {
+        CQuibsBaseScreen* alert = GetScreenForParadigm("AlertScreen", paradigm, m_pGamePointers);
+        if (!alert)
+            return;
+        auto data = std::make_shared<SAlertScreenData>(
+            nullptr, "NOT CONNECTED!",
+            "Unable to detect an internet connection, please connect to a network and try again.");
+        data->messageAlignment = SPRITE_ALIGNMENT_LEFT;
+        data->wrapFactor = 0.9f;
+        m_pOpenPopupData = data;
+        root->Load(alert, data.get(), -10.0f, 0);
+        return;
+    }
+
+    // 2. Signed in: the player's statistics.
+    BRSession* session = BRSession::GetActiveSession();
+    if (session && session->GetState() == BRSessionStateOpen)
+    {
+        if (CQuibsBaseScreen* stats = GetScreenForParadigm("PlayerStatsScreen", paradigm, m_pGamePointers))
+            Load(stats, nullptr, -10.0f, 0);
+        return;
+    }
+
+    // 3. Otherwise the login, behind its blocking screen.
+    if (CQuibsBaseScreen* blocking = GetScreenForParadigm("BRLoginInputBlockingScreen", paradigm, m_pGamePointers))
+        root->Load(blocking, nullptr, -20.0f, 0);
+    if (session)
+        session->Open(true, true, false);
+}
+
+void CMainMenuScreen::UpdateTowersQuibsNewItems()
+{
+    // 1. Whether there is anything new.
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool hasNew = profile && profile->HasNewItemsToView();
+    const SMainButtonInfo* powers = GetMainButtonInfo("PowersTowersQuibsMenu");
+
+    // 2. The badge and its count, made the first time they are needed.
+    if (hasNew && !m_pNewItemsBadge && powers && powers->pButton)
+    {
+        CFlashingButton* button = powers->pButton;
+        m_pNewItemsBadge = new CSprite(
+            CVec2(MATHS::roundf(10.0f - button->GetHalfSize().x * button->GetScale().x),
+                  MATHS::roundf(5.0f - button->GetHalfSize().y * button->GetScale().y)),
+            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "notification_circle") : nullptr,
+            false);
+        m_pNewItemsBadge->SetParent(button);
+    }
+    if (hasNew && m_pNewItemsBadge && !m_pNewItemsText)
+    {
+        m_pNewItemsText = PopupLayouts::MakeText(
+            m_pFontManager ? m_pFontManager->GetFont(kBadgeFont) : nullptr,
+            StringHelper::Format("%lu", static_cast<unsigned long>(profile->GetNewItemsToViewCount())),
+            CVec2(-3.0f, -1.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pNewItemsBadge);
+    }
+
+    // 3. The count follows; the badge shows only with something new. The text keeps its last
+    // count while hidden.
+    if (m_pNewItemsBadge)
+    {
+        if (hasNew && m_pNewItemsText)
+            m_pNewItemsText->SetText(
+                StringHelper::Format("%lu", static_cast<unsigned long>(profile->GetNewItemsToViewCount())));
+        m_pNewItemsBadge->m_bVisible = hasNew;
+    }
+
+    // 4. The glow likewise.
+    if (m_pPowersTowersNewItems)
+        m_pPowersTowersNewItems->m_bVisible = hasNew;
+}
+
+void CMainMenuScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)
+{
+    if (m_eState != eMM_Idle)
+        return;
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && profile->m_uEnergy > kEnergyForEarnButton)
+        CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    else
+        CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
+}
+
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(int error)
+{
+    const uint32_t messageId = InviteErrorTextId(error);
+    auto* data =
+        new SAlertScreenData(this, m_pLoc ? m_pLoc->GetText(364u) : "", m_pLoc ? m_pLoc->GetText(messageId) : "");
+    COpenMenuPopupEvent request("AlertScreen", -10, data, true, true);
+    bool handled = false;
+    HandleEvent(&request, handled);
+}

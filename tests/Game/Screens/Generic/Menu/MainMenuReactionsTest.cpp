@@ -1,0 +1,180 @@
+// The main menu's reactions: the earn-energy button, the new-items badge, the cloud button
+// without a network, invitation errors, product links and store data handed to sub-screens.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/ShowEarnEnergyEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/InviteErrorText.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+// Counts the earn-energy requests the menu sends.
+class CEarnEnergyCounter : public CObserver<CShowEarnEnergyEvent>, public CObserver<CHideEarnEnergyEvent>
+{
+public:
+    explicit CEarnEnergyCounter(CEventManager* events)
+    {
+        CObserver<CShowEarnEnergyEvent>::Subscribe(events);
+        CObserver<CHideEarnEnergyEvent>::Subscribe(events);
+    }
+    void HandleEvent(CShowEarnEnergyEvent* /*event*/, bool& /*handled*/) override { ++shows; }
+    void HandleEvent(CHideEarnEnergyEvent* /*event*/, bool& /*handled*/) override { ++hides; }
+    int shows = 0;
+    int hides = 0;
+};
+
+class MainMenuReactionsTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        Start();
+        menu = new CMainMenuScreen(Bag());
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+    }
+    CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
+    CPlayerProfileV1* Profile() const { return Bag()->m_pPlayerProfile; }
+
+    CMainMenuScreen* menu = nullptr;
+};
+} // namespace
+
+TEST_F(MainMenuReactionsTest, EnergyOfFourShowsTheEarnButtonFiveHidesItAndOnlyInTheIdleMenu)
+{
+    CEarnEnergyCounter counter(Bag()->m_pEventManager);
+    struct SCase
+    {
+        uint64_t energy;
+        CMainMenuScreen::eState state;
+        int shows;
+        int hides;
+    };
+    const SCase cases[] = {
+        {4, CMainMenuScreen::eMM_Idle, 1, 0},
+        {5, CMainMenuScreen::eMM_Idle, 0, 1},
+        {0, CMainMenuScreen::eMM_Idle, 1, 0},
+        {4, CMainMenuScreen::eMM_SubMenu, 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        menu->ForceState(c.state);
+        Profile()->m_uEnergy = c.energy;
+        counter.shows = counter.hides = 0;
+        CEnergyUpdated event(c.energy);
+        bool handled = false;
+        menu->HandleEvent(&event, handled);
+        EXPECT_EQ(counter.shows, c.shows) << c.energy << " in state " << c.state;
+        EXPECT_EQ(counter.hides, c.hides) << c.energy << " in state " << c.state;
+    }
+}
+
+TEST_F(MainMenuReactionsTest, TheNewItemsBadgeCountsAndHidesWithItsLastCount)
+{
+    Profile()->New.clear();
+    Profile()->NewFeatures.clear();
+    ASSERT_FALSE(Profile()->HasNewItemsToView());
+    menu->UpdateTowersQuibsNewItems();
+    EXPECT_EQ(menu->GetNewItemsBadge(), nullptr) << "made only when needed";
+
+    for (int32_t tower = 0; tower < 12; ++tower)
+        Profile()->AddNewItemToSee("Towers", tower);
+    ASSERT_EQ(Profile()->GetNewItemsToViewCount(), 12u);
+    menu->UpdateTowersQuibsNewItems();
+    ASSERT_NE(menu->GetNewItemsBadge(), nullptr);
+    ASSERT_NE(menu->GetNewItemsText(), nullptr);
+    EXPECT_TRUE(menu->GetNewItemsBadge()->m_bVisible);
+    EXPECT_EQ(menu->GetNewItemsText()->GetText(), "12");
+
+    for (int32_t tower = 0; tower < 12; ++tower)
+        Profile()->SeenNewItem("Towers", tower);
+    menu->UpdateTowersQuibsNewItems();
+    EXPECT_FALSE(menu->GetNewItemsBadge()->m_bVisible);
+    EXPECT_EQ(menu->GetNewItemsText()->GetText(), "12");
+}
+
+TEST_F(MainMenuReactionsTest, TheCloudButtonWithoutANetworkSaysNotConnected)
+{
+    game->ConnectivityChanged(REACH_NOT_REACHABLE);
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    menu->HandleButton("CloudConnect", "");
+    auto* alert = game->m_pScreenManager->GetScreenRecursive<CAlertScreen>("AlertScreen");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetParent(), game->m_pScreenManager);
+    EXPECT_FLOAT_EQ(alert->GetDepth(), -10.0f);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("BRLoginInputBlockingScreen"), nullptr);
+}
+
+TEST_F(MainMenuReactionsTest, InvitationErrorsPickTheirTextsAndQueueOneAlert)
+{
+    struct SCase
+    {
+        int error;
+        uint32_t text;
+    };
+    const SCase cases[] = {{2, 362}, {1, 363}, {0, 363}, {5, 0}, {-1, 0}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(InviteErrorTextId(c.error), c.text) << c.error;
+
+    menu->HandlePrivateMatchAcceptedError(2);
+    menu->HandlePrivateMatchAcceptedError(1);
+    ASSERT_EQ(menu->GetPopupQueue().size(), 1u) << "the alert is unique";
+    const COpenMenuPopupEvent& queued = menu->GetPopupQueue().front();
+    EXPECT_EQ(queued.sScreenName, "AlertScreen");
+    EXPECT_EQ(queued.iDepth, -10);
+    EXPECT_TRUE(queued.bKeepOnDiscard);
+    EXPECT_NE(dynamic_cast<SAlertScreenData*>(queued.pScreenData.get()), nullptr);
+}
+
+TEST_F(MainMenuReactionsTest, AProductLinkToAnUnknownProductIsLoggedAndTheMenuStays)
+{
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    CCaptureLog log;
+    menu->HandleButton("Store", "no.such.product");
+    EXPECT_TRUE(log.HasLineContaining("unknown product no.such.product"));
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+    EXPECT_TRUE(menu->m_sHitButton.empty());
+}
+
+TEST_F(MainMenuReactionsTest, StoreDataForSeveralOpenSubScreensIsTakenByExactlyOne)
+{
+    auto* first = new CSettingsScreen(Bag());
+    auto* second = new CSettingsScreen(Bag());
+    menu->Load(first, nullptr, -1.0f, 0);
+    menu->Load(second, nullptr, -1.0f, 0);
+    for (CSettingsScreen* settings : {first, second})
+        settings->Show();
+    SGameTime time;
+    time.fDeltaTime = 0.05f;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Frame(0.05f);
+        first->Process(time);
+        second->Process(time);
+    }
+    ASSERT_EQ(first->GetSlideState(), CSettingsScreen::eSlide_Shown);
+    ASSERT_EQ(second->GetSlideState(), CSettingsScreen::eSlide_Shown);
+
+    menu->ForceState(CMainMenuScreen::eMM_SubMenu);
+    menu->GoToShop(std::make_unique<SStoreScreenData>());
+    const int took = (first->m_pPendingScreenData ? 1 : 0) + (second->m_pPendingScreenData ? 1 : 0);
+    EXPECT_EQ(took, 1);
+    EXPECT_NE(first->GetSlideState() == CSettingsScreen::eSlide_Out,
+              second->GetSlideState() == CSettingsScreen::eSlide_Out);
+}

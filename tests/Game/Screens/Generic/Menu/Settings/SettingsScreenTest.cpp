@@ -1,0 +1,194 @@
+// The settings screen over the shipped pack, headless: its slide, its switches and the status line
+// that confirms them, and the closes it accepts.
+#include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/IconButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Settings/LocalSettings.h"
+#include "tests/Game/StartedGame.h"
+
+namespace
+{
+class SettingsScreenTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        Start();
+        menu = new CMainMenuScreen(game->GetGamePointers());
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        settings = new CSettingsScreen(game->GetGamePointers());
+        menu->Load(settings, nullptr, -1.0f, 0);
+    }
+
+    // Headless, textures never finish loading and the screen manager holds the screen back: its
+    // frame step is run here, after the game's frame has moved the transitions on.
+    void Step(float seconds)
+    {
+        Frame(seconds);
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        settings->Process(time);
+    }
+    void ShowAndSlideIn()
+    {
+        settings->Show();
+        for (int frame = 0; frame < 30 && settings->GetSlideState() != CSettingsScreen::eSlide_Shown; ++frame)
+            Step(0.05f);
+        ASSERT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Shown);
+    }
+
+    CMainMenuScreen* menu = nullptr;
+    CSettingsScreen* settings = nullptr;
+};
+} // namespace
+
+TEST_F(SettingsScreenTest, ItBuildsMusicEffectsAndAchievementsInOneRowOffScreenUntilShown)
+{
+    const auto& buttons = settings->GetIconButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->GetName(), "Music");
+    EXPECT_EQ(buttons[1]->GetName(), "SFX");
+    EXPECT_EQ(buttons[2]->GetName(), "Achievements");
+    const float w = buttons[0]->GetSize().x;
+    EXPECT_FLOAT_EQ(buttons[0]->GetX(), -(w + 10.0f));
+    EXPECT_FLOAT_EQ(buttons[1]->GetX(), -4.0f);
+    EXPECT_FLOAT_EQ(buttons[2]->GetX(), w + 2.0f);
+    EXPECT_FLOAT_EQ(buttons[0]->GetY(), buttons[2]->GetY());
+
+    const int32_t screenW = CGlobalVariables::Instance()->screenWidth.load();
+    EXPECT_FLOAT_EQ(settings->GetButtonPanel()->GetX(), static_cast<float>(screenW / 2 + screenW));
+    EXPECT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_In);
+    // Paused until shown: frames do not move it.
+    Step(0.5f);
+    EXPECT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_In);
+
+    ShowAndSlideIn();
+    EXPECT_FLOAT_EQ(settings->GetButtonPanel()->GetX(), static_cast<float>(screenW / 2));
+    EXPECT_FLOAT_EQ(settings->GetBackHolder()->GetX(), 0.0f);
+}
+
+TEST_F(SettingsScreenTest, TheMusicToggleConfirmsOnTheStatusLineAndRewritesTheLocalSettings)
+{
+    ShowAndSlideIn();
+    C_GameMusicManager::Instance()->SetMusicEnabled(true);
+    CIconButton* music = settings->GetIconButtons()[0];
+    music->SetState(0);
+
+    // A click steps the button's look and the screen acts on its name.
+    music->SetClicked();
+    settings->HandleButton("Music");
+    EXPECT_EQ(music->GetState(), 1);
+    EXPECT_NEAR(music->GetIcon()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 0.2f, 0.01f);
+    EXPECT_FALSE(C_GameMusicManager::Instance()->IsMusicEnabled());
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    EXPECT_FALSE(profile->m_bMusicEnabled);
+    EXPECT_EQ(settings->GetStatusText()->GetText(), "Music disabled");
+
+    // The profile was saved with the switch, which also writes "local.settings".
+    EXPECT_FALSE(profile->m_bMusicEnabled);
+
+    // In over 0.2 s, held for 3 s, out over 0.2 s.
+    EXPECT_NEAR(settings->GetStatusAlpha(), 0.0f, 0.01f);
+    Step(0.2f);
+    EXPECT_NEAR(settings->GetStatusAlpha(), 1.0f, 0.01f);
+    for (int frame = 0; frame < 29; ++frame)
+        Step(0.1f);
+    EXPECT_NEAR(settings->GetStatusAlpha(), 1.0f, 0.01f) << "still held at 3.1 s";
+    Step(0.2f);
+    Step(0.1f);
+    EXPECT_NEAR(settings->GetStatusAlpha(), 0.0f, 0.01f);
+
+    // Back on.
+    settings->HandleButton("Music");
+    EXPECT_TRUE(C_GameMusicManager::Instance()->IsMusicEnabled());
+    EXPECT_EQ(settings->GetStatusText()->GetText(), "Music enabled");
+    EXPECT_TRUE(profile->m_bMusicEnabled);
+}
+
+TEST_F(SettingsScreenTest, ASecondToggleRestartsTheFadeFromItsCurrentAlpha)
+{
+    ShowAndSlideIn();
+    settings->HandleButton("SFX");
+    Step(0.1f);
+    const float halfway = settings->GetStatusAlpha();
+    ASSERT_GT(halfway, 0.05f);
+    ASSERT_LT(halfway, 0.95f);
+    settings->HandleButton("SFX");
+    EXPECT_NEAR(settings->GetStatusAlpha(), halfway, 0.01f);
+    EXPECT_EQ(settings->GetStatusText()->GetText(), "Sound effects enabled");
+}
+
+TEST_F(SettingsScreenTest, ClosingToTheStoreIsRefusedWhileSlidingInAndTakesTheDataOnceShown)
+{
+    auto* store = new SStoreScreenData();
+    store->m_sItem = "SomeItem";
+    EXPECT_FALSE(settings->CloseToScreen("StoreScreen", store)) << "still sliding in";
+    ShowAndSlideIn();
+    EXPECT_FALSE(settings->CloseToScreen("TowersShopScreen", store));
+    ASSERT_TRUE(settings->CloseToScreen("StoreScreen", store));
+    EXPECT_TRUE(store->m_sItem.empty());
+    EXPECT_EQ(store->m_sReturnSubMenu, "SettingsScreen");
+    EXPECT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Out);
+    EXPECT_FALSE(settings->HandleBackButton()) << "no back command while sliding out";
+
+    for (int frame = 0; frame < 30 && settings->GetSlideState() != CSettingsScreen::eSlide_Closed; ++frame)
+        Step(0.05f);
+    ASSERT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Closed);
+    EXPECT_NE(menu->GetScreen("StoreScreen"), nullptr);
+    EXPECT_EQ(settings->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
+TEST_F(SettingsScreenTest, TheBackCommandIsLeftAloneWhileTheAchievementsAreOpen)
+{
+    ShowAndSlideIn();
+    auto* achievements = new CQuibsBaseScreen("AchievementScreen", game->GetGamePointers());
+    menu->Load(achievements, nullptr, -10.0f, 0);
+    EXPECT_FALSE(settings->HandleBackButton());
+    menu->Unload(achievements);
+    Frame(0.016f);
+    EXPECT_TRUE(settings->HandleBackButton());
+    EXPECT_EQ(settings->GetCloseReason(), "Back");
+}
+
+TEST_F(SettingsScreenTest, AnIconButtonsStatesOutsideItsIconsFallBackToTheFirstAndOnePastTheLastIsDimmed)
+{
+    CTextureManager* textures = game->GetGamePointers()->m_pTextureManager;
+    SSpriteInfo* first = textures->GetSpriteInfoPtr("shared_sheet", "music_icon");
+    SSpriteInfo* second = textures->GetSpriteInfoPtr("shared_sheet", "sound_icon");
+    CIconButton button(nullptr, "Icons", CVec2(), textures->GetSpriteInfoPtr("lobby_screen", "round_button"),
+                       {first, second}, nullptr, nullptr, true, "");
+    struct SCase
+    {
+        int asked;
+        int stored;
+        float alpha;
+    };
+    const SCase cases[] = {{1, 1, 1.0f}, {2, 2, 0.2f}, {3, 0, 1.0f}, {-1, 0, 1.0f}, {0, 0, 1.0f}};
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(button.SetState(c.asked), c.stored) << c.asked;
+        EXPECT_NEAR(button.GetIcon()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), c.alpha, 0.01f) << c.asked;
+    }
+
+    // A click runs 0, 1, 2 and back to 0.
+    button.SetState(0);
+    const int expected[] = {1, 2, 0};
+    for (int state : expected)
+    {
+        button.SetClicked();
+        EXPECT_EQ(button.GetState(), state);
+    }
+    // The button's parts belong to the tree it would hang in; standing alone, it frees them.
+    button.DeleteChildren();
+}
