@@ -117,6 +117,7 @@ void CQuibManager::InitAudio()
 
 void CQuibManager::Clear()
 {
+    m_DistanceRunLast.clear();
     ObjectManager::Clear();
     if (m_pPopManager)
         m_pPopManager->Reset();
@@ -723,6 +724,9 @@ bool CQuibManager::ReleaseQuib(CQuib* quib)
 
 void CQuibManager::EmptyTrash()
 {
+    // The runs noted at the last rebuild may name quibs of the trash.
+    if (!m_Trash.empty())
+        m_DistanceRunLast.clear();
     m_Trash.clear();
 }
 
@@ -770,6 +774,7 @@ void CQuibManager::RebuildGrid()
     m_StrengthOverflow.clear();
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
+    m_bDistanceOrderStale = false;
     CollectGridEntries();
 
     // Both orders; every list then takes its quibs in one pass over an order, so a cell's list
@@ -784,6 +789,7 @@ void CQuibManager::RebuildGrid()
     }
     for (const SGridEntry& entry : m_StrengthOrder)
         (entry.cell == kOverflowCell ? m_StrengthOverflow : m_StrengthGrid[entry.cell]).push_back(*entry.quib);
+    NoteDistanceRuns();
 }
 
 void CQuibManager::CollectGridEntries()
@@ -799,6 +805,8 @@ void CQuibManager::CollectGridEntries()
     {
         SGridEntry entry{quib, quib->m_Distance, quib->GetRBE(), kOverflowCell,
                          static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size())};
+        if (std::isnan(entry.distance))
+            m_bDistanceOrderStale = true;
         if (quib->GetRadius() > largest)
             quib->m_pGridReach = nullptr;
         else
@@ -1242,6 +1250,176 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     }
     for (CQuib& quib : m_DistanceOverflow)
         consider(quib);
+}
+
+namespace
+{
+constexpr uint32_t kPreferFirst = 1;
+constexpr uint32_t kPreferLast = 2;
+constexpr uint32_t kPreferClose = 4;
+constexpr uint32_t kPreferStrong = 8;
+
+// The running choice of a seeker's search: a later quib wins ties, as in one pass over the list.
+struct SPreferredQuib
+{
+    explicit SPreferredQuib(uint32_t mode) : mode(mode), best(mode == kPreferFirst ? -1.0f : 1e37f) {}
+
+    // Whether the quib's value would take the choice (it may still be refused).
+    bool WouldWin(const CQuib& quib, const CVec2& point) const
+    {
+        switch (mode)
+        {
+        case kPreferFirst:
+            return quib.m_Distance >= best;
+        case kPreferLast:
+            return quib.m_Distance <= best;
+        case kPreferClose:
+            return SquaredDistance(quib, point) <= best;
+        default:
+            return quib.GetRBE() >= bestRBE;
+        }
+    }
+
+    void Take(CQuib& quib, const CVec2& point)
+    {
+        chosen = &quib;
+        if (mode == kPreferClose)
+            best = SquaredDistance(quib, point);
+        else if (mode == kPreferStrong)
+            bestRBE = quib.GetRBE();
+        else
+            best = quib.m_Distance;
+    }
+
+    static float SquaredDistance(const CQuib& quib, const CVec2& point)
+    {
+        const CVec2& at = quib.GetXY();
+        return (at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y);
+    }
+
+    uint32_t mode;
+    float best;
+    uint32_t bestRBE = 0;
+    CQuib* chosen = nullptr;
+};
+} // namespace
+
+CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, float radius, const IQuibAcceptor& accept)
+{
+    if (mode != kPreferFirst && mode != kPreferLast && mode != kPreferClose && mode != kPreferStrong)
+        return nullptr;
+    SPreferredQuib choice(mode);
+    // Every test is free of side effects, so the cheap comparison of values goes first.
+    auto qualifies = [&](CQuib& quib)
+    { return quib.IsTargetable() && IsInRange(&quib, point, radius) && PassesFilter(&quib) && accept.Accepts(quib); };
+    auto consider = [&](CQuib& quib)
+    {
+        if (choice.WouldWin(quib, point) && qualifies(quib))
+            choice.Take(quib, point);
+    };
+    // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
+    // that is not a number) leaves the pass over every quib in reach.
+    const bool ordered = !m_bDistanceOrderStale && mode != kPreferClose;
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        {
+            if (!CellCanReach(column, row, point, radius))
+                continue;
+            tDistanceList& list = m_DistanceGrid[Index(column, row)];
+            if (!ordered)
+            {
+                for (CQuib& quib : list)
+                    consider(quib);
+                continue;
+            }
+            switch (mode)
+            {
+            case kPreferFirst:
+                // Furthest first, in runs of equal distance: the last of a run that qualifies wins
+                // it, and past a run behind the choice none of the cell can win.
+                for (auto it = list.begin(); it != list.end();)
+                {
+                    if (it->m_Distance < choice.best)
+                        break;
+                    const auto after = GetDistanceRunEnd(list, it);
+                    for (auto back = after; back != it;)
+                    {
+                        --back;
+                        if (qualifies(*back))
+                        {
+                            choice.Take(*back, point);
+                            break;
+                        }
+                    }
+                    it = after;
+                }
+                break;
+            case kPreferLast:
+                // From the back: the first taken wins the cell, as the quibs before it in the list
+                // are further along or lose the tie.
+                for (auto it = list.rbegin(); it != list.rend(); ++it)
+                {
+                    if (it->m_Distance > choice.best)
+                        break;
+                    if (qualifies(*it))
+                    {
+                        choice.Take(*it, point);
+                        break;
+                    }
+                }
+                break;
+            default:
+                // The strength list keeps the distance list's order among equal RBE.
+                for (CQuib& quib : m_StrengthGrid[Index(column, row)])
+                {
+                    if (quib.GetRBE() < choice.bestRBE)
+                        break;
+                    consider(quib);
+                }
+                break;
+            }
+        }
+    }
+    for (CQuib& quib : m_DistanceOverflow)
+        consider(quib);
+    return choice.chosen;
+}
+
+CQuibManager::tDistanceList::iterator CQuibManager::GetDistanceRunEnd(tDistanceList& list,
+                                                                      tDistanceList::iterator first) const
+{
+    // The run's last quib, noted at the rebuild; one that left the list since ends the run at the
+    // next quib instead.
+    const uint32_t rank = first->m_GridRank;
+    if (rank < m_DistanceRunLast.size())
+    {
+        CQuib* last = m_GridOrder[m_DistanceRunLast[rank]].quib;
+        if (last->tQuibByDistanceHook::is_linked())
+            return std::next(list.iterator_to(*last));
+    }
+    return std::next(first);
+}
+
+void CQuibManager::NoteDistanceRuns()
+{
+    // Backwards through the order: a quib followed in its cell by one of equal distance shares
+    // that one's run end.
+    m_DistanceRunLast.resize(m_GridOrder.size());
+    for (const int cell : m_UsedCells)
+        m_NextRankInCell[static_cast<size_t>(cell)] = -1;
+    for (size_t rank = m_GridOrder.size(); rank-- > 0;)
+    {
+        const SGridEntry& entry = m_GridOrder[rank];
+        m_DistanceRunLast[rank] = static_cast<uint32_t>(rank);
+        if (entry.cell == kOverflowCell)
+            continue;
+        const int32_t next = m_NextRankInCell[static_cast<size_t>(entry.cell)];
+        if (next >= 0 && m_GridOrder[static_cast<size_t>(next)].distance == entry.distance)
+            m_DistanceRunLast[rank] = m_DistanceRunLast[static_cast<size_t>(next)];
+        m_NextRankInCell[static_cast<size_t>(entry.cell)] = static_cast<int32_t>(rank);
+    }
 }
 
 namespace

@@ -31,6 +31,16 @@ bool QuibCompare_DistanceThenStrength(const CQuib& a, const CQuib& b);
 // Greater RBE first; at equal RBE further along first.
 bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b);
 
+// A judge of the quibs a search finds, beyond the manager's own tests.
+class IQuibAcceptor
+{
+public:
+    virtual bool Accepts(const CQuib& quib) const = 0;
+
+protected:
+    ~IQuibAcceptor() = default;
+};
+
 // The quibs of one side: it owns them, steps them, and answers which quib to shoot at, which lie
 // within a radius and which a projectile touches. Queries read a coarse grid of cells, each with
 // a list by distance along the path and one by strength, rebuilt at the end of every step; quibs
@@ -146,6 +156,14 @@ public:
     CQuib* GetStrongestQuib();
     CQuib* FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth);
     void GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius);
+    // The quib a seeker prefers among those GetQuibsInRange would list that the acceptor takes, by
+    // mode: 1 the furthest along, 2 the least far, 4 the nearest the point, 8 the greatest RBE;
+    // equal values go to the quib later in that list. Null when none, or for another mode. It walks
+    // the sorted cells and stops where no later quib can win, instead of listing them all.
+    CQuib* FindPreferredInRange(uint32_t mode, const CVec2& point, float radius, const IQuibAcceptor& accept);
+    // A quib's distance changed after the grid was sorted: until the next rebuild no search may
+    // trust the distance order to stop early.
+    void NoteDistanceChanged() { m_bDistanceOrderStale = true; }
     // Small quibs whose distance some seconds ago lay in [minimum, maximum), from their speed.
     std::vector<CQuib*> GetQuibsBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const;
     // Whether that list would have any quib, without making it.
@@ -222,6 +240,10 @@ private:
     // False when no quib body of the cell lies within reach of the point: a projectile there
     // touches none of them.
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
+    // Past the run of quibs of the cell's list that share the distance of the first.
+    tDistanceList::iterator GetDistanceRunEnd(tDistanceList& list, tDistanceList::iterator first) const;
+    // Notes the runs of equal distance in every cell's list, after a rebuild.
+    void NoteDistanceRuns();
     bool PassesFilter(const CQuib* quib) const;
     static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
     // Tests one quib against a projectile.
@@ -268,6 +290,12 @@ private:
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
+    // Set when a distance moved (or is not a number) since the grid was sorted.
+    bool m_bDistanceOrderStale = false;
+    // By grid rank, the rank of the last quib of its cell's run of equal distance; and the
+    // rebuild's workspace for it.
+    std::vector<uint32_t> m_DistanceRunLast;
+    std::array<int32_t, kGridColumns * kGridRows> m_NextRankInCell{};
     std::vector<CQuib*> m_NewQuibs;      // children and replacements of the step
     std::vector<CQuib*> m_PopChildren;   // the children of one pop, all generations
     std::vector<size_t> m_LeftPlaces;    // the object-list places of the quibs that left in the pass

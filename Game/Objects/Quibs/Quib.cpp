@@ -11,6 +11,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -136,6 +137,13 @@ float CQuib::GetLateRoundSpeedRamp(int round)
 {
     const float ramp = static_cast<float>(round - 85) / 115.0f * 6.6f;
     return std::max(1.0f, ramp);
+}
+
+void CQuib::SetDistanceOutsidePass(float distance)
+{
+    m_Distance = distance;
+    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
+        m_pGameSystemPointers->m_pQuibManager->NoteDistanceChanged();
 }
 
 void CQuib::UpdateMotion(float time, float speed)

@@ -195,6 +195,9 @@ public:
     void PlaceAtPathStart(CPath* path);
     // On another quib's path at a distance, continuing on the other quib's branch.
     void PlaceLike(const CQuib& other, float distance);
+    // Sets the distance from outside the side's quib pass (an effect pulling the quib back): the
+    // manager then knows its sorted lists may be out of order until the next rebuild.
+    void SetDistanceOutsidePass(float distance);
     // Moves along the path by time × speed (with the late-round ramp).
     void UpdateMotion(float time, float speed);
     bool IsAtPathEnd() const;

@@ -35,7 +35,7 @@ void CMoveOnCurveStatusEffect::Apply()
         const float distance = m_pQuib->m_Distance + m_PathOffset;
         m_pQuib->RemoveStatusEffect(QSE_QuibChipperSuck);
         const CVec2 end = m_pQuib->m_pPath != nullptr ? m_pQuib->m_pPath->Move(distance).position : m_pQuib->GetXY();
-        m_pQuib->m_Distance = distance;
+        m_pQuib->SetDistanceOutsidePass(distance);
 
         const float b = 60.0f + (100.0f - 60.0f) * tower->NextRandom();
         const float a = -40.0f + (40.0f - -40.0f) * tower->NextRandom();

@@ -51,7 +51,7 @@ void CMoveToPathStatusEffect::SelectTargetLocation()
 {
     const float draw = GetUserTower()->NextRandom();
     const float fraction = m_DistanceRange.x + (m_DistanceRange.y - m_DistanceRange.x) * draw;
-    m_pQuib->m_Distance *= fraction;
+    m_pQuib->SetDistanceOutsidePass(m_pQuib->m_Distance * fraction);
     m_Target = m_pQuib->m_pPath != nullptr ? m_pQuib->m_pPath->Move(m_pQuib->m_Distance).position : m_Position;
     m_Direction = m_Target - m_Position;
     const float length = m_Direction.Length();

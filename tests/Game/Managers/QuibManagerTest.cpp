@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -423,6 +425,108 @@ TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
     EXPECT_EQ(manager.FindTargetInArc(1, point, 100.0f, 90.0f, 0.1f), nullptr);
     EXPECT_EQ(manager.FindTargetInArc(256, point, 100.0f, 90.0f, 0.1f), last) << "the first in range that lies ahead";
     EXPECT_EQ(manager.FindTargetInArc(256, point, 100.0f, 270.0f, 0.1f), strong);
+}
+
+// Takes the quibs whose id is not a multiple of three, so the search must look past refusals.
+class CEveryThirdRefused final : public IQuibAcceptor
+{
+public:
+    bool Accepts(const CQuib& quib) const override { return quib.GetId() % 3 != 0; }
+};
+
+// What a seeker chose before the search walked the cells itself: every quib the ranged list
+// holds, in its order, the later one winning equal values.
+CQuib* PreferredByListing(CQuibManager& manager, uint32_t mode, const CVec2& point, float radius,
+                          const IQuibAcceptor& accept)
+{
+    std::vector<CQuib*> listed;
+    manager.GetQuibsInRange(listed, point, radius);
+    CQuib* chosen = nullptr;
+    float best = mode == 1 ? -1.0f : 1e37f;
+    uint32_t bestRBE = 0;
+    for (CQuib* quib : listed)
+    {
+        if (!accept.Accepts(*quib))
+            continue;
+        const float dx = quib->GetXY().x - point.x;
+        const float dy = quib->GetXY().y - point.y;
+        const float value = mode == 4 ? dx * dx + dy * dy : quib->m_Distance;
+        const bool wins = mode == 1 ? value >= best : mode == 8 ? quib->GetRBE() >= bestRBE : value <= best;
+        if (!wins)
+            continue;
+        chosen = quib;
+        best = value;
+        bestRBE = quib->GetRBE();
+    }
+    return chosen;
+}
+
+TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterDistancesMove)
+{
+    world.pointers->m_pQuibManager = &manager;
+    // Crowded cells with many equal distances and RBEs, some quibs untargetable, one too large for
+    // a cell; a fixed Lehmer-like sequence keeps the layout the same every run.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below)
+    {
+        seed = static_cast<uint32_t>(static_cast<uint64_t>(seed) * 48271u % 2147483647u);
+        return seed % below;
+    };
+    std::vector<CQuib*> placed;
+    for (int i = 0; i < 600; ++i)
+    {
+        const CVec2 at(static_cast<float>(next(512)), static_cast<float>(next(384)));
+        CQuib* quib = Place(at, static_cast<float>(next(40)) * 25.0f, 1 + next(4));
+        quib->m_bTargetable = next(10) != 0;
+        placed.push_back(quib);
+    }
+    placed.push_back(Place({250.0f, 190.0f}, 500.0f, 3, 80.0f));
+    manager.RebuildGrid();
+
+    const CEveryThirdRefused accept;
+    const CVec2 points[] = {{250.0f, 190.0f}, {10.0f, 10.0f}, {500.0f, 370.0f}, {130.0f, 300.0f}};
+    const float radii[] = {0.0f, 30.0f, 90.0f, 400.0f};
+    auto compareAll = [&](const char* when)
+    {
+        for (const uint32_t mode : {1u, 2u, 4u, 8u})
+        {
+            for (const CVec2& point : points)
+            {
+                for (const float radius : radii)
+                {
+                    EXPECT_EQ(manager.FindPreferredInRange(mode, point, radius, accept),
+                              PreferredByListing(manager, mode, point, radius, accept))
+                        << when << ": mode " << mode << " at " << point.x << "," << point.y << " within " << radius;
+                }
+            }
+        }
+        EXPECT_EQ(manager.FindPreferredInRange(16, points[0], 400.0f, accept), nullptr) << "not a seeker's mode";
+    };
+    compareAll("sorted");
+
+    // Quibs handed over in the middle of the step leave their lists, runs of equal distance too.
+    std::vector<std::unique_ptr<CQuib>> handedOver;
+    for (size_t i = 5; i < placed.size(); i += 11)
+    {
+        ASSERT_TRUE(manager.ReleaseQuib(placed[i]));
+        handedOver.emplace_back(placed[i]);
+    }
+    compareAll("handed over");
+    std::erase_if(
+        placed, [&](CQuib* quib)
+        { return std::any_of(handedOver.begin(), handedOver.end(), [&](auto& q) { return q.get() == quib; }); });
+
+    // Effects pull quibs back in the middle of the step: the cells' orders no longer hold.
+    for (size_t i = 0; i < placed.size(); i += 7)
+        placed[i]->SetDistanceOutsidePass(placed[i]->m_Distance * 0.25f + 400.0f);
+    compareAll("pulled back");
+
+    // A distance that is not a number leaves the orders unreliable for the whole step.
+    manager.RebuildGrid();
+    placed[3]->m_Distance = std::numeric_limits<float>::quiet_NaN();
+    manager.RebuildGrid();
+    compareAll("not a number");
+    world.pointers->m_pQuibManager = nullptr;
 }
 
 TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing)

@@ -113,6 +113,33 @@ bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
     return projectile != nullptr && quib->CheckHit(projectile);
 }
 
+namespace
+{
+// A seeker takes a quib it may strike that lies inside its cone.
+class CHomingAcceptor final : public IQuibAcceptor
+{
+public:
+    CHomingAcceptor(const CProjectile* owner, const CAngleLimit& cone, const CVec2& heading, const CVec2& origin)
+        : m_pOwner(owner), m_Cone(cone), m_Heading(heading), m_Origin(origin)
+    {
+    }
+
+    bool Accepts(const CQuib& quib) const override
+    {
+        if (!CTargetMovement::TargetIsValid(&quib, m_pOwner))
+            return false;
+        const CVec2& at = quib.GetXY();
+        return m_Cone.Admits(m_Heading, CVec2(at.x - m_Origin.x, at.y - m_Origin.y));
+    }
+
+private:
+    const CProjectile* m_pOwner;
+    const CAngleLimit& m_Cone;
+    const CVec2& m_Heading;
+    const CVec2& m_Origin;
+};
+} // namespace
+
 CQuib* CTargetMovement::FindTarget() const
 {
     if (m_pOwner == nullptr || m_pOwner->m_pGameSystemPointers == nullptr ||
@@ -124,79 +151,16 @@ CQuib* CTargetMovement::FindTarget() const
     CAreaOfEffectTask::BuildQuibFilter(*m_pOwner, true, filter);
     CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
     const CVec2 origin = m_pOwner->GetXY();
+    const CAngleLimit cone(m_SeekAngle);
+    // The owner is looked up once for the whole search, not once a candidate.
+    const CHomingAcceptor accept(GetOwnerProjectile(), cone, m_Direction, origin);
+
+    // By the target mode among the quibs in range; among equal values the later quib in the
+    // range's list wins.
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
     quibs.m_pCurrentFilter = &filter;
-    CQuibManager::CLentList lent(quibs);
-    std::vector<CQuib*>& candidates = lent.Get();
-    quibs.GetQuibsInRange(candidates, origin, m_TargetRange);
+    CQuib* chosen = quibs.FindPreferredInRange(m_TargetMode, origin, m_TargetRange, accept);
     quibs.m_pCurrentFilter = own;
-
-    // Among equal values the later quib in the list wins.
-    const CAngleLimit cone(m_SeekAngle);
-    const auto inCone = [&](const CQuib* quib)
-    {
-        const CVec2& at = quib->GetXY();
-        return cone.Admits(m_Direction, CVec2(at.x - origin.x, at.y - origin.y));
-    };
-    CQuib* chosen = nullptr;
-    float best = 0.0f;
-    uint32_t bestRBE = 0;
-    switch (m_TargetMode)
-    {
-    case 1:
-        best = -1.0f;
-        break;
-    case 2:
-    case 4:
-        best = 1e37f;
-        break;
-    case 8:
-        break;
-    default:
-        return nullptr;
-    }
-    // The owner is looked up once for the whole search, not once a candidate.
-    const CProjectile* owner = GetOwnerProjectile();
-    for (CQuib* quib : candidates)
-    {
-        if (!TargetIsValid(quib, owner))
-            continue;
-        switch (m_TargetMode)
-        {
-        case 1: // First
-            if (quib->m_Distance >= best && inCone(quib))
-            {
-                chosen = quib;
-                best = quib->m_Distance;
-            }
-            break;
-        case 2: // Last
-            if (quib->m_Distance <= best && inCone(quib))
-            {
-                chosen = quib;
-                best = quib->m_Distance;
-            }
-            break;
-        case 4: // Close
-        {
-            const CVec2& at = quib->GetXY();
-            const float squared = (at.x - origin.x) * (at.x - origin.x) + (at.y - origin.y) * (at.y - origin.y);
-            if (squared <= best && inCone(quib))
-            {
-                chosen = quib;
-                best = squared;
-            }
-            break;
-        }
-        default: // Strong
-            if (quib->GetRBE() >= bestRBE && inCone(quib))
-            {
-                chosen = quib;
-                bestRBE = quib->GetRBE();
-            }
-            break;
-        }
-    }
     return chosen;
 }
 
