@@ -1,12 +1,13 @@
 #include "Game/Objects/UI/AbilityButton.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Events/AbilityNetworkEvents.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityCooldownIcon.h"
@@ -104,8 +105,9 @@ bool CAbilityButton::FireNextWeapon()
         {
             payload.towerId = tower->m_Id;
             const CWeaponSlot* slot = tower->GetSlotByWeapon(weapon);
-            payload.slotIndex = slot != nullptr ? static_cast<int32_t>(tower->GetIndexOfSlot(slot)) : -1;
-            payload.isAircraft = tower->m_bIsAircraft;
+            // A weapon outside every slot goes out with a slot no tower has, which the receiver refuses.
+            payload.slot = slot != nullptr ? static_cast<uint32_t>(tower->GetIndexOfSlot(slot)) : UINT32_MAX;
+            payload.aircraft = tower->m_bIsAircraft;
         }
         const CGameSystemPointers* bag = weapon->m_pGameSystemPointers;
         SendNetworkEvent(payload, bag != nullptr ? bag->m_pNetworkQueue : nullptr);

@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/Events/AbilityNetworkEvents.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityCooldownIcon.h"
@@ -149,8 +149,8 @@ TEST_F(AbilityButtonTest, AReadyWeaponThatRefusesIsPassedOverForTheNext)
     const auto used = UsedAbilities();
     ASSERT_EQ(used.size(), 1u);
     EXPECT_EQ(used[0].towerId, 6u);
-    EXPECT_EQ(used[0].slotIndex, -1);
-    EXPECT_FALSE(used[0].isAircraft);
+    EXPECT_EQ(used[0].slot, UINT32_MAX);
+    EXPECT_FALSE(used[0].aircraft);
 
     // Nothing ready accepts any more: nothing is fired and nothing told.
     EXPECT_FALSE(button->FireWeapon());
