@@ -20,6 +20,7 @@ struct RoomInfo
     std::string ruleSet;             // a name of the rule-set list
     std::vector<std::string> additionalRules;
     int64_t entryCost = 0; // "entryCost": what a match in the room costs; 0 for a free room
+    int32_t imageIndex = 0; // "ImageIndex": the room's card picture and its own HUD art
 
     bool IsClubRoom() const { return roomTypes.count("Club") != 0; }
     // Builds the room's rules into the parent: the rule set's icon, then one line per card entry
