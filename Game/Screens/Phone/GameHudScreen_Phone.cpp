@@ -54,7 +54,7 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth);
     CBasePositionableObject* root = GetRoot();
     const RectStruct& play = GetPlayRect();
-    const float centre = Round((play.left + play.right) * 0.5f);
+    const float centre = Round((play.minX + play.maxX) * 0.5f);
     const CGameRules* rules = GetRules();
 
     // 1. The top bar.
@@ -95,7 +95,7 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     if (!icon.empty())
     {
         m_pRulesButtonHolder =
-            new CPoppingObject(m_pGamePointers, POPPED_IN, BackEaseOut_Default, QuadraticEaseOut, 0.2f);
+            new CPoppingObject(m_pGamePointers, POPPED_IN, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
         m_pRulesButtonHolder->SetXY(centre, height - 40.0f);
         m_pRulesButtonHolder->SetParent(root);
         auto* button = new CSpriteButton(m_pInput, "Rules", CVec2(),
@@ -142,8 +142,8 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
                                           HudFrame(canSend ? "quib_button" : "cash_button"), true);
         const float half = m_pTowersButton->GetW() * 0.5f;
         const bool leftSide = GetLocalSide() == 0;
-        m_pTowersButton->SetXY(leftSide ? play.left + half : play.right - half, height);
-        m_pSendButton->SetXY(leftSide ? play.right - half : play.left + half, height);
+        m_pTowersButton->SetXY(leftSide ? play.minX + half : play.maxX - half, height);
+        m_pSendButton->SetXY(leftSide ? play.maxX - half : play.minX + half, height);
         for (CSpriteButton* button : {m_pTowersButton, m_pSendButton})
         {
             button->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
@@ -161,7 +161,7 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     // 9. The quit slide, resting hidden; the results are heard.
     if (m_pTransitions != nullptr)
     {
-        m_QuitSlide = m_pTransitions->CreateTransition(0.0f, 1.0f, kQuitSlideTime, QuadraticEaseInOut, -1, true);
+        m_QuitSlide = m_pTransitions->CreateTransition(0.0f, 1.0f, kQuitSlideTime, TRANSITION_QUAD_IN_OUT, -1, true);
         m_pTransitions->Pause(m_QuitSlide);
     }
     CObserver<CWonGameEvent>::Subscribe(m_pEventManager);
@@ -289,7 +289,7 @@ void CGameHudScreen_Phone::ShowQuitButton()
 {
     if (m_pTransitions == nullptr || m_QuitSlide < 0)
         return;
-    m_pTransitions->ChangeTransition(m_QuitSlide, 0.0f, 1.0f, kQuitSlideTime, QuadraticEaseInOut, -1, true);
+    m_pTransitions->ChangeTransition(m_QuitSlide, 0.0f, 1.0f, kQuitSlideTime, TRANSITION_QUAD_IN_OUT, -1, true);
     m_pTransitions->Reset(m_QuitSlide);
     m_pTransitions->Resume(m_QuitSlide);
 }
@@ -298,7 +298,7 @@ void CGameHudScreen_Phone::HideQuitButton()
 {
     if (m_pTransitions == nullptr || m_QuitSlide < 0)
         return;
-    m_pTransitions->ChangeTransition(m_QuitSlide, 1.0f, 0.0f, kQuitSlideTime, QuadraticEaseInOut, -1, true);
+    m_pTransitions->ChangeTransition(m_QuitSlide, 1.0f, 0.0f, kQuitSlideTime, TRANSITION_QUAD_IN_OUT, -1, true);
     m_pTransitions->Reset(m_QuitSlide);
     m_pTransitions->Resume(m_QuitSlide);
 }

@@ -51,7 +51,6 @@ void CGameHudScreen_Tablet::Init(IScreenData* data)
 
 void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
 {
-    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth);
     const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight);
     CBasePositionableObject* root = GetRoot();
     const RectStruct& play = GetPlayRect();
@@ -84,7 +83,7 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
 
     // 2. The top node over the middle of the play rectangle.
     m_pTopNode = new CBasePositionableObject();
-    m_pTopNode->SetXY(Round((play.left + play.right) * 0.5f), 0.0f);
+    m_pTopNode->SetXY(Round((play.minX + play.maxX) * 0.5f), 0.0f);
     m_pTopNode->SetParent(root);
 
     // 3. The top bar: the plain piece when there are no powers.
@@ -126,8 +125,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     const std::string icon = GetRulesIconName();
     if (!icon.empty())
     {
-        m_pRulesButtonHolder = new CPoppingObject(m_pGamePointers, POPPED_IN, BackEaseOut_Default,
-                                                  QuadraticEaseOut, 0.2f);
+        m_pRulesButtonHolder = new CPoppingObject(m_pGamePointers, POPPED_IN, TRANSITION_BACK_OUT,
+                                                  TRANSITION_QUAD_OUT, 0.2f);
         m_pRulesButtonHolder->SetXY(0.0f, -105.0f);
         m_pRulesButtonHolder->SetParent(m_pBottomPanel);
         auto* rules_button = new CSpriteButton(m_pInput, "Rules", CVec2(),

@@ -34,12 +34,12 @@ AbilityListHolder::AbilityListHolder(CGameSystemPointers& pointers, CBasePositio
         m_pRedBox = textures->GetSpriteInfoPtr(kHudSheet, "tower_thumbs_box_red");
     }
     // The grid grows inwards from the outer corner and upwards from the bottom.
-    const float width = rect.right - rect.left;
+    const float width = rect.maxX - rect.minX;
     m_ColumnStep = (mirrored ? 1.0f : -1.0f) * width / static_cast<float>(m_Columns);
     const float boxHeight = m_pBox != nullptr ? CSprite(CVec2(), m_pBox, false).GetH() : 0.0f;
     m_RowStep = -2.0f - boxHeight * m_Scale;
     m_pContainer = new CBasePositionableObject();
-    m_pContainer->SetXY(mirrored ? rect.left : rect.right, rect.bottom);
+    m_pContainer->SetXY(mirrored ? rect.minX : rect.maxX, rect.maxY);
     m_pContainer->SetParent(&parent);
 
     if (textures != nullptr && pointers.m_pFileIO != nullptr && pointers.m_pWeaponFactory != nullptr)

@@ -84,7 +84,7 @@ CRGBA Lerp(const CRGBA& from, const CRGBA& to, float t)
 {
     auto mix = [t](unsigned char a, unsigned char b)
     { return static_cast<unsigned char>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t)); };
-    return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), mix(from.a, to.a)};
+    return {mix(from.R(), to.R()), mix(from.G(), to.G()), mix(from.B(), to.B()), mix(from.A(), to.A())};
 }
 } // namespace
 
@@ -151,8 +151,8 @@ void CGameHudScreen::Init(IScreenData* data)
     const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pEnergyWarningAnchor = new CBasePositionableObject();
-    m_pEnergyWarningAnchor->SetXY(Round((localRect.left + localRect.right) * 0.5f),
-                                  Round(localRect.top + (localRect.bottom - localRect.top) * 0.3f));
+    m_pEnergyWarningAnchor->SetXY(Round((localRect.minX + localRect.maxX) * 0.5f),
+                                  Round(localRect.minY + (localRect.maxY - localRect.minY) * 0.3f));
     m_pEnergyWarningAnchor->SetParent(m_pRoot.get());
 
     BuildBigTexts();
@@ -259,13 +259,13 @@ void CGameHudScreen::ComputePlayRect()
             any = true;
             continue;
         }
-        m_PlayRect.left = std::min(m_PlayRect.left, bounds.left);
-        m_PlayRect.right = std::max(m_PlayRect.right, bounds.right);
-        m_PlayRect.top = std::min(m_PlayRect.top, bounds.top);
-        m_PlayRect.bottom = std::max(m_PlayRect.bottom, bounds.bottom);
+        m_PlayRect.minX = std::min(m_PlayRect.minX, bounds.minX);
+        m_PlayRect.maxX = std::max(m_PlayRect.maxX, bounds.maxX);
+        m_PlayRect.minY = std::min(m_PlayRect.minY, bounds.minY);
+        m_PlayRect.maxY = std::max(m_PlayRect.maxY, bounds.maxY);
     }
     if (!any)
-        m_PlayRect = RectStruct(0.0f, ScreenWidth(), 0.0f, std::min(kMapHeight, ScreenHeight()));
+        m_PlayRect = RectStruct{0.0f, ScreenWidth(), 0.0f, std::min(kMapHeight, ScreenHeight())};
 }
 
 void CGameHudScreen::BuildAbilityList()
@@ -276,11 +276,11 @@ void CGameHudScreen::BuildAbilityList()
     const CGame* opponent = GetSideGame(1 - m_LocalSide);
     const CMap* map = opponent != nullptr ? opponent->GetMap() : nullptr;
     const RectStruct opponentRect = map != nullptr ? map->GetBounds() : m_PlayRect;
-    const float cardParentY = (IsTablet() ? ScreenHeight() - 30.0f : std::min(m_PlayRect.bottom, ScreenHeight())) - 15.0f;
+    const float cardParentY = (IsTablet() ? ScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, ScreenHeight())) - 15.0f;
     m_pAbilityListParent = new CBasePositionableObject();
     m_pAbilityListParent->SetParent(m_pRoot.get());
     const RectStruct rect =
-        ComputeAbilityListRect(opponentRect, m_LocalSide, IsTablet(), ScreenHeight(), m_PlayRect.bottom, cardParentY);
+        ComputeAbilityListRect(opponentRect, m_LocalSide, IsTablet(), ScreenHeight(), m_PlayRect.maxY, cardParentY);
     m_pAbilityList = std::make_unique<AbilityListHolder>(*m_SidePointers[m_LocalSide], *m_pAbilityListParent, rect,
                                                          AbilityListHolder::kDefaultColumns, *this, m_LocalSide == 1,
                                                          IsTablet() ? 1.125f : 0.9f);
@@ -292,23 +292,23 @@ RectStruct CGameHudScreen::ComputeAbilityListRect(const RectStruct& opponentMap,
     RectStruct rect = opponentMap;
     // The outer end leaves room for the edge art.
     if (localSide == 0)
-        rect.left += 15.0f;
+        rect.minX += 15.0f;
     else
-        rect.right -= 15.0f;
+        rect.maxX -= 15.0f;
     if (tablet)
     {
-        rect.left += 2.0f;
-        rect.right -= 2.0f;
+        rect.minX += 2.0f;
+        rect.maxX -= 2.0f;
     }
-    rect.top = screenHeight * 0.5f;
-    rect.bottom = tablet ? std::min(playBottom, screenHeight - 5.0f) : cardParentY + 15.0f;
+    rect.minY = screenHeight * 0.5f;
+    rect.maxY = tablet ? std::min(playBottom, screenHeight - 5.0f) : cardParentY + 15.0f;
     return rect;
 }
 
 void CGameHudScreen::BuildLivesBars()
 {
-    const float left = m_PlayRect.left;
-    const float right = m_PlayRect.right;
+    const float left = m_PlayRect.minX;
+    const float right = m_PlayRect.maxX;
     const float centre = (left + right) * 0.5f;
     for (int side = 0; side < 2; ++side)
     {
@@ -354,7 +354,7 @@ void CGameHudScreen::BuildSideArt()
     // The centre strip between the two maps.
     if (const SSpriteInfo* strip = NHud::GetHUDCenterStrip(m_pTextureManager, m_RoomImageIndex, m_bCustomHud))
     {
-        auto* sprite = new CSprite(CVec2(Round((m_PlayRect.left + m_PlayRect.right) * 0.5f), Round(0.5f * kMapHeight)),
+        auto* sprite = new CSprite(CVec2(Round((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), Round(0.5f * kMapHeight)),
                                    const_cast<SSpriteInfo*>(strip), false);
         sprite->SetParent(m_pRoot.get());
     }
@@ -395,7 +395,7 @@ void CGameHudScreen::BuildEnergy()
     const CGameRules* rules = GetRules();
     if (rules == nullptr || rules->GetInfo().PowerEnergyCost <= 0 || m_pBarBackground[m_LocalSide] == nullptr)
         return;
-    const float centre = (m_PlayRect.left + m_PlayRect.right) * 0.5f;
+    const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
     const float x = m_LocalSide == 1 ? centre + 48.0f : centre - 48.0f;
     const float y = Round(m_pBarBackground[m_LocalSide]->GetH() * 0.5f);
     auto* icon = new CSprite(CVec2(Round(x), y), HudFrame("energy_icon"), false);
@@ -411,12 +411,12 @@ void CGameHudScreen::BuildEnergy()
 
 void CGameHudScreen::BuildBigTexts()
 {
-    const float centre = (m_PlayRect.left + m_PlayRect.right) * 0.5f;
-    const float bannerY = Round(0.4f * (m_PlayRect.top + m_PlayRect.bottom));
+    const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
+    const float bannerY = Round(0.4f * (m_PlayRect.minY + m_PlayRect.maxY));
 
     // The round banner, a quarter further right in the sandbox, where the left map is the player's.
     auto* banner = new CRoundStartDisplay(m_pGamePointers);
-    const float bannerX = IsSandbox() ? centre + (m_PlayRect.right - m_PlayRect.left) * 0.25f : centre;
+    const float bannerX = IsSandbox() ? centre + (m_PlayRect.maxX - m_PlayRect.minX) * 0.25f : centre;
     banner->SetXY(Round(bannerX), bannerY);
     if (const CGameRules* rules = GetRules(); rules != nullptr && rules->GetInfo().SuddenDeathRound > 0)
         banner->SetRoundLimit(rules->GetInfo().SuddenDeathRound);
@@ -445,9 +445,9 @@ void CGameHudScreen::BuildBigTexts()
         m_RoundBlink = table->CreateTransition(-1, true);
         const float values[] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
         for (int k = 0; k + 1 < 5; ++k)
-            table->AddCoreToTransition(m_RoundBlink, values[k], values[k + 1], TRANSITION_STEP_TYPE(1), 0.1f,
-                                       LinearEase);
-        table->AddCoreToTransition(m_RoundBlink, 1.0f, 1.0f, TRANSITION_STEP_TYPE(1), 0.1f, LinearEase);
+            table->AddCoreToTransition(m_RoundBlink, values[k], values[k + 1], TRANSITION_STEP_TIME, 0.1f,
+                                       TRANSITION_LINEAR);
+        table->AddCoreToTransition(m_RoundBlink, 1.0f, 1.0f, TRANSITION_STEP_TIME, 0.1f, TRANSITION_LINEAR);
         table->Pause(m_RoundBlink);
     }
 
@@ -458,7 +458,7 @@ void CGameHudScreen::BuildBigTexts()
     const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pCountdownText = PopupLayouts::MakeText(
-        big, "", CVec2(Round((localRect.left + localRect.right) * 0.5f), Round((localRect.top + localRect.bottom) * 0.5f)),
+        big, "", CVec2(Round((localRect.minX + localRect.maxX) * 0.5f), Round((localRect.minY + localRect.maxY) * 0.5f)),
         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pCountdownText->m_bVisible = false;
     (void)anchor;
@@ -957,7 +957,7 @@ void CGameHudScreen::HandleEvent(COutOfEnergyEvent* /*event*/, bool& /*handled*/
     auto* text = new CExplodedTextObject(m_pHudFont, "OUT OF ENERGY");
     text->SetColour(g_UIRedText, 0);
     text->SetParent(m_pEnergyWarningAnchor);
-    std::vector<CBasePositionableObject*> letters(text->GetChildren().begin(), text->GetChildren().end());
+    const std::vector<CTextObject*> letters = text->GetLetters();
     // Each letter starts 0.05 s after another, in a shuffled order.
     std::vector<float> delays(letters.size());
     for (size_t k = 0; k < delays.size(); ++k)
@@ -967,10 +967,10 @@ void CGameHudScreen::HandleEvent(COutOfEnergyEvent* /*event*/, bool& /*handled*/
     for (size_t k = 0; k < letters.size(); ++k)
     {
         const int transition = m_pTransitions->CreateTransition(-1, true);
-        m_pTransitions->AddCoreToTransition(transition, 0.0f, 0.0f, TRANSITION_STEP_TYPE(1), delays[k], LinearEase);
-        m_pTransitions->AddCoreToTransition(transition, 0.0f, 1.0f, TRANSITION_STEP_TYPE(1), 0.15f, QuadraticEaseIn);
-        m_pTransitions->AddCoreToTransition(transition, 1.0f, 1.0f, TRANSITION_STEP_TYPE(1), 1.5f, LinearEase);
-        m_pTransitions->AddCoreToTransition(transition, 1.0f, 0.0f, TRANSITION_STEP_TYPE(1), 0.15f, QuadraticEaseOut);
+        m_pTransitions->AddCoreToTransition(transition, 0.0f, 0.0f, TRANSITION_STEP_TIME, delays[k], TRANSITION_LINEAR);
+        m_pTransitions->AddCoreToTransition(transition, 0.0f, 1.0f, TRANSITION_STEP_TIME, 0.15f, TRANSITION_QUAD_IN);
+        m_pTransitions->AddCoreToTransition(transition, 1.0f, 1.0f, TRANSITION_STEP_TIME, 1.5f, TRANSITION_LINEAR);
+        m_pTransitions->AddCoreToTransition(transition, 1.0f, 0.0f, TRANSITION_STEP_TIME, 0.15f, TRANSITION_QUAD_OUT);
         m_pTransitions->Reset(transition);
         m_pTransitions->Resume(transition);
         letters[k]->SetScale(0.0f, 0.0f);
@@ -1048,9 +1048,9 @@ void CGameHudScreen::HandleEvent(CPowerDisplayEvent* event, bool& /*handled*/)
     SPowerInfo* power = factory->GetPowerInfo(event->m_PowerType);
     if (power == nullptr)
         return;
-    const float gap = (m_PlayRect.right - m_PlayRect.left - 12.5f) * 0.25f;
-    const float x = event->m_FiringSide != 0 ? m_PlayRect.right - gap : m_PlayRect.left + gap;
-    const float middle = (m_PlayRect.bottom - m_PlayRect.top) * 0.5f;
+    const float gap = (m_PlayRect.maxX - m_PlayRect.minX - 12.5f) * 0.25f;
+    const float x = event->m_FiringSide != 0 ? m_PlayRect.maxX - gap : m_PlayRect.minX + gap;
+    const float middle = (m_PlayRect.maxY - m_PlayRect.minY) * 0.5f;
     const float y = event->m_FiringSide == event->m_TargetSide ? middle - 25.0f : middle + 25.0f;
     AddGraphicEffect(NHud::CreatePowerPlayedEffect(CVec2(x, y), power, m_pTransitions, factory, m_pFontManager,
                                                    m_pTextureManager));

@@ -32,6 +32,7 @@ class CCashDisplay;
 class CColouredQuad;
 class CFont;
 class CGame;
+class CGameRules;
 class CGameScreen;
 class CInput;
 class CPowerButton;
@@ -41,6 +42,7 @@ class CSprite;
 class CTextObject;
 class CTransitionHelper;
 struct SGameScreenPacket;
+struct SSpriteInfo;
 namespace NHud
 {
 class HudEffectDisplay;

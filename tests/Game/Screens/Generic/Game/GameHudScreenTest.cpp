@@ -266,7 +266,7 @@ TEST_F(GameHudScreenTest, ACountdownShowsRoundedUpAndHidesOnceBelowZero)
 
 TEST_F(GameHudScreenTest, AbilityListRectangleNarrowsAtTheOuterEnd)
 {
-    const RectStruct map(240.0f, 480.0f, 0.0f, 320.0f);
+    const RectStruct map{240.0f, 480.0f, 0.0f, 320.0f};
     struct SCase
     {
         int localSide;
@@ -279,9 +279,9 @@ TEST_F(GameHudScreenTest, AbilityListRectangleNarrowsAtTheOuterEnd)
     {
         const RectStruct rect = CGameHudScreen::ComputeAbilityListRect(map, row.localSide, row.tablet, 320.0f, 330.0f,
                                                                        305.0f);
-        EXPECT_FLOAT_EQ(rect.left, row.left) << row.localSide << row.tablet;
-        EXPECT_FLOAT_EQ(rect.right, row.right) << row.localSide << row.tablet;
-        EXPECT_FLOAT_EQ(rect.top, 160.0f);
-        EXPECT_FLOAT_EQ(rect.bottom, row.bottom) << row.localSide << row.tablet;
+        EXPECT_FLOAT_EQ(rect.minX, row.left) << row.localSide << row.tablet;
+        EXPECT_FLOAT_EQ(rect.maxX, row.right) << row.localSide << row.tablet;
+        EXPECT_FLOAT_EQ(rect.minY, 160.0f);
+        EXPECT_FLOAT_EQ(rect.maxY, row.bottom) << row.localSide << row.tablet;
     }
 }
