@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 #include "tests/Support/ScopedEnv.h"
