@@ -53,9 +53,8 @@ AbilityListHolder::~AbilityListHolder()
 {
     CObserver<CTowerAddedManualWeaponEvent>::Subscribe(nullptr);
     CObserver<CTowerRemovedManualWeaponEvent>::Subscribe(nullptr);
-    // The buttons belong to the container, which the HUD's tree deletes; the delegate forgets them.
-    for (CSpriteButton* button : m_Buttons)
-        m_pDelegate->RemoveButton(button);
+    // The buttons belong to the container, which the HUD's tree deletes; a deleted button leaves
+    // its delegate by itself.
 }
 
 void AbilityListHolder::LoadAbilityIcons(CTextureManager& textures, CBaseFileIO& files, CWeaponFactory& weapons)
@@ -102,8 +101,6 @@ void AbilityListHolder::ReadAbilityIcons(const std::string& text, const std::str
 
 void AbilityListHolder::ClearButtons()
 {
-    for (CSpriteButton* button : m_Buttons)
-        m_pDelegate->RemoveButton(button);
     m_pContainer->DeleteChildren();
     m_Buttons.clear();
     m_ButtonTypes.clear();

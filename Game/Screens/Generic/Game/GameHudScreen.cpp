@@ -134,21 +134,22 @@ void CGameHudScreen::Init(IScreenData* data)
     BuildEnergy();
 
     // The layout, with the local player's powers.
+    // A packet without a loadout (a match set up by hand) leaves it to the side's own profile.
     std::vector<std::string> powers;
     if (const SGameScreenPacket* packet = GetPacket())
     {
         const int entry = packet->hudPowerListPlayer == 1 ? 1 : 0;
         powers = packet->players[entry].powers;
     }
-    else if (const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr)
-    {
-        powers = profile->m_Powers;
-    }
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    const CGameProfile* localProfile = local != nullptr ? local->m_pGameProfile : nullptr;
+    if (powers.empty() && localProfile != nullptr)
+        powers = localProfile->m_Powers;
     InitLayout(powers);
 
     // The energy warning's anchor: 30 % down the local side's map.
-    const CGame* local = GetSideGame(m_LocalSide);
-    const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
+    const CGame* localGame = GetSideGame(m_LocalSide);
+    const CMap* localMap = localGame != nullptr ? localGame->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pEnergyWarningAnchor = new CBasePositionableObject();
     m_pEnergyWarningAnchor->SetXY(Round((localRect.minX + localRect.maxX) * 0.5f),
@@ -515,13 +516,32 @@ void CGameHudScreen::Uninit()
     m_pBarQuad = {};
     m_pBarBackground = {};
     m_pEffectDisplay = nullptr;
+    m_pCashDisplay = nullptr;
+    m_pRoundBanner = nullptr;
+    m_pSendQueue = nullptr;
+    m_pEnergyWarningAnchor = nullptr;
+    m_pRulesButtonHolder = nullptr;
+    m_pRulesButton = nullptr;
+    m_pAbilityListParent = nullptr;
     if (m_pTransitions != nullptr)
     {
         if (m_RoundBlink >= 0)
             m_pTransitions->DeleteTransition(m_RoundBlink);
         for (const auto& [transition, letter] : m_EnergyLetters)
             m_pTransitions->DeleteTransition(transition);
+        for (int id : {m_SuddenDeathAlpha, m_SuddenDeathScale})
+        {
+            if (id >= 0)
+                m_pTransitions->DeleteTransition(id);
+        }
     }
+    m_SuddenDeathAlpha = -1;
+    m_SuddenDeathScale = -1;
+    m_pSuddenDeathText = nullptr;
+    m_pCountdownText = nullptr;
+    m_pRoundText = nullptr;
+    m_pTimerText = nullptr;
+    m_pEnergyText = nullptr;
     m_RoundBlink = -1;
     m_EnergyLetters.clear();
 }
@@ -539,6 +559,7 @@ void CGameHudScreen::Process(const SGameTime& time)
         m_pRoundText->SetAlpha(m_pTransitions->GetCurrentValue(m_RoundBlink));
     ProcessLetters();
     ProcessCountdown();
+    ProcessSuddenDeath();
 }
 
 void CGameHudScreen::ProcessClock()
@@ -580,7 +601,7 @@ void CGameHudScreen::ProcessLives(const SGameTime& time)
 
 void CGameHudScreen::ProcessLetters()
 {
-    if (m_pTransitions == nullptr)
+    if (m_pTransitions == nullptr || m_EnergyLetters.empty())
         return;
     for (auto it = m_EnergyLetters.begin(); it != m_EnergyLetters.end();)
     {
@@ -593,12 +614,12 @@ void CGameHudScreen::ProcessLetters()
             continue;
         }
         m_pTransitions->DeleteTransition(transition);
-        letter->DeleteChildren();
-        if (CBasePositionableObject* parent = letter->GetParent())
-            parent->RemoveChild(letter);
-        delete letter;
+        letter->m_bVisible = false;
         it = m_EnergyLetters.erase(it);
     }
+    // The letters belong to their text, which goes once the last letter has played.
+    if (m_EnergyLetters.empty() && m_pEnergyWarningAnchor != nullptr)
+        m_pEnergyWarningAnchor->DeleteChildren();
 }
 
 void CGameHudScreen::ProcessCountdown()
@@ -1035,8 +1056,30 @@ void CGameHudScreen::HandleEvent(CSuddenDeathEvent* event)
             m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kBigFontName));
     }
     m_pSuddenDeathText->SetText(text);
-    m_pSuddenDeathText->SetAlpha(1.0f);
-    m_pSuddenDeathText->SetScale(2.0f, 2.0f);
+    if (m_pTransitions == nullptr)
+        return;
+    // Fades in while shrinking from 8 to 2, stays, then fades out while growing to 3.
+    for (int id : {m_SuddenDeathAlpha, m_SuddenDeathScale})
+    {
+        if (id >= 0)
+            m_pTransitions->DeleteTransition(id);
+    }
+    m_SuddenDeathAlpha = m_pTransitions->CreateTransition(0.0f, 1.0f, 0.25f, TRANSITION_QUAD_IN, -1, true);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathAlpha, 1.0f, 1.0f, 0.75f, TRANSITION_LINEAR);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathAlpha, 1.0f, 0.0f, 0.15f, TRANSITION_LINEAR);
+    m_SuddenDeathScale = m_pTransitions->CreateTransition(8.0f, 2.0f, 0.25f, TRANSITION_LINEAR, -1, true);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathScale, 2.0f, 2.0f, 0.75f, TRANSITION_LINEAR);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathScale, 2.0f, 3.0f, 0.15f, TRANSITION_LINEAR);
+    ProcessSuddenDeath();
+}
+
+void CGameHudScreen::ProcessSuddenDeath()
+{
+    if (m_pTransitions == nullptr || m_pSuddenDeathText == nullptr || m_SuddenDeathAlpha < 0)
+        return;
+    const float scale = m_pTransitions->GetCurrentValue(m_SuddenDeathScale);
+    m_pSuddenDeathText->SetAlpha(m_pTransitions->GetCurrentValue(m_SuddenDeathAlpha));
+    m_pSuddenDeathText->SetScale(scale, scale);
 }
 
 void CGameHudScreen::HandleEvent(CPowerDisplayEvent* event, bool& /*handled*/)

@@ -253,6 +253,7 @@ private:
     void ProcessLives(const SGameTime& time);
     void ProcessLetters();
     void ProcessCountdown();
+    void ProcessSuddenDeath();
     int GetSideLives(int side) const;
     bool ShowsOpponentLives() const;
 
@@ -286,7 +287,8 @@ private:
     std::string m_sRoomName;
     std::string m_sQuitDestination;
     CTextObject* m_pSuddenDeathText = nullptr;
-    int m_SuddenDeathGroup = -1;
+    int m_SuddenDeathAlpha = -1; // the text's fade, kept
+    int m_SuddenDeathScale = -1; // its scale, kept
     CInput* m_pCardInput = nullptr; // not owned
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree
