@@ -26,8 +26,11 @@
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
+#include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
+#include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+#include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 
 namespace
 {
@@ -44,11 +47,22 @@ const char* ParadigmWord(eUserInterfaceParadigm paradigm)
     }
 }
 
+// Whether the phone's wide layouts apply: the width in points over the content scale reaches the
+// wide-layout width.
+bool IsWidePhone()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+    return static_cast<float>(globals->screenWidth.load()) / scale >= static_cast<float>(globals->wideLayoutWidth);
+}
+
 // The screens with a layout per paradigm, in the tablet layout.
 CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointers* pointers)
 {
     if (name == "GameHudScreen")
         return new CGameHudScreen_Tablet(pointers);
+    if (name == "IncomeBoostScreen")
+        return new CIncomeBoostScreen_Tablet(pointers);
     return nullptr;
 }
 
@@ -58,6 +72,12 @@ CQuibsBaseScreen* PhoneLayoutScreen(const std::string& name, CGameSystemPointers
 {
     if (name == "GameHudScreen")
         return new CGameHudScreen_Phone(pointers);
+    if (name == "IncomeBoostScreen")
+    {
+        if (IsWidePhone())
+            return new CIncomeBoostScreen_Widescreen(pointers);
+        return new CIncomeBoostScreen_Phone(pointers);
+    }
     return nullptr;
 }
 
