@@ -23,9 +23,9 @@
 namespace
 {
 // Phones at least this many points across get the widescreen layout.
-constexpr float kDesignWidth = 512.0f;
+constexpr float kPhoneDesignWidth = 512.0f;
 
-float Round(float value)
+float PhoneRound(float value)
 {
     return std::floor(value + 0.5f);
 }
@@ -45,7 +45,7 @@ bool CGameHudScreen_Phone::IsWideLayout()
 {
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    return static_cast<float>(globals->screenWidth) / scale >= kDesignWidth;
+    return static_cast<float>(globals->screenWidth) / scale >= kPhoneDesignWidth;
 }
 
 void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
@@ -54,7 +54,7 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth);
     CBasePositionableObject* root = GetRoot();
     const RectStruct& play = GetPlayRect();
-    const float centre = Round((play.minX + play.maxX) * 0.5f);
+    const float centre = PhoneRound((play.minX + play.maxX) * 0.5f);
     const CGameRules* rules = GetRules();
 
     // 1. The top bar.
@@ -69,14 +69,14 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     if (!spectating && UsesCards() && rules != nullptr && !rules->GetInfo().DisablePowers)
     {
         auto* node = new CBasePositionableObject();
-        node->SetXY(Round(width * 0.5f), 0.0f);
+        node->SetXY(PhoneRound(width * 0.5f), 0.0f);
         node->SetParent(root);
         const float middleX = GetLocalSide() == 1 ? -47.0f : 47.0f;
         CreatePowerButtons(powers, node, {CVec2(-56.0f, 34.0f), CVec2(middleX, 60.5f), CVec2(56.0f, 34.0f)}, {}, 0.6f);
     }
 
     // 3. The round text just under the bar's top edge.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), "Round 1", CVec2(0.0f, 2.0f), SPRITE_ALIGNMENT_CENTRE,
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), "PhoneRound 1", CVec2(0.0f, 2.0f), SPRITE_ALIGNMENT_CENTRE,
                                           SPRITE_ALIGNMENT_TOP, bar);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
@@ -132,7 +132,7 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
         if (cash != nullptr)
             cash->m_bVisible = false;
         bar->SetY(-35.0f);
-        m_pRoundText->SetY(Round(bar->GetH() * 0.5f) + 40.0f);
+        m_pRoundText->SetY(PhoneRound(bar->GetH() * 0.5f) + 40.0f);
     }
     else if (!UsesCards())
     {
@@ -276,6 +276,8 @@ void CGameHudScreen_Phone::ToggleSendScreen(const std::string& screen)
 {
     if (CBaseScreen* open = GetScreen(screen))
         Unload(open);
+    else if (screen == "IncomeBoostScreen")
+        OpenIncomeBoostScreen();
     else
         OpenChildScreen(screen, nullptr, -2.0f);
 }

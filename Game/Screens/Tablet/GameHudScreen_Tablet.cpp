@@ -23,7 +23,7 @@
 
 namespace
 {
-float Round(float value)
+float TabletRound(float value)
 {
     return std::floor(value + 0.5f);
 }
@@ -45,8 +45,10 @@ void CGameHudScreen_Tablet::Init(IScreenData* data)
         return;
     OpenChildScreen("TowerSelectionScreen", nullptr, -2.0f);
     const CGameRules* rules = GetRules();
-    OpenChildScreen(rules == nullptr || rules->GetInfo().CanSendQuibs ? "QuibSpawningScreen" : "IncomeBoostScreen",
-                    nullptr, -2.0f);
+    if (rules == nullptr || rules->GetInfo().CanSendQuibs)
+        OpenChildScreen("QuibSpawningScreen", nullptr, -2.0f);
+    else
+        OpenIncomeBoostScreen();
 }
 
 void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
@@ -83,7 +85,7 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
 
     // 2. The top node over the middle of the play rectangle.
     m_pTopNode = new CBasePositionableObject();
-    m_pTopNode->SetXY(Round((play.minX + play.maxX) * 0.5f), 0.0f);
+    m_pTopNode->SetXY(TabletRound((play.minX + play.maxX) * 0.5f), 0.0f);
     m_pTopNode->SetParent(root);
 
     // 3. The top bar: the plain piece when there are no powers.
@@ -95,7 +97,7 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     m_pTopBar->SetParent(m_pTopNode);
 
     // 4. The round text.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), "Round 1", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP,
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), "TabletRound 1", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP,
                                           m_pTopNode);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr const char* kHudSheet = "in_game_hud";
+constexpr const char* kAbilityListSheet = "in_game_hud";
 } // namespace
 
 AbilityListHolder::AbilityListHolder(CGameSystemPointers& pointers, CBasePositionableObject& parent,
@@ -30,8 +30,8 @@ AbilityListHolder::AbilityListHolder(CGameSystemPointers& pointers, CBasePositio
     CTextureManager* textures = pointers.m_pTextureManager;
     if (textures != nullptr)
     {
-        m_pBox = textures->GetSpriteInfoPtr(kHudSheet, "tower_thumbs_box");
-        m_pRedBox = textures->GetSpriteInfoPtr(kHudSheet, "tower_thumbs_box_red");
+        m_pBox = textures->GetSpriteInfoPtr(kAbilityListSheet, "tower_thumbs_box");
+        m_pRedBox = textures->GetSpriteInfoPtr(kAbilityListSheet, "tower_thumbs_box_red");
     }
     // The grid grows inwards from the outer corner and upwards from the bottom.
     const float width = rect.maxX - rect.minX;
@@ -89,7 +89,7 @@ void AbilityListHolder::ReadAbilityIcons(const std::string& text, const std::str
                 const std::string& icon = entry.at("Icon").get_ref<const std::string&>();
                 const auto type =
                     static_cast<uint32_t>(weapons.StringToFlag(CWeaponFactory::eCategory_WeaponType, typeName));
-                m_Icons[type] = textures != nullptr ? textures->GetSpriteInfoPtr(kHudSheet, icon) : nullptr;
+                m_Icons[type] = textures != nullptr ? textures->GetSpriteInfoPtr(kAbilityListSheet, icon) : nullptr;
             }
         }
     }

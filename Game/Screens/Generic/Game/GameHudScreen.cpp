@@ -49,6 +49,7 @@
 #include "Game/Screens/Generic/Game/AbilityListHolder.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
@@ -56,31 +57,31 @@
 
 namespace
 {
-constexpr const char* kHudSheet = "in_game_hud";
-constexpr const char* kHudFontName = "vudadure_22_black_stroke";
-constexpr const char* kBigFontName = "vudadure_60_yellow";
-constexpr const char* kSmallBigFontName = "vudadure_30_yellow_grey_stroke";
-constexpr size_t kMaxPowerButtons = 3;
+constexpr const char* kGameHudSheet = "in_game_hud";
+constexpr const char* kGameHudFontName = "vudadure_22_black_stroke";
+constexpr const char* kHudBigFontName = "vudadure_60_yellow";
+constexpr const char* kHudSmallBigFontName = "vudadure_30_yellow_grey_stroke";
+constexpr size_t kHudMaxPowerButtons = 3;
 // The maps are this tall; the side art and the centre strip sit at its half.
-constexpr float kMapHeight = 320.0f;
-const CRGBA kLivesColour{137, 233, 12, 255};
+constexpr float kHudMapHeight = 320.0f;
+const CRGBA kHudLivesColour{137, 233, 12, 255};
 
-float Round(float value)
+float HudRound(float value)
 {
     return std::floor(value + 0.5f);
 }
 
-float ScreenWidth()
+float HudScreenWidth()
 {
     return static_cast<float>(CGlobalVariables::Instance()->screenWidth);
 }
 
-float ScreenHeight()
+float HudScreenHeight()
 {
     return static_cast<float>(CGlobalVariables::Instance()->screenHeight);
 }
 
-CRGBA Lerp(const CRGBA& from, const CRGBA& to, float t)
+CRGBA HudLerp(const CRGBA& from, const CRGBA& to, float t)
 {
     auto mix = [t](unsigned char a, unsigned char b)
     { return static_cast<unsigned char>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t)); };
@@ -109,11 +110,11 @@ void CGameHudScreen::Init(IScreenData* data)
     // The engine's set-up, then the assets both layouts use.
     CQuibsBaseScreen::Init(data);
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTransitions, "CGameHudScreen", m_pEventManager);
-    for (const char* font : {kHudFontName, "vudadure_44", kBigFontName, "vudadure_30_black_stroke", kSmallBigFontName})
+    for (const char* font : {kGameHudFontName, "vudadure_44", kHudBigFontName, "vudadure_30_black_stroke", kHudSmallBigFontName})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {kHudSheet, "rule_icons", "powers_icons"})
+    for (const char* sheet : {kGameHudSheet, "rule_icons", "powers_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    m_pHudFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kHudFontName) : nullptr;
+    m_pHudFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kGameHudFontName) : nullptr;
 
     // Sides and the room, before anything is placed against them.
     ReadScreenData(data);
@@ -152,8 +153,8 @@ void CGameHudScreen::Init(IScreenData* data)
     const CMap* localMap = localGame != nullptr ? localGame->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pEnergyWarningAnchor = new CBasePositionableObject();
-    m_pEnergyWarningAnchor->SetXY(Round((localRect.minX + localRect.maxX) * 0.5f),
-                                  Round(localRect.minY + (localRect.maxY - localRect.minY) * 0.3f));
+    m_pEnergyWarningAnchor->SetXY(HudRound((localRect.minX + localRect.maxX) * 0.5f),
+                                  HudRound(localRect.minY + (localRect.maxY - localRect.minY) * 0.3f));
     m_pEnergyWarningAnchor->SetParent(m_pRoot.get());
 
     BuildBigTexts();
@@ -266,7 +267,7 @@ void CGameHudScreen::ComputePlayRect()
         m_PlayRect.maxY = std::max(m_PlayRect.maxY, bounds.maxY);
     }
     if (!any)
-        m_PlayRect = RectStruct{0.0f, ScreenWidth(), 0.0f, std::min(kMapHeight, ScreenHeight())};
+        m_PlayRect = RectStruct{0.0f, HudScreenWidth(), 0.0f, std::min(kHudMapHeight, HudScreenHeight())};
 }
 
 void CGameHudScreen::BuildAbilityList()
@@ -277,11 +278,11 @@ void CGameHudScreen::BuildAbilityList()
     const CGame* opponent = GetSideGame(1 - m_LocalSide);
     const CMap* map = opponent != nullptr ? opponent->GetMap() : nullptr;
     const RectStruct opponentRect = map != nullptr ? map->GetBounds() : m_PlayRect;
-    const float cardParentY = (IsTablet() ? ScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, ScreenHeight())) - 15.0f;
+    const float cardParentY = (IsTablet() ? HudScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, HudScreenHeight())) - 15.0f;
     m_pAbilityListParent = new CBasePositionableObject();
     m_pAbilityListParent->SetParent(m_pRoot.get());
     const RectStruct rect =
-        ComputeAbilityListRect(opponentRect, m_LocalSide, IsTablet(), ScreenHeight(), m_PlayRect.maxY, cardParentY);
+        ComputeAbilityListRect(opponentRect, m_LocalSide, IsTablet(), HudScreenHeight(), m_PlayRect.maxY, cardParentY);
     m_pAbilityList = std::make_unique<AbilityListHolder>(*m_SidePointers[m_LocalSide], *m_pAbilityListParent, rect,
                                                          AbilityListHolder::kDefaultColumns, *this, m_LocalSide == 1,
                                                          IsTablet() ? 1.125f : 0.9f);
@@ -355,7 +356,7 @@ void CGameHudScreen::BuildSideArt()
     // The centre strip between the two maps.
     if (const SSpriteInfo* strip = NHud::GetHUDCenterStrip(m_pTextureManager, m_RoomImageIndex, m_bCustomHud))
     {
-        auto* sprite = new CSprite(CVec2(Round((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), Round(0.5f * kMapHeight)),
+        auto* sprite = new CSprite(CVec2(HudRound((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), HudRound(0.5f * kHudMapHeight)),
                                    const_cast<SSpriteInfo*>(strip), false);
         sprite->SetParent(m_pRoot.get());
     }
@@ -370,7 +371,7 @@ void CGameHudScreen::BuildTexts()
         if (background == nullptr)
             continue;
         const float outer = side == 0 ? background->GetX() : background->GetX();
-        const float y = Round(background->GetY() + background->GetH() * 0.5f);
+        const float y = HudRound(background->GetY() + background->GetH() * 0.5f);
         const SPRITE_ALIGNMENT align = side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT;
         const float inward = side == 0 ? 1.0f : -1.0f;
 
@@ -380,14 +381,14 @@ void CGameHudScreen::BuildTexts()
         else if (side == m_LocalSide && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
             name = m_pGamePointers->m_pPlayerProfile->GetName();
         m_pNameText[side] =
-            PopupLayouts::MakeText(m_pHudFont, name, CVec2(Round(outer + inward * 45.0f), y), align,
+            PopupLayouts::MakeText(m_pHudFont, name, CVec2(HudRound(outer + inward * 45.0f), y), align,
                                    SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
         if (side == 1 && !ShowsOpponentLives())
             continue;
         m_pLivesText[side] = PopupLayouts::MakeText(m_pHudFont, StringHelper::Format("%d", GetSideLives(side)),
-                                                    CVec2(Round(outer + inward * 7.0f), y), align,
+                                                    CVec2(HudRound(outer + inward * 7.0f), y), align,
                                                     SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
-        m_pLivesText[side]->SetColour(kLivesColour, 0);
+        m_pLivesText[side]->SetColour(kHudLivesColour, 0);
     }
 }
 
@@ -398,14 +399,14 @@ void CGameHudScreen::BuildEnergy()
         return;
     const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
     const float x = m_LocalSide == 1 ? centre + 48.0f : centre - 48.0f;
-    const float y = Round(m_pBarBackground[m_LocalSide]->GetH() * 0.5f);
-    auto* icon = new CSprite(CVec2(Round(x), y), HudFrame("energy_icon"), false);
+    const float y = HudRound(m_pBarBackground[m_LocalSide]->GetH() * 0.5f);
+    auto* icon = new CSprite(CVec2(HudRound(x), y), HudFrame("energy_icon"), false);
     icon->SetParent(m_pRoot.get());
     const CPlayerProfileV1* player = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     const float beyond = icon->GetW() * 0.5f + 2.0f;
     m_pEnergyText = PopupLayouts::MakeText(
         m_pHudFont, StringHelper::Format("%llu", player != nullptr ? player->m_uEnergy : 0ULL),
-        CVec2(Round(m_LocalSide == 1 ? x + beyond : x - beyond), y),
+        CVec2(HudRound(m_LocalSide == 1 ? x + beyond : x - beyond), y),
         m_LocalSide == 1 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pEnergyText->SetColour(g_EnergyTextBlue, 0);
 }
@@ -413,12 +414,12 @@ void CGameHudScreen::BuildEnergy()
 void CGameHudScreen::BuildBigTexts()
 {
     const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
-    const float bannerY = Round(0.4f * (m_PlayRect.minY + m_PlayRect.maxY));
+    const float bannerY = HudRound(0.4f * (m_PlayRect.minY + m_PlayRect.maxY));
 
     // The round banner, a quarter further right in the sandbox, where the left map is the player's.
     auto* banner = new CRoundStartDisplay(m_pGamePointers);
     const float bannerX = IsSandbox() ? centre + (m_PlayRect.maxX - m_PlayRect.minX) * 0.25f : centre;
-    banner->SetXY(Round(bannerX), bannerY);
+    banner->SetXY(HudRound(bannerX), bannerY);
     if (const CGameRules* rules = GetRules(); rules != nullptr && rules->GetInfo().SuddenDeathRound > 0)
         banner->SetRoundLimit(rules->GetInfo().SuddenDeathRound);
     banner->SetParent(m_pRoot.get());
@@ -430,7 +431,7 @@ void CGameHudScreen::BuildBigTexts()
     if (opponent != nullptr && opponentPointers != nullptr)
     {
         auto* queue = new QuibSpawnQueue(*opponentPointers, *opponent);
-        queue->SetXY(Round(centre), 90.0f);
+        queue->SetXY(HudRound(centre), 90.0f);
         queue->SetParent(m_pRoot.get());
         m_pSendQueue = queue;
     }
@@ -453,17 +454,17 @@ void CGameHudScreen::BuildBigTexts()
     }
 
     // The resume countdown over the local map, and the sudden-death text over the middle.
-    std::shared_ptr<CFont> big = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBigFontName) : nullptr;
+    std::shared_ptr<CFont> big = m_pFontManager != nullptr ? m_pFontManager->GetFont(kHudBigFontName) : nullptr;
     const CVec2 anchor = m_pEnergyWarningAnchor != nullptr ? m_pEnergyWarningAnchor->GetXY() : CVec2();
     const CGame* local = GetSideGame(m_LocalSide);
     const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pCountdownText = PopupLayouts::MakeText(
-        big, "", CVec2(Round((localRect.minX + localRect.maxX) * 0.5f), Round((localRect.minY + localRect.maxY) * 0.5f)),
+        big, "", CVec2(HudRound((localRect.minX + localRect.maxX) * 0.5f), HudRound((localRect.minY + localRect.maxY) * 0.5f)),
         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pCountdownText->m_bVisible = false;
     (void)anchor;
-    m_pSuddenDeathText = PopupLayouts::MakeText(big, "", CVec2(Round(centre), bannerY), SPRITE_ALIGNMENT_CENTRE,
+    m_pSuddenDeathText = PopupLayouts::MakeText(big, "", CVec2(HudRound(centre), bannerY), SPRITE_ALIGNMENT_CENTRE,
                                                 SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pSuddenDeathText->SetAlpha(0.0f);
 }
@@ -584,7 +585,7 @@ void CGameHudScreen::ProcessLives(const SGameTime& time)
         if (m_pLivesText[side] != nullptr)
         {
             m_pLivesText[side]->SetText(FormatLives(lives));
-            m_pLivesText[side]->SetColour(kLivesColour, 0);
+            m_pLivesText[side]->SetColour(kHudLivesColour, 0);
         }
         if (m_pLivesBar[side] == nullptr)
             continue;
@@ -594,7 +595,7 @@ void CGameHudScreen::ProcessLives(const SGameTime& time)
         m_pLivesBar[side]->Process_r(time);
         m_FlashTime[side] = std::max(0.0f, m_FlashTime[side] - time.fDeltaTime);
         if (m_pBarQuad[side] != nullptr)
-            m_pBarQuad[side]->SetColour(Lerp(g_UIGreenText, g_UIRedText, m_FlashTime[side] / kFlashTime),
+            m_pBarQuad[side]->SetColour(HudLerp(g_UIGreenText, g_UIRedText, m_FlashTime[side] / kFlashTime),
                                         COLOURED_CORNER_ALL);
     }
 }
@@ -754,6 +755,17 @@ CBaseScreen* CGameHudScreen::OpenChildScreen(const std::string& name, IScreenDat
     return screen;
 }
 
+CBaseScreen* CGameHudScreen::OpenIncomeBoostScreen()
+{
+    SIncomeBoostScreenData data;
+    data.side = m_LocalSide == 1 ? 1 : -1;
+    data.hasPlayRect = true;
+    data.playRect = m_PlayRect;
+    data.roomImageIndex = m_RoomImageIndex;
+    data.customHud = m_bCustomHud;
+    return OpenChildScreen("IncomeBoostScreen", &data, -2.0f);
+}
+
 bool CGameHudScreen::IsChildOpen(const std::string& name) const
 {
     CBaseScreen* screen = const_cast<CGameHudScreen*>(this)->GetScreen(name);
@@ -847,7 +859,7 @@ int CGameHudScreen::GetSideLives(int side) const
 
 SSpriteInfo* CGameHudScreen::HudFrame(const std::string& name) const
 {
-    return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kHudSheet, name) : nullptr;
+    return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kGameHudSheet, name) : nullptr;
 }
 
 std::string CGameHudScreen::GetRulesIconName() const
@@ -891,7 +903,7 @@ void CGameHudScreen::CreatePowerButtons(const std::vector<std::string>& powers, 
         other = sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(m_LocalSide)) : nullptr;
     }
 
-    for (size_t k = 0; k < powers.size() && k < kMaxPowerButtons && k < slots.size(); ++k)
+    for (size_t k = 0; k < powers.size() && k < kHudMaxPowerButtons && k < slots.size(); ++k)
     {
         const uint64_t power = factory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
         auto* button =
@@ -1051,9 +1063,9 @@ void CGameHudScreen::HandleEvent(CSuddenDeathEvent* event)
     if (m_pFontManager != nullptr)
     {
         if (text.size() > 1 && shown < 2)
-            m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kSmallBigFontName));
+            m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kHudSmallBigFontName));
         else if (text.size() == 1 && shown > 1)
-            m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kBigFontName));
+            m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kHudBigFontName));
     }
     m_pSuddenDeathText->SetText(text);
     if (m_pTransitions == nullptr)

@@ -218,6 +218,8 @@ protected:
     std::string GetRulesIconName() const;
     // The local side's cash display under the parent; null without a local side.
     CCashDisplay* CreateCashDisplay(CBasePositionableObject* parent, CVec2 position, bool shiftIncome);
+    // Opens the income-boost screen beside the local map.
+    CBaseScreen* OpenIncomeBoostScreen();
     // Opens the room's rules when the room has rules.
     void ShowRules();
     // Loads a screen of the registry as a child, which reads the data during the call; the

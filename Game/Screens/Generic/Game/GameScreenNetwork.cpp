@@ -16,6 +16,7 @@
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
