@@ -81,8 +81,8 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     // 4. The clock with its hourglass.
-    m_pTimerText =
-        PopupLayouts::MakeText(HudFont(), "01:14", CVec2(-13.0f, 25.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, bar);
+    m_pTimerText = PopupLayouts::MakeText(HudFont(), "01:14", CVec2(-13.0f, 25.0f), SPRITE_ALIGNMENT_LEFT,
+                                          SPRITE_ALIGNMENT_CENTRE, bar);
     auto* hourglass = new CSprite(CVec2(-13.0f - 3.0f, 25.0f), HudFrame("hourglass_icon"), false);
     hourglass->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     hourglass->SetParent(bar);
@@ -120,8 +120,8 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     fake->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     fake->SetParent(inner);
     (new CSprite(CVec2(), HudFrame("quit_flag"), false))->SetParent(fake);
-    CTextObject* quit =
-        PopupLayouts::MakeText(HudFont(), "Quit?", CVec2(0.0f, -5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, inner);
+    CTextObject* quit = PopupLayouts::MakeText(HudFont(), "Quit?", CVec2(0.0f, -5.0f), SPRITE_ALIGNMENT_CENTRE,
+                                               SPRITE_ALIGNMENT_BOTTOM, inner);
     quit->SetColour(g_GameHudBlue, 0);
 
     // 8. The sandbox has no clock; matches without cards get the towers and send buttons.
@@ -189,8 +189,8 @@ void CGameHudScreen_Phone::Process(const SGameTime& time)
     {
         if (button == nullptr)
             continue;
-        const bool free = GetBlockButtonSelectionCount() == 0 &&
-                          (m_sAllowedButton.empty() || m_sAllowedButton == button->GetName());
+        const bool free =
+            GetBlockButtonSelectionCount() == 0 && (m_sAllowedButton.empty() || m_sAllowedButton == button->GetName());
         button->SetAlphaf(free ? 1.0f : 0.25f, SPRITE_CORNER_ALL);
     }
     if (m_pRulesButton != nullptr)

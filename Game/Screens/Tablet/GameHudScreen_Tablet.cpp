@@ -91,14 +91,14 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     // 3. The top bar: the plain piece when there are no powers.
     const CGameRules* rules = GetRules();
     const bool powersOff = rules == nullptr || rules->GetInfo().DisablePowers || IsSandbox();
-    m_pTopBar = new CSprite(CVec2(0.0f, powersOff ? 39.0f : 0.0f), HudFrame(powersOff ? "blue_hud_bg" : "blue_tablet_hud"),
-                            false);
+    m_pTopBar = new CSprite(CVec2(0.0f, powersOff ? 39.0f : 0.0f),
+                            HudFrame(powersOff ? "blue_hud_bg" : "blue_tablet_hud"), false);
     m_pTopBar->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, powersOff ? SPRITE_ALIGNMENT_BOTTOM : SPRITE_ALIGNMENT_TOP);
     m_pTopBar->SetParent(m_pTopNode);
 
     // 4. The round text.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), "TabletRound 1", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP,
-                                          m_pTopNode);
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), "TabletRound 1", CVec2(), SPRITE_ALIGNMENT_CENTRE,
+                                          SPRITE_ALIGNMENT_TOP, m_pTopNode);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     // 5. Three power buttons under the bar, on the keys 5, 6 and 7.
@@ -127,8 +127,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     const std::string icon = GetRulesIconName();
     if (!icon.empty())
     {
-        m_pRulesButtonHolder = new CPoppingObject(m_pGamePointers, POPPED_IN, TRANSITION_BACK_OUT,
-                                                  TRANSITION_QUAD_OUT, 0.2f);
+        m_pRulesButtonHolder =
+            new CPoppingObject(m_pGamePointers, POPPED_IN, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
         m_pRulesButtonHolder->SetXY(0.0f, -105.0f);
         m_pRulesButtonHolder->SetParent(m_pBottomPanel);
         auto* rules_button = new CSpriteButton(m_pInput, "Rules", CVec2(),
@@ -139,8 +139,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
         m_pRulesButton = rules_button;
     }
 
-    auto* label = PopupLayouts::MakeText(HudFont(), "Quit?", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                         nullptr);
+    auto* label =
+        PopupLayouts::MakeText(HudFont(), "Quit?", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, nullptr);
     label->SetColour(g_GameHudBlue, 0);
     m_pQuitButton = new CColouredButton(m_pInput, "Quit", CVec2(5.0f, 68.0f - panelHeight),
                                         CVec2(panel->GetW(), label->GetH() * 1.25f), false);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -97,7 +98,7 @@ struct SHudRGB
 
 // The share of the pixels of a window rectangle (in design points) near one of the colours.
 double HudShareNear(const std::vector<unsigned char>& frame, float left, float right, float top, float bottom,
-                 const std::vector<SHudRGB>& colours)
+                    const std::vector<SHudRGB>& colours)
 {
     size_t near = 0;
     size_t all = 0;

@@ -23,8 +23,8 @@ constexpr const char* kAbilityListSheet = "in_game_hud";
 } // namespace
 
 AbilityListHolder::AbilityListHolder(CGameSystemPointers& pointers, CBasePositionableObject& parent,
-                                     const RectStruct& rect, unsigned columns, IButtonDelegate& delegate,
-                                     bool mirrored, float scale)
+                                     const RectStruct& rect, unsigned columns, IButtonDelegate& delegate, bool mirrored,
+                                     float scale)
     : m_pDelegate(&delegate), m_pPointers(&pointers), m_Columns(columns > 0 ? columns : 1), m_Scale(scale)
 {
     CTextureManager* textures = pointers.m_pTextureManager;

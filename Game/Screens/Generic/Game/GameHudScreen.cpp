@@ -110,7 +110,8 @@ void CGameHudScreen::Init(IScreenData* data)
     // The engine's set-up, then the assets both layouts use.
     CQuibsBaseScreen::Init(data);
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTransitions, "CGameHudScreen", m_pEventManager);
-    for (const char* font : {kGameHudFontName, "vudadure_44", kHudBigFontName, "vudadure_30_black_stroke", kHudSmallBigFontName})
+    for (const char* font :
+         {kGameHudFontName, "vudadure_44", kHudBigFontName, "vudadure_30_black_stroke", kHudSmallBigFontName})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {kGameHudSheet, "rule_icons", "powers_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
@@ -278,7 +279,8 @@ void CGameHudScreen::BuildAbilityList()
     const CGame* opponent = GetSideGame(1 - m_LocalSide);
     const CMap* map = opponent != nullptr ? opponent->GetMap() : nullptr;
     const RectStruct opponentRect = map != nullptr ? map->GetBounds() : m_PlayRect;
-    const float cardParentY = (IsTablet() ? HudScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, HudScreenHeight())) - 15.0f;
+    const float cardParentY =
+        (IsTablet() ? HudScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, HudScreenHeight())) - 15.0f;
     m_pAbilityListParent = new CBasePositionableObject();
     m_pAbilityListParent->SetParent(m_pRoot.get());
     const RectStruct rect =
@@ -356,8 +358,9 @@ void CGameHudScreen::BuildSideArt()
     // The centre strip between the two maps.
     if (const SSpriteInfo* strip = NHud::GetHUDCenterStrip(m_pTextureManager, m_RoomImageIndex, m_bCustomHud))
     {
-        auto* sprite = new CSprite(CVec2(HudRound((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), HudRound(0.5f * kHudMapHeight)),
-                                   const_cast<SSpriteInfo*>(strip), false);
+        auto* sprite =
+            new CSprite(CVec2(HudRound((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), HudRound(0.5f * kHudMapHeight)),
+                        const_cast<SSpriteInfo*>(strip), false);
         sprite->SetParent(m_pRoot.get());
     }
 }
@@ -380,9 +383,8 @@ void CGameHudScreen::BuildTexts()
             name = packet->players[side].stats.Name;
         else if (side == m_LocalSide && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
             name = m_pGamePointers->m_pPlayerProfile->GetName();
-        m_pNameText[side] =
-            PopupLayouts::MakeText(m_pHudFont, name, CVec2(HudRound(outer + inward * 45.0f), y), align,
-                                   SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
+        m_pNameText[side] = PopupLayouts::MakeText(m_pHudFont, name, CVec2(HudRound(outer + inward * 45.0f), y), align,
+                                                   SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
         if (side == 1 && !ShowsOpponentLives())
             continue;
         m_pLivesText[side] = PopupLayouts::MakeText(m_pHudFont, StringHelper::Format("%d", GetSideLives(side)),
@@ -460,7 +462,8 @@ void CGameHudScreen::BuildBigTexts()
     const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pCountdownText = PopupLayouts::MakeText(
-        big, "", CVec2(HudRound((localRect.minX + localRect.maxX) * 0.5f), HudRound((localRect.minY + localRect.maxY) * 0.5f)),
+        big, "",
+        CVec2(HudRound((localRect.minX + localRect.maxX) * 0.5f), HudRound((localRect.minY + localRect.maxY) * 0.5f)),
         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pCountdownText->m_bVisible = false;
     (void)anchor;
@@ -887,8 +890,7 @@ void CGameHudScreen::ShowRules()
 }
 
 void CGameHudScreen::CreatePowerButtons(const std::vector<std::string>& powers, CBasePositionableObject* parent,
-                                        const std::vector<CVec2>& slots, const std::vector<unsigned>& keys,
-                                        float scale)
+                                        const std::vector<CVec2>& slots, const std::vector<unsigned>& keys, float scale)
 {
     CGameSystemPointers* own = GetSidePointers(m_LocalSide);
     if (own == nullptr)
@@ -974,7 +976,8 @@ void CGameHudScreen::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*
     const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
     const CRoundManager* rounds = local != nullptr ? local->m_pRoundManager : nullptr;
     if (m_pRoundText != nullptr)
-        m_pRoundText->SetText(StringHelper::Format(m_sRoundFormat.c_str(), rounds != nullptr ? rounds->GetCurrentRound() : 0));
+        m_pRoundText->SetText(
+            StringHelper::Format(m_sRoundFormat.c_str(), rounds != nullptr ? rounds->GetCurrentRound() : 0));
     if (m_pTransitions == nullptr || m_RoundBlink < 0)
         return;
     m_pTransitions->Reset(m_RoundBlink);
@@ -1043,8 +1046,8 @@ void CGameHudScreen::HandleEvent(CAddLifeVampireEffect* event)
         return;
     const CVec2 offset = side == 0 ? CVec2(13.0f, 10.0f) : CVec2(-7.0f, 10.0f);
     AddGraphicEffect(NHud::CreateLifeVampireEffect(lives->GetXYConcat() + offset,
-                                                   static_cast<unsigned>(std::max(0, event->m_Amount)),
-                                                   m_pTransitions, m_pTextureManager, m_pFontManager));
+                                                   static_cast<unsigned>(std::max(0, event->m_Amount)), m_pTransitions,
+                                                   m_pTextureManager, m_pFontManager));
 }
 
 void CGameHudScreen::HandleEvent(CFlashHealthBar* event)
@@ -1107,6 +1110,6 @@ void CGameHudScreen::HandleEvent(CPowerDisplayEvent* event, bool& /*handled*/)
     const float x = event->m_FiringSide != 0 ? m_PlayRect.maxX - gap : m_PlayRect.minX + gap;
     const float middle = (m_PlayRect.maxY - m_PlayRect.minY) * 0.5f;
     const float y = event->m_FiringSide == event->m_TargetSide ? middle - 25.0f : middle + 25.0f;
-    AddGraphicEffect(NHud::CreatePowerPlayedEffect(CVec2(x, y), power, m_pTransitions, factory, m_pFontManager,
-                                                   m_pTextureManager));
+    AddGraphicEffect(
+        NHud::CreatePowerPlayedEffect(CVec2(x, y), power, m_pTransitions, factory, m_pFontManager, m_pTextureManager));
 }

@@ -53,8 +53,8 @@ struct HudEffect;
 // to the record.
 struct SGameHudData : public IScreenData
 {
-    CGameScreen* gameScreen = nullptr;                // not owned
-    const SGameScreenPacket* packet = nullptr;        // not owned
+    CGameScreen* gameScreen = nullptr;                  // not owned
+    const SGameScreenPacket* packet = nullptr;          // not owned
     std::array<CGameSystemPointers*, 2> sidePointers{}; // not owned
     std::array<CGame*, 2> sideGames{};                  // not owned
     CInput* cardInput = nullptr;                        // the card tutorial's own input; null when none
@@ -208,8 +208,8 @@ protected:
     SSpriteInfo* HudFrame(const std::string& name) const;
     std::shared_ptr<CFont> HudFont() const { return m_pHudFont; }
     // A text in the font, aligned, under the parent.
-    CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 position,
-                          int alignX, int alignY, CBasePositionableObject* parent) const;
+    CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 position, int alignX,
+                          int alignY, CBasePositionableObject* parent) const;
     // A power button per name of the list (at most three), named "Power_" and the power type, on
     // the parent at the given slots; they answer the keys given, when any.
     void CreatePowerButtons(const std::vector<std::string>& powers, CBasePositionableObject* parent,
@@ -289,8 +289,8 @@ private:
     std::string m_sRoomName;
     std::string m_sQuitDestination;
     CTextObject* m_pSuddenDeathText = nullptr;
-    int m_SuddenDeathAlpha = -1; // the text's fade, kept
-    int m_SuddenDeathScale = -1; // its scale, kept
+    int m_SuddenDeathAlpha = -1;    // the text's fade, kept
+    int m_SuddenDeathScale = -1;    // its scale, kept
     CInput* m_pCardInput = nullptr; // not owned
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree

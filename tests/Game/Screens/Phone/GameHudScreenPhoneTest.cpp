@@ -102,7 +102,8 @@ TEST_F(GameHudScreenPhoneTest, TowersAndSendButtonsOnlyInMatchesWithoutCards)
         bool canSend;
         const char* send;
     };
-    const SCase cases[] = {{"quibs", false, true, "Quibs"}, {"income", false, false, "Income"}, {"cards", true, true, ""}};
+    const SCase cases[] = {
+        {"quibs", false, true, "Quibs"}, {"income", false, false, "Income"}, {"cards", true, true, ""}};
     for (const SCase& row : cases)
     {
         world.rules[0].GetInfo().UseCards = row.cards;

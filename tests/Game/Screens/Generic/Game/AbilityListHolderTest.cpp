@@ -24,8 +24,8 @@ protected:
     AbilityListHolderTest() : bag(IBasePointers()) {}
     std::unique_ptr<AbilityListHolder> Make(bool mirrored)
     {
-        return std::make_unique<AbilityListHolder>(bag, parent, RectStruct{100.0f, 400.0f, 160.0f, 300.0f}, 6,
-                                                   delegate, mirrored, 1.0f);
+        return std::make_unique<AbilityListHolder>(bag, parent, RectStruct{100.0f, 400.0f, 160.0f, 300.0f}, 6, delegate,
+                                                   mirrored, 1.0f);
     }
 
     CGameSystemPointers bag;

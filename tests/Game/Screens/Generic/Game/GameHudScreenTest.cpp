@@ -273,12 +273,12 @@ TEST_F(GameHudScreenTest, AbilityListRectangleNarrowsAtTheOuterEnd)
         bool tablet;
         float left, right, bottom;
     };
-    const SCase cases[] = {{0, true, 257.0f, 478.0f, 315.0f}, {1, true, 242.0f, 463.0f, 315.0f},
-                           {0, false, 255.0f, 480.0f, 320.0f}};
+    const SCase cases[] = {
+        {0, true, 257.0f, 478.0f, 315.0f}, {1, true, 242.0f, 463.0f, 315.0f}, {0, false, 255.0f, 480.0f, 320.0f}};
     for (const SCase& row : cases)
     {
-        const RectStruct rect = CGameHudScreen::ComputeAbilityListRect(map, row.localSide, row.tablet, 320.0f, 330.0f,
-                                                                       305.0f);
+        const RectStruct rect =
+            CGameHudScreen::ComputeAbilityListRect(map, row.localSide, row.tablet, 320.0f, 330.0f, 305.0f);
         EXPECT_FLOAT_EQ(rect.minX, row.left) << row.localSide << row.tablet;
         EXPECT_FLOAT_EQ(rect.maxX, row.right) << row.localSide << row.tablet;
         EXPECT_FLOAT_EQ(rect.minY, 160.0f);
