@@ -100,7 +100,20 @@ CGameHudScreen::~CGameHudScreen()
     UnsubscribeAll();
     m_pAbilityList.reset();
     m_PowerButtons.clear();
+    DeleteCashDisplay();
     m_pRoot->DeleteChildren();
+}
+
+void CGameHudScreen::DeleteCashDisplay()
+{
+    // The tree deletes a node's children before the node, but the cash display still reaches its
+    // own children while it goes, so it goes first, whole.
+    if (m_pCashDisplay == nullptr)
+        return;
+    if (CBasePositionableObject* parent = m_pCashDisplay->GetParent())
+        parent->RemoveChild(m_pCashDisplay);
+    delete m_pCashDisplay;
+    m_pCashDisplay = nullptr;
 }
 
 // --- Set-up ---
@@ -513,6 +526,7 @@ void CGameHudScreen::Uninit()
     UnsubscribeAll();
     m_pAbilityList.reset();
     m_PowerButtons.clear();
+    DeleteCashDisplay();
     m_pRoot->DeleteChildren();
     m_pNameText = {};
     m_pLivesText = {};

@@ -251,6 +251,7 @@ private:
     void BuildBigTexts();
     void Subscribe();
     void UnsubscribeAll();
+    void DeleteCashDisplay();
     void ProcessClock();
     void ProcessLives(const SGameTime& time);
     void ProcessLetters();

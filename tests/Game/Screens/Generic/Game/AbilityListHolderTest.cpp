@@ -22,6 +22,8 @@ class AbilityListHolderTest : public ::testing::Test
 {
 protected:
     AbilityListHolderTest() : bag(IBasePointers()) {}
+    // The grid's container hangs from the parent, which does not own its children.
+    ~AbilityListHolderTest() override { parent.DeleteChildren(); }
     std::unique_ptr<AbilityListHolder> Make(bool mirrored)
     {
         return std::make_unique<AbilityListHolder>(bag, parent, RectStruct{100.0f, 400.0f, 160.0f, 300.0f}, 6, delegate,
