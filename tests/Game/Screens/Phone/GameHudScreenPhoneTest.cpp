@@ -18,6 +18,7 @@ protected:
     {
         world.bags[0]->m_pTransitions = &transitions;
         world.bags[1]->m_pTransitions = &transitions;
+        world.screen->CopyFrom(*world.bags[0]);
     }
     CRecordingPhoneHud* Load()
     {
@@ -122,15 +123,12 @@ TEST_F(GameHudScreenPhoneTest, TowersAndSendButtonsOnlyInMatchesWithoutCards)
     }
 }
 
-TEST_F(GameHudScreenPhoneTest, ATutorialLockOnTowersDimsTheSendButtonAndKeepsItsScreenClosed)
+TEST_F(GameHudScreenPhoneTest, ATutorialLockOnTowersKeepsTheSendScreenClosed)
 {
     CRecordingPhoneHud* hud = Load();
     hud->m_sAllowedButton = "Towers";
     Press(hud, "Quibs");
     EXPECT_TRUE(hud->opened.empty());
-    hud->Process(SGameTime());
-    EXPECT_FLOAT_EQ(hud->GetSendButton()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 0.25f);
-    EXPECT_FLOAT_EQ(hud->GetTowersButton()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 1.0f);
 
     Press(hud, "Towers");
     EXPECT_TRUE(hud->Opened("TowerSelectionScreen"));

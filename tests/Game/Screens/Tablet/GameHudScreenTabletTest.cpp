@@ -122,6 +122,7 @@ TEST_F(GameHudTabletLayoutTest, ACardMatchOpensNeitherTheTowerListNorTheSendScre
 
 TEST_F(GameHudTabletLayoutTest, WithPowersDisabledTheTopBarIsThePlainPieceWithoutButtons)
 {
+    world.packet.players[0].powers = {"TowerPower_Boost", "QuibPower_Boost", "SabotagePower_Slow"};
     world.rules[0].GetInfo().DisablePowers = true;
     auto* plain = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
     ASSERT_NE(plain->GetTopBar(), nullptr);

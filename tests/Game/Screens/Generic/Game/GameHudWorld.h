@@ -79,6 +79,14 @@ public:
         return hud;
     }
 
+    // The same, forgetting the screens the layout opened while it was built.
+    template <class Hud> Hud* LoadQuiet(eUserInterfaceParadigm paradigm)
+    {
+        Hud* hud = Load<Hud>(paradigm);
+        hud->opened.clear();
+        return hud;
+    }
+
     SGameScreenPacket packet;
     SGameHudData data;
 };
