@@ -751,8 +751,8 @@ void CGameHudScreen::ShowSurrenderConfirmation()
 
 void CGameHudScreen::Quit(const std::string& destination)
 {
-    const CGame* first = GetSideGame(0);
-    const CGameProfile* profile = first != nullptr ? first->GetGameProfile() : nullptr;
+    const CGameSystemPointers* first = GetSidePointers(0);
+    const CGameProfile* profile = first != nullptr ? first->m_pGameProfile : nullptr;
     if (profile != nullptr && profile->m_bGameOver)
         return;
     if (m_pEventManager == nullptr)
