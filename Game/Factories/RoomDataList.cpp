@@ -43,6 +43,9 @@ RoomInfo* CRoomDataList::Create(const JSONObject& object, unsigned int index)
         long long cost = 0;
         if (reader.ReadIfExists(cost, "entryCost"))
             room->entryCost = cost;
+        int image = 0;
+        if (reader.ReadIfExists(image, "ImageIndex"))
+            room->imageIndex = image;
         std::vector<std::string> types;
         if (reader.ReadIfExists(types, "roomTypes"))
             room->roomTypes.insert(types.begin(), types.end());

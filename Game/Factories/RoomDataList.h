@@ -19,8 +19,9 @@ struct RoomInfo
     int32_t gameMode = 0;            // Assault 0, Defense 1, Arena 2, CardBattle 3, Training 4, Sandbox 5
     std::string ruleSet;             // a name of the rule-set list
     std::vector<std::string> additionalRules;
-    int64_t entryCost = 0; // "entryCost": what a match in the room costs; 0 for a free room
-    uint32_t index = 0;    // the room's place in the list, which matches name it by
+    int64_t entryCost = 0;  // "entryCost": what a match in the room costs; 0 for a free room
+    uint32_t index = 0;     // the room's place in the list, which matches name it by
+    int32_t imageIndex = 0; // "ImageIndex": the room's card picture and its own HUD art
 
     bool IsClubRoom() const { return roomTypes.count("Club") != 0; }
     // Builds the room's rules into the parent: the rule set's icon, then one line per card entry

@@ -1,13 +1,44 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
-// The in-match HUD in the tablet layout, which the desktop uses. So far the top node with the
-// power buttons, which also answer the keys 5, 6 and 7.
+class CColouredButton;
+class CSprite;
+struct SSpriteInfo;
+
+// The in-match HUD in the tablet layout, which the desktop uses. The tower selection and the send
+// (or income-boost) screens open once beside the map and stay; the HUD adds the lower art, a top
+// bar with the round text and the power buttons (also on the keys 5, 6 and 7), and a bottom panel
+// with the clock, the cash display, the rules button and the quit button.
 class CGameHudScreen_Tablet : public CGameHudScreen
 {
 public:
     explicit CGameHudScreen_Tablet(CGameSystemPointers* pointers);
+    ~CGameHudScreen_Tablet() override;
 
-    void InitLayout() override;
+    // The base HUD, then the selection and send screens of matches without cards.
+    void Init(IScreenData* data) override;
+    void InitLayout(const std::vector<std::string>& powers) override;
+    void Input(const SGameTime& time) override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void DisableQuitButton() override;
+    bool IsTablet() const override { return true; }
+
+    CColouredButton* GetQuitButton() const { return m_pQuitButton; }
+    // The top bar's sprite: "blue_tablet_hud" with powers, "blue_hud_bg" without.
+    CSprite* GetTopBar() const { return m_pTopBar; }
+    CBasePositionableObject* GetTopNode() const { return m_pTopNode; }
+    CBasePositionableObject* GetBottomPanel() const { return m_pBottomPanel; }
+
+private:
+    CColouredButton* m_pQuitButton = nullptr;
+    std::unique_ptr<SSpriteInfo> m_pMirroredLowerArt;
+    CSprite* m_pTopBar = nullptr;
+    CBasePositionableObject* m_pTopNode = nullptr;
+    CBasePositionableObject* m_pBottomPanel = nullptr;
 };

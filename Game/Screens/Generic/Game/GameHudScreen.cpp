@@ -1,48 +1,665 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
-#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/ExplodedTextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/MatchSides.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/UI/CashDisplay.h"
+#include "Game/Objects/UI/HudEffectDisplay.h"
+#include "Game/Objects/UI/HudEffects.h"
+#include "Game/Objects/UI/HudSprites.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UI/QuibSpawnQueue.h"
+#include "Game/Objects/UI/RoundStartDisplay.h"
+#include "Game/Objects/UI/ScaledBar.h"
+#include "Game/Screens/Generic/Game/AbilityListHolder.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
-constexpr size_t kMaxPowerButtons = 3;
+constexpr const char* kGameHudSheet = "in_game_hud";
+constexpr const char* kGameHudFontName = "vudadure_22_black_stroke";
+constexpr const char* kHudBigFontName = "vudadure_60_yellow";
+constexpr const char* kHudSmallBigFontName = "vudadure_30_yellow_grey_stroke";
+constexpr size_t kHudMaxPowerButtons = 3;
+// The maps are this tall; the side art and the centre strip sit at its half.
+constexpr float kHudMapHeight = 320.0f;
+const CRGBA kHudLivesColour{137, 233, 12, 255};
+
+float HudRound(float value)
+{
+    return std::floor(value + 0.5f);
+}
+
+float HudScreenWidth()
+{
+    return static_cast<float>(CGlobalVariables::Instance()->screenWidth);
+}
+
+float HudScreenHeight()
+{
+    return static_cast<float>(CGlobalVariables::Instance()->screenHeight);
+}
+
+CRGBA HudLerp(const CRGBA& from, const CRGBA& to, float t)
+{
+    auto mix = [t](unsigned char a, unsigned char b)
+    { return static_cast<unsigned char>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t)); };
+    return {mix(from.R(), to.R()), mix(from.G(), to.G()), mix(from.B(), to.B()), mix(from.A(), to.A())};
+}
 } // namespace
 
 CGameHudScreen::CGameHudScreen(const std::string& name, CGameSystemPointers* pointers)
     : CQuibsBaseScreen(name, pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
 {
+    m_pCardInput = m_pInput;
 }
 
 CGameHudScreen::~CGameHudScreen()
 {
+    UnsubscribeAll();
+    m_pAbilityList.reset();
     m_PowerButtons.clear();
+    DeleteCashDisplay();
     m_pRoot->DeleteChildren();
 }
 
-void CGameHudScreen::Init(IScreenData* data)
+void CGameHudScreen::DeleteCashDisplay()
 {
-    CQuibsBaseScreen::Init(data);
-    InitLayout();
+    // The tree deletes a node's children before the node, but the cash display still reaches its
+    // own children while it goes, so it goes first, whole.
+    if (m_pCashDisplay == nullptr)
+        return;
+    if (CBasePositionableObject* parent = m_pCashDisplay->GetParent())
+        parent->RemoveChild(m_pCashDisplay);
+    delete m_pCashDisplay;
+    m_pCashDisplay = nullptr;
 }
 
-void CGameHudScreen::Input(const SGameTime& time)
+// --- Set-up ---
+
+void CGameHudScreen::Init(IScreenData* data)
 {
-    CQuibsBaseScreen::Input(time);
-    if (m_bPowersDisabled)
-        return;
-    for (CPowerButton* button : m_PowerButtons)
-        button->Input(time);
+    // The engine's set-up, then the assets both layouts use.
+    CQuibsBaseScreen::Init(data);
+    m_pSequencer = std::make_unique<CTransitionHelper>(m_pTransitions, "CGameHudScreen", m_pEventManager);
+    for (const char* font :
+         {kGameHudFontName, "vudadure_44", kHudBigFontName, "vudadure_30_black_stroke", kHudSmallBigFontName})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {kGameHudSheet, "rule_icons", "powers_icons"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    m_pHudFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kGameHudFontName) : nullptr;
+
+    // Sides and the room, before anything is placed against them.
+    ReadScreenData(data);
+    if (UsesCards())
+    {
+        for (const char* font : {"vudadure_20_black_stroke", "vudadure_20", "vudadure_24"})
+            StartUsingAsset(CAssetBag::ASSET_FONT, font);
+        for (const char* sheet : {"battle_cards", "power_cards", "card_vornix_quibs"})
+            StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    }
+    ReadRoom();
+    ComputePlayRect();
+
+    BuildAbilityList();
+    BuildLivesBars();
+    BuildSideArt();
+    BuildTexts();
+    BuildEnergy();
+
+    // The layout, with the local player's powers.
+    // A packet without a loadout (a match set up by hand) leaves it to the side's own profile.
+    std::vector<std::string> powers;
+    if (const SGameScreenPacket* packet = GetPacket())
+    {
+        const int entry = packet->hudPowerListPlayer == 1 ? 1 : 0;
+        powers = packet->players[entry].powers;
+    }
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    const CGameProfile* localProfile = local != nullptr ? local->m_pGameProfile : nullptr;
+    if (powers.empty() && localProfile != nullptr)
+        powers = localProfile->m_Powers;
+    InitLayout(powers);
+
+    // The energy warning's anchor: 30 % down the local side's map.
+    const CGame* localGame = GetSideGame(m_LocalSide);
+    const CMap* localMap = localGame != nullptr ? localGame->GetMap() : nullptr;
+    const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
+    m_pEnergyWarningAnchor = new CBasePositionableObject();
+    m_pEnergyWarningAnchor->SetXY(HudRound((localRect.minX + localRect.maxX) * 0.5f),
+                                  HudRound(localRect.minY + (localRect.maxY - localRect.minY) * 0.3f));
+    m_pEnergyWarningAnchor->SetParent(m_pRoot.get());
+
+    BuildBigTexts();
+    Subscribe();
+    if (IsSandbox())
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            if (m_pBarQuad[side] != nullptr)
+                m_pBarQuad[side]->m_bVisible = false;
+            if (m_pLivesBar[side] != nullptr)
+                m_pLivesBar[side]->m_bVisible = false;
+            if (m_pLivesText[side] != nullptr)
+                m_pLivesText[side]->m_bVisible = false;
+        }
+        if (m_pBarBackground[0] != nullptr)
+            m_pBarBackground[0]->m_bVisible = false;
+        if (m_pNameText[0] != nullptr)
+            m_pNameText[0]->m_bVisible = false;
+        if (m_pNameText[1] != nullptr)
+            m_pNameText[1]->SetText("SANDBOX MODE");
+    }
 }
+
+void CGameHudScreen::ReadScreenData(IScreenData* data)
+{
+    if (const auto* hud = dynamic_cast<const SGameHudData*>(data))
+    {
+        m_pPacket = hud->packet;
+        m_SidePointers = hud->sidePointers;
+        m_SideGames = hud->sideGames;
+        m_LocalSide = hud->localSide == 1 ? 1 : 0;
+        if (hud->cardInput != nullptr)
+            m_pCardInput = hud->cardInput;
+        return;
+    }
+    // Opened without its record: the sides come from the match the bag belongs to.
+    const IMatchSides* sides = m_pGamePointers != nullptr ? m_pGamePointers->m_pMatchSides : nullptr;
+    if (sides != nullptr)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            m_SidePointers[side] = sides->GetSidePointers(side);
+            m_SideGames[side] = sides->GetSideGame(side);
+        }
+        m_LocalSide = sides->GetLocalSideIndex() == 1 ? 1 : 0;
+        if (const auto* screen = dynamic_cast<const CGameScreen*>(sides))
+            m_pPacket = &screen->GetPacket();
+        return;
+    }
+    m_SidePointers[0] = m_pGamePointers;
+    const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
+    m_LocalSide = profile != nullptr && profile->m_PlayerIndex == 1 ? 1 : 0;
+    if (m_LocalSide == 1)
+        std::swap(m_SidePointers[0], m_SidePointers[1]);
+}
+
+void CGameHudScreen::ReadRoom()
+{
+    // The room gives the image index of its HUD art; without one the standard art is used.
+    m_RoomImageIndex = -1;
+    m_bCustomHud = false;
+    const SGameScreenPacket* packet = GetPacket();
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    const RoomInfo* room = nullptr;
+    if (packet != nullptr && !packet->roomName.empty() && rooms != nullptr)
+        room = rooms->GetRoomByName(packet->roomName);
+    if (room == nullptr)
+    {
+        LOG_ERROR("The HUD found no room \"%s\" in the room list; it shows the standard HUD",
+                  packet != nullptr ? packet->roomName.c_str() : "");
+        return;
+    }
+    m_sRoomName = room->name;
+    m_RoomImageIndex = room->imageIndex;
+    const CGameRules* rules = GetRules();
+    m_bCustomHud = rules != nullptr && rules->GetInfo().UseCustomInGameHUD;
+    if (!m_bCustomHud)
+        return;
+    const std::string sheet = StringHelper::Format("championship_hud_%02d", m_RoomImageIndex);
+    if (m_pTextureManager == nullptr || !m_pTextureManager->GetTextureAvailable(sheet))
+    {
+        m_bCustomHud = false;
+        BR_ASSERT(false, "Can't find in game texture for room's image index, using default!");
+        return;
+    }
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+}
+
+void CGameHudScreen::ComputePlayRect()
+{
+    // The union of both sides' maps; the whole layout when no map is there.
+    bool any = false;
+    for (int side = 0; side < 2; ++side)
+    {
+        const CGame* game = GetSideGame(side);
+        const CMap* map = game != nullptr ? game->GetMap() : nullptr;
+        if (map == nullptr)
+            continue;
+        const RectStruct& bounds = map->GetBounds();
+        if (!any)
+        {
+            m_PlayRect = bounds;
+            any = true;
+            continue;
+        }
+        m_PlayRect.minX = std::min(m_PlayRect.minX, bounds.minX);
+        m_PlayRect.maxX = std::max(m_PlayRect.maxX, bounds.maxX);
+        m_PlayRect.minY = std::min(m_PlayRect.minY, bounds.minY);
+        m_PlayRect.maxY = std::max(m_PlayRect.maxY, bounds.maxY);
+    }
+    if (!any)
+        m_PlayRect = RectStruct{0.0f, HudScreenWidth(), 0.0f, std::min(kHudMapHeight, HudScreenHeight())};
+}
+
+void CGameHudScreen::BuildAbilityList()
+{
+    // Card matches list the manual abilities over the opponent's map.
+    if (!UsesCards() || m_SidePointers[m_LocalSide] == nullptr)
+        return;
+    const CGame* opponent = GetSideGame(1 - m_LocalSide);
+    const CMap* map = opponent != nullptr ? opponent->GetMap() : nullptr;
+    const RectStruct opponentRect = map != nullptr ? map->GetBounds() : m_PlayRect;
+    const float cardParentY =
+        (IsTablet() ? HudScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, HudScreenHeight())) - 15.0f;
+    m_pAbilityListParent = new CBasePositionableObject();
+    m_pAbilityListParent->SetParent(m_pRoot.get());
+    const RectStruct rect =
+        ComputeAbilityListRect(opponentRect, m_LocalSide, IsTablet(), HudScreenHeight(), m_PlayRect.maxY, cardParentY);
+    m_pAbilityList = std::make_unique<AbilityListHolder>(*m_SidePointers[m_LocalSide], *m_pAbilityListParent, rect,
+                                                         AbilityListHolder::kDefaultColumns, *this, m_LocalSide == 1,
+                                                         IsTablet() ? 1.125f : 0.9f);
+}
+
+RectStruct CGameHudScreen::ComputeAbilityListRect(const RectStruct& opponentMap, int localSide, bool tablet,
+                                                  float screenHeight, float playBottom, float cardParentY)
+{
+    RectStruct rect = opponentMap;
+    // The outer end leaves room for the edge art.
+    if (localSide == 0)
+        rect.minX += 15.0f;
+    else
+        rect.maxX -= 15.0f;
+    if (tablet)
+    {
+        rect.minX += 2.0f;
+        rect.maxX -= 2.0f;
+    }
+    rect.minY = screenHeight * 0.5f;
+    rect.maxY = tablet ? std::min(playBottom, screenHeight - 5.0f) : cardParentY + 15.0f;
+    return rect;
+}
+
+void CGameHudScreen::BuildLivesBars()
+{
+    const float left = m_PlayRect.minX;
+    const float right = m_PlayRect.maxX;
+    const float centre = (left + right) * 0.5f;
+    for (int side = 0; side < 2; ++side)
+    {
+        // The background, against its edge of the play rectangle.
+        auto* background = new CSprite(CVec2(side == 0 ? left : right, 0.0f), HudFrame("energy_bar_bg"), false);
+        background->SetAlignmentXY(side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
+        background->SetParent(m_pRoot.get());
+        m_pBarBackground[side] = background;
+        if (side == 1 && !ShowsOpponentLives())
+            continue;
+
+        // The fill eases toward its target; it hangs from the background's outer edge.
+        const float fillWidth = (centre - left) - (side == 1 && IsSandbox() ? 35.0f : 40.0f);
+        const float fillHeight = std::max(0.0f, background->GetH() - 4.0f);
+        auto* bar = new CScaledBar(0.5f);
+        bar->SetXY(0.0f, background->GetH() * 0.5f);
+        bar->SetScaleX(0.0f);
+        bar->m_fTarget = 0.0f;
+        if (side == 1)
+            bar->SetAngle(180.0f);
+        bar->SetParent(background);
+        auto* quad = new CColouredQuad(CVec2(), CVec2(fillWidth, fillHeight));
+        quad->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        quad->SetColour(g_UIGreenText, COLOURED_CORNER_ALL);
+        quad->SetParent(bar);
+        m_pLivesBar[side] = bar;
+        m_pBarQuad[side] = quad;
+        if (SSpriteInfo* highlight = HudFrame("energy_bar_highlight"))
+        {
+            auto* shine = new CSprite(CVec2(), highlight, false);
+            shine->SetAlignmentXY(side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
+            shine->SetParent(background);
+        }
+    }
+
+    // A bar is full at the side's starting lives, and never at fewer than 150.
+    for (int side = 0; side < 2; ++side)
+        m_LivesMaximum[side] = std::max(GetSideLives(side), kMinimumLivesMaximum);
+}
+
+void CGameHudScreen::BuildSideArt()
+{
+    // The centre strip between the two maps.
+    if (const SSpriteInfo* strip = NHud::GetHUDCenterStrip(m_pTextureManager, m_RoomImageIndex, m_bCustomHud))
+    {
+        auto* sprite =
+            new CSprite(CVec2(HudRound((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), HudRound(0.5f * kHudMapHeight)),
+                        const_cast<SSpriteInfo*>(strip), false);
+        sprite->SetParent(m_pRoot.get());
+    }
+}
+
+void CGameHudScreen::BuildTexts()
+{
+    const SGameScreenPacket* packet = GetPacket();
+    for (int side = 0; side < 2; ++side)
+    {
+        CSprite* background = m_pBarBackground[side];
+        if (background == nullptr)
+            continue;
+        const float outer = side == 0 ? background->GetX() : background->GetX();
+        const float y = HudRound(background->GetY() + background->GetH() * 0.5f);
+        const SPRITE_ALIGNMENT align = side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT;
+        const float inward = side == 0 ? 1.0f : -1.0f;
+
+        std::string name;
+        if (packet != nullptr)
+            name = packet->players[side].stats.Name;
+        else if (side == m_LocalSide && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
+            name = m_pGamePointers->m_pPlayerProfile->GetName();
+        m_pNameText[side] = PopupLayouts::MakeText(m_pHudFont, name, CVec2(HudRound(outer + inward * 45.0f), y), align,
+                                                   SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
+        if (side == 1 && !ShowsOpponentLives())
+            continue;
+        m_pLivesText[side] = PopupLayouts::MakeText(m_pHudFont, StringHelper::Format("%d", GetSideLives(side)),
+                                                    CVec2(HudRound(outer + inward * 7.0f), y), align,
+                                                    SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
+        m_pLivesText[side]->SetColour(kHudLivesColour, 0);
+    }
+}
+
+void CGameHudScreen::BuildEnergy()
+{
+    const CGameRules* rules = GetRules();
+    if (rules == nullptr || rules->GetInfo().PowerEnergyCost <= 0 || m_pBarBackground[m_LocalSide] == nullptr)
+        return;
+    const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
+    const float x = m_LocalSide == 1 ? centre + 48.0f : centre - 48.0f;
+    const float y = HudRound(m_pBarBackground[m_LocalSide]->GetH() * 0.5f);
+    auto* icon = new CSprite(CVec2(HudRound(x), y), HudFrame("energy_icon"), false);
+    icon->SetParent(m_pRoot.get());
+    const CPlayerProfileV1* player = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const float beyond = icon->GetW() * 0.5f + 2.0f;
+    m_pEnergyText = PopupLayouts::MakeText(
+        m_pHudFont, StringHelper::Format("%llu", player != nullptr ? player->m_uEnergy : 0ULL),
+        CVec2(HudRound(m_LocalSide == 1 ? x + beyond : x - beyond), y),
+        m_LocalSide == 1 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
+    m_pEnergyText->SetColour(g_EnergyTextBlue, 0);
+}
+
+void CGameHudScreen::BuildBigTexts()
+{
+    const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
+    const float bannerY = HudRound(0.4f * (m_PlayRect.minY + m_PlayRect.maxY));
+
+    // The round banner, a quarter further right in the sandbox, where the left map is the player's.
+    auto* banner = new CRoundStartDisplay(m_pGamePointers);
+    const float bannerX = IsSandbox() ? centre + (m_PlayRect.maxX - m_PlayRect.minX) * 0.25f : centre;
+    banner->SetXY(HudRound(bannerX), bannerY);
+    if (const CGameRules* rules = GetRules(); rules != nullptr && rules->GetInfo().SuddenDeathRound > 0)
+        banner->SetRoundLimit(rules->GetInfo().SuddenDeathRound);
+    banner->SetParent(m_pRoot.get());
+    m_pRoundBanner = banner;
+
+    // The send queue of what the opponent sends.
+    CGame* opponent = GetSideGame(1 - m_LocalSide);
+    CGameSystemPointers* opponentPointers = GetSidePointers(1 - m_LocalSide);
+    if (opponent != nullptr && opponentPointers != nullptr)
+    {
+        auto* queue = new QuibSpawnQueue(*opponentPointers, *opponent);
+        queue->SetXY(HudRound(centre), 90.0f);
+        queue->SetParent(m_pRoot.get());
+        m_pSendQueue = queue;
+    }
+
+    // The effect layer over everything built so far.
+    m_pEffectDisplay = new NHud::HudEffectDisplay(m_pTransitions, m_pEventManager);
+    m_pEffectDisplay->SetParent(m_pRoot.get());
+
+    // The round text's blink: on, off, on, off, on.
+    CTransitions* table = m_pTransitions;
+    if (table != nullptr)
+    {
+        m_RoundBlink = table->CreateTransition(-1, true);
+        const float values[] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+        for (int k = 0; k + 1 < 5; ++k)
+            table->AddCoreToTransition(m_RoundBlink, values[k], values[k + 1], TRANSITION_STEP_TIME, 0.1f,
+                                       TRANSITION_LINEAR);
+        table->AddCoreToTransition(m_RoundBlink, 1.0f, 1.0f, TRANSITION_STEP_TIME, 0.1f, TRANSITION_LINEAR);
+        table->Pause(m_RoundBlink);
+    }
+
+    // The resume countdown over the local map, and the sudden-death text over the middle.
+    std::shared_ptr<CFont> big = m_pFontManager != nullptr ? m_pFontManager->GetFont(kHudBigFontName) : nullptr;
+    const CVec2 anchor = m_pEnergyWarningAnchor != nullptr ? m_pEnergyWarningAnchor->GetXY() : CVec2();
+    const CGame* local = GetSideGame(m_LocalSide);
+    const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
+    const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
+    m_pCountdownText = PopupLayouts::MakeText(
+        big, "",
+        CVec2(HudRound((localRect.minX + localRect.maxX) * 0.5f), HudRound((localRect.minY + localRect.maxY) * 0.5f)),
+        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
+    m_pCountdownText->m_bVisible = false;
+    (void)anchor;
+    m_pSuddenDeathText = PopupLayouts::MakeText(big, "", CVec2(HudRound(centre), bannerY), SPRITE_ALIGNMENT_CENTRE,
+                                                SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
+    m_pSuddenDeathText->SetAlpha(0.0f);
+}
+
+void CGameHudScreen::Subscribe()
+{
+    CEventManager* events = m_pEventManager;
+    CObserver<CMoveToMainMenuEvent>::Subscribe(events);
+    CObserver<CEnergyUpdated>::Subscribe(events);
+    CObserver<CQuibEscapedEvent>::Subscribe(events);
+    CObserver<CGameNetworkEvent<eNET_OpponentSyncRetrieved>>::Subscribe(events);
+    CObserver<CRoundStartedEvent>::Subscribe(events);
+    CObserver<COutOfEnergyEvent>::Subscribe(events);
+    CObserver<CShowRulesButton>::Subscribe(events);
+    CObserver<CCardPlacementDone>::Subscribe(events);
+    CObserver<CSuddenDeathEvent>::Subscribe(events);
+    CObserver<CPowerDisplayEvent>::Subscribe(events);
+    if (IsSandbox())
+        return;
+    CObserver<CAddLifeVampireEffect>::Subscribe(events);
+    CObserver<CFlashHealthBar>::Subscribe(events);
+}
+
+void CGameHudScreen::UnsubscribeAll()
+{
+    CObserver<CMoveToMainMenuEvent>::Subscribe(nullptr);
+    CObserver<CEnergyUpdated>::Subscribe(nullptr);
+    CObserver<CQuibEscapedEvent>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_OpponentSyncRetrieved>>::Subscribe(nullptr);
+    CObserver<CRoundStartedEvent>::Subscribe(nullptr);
+    CObserver<COutOfEnergyEvent>::Subscribe(nullptr);
+    CObserver<CShowRulesButton>::Subscribe(nullptr);
+    CObserver<CCardPlacementDone>::Subscribe(nullptr);
+    CObserver<CSuddenDeathEvent>::Subscribe(nullptr);
+    CObserver<CPowerDisplayEvent>::Subscribe(nullptr);
+    CObserver<CAddLifeVampireEffect>::Subscribe(nullptr);
+    CObserver<CFlashHealthBar>::Subscribe(nullptr);
+}
+
+void CGameHudScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    UnsubscribeAll();
+    m_pAbilityList.reset();
+    m_PowerButtons.clear();
+    DeleteCashDisplay();
+    m_pRoot->DeleteChildren();
+    m_pNameText = {};
+    m_pLivesText = {};
+    m_pLivesBar = {};
+    m_pBarQuad = {};
+    m_pBarBackground = {};
+    m_pEffectDisplay = nullptr;
+    m_pCashDisplay = nullptr;
+    m_pRoundBanner = nullptr;
+    m_pSendQueue = nullptr;
+    m_pEnergyWarningAnchor = nullptr;
+    m_pRulesButtonHolder = nullptr;
+    m_pRulesButton = nullptr;
+    m_pAbilityListParent = nullptr;
+    if (m_pTransitions != nullptr)
+    {
+        if (m_RoundBlink >= 0)
+            m_pTransitions->DeleteTransition(m_RoundBlink);
+        for (const auto& [transition, letter] : m_EnergyLetters)
+            m_pTransitions->DeleteTransition(transition);
+        for (int id : {m_SuddenDeathAlpha, m_SuddenDeathScale})
+        {
+            if (id >= 0)
+                m_pTransitions->DeleteTransition(id);
+        }
+    }
+    m_SuddenDeathAlpha = -1;
+    m_SuddenDeathScale = -1;
+    m_pSuddenDeathText = nullptr;
+    m_pCountdownText = nullptr;
+    m_pRoundText = nullptr;
+    m_pTimerText = nullptr;
+    m_pEnergyText = nullptr;
+    m_RoundBlink = -1;
+    m_EnergyLetters.clear();
+}
+
+// --- Per frame ---
 
 void CGameHudScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
     m_pRoot->Process_r(time);
+    ProcessClock();
+    ProcessLives(time);
+    if (m_pTransitions != nullptr && m_pRoundText != nullptr && m_RoundBlink >= 0 &&
+        !m_pTransitions->IsPaused(m_RoundBlink) && !m_pTransitions->IsEnded(m_RoundBlink))
+        m_pRoundText->SetAlpha(m_pTransitions->GetCurrentValue(m_RoundBlink));
+    ProcessLetters();
+    ProcessCountdown();
+    ProcessSuddenDeath();
+}
+
+void CGameHudScreen::ProcessClock()
+{
+    if (m_pTimerText == nullptr || !m_pTimerText->m_bVisible || HasMatchEnded())
+        return;
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    const CGameProfile* profile = local != nullptr ? local->m_pGameProfile : nullptr;
+    const int seconds = profile != nullptr ? static_cast<int>(profile->m_TimePlayed) : 0;
+    m_pTimerText->SetText(StringHelper::Format("%02d:%02d", seconds / 60, seconds % 60));
+    m_pTimerText->SetColour(g_GameHudBlue, 0);
+}
+
+void CGameHudScreen::ProcessLives(const SGameTime& time)
+{
+    const float fullness = IsTablet() ? 1.05f : 1.0f;
+    for (int side = 0; side < 2; ++side)
+    {
+        if (side == 1 && !ShowsOpponentLives())
+            continue;
+        const int lives = GetSideLives(side);
+        if (m_pLivesText[side] != nullptr)
+        {
+            m_pLivesText[side]->SetText(FormatLives(lives));
+            m_pLivesText[side]->SetColour(kHudLivesColour, 0);
+        }
+        if (m_pLivesBar[side] == nullptr)
+            continue;
+        const float maximum = static_cast<float>(std::max(m_LivesMaximum[side], 1));
+        m_pLivesBar[side]->m_fTarget = std::clamp(static_cast<float>(lives) / maximum, 0.0f, 1.0f) * fullness;
+        // A second step on top of the root's, so a rising bar grows at twice its speed.
+        m_pLivesBar[side]->Process_r(time);
+        m_FlashTime[side] = std::max(0.0f, m_FlashTime[side] - time.fDeltaTime);
+        if (m_pBarQuad[side] != nullptr)
+            m_pBarQuad[side]->SetColour(HudLerp(g_UIGreenText, g_UIRedText, m_FlashTime[side] / kFlashTime),
+                                        COLOURED_CORNER_ALL);
+    }
+}
+
+void CGameHudScreen::ProcessLetters()
+{
+    if (m_pTransitions == nullptr || m_EnergyLetters.empty())
+        return;
+    for (auto it = m_EnergyLetters.begin(); it != m_EnergyLetters.end();)
+    {
+        const auto [transition, letter] = *it;
+        const float value = m_pTransitions->GetCurrentValue(transition);
+        letter->SetScale(value, value);
+        if (!m_pTransitions->IsEnded(transition))
+        {
+            ++it;
+            continue;
+        }
+        m_pTransitions->DeleteTransition(transition);
+        letter->m_bVisible = false;
+        it = m_EnergyLetters.erase(it);
+    }
+    // The letters belong to their text, which goes once the last letter has played.
+    if (m_EnergyLetters.empty() && m_pEnergyWarningAnchor != nullptr)
+        m_pEnergyWarningAnchor->DeleteChildren();
+}
+
+void CGameHudScreen::ProcessCountdown()
+{
+    if (m_pCountdownText == nullptr)
+        return;
+    m_pCountdownText->m_bVisible = m_pCountdown != nullptr;
+    if (m_pCountdown == nullptr)
+        return;
+    m_pCountdownText->SetText(StringHelper::Format("%d", static_cast<int>(std::ceil(std::max(0.0f, *m_pCountdown)))));
+    if (*m_pCountdown < 0.0f)
+        m_pCountdown = nullptr;
+}
+
+void CGameHudScreen::Input(const SGameTime& time)
+{
+    if (HasMatchEnded())
+        return;
+    m_bInputHandled = false;
+    CQuibsBaseScreen::Input(time);
+    if (m_BlockButtonSelectionCount == 0)
+        InputAll(time);
 }
 
 void CGameHudScreen::Draw()
@@ -51,11 +668,270 @@ void CGameHudScreen::Draw()
     m_pRoot->Draw(true);
 }
 
+void CGameHudScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    // A tutorial lock lets only its button (and "Quit") through.
+    if (!m_sAllowedButton.empty() && name != "Quit" && name != m_sAllowedButton)
+        return;
+    m_bInputHandled = true;
+    if (name == "Ability" && m_pAbilityList != nullptr)
+    {
+        m_pAbilityList->Fire(button);
+        return;
+    }
+    if (name == "ConfirmYes_QuitToTournament")
+    {
+        Quit(m_sQuitDestination);
+        return;
+    }
+    if (name == "ConfirmNo_QuitToTournament")
+        m_sQuitDestination.clear();
+}
+
+bool CGameHudScreen::AbilityListInput()
+{
+    m_bInputHandled = false;
+    if (m_pAbilityList != nullptr)
+        m_pAbilityList->Input(SGameTime());
+    return m_bInputHandled;
+}
+
+// --- Input sharing ---
+
 void CGameHudScreen::ChangeBlockTowerSelectionCount(int delta)
 {
-    m_BlockTowerSelectionCount += delta;
-    if (m_BlockTowerSelectionCount < 0)
-        m_BlockTowerSelectionCount = 0;
+    m_BlockTowerSelectionCount = std::max(0, m_BlockTowerSelectionCount + delta);
+}
+
+void CGameHudScreen::ChangeBlockButtonSelectionCount(int delta)
+{
+    m_BlockButtonSelectionCount = std::max(0, m_BlockButtonSelectionCount + delta);
+}
+
+// --- Commands ---
+
+void CGameHudScreen::AddGraphicEffect(const NHud::HudEffect& effect)
+{
+    if (m_pEffectDisplay != nullptr)
+        m_pEffectDisplay->AddEffect(effect);
+}
+
+void CGameHudScreen::FlashHealthBar(unsigned side)
+{
+    if (side > 1 || HasMatchEnded())
+        return;
+    m_FlashTime[side] = kFlashTime;
+}
+
+void CGameHudScreen::ShowCountdown(float* value)
+{
+    m_pCountdown = value;
+    ProcessCountdown();
+}
+
+void CGameHudScreen::ShowSurrenderConfirmation()
+{
+    const CGameRules* rules = GetRules();
+    if (rules != nullptr && rules->GetInfo().LoadTutorialScreens)
+    {
+        OpenChildScreen("TutorialQuitConfirmationScreen", nullptr, -5.0f);
+        return;
+    }
+    const bool sandbox = IsSandbox();
+    SConfirmationScreenData data(this, nullptr, sandbox ? "QUIT?" : "SURRENDER?",
+                                 sandbox ? "Are you sure you want to quit?"
+                                         : "Are you sure you want to surrender and lose the game?");
+    data.look = CONFIRMATION_LOOK_IN_GAME;
+    data.noButtonFile = "ingame_cancel_button.json";
+    OpenChildScreen("ConfirmationScreen", &data, -5.0f);
+}
+
+void CGameHudScreen::Quit(const std::string& destination)
+{
+    const CGameSystemPointers* first = GetSidePointers(0);
+    const CGameProfile* profile = first != nullptr ? first->m_pGameProfile : nullptr;
+    if (profile != nullptr && profile->m_bGameOver)
+        return;
+    if (m_pEventManager == nullptr)
+        return;
+    // The in-game screen ends the match as a loss; it picks the screen to return to.
+    (void)destination;
+    m_pEventManager->SendEvent(new CLostGameEvent(CLostGameEvent::Quit));
+}
+
+CBaseScreen* CGameHudScreen::OpenChildScreen(const std::string& name, IScreenData* data, float depth)
+{
+    const eUserInterfaceParadigm paradigm = IsTablet() ? UIParadigm_Tablet : UIParadigm_Phone;
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, paradigm, m_pGamePointers);
+    if (screen == nullptr)
+        return nullptr;
+    Load(screen, data, depth, {});
+    return screen;
+}
+
+CBaseScreen* CGameHudScreen::OpenIncomeBoostScreen()
+{
+    SIncomeBoostScreenData data;
+    data.side = m_LocalSide == 1 ? 1 : -1;
+    data.hasPlayRect = true;
+    data.playRect = m_PlayRect;
+    data.roomImageIndex = m_RoomImageIndex;
+    data.customHud = m_bCustomHud;
+    return OpenChildScreen("IncomeBoostScreen", &data, -2.0f);
+}
+
+bool CGameHudScreen::IsChildOpen(const std::string& name) const
+{
+    CBaseScreen* screen = const_cast<CGameHudScreen*>(this)->GetScreen(name);
+    return screen != nullptr;
+}
+
+// --- Queries ---
+
+CGameSystemPointers* CGameHudScreen::GetSidePointers(int side) const
+{
+    return side == 0 || side == 1 ? m_SidePointers[side] : nullptr;
+}
+
+CGame* CGameHudScreen::GetSideGame(int side) const
+{
+    return side == 0 || side == 1 ? m_SideGames[side] : nullptr;
+}
+
+CBasePositionableObject* CGameHudScreen::GetLivesBarBackground(int side) const
+{
+    return side == 0 || side == 1 ? m_pBarBackground[side] : nullptr;
+}
+
+float CGameHudScreen::GetLivesBarTarget(int side) const
+{
+    const CScaledBar* bar = GetLivesBar(side);
+    return bar != nullptr ? bar->m_fTarget : 0.0f;
+}
+
+std::string CGameHudScreen::FormatLives(int lives)
+{
+    if (lives >= 1000000)
+        return StringHelper::Format("%dM", lives / 1000000);
+    if (lives >= 1000)
+        return StringHelper::Format("%dk", lives / 1000);
+    return StringHelper::Format("%d", lives);
+}
+
+const SGameScreenPacket* CGameHudScreen::GetPacket() const
+{
+    if (m_pPacket != nullptr)
+        return m_pPacket;
+    const CGame* game = GetSideGame(m_LocalSide);
+    return game != nullptr ? &game->GetScreenPacket() : nullptr;
+}
+
+const CGameRules* CGameHudScreen::GetRules() const
+{
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    if (local == nullptr)
+        local = m_pGamePointers;
+    return local != nullptr ? local->m_pGameRules : nullptr;
+}
+
+bool CGameHudScreen::IsSandbox() const
+{
+    const CGameRules* rules = GetRules();
+    return rules != nullptr && rules->GetInfo().SandboxGame == 1;
+}
+
+bool CGameHudScreen::UsesCards() const
+{
+    const CGameRules* rules = GetRules();
+    return rules != nullptr && rules->GetInfo().UseCards;
+}
+
+bool CGameHudScreen::IsTablet() const
+{
+    return CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet;
+}
+
+bool CGameHudScreen::HasMatchEnded() const
+{
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    const CGameProfile* profile = local != nullptr ? local->m_pGameProfile : nullptr;
+    return profile != nullptr && profile->m_bGameOver;
+}
+
+bool CGameHudScreen::ShowsOpponentLives() const
+{
+    const SGameScreenPacket* packet = GetPacket();
+    return packet != nullptr && packet->showOpponentLives;
+}
+
+int CGameHudScreen::GetSideLives(int side) const
+{
+    const CGameSystemPointers* pointers = GetSidePointers(side);
+    const CGameProfile* profile = pointers != nullptr ? pointers->m_pGameProfile : nullptr;
+    return profile != nullptr ? profile->m_Health : 0;
+}
+
+SSpriteInfo* CGameHudScreen::HudFrame(const std::string& name) const
+{
+    return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kGameHudSheet, name) : nullptr;
+}
+
+std::string CGameHudScreen::GetRulesIconName() const
+{
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    CRuleSetDataList* sets = m_pGamePointers != nullptr ? m_pGamePointers->m_pRuleSetDataList : nullptr;
+    const RoomInfo* room = rooms != nullptr && !m_sRoomName.empty() ? rooms->GetRoomByName(m_sRoomName) : nullptr;
+    const SRuleSetInfo* set = room != nullptr && sets != nullptr ? sets->GetInfo(room->ruleSet, false) : nullptr;
+    if (set == nullptr || set->RuleNames.empty())
+        return "";
+    const std::string icon = !set->DisplayIcon.empty() ? set->DisplayIcon : "rulesIcon_" + set->RuleNames.front();
+    if (m_pTextureManager == nullptr || !m_pTextureManager->GetSpriteInfoExists("rule_icons", icon))
+        return "";
+    return icon;
+}
+
+void CGameHudScreen::ShowRules()
+{
+    if (GetRulesIconName().empty())
+        return;
+    SRuleSetPopupInfo data;
+    data.roomName = m_sRoomName;
+    data.allowDontShow = false;
+    OpenChildScreen("RuleSetInfoScreen", &data, -5.0f);
+}
+
+void CGameHudScreen::CreatePowerButtons(const std::vector<std::string>& powers, CBasePositionableObject* parent,
+                                        const std::vector<CVec2>& slots, const std::vector<unsigned>& keys, float scale)
+{
+    CGameSystemPointers* own = GetSidePointers(m_LocalSide);
+    if (own == nullptr)
+        own = m_pGamePointers;
+    CPowerFactory* factory = own != nullptr ? own->m_pPowerFactory : nullptr;
+    if (factory == nullptr || parent == nullptr)
+        return;
+    CGameSystemPointers* other = GetSidePointers(1 - m_LocalSide);
+    if (other == nullptr)
+    {
+        const IMatchSides* sides = own->m_pMatchSides;
+        other = sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(m_LocalSide)) : nullptr;
+    }
+
+    for (size_t k = 0; k < powers.size() && k < kHudMaxPowerButtons && k < slots.size(); ++k)
+    {
+        const uint64_t power = factory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
+        auto* button =
+            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
+                             power, own, other, "powers_button", false, false, false);
+        button->SetXY(slots[k]);
+        button->SetScale(scale, scale);
+        if (k < keys.size())
+            button->SetShortcutKey(keys[k]);
+        parent->AddChild(button);
+        m_PowerButtons.push_back(button);
+    }
 }
 
 CPowerButton* CGameHudScreen::GetPowerButtonForCategory(uint64_t category) const
@@ -68,27 +944,186 @@ CPowerButton* CGameHudScreen::GetPowerButtonForCategory(uint64_t category) const
     return nullptr;
 }
 
-void CGameHudScreen::CreatePowerButtons(const std::vector<std::string>& powers, CBasePositionableObject* parent,
-                                        const std::vector<CVec2>& slots, const std::vector<unsigned>& keys)
+CCashDisplay* CGameHudScreen::CreateCashDisplay(CBasePositionableObject* parent, CVec2 position, bool shiftIncome)
 {
-    CGameSystemPointers* own = m_pGamePointers;
-    CPowerFactory* factory = own != nullptr ? own->m_pPowerFactory : nullptr;
-    if (factory == nullptr || parent == nullptr)
-        return;
-    const IMatchSides* sides = own->m_pMatchSides;
-    const int ownSide = own->m_pGameProfile != nullptr ? own->m_pGameProfile->m_PlayerIndex : 0;
-    CGameSystemPointers* other = sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(ownSide)) : nullptr;
+    CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    if (local == nullptr || parent == nullptr)
+        return nullptr;
+    m_pCashDisplay = new CCashDisplay(local, m_pEventManager, SPRITE_ALIGNMENT_CENTRE, shiftIncome);
+    m_pCashDisplay->SetXY(position);
+    m_pCashDisplay->SetParent(parent);
+    return m_pCashDisplay;
+}
 
-    for (size_t k = 0; k < powers.size() && k < kMaxPowerButtons && k < slots.size(); ++k)
+// --- Event handlers ---
+
+void CGameHudScreen::HandleEvent(CMoveToMainMenuEvent* event, bool& /*handled*/)
+{
+    m_sQuitDestination = event->m_Destination.empty() ? "MainMenuScreen" : event->m_Destination;
+    SConfirmationScreenData data(this, nullptr, "SURRENDER", "Are you sure you want to surrender and lose the game?");
+    data.buttonNameSuffix = "_QuitToTournament";
+    data.look = CONFIRMATION_LOOK_IN_GAME;
+    OpenChildScreen("ConfirmationScreen", &data, -5.0f);
+}
+
+void CGameHudScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)
+{
+    if (m_pEnergyText == nullptr)
+        return;
+    const CPlayerProfileV1* player = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    m_pEnergyText->SetText(StringHelper::Format("%llu", player != nullptr ? player->m_uEnergy : 0ULL));
+    m_pEnergyText->SetColour(g_EnergyTextBlue, 0);
+}
+
+void CGameHudScreen::HandleEvent(CQuibEscapedEvent* /*event*/, bool& /*handled*/)
+{
+    FlashHealthBar(static_cast<unsigned>(m_LocalSide));
+}
+
+void CGameHudScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentSyncRetrieved>* /*event*/, bool& /*handled*/)
+{
+    FlashHealthBar(static_cast<unsigned>(1 - m_LocalSide));
+}
+
+void CGameHudScreen::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/)
+{
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    const CRoundManager* rounds = local != nullptr ? local->m_pRoundManager : nullptr;
+    if (m_pRoundText != nullptr)
+        m_pRoundText->SetText(
+            StringHelper::Format(m_sRoundFormat.c_str(), rounds != nullptr ? rounds->GetCurrentRound() : 0));
+    if (m_pTransitions == nullptr || m_RoundBlink < 0)
+        return;
+    m_pTransitions->Reset(m_RoundBlink);
+    m_pTransitions->Resume(m_RoundBlink);
+    m_pTransitions->ProcessTransition(0.0f, m_RoundBlink);
+}
+
+void CGameHudScreen::HandleEvent(COutOfEnergyEvent* /*event*/, bool& /*handled*/)
+{
+    // A warning still animating is not shown again.
+    if (!m_EnergyLetters.empty() || m_pTransitions == nullptr || m_pEnergyWarningAnchor == nullptr)
+        return;
+    auto* text = new CExplodedTextObject(m_pHudFont, "OUT OF ENERGY");
+    text->SetColour(g_UIRedText, 0);
+    text->SetParent(m_pEnergyWarningAnchor);
+    const std::vector<CTextObject*> letters = text->GetLetters();
+    // Each letter starts 0.05 s after another, in a shuffled order.
+    std::vector<float> delays(letters.size());
+    for (size_t k = 0; k < delays.size(); ++k)
+        delays[k] = 0.05f * static_cast<float>(k);
+    for (size_t k = delays.size(); k > 1; --k)
+        std::swap(delays[k - 1], delays[static_cast<size_t>(CGlobalRandom::Rand()) % k]);
+    for (size_t k = 0; k < letters.size(); ++k)
     {
-        const uint64_t power = factory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
-        auto* button =
-            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
-                             power, own, other, "powers_button", false, false, false);
-        button->SetXY(slots[k]);
-        if (k < keys.size())
-            button->SetShortcutKey(keys[k]);
-        parent->AddChild(button);
-        m_PowerButtons.push_back(button);
+        const int transition = m_pTransitions->CreateTransition(-1, true);
+        m_pTransitions->AddCoreToTransition(transition, 0.0f, 0.0f, TRANSITION_STEP_TIME, delays[k], TRANSITION_LINEAR);
+        m_pTransitions->AddCoreToTransition(transition, 0.0f, 1.0f, TRANSITION_STEP_TIME, 0.15f, TRANSITION_QUAD_IN);
+        m_pTransitions->AddCoreToTransition(transition, 1.0f, 1.0f, TRANSITION_STEP_TIME, 1.5f, TRANSITION_LINEAR);
+        m_pTransitions->AddCoreToTransition(transition, 1.0f, 0.0f, TRANSITION_STEP_TIME, 0.15f, TRANSITION_QUAD_OUT);
+        m_pTransitions->Reset(transition);
+        m_pTransitions->Resume(transition);
+        letters[k]->SetScale(0.0f, 0.0f);
+        m_EnergyLetters.emplace_back(transition, letters[k]);
     }
+}
+
+void CGameHudScreen::HandleEvent(CShowRulesButton* event, bool& /*handled*/)
+{
+    if (m_pRulesButton != nullptr)
+    {
+        m_pRulesButton->SetDisabled(!event->m_bShow);
+        if (m_pRulesButtonHolder != nullptr)
+        {
+            if (event->m_bShow)
+                m_pRulesButtonHolder->PopIn();
+            else
+                m_pRulesButtonHolder->PopOut();
+        }
+    }
+    if (!event->m_bShow)
+        return;
+    PushUpAbilityList(false);
+    SetQuitVisible();
+}
+
+void CGameHudScreen::HandleEvent(CCardPlacementDone* /*event*/, bool& /*handled*/)
+{
+    // The card hand comes back; there is no hand on this HUD yet.
+}
+
+void CGameHudScreen::HandleEvent(CAddLifeVampireEffect* event)
+{
+    const int side = event->m_DamagedSide;
+    const CTextObject* lives = GetLivesText(side);
+    if (lives == nullptr)
+        return;
+    const CVec2 offset = side == 0 ? CVec2(13.0f, 10.0f) : CVec2(-7.0f, 10.0f);
+    AddGraphicEffect(NHud::CreateLifeVampireEffect(lives->GetXYConcat() + offset,
+                                                   static_cast<unsigned>(std::max(0, event->m_Amount)), m_pTransitions,
+                                                   m_pTextureManager, m_pFontManager));
+}
+
+void CGameHudScreen::HandleEvent(CFlashHealthBar* event)
+{
+    if (event->m_DamagedSide == 0 || event->m_DamagedSide == 1)
+        FlashHealthBar(static_cast<unsigned>(event->m_DamagedSide));
+}
+
+void CGameHudScreen::HandleEvent(CSuddenDeathEvent* event)
+{
+    if (m_pSuddenDeathText == nullptr)
+        return;
+    // A long text takes the smaller font; a one-character count the big one.
+    const std::string& text = event->m_Text;
+    const size_t shown = m_pSuddenDeathText->GetText().size();
+    if (m_pFontManager != nullptr)
+    {
+        if (text.size() > 1 && shown < 2)
+            m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kHudSmallBigFontName));
+        else if (text.size() == 1 && shown > 1)
+            m_pSuddenDeathText->SetFont(m_pFontManager->GetFont(kHudBigFontName));
+    }
+    m_pSuddenDeathText->SetText(text);
+    if (m_pTransitions == nullptr)
+        return;
+    // Fades in while shrinking from 8 to 2, stays, then fades out while growing to 3.
+    for (int id : {m_SuddenDeathAlpha, m_SuddenDeathScale})
+    {
+        if (id >= 0)
+            m_pTransitions->DeleteTransition(id);
+    }
+    m_SuddenDeathAlpha = m_pTransitions->CreateTransition(0.0f, 1.0f, 0.25f, TRANSITION_QUAD_IN, -1, true);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathAlpha, 1.0f, 1.0f, 0.75f, TRANSITION_LINEAR);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathAlpha, 1.0f, 0.0f, 0.15f, TRANSITION_LINEAR);
+    m_SuddenDeathScale = m_pTransitions->CreateTransition(8.0f, 2.0f, 0.25f, TRANSITION_LINEAR, -1, true);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathScale, 2.0f, 2.0f, 0.75f, TRANSITION_LINEAR);
+    m_pTransitions->AddCoreToTransition(m_SuddenDeathScale, 2.0f, 3.0f, 0.15f, TRANSITION_LINEAR);
+    ProcessSuddenDeath();
+}
+
+void CGameHudScreen::ProcessSuddenDeath()
+{
+    if (m_pTransitions == nullptr || m_pSuddenDeathText == nullptr || m_SuddenDeathAlpha < 0)
+        return;
+    const float scale = m_pTransitions->GetCurrentValue(m_SuddenDeathScale);
+    m_pSuddenDeathText->SetAlpha(m_pTransitions->GetCurrentValue(m_SuddenDeathAlpha));
+    m_pSuddenDeathText->SetScale(scale, scale);
+}
+
+void CGameHudScreen::HandleEvent(CPowerDisplayEvent* event, bool& /*handled*/)
+{
+    CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    CPowerFactory* factory = local != nullptr ? local->m_pPowerFactory : nullptr;
+    if (factory == nullptr)
+        return;
+    SPowerInfo* power = factory->GetPowerInfo(event->m_PowerType);
+    if (power == nullptr)
+        return;
+    const float gap = (m_PlayRect.maxX - m_PlayRect.minX - 12.5f) * 0.25f;
+    const float x = event->m_FiringSide != 0 ? m_PlayRect.maxX - gap : m_PlayRect.minX + gap;
+    const float middle = (m_PlayRect.maxY - m_PlayRect.minY) * 0.5f;
+    const float y = event->m_FiringSide == event->m_TargetSide ? middle - 25.0f : middle + 25.0f;
+    AddGraphicEffect(
+        NHud::CreatePowerPlayedEffect(CVec2(x, y), power, m_pTransitions, factory, m_pFontManager, m_pTextureManager));
 }

@@ -7,7 +7,9 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Screens.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "tests/Game/Objects/UI/PowerButtonWorld.h"
+#include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 
 namespace
 {
@@ -78,4 +80,57 @@ TEST_F(GameHudScreenTabletTest, NoPowerButtonsWhenTheRulesTurnPowersOffOrInTheSa
         ASSERT_NE(hud, nullptr) << row.name;
         EXPECT_TRUE(hud->GetPowerButtons().empty()) << row.name;
     }
+}
+
+namespace
+{
+class GameHudTabletLayoutTest : public ::testing::Test
+{
+protected:
+    CGameHudWorld world;
+};
+} // namespace
+
+TEST_F(GameHudTabletLayoutTest, ACardMatchOpensNeitherTheTowerListNorTheSendScreen)
+{
+    struct SCase
+    {
+        const char* name;
+        bool cards;
+        int sandbox;
+        bool canSend;
+        std::vector<std::string> expected;
+    };
+    const SCase cases[] = {
+        {"a played match", false, 0, true, {"TowerSelectionScreen", "QuibSpawningScreen"}},
+        {"no sending", false, 0, false, {"TowerSelectionScreen", "IncomeBoostScreen"}},
+        {"a card match", true, 0, true, {}},
+        {"the sandbox", false, 1, true, {}},
+    };
+    for (const SCase& row : cases)
+    {
+        world.rules[0].GetInfo().UseCards = row.cards;
+        world.rules[0].GetInfo().SandboxGame = row.sandbox;
+        world.rules[0].GetInfo().CanSendQuibs = row.canSend;
+        auto* hud = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
+        std::vector<std::string> names;
+        for (const auto& opened : hud->opened)
+            names.push_back(opened.name);
+        EXPECT_EQ(names, row.expected) << row.name;
+    }
+}
+
+TEST_F(GameHudTabletLayoutTest, WithPowersDisabledTheTopBarIsThePlainPieceWithoutButtons)
+{
+    world.packet.players[0].powers = {"TowerPower_Boost", "QuibPower_Boost", "SabotagePower_Slow"};
+    world.rules[0].GetInfo().DisablePowers = true;
+    auto* plain = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
+    ASSERT_NE(plain->GetTopBar(), nullptr);
+    EXPECT_EQ(plain->GetTopBar()->GetY(), 39.0f);
+    EXPECT_TRUE(plain->GetPowerButtons().empty());
+
+    world.rules[0].GetInfo().DisablePowers = false;
+    auto* powered = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
+    EXPECT_EQ(powered->GetTopBar()->GetY(), 0.0f);
+    EXPECT_EQ(powered->GetPowerButtons().size(), 3u);
 }
