@@ -117,9 +117,18 @@ CCashDisplay::~CCashDisplay()
 {
     if (m_PulseTween != -1 && m_pTransitions)
         m_pTransitions->DeleteTransition(m_PulseTween);
-    // The holder's queued swaps go with its animations before the tree goes.
-    m_pTaxHolder->ClearAnimations();
     DeleteChildren();
+}
+
+void CCashDisplay::_DeleteChildrenInternal()
+{
+    // The holder's queued swaps go with its animations before the tree goes. A parent deleting
+    // its tree deletes this node's children before this node, so it is done here, not in the
+    // destructor.
+    if (m_pTaxHolder != nullptr)
+        m_pTaxHolder->ClearAnimations();
+    m_pTaxHolder = nullptr;
+    CBasePositionableObject::_DeleteChildrenInternal();
 }
 
 std::string CCashDisplay::FormatTaxText(double amount)

@@ -77,6 +77,9 @@ public:
     // Whether the latest tax popup shows a gain (green) or a loss.
     bool IsTaxPopupGain() const { return m_bTaxPopupGain; }
 
+protected:
+    void _DeleteChildrenInternal() override;
+
 private:
     // Sends the popup of the pending amount to the HUD's effect display.
     void ShowIncomePopup(float amount);

@@ -239,8 +239,11 @@ TEST_F(HudWindowTest, TheTutorialMatchShowsTheHudOverBothSides)
         [this]
         {
             CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            return Screens() != nullptr && Screens()->GetScreenRecursive("TQSplashScreen") != nullptr &&
-                   towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
+            // The splash hands over to the menu, replacing every screen beside it, so a match is
+            // opened only once the menu is up and the towers' cache is built.
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
+                   !towers->IsCacheThreadRunning();
         },
         3000))
         << "the first screen never finished its loading";

@@ -268,9 +268,11 @@ TEST_F(MatchWindowTest, ATutorialMatchRunsItsRoundsAndShowsBothMapHalves)
         [this]
         {
             CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            // The splash starts the build after its animation and may have handed over to the
-            // menu by the time the build ends.
-            return Screens() != nullptr && towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
+            // The splash hands over to the menu, replacing every screen beside it, so a match is
+            // opened only once the menu is up and the towers' cache is built.
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
+                   !towers->IsCacheThreadRunning();
         },
         3000))
         << "the first screen never finished its loading";
@@ -345,8 +347,11 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
         [this]
         {
             CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            return Screens() != nullptr && Screens()->GetScreenRecursive("TQSplashScreen") != nullptr &&
-                   towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
+            // The splash hands over to the menu, replacing every screen beside it, so a match is
+            // opened only once the menu is up and the towers' cache is built.
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
+                   !towers->IsCacheThreadRunning();
         },
         3000))
         << "the first screen never finished its loading";

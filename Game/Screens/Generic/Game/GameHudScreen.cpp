@@ -106,8 +106,7 @@ CGameHudScreen::~CGameHudScreen()
 
 void CGameHudScreen::DeleteCashDisplay()
 {
-    // The tree deletes a node's children before the node, but the cash display still reaches its
-    // own children while it goes, so it goes first, whole.
+    // The cash display goes first, so the screen never holds a pointer into a deleted tree.
     if (m_pCashDisplay == nullptr)
         return;
     if (CBasePositionableObject* parent = m_pCashDisplay->GetParent())

@@ -35,8 +35,10 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Events/MatchNetworkEvents.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -378,7 +380,47 @@ void CGameScreen::BuildControllers()
 
 void CGameScreen::LoadHUD()
 {
-    // The HUD's own set-up comes with the HUD; the screen lays the borders of wide displays.
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CGameHudScreen* hud = nullptr;
+    if (IsSpectating())
+    {
+        LOG_ERROR("GameScreen: no spectator HUD to load; the match is shown without one");
+    }
+    else
+    {
+        // The HUD reads its record in Init, which Load runs at once, so the record can live here.
+        SGameHudData data;
+        data.gameScreen = this;
+        data.packet = &m_Packet;
+        for (int side = 0; side < 2; ++side)
+        {
+            data.sidePointers[static_cast<size_t>(side)] = GetSidePointers(side);
+            data.sideGames[static_cast<size_t>(side)] = GetSideGame(side);
+        }
+        data.localSide = m_LocalSide;
+        hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_pGamePointers));
+        if (hud != nullptr)
+            Load(hud, &data, -2.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        else
+            LOG_ERROR("GameScreen: the HUD could not be made; the match is shown without one");
+    }
+
+    if (hud != nullptr && IsSandbox(m_pGamePointers))
+    {
+        SSandboxHudData sandbox;
+        sandbox.gameHud = hud;
+        sandbox.firstSide = GetSidePointers(0);
+        sandbox.secondSide = GetSidePointers(1);
+        const RectStruct& play = hud->GetPlayRect();
+        sandbox.playfield[0] = play.minX;
+        sandbox.playfield[1] = play.minY;
+        sandbox.playfield[2] = play.maxX;
+        sandbox.playfield[3] = play.maxY;
+        if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_pGamePointers))
+            Load(panel, &sandbox, -1.0f, {});
+    }
+
+    // The borders of displays wider than the layout.
     Load(new CInGameBorders(m_pGamePointers), nullptr, -6.0f, {});
 }
 

@@ -161,6 +161,22 @@ TEST_F(CashDisplayTest, TaxesReadWithTheirSignInTheirColourAndPlayOneAfterTheOth
     EXPECT_EQ(secondText->GetColourTop(), g_UIGreenText);
 }
 
+// A HUD deletes its tree from the root: the display's children go before the display, so a
+// display with a tax popup queued must not reach them from its destructor.
+TEST_F(CashDisplayTest, ATreeDeletedFromItsRootTakesADisplayWithTaxesQueued)
+{
+    CBasePositionableObject root;
+    auto* display = new CCashDisplay(world.bag.get(), &hudEvents, SPRITE_ALIGNMENT_CENTRE, false);
+    display->SetParent(&root);
+    CTaxEffectEvent loss(-12.0);
+    world.events->SendEvent(loss);
+    CTaxEffectEvent gain(12.0);
+    world.events->SendEvent(gain);
+    ASSERT_TRUE(display->GetTaxHolder()->IsAnimating());
+    root.DeleteChildren();
+    EXPECT_TRUE(root.GetChildren().empty());
+}
+
 TEST_F(CashDisplayTest, AHighlightOfTwoPulsesPulsesOnTheNextTwoGainsOnly)
 {
     CCashDisplay display(world.bag.get(), &hudEvents, SPRITE_ALIGNMENT_CENTRE, false);

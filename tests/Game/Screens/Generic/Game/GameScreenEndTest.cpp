@@ -377,6 +377,13 @@ TEST_F(GameScreenEnd, TheResultShowsBeforeATipOfTheSameFrameAndOnlyWhenTheHudIsF
 {
     CGameScreen* screen = Open(CGameScreenWorld::OfflinePacket());
     ASSERT_NE(screen, nullptr);
+    // Without the HUD the match loaded, so the queue can be seen waiting for one.
+    if (CBaseScreen* own = screen->GetScreenRecursive("GameHudScreen"))
+    {
+        screen->RemoveScreen(own);
+        own->Uninit();
+        delete own;
+    }
     world.Frames(1);
     // A tip the player has seen is dropped when its turn comes; the won popup goes first.
     CEventManager::SendEvent(&world.events, new CQueueGamePopup(new CTipPopupEvent(1, {}, nullptr)));

@@ -95,12 +95,15 @@ TEST_F(GameScreenMatch, TheMatchHoldsItsSheetsWhileOpenAndGivesThemBackOnLeaving
     EXPECT_NE(screen->GetSideGame(0), nullptr);
     EXPECT_NE(screen->GetSideGame(1), nullptr);
     EXPECT_TRUE(log.HasLineContaining("\"InGame_Moabs\""));
+    // The HUD the match loads holds its own sheet beside the match's, and gives it back when it
+    // goes itself.
+    const auto hudHolds = [](const std::string& sheet) { return sheet == "in_game_hud" ? 1 : 0; };
     for (const std::string& sheet : sheets)
-        EXPECT_EQ(world.textures.GetRefCount(sheet), 1) << sheet;
+        EXPECT_EQ(world.textures.GetRefCount(sheet), 1 + hudHolds(sheet)) << sheet;
 
     screen->Uninit();
     for (const std::string& sheet : sheets)
-        EXPECT_EQ(world.textures.GetRefCount(sheet), 0) << sheet;
+        EXPECT_EQ(world.textures.GetRefCount(sheet), hudHolds(sheet)) << sheet;
 }
 
 TEST_F(GameScreenMatch, ADecalBothPlayersShareIsHeldOnceAndAnEmptyOneIsNotAsked)

@@ -587,8 +587,13 @@ TEST_F(TowerPlacementScreenTest, EveryCancelSendsTheRemovalAndAnUnplacedDone)
 
 TEST_F(TowerPlacementScreenTest, AWonMatchCancelsAndGivesTheHudItsTowerSelectionBack)
 {
-    auto* hud = new CGameHudScreen("GameHudScreen", &world.bag);
-    world.screen->Load(hud, nullptr, 0.0f, {});
+    // The match's own HUD, or one of the test's where the match has none.
+    auto* hud = dynamic_cast<CGameHudScreen*>(world.screen->GetScreenRecursive("GameHudScreen"));
+    if (hud == nullptr)
+    {
+        hud = new CGameHudScreen("GameHudScreen", &world.bag);
+        world.screen->Load(hud, nullptr, 0.0f, {});
+    }
     const int before = hud->GetBlockTowerSelectionCount();
     CTowerPlacementScreen* screen = OpenPlacement("TackTower", FindSpot("TackTower", true));
     ASSERT_NE(screen, nullptr);
