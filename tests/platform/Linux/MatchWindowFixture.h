@@ -1,0 +1,234 @@
+#pragma once
+// What the window tests share: the program started in a window whose frames can be read back,
+// the tutorial packet the main menu builds, and looking at the pixels of a read-back frame.
+// Setting KESH5_MATCH_SCREENSHOTS to a folder saves frames there as PNG files, to look at.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+#include "platform/Linux/AppDelegate.h"
+#include "platform/Linux/AppEntry.h"
+#include "platform/Linux/NSGLView.h"
+#include "platform/Linux/SDLPlatformSystem.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/ImageFiles.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+
+namespace match_window
+{
+constexpr int kMatchWindowWidth = 1024; // twice the 512 × 384 design
+constexpr int kMatchWindowHeight = 768;
+
+// The view with one more duty on the render thread: before a frame is presented, a frame that
+// was asked for is read back from the window, rows from the top.
+class CReadBackView : public NSGLView
+{
+public:
+    void FlushDrawable() override
+    {
+        if (m_asked.exchange(false))
+        {
+            std::vector<unsigned char> rows(static_cast<size_t>(kMatchWindowWidth) * kMatchWindowHeight * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kMatchWindowWidth, kMatchWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            const size_t stride = static_cast<size_t>(kMatchWindowWidth) * 4;
+            std::lock_guard<std::mutex> lock(m_frameMutex);
+            m_frame.resize(rows.size());
+            for (int y = 0; y < kMatchWindowHeight; ++y)
+                std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((kMatchWindowHeight - 1 - y) * stride), stride,
+                            m_frame.begin() + static_cast<std::ptrdiff_t>(y * stride));
+            m_read = true;
+        }
+        NSGLView::FlushDrawable();
+    }
+
+    void AskForFrame()
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_read = false;
+        m_asked = true;
+    }
+    bool TakeFrame(std::vector<unsigned char>& frame)
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        if (!m_read)
+            return false;
+        frame = m_frame;
+        return true;
+    }
+
+private:
+    std::atomic<bool> m_asked{false};
+    std::mutex m_frameMutex;
+    std::vector<unsigned char> m_frame;
+    bool m_read = false;
+};
+
+struct SMatchRGB
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// The share of the pixels of a window rectangle (in design points) near one of the colours.
+inline double ShareNear(const std::vector<unsigned char>& frame, float left, float right, float top, float bottom,
+                 const std::vector<SMatchRGB>& colours)
+{
+    size_t near = 0;
+    size_t all = 0;
+    for (int y = static_cast<int>(top * 2.0f); y < static_cast<int>(bottom * 2.0f); y += 2)
+    {
+        for (int x = static_cast<int>(left * 2.0f); x < static_cast<int>(right * 2.0f); x += 2)
+        {
+            const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+            ++all;
+            for (const SMatchRGB& colour : colours)
+            {
+                if (std::abs(frame[at] - colour.r) <= 12 && std::abs(frame[at + 1] - colour.g) <= 12 &&
+                    std::abs(frame[at + 2] - colour.b) <= 12)
+                {
+                    ++near;
+                    break;
+                }
+            }
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(all);
+}
+
+inline void SaveScreenshot(const std::vector<unsigned char>& frame, const std::string& name)
+{
+    const char* folder = std::getenv("KESH5_MATCH_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    SPngImage image;
+    image.width = kMatchWindowWidth;
+    image.height = kMatchWindowHeight;
+    image.rows = frame;
+    for (size_t i = 3; i < image.rows.size(); i += 4)
+        image.rows[i] = 255;
+    std::ofstream out(std::filesystem::path(folder) / (name + ".png"), std::ios::binary);
+    out << EncodePng(image);
+}
+
+// The packet the main menu's tutorial start builds: the starter loadout on both sides, the
+// tutorial opponent on side 1, offline.
+inline SGameScreenPacket TutorialPacket()
+{
+    SGameScreenPacket packet;
+    packet.gameDifficulty = GD_Medium;
+    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    packet.mapName = "park";
+    packet.playerIndex = 0;
+    packet.networked = false;
+    packet.privateMatch = true;
+    for (SPlayerPacket& player : packet.players)
+    {
+        player.towers = {"RodoDiridi", "TackTower", "BombTower"};
+        player.powers = {"TrackPower_RedHotSpikes", "TowerPower_Boost", "QuibPower_Boost"};
+    }
+    SPlayerStats& opponent = packet.players[1].stats;
+    opponent.Name = "Brannock";
+    opponent.Wins = 86;
+    opponent.Losses = 0;
+    opponent.Battlescore = 860;
+    packet.players[1].decal = "brannock";
+    return packet;
+}
+
+// Starts the program in a window of its own, with its folders in a temporary home.
+class CMatchWindowFixture : public ::testing::Test
+{
+protected:
+    CMatchWindowFixture()
+        : dataHome("XDG_DATA_HOME", (home / "data").c_str()), cacheHome("XDG_CACHE_HOME", (home / "cache").c_str()),
+          configHome("XDG_CONFIG_HOME", (home / "config").c_str())
+    {
+    }
+
+    void SetUp() override
+    {
+        CCore::ResetForTests();
+        CCore::SetPlatformSystem(&platform);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+        const bool awake =
+            view.AwakeFromNib(kMatchWindowWidth, kMatchWindowHeight, CreateApp,
+                              [this](CApp* app, NSGLView* glView) { return InitApp(appDelegate, app, glView, {}); });
+        ASSERT_TRUE(awake) << "the game did not start";
+        view.PrepareOpenGL();
+    }
+    void TearDown() override
+    {
+        if (!view.IsTerminated())
+        {
+            view.RequestTerminate();
+            while (view.RunLoopOnce())
+            {
+            }
+        }
+        view.Close();
+        CRenderQueue::DestroySingleton();
+        CRenderManager::DestroySingleton();
+        CRenderToTexture::DestroyInstance();
+        CGlobalVariables::DestroyInstance();
+        CCore::ResetForTests();
+        CCore::SetPlatformSystem(nullptr);
+    }
+
+    // Runs frames until the condition holds or too many have gone by.
+    template <class F> bool RunUntil(F condition, int passes)
+    {
+        for (int i = 0; i < passes; ++i)
+        {
+            if (condition())
+                return true;
+            if (!view.RunLoopOnce())
+                return condition();
+        }
+        return condition();
+    }
+
+    CKesh5Game* Game() { return dynamic_cast<CKesh5Game*>(view.GetAppClass()); }
+    CScreenManager* Screens() { return Game() != nullptr ? Game()->m_pScreenManager : nullptr; }
+    CGameScreen* Match()
+    {
+        return Screens() != nullptr ? Screens()->GetScreenRecursive<CGameScreen>("GameScreen") : nullptr;
+    }
+
+    CTempDir home;
+    CScopedEnv dataHome;
+    CScopedEnv cacheHome;
+    CScopedEnv configHome;
+    CSDLPlatformSystem platform;
+    AppDelegate appDelegate;
+    CReadBackView view;
+};
+} // namespace match_window
