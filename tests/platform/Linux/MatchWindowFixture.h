@@ -100,7 +100,7 @@ struct SMatchRGB
 
 // The share of the pixels of a window rectangle (in design points) near one of the colours.
 inline double ShareNear(const std::vector<unsigned char>& frame, float left, float right, float top, float bottom,
-                 const std::vector<SMatchRGB>& colours)
+                        const std::vector<SMatchRGB>& colours)
 {
     size_t near = 0;
     size_t all = 0;
