@@ -459,24 +459,12 @@ void CMainMenuScreen::BuildMainButtons()
                             m_MainButtonInfos.end());
 
     // New-item markers, hidden.
-    auto makeMarker = [this](CBasePositionableObject* parent, CVec2 at)
-    {
-        SCompoundSprite* layout =
-            m_pTextureManager
-                ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
-                : nullptr;
-        auto* marker = new CCompoundSprite(at, layout, m_pEventManager);
-        marker->SetParent(parent);
-        marker->m_bVisible = false;
-        CAnimationSystem::AnimateLooping_r(marker);
-        return marker;
-    };
     if (const SMainButtonInfo* lumo = GetMainButtonInfo("Lumo"))
-        m_pLumoNotification = makeMarker(lumo->pButton, CVec2(-90.0f, -1.0f));
+        m_pLumoNotification = MakeNotificationMarker(lumo->pButton, CVec2(-90.0f, -1.0f));
     if (const SMainButtonInfo* powers = GetMainButtonInfo("PowersTowersQuibsMenu"))
     {
-        m_pPowersTowersNewItems = makeMarker(powers->pButton, CVec2(-90.0f, -1.0f));
-        m_pPowersTowersNewDecal = makeMarker(powers->pButton, CVec2());
+        m_pPowersTowersNewItems = MakeNotificationMarker(powers->pButton, CVec2(-90.0f, -1.0f));
+        m_pPowersTowersNewDecal = MakeNotificationMarker(powers->pButton, CVec2());
         m_pPowersTowersNewDecal->SetXY(
             powers->pButton->GetHalfSize().x - m_pPowersTowersNewDecal->GetHalfSize().x - 6.0f, -2.0f);
     }
@@ -501,6 +489,19 @@ SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name
         compound = m_pTextureManager->LoadCompound(
             kMenuFolder, left ? "main_menu_button_left.json" : "main_menu_button_right.json", true);
     return compound;
+}
+
+// A looping "new" marker on a button, hidden until there is something to tell.
+CCompoundSprite* CMainMenuScreen::MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at)
+{
+    SCompoundSprite* layout = m_pTextureManager ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/",
+                                                                                  "notification_animation.json", true)
+                                                : nullptr;
+    auto* marker = new CCompoundSprite(at, layout, m_pEventManager);
+    marker->SetParent(parent);
+    marker->m_bVisible = false;
+    CAnimationSystem::AnimateLooping_r(marker);
+    return marker;
 }
 
 CSpriteChangeButton* CMainMenuScreen::MakeSideButton(const std::string& name, const std::string& sheet,
@@ -530,18 +531,6 @@ void CMainMenuScreen::BuildSideButtons()
         made->SetParent(parent);
         return made;
     };
-    auto marker = [this](CBasePositionableObject* parent, CVec2 at)
-    {
-        SCompoundSprite* layout =
-            m_pTextureManager
-                ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
-                : nullptr;
-        auto* made = new CCompoundSprite(at, layout, m_pEventManager);
-        made->SetParent(parent);
-        made->m_bVisible = false;
-        CAnimationSystem::AnimateLooping_r(made);
-        return made;
-    };
 
     // Quit.
     m_pQuitButton = MakeSideButton("Quit", "shared_sheet", "sound_white_bg_box", m_pQuitLayer);
@@ -563,7 +552,7 @@ void CMainMenuScreen::BuildSideButtons()
     m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(27.0f, 24.0f), m_pLeaderboardsButton);
     m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
     m_pLeaderboardsTimeText->SetScale(0.8f, 0.8f);
-    m_pLeaderboardsNotification = marker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
+    m_pLeaderboardsNotification = MakeNotificationMarker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
 
     // Clans.
     m_pGuildsButton = MakeSideButton("Guilds", "lobby_screen", "side_button", m_apSideLayers[3]);
@@ -574,7 +563,7 @@ void CMainMenuScreen::BuildSideButtons()
     sprite("lobby_screen", "clans_icon", CVec2(0.0f, 5.0f), m_pGuildsButton)
         ->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     text(font(kLabelFont), "CLANS", CVec2(-25.0f, 7.0f), m_pGuildsButton)->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    m_pGuildsNotification = marker(m_pGuildsButton, CVec2(-1.0f, -1.0f));
+    m_pGuildsNotification = MakeNotificationMarker(m_pGuildsButton, CVec2(-1.0f, -1.0f));
 
     // News: shown only while a panel may be shown; none exist yet.
     m_pEventsPanelButton = MakeSideButton("EventsPanel", "lobby_screen", "news_button", m_apSideLayers[0]);
@@ -583,7 +572,7 @@ void CMainMenuScreen::BuildSideButtons()
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -125.0f));
     PlaceAt(m_pEventsPanelButton, ScreenAnchors::News);
     text(font(kLabelFont), "NEWS", CVec2(0.0f, 7.0f), m_pEventsPanelButton);
-    m_pNewsNotification = marker(m_pEventsPanelButton, CVec2(0.0f, -15.0f));
+    m_pNewsNotification = MakeNotificationMarker(m_pEventsPanelButton, CVec2(0.0f, -15.0f));
     m_pEventsPanelButton->m_bVisible = false;
 
     // The hall of fame.

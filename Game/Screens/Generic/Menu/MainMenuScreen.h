@@ -21,6 +21,7 @@ class CSprite;
 class CSpriteChangeButton;
 class CStoreButton;
 class CTextObject;
+class CVec2;
 class CompoundTask;
 struct SCompoundSprite;
 class IContextSwitch_Task;
@@ -185,6 +186,7 @@ private:
     void BuildSideButtons();
     CSpriteChangeButton* MakeSideButton(const std::string& name, const std::string& sheet, const std::string& frame,
                                         CBasePositionableObject* layer);
+    CCompoundSprite* MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at);
 
     // Per-frame steps.
     void ProcessState(float deltaSeconds);
