@@ -61,6 +61,12 @@ def draw_cell(cell, factor):
     if label:
         size = max(6, int(min(h * 0.5, w * 1.6 / max(1, len(label)))))
         font = ImageFont.truetype(contentlib.face_path(LABEL_FACE), size)
+        # The guess above assumes narrow letters; wide capitals ran past the cell's edges and lost
+        # their first and last letters, so the label shrinks until it fits inside the outline.
+        room = w - 2 * (line + (min(w, h) // 8 if shape == "rounded" else factor))
+        while size > 6 and font.getlength(label) > room:
+            size -= 1
+            font = ImageFont.truetype(contentlib.face_path(LABEL_FACE), size)
         draw.text((w / 2, h / 2), label, font=font, anchor="mm",
                   fill=contentlib.colour(cell.get("label_colour", "#ffffff")))
     return image

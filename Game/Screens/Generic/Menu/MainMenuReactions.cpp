@@ -1,4 +1,6 @@
 // The main menu's reactions to the account, the store badge, energy and invitations.
+#include <algorithm>
+#include <list>
 #include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -11,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
@@ -20,11 +23,16 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/SupportMail.h"
+#include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -147,4 +155,158 @@ void CMainMenuScreen::HandlePrivateMatchAcceptedError(int error)
     COpenMenuPopupEvent request("AlertScreen", -10, data, true, true);
     bool handled = false;
     HandleEvent(&request, handled);
+}
+
+// --- Saves and uploads ---
+
+void CMainMenuScreen::HandleEvent(CRequestSaveEvent* /*event*/, bool& /*handled*/)
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    profile->SetUploadMethod(eUpload_Immediate);
+    profile->Save(m_pFileIO, nullptr);
+}
+
+void CMainMenuScreen::HideUploadWaiter()
+{
+    // The waiter belongs to the screen tree: only one still in it is closed.
+    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    std::list<CBaseScreen*> screens;
+    root->GetScreenListRecursive(screens);
+    if (m_pLoginBlockingScreen && std::find(screens.begin(), screens.end(), m_pLoginBlockingScreen) != screens.end())
+        m_pLoginBlockingScreen->Close();
+    m_pLoginBlockingScreen = nullptr;
+}
+
+void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled*/)
+{
+    const bool failed = !event->m_bSuccess || event->m_Error.IsValid();
+    bool retrying = false;
+    if (failed)
+    {
+        LOG_WARNING("The profile upload of %s failed: code %d, %s", event->m_sFile.c_str(), event->m_Error.m_iCode,
+                    event->m_Error.m_sReason.c_str());
+        if (!m_pLoginBlockingScreen)
+            return;
+        const int32_t maximum = NProfile::SSettings::iMaxUploadRetries;
+        int32_t before = 0;
+        if (maximum != -1)
+            before = NProfile::SSession::iProfileUploadAttempts++;
+        if (maximum != -1 && before >= maximum)
+        {
+            if (maximum > 0 && NProfile::SSettings::bShowHelpOnFailure)
+            {
+                // The player chooses; the waiter stays up until they do.
+                auto data = std::make_shared<SConfirmationScreenData>(
+                    this, nullptr, "ACCOUNT ERROR",
+                    "There was an issue retrieving your account details, would you like to try again, or keep your "
+                    "local profile?");
+                data->buttonNameSuffix = "_UploadAttempts";
+                data->yesText = "Retry";
+                data->noText = "Use Local";
+                if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
+                        "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+                {
+                    m_pOpenPopupData = data;
+                    (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
+                }
+                return;
+            }
+            HideUploadWaiter();
+            return;
+        }
+        retrying = true;
+        if (m_pEventManager)
+        {
+            CEventManager::SendEvent(m_pEventManager,
+                                     new CInputBlockScreenTextEvent(m_pLoc ? m_pLoc->GetText(356u) : ""));
+            m_pEventManager->QueueEvent(new CRequestSaveEvent());
+        }
+    }
+    else if (event->m_bSuccess && !s_bFirstUploadHandled && m_eState > eMM_StartupTasks)
+    {
+        // The first upload of the run that went through after a login tells the player so.
+        s_bFirstUploadHandled = true;
+        if (s_bShowBackupNotification && !GetPopupsOpen())
+            ShowBackupNotification();
+    }
+    if (!retrying)
+        HideUploadWaiter();
+}
+
+void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
+{
+    if (event->m_eState == BRSessionStateClosedLoginFailed)
+        s_bShowBackupNotification = false;
+    else if (event->m_eState == BRSessionStateOpenNewUser)
+    {
+        if (m_pEventManager)
+            m_pEventManager->QueueEvent(new CRequestSaveEvent());
+    }
+    else if (event->m_eState == BRSessionStateOpen)
+    {
+        if (NProfile::SSettings::bBlockInputWhileUploadingProfile && !m_pLoginBlockingScreen)
+        {
+            CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+            auto* waiter = dynamic_cast<CInputBlockScreen*>(
+                GetScreenForParadigm("InputBlockScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers));
+            if (waiter)
+            {
+                auto data = std::make_shared<SInputBlockScreenData>();
+                data->message = m_pLoc ? m_pLoc->GetText(355u) : "";
+                data->showLoadingWheel = true;
+                data->darkBackdrop = true;
+                m_pUploadWaiterData = data;
+                m_pLoginBlockingScreen = waiter;
+                root->Load(waiter, data.get(), -10.0f, 0);
+            }
+        }
+        if (m_pEventManager)
+            m_pEventManager->QueueEvent(new CRequestSaveEvent());
+    }
+    UpdateCloudConnectButton();
+}
+
+// --- The support button ---
+
+void CMainMenuScreen::HandleEvent(DisplayEmailSupportButtonEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pEmailSupportButton || !m_pBottomLayer)
+        return;
+    m_pEmailSupportButton = new CSpriteChangeButton(
+        m_pInput, "email_support", CVec2(),
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sound_white_bg_box") : nullptr, "TAP",
+        true);
+    m_pEmailSupportButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pEmailSupportButton->SetParent(m_pBottomLayer);
+    ScreenAnchors::Email = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-20.0f, -20.0f));
+    m_pEmailSupportButton->SetXY(MATHS::roundf(ScreenAnchors::Email.m_x), MATHS::roundf(ScreenAnchors::Email.m_y));
+    auto* icon = new CSprite(
+        CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "help_icon") : nullptr, false);
+    icon->SetParent(m_pEmailSupportButton);
+    auto* label = new CTextObject(CVec2(-20.0f, 0.0f),
+                                  m_pFontManager ? m_pFontManager->GetFont("vudadure_24_black_stroke") : nullptr,
+                                  "EMAIL SUPPORT");
+    label->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
+    label->SetParent(m_pEmailSupportButton);
+}
+
+void CMainMenuScreen::ShowBackupNotification()
+{
+    s_bShowBackupNotification = false;
+    CQuibsBaseScreen* alert =
+        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!alert)
+        return;
+    auto data = std::make_shared<SAlertScreenData>(
+        nullptr, "BACKING UP DATA",
+        "You're now connected and securely backing up your data to the Brannock Cloud. This service will also allow "
+        "you to transfer your data between devices.\n\nIf you require assistance at any time then please contact our "
+        "support team at " +
+            SupportMail::Address() + ".");
+    data->messageAlignment = SPRITE_ALIGNMENT_LEFT;
+    data->scale = 1.35f;
+    m_pOpenPopupData = data;
+    (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
 }

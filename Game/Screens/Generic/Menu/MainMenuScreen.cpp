@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/LogBuffer.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
@@ -29,6 +30,9 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/Event_ScreenChange.h"
+#include "Game/Events/RequestSaveEvent.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/HideTitleEvent.h"
@@ -48,6 +52,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 
@@ -56,6 +61,7 @@ namespace
 const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
 const char* const kSmallFont = "vudadure_20_black_stroke";
+const char* const kTournamentPrompt = "Tournaments_TutorialPrompt";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
 
@@ -174,6 +180,10 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<CSimulateMenuButtonPressEvent>::Subscribe(m_pEventManager);
         CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
         CObserver<CEnergyUpdated>::Subscribe(m_pEventManager);
+        CObserver<CRequestSaveEvent>::Subscribe(m_pEventManager);
+        CObserver<ProfileUploadCompleted>::Subscribe(m_pEventManager);
+        CObserver<LoginCompleted>::Subscribe(m_pEventManager);
+        CObserver<DisplayEmailSupportButtonEvent>::Subscribe(m_pEventManager);
     }
 
     // The scene.
@@ -544,11 +554,13 @@ void CMainMenuScreen::BuildSideButtons()
     ScreenAnchors::Leaderboards =
         AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -70.0f));
     PlaceAt(m_pLeaderboardsButton, ScreenAnchors::Leaderboards);
-    sprite("lobby_screen", "weekly_icon", CVec2(0.0f, 5.0f), m_pLeaderboardsButton)
-        ->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-28.0f, 2.0f), m_pLeaderboardsButton);
+    // The label has two lines, which fill the button's height: the icon sits beside them at the
+    // left instead of above (above, the first line was drawn over it).
+    CSprite* weeklyIcon = sprite("lobby_screen", "weekly_icon", CVec2(-30.0f, 0.0f), m_pLeaderboardsButton);
+    weeklyIcon->SetScale(0.8f, 0.8f);
+    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-17.0f, 2.0f), m_pLeaderboardsButton);
     weekly->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    weekly->SetScale(0.85f, 0.85f);
+    weekly->SetScale(0.75f, 0.75f);
     m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(27.0f, 24.0f), m_pLeaderboardsButton);
     m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
     m_pLeaderboardsTimeText->SetScale(0.8f, 0.8f);
@@ -669,7 +681,9 @@ void CMainMenuScreen::Uninit()
     m_pLeaderboardsNotification = m_pGuildsNotification = m_pNewsNotification = nullptr;
     m_pStoreButton = nullptr;
     m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
-    m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = nullptr;
+    m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = m_pEmailSupportButton = nullptr;
+    m_pLoginBlockingScreen = nullptr;
+    m_pUploadWaiterData.reset();
     m_pFadeQuad = nullptr;
     m_pPressedButton = nullptr;
     // What the menu held for the screens it opened and the popups it queued goes with it.
@@ -1141,10 +1155,31 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
             StartTutorial(m_pGamePointers);
         }
     }
-    else if (hit == "TournamentsMenu" || hit == "Tournaments")
+    else if (hit == "TournamentsMenu")
     {
         m_pPendingScreenData.reset();
         OpenChildScreen("TournamentsMenuScreen", nullptr);
+    }
+    else if (hit == "Tournaments")
+    {
+        CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        if (!TutorialPlayed() && profile &&
+            !(profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt)))
+        {
+            profile->AddFeature(kTournamentPrompt, false);
+            auto data = std::make_shared<SConfirmationScreenData>(this, nullptr, m_pLoc ? m_pLoc->GetText(283u) : "",
+                                                                  m_pLoc ? m_pLoc->GetText(284u) : "");
+            data->buttonNameSuffix = "_PlayTutorial";
+            data->scale = 1.3f;
+            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
+                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+            {
+                m_pOpenPopupData = data;
+                (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
+            }
+        }
+        else
+            OpenChildScreenWithPendingData("TournamentScreen");
     }
     else if (hit == "ArenaMode" || hit == "AssaultMode" || hit == "DefenseMode" || hit == "CardBattleMode" ||
              hit == "CustomClub" || hit == "CheckInvites")
@@ -1306,12 +1341,45 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
             OpenAlert(m_pLoc ? m_pLoc->GetText(285u) : "", m_pLoc ? m_pLoc->GetText(286u) : "");
             return;
         }
+        // A player who has played the tutorial is never offered it again.
+        const bool seen =
+            profile && profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt);
+        if (profile && TutorialPlayed() && !seen)
+            profile->AddFeature(kTournamentPrompt, true);
         m_sHitButton = name;
         m_sHitButtonArg = argument;
-        ChangeState(eMM_OpenSubMenu);
+        if (!TutorialPlayed() && !seen)
+            ActOnHitButton(m_eState); // the prompt; the state stays
+        else
+            ChangeState(eMM_OpenSubMenu);
+    }
+    else if (name == "ConfirmYes_PlayTutorial")
+    {
+        ChangeState(eMM_LeaveMenu);
+        if (profile)
+        {
+            profile->SeenNewFeature(kTournamentPrompt);
+            profile->Save(m_pFileIO, nullptr);
+        }
+        m_sHitButton = "Tutorial";
+        m_sHitButtonArg.clear();
+        StartTutorial(m_pGamePointers);
+    }
+    else if (name == "ConfirmNo_PlayTutorial")
+    {
+        if (profile)
+        {
+            profile->SeenNewFeature(kTournamentPrompt);
+            profile->Save(m_pFileIO, nullptr);
+        }
+        HandleButton("Tournaments", "");
     }
     else if (name == "CloudConnect")
+    {
+        if (BRSession* session = BRSession::GetActiveSession())
+            session->SetScreenFocalPoint(static_cast<uint16_t>(HalfW()), static_cast<uint16_t>(HalfH()));
         CloudConnect();
+    }
     else if (name == "Store" && !argument.empty() && !IsKnownProduct(m_pGamePointers, argument))
     {
         // A product link names something the store does not sell: the menu stays as it is.
@@ -1380,6 +1448,120 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         profile->m_iPushNoteSetting = 2;
         profile->Save(m_pFileIO, nullptr);
     }
+    else if (name == "ConfirmYesUpdate")
+        CCore::OpenURL(GetGameURL());
+    else if (name == "ConfirmYes_UploadAttempts")
+    {
+        NProfile::SSession::iProfileUploadAttempts = 0;
+        if (m_pEventManager)
+            m_pEventManager->QueueEvent(new CRequestSaveEvent());
+    }
+    else if (name == "ConfirmNo_UploadAttempts")
+        HideUploadWaiter();
+    else if (name == "ConfirmYes_PendingTournamentMatch" || name == "ConfirmYes_ActiveTournamentMatch")
+    {
+        // Every open sub-screen closes and the menu drops towards the tournaments.
+        CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+        std::list<CBaseScreen*> screens;
+        root->GetScreenListRecursive(screens);
+        for (CBaseScreen* screen : screens)
+        {
+            if (screen == this)
+                continue;
+            if (auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen))
+                sub->Close();
+        }
+        m_sHitButton = "Tournaments";
+        ChangeState(eMM_LeaveSubMenu);
+    }
+    else if (name == "ConfirmNo_PendingTournamentMatch" || name == "ConfirmNo_RenewXPMult")
+    {
+    }
+    else if (name == "EventsPanel")
+        LoadOverMenu("EventsPanelPopup", -20.0f);
+    else if (name == "Achievements")
+        LoadOverMenu("AchievementScreen", -10.0f);
+    else if (name == "DailySpin")
+    {
+        m_sOpenPopupName = "DailySpinPopup";
+        OpenChildScreenAt("DailySpinPopup", -4.0f);
+    }
+    else if (name == "Guilds")
+    {
+        // Which clan screen: the player's clan, the list once the introduction was seen, else the
+        // introduction.
+        std::string screen = "GuildTOCScreen";
+        if (profile && !profile->GetGuildID().empty())
+            screen = "GuildInfoScreen";
+        else if (profile && profile->GuildTOC)
+            screen = "GuildListScreen";
+        m_sOpenPopupName = screen;
+        OpenChildScreenAt(screen, -4.0f);
+    }
+    else if (name == "ZelkLogin")
+    {
+        if (!m_pApp || m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+            return;
+        LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
+        if (BRSession* session = BRSession::GetActiveSession())
+        {
+            if (session->GetState() == BRSessionStateOpen)
+                session->ShowUI();
+            else
+            {
+                session->Open(true, true, false);
+                s_bShowBackupNotification = true;
+            }
+        }
+    }
+    else if (name == "ChangeLog")
+    {
+        // The notes are a web page shown in a web view, which this platform has none of.
+        LOG_WARNING("The change log needs a web view; none on this platform");
+    }
+    else if (name == "WatchAd")
+    {
+        // Ads need a provider, which this platform has none of: nothing is offered.
+    }
+    else if (name == "ConfirmYes_RenewXPMult" || name == "ConfirmYes_BuyChatPack")
+    {
+        if (m_eState != eMM_SubMenu && m_eState != eMM_Idle)
+            return;
+        auto store = std::make_unique<SStoreScreenData>();
+        store->m_TagFilter[0] = name == "ConfirmYes_RenewXPMult" ? 0x20000u : 0x4000u;
+        store->m_TagFilter[1] = 0;
+        store->m_TagFilter[2] = 0;
+        GoToShop(std::move(store));
+    }
+    else if (name == "email_support")
+        SendSupportMail();
+}
+
+void CMainMenuScreen::SendSupportMail()
+{
+    std::string log;
+    if (CLogging* logging = CLogging::GetSingletonPtr())
+    {
+        if (auto* buffer = dynamic_cast<CLogBuffer*>(logging->GetComponentByTypeID(typeid(CLogBuffer))))
+            buffer->GetLogsReverse(log);
+    }
+    CCore::SendEmail(SupportMail::Address(), SupportMail::Subject(), SupportMail::BuildBody(log));
+}
+
+void CMainMenuScreen::LoadOverMenu(const std::string& name, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!screen)
+        return; // logged by the registry
+    (GetParent() ? GetParent() : this)->Load(screen, nullptr, depth, 0);
+}
+
+void CMainMenuScreen::OpenChildScreenAt(const std::string& name, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!screen)
+        return; // logged by the registry
+    Load(screen, nullptr, depth, 0);
 }
 
 const CMainMenuScreen::SMainButtonInfo* CMainMenuScreen::GetMainButtonInfo(const std::string& name) const

@@ -8,8 +8,12 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
+#include "Game/Events/DisplayEmailSupportButtonEvent.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/ProfileUploadCompleted.h"
+#include "Game/Events/RequestSaveEvent.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -17,6 +21,7 @@ class CBasePositionableObject;
 class CColouredQuad;
 class CCompoundSprite;
 class CFlashingButton;
+class CInputBlockScreen;
 class CSprite;
 class CSpriteChangeButton;
 class CStoreButton;
@@ -36,7 +41,11 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<CDiscardMenuPopupsEvent>,
                         public CObserver<CSimulateMenuButtonPressEvent>,
                         public CObserver<DisplaySpinnerStatusTextEvent>,
-                        public CObserver<CEnergyUpdated>
+                        public CObserver<CEnergyUpdated>,
+                        public CObserver<CRequestSaveEvent>,
+                        public CObserver<ProfileUploadCompleted>,
+                        public CObserver<LoginCompleted>,
+                        public CObserver<DisplayEmailSupportButtonEvent>
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -145,6 +154,15 @@ public:
     void HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& handled) override;
     // In the idle menu: the earn-energy button shows while the energy is 4 or less.
     void HandleEvent(CEnergyUpdated* event, bool& handled) override;
+    // Saves the profile and uploads it at once.
+    void HandleEvent(CRequestSaveEvent* event, bool& handled) override;
+    // A failed upload under the upload waiter is retried up to the settings' maximum, then the
+    // player chooses between retrying and the local profile.
+    void HandleEvent(ProfileUploadCompleted* event, bool& handled) override;
+    // A login that opened the session uploads the profile, behind the upload waiter when the
+    // settings ask for one.
+    void HandleEvent(LoginCompleted* event, bool& handled) override;
+    void HandleEvent(DisplayEmailSupportButtonEvent* event, bool& handled) override;
 
     // --- Reactions ---
     // The cloud button: "NOT CONNECTED!" without a network, the player's statistics when signed
@@ -155,6 +173,16 @@ public:
     // An accepted private-match invitation that failed: an alert queued with the error's text.
     void HandlePrivateMatchAcceptedError(int error);
     CSprite* GetNewItemsBadge() const { return m_pNewItemsBadge; }
+    // The input block shown while the profile uploads after a login; null when none.
+    CInputBlockScreen* GetUploadWaiter() const { return m_pLoginBlockingScreen; }
+    CSpriteChangeButton* GetEmailSupportButton() const { return m_pEmailSupportButton; }
+    // Set when the cloud button or a login prompt opens a login: the next successful upload then
+    // tells the player their data is backed up.
+    static inline bool s_bShowBackupNotification = false;
+    // The first successful upload of the run was handled.
+    static inline bool s_bFirstUploadHandled = false;
+    // "BACKING UP DATA", with the support address.
+    void ShowBackupNotification();
     CTextObject* GetNewItemsText() const { return m_pNewItemsText; }
 
     // Queries for tests and neighbouring screens.
@@ -212,6 +240,12 @@ private:
     // The same, handing over the pending data (freed once another area opens or the menu goes).
     void OpenChildScreenWithPendingData(const std::string& name);
     void OpenAlert(const std::string& title, const std::string& message);
+    // Loads the named screen under the menu's parent (popups) or as the menu's child, at the depth.
+    void LoadOverMenu(const std::string& name, float depth);
+    void OpenChildScreenAt(const std::string& name, float depth);
+    // Mails the recent log, scrubbed, to the support address.
+    void SendSupportMail();
+    void HideUploadWaiter();
     void SendTitle(bool show);
     bool TutorialPlayed() const;
 
@@ -257,6 +291,9 @@ private:
     CSpriteChangeButton* m_pEventsPanelButton = nullptr;
     CSpriteChangeButton* m_pHallOfFameButton = nullptr;
     CSpriteChangeButton* m_pCloudConnectButton = nullptr;
+    CSpriteChangeButton* m_pEmailSupportButton = nullptr;
+    CInputBlockScreen* m_pLoginBlockingScreen = nullptr; // owned by the screen tree
+    std::shared_ptr<IScreenData> m_pUploadWaiterData;
     CColouredQuad* m_pFadeQuad = nullptr;
     float m_fFadeTimer = 0.0f;
     int m_iMenuTransition = -1;

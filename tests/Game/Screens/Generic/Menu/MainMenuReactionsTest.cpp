@@ -14,7 +14,11 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Events/RequestSaveEvent.h"
+#include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
@@ -37,6 +41,15 @@ public:
     void HandleEvent(CHideEarnEnergyEvent* /*event*/, bool& /*handled*/) override { ++hides; }
     int shows = 0;
     int hides = 0;
+};
+
+// Counts the save requests that reach the event manager's queue.
+class CSaveRequestCounter : public CObserver<CRequestSaveEvent>
+{
+public:
+    explicit CSaveRequestCounter(CEventManager* events) { Subscribe(events); }
+    void HandleEvent(CRequestSaveEvent* /*event*/, bool& /*handled*/) override { ++requests; }
+    int requests = 0;
 };
 
 class MainMenuReactionsTest : public StartedGameTest
@@ -177,4 +190,128 @@ TEST_F(MainMenuReactionsTest, StoreDataForSeveralOpenSubScreensIsTakenByExactlyO
     EXPECT_EQ(took, 1);
     EXPECT_NE(first->GetSlideState() == CSettingsScreen::eSlide_Out,
               second->GetSlideState() == CSettingsScreen::eSlide_Out);
+}
+
+namespace
+{
+// A failed upload as the file client reports it.
+ProfileUploadCompleted FailedUpload()
+{
+    return ProfileUploadCompleted("Profile.save", false, BRError(BRERROR_HTTP, "timed out", "", "", 0));
+}
+} // namespace
+
+TEST_F(MainMenuReactionsTest, FailedUploadsRetryUpToTheMaximumThenThePlayerChooses)
+{
+    struct SCase
+    {
+        int32_t maximum;
+        bool help;
+        int retries;        // failures that queue a new save request
+        bool asks;          // the failure after them opens "ACCOUNT ERROR"
+        int32_t countAfter; // the session's counter after the retries and the next failure
+    };
+    const SCase cases[] = {
+        {3, true, 3, true, 4},
+        {0, true, 0, false, 1},  // no retries: the waiter goes at the first failure
+        {2, false, 2, false, 3}, // no help: the waiter goes without asking
+        {-1, true, 6, false, 0}, // without limit, never counted
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.maximum);
+        NProfile::SSettings::iMaxUploadRetries = c.maximum;
+        NProfile::SSettings::bShowHelpOnFailure = c.help;
+        NProfile::SSettings::bBlockInputWhileUploadingProfile = true;
+        NProfile::SSession::iProfileUploadAttempts = 0;
+        menu = new CMainMenuScreen(Bag());
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        menu->ForceState(CMainMenuScreen::eMM_Idle);
+        CSaveRequestCounter saves(Bag()->m_pEventManager);
+
+        // A login puts up the waiter and asks for an upload.
+        LoginCompleted login(BRSessionStateOpen, BRError());
+        bool handled = false;
+        menu->HandleEvent(&login, handled);
+        ASSERT_NE(menu->GetUploadWaiter(), nullptr);
+        Bag()->m_pEventManager->ProcessQueue();
+        EXPECT_EQ(saves.requests, 1);
+
+        for (int retry = 0; retry < c.retries; ++retry)
+        {
+            ProfileUploadCompleted failed = FailedUpload();
+            menu->HandleEvent(&failed, handled);
+            Bag()->m_pEventManager->ProcessQueue();
+            EXPECT_EQ(saves.requests, 2 + retry) << "retry " << retry;
+            EXPECT_NE(menu->GetUploadWaiter(), nullptr);
+        }
+        ProfileUploadCompleted failed = FailedUpload();
+        menu->HandleEvent(&failed, handled);
+        Bag()->m_pEventManager->ProcessQueue();
+        if (c.maximum == -1)
+        {
+            EXPECT_EQ(saves.requests, 2 + c.retries) << "still retrying";
+            EXPECT_NE(menu->GetUploadWaiter(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(saves.requests, 1 + c.retries) << "no more retries";
+            EXPECT_EQ(menu->GetUploadWaiter() != nullptr, c.asks) << "the waiter stays only while the player is asked";
+        }
+        EXPECT_EQ(NProfile::SSession::iProfileUploadAttempts, c.countAfter);
+        auto* confirm = game->m_pScreenManager->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+        EXPECT_EQ(confirm != nullptr, c.asks);
+        if (c.asks)
+        {
+            ASSERT_NE(confirm->GetTitleText(), nullptr);
+            EXPECT_EQ(confirm->GetTitleText()->GetText(), "ACCOUNT ERROR");
+            EXPECT_EQ(confirm->GetYesLabel()->GetText(), "Retry");
+            EXPECT_EQ(confirm->GetNoLabel()->GetText(), "Use Local");
+            // "Retry" starts the count again and asks for an upload; "Use Local" drops the waiter.
+            menu->HandleButton("ConfirmYes_UploadAttempts", "");
+            Bag()->m_pEventManager->ProcessQueue();
+            EXPECT_EQ(NProfile::SSession::iProfileUploadAttempts, 0);
+            EXPECT_EQ(saves.requests, 2 + c.retries);
+            menu->HandleButton("ConfirmNo_UploadAttempts", "");
+            EXPECT_EQ(menu->GetUploadWaiter(), nullptr);
+        }
+    }
+    NProfile::SSettings::ResetToDefaults();
+    NProfile::SSession::iProfileUploadAttempts = 0;
+}
+
+TEST_F(MainMenuReactionsTest, AFailedUploadWithoutTheWaiterIsOnlyLogged)
+{
+    NProfile::SSettings::iMaxUploadRetries = 3;
+    NProfile::SSession::iProfileUploadAttempts = 0;
+    CSaveRequestCounter saves(Bag()->m_pEventManager);
+    CCaptureLog log;
+    ProfileUploadCompleted failed = FailedUpload();
+    bool handled = false;
+    menu->HandleEvent(&failed, handled);
+    Bag()->m_pEventManager->ProcessQueue();
+    EXPECT_EQ(saves.requests, 0);
+    EXPECT_EQ(NProfile::SSession::iProfileUploadAttempts, 0);
+    EXPECT_TRUE(log.HasLineContaining("The profile upload of Profile.save failed"));
+    NProfile::SSettings::ResetToDefaults();
+}
+
+TEST_F(MainMenuReactionsTest, TheSupportMailCarriesTheLogWithoutItsSecrets)
+{
+    // The support button comes on request, in the bottom-right corner.
+    EXPECT_EQ(menu->GetEmailSupportButton(), nullptr);
+    DisplayEmailSupportButtonEvent show;
+    bool handled = false;
+    menu->HandleEvent(&show, handled);
+    ASSERT_NE(menu->GetEmailSupportButton(), nullptr);
+    EXPECT_EQ(menu->GetEmailSupportButton()->GetName(), "email_support");
+
+    LOG_WARNING("login answered with session=feedface1234");
+    CCaptureLog log;
+    menu->HandleButton("email_support", "");
+    // Headless, the mail link is logged instead of opened.
+    ASSERT_TRUE(log.HasLineContaining("No desktop to open 'mailto:"));
+    EXPECT_TRUE(log.HasLineContaining("Keshb%20Vital%20Data"));
+    EXPECT_FALSE(log.HasLineContaining("feedface1234"));
+    EXPECT_TRUE(log.HasLineContaining("session=[removed]"));
 }

@@ -409,3 +409,85 @@ TEST_F(MainMenuScreenTest, TheQuitKeyAsksOnlyFromTheIdleOrStartUpMenu)
     // A popup is up now: the key does nothing more.
     EXPECT_FALSE(menu->HandleBackButton());
 }
+
+TEST_F(MainMenuScreenTest, TheTournamentPromptIsOfferedOnceBeforeTheTutorialAndNeverAfterIt)
+{
+    const std::string prompt = "Tournaments_TutorialPrompt";
+    CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
+    profile->TipsSeen = 0;
+    CMainMenuScreen* menu = Open();
+    menu->ChangeState(CMainMenuScreen::eMM_Idle);
+
+    // Not played, never asked: the prompt, and the menu stays where it is.
+    menu->m_sHitButton = "Tournaments";
+    menu->ActOnHitButton(menu->GetState());
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+    EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr);
+    EXPECT_TRUE(profile->KnowsAboutFeature(prompt));
+    EXPECT_FALSE(profile->HasSeenFeature(prompt));
+
+    // "No" marks it seen and goes on to the tournaments (which, signed out, ask to sign in).
+    {
+        CCaptureLog log;
+        menu->HandleButton("ConfirmNo_PlayTutorial", "");
+        EXPECT_TRUE(profile->HasSeenFeature(prompt));
+        EXPECT_TRUE(log.HasLineContaining("No screen by name SignInPopup"));
+    }
+    // Seen: straight to the tournament screen.
+    {
+        CCaptureLog log;
+        menu->m_sHitButton = "Tournaments";
+        menu->ActOnHitButton(menu->GetState());
+        EXPECT_TRUE(log.HasLineContaining("No screen by name TournamentScreen"));
+    }
+
+    // "Yes" marks it seen too and starts the tutorial match.
+    SetRooms({{{"name", "Tutorial"}, {"gameMode", "Assault"}}});
+    profile->TipsSeen = 0;
+    CMainMenuScreen* second = Open();
+    second->ChangeState(CMainMenuScreen::eMM_Idle);
+    {
+        CCaptureLog log;
+        second->HandleButton("ConfirmYes_PlayTutorial", "");
+        EXPECT_EQ(second->GetState(), CMainMenuScreen::eMM_LeaveMenu);
+        EXPECT_TRUE(log.HasLineContaining("Starting the local match in room Tutorial"));
+    }
+}
+
+TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle)
+{
+    const struct
+    {
+        const char* button;
+        const char* screen;
+    } cases[] = {
+        {"EventsPanel", "EventsPanelPopup"},
+        {"Achievements", "AchievementScreen"},
+        {"DailySpin", "DailySpinPopup"},
+        {"Guilds", "GuildTOCScreen"},
+    };
+    CMainMenuScreen* menu = Open();
+    menu->ChangeState(CMainMenuScreen::eMM_Idle);
+    for (const auto& c : cases)
+    {
+        CCaptureLog log;
+        menu->HandleButton(c.button, "");
+        EXPECT_TRUE(log.HasLineContaining(std::string("No screen by name ") + c.screen)) << c.button;
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle) << c.button;
+    }
+    // A name no row knows does nothing.
+    {
+        CCaptureLog log;
+        menu->HandleButton("NoSuchButton", "arg");
+        EXPECT_FALSE(log.HasLineContaining("No screen by name"));
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+    }
+}
+
+TEST_F(MainMenuScreenTest, TheUpdateNoticeOpensTheGamesStorePage)
+{
+    CMainMenuScreen* menu = Open();
+    CCaptureLog log;
+    menu->HandleButton("ConfirmYesUpdate", "");
+    EXPECT_TRUE(log.HasLineContaining("No desktop to open 'https://store.steampowered.com/app/"));
+}

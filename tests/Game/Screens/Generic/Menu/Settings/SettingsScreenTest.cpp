@@ -95,8 +95,12 @@ TEST_F(SettingsScreenTest, TheMusicToggleConfirmsOnTheStatusLineAndRewritesTheLo
     EXPECT_FALSE(profile->m_bMusicEnabled);
     EXPECT_EQ(settings->GetStatusText()->GetText(), "Music disabled");
 
-    // The profile was saved with the switch, which also writes "local.settings".
-    EXPECT_FALSE(profile->m_bMusicEnabled);
+    // The profile was saved with the switch, which also wrote "local.settings": the next start
+    // reads the music off from there before any profile.
+    LocalSettings stored;
+    ASSERT_TRUE(LocalSettings::ReadLocalSettingsFile(game->GetGamePointers()->m_pFileIO, stored));
+    EXPECT_FALSE(stored.m_bMusic);
+    EXPECT_TRUE(stored.m_bSFX);
 
     // In over 0.2 s, held for 3 s, out over 0.2 s.
     EXPECT_NEAR(settings->GetStatusAlpha(), 0.0f, 0.01f);
@@ -114,6 +118,8 @@ TEST_F(SettingsScreenTest, TheMusicToggleConfirmsOnTheStatusLineAndRewritesTheLo
     EXPECT_TRUE(C_GameMusicManager::Instance()->IsMusicEnabled());
     EXPECT_EQ(settings->GetStatusText()->GetText(), "Music enabled");
     EXPECT_TRUE(profile->m_bMusicEnabled);
+    ASSERT_TRUE(LocalSettings::ReadLocalSettingsFile(game->GetGamePointers()->m_pFileIO, stored));
+    EXPECT_TRUE(stored.m_bMusic);
 }
 
 TEST_F(SettingsScreenTest, ASecondToggleRestartsTheFadeFromItsCurrentAlpha)
