@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -25,11 +26,13 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/ScreenAnchors.h"
@@ -309,4 +312,40 @@ void CMainMenuScreen::ShowBackupNotification()
     data->scale = 1.35f;
     m_pOpenPopupData = data;
     (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
+}
+
+// --- Navigation requests ---
+
+void CMainMenuScreen::HandleEvent(CMoveToMainMenuEvent* /*event*/, bool& /*handled*/)
+{
+    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    std::list<CBaseScreen*> screens;
+    parent->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+    {
+        if (screen == this)
+            continue;
+        if (auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen))
+            sub->CloseToMenu();
+    }
+}
+
+void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    const std::pair<CBasePositionableObject*, const AnchoredPosition*> corners[] = {
+        {m_pEventsPanelButton, &ScreenAnchors::News},
+        {m_pChangeLogButton, &ScreenAnchors::ChangeLog},
+        {m_pStoreButton, &ScreenAnchors::Store},
+        {m_pSettingsButton, &ScreenAnchors::Settings},
+        {m_pCloudConnectButton, &ScreenAnchors::CloudConnect},
+        {m_pGuildsButton, &ScreenAnchors::Guilds},
+        {m_pLeaderboardsButton, &ScreenAnchors::Leaderboards},
+        {m_pQuitButton, &ScreenAnchors::Quit},
+        {m_pHallOfFameButton, &ScreenAnchors::OpenHallOfFame},
+    };
+    for (const auto& [button, anchor] : corners)
+    {
+        if (button)
+            button->SetXY(MATHS::roundf(anchor->m_x), MATHS::roundf(anchor->m_y));
+    }
 }

@@ -184,6 +184,8 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<ProfileUploadCompleted>::Subscribe(m_pEventManager);
         CObserver<LoginCompleted>::Subscribe(m_pEventManager);
         CObserver<DisplayEmailSupportButtonEvent>::Subscribe(m_pEventManager);
+        CObserver<CMoveToMainMenuEvent>::Subscribe(m_pEventManager);
+        CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     }
 
     // The scene.

@@ -12,8 +12,10 @@
 #include "Game/Events/DisplayEmailSupportButtonEvent.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/RequestSaveEvent.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -45,7 +47,9 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<CRequestSaveEvent>,
                         public CObserver<ProfileUploadCompleted>,
                         public CObserver<LoginCompleted>,
-                        public CObserver<DisplayEmailSupportButtonEvent>
+                        public CObserver<DisplayEmailSupportButtonEvent>,
+                        public CObserver<CMoveToMainMenuEvent>,
+                        public CObserver<ScreenResizedEvent>
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -163,6 +167,10 @@ public:
     // settings ask for one.
     void HandleEvent(LoginCompleted* event, bool& handled) override;
     void HandleEvent(DisplayEmailSupportButtonEvent* event, bool& handled) override;
+    // Every open sub-screen closes towards the menu.
+    void HandleEvent(CMoveToMainMenuEvent* event, bool& handled) override;
+    // The corner buttons keep their distances from the window's edges (the support button stays).
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
     // --- Reactions ---
     // The cloud button: "NOT CONNECTED!" without a network, the player's statistics when signed

@@ -40,8 +40,7 @@ const std::regex& Credentials()
 
 bool IsOpaqueChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '/' || c == '_' || c == '-' ||
-           c == '=';
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '/' || c == '_' || c == '-' || c == '=';
 }
 
 // Long runs of letters and digits mixed (encoded tokens, digests) go whatever key they stand under.

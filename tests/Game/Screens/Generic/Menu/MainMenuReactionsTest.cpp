@@ -8,13 +8,16 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Events/RequestSaveEvent.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -314,4 +317,53 @@ TEST_F(MainMenuReactionsTest, TheSupportMailCarriesTheLogWithoutItsSecrets)
     EXPECT_TRUE(log.HasLineContaining("Keshb%20Vital%20Data"));
     EXPECT_FALSE(log.HasLineContaining("feedface1234"));
     EXPECT_TRUE(log.HasLineContaining("session=[removed]"));
+}
+
+TEST_F(MainMenuReactionsTest, AResizePlacesTheCornerButtonsAgainButLeavesTheSupportButton)
+{
+    DisplayEmailSupportButtonEvent show;
+    bool handled = false;
+    menu->HandleEvent(&show, handled);
+    CBaseButton* support = menu->GetEmailSupportButton();
+    ASSERT_NE(support, nullptr);
+
+    // The boards' button on side layer 4.
+    CBaseButton* boards = nullptr;
+    for (const CBasePositionableObject& child : menu->GetSideLayer(4)->GetChildren())
+    {
+        auto* button = dynamic_cast<CBaseButton*>(const_cast<CBasePositionableObject*>(&child));
+        if (button && button->GetName() == "Leaderboards")
+            boards = button;
+    }
+    ASSERT_NE(boards, nullptr);
+    const CVec2 home(boards->GetX(), boards->GetY());
+    boards->SetXY(1.0f, 2.0f);
+    support->SetXY(3.0f, 4.0f);
+
+    ScreenResizedEvent resized;
+    menu->HandleEvent(&resized, handled);
+    EXPECT_FLOAT_EQ(boards->GetX(), home.x);
+    EXPECT_FLOAT_EQ(boards->GetY(), home.y);
+    EXPECT_FLOAT_EQ(support->GetX(), 3.0f);
+    EXPECT_FLOAT_EQ(support->GetY(), 4.0f);
+}
+
+TEST_F(MainMenuReactionsTest, AMoveToTheMenuClosesTheOpenSubScreens)
+{
+    auto* settings = new CSettingsScreen(Bag());
+    menu->Load(settings, nullptr, -1.0f, 0);
+    settings->Show();
+    for (int frame = 0; frame < 30 && settings->GetSlideState() != CSettingsScreen::eSlide_Shown; ++frame)
+    {
+        Frame(0.05f);
+        SGameTime time;
+        time.fDeltaTime = 0.05f;
+        settings->Process(time);
+    }
+    ASSERT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Shown);
+
+    CMoveToMainMenuEvent move;
+    bool handled = false;
+    menu->HandleEvent(&move, handled);
+    EXPECT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Out);
 }
