@@ -1,5 +1,6 @@
 // The main menu's reactions to the account, the store badge, energy and invitations.
 #include <algorithm>
+#include <ctime>
 #include <list>
 #include <memory>
 #include <utility>
@@ -19,7 +20,9 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
@@ -96,6 +99,7 @@ void CMainMenuScreen::CloudConnect()
         root->Load(blocking, nullptr, -20.0f, 0);
     if (session)
         session->Open(true, true, false);
+    s_bShowBackupNotification = true;
 }
 
 void CMainMenuScreen::UpdateTowersQuibsNewItems()
@@ -348,4 +352,81 @@ void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled
         if (button)
             button->SetXY(MATHS::roundf(anchor->m_x), MATHS::roundf(anchor->m_y));
     }
+}
+
+// --- Notifications ---
+
+void CMainMenuScreen::RegisterNotifications()
+{
+    if (s_bNotificationsSetUp)
+        return;
+    if (m_pApp)
+        m_pApp->NotesEnabled();
+    CNotificationManager::Init();
+    // Quiet outside midday to nine in the evening, four hours apart at least.
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_min = 0;
+    day.tm_sec = 0;
+    day.tm_hour = 12;
+    const int64_t start = static_cast<int64_t>(std::mktime(&day));
+    day.tm_hour = 21;
+    const int64_t end = static_cast<int64_t>(std::mktime(&day));
+    CNotificationManager::SetDaytimeSafeZone(start, end, 14400);
+    m_tNextPushCheck = static_cast<int64_t>(now);
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile)
+    {
+        CNotificationManager::SetRegistered(profile->RegisteredPushNotes);
+        if (!CNotificationManager::GetRemoteNotificationsEnabled())
+        {
+            profile->RegisteredPushNotes = false;
+            profile->Save(m_pFileIO, nullptr);
+        }
+    }
+    s_bNotificationsSetUp = true;
+}
+
+void CMainMenuScreen::ProcessPushNotifications(int64_t now)
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && CNotificationManager::IsRegistered() && !profile->RegisteredPushNotes)
+    {
+        profile->RegisteredPushNotes = true;
+        profile->Save(m_pFileIO, nullptr);
+    }
+    if (now < m_tNextPushCheck)
+        return;
+    CNotificationManager::FindNotificationWithID("EnergyCharged", true);
+    if (CNotificationManager::FindNotificationWithID("Update", false))
+    {
+        // A version that is not a number reads as 0 and shows nothing.
+        const std::string text = CNotificationManager::GetNotificationKey("NewVersion", true);
+        uint32_t version = 0;
+        for (char c : text)
+        {
+            if (c < '0' || c > '9' || version > 429496728u)
+            {
+                version = 0;
+                break;
+            }
+            version = version * 10u + static_cast<uint32_t>(c - '0');
+        }
+        const uint32_t ours = m_pApp ? CVersion(m_pApp->m_iVersion).ConstructIntVersion() : 0u;
+        if (version > ours)
+        {
+            auto data = std::make_shared<SConfirmationScreenData>(
+                this, nullptr, "NEW UPDATE!", "A new upadate is now available\nDownload the latest version!");
+            data->buttonNameSuffix = "Update";
+            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
+                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+            {
+                m_pOpenPopupData = data;
+                CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+                root->Load(confirm, data.get(), -10.0f, 0);
+            }
+        }
+    }
+    m_tNextPushCheck = now + 10;
 }

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -139,7 +140,8 @@ void PlaceAt(CBasePositionableObject* node, const AnchoredPosition& anchor)
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
-      m_pClansGroup(std::make_unique<CBasePositionableObject>())
+      m_pClansGroup(std::make_unique<CBasePositionableObject>()),
+      m_tNextPushCheck(static_cast<int64_t>(std::time(nullptr)))
 {
 }
 
@@ -821,7 +823,12 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
     case eMM_ShowMenu:
         PlaceMainButtons(true, false);
         if (MenuTweenEnded() && ButtonTweensEnded())
+        {
+            if (s_bShowBackupNotification)
+                ShowBackupNotification();
+            RegisterNotifications();
             ChangeState(eMM_Idle);
+        }
         break;
     case eMM_OpenSubMenu:
         PlaceMainButtons(true, true);
@@ -900,6 +907,7 @@ void CMainMenuScreen::ProcessStartupDeadline(float deltaSeconds)
 void CMainMenuScreen::ProcessIdle()
 {
     UpdateTowersQuibsNewItems();
+    ProcessPushNotifications(static_cast<int64_t>(std::time(nullptr)));
     // The pressed main button, once its click has played; "Settings" on the next free frame.
     if ((!m_pPressedButton || m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
     {

@@ -140,6 +140,14 @@ public:
         float fSpeed = 0.0f; // degrees per second
     };
     std::vector<SCloud>& GetClouds() { return m_Clouds; }
+    // Sets the local notifications up, once per run, as the menu first becomes idle.
+    void RegisterNotifications();
+    // Looks at the received notifications at most every 10 s: an update notice for a newer
+    // version asks to update. now: calendar seconds.
+    void ProcessPushNotifications(int64_t now);
+    int64_t GetNextPushCheck() const { return m_tNextPushCheck; }
+    // The set-up runs once per run, however many menus are built.
+    static inline bool s_bNotificationsSetUp = false;
 
     // --- Sub-menus ---
     // A screen that closes towards a sub-menu (empty: the top level) hands the menu its name.
@@ -260,6 +268,9 @@ private:
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
     bool m_bReportedIdle = false;
+    // Earliest calendar second of the next look at received notifications. The set-up gives it
+    // its first value only once per run, so a later menu starts from its construction time.
+    int64_t m_tNextPushCheck = 0;
     CBasePositionableObject m_Root; // everything the screen draws
     CBasePositionableObject* m_pBackgroundRoot = nullptr;
     CBasePositionableObject* m_pCloudLayer = nullptr;

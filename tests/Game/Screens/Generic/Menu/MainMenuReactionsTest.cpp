@@ -15,6 +15,7 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
@@ -366,4 +367,45 @@ TEST_F(MainMenuReactionsTest, AMoveToTheMenuClosesTheOpenSubScreens)
     bool handled = false;
     menu->HandleEvent(&move, handled);
     EXPECT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Out);
+}
+
+TEST_F(MainMenuReactionsTest, AnUpdateNoticeForANewerVersionAsksOnceEveryTenSeconds)
+{
+    CMainMenuScreen::s_bNotificationsSetUp = false;
+    menu->RegisterNotifications();
+    const int64_t first = menu->GetNextPushCheck();
+    EXPECT_TRUE(CNotificationManager::IsInitialised());
+    EXPECT_FALSE(Profile()->RegisteredPushNotes) << "the desktop gets no notifications from the server";
+
+    // A second menu of the run is not set up again, but has a time of its own from the start.
+    auto* second = new CMainMenuScreen(Bag());
+    second->RegisterNotifications();
+    EXPECT_GE(second->GetNextPushCheck(), first);
+    delete second;
+
+    const struct
+    {
+        const char* version;
+        bool asks;
+    } cases[] = {
+        {"not a number", false},
+        {"0", false},
+        {"99999999", true},
+    };
+    int64_t now = first;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        sPushNotification update;
+        update.userData = {{"id", "Update"}, {"NewVersion", c.version}};
+        CNotificationManager::AddReceivedNotification(update);
+        // Not before the next look is due.
+        menu->ProcessPushNotifications(now - 1);
+        EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr);
+        menu->ProcessPushNotifications(now);
+        EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen") != nullptr, c.asks);
+        EXPECT_EQ(menu->GetNextPushCheck(), now + 10);
+        now += 10;
+        CNotificationManager::FindNotificationWithID("Update", true);
+    }
 }
