@@ -430,3 +430,51 @@ void CMainMenuScreen::ProcessPushNotifications(int64_t now)
     }
     m_tNextPushCheck = now + 10;
 }
+
+// --- The booster offer ---
+
+bool CMainMenuScreen::IsStoreBlockingScreenOpen() const
+{
+    static const char* const kBlocking[] = {"SaveDataScreen",     "ZelkMatchmakingScreen", "LobbyScreen",
+                                            "LoadingScreen",      "CustomClubScreen",      "GuildInfoScreen",
+                                            "ReplaySelectScreen", "SpectateWaitScreen"};
+    CBaseScreen* root =
+        m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : const_cast<CMainMenuScreen*>(this);
+    for (const char* name : kBlocking)
+    {
+        if (root->GetScreenRecursive(name))
+            return true;
+    }
+    return false;
+}
+
+void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bool& handled)
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    if ((m_eState != eMM_SubMenu && m_eState != eMM_Idle) || GetPopupsOpen() || IsStoreBlockingScreenOpen())
+    {
+        // Not now: tried again on a later frame.
+        handled = true;
+        if (m_pEventManager)
+            m_pEventManager->QueueEvent(new PowerXpMultsAllConsumedEvent());
+        return;
+    }
+    profile->PowerTrees.ValidateCurrentMultiplier();
+    if (!profile->PowerTrees.GetPowerXPMultipliers().empty() || profile->HasSeenXpMultUpsell)
+        return;
+    profile->HasSeenXpMultUpsell = true;
+    profile->Save(m_pFileIO, nullptr);
+    auto data = std::make_shared<SConfirmationScreenData>(
+        this, nullptr, " ", "Your XP Booster has expired!\nGet BONUS WINS if you renew now!");
+    data->buttonNameSuffix = "_RenewXPMult";
+    data->yesText = "RENEW";
+    data->noText = "CANCEL";
+    if (CQuibsBaseScreen* confirm =
+            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+    {
+        m_pOpenPopupData = data;
+        (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
+    }
+}

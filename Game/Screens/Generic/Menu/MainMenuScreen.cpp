@@ -188,6 +188,7 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<DisplayEmailSupportButtonEvent>::Subscribe(m_pEventManager);
         CObserver<CMoveToMainMenuEvent>::Subscribe(m_pEventManager);
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+        CObserver<PowerXpMultsAllConsumedEvent>::Subscribe(m_pEventManager);
     }
 
     // The scene.

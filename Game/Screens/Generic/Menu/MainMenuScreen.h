@@ -13,6 +13,7 @@
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
+#include "Game/Events/PowerXpMultsAllConsumedEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
@@ -49,7 +50,8 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<LoginCompleted>,
                         public CObserver<DisplayEmailSupportButtonEvent>,
                         public CObserver<CMoveToMainMenuEvent>,
-                        public CObserver<ScreenResizedEvent>
+                        public CObserver<ScreenResizedEvent>,
+                        public CObserver<PowerXpMultsAllConsumedEvent>
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -179,6 +181,12 @@ public:
     void HandleEvent(CMoveToMainMenuEvent* event, bool& handled) override;
     // The corner buttons keep their distances from the window's edges (the support button stays).
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+    // The last booster ran out: the renewal is offered once per profile, from the idle menu or a
+    // sub-menu with nothing in the way; elsewhere the event waits for a later frame.
+    void HandleEvent(PowerXpMultsAllConsumedEvent* event, bool& handled) override;
+    // Whether a screen is open over which the menu neither opens the store for a link nor offers
+    // the booster.
+    bool IsStoreBlockingScreenOpen() const;
 
     // --- Reactions ---
     // The cloud button: "NOT CONNECTED!" without a network, the player's statistics when signed

@@ -409,3 +409,42 @@ TEST_F(MainMenuReactionsTest, AnUpdateNoticeForANewerVersionAsksOnceEveryTenSeco
         CNotificationManager::FindNotificationWithID("Update", true);
     }
 }
+
+TEST_F(MainMenuReactionsTest, TheBoosterRenewalIsOfferedOncePerProfileAndOnlyWhenNoneIsLeft)
+{
+    Profile()->HasSeenXpMultUpsell = false;
+    bool handled = false;
+
+    // A booster with wins left: nothing to renew.
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    Profile()->PowerTrees.AddPowerXPMultiplier(PowerMultiplier{3.0f, 2});
+    PowerXpMultsAllConsumedEvent stillActive;
+    menu->HandleEvent(&stillActive, handled);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr);
+    EXPECT_FALSE(Profile()->HasSeenXpMultUpsell);
+    while (!Profile()->PowerTrees.GetPowerXPMultipliers().empty())
+        Profile()->PowerTrees.RemoveMultiplier();
+
+    // Outside the idle menu and its sub-menus the offer waits in the queue.
+    menu->ForceState(CMainMenuScreen::eMM_InScreen);
+    PowerXpMultsAllConsumedEvent early;
+    menu->HandleEvent(&early, handled);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr);
+    EXPECT_FALSE(Profile()->HasSeenXpMultUpsell);
+
+    // Idle: the queued request makes the offer, once.
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    Bag()->m_pEventManager->ProcessQueue();
+    auto* confirm = game->m_pScreenManager->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(Profile()->HasSeenXpMultUpsell);
+    ASSERT_NE(confirm->GetYesLabel(), nullptr);
+    EXPECT_EQ(confirm->GetYesLabel()->GetText(), "RENEW");
+    EXPECT_EQ(confirm->GetNoLabel()->GetText(), "CANCEL");
+    confirm->Unload();
+    Frame(0.016f);
+
+    PowerXpMultsAllConsumedEvent again;
+    menu->HandleEvent(&again, handled);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr) << "seen already";
+}
