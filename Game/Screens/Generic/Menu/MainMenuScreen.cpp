@@ -140,9 +140,9 @@ void PlaceAt(CBasePositionableObject* node, const AnchoredPosition& anchor)
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
-      m_pClansGroup(std::make_unique<CBasePositionableObject>()),
-      m_tNextPushCheck(static_cast<int64_t>(std::time(nullptr)))
+      m_pClansGroup(std::make_unique<CBasePositionableObject>())
 {
+    m_tNextPushCheck = static_cast<int64_t>(std::time(nullptr));
 }
 
 CMainMenuScreen::~CMainMenuScreen()

@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
-#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
@@ -216,10 +216,10 @@ TEST_F(MainMenuReactionsTest, FailedUploadsRetryUpToTheMaximumThenThePlayerChoos
         int32_t countAfter; // the session's counter after the retries and the next failure
     };
     const SCase cases[] = {
-        {3, true, 3, true, 4},
         {0, true, 0, false, 1},  // no retries: the waiter goes at the first failure
         {2, false, 2, false, 3}, // no help: the waiter goes without asking
         {-1, true, 6, false, 0}, // without limit, never counted
+        {3, true, 3, true, 4},   // last: its confirmation stays in the tree
     };
     for (const SCase& c : cases)
     {
@@ -325,14 +325,14 @@ TEST_F(MainMenuReactionsTest, AResizePlacesTheCornerButtonsAgainButLeavesTheSupp
     DisplayEmailSupportButtonEvent show;
     bool handled = false;
     menu->HandleEvent(&show, handled);
-    CBaseButton* support = menu->GetEmailSupportButton();
+    CSpriteChangeButton* support = menu->GetEmailSupportButton();
     ASSERT_NE(support, nullptr);
 
     // The boards' button on side layer 4.
-    CBaseButton* boards = nullptr;
+    CSpriteChangeButton* boards = nullptr;
     for (const CBasePositionableObject& child : menu->GetSideLayer(4)->GetChildren())
     {
-        auto* button = dynamic_cast<CBaseButton*>(const_cast<CBasePositionableObject*>(&child));
+        auto* button = dynamic_cast<CSpriteChangeButton*>(const_cast<CBasePositionableObject*>(&child));
         if (button && button->GetName() == "Leaderboards")
             boards = button;
     }
@@ -441,10 +441,16 @@ TEST_F(MainMenuReactionsTest, TheBoosterRenewalIsOfferedOncePerProfileAndOnlyWhe
     ASSERT_NE(confirm->GetYesLabel(), nullptr);
     EXPECT_EQ(confirm->GetYesLabel()->GetText(), "RENEW");
     EXPECT_EQ(confirm->GetNoLabel()->GetText(), "CANCEL");
-    confirm->Unload();
-    Frame(0.016f);
+    auto confirmations = [this]
+    {
+        int count = 0;
+        for (CBaseScreen* child : game->m_pScreenManager->GetChildren())
+            count += child->GetName() == "ConfirmationScreen" ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(confirmations(), 1);
 
     PowerXpMultsAllConsumedEvent again;
     menu->HandleEvent(&again, handled);
-    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr) << "seen already";
+    EXPECT_EQ(confirmations(), 1) << "seen already";
 }
