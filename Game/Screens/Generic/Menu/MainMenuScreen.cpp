@@ -561,11 +561,11 @@ void CMainMenuScreen::BuildSideButtons()
     PlaceAt(m_pLeaderboardsButton, ScreenAnchors::Leaderboards);
     // The label has two lines, which fill the button's height: the icon sits beside them at the
     // left instead of above (above, the first line was drawn over it).
-    CSprite* weeklyIcon = sprite("lobby_screen", "weekly_icon", CVec2(-30.0f, 0.0f), m_pLeaderboardsButton);
-    weeklyIcon->SetScale(0.8f, 0.8f);
-    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-17.0f, 2.0f), m_pLeaderboardsButton);
+    CSprite* weeklyIcon = sprite("lobby_screen", "weekly_icon", CVec2(-33.0f, 0.0f), m_pLeaderboardsButton);
+    weeklyIcon->SetScale(0.65f, 0.65f);
+    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-23.0f, 2.0f), m_pLeaderboardsButton);
     weekly->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    weekly->SetScale(0.75f, 0.75f);
+    weekly->SetScale(0.72f, 0.72f);
     m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(27.0f, 24.0f), m_pLeaderboardsButton);
     m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
     m_pLeaderboardsTimeText->SetScale(0.8f, 0.8f);
