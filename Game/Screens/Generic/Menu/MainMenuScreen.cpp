@@ -39,6 +39,7 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowTitleEvent.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
@@ -1546,6 +1547,25 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
     }
     else if (name == "email_support")
         SendSupportMail();
+    else if (name == "BattleCardSpotlight")
+    {
+        // The card shown is the one in the spotlight at the server's time; without it, nothing.
+        if (!BRManager::IsServerTimeAvailable())
+            return;
+        if (m_pEventManager)
+            CEventManager::SendEvent(m_pEventManager,
+                                     new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
+        if (profile)
+        {
+            const int64_t now = BRManager::GetTimeMS();
+            profile->LastPromoPopupTime = static_cast<uint64_t>(now);
+            const SBattleCardInfo* card = m_pGamePointers->m_pBattleCardDataList
+                                              ? m_pGamePointers->m_pBattleCardDataList->GetSpotlightCard(now)
+                                              : nullptr;
+            profile->LastPromoPopupCard = card ? card->m_sName : std::string();
+            profile->Save(m_pFileIO, nullptr);
+        }
+    }
 }
 
 void CMainMenuScreen::SendSupportMail()

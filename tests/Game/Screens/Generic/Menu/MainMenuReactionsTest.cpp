@@ -15,6 +15,7 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Events/RequestSaveEvent.h"
@@ -453,4 +454,25 @@ TEST_F(MainMenuReactionsTest, TheBoosterRenewalIsOfferedOncePerProfileAndOnlyWhe
     PowerXpMultsAllConsumedEvent again;
     menu->HandleEvent(&again, handled);
     EXPECT_EQ(confirmations(), 1) << "seen already";
+}
+
+TEST_F(MainMenuReactionsTest, TheCardSpotlightWaitsForTheServersTimeThenQueuesItsPopupOnce)
+{
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    Profile()->LastPromoPopupTime = 0;
+    // Offline, no time is known: nothing happens.
+    ASSERT_FALSE(BRManager::IsServerTimeAvailable());
+    menu->HandleButton("BattleCardSpotlight", "");
+    EXPECT_TRUE(menu->GetPopupQueue().empty());
+    EXPECT_EQ(Profile()->LastPromoPopupTime, 0u);
+
+    BRManager::GetManager()->StoreServerTime(1700000123456);
+    menu->HandleButton("BattleCardSpotlight", "");
+    menu->HandleButton("BattleCardSpotlight", "");
+    ASSERT_EQ(menu->GetPopupQueue().size(), 1u) << "the popup is unique";
+    const COpenMenuPopupEvent& queued = menu->GetPopupQueue().front();
+    EXPECT_EQ(queued.sScreenName, "CardPromotionPopup");
+    EXPECT_EQ(queued.iDepth, -10);
+    EXPECT_TRUE(queued.bKeepOnDiscard);
+    EXPECT_GE(Profile()->LastPromoPopupTime, 1700000123456u);
 }
