@@ -14,6 +14,7 @@
 
 class CBaseTower;
 class CDynamicScroller;
+class CInput;
 class CGameScreen;
 class CTowerSelectionButtons;
 struct SSpriteInfo;
@@ -100,17 +101,19 @@ public:
 protected:
     // Refreshes one button's look from its availability state.
     void ApplyAvailability(CTowerSelectionButtons& button, int state, const SSpriteInfo* availableBox);
+    // The side's input (the screen's own copy where the side has none).
+    CInput* GetInput() const;
     // The placement screen in the tree, when one is running.
     CBaseScreen* FindRunningPlacement();
 
     RectStruct m_PlayArea;
     int m_Side = -1;
-    CBasePositionableObject m_Root;                   // the layouts build below it
-    CDynamicScroller* m_pTowerScroller = nullptr;     // under the root
-    CDynamicScroller* m_pAbilityScroller = nullptr;   // under the root
-    const SSpriteInfo* m_pTowerBox = nullptr;         // "tower_thumbs_box"
-    const SSpriteInfo* m_pFarmerBox = nullptr;        // "farmer_box"
-    const SSpriteInfo* m_pUnavailableBox = nullptr;   // "tower_thumbs_box_red"
-    CGameScreen* m_pGameScreen = nullptr;             // not owned
+    CBasePositionableObject m_Root;                 // the layouts build below it
+    CDynamicScroller* m_pTowerScroller = nullptr;   // under the root
+    CDynamicScroller* m_pAbilityScroller = nullptr; // under the root
+    const SSpriteInfo* m_pTowerBox = nullptr;       // "tower_thumbs_box"
+    const SSpriteInfo* m_pFarmerBox = nullptr;      // "farmer_box"
+    const SSpriteInfo* m_pUnavailableBox = nullptr; // "tower_thumbs_box_red"
+    CGameScreen* m_pGameScreen = nullptr;           // not owned
     bool m_bPlacementInProgress = false;
 };
