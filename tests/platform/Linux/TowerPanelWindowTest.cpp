@@ -1,5 +1,6 @@
-// The program itself in its window: in a sandbox match the player drags a tower from the tower
-// panel onto the map with the mouse, the tower stands where it was dropped and pops quibs. The
+// The program itself in its window: in the offline match the main menu opens, the player drags a
+// tower from the tower panel the HUD opened onto the map with the mouse; the tower stands where it
+// was dropped and pops the quibs of the rounds. The
 // pointer goes through SDL's event queue, as a real mouse does. Setting KESH5_MATCH_SCREENSHOTS to
 // a folder saves the frame there as a PNG file, to look at.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -83,7 +85,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheSandboxMapStandsThereAndPopsQuibs)
+TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPopsQuibs)
 {
     CCaptureLog log;
     ASSERT_TRUE(RunUntil(
@@ -97,36 +99,21 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheSandboxMapStandsThe
         3000))
         << "the first screen never finished its loading";
 
-    // The sandbox match behind the transition screen.
+    // The match behind the transition screen, as the main menu opens it.
     CGameSystemPointers* bag = Game()->GetGamePointers();
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    SGameScreenPacket packet = TutorialPacket();
-    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Sandbox.mode"};
     CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
     ASSERT_NE(transition, nullptr);
     STransitionScreenData data;
     data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
     Screens()->Load(transition, &data, -20.0f, {});
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
         << "the match never started";
     CGameScreen* match = Match();
-    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
-    ASSERT_NE(hud, nullptr);
 
-    // The sandbox's own panel lists powers; the tower panel is opened under the HUD as a match
-    // without cards opens it.
+    // The panel the tablet HUD opened beside the map.
     auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
-    if (panel == nullptr)
-    {
-        STowerSelectionData selection;
-        selection.gameScreen = match;
-        selection.side = -1;
-        CQuibsBaseScreen* made = GetScreenForParadigm("TowerSelectionScreen", paradigm, hud->GetGamePointers());
-        ASSERT_NE(made, nullptr) << "no tower panel in the screen list";
-        hud->Load(made, &selection, -2.0f, {});
-        panel = dynamic_cast<CTowerSelectionScreen*>(made);
-    }
     ASSERT_NE(panel, nullptr);
     Frames(10);
 
@@ -139,10 +126,13 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheSandboxMapStandsThe
             tack = button;
     }
     ASSERT_NE(tack, nullptr);
-    EXPECT_EQ(tack->m_Availability, 0) << "the sandbox's money buys it";
-    const CVec2 from = tack->GetXYConcat();
     CGameSystemPointers* local = match->GetSidePointers(match->GetLocalSideIndex());
     ASSERT_NE(local, nullptr);
+    // Enough money for the tower, whatever the match starts with.
+    local->m_pGameProfile->SetMoney(5000.0);
+    Frames(2);
+    EXPECT_EQ(tack->m_Availability, 0);
+    const CVec2 from = tack->GetXYConcat();
     const CVec2 to = SpotNearAPath(*local, "TackTower");
     ASSERT_NE(to, CVec2()) << "no free spot near a path";
     const size_t before = local->m_pTowerManager->GetTowers().size();
@@ -189,6 +179,6 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheSandboxMapStandsThe
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    SaveScreenshot(frame, "sandbox_tower_drag");
+    SaveScreenshot(frame, "panel_tower_drag");
     std::printf("tower at (%.0f, %.0f) popped %u\n", placed->GetX(), placed->GetY(), placed->GetPopCount());
 }
