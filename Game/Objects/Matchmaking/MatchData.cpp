@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 CMatchData::CMatchData(std::string matchId, std::string matchName, std::string playerGlobalId, bool host,
                        std::string relayAddress, uint32_t relayPort, std::string relayProtocol, int32_t gameMode,
@@ -87,7 +88,7 @@ SRelayFields ReadRelayFields(const JSONObject& metadata)
     {
         // Anything outside 0 … 4294967295 cannot be the port and is marked unusable below.
         const nlohmann::json& value = port->second;
-        if (value.is_number_unsigned() && value.get<uint64_t>() <= 0xFFFFFFFFull)
+        if (IsNonNegativeInteger(value) && value.get<uint64_t>() <= 0xFFFFFFFFull)
             fields.port = static_cast<uint32_t>(value.get<uint64_t>());
         else
             fields.port = 0xFFFFFFFFu;

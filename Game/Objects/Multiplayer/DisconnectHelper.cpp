@@ -13,6 +13,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 namespace
 {
@@ -81,7 +82,7 @@ void CDisconnectHelper::ApplySettings(const nlohmann::json& settings)
         auto found = block.find(key);
         if (found == block.end())
             continue;
-        if (!found->is_number_unsigned() || found->get<uint64_t>() > UINT32_MAX)
+        if (!IsNonNegativeInteger(*found) || found->get<uint64_t>() > UINT32_MAX)
         {
             LOG_ERROR("Reconnect settings: \"%s\" is not an unsigned integer", key);
             break;

@@ -9,6 +9,7 @@
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 namespace MatchmakingBuckets
 {
@@ -41,15 +42,15 @@ void CExpansionSettings::LoadJSON(const nlohmann::json& configuration)
     CExpansionSettings read = *this;
     if (auto value = block.find("max_wait_time"); value != block.end() && value->is_number())
         read.m_MaxWaitTime = value->get<float>();
-    if (auto value = block.find("battlescore_newbie_threshold"); value != block.end() && value->is_number_unsigned())
+    if (auto value = block.find("battlescore_newbie_threshold"); value != block.end() && IsNonNegativeInteger(*value))
         read.m_NewbieThreshold = static_cast<uint32_t>(std::min<uint64_t>(value->get<uint64_t>(), UINT32_MAX));
-    if (auto value = block.find("win_loss_divisions"); value != block.end() && value->is_number_unsigned())
+    if (auto value = block.find("win_loss_divisions"); value != block.end() && IsNonNegativeInteger(*value))
         read.m_WinLossDivisions = static_cast<uint32_t>(std::min<uint64_t>(value->get<uint64_t>(), 100));
     if (auto value = block.find("battlescore_bounds"); value != block.end() && value->is_array())
     {
         read.m_BattleScoreBounds.clear();
         for (const nlohmann::json& bound : *value)
-            if (bound.is_number_unsigned() && bound.get<uint64_t>() <= UINT32_MAX)
+            if (IsNonNegativeInteger(bound) && bound.get<uint64_t>() <= UINT32_MAX)
                 read.m_BattleScoreBounds.push_back(static_cast<uint32_t>(bound.get<uint64_t>()));
     }
     if (auto value = block.find("segregate_by_regions"); value != block.end() && value->is_boolean())

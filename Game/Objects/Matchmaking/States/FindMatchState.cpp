@@ -14,6 +14,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/CreateMatchState.h"
 #include "Game/Objects/Matchmaking/States/JoinMatchState.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 CFindMatchState::CFindMatchState(BRModuleMatchmaker* module, CEventManager* events,
                                  const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper, std::string region,
@@ -39,7 +40,7 @@ void CFindMatchState::ApplyConfiguration(const nlohmann::json& configuration)
     auto entry = configuration.find(GetName());
     if (entry == configuration.end() || !entry->is_object())
         return;
-    if (auto value = entry->find("max_error_threshold"); value != entry->end() && value->is_number_unsigned())
+    if (auto value = entry->find("max_error_threshold"); value != entry->end() && IsNonNegativeInteger(*value))
         m_MaxErrors = static_cast<uint32_t>(std::min<uint64_t>(value->get<uint64_t>(), UINT32_MAX));
     if (auto value = entry->find("server_response_timeout"); value != entry->end() && value->is_number())
     {

@@ -11,6 +11,7 @@
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
         auto crc = match.metadata.find("match_room_crc");
         auto privateFlag = match.metadata.find("match_is_private");
         auto versionText = match.metadata.find("matchmaking_version");
-        complete = crc != match.metadata.end() && crc->second.is_number_unsigned() &&
+        complete = crc != match.metadata.end() && IsNonNegativeInteger(crc->second) &&
                    crc->second.get<uint64_t>() <= UINT32_MAX && privateFlag != match.metadata.end() &&
                    privateFlag->second.is_boolean() && versionText != match.metadata.end() &&
                    versionText->second.is_string();

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 namespace
 {
@@ -81,10 +82,11 @@ void CMatchmakingState::ApplyConfiguration(const nlohmann::json& configuration)
         return;
 
     // 3. The budget, when it changes.
+    // No attempts at all would fail the state in its first frame: 0 keeps the state's own budget.
     auto attempts = entry->find("attempts_before_error");
-    if (attempts == entry->end() || !attempts->is_number_unsigned())
+    if (attempts == entry->end() || !IsNonNegativeInteger(*attempts) || attempts->get<uint64_t>() == 0)
         return;
-    const uint64_t wanted = std::clamp<uint64_t>(attempts->get<uint64_t>(), 1, 255);
+    const uint64_t wanted = std::min<uint64_t>(attempts->get<uint64_t>(), 255);
     if (wanted != m_InitialAttempts)
         SetInitialAttempts(static_cast<uint32_t>(wanted));
 }

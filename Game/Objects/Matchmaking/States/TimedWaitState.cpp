@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ void CTimedWaitState::ApplyConfiguration(const nlohmann::json& configuration)
     if (configuration.is_object())
     {
         if (auto found = configuration.find("wait_timer_medallion_threshold");
-            found != configuration.end() && found->is_number_unsigned())
+            found != configuration.end() && IsNonNegativeInteger(*found))
             threshold = static_cast<uint32_t>(std::min<uint64_t>(found->get<uint64_t>(), UINT32_MAX));
         m_DefaultWait = ReadWaitValue(configuration, "wait_timer_default_value", m_DefaultWait);
         m_WaitMultiplier = ReadWaitValue(configuration, "wait_timer_multiplier", m_WaitMultiplier);

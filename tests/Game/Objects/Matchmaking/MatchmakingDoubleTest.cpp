@@ -201,6 +201,7 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
     blueprint.roomCRC = 42;
     blueprint.battleScore = 1200;
 
+    CCaptureLog log;
     // The host creates a match and waits on its relay.
     host.manager.LookForQuickMatch(blueprint);
     ASSERT_TRUE(FramesUntil(host, MatchmakingState::eConnectToRelay));
@@ -223,8 +224,8 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
         EXPECT_EQ(relay->GetMatchData().m_RelayPort, static_cast<uint32_t>(services.RelayTcpPort()));
         EXPECT_EQ(relay->GetMatchData().m_RelayProtocol, "TCP");
     }
-    EXPECT_TRUE(host.heard.names.empty());
-    EXPECT_TRUE(guest.heard.names.empty());
+    EXPECT_TRUE(host.heard.names.empty()) << testing::PrintToString(host.heard.names);
+    EXPECT_TRUE(guest.heard.names.empty()) << testing::PrintToString(guest.heard.names) << testing::PrintToString(log.lines);
     const std::string matchID = hostRelay->GetMatchData().m_MatchID;
 
     // A third player is refused: the match is full.

@@ -111,7 +111,7 @@ TEST_F(MatchmakingStateTest, ThreeAttemptsWithoutAnswerRunOutAfterTheThird)
     EXPECT_EQ(next, MatchmakingState::eIdle) << "the finished match sends the state itself to idle";
 }
 
-TEST_F(MatchmakingStateTest, AttemptBudgetComesFromTheConfigurationWithinOneTo255)
+TEST_F(MatchmakingStateTest, AttemptBudgetComesFromTheConfigurationUpTo255)
 {
     struct SCase
     {
@@ -122,7 +122,7 @@ TEST_F(MatchmakingStateTest, AttemptBudgetComesFromTheConfigurationWithinOneTo25
     const SCase cases[] = {
         {R"({"join_match":{"attempts_before_error":5}})", 5, false},
         {R"({"join_match":{"attempts_before_error":256}})", 255, false},
-        {R"({"join_match":{"attempts_before_error":0}})", 1, false},
+        {R"({"join_match":{"attempts_before_error":0}})", 3, false},
         {R"({"join_match":{"attempts_before_error":"many"}})", 3, false},
         {R"({"join_match":7})", 3, true},
         {R"({"other":{"attempts_before_error":9}})", 3, false},
@@ -221,9 +221,10 @@ TEST_F(MatchmakingStateTest, AJoinedMatchIsCheckedBeforeTheRelay)
                                  : std::make_unique<CJoinMatchState>(&module, &events, &blueprint, nullptr, "m1", "r",
                                                                      SSearch().settings, SSearch().schedule);
         join->Process(FrameOf(0.0f));
+        CCaptureLog log;
         module.AnswerLast(MatchReplyOf("m1", 2, row.metadata));
         join->Process(FrameOf(0.1f));
-        EXPECT_EQ(heard.names, row.events);
+        EXPECT_EQ(heard.names, row.events) << testing::PrintToString(log.lines);
         if (row.next == MatchmakingState::eNone)
         {
             EXPECT_FALSE(join->HasNextState());
@@ -328,14 +329,16 @@ TEST_F(MatchmakingStateTest, FindEndsOnTheThirdErrorOrALateAnswerOrHalfTheWait)
         SSearch search;
         CFindMatchState find(&module, &events, &blueprint, nullptr, "r", search.settings, search.schedule,
                              MatchmakingState::eCreateMatch);
-        for (int error = 0; error < 3; ++error)
+        // Every request of a stage is answered with an error as soon as it goes out.
+        for (int second = 0; second < 59 && !find.IsStopped(); ++second)
         {
-            find.Process(FrameOf(0.0f));
-            EXPECT_FALSE(find.IsStopped());
-            module.AnswerLast({{"foundMatch", true}, {"matchID", "x"}}, &refused);
-            Frames(find, 31);
+            const size_t before = module.requests.size();
+            find.Process(FrameOf(second == 0 ? 0.0f : 1.0f));
+            if (module.requests.size() > before)
+                module.AnswerLast({{"foundMatch", true}, {"matchID", "x"}}, &refused);
         }
         EXPECT_TRUE(find.IsStopped());
+        EXPECT_EQ(module.On("/matchmaking/find").size(), 3u);
         EXPECT_EQ(heard.names, (std::vector<std::string>{"error:find_match", "finished"}));
     }
     heard.names.clear();
@@ -474,6 +477,8 @@ TEST_F(MatchmakingStateTest, APublicCreateRetriesWithoutARelayAndCleansUpWhenLef
     CCreateMatchState create(&module, &events, &blueprint, nullptr, "r", search.settings, search.schedule,
                              MatchmakingState::eFindMatch);
     EXPECT_EQ(create.GetRemainingAttempts(), 3u) << "a public create without a budget still gets three";
+    create.ApplyConfiguration(nlohmann::json::parse(R"({"create_match":{"attempts_before_error":0}})"));
+    EXPECT_EQ(create.GetRemainingAttempts(), 3u) << "nor does a budget of 0 take them away";
     create.Process(FrameOf(0.0f));
     CCaptureLog log;
     module.AnswerLast(MatchReplyOf("m1", 1, {{"relay_server_ip", "ERROR"}}));

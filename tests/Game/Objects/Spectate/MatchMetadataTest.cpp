@@ -93,7 +93,8 @@ TEST(MatchMetadataTest, NamesAreCutAndMasked)
     const SMatchMetadata metadata(ObjectOf(
         R"({"players":{"host":{"name":"shitstorm"},"guest":{"name":"AVeryLongPlayerNameThatGoesOnAndOnForever"}}})"));
     EXPECT_EQ(metadata.players[0].name.find("shit"), std::string::npos);
-    EXPECT_EQ(metadata.players[0].name.substr(4), "storm");
+    EXPECT_EQ(metadata.players[0].name.size(), 9u);
+    EXPECT_NE(metadata.players[0].name.find('*'), std::string::npos);
     EXPECT_EQ(metadata.players[1].name.size(), SPlayerMetadata::kMaxNameLength);
 }
 

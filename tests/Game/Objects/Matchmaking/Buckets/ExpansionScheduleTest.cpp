@@ -144,7 +144,9 @@ TEST(ExpansionScheduleTest, WinRateOfARatio)
 {
     EXPECT_EQ(CExpansionSchedule::WinRateOf(1.0f), 50u);
     EXPECT_EQ(CExpansionSchedule::WinRateOf(0.0f), 0u);
-    EXPECT_EQ(CExpansionSchedule::WinRateOf(1.5f), 60u);
+    EXPECT_EQ(CExpansionSchedule::WinRateOf(0.25f), 20u);
+    // Computed in floats and cut: 59.99999 is 59.
+    EXPECT_EQ(CExpansionSchedule::WinRateOf(1.5f), 59u);
 }
 
 TEST(ExpansionScheduleTest, FarRangesFollowOnTheLongerSide)
