@@ -25,7 +25,8 @@ class CFinishedMatchEvent : public IEvent
 {
 public:
     CFinishedMatchEvent() = default;
-    CFinishedMatchEvent(CMatchData match, bool matchFinished) : m_Match(std::move(match)), m_bMatchFinished(matchFinished)
+    CFinishedMatchEvent(CMatchData match, bool matchFinished)
+        : m_Match(std::move(match)), m_bMatchFinished(matchFinished)
     {
     }
     CMatchData m_Match;

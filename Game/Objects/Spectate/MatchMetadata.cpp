@@ -249,9 +249,8 @@ JSONObject BuildCreateMetadata(const CMatchmakingBlueprint& blueprint)
     metadata["duration"] = 0;
     metadata["visible"] = true;
     // 10. Both players, empty.
-    const nlohmann::json emptyPlayer = {{"loadout", nlohmann::json::array()},
-                                        {"powers", nlohmann::json::array()},
-                                        {"hand", nlohmann::json::array()}};
+    const nlohmann::json emptyPlayer = {
+        {"loadout", nlohmann::json::array()}, {"powers", nlohmann::json::array()}, {"hand", nlohmann::json::array()}};
     metadata["players"] = {{"host", emptyPlayer}, {"guest", emptyPlayer}};
     return metadata;
 }

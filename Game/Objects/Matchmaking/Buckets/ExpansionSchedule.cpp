@@ -147,8 +147,7 @@ void CExpansionSchedule::Generate(const CExpansionSettings& settings, uint32_t b
     for (size_t i = 1; i < n; ++i)
     {
         const bool even = i % 2 == 0;
-        nearBuckets[i].startTime =
-            even && IsStartTimeOffset(nearBuckets[i - 1], nearBuckets[i]) ? clock + half : clock;
+        nearBuckets[i].startTime = even && IsStartTimeOffset(nearBuckets[i - 1], nearBuckets[i]) ? clock + half : clock;
         if (even)
             clock += step;
     }

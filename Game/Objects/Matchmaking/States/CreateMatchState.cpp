@@ -112,8 +112,8 @@ void CCreateMatchState::Attempt()
     message.unique = false;
     message.saveMatch = true;
     message.prettyName = false;
-    m_pModule->CreateMatchAnon(message, Guarded<BRMatch>([this](const BRError* error, BRMatch match)
-                                                         { RequestCallback(error, match); }));
+    m_pModule->CreateMatchAnon(
+        message, Guarded<BRMatch>([this](const BRError* error, BRMatch match) { RequestCallback(error, match); }));
 }
 
 void CCreateMatchState::RequestCallback(const BRError* error, const BRMatch& match)

@@ -90,8 +90,8 @@ void CJoinMatchState::Attempt()
     message.maxPlayers = 2;
     message.expiresIn = m_Expiry;
     message.leaveMatchIn = m_LeaveDelay;
-    m_pModule->JoinMatchAnon(message, Guarded<BRMatch>([this](const BRError* error, BRMatch match)
-                                                       { RequestCallback(error, match); }));
+    m_pModule->JoinMatchAnon(
+        message, Guarded<BRMatch>([this](const BRError* error, BRMatch match) { RequestCallback(error, match); }));
 }
 
 void CJoinMatchState::RequestCallback(const BRError* error, const BRMatch& match)
@@ -177,7 +177,9 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
     if (!relay.hasAddress || (!complete && wantPrivate))
     {
         LOG_ERROR("all data not present in metadata for joined match");
-        LOG_ERROR("%s", nlohmann::json(match.metadata).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        LOG_ERROR(
+            "%s",
+            nlohmann::json(match.metadata).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         ForceOutOfAttempts();
         return;
     }

@@ -18,9 +18,9 @@ void CLeaveMatchState::Attempt()
     BRMessageMatchmakingLeaveAnon message;
     message.matchID = m_Match.m_MatchID;
     message.playerGlobalID = m_Match.m_PlayerGlobalID;
-    m_pModule->LeaveMatchAnon(message,
-                              Guarded<BRResponseMatchmakingLeave>([this](const BRError* error, BRResponseMatchmakingLeave response)
-                                                                  { RequestCallback(error, response); }));
+    m_pModule->LeaveMatchAnon(
+        message, Guarded<BRResponseMatchmakingLeave>([this](const BRError* error, BRResponseMatchmakingLeave response)
+                                                     { RequestCallback(error, response); }));
     m_bRequestSent = true;
 }
 

@@ -55,9 +55,9 @@ void CLookUpRegionState::Attempt()
     if (!m_pModule)
         return;
     BRMessageMatchmakingRegion message;
-    m_pModule->Region(message, Guarded<BRResponseMatchmakingRegion>(
-                                   [this](const BRError* error, BRResponseMatchmakingRegion response)
-                                   { RequestCallback(error, response); }));
+    m_pModule->Region(
+        message, Guarded<BRResponseMatchmakingRegion>([this](const BRError* error, BRResponseMatchmakingRegion response)
+                                                      { RequestCallback(error, response); }));
 }
 
 void CLookUpRegionState::RequestCallback(const BRError* error, const BRResponseMatchmakingRegion& response)

@@ -206,25 +206,44 @@ const char* GetMatchmakingStateName(MatchmakingState::eState state)
 {
     switch (state)
     {
-    case MatchmakingState::eNone: return "eNone";
-    case MatchmakingState::eIdle: return "eIdle";
-    case MatchmakingState::eTestInternetAccess: return "eTestInternetAccess";
-    case MatchmakingState::eCheckForInvites: return "eCheckForInvites";
-    case MatchmakingState::eInvitePlayer: return "eInvitePlayer";
-    case MatchmakingState::eTimedWait: return "eTimedWait";
-    case MatchmakingState::eLookUpRegion: return "eLookUpRegion";
-    case MatchmakingState::eFindMatch: return "eFindMatch";
-    case MatchmakingState::eJoinMatch: return "eJoinMatch";
-    case MatchmakingState::eCreateMatch: return "eCreateMatch";
-    case MatchmakingState::eConnectToRelay: return "eConnectToRelay";
-    case MatchmakingState::eInitialHandshake: return "eInitialHandshake";
-    case MatchmakingState::eInGame: return "eInGame";
-    case MatchmakingState::eCleanupMatch: return "eCleanupMatch";
-    case MatchmakingState::eLeaveMatch: return "eLeaveMatch";
-    case MatchmakingState::eRemovePlayerFromMatch: return "eRemovePlayerFromMatch";
-    case MatchmakingState::eSpectateWaiting: return "eSpectateWaiting";
-    case MatchmakingState::eRematchSync: return "eRematchSync";
-    case MatchmakingState::eUpdateTournament: return "eUpdateTournament";
+    case MatchmakingState::eNone:
+        return "eNone";
+    case MatchmakingState::eIdle:
+        return "eIdle";
+    case MatchmakingState::eTestInternetAccess:
+        return "eTestInternetAccess";
+    case MatchmakingState::eCheckForInvites:
+        return "eCheckForInvites";
+    case MatchmakingState::eInvitePlayer:
+        return "eInvitePlayer";
+    case MatchmakingState::eTimedWait:
+        return "eTimedWait";
+    case MatchmakingState::eLookUpRegion:
+        return "eLookUpRegion";
+    case MatchmakingState::eFindMatch:
+        return "eFindMatch";
+    case MatchmakingState::eJoinMatch:
+        return "eJoinMatch";
+    case MatchmakingState::eCreateMatch:
+        return "eCreateMatch";
+    case MatchmakingState::eConnectToRelay:
+        return "eConnectToRelay";
+    case MatchmakingState::eInitialHandshake:
+        return "eInitialHandshake";
+    case MatchmakingState::eInGame:
+        return "eInGame";
+    case MatchmakingState::eCleanupMatch:
+        return "eCleanupMatch";
+    case MatchmakingState::eLeaveMatch:
+        return "eLeaveMatch";
+    case MatchmakingState::eRemovePlayerFromMatch:
+        return "eRemovePlayerFromMatch";
+    case MatchmakingState::eSpectateWaiting:
+        return "eSpectateWaiting";
+    case MatchmakingState::eRematchSync:
+        return "eRematchSync";
+    case MatchmakingState::eUpdateTournament:
+        return "eUpdateTournament";
     }
     return "eUnknown";
 }

@@ -106,8 +106,7 @@ protected:
     // Cancels the module's requests in flight, so their answers never arrive.
     void DiscardRequests();
     // A request callback that does nothing once this state is gone.
-    template <class Response, class Handler>
-    std::function<void(const BRError*, Response)> Guarded(Handler handler)
+    template <class Response, class Handler> std::function<void(const BRError*, Response)> Guarded(Handler handler)
     {
         std::weak_ptr<bool> alive = m_pAlive;
         return [alive, handler](const BRError* error, Response response)

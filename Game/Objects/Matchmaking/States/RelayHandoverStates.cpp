@@ -54,9 +54,8 @@ void CConnectToRelayState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* e
 
     // 3. The match's creator removes it; an invited player of a private match only leaves.
     if (!m_pBlueprint || !m_pBlueprint->privateMatch || m_pBlueprint->creator)
-        SetNextState(MatchmakingState::eCleanupMatch,
-                     new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
-                                            m_Match.m_MatchID));
+        SetNextState(MatchmakingState::eCleanupMatch, new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint,
+                                                                             m_pDisconnectHelper, m_Match.m_MatchID));
     else
         SetNextState(MatchmakingState::eLeaveMatch,
                      new CLeaveMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match));
@@ -79,8 +78,7 @@ CUpdateTournamentState::CUpdateTournamentState(BRModuleMatchmaker* module, CEven
 CInitialHandshakeState::CInitialHandshakeState(BRModuleMatchmaker* module, CEventManager* events,
                                                const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper,
                                                const CMatchData& match, CLegacyNetworkQueue* queue)
-    : CRelayHandoverState("initial_handshake", module, events, blueprint, helper, match,
-                          match.m_bHost ? 1 : 2),
+    : CRelayHandoverState("initial_handshake", module, events, blueprint, helper, match, match.m_bHost ? 1 : 2),
       m_pNetworkQueue(queue)
 {
 }

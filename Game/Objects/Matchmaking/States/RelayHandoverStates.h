@@ -41,8 +41,8 @@ class CConnectToRelayState : public CRelayHandoverState
 public:
     // A public match, with the search it came from.
     CConnectToRelayState(BRModuleMatchmaker* module, CEventManager* events, const CMatchmakingBlueprint* blueprint,
-                         CDisconnectHelper* helper, const CMatchData& match, uint64_t localPlayerID,
-                         std::string region, std::shared_ptr<MatchmakingBuckets::CExpansionSettings> settings,
+                         CDisconnectHelper* helper, const CMatchData& match, uint64_t localPlayerID, std::string region,
+                         std::shared_ptr<MatchmakingBuckets::CExpansionSettings> settings,
                          std::shared_ptr<MatchmakingBuckets::CExpansionSchedule> schedule,
                          MatchmakingState::eState fallback);
     // A private, tournament or rematch match, or a spectator's.

@@ -20,13 +20,14 @@ void CRemovePlayerFromMatchState::Attempt()
     BRMessageMatchmakingLeaveAnon message;
     message.matchID = m_Match.m_MatchID;
     message.playerGlobalID = m_PlayerToRemove;
-    m_pModule->LeaveMatchAnon(message,
-                              Guarded<BRResponseMatchmakingLeave>([this](const BRError* error, BRResponseMatchmakingLeave response)
-                                                                  { RequestCallback(error, response); }));
+    m_pModule->LeaveMatchAnon(
+        message, Guarded<BRResponseMatchmakingLeave>([this](const BRError* error, BRResponseMatchmakingLeave response)
+                                                     { RequestCallback(error, response); }));
     m_bRequestSent = true;
 }
 
-void CRemovePlayerFromMatchState::RequestCallback(const BRError* /*error*/, const BRResponseMatchmakingLeave& /*response*/)
+void CRemovePlayerFromMatchState::RequestCallback(const BRError* /*error*/,
+                                                  const BRResponseMatchmakingLeave& /*response*/)
 {
     // The host waits for a new guest whatever the answer.
     SetNextState(MatchmakingState::eInitialHandshake,

@@ -31,7 +31,8 @@ void CTestInternetAccessState::ApplyConfiguration(const nlohmann::json& configur
     CMatchmakingState::ApplyConfiguration(configuration);
     if (configuration.is_object())
         if (auto entry = configuration.find(GetName()); entry != configuration.end() && entry->is_object())
-            if (auto interval = entry->find("test_interval"); interval != entry->end() && IsNonNegativeInteger(*interval))
+            if (auto interval = entry->find("test_interval");
+                interval != entry->end() && IsNonNegativeInteger(*interval))
                 m_TestInterval = static_cast<uint32_t>(std::min<uint64_t>(interval->get<uint64_t>(), 3600));
     UpdateAttemptInterval();
 }

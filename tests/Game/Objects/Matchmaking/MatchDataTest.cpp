@@ -34,8 +34,8 @@ TEST(MatchDataTest, RelayFieldsAreReadOnlyBesideAnAddress)
     };
     const SCase cases[] = {
         {R"({"relay_server_ip":"127.0.0.1"})", true, "127.0.0.1", 0, "", false},
-        {R"({"relay_server_ip":"10.0.0.2","relay_server_port":1446,"relay_server_protocol":"UDP"})", true,
-         "10.0.0.2", 1446, "UDP", false},
+        {R"({"relay_server_ip":"10.0.0.2","relay_server_port":1446,"relay_server_protocol":"UDP"})", true, "10.0.0.2",
+         1446, "UDP", false},
         {R"({"relay_server_port":1446,"relay_server_protocol":"UDP"})", false, "", 0, "", false},
         {R"({"relay_server_ip":5,"relay_server_port":1446})", false, "", 0, "", false},
         {R"({"relay_server_ip":"h","relay_server_port":"1446","relay_server_protocol":7})", true, "h", 0, "", false},
@@ -64,10 +64,9 @@ TEST(MatchDataTest, RelayFieldsThatCannotBeDialledAreRefused)
         bool usable;
     };
     const SCase cases[] = {
-        {"127.0.0.1", 1446, true},      {"::1", 65535, true},          {"relay-1.example", 0, true},
-        {"ERRORx", 1, true},            {"127.0.0.1", 70000, false},   {"127.0.0.1", 65536, false},
-        {"bad host", 1, false},         {"", 1, false},                {"-lead.example", 1, false},
-        {"a..b", 1, false},             {"127.0.0.1; rm", 1, false},
+        {"127.0.0.1", 1446, true},   {"::1", 65535, true},        {"relay-1.example", 0, true}, {"ERRORx", 1, true},
+        {"127.0.0.1", 70000, false}, {"127.0.0.1", 65536, false}, {"bad host", 1, false},       {"", 1, false},
+        {"-lead.example", 1, false}, {"a..b", 1, false},          {"127.0.0.1; rm", 1, false},
     };
     CCaptureLog log;
     for (const SCase& row : cases)
@@ -84,7 +83,7 @@ TEST(MatchDataTest, RelayFieldsThatCannotBeDialledAreRefused)
 
 TEST(MatchDataTest, APortBeyondThirtyTwoBitsIsMarkedUnusable)
 {
-    const SRelayFields fields =
-        ReadRelayFields(nlohmann::json::parse(R"({"relay_server_ip":"h","relay_server_port":9999999999})").get<JSONObject>());
+    const SRelayFields fields = ReadRelayFields(
+        nlohmann::json::parse(R"({"relay_server_ip":"h","relay_server_port":9999999999})").get<JSONObject>());
     EXPECT_FALSE(AreRelayFieldsUsable(fields));
 }

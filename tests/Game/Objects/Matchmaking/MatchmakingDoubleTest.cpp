@@ -109,8 +109,8 @@ protected:
     {
         client.Use();
         client.manager.Process(FrameOf(0.05f));
-        ASSERT_TRUE(StepUntil([this] { http->Process(); },
-                              [&client] { return client.module.GetActiveRequestCount() == 0; }));
+        ASSERT_TRUE(
+            StepUntil([this] { http->Process(); }, [&client] { return client.module.GetActiveRequestCount() == 0; }));
     }
     // Frames until the client's foreground machine reaches the state (at most the count).
     bool FramesUntil(SMatchmakingClient& client, MatchmakingState::eState state, int count = 200)
@@ -225,7 +225,8 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
         EXPECT_EQ(relay->GetMatchData().m_RelayProtocol, "TCP");
     }
     EXPECT_TRUE(host.heard.names.empty()) << testing::PrintToString(host.heard.names);
-    EXPECT_TRUE(guest.heard.names.empty()) << testing::PrintToString(guest.heard.names) << testing::PrintToString(log.lines);
+    EXPECT_TRUE(guest.heard.names.empty())
+        << testing::PrintToString(guest.heard.names) << testing::PrintToString(log.lines);
     const std::string matchID = hostRelay->GetMatchData().m_MatchID;
 
     // A third player is refused: the match is full.
@@ -235,10 +236,10 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
     EXPECT_EQ(late.heard.names, std::vector<std::string>{"full"});
 
     // Nobody outside the match may change it; its players may.
-    EXPECT_EQ(Call(late, &BRModuleMatchmaker::UpdateMatch,
-                   BRMessageMatchmakingUpdate{matchID, {{"metadata.likes", "inc:1"}}})
-                  .first,
-              "ERR_PERMISSION_DENIED");
+    EXPECT_EQ(
+        Call(late, &BRModuleMatchmaker::UpdateMatch, BRMessageMatchmakingUpdate{matchID, {{"metadata.likes", "inc:1"}}})
+            .first,
+        "ERR_PERMISSION_DENIED");
     EXPECT_EQ(Call(late, &BRModuleMatchmaker::StartMatch, BRMessageMatchmakingStart{matchID}).first,
               "ERR_PERMISSION_DENIED");
     EXPECT_EQ(Call(late, &BRModuleMatchmaker::RemoveMatch, BRMessageMatchmakingRemoveMatch{matchID}).first,
@@ -248,9 +249,9 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
                   .first,
               "ERR_PERMISSION_DENIED");
     EXPECT_EQ(Call(guest, &BRModuleMatchmaker::UpdateMatch,
-                   BRMessageMatchmakingUpdate{
-                       matchID, {{"metadata.players.guest.name", "setraw:007"},
-                                 {"metadata.players.guest.hand", nlohmann::json({"add:12", "add:14"})}}})
+                   BRMessageMatchmakingUpdate{matchID,
+                                              {{"metadata.players.guest.name", "setraw:007"},
+                                               {"metadata.players.guest.hand", nlohmann::json({"add:12", "add:14"})}}})
                   .first,
               "");
     const auto record = Call(late, &BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{matchID}).second;

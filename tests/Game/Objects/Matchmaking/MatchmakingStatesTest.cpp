@@ -89,8 +89,7 @@ TEST(MatchmakingStateErrorsTest, ServiceErrorsAreSortedIntoKinds)
 
 TEST_F(MatchmakingStateTest, ThreeAttemptsWithoutAnswerRunOutAfterTheThird)
 {
-    CJoinMatchState join(&module, &events, &blueprint, nullptr, "m1", "local", SSearch().settings,
-                         SSearch().schedule);
+    CJoinMatchState join(&module, &events, &blueprint, nullptr, "m1", "local", SSearch().settings, SSearch().schedule);
     CCaptureLog log;
     std::vector<int> attemptsAt;
     for (int second = 0; second <= 13; ++second)
@@ -163,8 +162,7 @@ TEST_F(MatchmakingStateTest, AFullMatchPostsOnlyItsOwnEvent)
     {
         SCOPED_TRACE(row.event);
         heard.names.clear();
-        CJoinMatchState join(&module, &events, &blueprint, nullptr, "m1", "r", SSearch().settings,
-                             SSearch().schedule);
+        CJoinMatchState join(&module, &events, &blueprint, nullptr, "m1", "r", SSearch().settings, SSearch().schedule);
         join.Process(FrameOf(0.0f));
         const BRError error = ServiceErrorOf(row.type, row.name);
         module.AnswerLast(nlohmann::json::object(), &error);
@@ -397,12 +395,15 @@ TEST_F(MatchmakingStateTest, CreateSendsItsKindsBucketAndExpiry)
     CMatchmakingBlueprint rematch;
     rematch.rematch = true;
     const SCase cases[] = {
-        {"public", [&] { return std::make_unique<CCreateMatchState>(&module, &events, &blueprint, nullptr, "r",
-                                                                    search.settings, search.schedule,
-                                                                    MatchmakingState::eFindMatch); },
+        {"public",
+         [&]
+         {
+             return std::make_unique<CCreateMatchState>(&module, &events, &blueprint, nullptr, "r", search.settings,
+                                                        search.schedule, MatchmakingState::eFindMatch);
+         },
          R"({"private_matches":{"max_wait_time":45.5}})", nullptr, 60000},
-        {"private", [&] { return std::make_unique<CCreateMatchState>(&module, &events, &privateBlueprint, nullptr,
-                                                                     &profile); },
+        {"private",
+         [&] { return std::make_unique<CCreateMatchState>(&module, &events, &privateBlueprint, nullptr, &profile); },
          R"({"private_matches":{"max_wait_time":45.5}})", "private", 45500},
         {"open tournament",
          [&] { return std::make_unique<CCreateMatchState>(&module, &events, &openTournament, nullptr); }, "{}",
@@ -579,8 +580,8 @@ TEST_F(MatchmakingStateTest, TimedWaitsGrowFromSearchToSearch)
     profile.MatchmakingWaitTime = -1.0f;
     profile.MatchmakingWaitFlag = true;
     blueprint.medallions = 10000;
-    const nlohmann::json configuration = nlohmann::json::parse(
-        R"({"wait_timer_default_value":5,"wait_timer_multiplier":2,"wait_timer_max":120})");
+    const nlohmann::json configuration =
+        nlohmann::json::parse(R"({"wait_timer_default_value":5,"wait_timer_multiplier":2,"wait_timer_max":120})");
     std::vector<float> waits;
     std::vector<float> stored;
     for (int search = 0; search < 8; ++search)

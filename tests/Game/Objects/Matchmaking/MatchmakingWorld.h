@@ -32,7 +32,10 @@ public:
         CObserver<MatchmakingEvents::CInvalidMatchEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchmakingVersionMismatchEvent>::Subscribe(events);
     }
-    void HandleEvent(MatchmakingEvents::CMatchmakingErrorEvent* event) override { names.push_back("error:" + event->m_State); }
+    void HandleEvent(MatchmakingEvents::CMatchmakingErrorEvent* event) override
+    {
+        names.push_back("error:" + event->m_State);
+    }
     void HandleEvent(MatchmakingEvents::CFinishedMatchEvent*) override { names.push_back("finished"); }
     void HandleEvent(MatchmakingEvents::CMatchFullEvent*) override { names.push_back("full"); }
     void HandleEvent(MatchmakingEvents::CMatchDoesNotExist*) override { names.push_back("gone"); }

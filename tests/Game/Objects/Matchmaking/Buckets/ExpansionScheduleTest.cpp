@@ -85,7 +85,7 @@ TEST(ExpansionScheduleTest, ScoresFallIntoTheFirstRangeThatHoldsThem)
         const char* ideal;
     };
     const SCase cases[] = {
-        {1000, "BS.0-1000:WL.0-49"}, {999, "BS.0-1000:WL.0-49"},       {0, "BS.0-1000:WL.0-49"},
+        {1000, "BS.0-1000:WL.0-49"},    {999, "BS.0-1000:WL.0-49"},       {0, "BS.0-1000:WL.0-49"},
         {1001, "BS.1000-1999:WL.0-49"}, {5000000, "BS.2000-inf:WL.0-49"},
     };
     const CExpansionSettings settings =
@@ -151,8 +151,8 @@ TEST(ExpansionScheduleTest, WinRateOfARatio)
 
 TEST(ExpansionScheduleTest, FarRangesFollowOnTheLongerSide)
 {
-    const CExpansionSettings settings = SettingsOf(
-        R"({"max_wait_time":100,"battlescore_bounds":[0,10,20,30],"win_loss_divisions":1})");
+    const CExpansionSettings settings =
+        SettingsOf(R"({"max_wait_time":100,"battlescore_bounds":[0,10,20,30],"win_loss_divisions":1})");
     CExpansionSchedule schedule;
     schedule.Generate(settings, 0, 0.0f, -1);
     std::vector<std::string> order;
