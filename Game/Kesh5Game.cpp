@@ -652,6 +652,7 @@ void CKesh5Game::InitMatchmaking()
     matchmaking->SetEventManager(m_pGamePointers->m_pEventManager);
     matchmaking->SetDisconnectHelper(m_pGamePointers->m_pDisconnectHelper);
     matchmaking->SetLegacyNetworkQueue(m_pGamePointers->m_pNetworkQueue);
+    matchmaking->SetPlayerProfile(m_pGamePointers->m_pPlayerProfile);
     if (m_pGamePointers->m_pMatchmakingManager)
     {
         BR_ASSERT(false, "Have a matchmaking manager already!");

@@ -10,9 +10,15 @@
 
 namespace
 {
+// The game tells a vanished match and a full one apart by these names.
 SUserReply MatchNotFound()
 {
-    return ServiceReply::Refuse("ERR_MATCHMAKING_MATCH_NOT_FOUND", "No such match");
+    return ServiceReply::Refuse("ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "No such match");
+}
+
+SUserReply MatchFull()
+{
+    return ServiceReply::Refuse("ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "The match is full");
 }
 
 SUserReply NotAPlayer()
@@ -36,27 +42,45 @@ bool ReadMatchmakingTexts(const nlohmann::json& request, const char* key, std::v
     return true;
 }
 
-// True when every condition's members equal the metadata's members of the same names.
-bool MatchesFilter(const nlohmann::json& metadata, const nlohmann::json& filter)
+// True when the metadata passes every filter: {"parameter": key, "allowedValues": list or null,
+// "excludedValues": list or null}. A metadata value must be among the allowed ones (when a list is
+// given) and not among the excluded ones; a missing value counts as null.
+bool MatchesFilter(const nlohmann::json& metadata, const nlohmann::json& filters)
 {
-    for (const nlohmann::json& condition : filter)
+    for (const nlohmann::json& filter : filters)
     {
-        if (!condition.is_object())
-            continue;
-        for (const auto& [key, value] : condition.items())
-            if (!metadata.contains(key) || metadata[key] != value)
+        if (!filter.is_object() || !filter.contains("parameter") || !filter["parameter"].is_string())
+            return false;
+        const std::string key = filter["parameter"].get<std::string>();
+        const nlohmann::json value = metadata.contains(key) ? metadata[key] : nlohmann::json();
+        const auto listed = [&filter, &value](const char* name, bool& hasList)
+        {
+            hasList = false;
+            auto list = filter.find(name);
+            if (list == filter.end() || !list->is_array())
                 return false;
+            hasList = true;
+            return std::find(list->begin(), list->end(), value) != list->end();
+        };
+        bool hasAllowed = false;
+        bool hasExcluded = false;
+        const bool allowed = listed("allowedValues", hasAllowed);
+        const bool excluded = listed("excludedValues", hasExcluded);
+        if ((hasAllowed && !allowed) || (hasExcluded && excluded))
+            return false;
     }
     return true;
 }
 
-// Applies one "modify" operation ("inc:N" or "set:V") at a dotted path below the match record.
-bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::string& operation)
+// The field at a dotted path below the match record ("metadata.players.host.name"), made with
+// its parents as needed; null when the path is not below "metadata", too deep, or runs through
+// something that is not an object.
+nlohmann::json* ResolvePath(nlohmann::json& metadata, const std::string& path)
 {
     const std::string prefix = "metadata.";
     if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size() ||
         std::count(path.begin(), path.end(), '.') > CMatchmakingService::kMaxPathDepth)
-        return false;
+        return nullptr;
     nlohmann::json* target = &metadata;
     std::string rest = path.substr(prefix.size());
     for (size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.'))
@@ -65,11 +89,23 @@ bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::s
         if (next.is_null())
             next = nlohmann::json::object();
         if (!next.is_object())
-            return false;
+            return nullptr;
         target = &next;
         rest = rest.substr(dot + 1);
     }
-    nlohmann::json& field = (*target)[rest];
+    if (rest.empty())
+        return nullptr;
+    return &(*target)[rest];
+}
+
+// Applies one operation at a path: "inc:N" adds, "set:V" stores V read as JSON (else as text),
+// "setraw:V" stores V as text.
+bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::string& operation)
+{
+    nlohmann::json* target = ResolvePath(metadata, path);
+    if (!target)
+        return false;
+    nlohmann::json& field = *target;
     if (operation.rfind("inc:", 0) == 0)
     {
         const nlohmann::json step = nlohmann::json::parse(operation.substr(4), nullptr, false);
@@ -87,6 +123,11 @@ bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::s
         field = sum;
         return true;
     }
+    if (operation.rfind("setraw:", 0) == 0)
+    {
+        field = operation.substr(7);
+        return true;
+    }
     if (operation.rfind("set:", 0) == 0)
     {
         const nlohmann::json value = nlohmann::json::parse(operation.substr(4), nullptr, false);
@@ -94,6 +135,33 @@ bool ApplyModify(nlohmann::json& metadata, const std::string& path, const std::s
         return true;
     }
     return false;
+}
+
+// Applies a list of "add:V" operations at a path: each V (read as a JSON number, text or flag,
+// else kept as text) appended to the array there, which is made when missing.
+bool ApplyAdd(nlohmann::json& metadata, const std::string& path, const nlohmann::json& operations)
+{
+    if (operations.empty() || operations.size() > CMatchmakingService::kMaxAddsPerPath)
+        return false;
+    nlohmann::json* target = ResolvePath(metadata, path);
+    if (!target || !(target->is_null() || target->is_array()))
+        return false;
+    if (target->size() + operations.size() > CMatchmakingService::kMaxArrayLength)
+        return false;
+    nlohmann::json values = nlohmann::json::array();
+    for (const nlohmann::json& operation : operations)
+    {
+        if (!operation.is_string() || operation.get<std::string>().rfind("add:", 0) != 0)
+            return false;
+        const std::string text = operation.get<std::string>().substr(4);
+        const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        values.push_back(value.is_discarded() || value.is_structured() ? nlohmann::json(text) : value);
+    }
+    if (target->is_null())
+        *target = nlohmann::json::array();
+    for (nlohmann::json& value : values)
+        target->push_back(std::move(value));
+    return true;
 }
 } // namespace
 
@@ -121,12 +189,16 @@ void CMatchmakingService::Register(CApiServer& server)
                                    return ServiceReply::Ok({{"region", "local"}});
                                });
     server.AddSessionOperation("/matchmaking/find", anonymous(&CMatchmakingService::Find));
-    server.AddSessionOperation("/matchmaking/anon/create", [this](const Json& request, const std::string&)
-                               { return Create(request, std::string()); });
-    server.AddSessionOperation("/matchmaking/create", named(&CMatchmakingService::Create));
-    server.AddSessionOperation("/matchmaking/anon/join", [this](const Json& request, const std::string&)
-                               { return Join(request, std::string()); });
-    server.AddSessionOperation("/matchmaking/join", named(&CMatchmakingService::Join));
+    server.AddSessionOperation("/matchmaking/anon/create", [this](const Json& request, const std::string& session)
+                               { return Create(request, std::string(), m_users.SessionUserID(session)); });
+    server.AddSessionOperation("/matchmaking/create",
+                               named([](CMatchmakingService* self, const Json& request, const std::string& id)
+                                     { return self->Create(request, id, id); }));
+    server.AddSessionOperation("/matchmaking/anon/join", [this](const Json& request, const std::string& session)
+                               { return Join(request, std::string(), m_users.SessionUserID(session)); });
+    server.AddSessionOperation("/matchmaking/join",
+                               named([](CMatchmakingService* self, const Json& request, const std::string& id)
+                                     { return self->Join(request, id, id); }));
     server.AddSessionOperation("/matchmaking/anon/leave", [this](const Json& request, const std::string& session)
                                { return LeaveAnonymously(request, m_users.SessionUserID(session)); });
     server.AddSessionOperation("/matchmaking/leave", named(&CMatchmakingService::Leave));
@@ -150,24 +222,27 @@ void CMatchmakingService::Register(CApiServer& server)
     server.AddSessionOperation("/matchmaking/relay/heartbeat", anonymous(&CMatchmakingService::RelayHeartbeat));
 }
 
-void CMatchmakingService::SetRelayAddress(const std::string& host, int port)
+void CMatchmakingService::SetRelayAddress(const std::string& host, int port, const std::string& protocol)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_relayHost = host;
     m_relayPort = port;
+    m_relayProtocol = protocol == "UDP" ? "UDP" : "TCP";
 }
 
-SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std::string& playerID)
+SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std::string& playerID,
+                                       const std::string& accountID)
 {
     std::string bucket;
     int64_t maxPlayers = 0;
     int64_t expiresIn = 0;
     auto metadata = request.find("metadata");
+    const bool hasExpiry = request.contains("expiresIn");
     if (!ServiceReply::ReadText(request, "bucket", bucket) || bucket.empty() || bucket.size() > kMaxBucketLength ||
         !ServiceReply::ReadInteger(request, "maxPlayers", maxPlayers) || maxPlayers < 1 || maxPlayers > kMaxPlayers ||
-        !ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0 || metadata == request.end() ||
-        !metadata->is_object())
-        return ServiceReply::BadRequest("A match needs a bucket, 1 to 16 players, metadata and an expiry");
+        (hasExpiry && (!ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0)) ||
+        metadata == request.end() || !metadata->is_object())
+        return ServiceReply::BadRequest("A match needs a bucket, 1 to 16 players and metadata");
 
     std::lock_guard<std::mutex> lock(m_mutex);
     DropExpiredLocked();
@@ -177,8 +252,15 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
     match.name = bucket + "-" + matchID;
     match.maxPlayers = maxPlayers;
     match.metadata = *metadata;
-    match.expiresMs = expiresIn > 0 ? m_nowMs() + expiresIn * 1000 : 0;
-    return AddPlayerLocked(matchID, match, playerID);
+    // The service places every match on its relay.
+    match.metadata["relay_server_ip"] = m_relayHost;
+    match.metadata["relay_server_port"] = m_relayPort;
+    match.metadata["relay_server_protocol"] = m_relayProtocol;
+    // "expiresIn" is in milliseconds.
+    const int64_t now = m_nowMs();
+    match.expiresMs = expiresIn > 0 ? now + std::min<int64_t>(expiresIn, kMaxInviteSeconds * 1000) : 0;
+    match.lastActivityMs = now;
+    return AddPlayerLocked(matchID, match, playerID, accountID);
 }
 
 SUserReply CMatchmakingService::Find(const nlohmann::json& request)
@@ -206,7 +288,8 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
     return ServiceReply::Ok({{"foundMatch", false}, {"matchID", ""}});
 }
 
-SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::string& playerID)
+SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::string& playerID,
+                                     const std::string& accountID)
 {
     std::string matchID;
     if (!ServiceReply::ReadText(request, "matchID", matchID))
@@ -215,9 +298,18 @@ SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::s
     SMatch* match = FindLiveLocked(matchID);
     if (!match)
         return MatchNotFound();
-    if (static_cast<int64_t>(match->players.size()) >= match->maxPlayers)
-        return ServiceReply::Refuse("ERR_MATCHMAKING_MATCH_FULL", "The match is full");
-    return AddPlayerLocked(matchID, *match, playerID);
+    // A player already in the match gets its place back; anybody else needs a free one.
+    const bool member =
+        std::any_of(match->players.begin(), match->players.end(),
+                    [&](const SPlayer& player)
+                    {
+                        return (!playerID.empty() && player.globalID == playerID) ||
+                               (playerID.empty() && !accountID.empty() && player.accountID == accountID);
+                    });
+    if (!member && static_cast<int64_t>(match->players.size()) >= match->maxPlayers)
+        return MatchFull();
+    match->lastActivityMs = m_nowMs();
+    return AddPlayerLocked(matchID, *match, playerID, accountID);
 }
 
 SUserReply CMatchmakingService::Start(const nlohmann::json& request, const std::string& callerID)
@@ -232,6 +324,7 @@ SUserReply CMatchmakingService::Start(const nlohmann::json& request, const std::
     if (!MayChange(*match, callerID))
         return NotAPlayer();
     match->started = true;
+    match->lastActivityMs = m_nowMs();
     return ServiceReply::Ok(nlohmann::json::object());
 }
 
@@ -250,9 +343,15 @@ SUserReply CMatchmakingService::Update(const nlohmann::json& request, const std:
     // All or nothing: the changes go to a copy first.
     nlohmann::json metadata = match->metadata;
     for (const auto& [path, operation] : modify->items())
-        if (!operation.is_string() || !ApplyModify(metadata, path, operation.get<std::string>()))
+    {
+        const bool applied = operation.is_array()
+                                 ? ApplyAdd(metadata, path, operation)
+                                 : operation.is_string() && ApplyModify(metadata, path, operation.get<std::string>());
+        if (!applied)
             return ServiceReply::BadRequest("Cannot apply " + path);
+    }
     match->metadata = std::move(metadata);
+    match->lastActivityMs = m_nowMs();
     return ServiceReply::Ok(nlohmann::json::object());
 }
 
@@ -272,7 +371,13 @@ SUserReply CMatchmakingService::Leave(const nlohmann::json& request, const std::
     players.erase(std::remove_if(players.begin(), players.end(),
                                  [&leaving](const SPlayer& player) { return player.globalID == leaving; }),
                   players.end());
-    return ServiceReply::Ok({{"leftMatch", players.size() != before}});
+    const bool left = players.size() != before;
+    // Nobody is left to play or remove it.
+    if (players.empty())
+        m_matches.erase(matchID);
+    else if (left)
+        match->lastActivityMs = m_nowMs();
+    return ServiceReply::Ok({{"leftMatch", left}});
 }
 
 SUserReply CMatchmakingService::Remove(const nlohmann::json& request, const std::string& callerID)
@@ -289,12 +394,20 @@ SUserReply CMatchmakingService::Remove(const nlohmann::json& request, const std:
 
 SUserReply CMatchmakingService::LeaveAnonymously(const nlohmann::json& request, const std::string& callerID)
 {
+    std::string matchID;
     std::string leaving;
-    if (!ServiceReply::ReadText(request, "playerGlobalID", leaving))
+    if (!ServiceReply::ReadText(request, "matchID", matchID) ||
+        !ServiceReply::ReadText(request, "playerGlobalID", leaving))
         return ServiceReply::BadRequest("A leave needs a matchID and the player");
-    // A signed-in player is taken out only with that player's own session.
-    if (!IsAnonymousPlayer(leaving) && leaving != callerID)
-        return NotAPlayer();
+    {
+        // A player of the match takes itself or another player (the host a departed guest) out.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SMatch* match = FindLiveLocked(matchID);
+        if (!match)
+            return ServiceReply::Ok({{"leftMatch", false}});
+        if (!MayChange(*match, callerID))
+            return NotAPlayer();
+    }
     return Leave(request, std::string());
 }
 
@@ -354,9 +467,10 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
         match.bucket = bucket;
         match.name = bucket + "-" + matchID;
         match.maxPlayers = 2;
+        match.lastActivityMs = m_nowMs();
     }
     SMatch& match = m_matches[matchID];
-    SUserReply joined = AddPlayerLocked(matchID, match, playerID);
+    SUserReply joined = AddPlayerLocked(matchID, match, playerID, playerID);
     if (!joined.errorType.empty())
         return joined;
     return ServiceReply::Ok({{"matchID", matchID},
@@ -481,15 +595,18 @@ nlohmann::json CMatchmakingService::MatchJson(const std::string& matchID, const 
             {"metadata", match.metadata}};
 }
 
-SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID)
+SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
+                                                const std::string& accountID)
 {
+    // A player already in the match is answered with its own place.
+    for (const SPlayer& player : match.players)
+        if ((!playerID.empty() && player.globalID == playerID) ||
+            (playerID.empty() && !accountID.empty() && player.accountID == accountID))
+            return ServiceReply::Ok(MatchJson(matchID, match, player));
     // An anonymous player gets a global id of its own for this match.
     const std::string globalID =
         playerID.empty() ? std::string(kAnonymousPrefix) + std::to_string(++m_anonCounter) : playerID;
-    for (const SPlayer& player : match.players)
-        if (player.globalID == globalID)
-            return ServiceReply::Ok(MatchJson(matchID, match, player));
-    match.players.push_back(SPlayer{globalID, match.nextLocalID++});
+    match.players.push_back(SPlayer{globalID, match.nextLocalID++, accountID});
     return ServiceReply::Ok(MatchJson(matchID, match, match.players.back()));
 }
 
@@ -500,15 +617,12 @@ bool CMatchmakingService::IsAnonymousPlayer(const std::string& globalID)
 
 bool CMatchmakingService::MayChange(const SMatch& match, const std::string& callerID)
 {
-    // A match of anonymous players alone has nobody to prove who they are, so anyone may.
-    bool anySignedIn = false;
-    for (const SPlayer& player : match.players)
-    {
-        if (!callerID.empty() && player.globalID == callerID)
-            return true;
-        anySignedIn = anySignedIn || !IsAnonymousPlayer(player.globalID);
-    }
-    return !anySignedIn;
+    // Only a signed-in caller can prove it is one of the match's players.
+    if (callerID.empty())
+        return false;
+    return std::any_of(match.players.begin(), match.players.end(),
+                       [&callerID](const SPlayer& player)
+                       { return player.accountID == callerID || player.globalID == callerID; });
 }
 
 CMatchmakingService::SMatch* CMatchmakingService::FindLiveLocked(const std::string& matchID)
@@ -522,7 +636,13 @@ void CMatchmakingService::DropExpiredLocked()
 {
     const int64_t now = m_nowMs();
     std::erase_if(m_matches,
-                  [now](const auto& entry) { return entry.second.expiresMs != 0 && entry.second.expiresMs <= now; });
+                  [now](const auto& entry)
+                  {
+                      const SMatch& match = entry.second;
+                      if (match.expiresMs != 0)
+                          return match.expiresMs <= now;
+                      return now - match.lastActivityMs >= kAbandonedAfterMs;
+                  });
 }
 
 nlohmann::json CMatchmakingService::InvitesJsonLocked(const std::vector<std::string>& providerIds,

@@ -25,6 +25,12 @@ public:
     static constexpr size_t kMaxBucketLength = 64;
     // The most levels a "modify" path may reach below the metadata.
     static constexpr int64_t kMaxPathDepth = 8;
+    // Bounds of the "add:" lists of one update and of the arrays they grow.
+    static constexpr size_t kMaxAddsPerPath = 64;
+    static constexpr size_t kMaxArrayLength = 256;
+    // A match created without an expiry is dropped after this long without any of its players
+    // touching it.
+    static constexpr int64_t kAbandonedAfterMs = 30LL * 60 * 1000;
     // Bounds of the invitations one call makes and one player keeps.
     static constexpr size_t kMaxInvitesPerCall = 16;
     static constexpr size_t kMaxInvitesPerPlayer = 64;
@@ -35,17 +41,22 @@ public:
 
     CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
-    void SetRelayAddress(const std::string& host, int port);
+    // The relay every new match is placed on; "UDP" names the UDP road, else "TCP".
+    void SetRelayAddress(const std::string& host, int port, const std::string& protocol = "TCP");
 
-    SUserReply Create(const nlohmann::json& request, const std::string& playerID);
+    // Create and join take the player's global id in the match (empty: an anonymous one is made)
+    // and the caller's account, by which the player proves later that it belongs to the match.
+    SUserReply Create(const nlohmann::json& request, const std::string& playerID,
+                      const std::string& accountID = std::string());
     SUserReply Find(const nlohmann::json& request);
-    SUserReply Join(const nlohmann::json& request, const std::string& playerID);
-    // The routes that change a match take the caller's account (empty when unsigned): only the
-    // match's players may, or anyone while none of its players is signed in.
+    SUserReply Join(const nlohmann::json& request, const std::string& playerID,
+                    const std::string& accountID = std::string());
+    // The routes that change a match take the caller's account (empty when unsigned): only a
+    // signed-in player of the match may.
     SUserReply Start(const nlohmann::json& request, const std::string& callerID);
     SUserReply Update(const nlohmann::json& request, const std::string& callerID);
     SUserReply Leave(const nlohmann::json& request, const std::string& playerID);
-    // Takes a player named by id out; a signed-in player only with its own session.
+    // Takes a player named by id out; only a player of the match may. An empty match goes.
     SUserReply LeaveAnonymously(const nlohmann::json& request, const std::string& callerID);
     SUserReply Remove(const nlohmann::json& request, const std::string& callerID);
     SUserReply Get(const nlohmann::json& request);
@@ -63,6 +74,7 @@ private:
     {
         std::string globalID;
         uint64_t localID = 0;
+        std::string accountID; // the session's account that added the player; empty when unsigned
     };
     struct SMatch
     {
@@ -71,8 +83,9 @@ private:
         int64_t maxPlayers = 2;
         nlohmann::json metadata = nlohmann::json::object();
         std::vector<SPlayer> players;
-        uint64_t nextLocalID = 0;
-        int64_t expiresMs = 0; // 0: never
+        uint64_t nextLocalID = 1; // the creator is 1, the host
+        int64_t expiresMs = 0;    // 0: when abandoned
+        int64_t lastActivityMs = 0;
         bool started = false;
     };
     struct SInvite
@@ -86,7 +99,8 @@ private:
     // The match as create and join answer it, for the given player.
     static nlohmann::json MatchJson(const std::string& matchID, const SMatch& match, const SPlayer& player);
     // Adds the player; the match's reply, or the refusal.
-    SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID);
+    SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
+                               const std::string& accountID);
     SMatch* FindLiveLocked(const std::string& matchID);
     static bool IsAnonymousPlayer(const std::string& globalID);
     static bool MayChange(const SMatch& match, const std::string& callerID);
@@ -102,6 +116,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::vector<SInvite>> m_invites;
     std::string m_relayHost = "127.0.0.1";
     int m_relayPort = 0;
+    std::string m_relayProtocol = "TCP";
     uint64_t m_matchCounter = 0;
     uint64_t m_anonCounter = 0;
 };

@@ -41,6 +41,7 @@
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/DataHash.h"
+#include "Game/Objects/Matchmaking/Buckets/ExpansionSettings.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/CannedChatDataList.h"
@@ -1293,6 +1294,21 @@ void CContentCheck::CheckServerSettings()
             Problem(file, "\"network\" must use the connection manager and the RAVoduz protocol");
         if (network->value("ipv4_rewrite_pattern", std::string()) != "{}.{}.{}.{}")
             Problem(file, "\"network\".\"ipv4_rewrite_pattern\" must give the address back unchanged");
+    }
+    // Matchmaking that can search: buckets cut by the game's own reader, a search that ends, and
+    // attempts for creating a match.
+    if (const nlohmann::json* matchmaking = object(*settings, "matchmaking"))
+    {
+        CCaptureLog refused;
+        const MatchmakingBuckets::CExpansionSettings buckets(*matchmaking);
+        if (refused.HasLineContaining("bucket_expansion refused") || buckets.m_BattleScoreBounds.empty() ||
+            buckets.m_WinLossDivisions == 0 || !(buckets.m_MaxWaitTime > 0.0f))
+            Problem(file, "\"matchmaking\".\"bucket_expansion\" needs bounds, a win/loss division and a "
+                          "max_wait_time above 0");
+        const nlohmann::json create = matchmaking->value("create_match", nlohmann::json::object());
+        if (!create.is_object() || !create.contains("attempts_before_error") ||
+            !create["attempts_before_error"].is_number_unsigned() || create["attempts_before_error"] == 0)
+            Problem(file, "\"matchmaking\".\"create_match\" needs \"attempts_before_error\"");
     }
     // Nothing is sent anywhere unless the build names a collector.
     const auto analytics = document.find("analytics_settings");

@@ -48,50 +48,114 @@ TEST_F(MatchmakingServiceTest, BadReplySignatureIsASignatureErrorWithADefaultRec
 
 TEST_F(MatchmakingServiceTest, CreatedMatchIsFoundJoinedUpdatedAndLeft)
 {
-    BRMessageMatchmakingCreateMatch create{"ranked", 2, {{"map", "Dunes"}, {"likes", 0}}, 600, false, false, false};
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    PlayAs(ann);
+    BRMessageMatchmakingCreateMatch create{
+        "ranked", 2, {{"map", "Dunes"}, {"likes", 0}, {"guild_id", "C1"}}, 600000, false, false, false};
     auto made = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
     ASSERT_FALSE(made.error.has_value());
     const std::string matchID = made.response.matchID;
     EXPECT_FALSE(matchID.empty());
     EXPECT_EQ(made.response.playerCount, 1u);
-    EXPECT_EQ(made.response.playerLocalID, 0u);
+    EXPECT_EQ(made.response.playerLocalID, 1u) << "the creator is the host";
+    const nlohmann::json relay = made.response.metadata;
+    EXPECT_EQ(relay["relay_server_ip"], "127.0.0.1");
+    EXPECT_EQ(relay["relay_server_port"], services.RelayTcpPort());
+    EXPECT_EQ(relay["relay_server_protocol"], "TCP");
 
+    // Filters name a metadata key with the values allowed or excluded.
+    struct SFilter
+    {
+        nlohmann::json allowed;
+        nlohmann::json excluded;
+        bool found;
+    };
+    const SFilter filters[] = {
+        {nullptr, nullptr, true}, {nullptr, {"C1"}, false},      {nullptr, {"C2"}, true},
+        {{"C2"}, nullptr, false}, {{"C1", "C2"}, nullptr, true},
+    };
+    PlayAs(bob);
     BRMessageMatchmakingFindMatch find;
     find.buckets = {"casual", "ranked"};
     find.maxPlayers = 2;
-    find.metadataFilter = nlohmann::json::array({{{"map", "Lagoon"}}}).get<JSONArray>();
-    EXPECT_FALSE(Run(&BRModuleMatchmaker::FindMatch, find).response.foundMatch) << "the filter rules it out";
-    find.metadataFilter = nlohmann::json::array({{{"map", "Dunes"}}}).get<JSONArray>();
-    auto found = Run(&BRModuleMatchmaker::FindMatch, find);
-    ASSERT_TRUE(found.response.foundMatch);
-    EXPECT_EQ(found.response.matchID, matchID);
+    for (const SFilter& row : filters)
+    {
+        SCOPED_TRACE(row.allowed.dump() + " " + row.excluded.dump());
+        find.metadataFilter =
+            nlohmann::json::array(
+                {{{"parameter", "guild_id"}, {"allowedValues", row.allowed}, {"excludedValues", row.excluded}}})
+                .get<JSONArray>();
+        auto found = Run(&BRModuleMatchmaker::FindMatch, find);
+        EXPECT_EQ(found.response.foundMatch, row.found);
+        if (row.found)
+        {
+            EXPECT_EQ(found.response.matchID, matchID);
+        }
+    }
 
-    auto joined = Run(&BRModuleMatchmaker::JoinMatchAnon, BRMessageMatchmakingJoinMatch{matchID, 2, 600, 60});
+    auto joined = Run(&BRModuleMatchmaker::JoinMatchAnon, BRMessageMatchmakingJoinMatch{matchID, 2, 600000, 60000});
     ASSERT_FALSE(joined.error.has_value());
     EXPECT_EQ(joined.response.playerCount, 2u);
-    EXPECT_EQ(joined.response.playerLocalID, 1u);
+    EXPECT_EQ(joined.response.playerLocalID, 2u);
+    EXPECT_EQ(nlohmann::json(joined.response.metadata)["relay_server_port"], services.RelayTcpPort());
     EXPECT_NE(joined.response.playerGlobalID, made.response.playerGlobalID);
-    auto full = Run(&BRModuleMatchmaker::JoinMatchAnon, BRMessageMatchmakingJoinMatch{matchID, 2, 600, 60});
+    auto again = Run(&BRModuleMatchmaker::JoinMatchAnon, BRMessageMatchmakingJoinMatch{matchID, 2, 600000, 60000});
+    EXPECT_FALSE(again.error.has_value()) << "a player of the match gets its own place back";
+    EXPECT_EQ(again.response.playerLocalID, 2u);
+    PlayAs(MakePlayer("Cid"));
+    auto full = Run(&BRModuleMatchmaker::JoinMatchAnon, BRMessageMatchmakingJoinMatch{matchID, 2, 600000, 60000});
     ASSERT_TRUE(full.error.has_value());
-    EXPECT_EQ(full.error->m_sTypeText, "ERR_MATCHMAKING_MATCH_FULL");
+    EXPECT_EQ(full.error->m_sTypeText, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-5");
+    find.metadataFilter.clear();
     EXPECT_FALSE(Run(&BRModuleMatchmaker::FindMatch, find).response.foundMatch) << "a full match is not offered";
 
+    PlayAs(ann);
     EXPECT_FALSE(
         Run(&BRModuleMatchmaker::UpdateMatch,
-            BRMessageMatchmakingUpdate{matchID, {{"metadata.likes", "inc:2"}, {"metadata.hidden", "set:true"}}})
+            BRMessageMatchmakingUpdate{matchID,
+                                       {{"metadata.likes", "inc:2"},
+                                        {"metadata.hidden", "set:true"},
+                                        {"metadata.players.host.name", "setraw:123"},
+                                        {"metadata.players.host.loadout", nlohmann::json({"add:Dart", "add:7"})}}})
             .error.has_value());
     auto got = Run(&BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{matchID});
-    EXPECT_EQ(nlohmann::json(got.response.match.metadata)["likes"], 2);
-    EXPECT_EQ(nlohmann::json(got.response.match.metadata)["hidden"], true);
+    const nlohmann::json metadata = got.response.match.metadata;
+    EXPECT_EQ(metadata["likes"], 2);
+    EXPECT_EQ(metadata["hidden"], true);
+    EXPECT_EQ(metadata["players"]["host"]["name"], "123");
+    EXPECT_EQ(metadata["players"]["host"]["loadout"], nlohmann::json({"Dart", 7}));
+    auto bad = Run(&BRModuleMatchmaker::UpdateMatch,
+                   BRMessageMatchmakingUpdate{matchID, {{"metadata.likes", nlohmann::json({"add:1"})}}});
+    ASSERT_TRUE(bad.error.has_value()) << "add works only on a list";
 
+    PlayAs(bob);
     auto left = Run(&BRModuleMatchmaker::LeaveMatchAnon,
                     BRMessageMatchmakingLeaveAnon{matchID, joined.response.playerGlobalID});
     EXPECT_TRUE(left.response.leftMatch);
     EXPECT_EQ(Run(&BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{matchID}).response.match.playerCount, 1u);
+    auto stranger = Run(&BRModuleMatchmaker::RemoveMatch, BRMessageMatchmakingRemoveMatch{matchID});
+    ASSERT_TRUE(stranger.error.has_value()) << "bob has left the match";
+    EXPECT_EQ(stranger.error->m_sTypeText, "ERR_PERMISSION_DENIED");
+    PlayAs(ann);
     EXPECT_TRUE(Run(&BRModuleMatchmaker::RemoveMatch, BRMessageMatchmakingRemoveMatch{matchID}).response.removed_match);
     auto gone = Run(&BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{matchID});
     ASSERT_TRUE(gone.error.has_value());
-    EXPECT_EQ(gone.error->m_sTypeText, "ERR_MATCHMAKING_MATCH_NOT_FOUND");
+    EXPECT_EQ(gone.error->m_sTypeText, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1");
+}
+
+TEST_F(MatchmakingServiceTest, UnsignedPlayersCannotChangeAMatch)
+{
+    BRMessageMatchmakingCreateMatch create{"b", 2, {}, 600000, false, false, false};
+    auto made = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+    ASSERT_FALSE(made.error.has_value());
+    const std::string matchID = made.response.matchID;
+    auto update =
+        Run(&BRModuleMatchmaker::UpdateMatch, BRMessageMatchmakingUpdate{matchID, {{"metadata.likes", "inc:1"}}});
+    ASSERT_TRUE(update.error.has_value()) << "nobody can prove to be its player";
+    EXPECT_EQ(update.error->m_sTypeText, "ERR_PERMISSION_DENIED");
+    EXPECT_TRUE(Run(&BRModuleMatchmaker::StartMatch, BRMessageMatchmakingStart{matchID}).error.has_value());
+    EXPECT_TRUE(Run(&BRModuleMatchmaker::RemoveMatch, BRMessageMatchmakingRemoveMatch{matchID}).error.has_value());
 }
 
 TEST_F(MatchmakingServiceTest, PlayNamesTheRelayByAddressAndPort)
@@ -108,8 +172,9 @@ TEST_F(MatchmakingServiceTest, PlayNamesTheRelayByAddressAndPort)
 
 TEST_F(MatchmakingServiceTest, InvitationsAreKeptPerProviderUntilRemoved)
 {
-    // Invitations name a live match.
-    BRMessageMatchmakingCreateMatch create{"private", 2, {}, 600, false, false, false};
+    // Invitations name a live match, and only its players send them.
+    PlayAs(MakePlayer("Ann"));
+    BRMessageMatchmakingCreateMatch create{"private", 2, {}, 600000, false, false, false};
     const std::string matchID = Run(&BRModuleMatchmaker::CreateMatchAnon, create).response.matchID;
     ASSERT_FALSE(matchID.empty());
     auto set =
@@ -128,7 +193,7 @@ TEST_F(MatchmakingServiceTest, InvitationsAreKeptPerProviderUntilRemoved)
 
 TEST_F(MatchmakingServiceTest, NamedOperationsNeedASessionAnonymousOnesDoNot)
 {
-    BRMessageMatchmakingCreateMatch create{"b", 2, {}, 60, false, false, false};
+    BRMessageMatchmakingCreateMatch create{"b", 2, {}, 60000, false, false, false};
     auto refused = Run(&BRModuleMatchmaker::CreateMatch, create);
     ASSERT_TRUE(refused.error.has_value());
     EXPECT_EQ(refused.error->m_sTypeText, "ERR_NOT_LOGGED_IN");

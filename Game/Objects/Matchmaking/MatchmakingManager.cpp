@@ -1,12 +1,349 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 
-CMatchmakingManager::~CMatchmakingManager() = default;
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Game/Objects/Matchmaking/States/CreateMatchState.h"
+#include "Game/Objects/Matchmaking/States/FindMatchState.h"
+#include "Game/Objects/Matchmaking/States/IdleState.h"
+#include "Game/Objects/Matchmaking/States/JoinMatchState.h"
+#include "Game/Objects/Matchmaking/States/LookUpRegionState.h"
+#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/TestInternetAccessState.h"
+#include "Game/Objects/Matchmaking/States/TimedWaitState.h"
+#include "Game/Objects/Spectate/MatchMetadata.h"
+
+CMatchmakingManager::CMatchmakingManager() : CMatchmakingManager(nullptr, nullptr, nullptr, nullptr, nullptr) {}
+
+CMatchmakingManager::CMatchmakingManager(BRModuleMatchmaker* module, CEventManager* events, CDisconnectHelper* helper,
+                                         CPlayerProfileV1* profile, CLegacyNetworkQueue* queue)
+    : m_pEventManager(events), m_pNetworkQueue(queue), m_pDisconnectHelper(helper),
+      m_pConfiguration(std::make_unique<nlohmann::json>(nlohmann::json::object())),
+      m_pConfigurationOverride(std::make_unique<nlohmann::json>(nlohmann::json::object())), m_pModule(module),
+      m_pBackgroundModule(std::make_unique<BRModuleMatchmaker>()), m_pProfile(profile)
+{
+    if (!m_pModule)
+    {
+        m_pOwnModule = std::make_unique<BRModuleMatchmaker>();
+        m_pModule = m_pOwnModule.get();
+    }
+    ChangeState(MatchmakingState::eIdle, nullptr);
+    ChangeBackgroundState(MatchmakingState::eIdle, nullptr);
+}
+
+CMatchmakingManager::~CMatchmakingManager()
+{
+    // The states go first: they unsubscribe from the event manager and hold the modules.
+    m_pState.reset();
+    m_pBackgroundState.reset();
+}
+
+void CMatchmakingManager::SetEventManager(CEventManager* events)
+{
+    m_pEventManager = events;
+    if (m_pState)
+        m_pState->SetEventManager(events);
+}
+
+void CMatchmakingManager::SetLegacyNetworkQueue(CLegacyNetworkQueue* queue)
+{
+    m_pNetworkQueue = queue;
+    if (m_pState)
+        m_pState->SetLegacyNetworkQueue(queue);
+}
+
+void CMatchmakingManager::SetDisconnectHelper(CDisconnectHelper* helper)
+{
+    m_pDisconnectHelper = helper;
+    if (m_pState)
+        m_pState->SetDisconnectHelper(helper);
+}
 
 void CMatchmakingManager::ApplyConfiguration(const nlohmann::json& configuration)
 {
     m_configuration.Keep(configuration);
+    *m_pConfiguration = configuration.is_object() ? configuration : nlohmann::json::object();
+    if (m_pState)
+    {
+        m_pState->ApplyConfiguration(*m_pConfiguration);
+        m_pState->ApplyConfigurationOverride(*m_pConfigurationOverride);
+    }
 }
 
-void CMatchmakingManager::Process(const SGameTime& /*time*/) {}
+void CMatchmakingManager::ApplyConfigurationOverride(const nlohmann::json& configuration)
+{
+    *m_pConfigurationOverride = configuration.is_object() ? configuration : nlohmann::json::object();
+    if (m_pState)
+    {
+        m_pState->ApplyConfiguration(*m_pConfiguration);
+        m_pState->ApplyConfigurationOverride(*m_pConfigurationOverride);
+    }
+}
 
-void CMatchmakingManager::NotifyLostInternetAccess() {}
+void CMatchmakingManager::Process(const SGameTime& time)
+{
+    // 1. Something to run.
+    if (!m_pState)
+    {
+        BR_ASSERT(false, "m_pState is NULL in MatchmakingManager");
+        return;
+    }
+    if (m_eCurrentState == MatchmakingState::eNone)
+    {
+        BR_ASSERT(false, "Current state is set to 'none'");
+        return;
+    }
+
+    // 2. Foreground: the successor, or a step.
+    MatchmakingState::eState next = MatchmakingState::eNone;
+    CMatchmakingState* nextState = nullptr;
+    if (m_pState->GetNextState(next, nextState))
+        ChangeState(next, nextState);
+    else if (!m_pState->IsStopped())
+        m_pState->Process(time);
+
+    // 3. Background likewise.
+    if (m_pBackgroundState && m_pBackgroundState->GetNextState(next, nextState))
+        ChangeBackgroundState(next, nextState);
+    else if (m_pBackgroundState && !m_pBackgroundState->IsStopped())
+        m_pBackgroundState->Process(time);
+}
+
+bool CMatchmakingManager::IsBusy() const
+{
+    return m_eCurrentState == MatchmakingState::eTestInternetAccess ||
+           m_eCurrentState == MatchmakingState::eCleanupMatch;
+}
+
+void CMatchmakingManager::ChangeState(MatchmakingState::eState next, CMatchmakingState* state)
+{
+    std::unique_ptr<CMatchmakingState> incoming(state);
+
+    // 1. Only idle and the internet test are made here.
+    if (!incoming && next != MatchmakingState::eIdle && next != MatchmakingState::eTestInternetAccess &&
+        next != MatchmakingState::eInvitePlayer)
+        BR_ASSERT(false, "pNextState must be valid unless nextState is either eIdle, eTestInternetAccess or "
+                         "eInvitePlayer");
+
+    // 2. Answers to the old state's requests must not reach the new one.
+    if (m_pModule)
+        m_pModule->DiscardActiveRequests();
+
+    // 3. Preparation by target.
+    switch (next)
+    {
+    case MatchmakingState::eIdle:
+        if (!incoming)
+            incoming = std::make_unique<CIdleState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper);
+        break;
+    case MatchmakingState::eTestInternetAccess:
+        if (!incoming)
+            incoming = std::make_unique<CTestInternetAccessState>(m_pModule, m_pEventManager, &m_Blueprint,
+                                                                  m_pDisconnectHelper);
+        break;
+    case MatchmakingState::eCheckForInvites:
+        if (m_pNetworkQueue)
+            m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::KEEP_QUEUES);
+        break;
+    case MatchmakingState::eLookUpRegion:
+        if (auto* lookUp = dynamic_cast<CLookUpRegionState*>(incoming.get()))
+        {
+            lookUp->SetCachedRegion(m_CachedRegion);
+            lookUp->Debug_SetRegionOverrideIndex(m_RegionOverrideIndex);
+        }
+        break;
+    case MatchmakingState::eConnectToRelay:
+        if (incoming)
+            incoming->SetLegacyNetworkQueue(m_pNetworkQueue);
+        break;
+    default:
+        break;
+    }
+    if (!incoming)
+    {
+        BR_ASSERT(false, (std::string("Next state must be specified for ") + GetMatchmakingStateName(next)).c_str());
+        // The machine keeps a valid state.
+        next = MatchmakingState::eIdle;
+        incoming = std::make_unique<CIdleState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper);
+    }
+
+    // 4. The region a look-up found outlives it.
+    if (m_pState && m_eCurrentState == MatchmakingState::eLookUpRegion)
+        if (auto* lookUp = dynamic_cast<CLookUpRegionState*>(m_pState.get()))
+            m_CachedRegion = lookUp->GetCachedRegion();
+    m_pState.reset();
+
+    // 5. Installed.
+    m_pState = std::move(incoming);
+    m_eCurrentState = next;
+
+    // 6. Configured.
+    m_pState->ApplyConfiguration(*m_pConfiguration);
+    m_pState->ApplyConfigurationOverride(*m_pConfigurationOverride);
+
+    // 7. The region of the search, for the debug overlay.
+    if (auto* create = dynamic_cast<CCreateMatchState*>(m_pState.get()))
+    {
+        m_DebugRegion = create->Debug_GetCurrentRegion();
+        m_bRegionOverrideActive = create->Debug_IsRegionOverrideActive();
+    }
+    else if (auto* find = dynamic_cast<CFindMatchState*>(m_pState.get()))
+    {
+        m_DebugRegion = find->Debug_GetCurrentRegion();
+        m_bRegionOverrideActive = find->Debug_IsRegionOverrideActive();
+    }
+}
+
+void CMatchmakingManager::ChangeBackgroundState(MatchmakingState::eState next, CMatchmakingState* state)
+{
+    std::unique_ptr<CMatchmakingState> incoming(state);
+
+    // 1. By target; the machine always keeps a valid state.
+    switch (next)
+    {
+    case MatchmakingState::eIdle:
+        break;
+    case MatchmakingState::eCheckForInvites:
+        if (!incoming)
+            BR_ASSERT(false, "Next state must be specified for CheckForInvites");
+        break;
+    case MatchmakingState::eInvitePlayer:
+        if (!incoming)
+            BR_ASSERT(false, "Next state must be specified for eInvitePlayer");
+        break;
+    case MatchmakingState::eCleanupMatch:
+        if (!incoming)
+            BR_ASSERT(false, "Next state must be specified for eCleanupMatch");
+        break;
+    default:
+        BR_ASSERT(false, "Unsupported background state");
+        incoming.reset();
+        break;
+    }
+    if (!incoming)
+    {
+        next = MatchmakingState::eIdle;
+        incoming =
+            std::make_unique<CIdleState>(m_pBackgroundModule.get(), m_pEventManager, &m_Blueprint, m_pDisconnectHelper);
+    }
+
+    // 2., 3. Installed and configured.
+    m_pBackgroundState = std::move(incoming);
+    m_eBackgroundState = next;
+    m_pBackgroundState->ApplyConfiguration(*m_pConfiguration);
+    m_pBackgroundState->ApplyConfigurationOverride(*m_pConfigurationOverride);
+}
+
+void CMatchmakingManager::LookForQuickMatch(const CMatchmakingBlueprint& blueprint)
+{
+    if (IsBusy())
+        return;
+    m_Blueprint = blueprint;
+    auto* lookUp = new CLookUpRegionState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper);
+    ChangeState(MatchmakingState::eTimedWait,
+                new CTimedWaitState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
+                                    MatchmakingState::eLookUpRegion, lookUp, m_pProfile));
+}
+
+void CMatchmakingManager::CreatePrivateMatch(const CMatchmakingBlueprint& blueprint)
+{
+    if (IsBusy())
+        return;
+    m_Blueprint = blueprint;
+    ChangeState(MatchmakingState::eCreateMatch,
+                new CCreateMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, m_pProfile));
+}
+
+void CMatchmakingManager::JoinPrivateMatch(const std::string& matchId, const CMatchmakingBlueprint& blueprint)
+{
+    if (IsBusy())
+        return;
+    m_Blueprint = blueprint;
+    ChangeState(MatchmakingState::eJoinMatch,
+                new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
+}
+
+void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint& blueprint)
+{
+    if (IsBusy())
+        return;
+    m_Blueprint = blueprint;
+    ChangeState(MatchmakingState::eCreateMatch,
+                new CCreateMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper));
+}
+
+void CMatchmakingManager::JoinTournamentMatch(const std::string& matchId, const CMatchmakingBlueprint& blueprint)
+{
+    if (IsBusy())
+        return;
+    m_Blueprint = blueprint;
+    ChangeState(MatchmakingState::eJoinMatch,
+                new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
+}
+
+void CMatchmakingManager::RematchCreate()
+{
+    if (m_eCurrentState != MatchmakingState::eIdle)
+    {
+        BR_ASSERT(false, "Unable to rematch outside of eIdle state");
+        return;
+    }
+    m_Blueprint.rematch = true;
+    ChangeState(MatchmakingState::eCreateMatch,
+                new CCreateMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper));
+}
+
+void CMatchmakingManager::RematchJoin(const std::string& matchId)
+{
+    if (m_eCurrentState != MatchmakingState::eIdle)
+    {
+        BR_ASSERT(false, "Unable to rematch outside of eIdle state");
+        return;
+    }
+    m_Blueprint.rematch = true;
+    ChangeState(MatchmakingState::eJoinMatch,
+                new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
+}
+
+void CMatchmakingManager::Spectate(const std::string& matchId, const std::string& relayAddress, unsigned relayPort,
+                                   const std::string& relayProtocol)
+{
+    m_Blueprint = CMatchmakingBlueprint();
+    const CMatchData match(matchId, matchId, "SPECTATOR", false, relayAddress, relayPort, relayProtocol, -1, -1,
+                           std::string());
+    ChangeState(MatchmakingState::eConnectToRelay,
+                new CConnectToRelayState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, match, 0));
+}
+
+void CMatchmakingManager::NotifyLostInternetAccess()
+{
+    ChangeState(MatchmakingState::eTestInternetAccess, nullptr);
+}
+
+void CMatchmakingManager::LikeMatch(const std::string& matchId)
+{
+    SendCounterUpdate(matchId, "metadata.likes", "inc:1");
+}
+
+void CMatchmakingManager::UnlikeMatch(const std::string& matchId)
+{
+    SendCounterUpdate(matchId, "metadata.likes", "inc:-1");
+}
+
+void CMatchmakingManager::ViewMatch(const std::string& matchId)
+{
+    SendCounterUpdate(matchId, "metadata.views", "inc:1");
+}
+
+void CMatchmakingManager::SendCounterUpdate(const std::string& matchId, const std::string& key,
+                                            const std::string& operation)
+{
+    if (!m_pModule)
+        return;
+    BRMessageMatchmakingUpdate message;
+    message.matchID = matchId;
+    message.modify = Replays::BuildCounterUpdate(key, operation);
+    m_pModule->UpdateMatch(message, [](const BRError*, BRResponseMatchmakingUpdate) {});
+}

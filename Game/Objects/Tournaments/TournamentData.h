@@ -21,7 +21,16 @@ struct STournamentData
     // Whether the record names a tournament.
     bool IsValid() const { return !id.empty(); }
 
+    // Whether the record belongs to a stage of an open tournament.
+    bool IsOpenValid() const { return !openID.empty(); }
+
     std::string id;
     STournamentRules rules;
+    // The open-tournament part; empty outside open tournaments.
+    std::string seasonID;
+    std::string openID;
+    int32_t openStage = 0;
+    int32_t stageTournamentIndex = 0;
+    int32_t stageGroupSize = 0;
 };
 } // namespace Tournament

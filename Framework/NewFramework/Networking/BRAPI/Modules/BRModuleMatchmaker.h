@@ -16,26 +16,32 @@ public:
     // Finding a match may take the service up to two minutes.
     static constexpr long kFindMatchTimeout = 120;
 
-    int Region(BRMessageMatchmakingRegion& message, Callback<BRResponseMatchmakingRegion> callback);
-    int FindMatch(BRMessageMatchmakingFindMatch& message, Callback<BRResponseMatchmakingFindMatch> callback);
-    int CreateMatchAnon(BRMessageMatchmakingCreateMatch& message, Callback<BRMatch> callback);
-    int JoinMatchAnon(BRMessageMatchmakingJoinMatch& message, Callback<BRMatch> callback);
-    int StartMatch(BRMessageMatchmakingStart& message, Callback<BRResponseMatchmakingStart> callback);
-    int UpdateMatch(BRMessageMatchmakingUpdate& message, Callback<BRResponseMatchmakingUpdate> callback);
-    int LeaveMatchAnon(BRMessageMatchmakingLeaveAnon& message, Callback<BRResponseMatchmakingLeave> callback);
-    int RemoveMatch(BRMessageMatchmakingRemoveMatch& message, Callback<BRResponseMatchmakingRemoveMatch> callback);
-    int GetMatchByID(BRMessageMatchmakingGet& message, Callback<BRResponseMatchmakingGet> callback);
-    int InviteSet(BRMessageMatchmakingInviteSet& message, Callback<BRResponseMatchmakingInviteSet> callback);
-    int InviteGet(BRMessageMatchmakingInviteGet& message, Callback<BRResponseMatchmakingInviteGet> callback);
-    int InviteRemove(BRMessageMatchmakingInviteRemove& message, Callback<BRResponseMatchmakingInviteRemove> callback);
-    int CreateMatch(BRMessageMatchmakingCreateMatch& message, Callback<BRMatch> callback);
-    int JoinMatch(BRMessageMatchmakingJoinMatch& message, Callback<BRMatch> callback);
-    int LeaveMatch(BRMessageMatchmakingLeave& message, Callback<BRResponseMatchmakingLeave> callback);
-    int Migrate(BRMessageMatchmakingMigrate& message, Callback<BRResponseMatchmakingMigrate> callback);
-    int Play(BRMessageMatchmakingPlay& message, Callback<BRResponseMatchmakingPlay> callback);
-    int Purge(BRMessageMatchmakingPurge& message, Callback<BRResponseMatchmakingPurge> callback);
-    int RelayHeartbeat(BRMessageMatchmakingRelayHeartbeat& message,
-                       Callback<BRResponseMatchmakingRelayHeartbeat> callback);
+    // The operations are virtual so that matchmaking can be driven by a stand-in service.
+    // Forgets the callbacks of every request in flight; how many.
+    virtual int DiscardActiveRequests() { return BRModule::DiscardActiveRequests(); }
+
+    virtual int Region(BRMessageMatchmakingRegion& message, Callback<BRResponseMatchmakingRegion> callback);
+    virtual int FindMatch(BRMessageMatchmakingFindMatch& message, Callback<BRResponseMatchmakingFindMatch> callback);
+    virtual int CreateMatchAnon(BRMessageMatchmakingCreateMatch& message, Callback<BRMatch> callback);
+    virtual int JoinMatchAnon(BRMessageMatchmakingJoinMatch& message, Callback<BRMatch> callback);
+    virtual int StartMatch(BRMessageMatchmakingStart& message, Callback<BRResponseMatchmakingStart> callback);
+    virtual int UpdateMatch(BRMessageMatchmakingUpdate& message, Callback<BRResponseMatchmakingUpdate> callback);
+    virtual int LeaveMatchAnon(BRMessageMatchmakingLeaveAnon& message, Callback<BRResponseMatchmakingLeave> callback);
+    virtual int RemoveMatch(BRMessageMatchmakingRemoveMatch& message,
+                            Callback<BRResponseMatchmakingRemoveMatch> callback);
+    virtual int GetMatchByID(BRMessageMatchmakingGet& message, Callback<BRResponseMatchmakingGet> callback);
+    virtual int InviteSet(BRMessageMatchmakingInviteSet& message, Callback<BRResponseMatchmakingInviteSet> callback);
+    virtual int InviteGet(BRMessageMatchmakingInviteGet& message, Callback<BRResponseMatchmakingInviteGet> callback);
+    virtual int InviteRemove(BRMessageMatchmakingInviteRemove& message,
+                             Callback<BRResponseMatchmakingInviteRemove> callback);
+    virtual int CreateMatch(BRMessageMatchmakingCreateMatch& message, Callback<BRMatch> callback);
+    virtual int JoinMatch(BRMessageMatchmakingJoinMatch& message, Callback<BRMatch> callback);
+    virtual int LeaveMatch(BRMessageMatchmakingLeave& message, Callback<BRResponseMatchmakingLeave> callback);
+    virtual int Migrate(BRMessageMatchmakingMigrate& message, Callback<BRResponseMatchmakingMigrate> callback);
+    virtual int Play(BRMessageMatchmakingPlay& message, Callback<BRResponseMatchmakingPlay> callback);
+    virtual int Purge(BRMessageMatchmakingPurge& message, Callback<BRResponseMatchmakingPurge> callback);
+    virtual int RelayHeartbeat(BRMessageMatchmakingRelayHeartbeat& message,
+                               Callback<BRResponseMatchmakingRelayHeartbeat> callback);
 };
 
 // The name the rest of the game's code knows it by.
