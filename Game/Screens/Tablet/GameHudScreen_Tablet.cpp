@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -97,8 +98,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     m_pTopBar->SetParent(m_pTopNode);
 
     // 4. The round text.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), "TabletRound 1", CVec2(), SPRITE_ALIGNMENT_CENTRE,
-                                          SPRITE_ALIGNMENT_TOP, m_pTopNode);
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), 1), CVec2(),
+                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pTopNode);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     // 5. Three power buttons under the bar, on the keys 5, 6 and 7.
