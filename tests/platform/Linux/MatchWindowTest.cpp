@@ -167,6 +167,9 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
     auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
     ASSERT_NE(hud, nullptr) << "the match has no tablet HUD";
     ASSERT_NE(hud->GetQuitButton(), nullptr);
+    // The loading screen takes the input until it has gone.
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 1200))
+        << "the loading screen never went";
     RunUntil([] { return false; }, 30);
 
     // The player clicks the HUD's own "Quit?" at the bottom of the window, and then its yes.
@@ -180,7 +183,8 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
             return question != nullptr && question->GetState() == SCREEN_RUNNING && question->GetYesButton() != nullptr;
         },
         600))
-        << "the HUD's Quit opened no confirmation";
+        << "the HUD's Quit opened no confirmation; the HUD's buttons are blocked "
+        << hud->GetBlockButtonSelectionCount() << " times";
     RunUntil([] { return false; }, 60); // its slide-in
     const auto* yes = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
     ASSERT_NE(yes, nullptr);

@@ -465,9 +465,13 @@ void CGameHudScreen::BuildSideArt()
         sprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         sprite->SetAngle(270.0f);
     }
-    const float halfHeight = left->GetH() * 0.5f;
-    left->SetXY(m_PlayRect.minX - halfHeight, 62.5f);
-    right->SetXY(m_PlayRect.maxX + halfHeight, 62.5f);
+    // The pieces stand a half height beyond the edges, measured to their middles. Sprites here turn
+    // about their anchor, a half height from the middle, and a piece turned by 270 degrees lies
+    // toward smaller x of it: the left anchor sits on the edge and the right one a height out, so
+    // both pieces stay off the maps.
+    const float height = left->GetH();
+    left->SetXY(m_PlayRect.minX, 62.5f);
+    right->SetXY(m_PlayRect.maxX + height, 62.5f);
 }
 
 void CGameHudScreen::BuildTexts()

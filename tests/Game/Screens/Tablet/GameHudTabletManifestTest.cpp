@@ -219,8 +219,8 @@ TEST_F(GameHudTabletManifestTest, WhileAPanelBlocksTheButtonsATapOnThePhonesSend
     CSpriteButton* send = hud->GetSendButton();
     ASSERT_NE(send, nullptr);
     ASSERT_GT(send->GetH(), 0.0f);
-    // The button stands on the bottom edge; its middle is half its height above it.
-    const CVec2 at = send->GetXYConcat() - CVec2(0.0f, send->GetH() * 0.5f);
+    // The button stands on the bottom edge; a point a quarter of its height above the edge is on it.
+    const CVec2 at = send->GetXYConcat() - CVec2(0.0f, send->GetH() * 0.25f);
     auto tap = [&]
     {
         world.input.SetFirstTouch(0, at.x, at.y, &world, POINTER_MOUSE, 0.0f);

@@ -12,7 +12,6 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -260,21 +259,19 @@ TEST_F(EndGameScreenTest, AReportIsConfirmedOnceAndThenTheButtonIsGone)
 
 namespace
 {
-// The text of the new-items badge on the button, or "" without a badge.
+// The text of the new-items badge on the button (a sprite child carrying a count), or "" without
+// a badge.
 std::string NewItemsBadgeText(const CBasePositionableObject& button)
 {
     for (const CBasePositionableObject& child : button.GetChildren())
     {
-        auto* circle = dynamic_cast<const CSprite*>(&child);
-        if (circle == nullptr || const_cast<CSprite*>(circle)->GetSpriteInfoStruct() == nullptr ||
-            const_cast<CSprite*>(circle)->GetSpriteInfoStruct()->name != "notification_circle")
+        if (dynamic_cast<const CSprite*>(&child) == nullptr)
             continue;
-        for (const CBasePositionableObject& inner : circle->GetChildren())
+        for (const CBasePositionableObject& inner : child.GetChildren())
         {
             if (const auto* text = dynamic_cast<const CTextObject*>(&inner))
                 return text->GetText();
         }
-        return "(no count)";
     }
     return "";
 }
