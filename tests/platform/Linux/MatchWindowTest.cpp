@@ -183,8 +183,8 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
             return question != nullptr && question->GetState() == SCREEN_RUNNING && question->GetYesButton() != nullptr;
         },
         600))
-        << "the HUD's Quit opened no confirmation; the HUD's buttons are blocked "
-        << hud->GetBlockButtonSelectionCount() << " times";
+        << "the HUD's Quit opened no confirmation; its buttons are blocked " << hud->GetBlockButtonSelectionCount()
+        << " times, and its quit button is " << hud->GetQuitButton()->GetW() << " by " << hud->GetQuitButton()->GetH();
     RunUntil([] { return false; }, 60); // its slide-in
     const auto* yes = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
     ASSERT_NE(yes, nullptr);
@@ -218,6 +218,11 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
         1200))
         << "the match was not left for the main menu";
     EXPECT_EQ(firstState, static_cast<int>(CMainMenuScreen::eMM_TitleIntro)) << "the plain main menu";
+    // One yes is one surrender: the match hears a single loss.
+    size_t losses = 0;
+    for (const std::string& line : log.lines)
+        losses += line.find("match lost (") != std::string::npos || line.find("a later loss") != std::string::npos;
+    EXPECT_EQ(losses, 1u);
     EXPECT_TRUE(log.HasLineContaining("match lost (Surrendered)"));
     EXPECT_TRUE(log.HasLineContaining("leaving the match for MainMenuScreen"));
     for (const std::string& line : log.lines)
