@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -102,8 +103,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     m_pTopBar->SetParent(m_pTopNode);
 
     // 4. The round text.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), "TabletRound 1", CVec2(), SPRITE_ALIGNMENT_CENTRE,
-                                          SPRITE_ALIGNMENT_TOP, m_pTopNode);
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), 1), CVec2(),
+                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pTopNode);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     // 5. Three power buttons under the bar, on the keys 5, 6 and 7.
@@ -147,12 +148,14 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     auto* label =
         PopupLayouts::MakeText(HudFont(), "Quit?", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, nullptr);
     label->SetColour(g_GameHudBlue, 0);
-    m_pQuitButton = new CColouredButton(m_pInput, "Quit", CVec2(5.0f, 68.0f - panelHeight),
-                                        CVec2(panel->GetW(), label->GetH() * 1.25f), false);
+    m_pQuitButton =
+        new CColouredButton(m_pInput, "Quit", CVec2(5.0f, 68.0f - panelHeight), CVec2(panel->GetW(), 0.0f), false);
     m_pQuitButton->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
     m_pQuitButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pQuitButton->SetParent(m_pBottomPanel);
     label->SetParent(m_pQuitButton);
+    m_pQuitLabel = label;
+    FitQuitButtonToLabel();
     auto* flag = new CSprite(CVec2(-m_pQuitButton->GetW() * 0.5f - 18.0f, 0.0f), HudFrame("quit_flag"), false);
     flag->SetParent(m_pQuitButton);
 
@@ -168,8 +171,21 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     }
 }
 
+void CGameHudScreen_Tablet::FitQuitButtonToLabel()
+{
+    // The button is 1.25 times as high as its label, which has a height only once its font has
+    // laid the text out: until then the button is measured again before it takes input.
+    if (m_pQuitButton == nullptr || m_pQuitLabel == nullptr || m_pQuitButton->GetH() > 0.0f)
+        return;
+    m_pQuitLabel->RefreshVertices();
+    const float height = m_pQuitLabel->GetH() * 1.25f;
+    if (height > 0.0f)
+        m_pQuitButton->Resize(m_pQuitButton->GetXY(), CVec2(m_pQuitButton->GetW(), height));
+}
+
 void CGameHudScreen_Tablet::Input(const SGameTime& time)
 {
+    FitQuitButtonToLabel();
     if (!m_bPowersDisabled)
     {
         for (CPowerButton* button : m_PowerButtons)

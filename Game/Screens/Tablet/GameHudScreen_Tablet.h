@@ -9,6 +9,7 @@
 
 class CColouredButton;
 class CSprite;
+class CTextObject;
 struct SSpriteInfo;
 
 // The in-match HUD in the tablet layout, which the desktop uses. The tower selection and the send
@@ -36,7 +37,11 @@ public:
     CBasePositionableObject* GetBottomPanel() const { return m_pBottomPanel; }
 
 private:
+    // Sizes the quit button to its label once the label has a height.
+    void FitQuitButtonToLabel();
+
     CColouredButton* m_pQuitButton = nullptr;
+    CTextObject* m_pQuitLabel = nullptr; // the button's child
     std::unique_ptr<SSpriteInfo> m_pMirroredLowerArt;
     CSprite* m_pTopBar = nullptr;
     CBasePositionableObject* m_pTopNode = nullptr;

@@ -13,15 +13,18 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/Events/LostGameEvent.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -55,6 +58,24 @@ std::vector<SMatchRGB> GroundColours(const std::string& map)
 
 class MatchWindowTest : public CMatchWindowFixture
 {
+protected:
+    // A left click on the node's world position, in window pixels, a few frames apart.
+    void ClickOn(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(at.x * scale);
+            click.button.y = static_cast<Sint32>(at.y * scale);
+            view.HandleEvent(click);
+            RunUntil([] { return false; }, 2);
+        }
+    }
 };
 } // namespace
 
@@ -119,29 +140,6 @@ TEST_F(MatchWindowTest, ATutorialMatchRunsItsRoundsAndShowsBothMapHalves)
     EXPECT_GT(right, 0.25) << "side 1's half shows too little of the map's ground";
 }
 
-namespace
-{
-// What the quit confirmation's yes does in a tutorial: the player gives the match up, and the
-// tutorial leaves for the front end.
-class CTutorialQuit : public IButtonDelegate
-{
-public:
-    explicit CTutorialQuit(CGameScreen* match) : m_pMatch(match) {}
-    void ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/) override
-    {
-        if (button == nullptr || button->GetName() != "ConfirmYes" || m_pMatch == nullptr)
-            return;
-        CEventManager::SendEvent(m_pMatch->GetGamePointers()->m_pEventManager,
-                                 new CLostGameEvent(CLostGameEvent::Quit));
-        m_pMatch->ReturnToFrontEnd(false, false);
-        m_pMatch = nullptr;
-    }
-
-private:
-    CGameScreen* m_pMatch;
-};
-} // namespace
-
 TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMainMenu)
 {
     ASSERT_TRUE(RunUntil(
@@ -157,47 +155,53 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
         3000))
         << "the first screen never finished its loading";
 
-    // A tutorial match behind the transition screen.
+    // The tutorial's match behind the transition screen.
     CGameSystemPointers* bag = Game()->GetGamePointers();
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    SGameScreenPacket packet = TutorialPacket();
-    packet.additionalRules = {{"Rules", {{"LoadTutorialScreens", true}}}};
     STransitionScreenData data;
     data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
     Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
         << "the match never started";
-    CGameScreen* match = Match();
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+    ASSERT_NE(hud, nullptr) << "the match has no tablet HUD";
+    ASSERT_NE(hud->GetQuitButton(), nullptr);
+    // The loading screen takes the input until it has gone.
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 1200))
+        << "the loading screen never went";
+    RunUntil([] { return false; }, 30);
 
-    // The quit confirmation over the match.
-    CTutorialQuit quit(match);
-    auto* question = dynamic_cast<CConfirmationScreen*>(GetScreenForParadigm("ConfirmationScreen", paradigm, bag));
-    ASSERT_NE(question, nullptr);
-    SConfirmationScreenData ask(&quit, nullptr, "QUIT?", "Are you sure you want to quit?");
-    match->Load(question, &ask, -5.0f, {});
-    ASSERT_TRUE(
-        RunUntil([&] { return question->GetState() == SCREEN_RUNNING && question->GetYesButton() != nullptr; }, 600))
-        << "the confirmation never came up";
-    RunUntil([] { return false; }, 60); // its slide-in
-
-    // The player clicks yes, in window pixels.
+    // The player clicks the HUD's own "Quit?" at the bottom of the window, and then its yes.
     CCaptureLog log;
-    const auto* yesNode = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
-    ASSERT_NE(yesNode, nullptr);
-    const CVec2 yes = yesNode->GetXYConcat();
-    const float scale = CGlobalVariables::Instance()->viewScale;
-    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-    {
-        SDL_Event click{};
-        click.type = type;
-        click.button.button = SDL_BUTTON_LEFT;
-        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        click.button.x = static_cast<Sint32>(yes.x * scale);
-        click.button.y = static_cast<Sint32>(yes.y * scale);
-        view.HandleEvent(click);
-        RunUntil([] { return false; }, 2);
-    }
+    ClickOn(*hud->GetQuitButton());
+    CConfirmationScreen* question = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            question = hud->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+            return question != nullptr && question->GetState() == SCREEN_RUNNING && question->GetYesButton() != nullptr;
+        },
+        600))
+        << "the HUD's Quit opened no confirmation; its buttons are blocked " << hud->GetBlockButtonSelectionCount()
+        << " times, and its quit button is " << hud->GetQuitButton()->GetW() << " by " << hud->GetQuitButton()->GetH();
+    RunUntil([] { return false; }, 60); // its slide-in
+    const auto* yes = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
+    ASSERT_NE(yes, nullptr);
+    ClickOn(*yes);
+
+    // The loss shows the result, whose "Home" leaves once it answers.
+    CEndGameScreen* result = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            result = Screens()->GetScreenRecursive<CEndGameScreen>("EndGameScreen");
+            return result != nullptr && result->GetSubState() == CEndGameScreen::eSub_Waiting;
+        },
+        1200))
+        << "the surrender showed no result";
+    ASSERT_NE(result->GetButton("Home"), nullptr);
+    ClickOn(*result->GetButton("Home"));
 
     // The match goes and the plain main menu comes in its place, in the state it was asked for
     // when first seen.
@@ -214,6 +218,12 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
         1200))
         << "the match was not left for the main menu";
     EXPECT_EQ(firstState, static_cast<int>(CMainMenuScreen::eMM_TitleIntro)) << "the plain main menu";
+    // One yes is one surrender: the match hears a single loss.
+    size_t losses = 0;
+    for (const std::string& line : log.lines)
+        losses += line.find("match lost (") != std::string::npos || line.find("a later loss") != std::string::npos;
+    EXPECT_EQ(losses, 1u);
+    EXPECT_TRUE(log.HasLineContaining("match lost (Surrendered)"));
     EXPECT_TRUE(log.HasLineContaining("leaving the match for MainMenuScreen"));
     for (const std::string& line : log.lines)
     {

@@ -19,6 +19,7 @@
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
@@ -360,6 +361,13 @@ void CEndGameScreen::Show()
 {
     CQuibsBaseScreen::Show();
     ChangeSubState(eSub_Darken);
+    // The HUD under the result takes no more input but its quit; it stays so until the match
+    // is left, so the count is never lowered again.
+    if (auto* hud = dynamic_cast<CGameHudScreen*>(GetParent()))
+    {
+        hud->ChangeBlockButtonSelectionCount(1);
+        hud->m_sAllowedButton = "Quit";
+    }
 }
 
 void CEndGameScreen::ChangeSubState(eSubState state)

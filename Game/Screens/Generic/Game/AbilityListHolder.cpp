@@ -9,17 +9,19 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/UI/AbilityButton.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
 namespace
 {
 constexpr const char* kAbilityListSheet = "in_game_hud";
+constexpr const char* kAbilityCountFont = "vudadure_22_black_stroke";
 } // namespace
 
 AbilityListHolder::AbilityListHolder(CGameSystemPointers& pointers, CBasePositionableObject& parent,
@@ -115,15 +117,21 @@ void AbilityListHolder::CreateAbilityItems()
     const CManualWeaponManager* manual = m_pPointers->m_pManualWeaponManager;
     if (manual != nullptr)
     {
+        CFontManager* fonts = m_pPointers->m_pFontManager;
+        const std::shared_ptr<CFont> countFont = fonts != nullptr ? fonts->GetFont(kAbilityCountFont) : nullptr;
         for (const auto& [type, entries] : manual->GetWeaponsByType())
         {
-            if (entries.empty() || entries.front().weapon == nullptr)
+            // The first weapon's slot must be enabled on its tower.
+            if (entries.empty() || entries.front().weapon == nullptr ||
+                !manual->HasWeaponAbilityAvailable(entries.front().weapon))
                 continue;
             const auto icon = m_Icons.find(type);
             if (icon == m_Icons.end() || icon->second == nullptr)
                 continue;
-            auto* button = new CSpriteButton(m_pPointers->m_pInput, "Ability", CVec2(), m_pBox, false);
-            (new CSprite(CVec2(), const_cast<SSpriteInfo*>(icon->second), false))->SetParent(button);
+            // The set is the manager's own list, so the button sees weapons come and go; the
+            // holder rebuilds before a type's list is dropped.
+            auto* button = new CAbilityButton(m_pPointers->m_pInput, "Ability", countFont, m_pBox, m_pRedBox,
+                                              icon->second, &entries, m_pPointers->m_pGameProfile);
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_pDelegate});
             button->SetScale(m_Scale, m_Scale);
             button->SetParent(m_pContainer);
@@ -160,32 +168,19 @@ CVec2 AbilityListHolder::GetSlotPosition(unsigned slot) const
 
 void AbilityListHolder::Input(const SGameTime& time)
 {
-    for (CSpriteButton* button : m_Buttons)
+    for (CAbilityButton* button : m_Buttons)
         button->Input(time);
 }
 
 bool AbilityListHolder::Fire(CBaseButton* button)
 {
     const CRoundManager* rounds = m_pPointers->m_pRoundManager;
-    const CManualWeaponManager* manual = m_pPointers->m_pManualWeaponManager;
-    if (rounds == nullptr || !rounds->IsRoundInProgress() || manual == nullptr)
+    if (rounds == nullptr || !rounds->IsRoundInProgress())
         return false;
-    for (size_t k = 0; k < m_Buttons.size(); ++k)
+    for (CAbilityButton* ability : m_Buttons)
     {
-        if (static_cast<CBaseButton*>(m_Buttons[k]) != button)
-            continue;
-        const auto found = manual->GetWeaponsByType().find(m_ButtonTypes[k]);
-        if (found == manual->GetWeaponsByType().end())
-            return false;
-        for (const CManualWeaponManager::SEntry& entry : found->second)
-        {
-            if (entry.weapon != nullptr && manual->HasWeaponAbilityAvailable(entry.weapon))
-            {
-                entry.weapon->Fire();
-                return true;
-            }
-        }
-        return false;
+        if (static_cast<CBaseButton*>(ability) == button)
+            return ability->CalculateAvailableWeapons() > 0 && ability->FireWeapon();
     }
     return false;
 }

@@ -11,11 +11,11 @@
 #include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Game/Events/TowerRemovedManualWeaponEvent.h"
 
+class CAbilityButton;
 class CBaseButton;
 class CBaseFileIO;
 class CBasePositionableObject;
 class CGameSystemPointers;
-class CSpriteButton;
 class CTextureManager;
 class CWeaponFactory;
 class IButtonDelegate;
@@ -50,7 +50,8 @@ public:
     void CreateAbilityItems();
     // Gives every button its input.
     void Input(const SGameTime& time);
-    // Fires the ready weapon of the pressed button when the round allows play; whether one fired.
+    // Fires the next ready weapon of the pressed ability button when the round allows play;
+    // whether one fired. Any other button is ignored.
     bool Fire(CBaseButton* button);
 
     // The grid slots the buttons take, in order: the last slot of the first row stays free.
@@ -61,7 +62,7 @@ public:
     void HandleEvent(CTowerAddedManualWeaponEvent* event, bool& handled) override;
     void HandleEvent(CTowerRemovedManualWeaponEvent* event, bool& handled) override;
 
-    const std::vector<CSpriteButton*>& GetButtons() const { return m_Buttons; }
+    const std::vector<CAbilityButton*>& GetButtons() const { return m_Buttons; }
     // The weapon type each button fires, in button order.
     const std::vector<uint32_t>& GetButtonTypes() const { return m_ButtonTypes; }
     CBasePositionableObject* GetContainer() const { return m_pContainer; }
@@ -82,6 +83,6 @@ private:
     float m_RowStep = 0.0f;
     unsigned m_Columns;
     float m_Scale;
-    std::vector<CSpriteButton*> m_Buttons; // children of the container
+    std::vector<CAbilityButton*> m_Buttons; // children of the container
     std::vector<uint32_t> m_ButtonTypes;
 };

@@ -16,8 +16,10 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/ExplodedTextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/Lightning.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
@@ -41,6 +43,7 @@
 #include "Game/Objects/UI/HudEffectDisplay.h"
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/HudSprites.h"
+#include "Game/Objects/UI/LiveStatsDisplay.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/QuibSpawnQueue.h"
@@ -51,6 +54,7 @@
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
@@ -247,7 +251,7 @@ void CGameHudScreen::ReadRoom()
     m_bCustomHud = rules != nullptr && rules->GetInfo().UseCustomInGameHUD;
     if (!m_bCustomHud)
         return;
-    const std::string sheet = StringHelper::Format("championship_hud_%02d", m_RoomImageIndex);
+    const std::string sheet = NHud::FormatSpriteNameWithImageIndex("championship_hud", m_RoomImageIndex);
     if (m_pTextureManager == nullptr || !m_pTextureManager->GetTextureAvailable(sheet))
     {
         m_bCustomHud = false;
@@ -352,6 +356,7 @@ void CGameHudScreen::BuildLivesBars()
         quad->SetParent(bar);
         m_pLivesBar[side] = bar;
         m_pBarQuad[side] = quad;
+        AddBarLightning(*bar, fillWidth);
         if (SSpriteInfo* highlight = HudFrame("energy_bar_highlight"))
         {
             auto* shine = new CSprite(CVec2(), highlight, false);
@@ -365,16 +370,108 @@ void CGameHudScreen::BuildLivesBars()
         m_LivesMaximum[side] = std::max(GetSideLives(side), kMinimumLivesMaximum);
 }
 
+void CGameHudScreen::AddBarLightning(CBasePositionableObject& bar, float fillWidth)
+{
+    // Two bolts of different grain along the fill; they hang under the bar, so they grow and
+    // shrink with it and turn with the mirrored bar of side 1.
+    SSpriteInfo* cell = HudFrame("energy_bar_lightning");
+    struct SBolt
+    {
+        float noise;
+        float period;
+        unsigned segments;
+        float thickness;
+    };
+    for (const SBolt& settings : {SBolt{0.5f, 0.2f, 30, 5.0f}, SBolt{1.0f, 0.15f, 50, 4.0f}})
+    {
+        auto* bolt = new CLightning(cell, settings.noise, settings.period, settings.segments, settings.thickness);
+        bolt->SetParent(&bar);
+        bolt->m_vTarget = bolt->GetXYConcat() + CVec2(fillWidth, 0.0f);
+        bolt->UpdateBolt();
+        bolt->SetAlphaf(0.5f);
+    }
+}
+
 void CGameHudScreen::BuildSideArt()
 {
     // The centre strip between the two maps.
-    if (const SSpriteInfo* strip = NHud::GetHUDCenterStrip(m_pTextureManager, m_RoomImageIndex, m_bCustomHud))
+    const SSpriteInfo* strip = NHud::GetHUDCenterStrip(m_pTextureManager, m_RoomImageIndex, m_bCustomHud);
+    if (strip != nullptr)
     {
         auto* sprite =
             new CSprite(CVec2(HudRound((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f), HudRound(0.5f * kHudMapHeight)),
                         const_cast<SSpriteInfo*>(strip), false);
         sprite->SetParent(m_pRoot.get());
     }
+
+    // The art beside the play rectangle, by paradigm.
+    const float screenWidth = HudScreenWidth();
+    const float playWidth = m_PlayRect.maxX - m_PlayRect.minX;
+    const SSpriteInfo* art = nullptr;
+    float inset = 1.0f;
+    bool lower = false;
+    if (IsTablet())
+    {
+        art = strip;
+        const float stripWidth = strip != nullptr ? strip->fW : 0.0f;
+        if (screenWidth - playWidth > 2.0f * stripWidth)
+        {
+            art = NHud::GetHUDLowerBG(m_pTextureManager, m_RoomImageIndex, m_bCustomHud);
+            lower = true;
+        }
+    }
+    else if (CGameHudScreen_Phone::IsWideLayout() || (UsesCards() && screenWidth > playWidth))
+    {
+        art = NHud::GetHUDSideBG(m_pTextureManager, m_RoomImageIndex, m_bCustomHud);
+    }
+    else if (screenWidth > playWidth)
+    {
+        art = NHud::GetHUDSideBG(m_pTextureManager, m_RoomImageIndex, m_bCustomHud);
+        inset = 0.0f;
+    }
+    if (art == nullptr)
+        return;
+
+    auto* left =
+        new CSprite(CVec2(m_PlayRect.minX + inset, 0.5f * kHudMapHeight), const_cast<SSpriteInfo*>(art), false);
+    left->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    left->SetParent(m_pRoot.get());
+    auto* right =
+        new CSprite(CVec2(m_PlayRect.maxX - inset, 0.5f * kHudMapHeight), const_cast<SSpriteInfo*>(art), false);
+    right->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    right->SetParent(m_pRoot.get());
+    NHud::AdjustSideBarLayout(left, right, m_PlayRect);
+    m_pSideArt = {left, right};
+    if (!lower)
+        return;
+
+    // The lower art lies along the bottom with the room's own art, else stands beside the maps.
+    if (m_bCustomHud)
+    {
+        m_pMirroredSideArt =
+            std::make_unique<SSpriteInfo>(SpriteInformation::GetFlippedSpriteInfo_AroundVerticalAxis(*art));
+        left->SetTexture(m_pMirroredSideArt.get(), true);
+        for (CSprite* sprite : {left, right})
+            sprite->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        left->SetXY(m_PlayRect.minX, HudScreenHeight() - 65.5f);
+        right->SetXY(m_PlayRect.maxX, HudScreenHeight() - 65.5f);
+        return;
+    }
+    m_pMirroredSideArt =
+        std::make_unique<SSpriteInfo>(SpriteInformation::GetFlippedSpriteInfo_AroundHorizontalAxis(*art));
+    left->SetTexture(m_pMirroredSideArt.get(), true);
+    for (CSprite* sprite : {left, right})
+    {
+        sprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        sprite->SetAngle(270.0f);
+    }
+    // The pieces stand a half height beyond the edges, measured to their middles. Sprites here turn
+    // about their anchor, a half height from the middle, and a piece turned by 270 degrees lies
+    // toward smaller x of it: the left anchor sits on the edge and the right one a height out, so
+    // both pieces stay off the maps.
+    const float height = left->GetH();
+    left->SetXY(m_PlayRect.minX, 62.5f);
+    right->SetXY(m_PlayRect.maxX + height, 62.5f);
 }
 
 void CGameHudScreen::BuildTexts()
@@ -450,6 +547,34 @@ void CGameHudScreen::BuildBigTexts()
         m_pSendQueue = queue;
     }
 
+    // The second queue shows what the local side itself has coming, at the local side's edge.
+    const SGameScreenPacket* packet = GetPacket();
+    CGame* local = GetSideGame(m_LocalSide);
+    CGameSystemPointers* localPointers = GetSidePointers(m_LocalSide);
+    if (packet != nullptr && packet->secondSendQueue && local != nullptr && localPointers != nullptr)
+    {
+        const CPlayerProfileV1* player = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        const bool faceCam = player != nullptr && player->FaceCamCommentaryOn;
+        auto* queue = new QuibSpawnQueue(*localPointers, *local);
+        queue->SetXY(HudRound(m_LocalSide == 1 ? m_PlayRect.minX + 15.0f : m_PlayRect.maxX - 15.0f),
+                     faceCam ? 100.0f : 40.0f);
+        queue->SetParent(m_pRoot.get());
+        m_pSecondSendQueue = queue;
+    }
+
+    // A live match shows its statistics beside the local side's bar.
+    if (packet != nullptr && packet->networked && localPointers != nullptr)
+    {
+        StartUsingAsset(CAssetBag::ASSET_FONT, CLiveStatsDisplay::STATS_FONT);
+        const bool right = m_LocalSide != 1;
+        auto* stats = new CLiveStatsDisplay(localPointers, m_pEventManager,
+                                            right ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT,
+                                            CLiveStatsDisplay::kAllStatistics);
+        stats->SetXY(right ? m_PlayRect.maxX - 10.0f : m_PlayRect.minX + 10.0f, 28.0f);
+        stats->SetParent(m_pRoot.get());
+        m_pLiveStats = stats;
+    }
+
     // The effect layer over everything built so far.
     m_pEffectDisplay = new NHud::HudEffectDisplay(m_pTransitions, m_pEventManager);
     m_pEffectDisplay->SetParent(m_pRoot.get());
@@ -470,7 +595,6 @@ void CGameHudScreen::BuildBigTexts()
     // The resume countdown over the local map, and the sudden-death text over the middle.
     std::shared_ptr<CFont> big = m_pFontManager != nullptr ? m_pFontManager->GetFont(kHudBigFontName) : nullptr;
     const CVec2 anchor = m_pEnergyWarningAnchor != nullptr ? m_pEnergyWarningAnchor->GetXY() : CVec2();
-    const CGame* local = GetSideGame(m_LocalSide);
     const CMap* localMap = local != nullptr ? local->GetMap() : nullptr;
     const RectStruct localRect = localMap != nullptr ? localMap->GetBounds() : m_PlayRect;
     m_pCountdownText = PopupLayouts::MakeText(
@@ -496,6 +620,7 @@ void CGameHudScreen::Subscribe()
     CObserver<CShowRulesButton>::Subscribe(events);
     CObserver<CCardPlacementDone>::Subscribe(events);
     CObserver<CSuddenDeathEvent>::Subscribe(events);
+    CObserver<CWatchMatchEvent>::Subscribe(events);
     CObserver<CPowerDisplayEvent>::Subscribe(events);
     if (IsSandbox())
         return;
@@ -514,6 +639,7 @@ void CGameHudScreen::UnsubscribeAll()
     CObserver<CShowRulesButton>::Subscribe(nullptr);
     CObserver<CCardPlacementDone>::Subscribe(nullptr);
     CObserver<CSuddenDeathEvent>::Subscribe(nullptr);
+    CObserver<CWatchMatchEvent>::Subscribe(nullptr);
     CObserver<CPowerDisplayEvent>::Subscribe(nullptr);
     CObserver<CAddLifeVampireEffect>::Subscribe(nullptr);
     CObserver<CFlashHealthBar>::Subscribe(nullptr);
@@ -532,10 +658,14 @@ void CGameHudScreen::Uninit()
     m_pLivesBar = {};
     m_pBarQuad = {};
     m_pBarBackground = {};
+    m_pSideArt = {};
+    m_pMirroredSideArt.reset();
     m_pEffectDisplay = nullptr;
     m_pCashDisplay = nullptr;
     m_pRoundBanner = nullptr;
     m_pSendQueue = nullptr;
+    m_pSecondSendQueue = nullptr;
+    m_pLiveStats = nullptr;
     m_pEnergyWarningAnchor = nullptr;
     m_pRulesButtonHolder = nullptr;
     m_pRulesButton = nullptr;
@@ -681,6 +811,23 @@ void CGameHudScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         m_pAbilityList->Fire(button);
         return;
     }
+    if (name == "ConfirmYes_WatchMatch")
+    {
+        // The request goes back on the queue for the replay screens, and the match is given up.
+        m_pWatchConfirmation = nullptr;
+        CObserver<CWatchMatchEvent>::Subscribe(nullptr);
+        if (m_pPendingWatch != nullptr && m_pEventManager != nullptr)
+            m_pEventManager->QueueEvent(m_pPendingWatch.release());
+        m_pPendingWatch.reset();
+        Quit("");
+        return;
+    }
+    if (name == "ConfirmNo_WatchMatch")
+    {
+        m_pPendingWatch.reset();
+        m_pWatchConfirmation = nullptr;
+        return;
+    }
     if (name == "ConfirmYes_QuitToTournament")
     {
         Quit(m_sQuitDestination);
@@ -756,9 +903,8 @@ void CGameHudScreen::Quit(const std::string& destination)
         return;
     if (m_pEventManager == nullptr)
         return;
-    // The in-game screen ends the match as a loss; it picks the screen to return to.
-    (void)destination;
-    m_pEventManager->SendEvent(new CLostGameEvent(CLostGameEvent::Quit));
+    // The in-game screen ends the match as a loss and afterwards goes to the destination.
+    m_pEventManager->SendEvent(new CLostGameEvent(CLostGameEvent::Quit, destination));
 }
 
 CBaseScreen* CGameHudScreen::OpenChildScreen(const std::string& name, IScreenData* data, float depth)
@@ -963,6 +1109,21 @@ void CGameHudScreen::HandleEvent(CMoveToMainMenuEvent* event, bool& /*handled*/)
     data.buttonNameSuffix = "_QuitToTournament";
     data.look = CONFIRMATION_LOOK_IN_GAME;
     OpenChildScreen("ConfirmationScreen", &data, -5.0f);
+}
+
+void CGameHudScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
+{
+    handled = true;
+    // A later request replaces the one still asking.
+    m_pPendingWatch.reset();
+    if (m_pWatchConfirmation != nullptr && GetScreen(m_pWatchConfirmation->GetName()) == m_pWatchConfirmation)
+        Unload(m_pWatchConfirmation);
+    m_pWatchConfirmation = nullptr;
+    m_pPendingWatch = std::make_unique<CWatchMatchEvent>(event->m_sMatchId, event->m_sSource);
+    SConfirmationScreenData data(this, nullptr, "SURRENDER", "Are you sure you want to surrender and lose the game?");
+    data.buttonNameSuffix = "_WatchMatch";
+    data.look = CONFIRMATION_LOOK_IN_GAME;
+    m_pWatchConfirmation = OpenChildScreen("ConfirmationScreen", &data, -5.0f);
 }
 
 void CGameHudScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)

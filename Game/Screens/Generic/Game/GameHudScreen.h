@@ -23,6 +23,7 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/ShowRulesButton.h"
 #include "Game/Events/SuddenDeathEvent.h"
+#include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class AbilityListHolder;
@@ -35,6 +36,7 @@ class CGame;
 class CGameRules;
 class CGameScreen;
 class CInput;
+class CLiveStatsDisplay;
 class CPowerButton;
 class CPoppingObject;
 class CScaledBar;
@@ -78,6 +80,7 @@ class CGameHudScreen : public CQuibsBaseScreen,
                        public CObserver<CAddLifeVampireEffect>,
                        public CObserver<CFlashHealthBar>,
                        public CObserver<CSuddenDeathEvent>,
+                       public CObserver<CWatchMatchEvent>,
                        public CObserver<CPowerDisplayEvent>
 {
 public:
@@ -159,15 +162,24 @@ public:
     CTextObject* GetNameText(int side) const { return side == 0 || side == 1 ? m_pNameText[side] : nullptr; }
     CTextObject* GetLivesText(int side) const { return side == 0 || side == 1 ? m_pLivesText[side] : nullptr; }
     CBasePositionableObject* GetLivesBarBackground(int side) const;
+    // The art beside the play rectangle: 0 the left piece, 1 the right; null without art.
+    CSprite* GetSideArt(int side) const { return side == 0 || side == 1 ? m_pSideArt[side] : nullptr; }
     CScaledBar* GetLivesBar(int side) const { return side == 0 || side == 1 ? m_pLivesBar[side] : nullptr; }
     CTextObject* GetRoundText() const { return m_pRoundText; }
+    CBasePositionableObject* GetRoundBanner() const { return m_pRoundBanner; }
     CTextObject* GetTimerText() const { return m_pTimerText; }
     CTextObject* GetSuddenDeathText() const { return m_pSuddenDeathText; }
     CTextObject* GetCountdownText() const { return m_pCountdownText; }
     CCashDisplay* GetCashDisplay() const { return m_pCashDisplay; }
+    // The queue of the opponent's sends at the centre, and the local side's own at its edge.
+    CBasePositionableObject* GetSendQueue() const { return m_pSendQueue; }
+    CBasePositionableObject* GetSecondSendQueue() const { return m_pSecondSendQueue; }
+    CLiveStatsDisplay* GetLiveStats() const { return m_pLiveStats; }
     AbilityListHolder* GetAbilityList() const { return m_pAbilityList.get(); }
     NHud::HudEffectDisplay* GetEffectDisplay() const { return m_pEffectDisplay; }
     const std::string& GetQuitDestination() const { return m_sQuitDestination; }
+    // The watch request waiting for its confirmation, or null.
+    const CWatchMatchEvent* GetPendingWatch() const { return m_pPendingWatch.get(); }
     // The lives as the HUD writes them: thousands as "k", millions as "M".
     static std::string FormatLives(int lives);
     // The ability list's rectangle for a card match: the opponent's map, narrowed at the outer end.
@@ -186,6 +198,8 @@ public:
     void HandleEvent(CAddLifeVampireEffect* event) override;
     void HandleEvent(CFlashHealthBar* event) override;
     void HandleEvent(CSuddenDeathEvent* event) override;
+    // Asks before leaving the match to watch another; the event waits for the answer.
+    void HandleEvent(CWatchMatchEvent* event, bool& handled) override;
     void HandleEvent(CPowerDisplayEvent* event, bool& handled) override;
 
     // The allowed button and tower: a tutorial's lock; empty and 0 lift it.
@@ -244,6 +258,7 @@ private:
     void ReadRoom();
     void ComputePlayRect();
     void BuildLivesBars();
+    void AddBarLightning(CBasePositionableObject& bar, float fillWidth);
     void BuildSideArt();
     void BuildTexts();
     void BuildEnergy();
@@ -270,6 +285,8 @@ private:
     std::array<CTextObject*, 2> m_pNameText{};
     std::array<CTextObject*, 2> m_pLivesText{};
     std::array<CSprite*, 2> m_pBarBackground{};
+    std::array<CSprite*, 2> m_pSideArt{};                 // beside the play rectangle; null without art
+    std::unique_ptr<SSpriteInfo> m_pMirroredSideArt;      // the left piece's flipped frame
     std::array<CGameSystemPointers*, 2> m_SidePointers{}; // not owned
     std::array<CGame*, 2> m_SideGames{};                  // not owned
     const SGameScreenPacket* m_pPacket = nullptr;         // the in-game screen's, not owned
@@ -279,6 +296,8 @@ private:
     std::array<int, 2> m_LivesMaximum{kMinimumLivesMaximum, kMinimumLivesMaximum};
     std::array<float, 2> m_FlashTime{};
     CBasePositionableObject* m_pSendQueue = nullptr;
+    CBasePositionableObject* m_pSecondSendQueue = nullptr; // the local side's own, when asked for
+    CLiveStatsDisplay* m_pLiveStats = nullptr;             // live matches only
     int m_RoomImageIndex = -1;
     bool m_bCustomHud = false;
     std::shared_ptr<CFont> m_pHudFont;
@@ -295,4 +314,6 @@ private:
     CInput* m_pCardInput = nullptr; // not owned
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree
+    std::unique_ptr<CWatchMatchEvent> m_pPendingWatch;
+    CBaseScreen* m_pWatchConfirmation = nullptr; // a child while it is open
 };

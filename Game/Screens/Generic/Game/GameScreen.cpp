@@ -1,7 +1,9 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
@@ -37,6 +40,7 @@
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
+#include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Screens.h"
@@ -139,6 +143,11 @@ void CGameScreen::Init(IScreenData* data)
     }
     m_Packet = *packet;
     delete packet;
+    // The send screen's switches and wave numbers belong to one match: a new one starts clear,
+    // so the opponent never hears a wave id of the last match.
+    CQuibSpawningScreen::s_bRegenEnabled = false;
+    CQuibSpawningScreen::s_bCamoEnabled = false;
+    CQuibSpawningScreen::ResetWaveIds();
     if (m_pGamePointers == nullptr)
     {
         LOG_ERROR("GameScreen has no pointer bag; no match is built");
@@ -157,6 +166,7 @@ void CGameScreen::Init(IScreenData* data)
     ResetGame();
     LoadHUD();
     SubscribeObservers();
+    SetMatchPresence();
     LOG_WARNING("GameScreen: map %s, local side %d, %s", m_Packet.mapName.c_str(), m_LocalSide,
                 m_Packet.networked ? "networked" : "offline");
 }
@@ -589,6 +599,59 @@ std::string CGameScreen::GetRoomDisplayName(const std::string& room)
         shown += letter;
     }
     return shown;
+}
+
+std::string CGameScreen::GetGameModeString(int mode, bool ghost)
+{
+    static const char* const kModes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+    const std::string name =
+        mode >= 0 && mode < static_cast<int>(std::size(kModes)) ? kModes[mode] : std::string("Unknown");
+    return ghost ? "Challenge_" + name : name;
+}
+
+std::pair<std::string, std::string> CGameScreen::ComposePresenceTexts(const std::string& gameType,
+                                                                      const std::string& room)
+{
+    // The mode: underscores as blanks, a blank before each further capital.
+    std::string mode;
+    for (size_t at = 0; at < gameType.size(); ++at)
+    {
+        const char letter = gameType[at] == '_' ? ' ' : gameType[at];
+        if (at > 0 && letter >= 'A' && letter <= 'Z')
+            mode += ' ';
+        mode += letter;
+    }
+    if (mode == "Challenge  Assault")
+        mode = "Battle Challenge";
+    std::string shown = GetRoomDisplayName(room);
+    if (mode == "Sandbox")
+        shown.clear();
+    if (shown == "New Player Room")
+    {
+        mode = "Assault";
+        shown.clear();
+    }
+    if (shown == mode)
+        shown.clear();
+    return {mode, shown};
+}
+
+void CGameScreen::SetMatchPresence()
+{
+    const auto [mode, room] =
+        ComposePresenceTexts(GetGameModeString(static_cast<int>(m_Packet.gameMode), m_bGhostMatch), m_Packet.roomName);
+    RichPresence::PresenceInfo info;
+    info.mode = mode;
+    info.room = room;
+    info.map = m_Packet.mapName;
+    info.mapDetail = m_Packet.mapDisplayName;
+    std::string ruleSet = m_Packet.ruleSetName.substr(0, 32);
+    std::transform(ruleSet.begin(), ruleSet.end(), ruleSet.begin(),
+                   [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
+    info.ruleSet = ruleSet;
+    info.ruleSetDetail = m_Packet.ruleSetName;
+    info.inMatch = true;
+    RichPresence::Instance()->SetPresence(info);
 }
 
 CGameScreen::SMatchSettings CGameScreen::ReadMatchSettings(const nlohmann::json& settings)

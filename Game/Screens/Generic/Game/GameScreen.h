@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -39,6 +40,7 @@ class CGameRules;
 class CMap;
 class CRemoteSideBag;
 class CNetworkMessage;
+class CPlayerProfileV1;
 struct SEndGameScreenData;
 struct SPowerInfo;
 
@@ -220,6 +222,8 @@ public:
     bool IsWonOutright() const { return m_bWonOutright; }
     const std::string& GetReturnScreen() const { return m_sReturnScreen; }
     uint32_t GetRewardsPaid() const { return m_RewardsPaid; }
+    uint64_t GetMedallionsEarned() const { return m_MedallionsEarned; }
+    uint32_t GetKeysEarned() const { return m_KeysEarned; }
     // The analytics names of a loss and of a win reason; anything else is "Unknown".
     static const char* GetLostReasonName(int reason);
     static const char* GetWonReasonName(int reason);
@@ -271,6 +275,12 @@ public:
     // --- Pure rules, shared with their tests ---
     // The name a room is shown by.
     static std::string GetRoomDisplayName(const std::string& room);
+    // The name of a game mode as analytics and the presence know it; "Challenge_" before it in a
+    // ghost match.
+    static std::string GetGameModeString(int mode, bool ghost);
+    // The presence's mode and room texts for a game-mode string and a room name.
+    static std::pair<std::string, std::string> ComposePresenceTexts(const std::string& gameType,
+                                                                    const std::string& room);
     // The server's match settings, with their defaults where a value is missing or unreadable.
     static SMatchSettings ReadMatchSettings(const nlohmann::json& settings);
     // Who drives the opponent in a played match under the rules.
@@ -317,6 +327,8 @@ private:
     void BuildControllers();
     void LoadHUD();
     void SubscribeObservers();
+    // Tells the social client what match is being played.
+    void SetMatchPresence();
     void UnsubscribeObservers();
     void ReleaseSides();
     CGameProfile* GetLocalProfile() const;
@@ -326,6 +338,8 @@ private:
     CDisconnectHelper* GetDisconnectHelper() const;
     void UpdateMatchDuration();
     void FinishDefeat(int reason);
+    // Keeps the match's results: the profile goes up at the next upload and is saved now.
+    void SaveProfileAfterMatch(CPlayerProfileV1& profile);
     void SendEndGameAnalytics(bool won, int reason);
     void ProcessDefeatDeadline(float delta);
     void TransitionTo(const std::string& screen, IScreenData* data);

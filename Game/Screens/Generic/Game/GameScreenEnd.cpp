@@ -23,11 +23,14 @@
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/GameRulesInfo.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -148,11 +151,120 @@ void CGameScreen::SendMatchMessage(const CNetworkMessage& message)
     queue->Send(message);
 }
 
-void CGameScreen::GiveGameCompletedReward(bool /*won*/, uint64_t& /*medallions*/, uint64_t& /*battlePoints*/,
-                                          int /*reason*/)
+void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason)
 {
-    // The amounts come with the match rewards; what is counted here is that they are paid once.
+    // Counted for the settle-once rule: the finalising handlers call this once a match.
     ++m_RewardsPaid;
+    medallions = 0;
+    battlePoints = 0;
+    if (IsSpectating() || m_pGamePointers == nullptr)
+        return;
+    CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    const CGameRules* rules = GetGameRules();
+    if (profile == nullptr || rules == nullptr)
+        return;
+    const SGameRulesInfo& info = rules->GetInfo();
+
+    // 1. The result and the room.
+    m_bWon = won;
+    CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+    const std::string roomName = room != nullptr ? room->name : m_Packet.roomName;
+    const bool tournament = m_Packet.tournament.IsValid();
+    const auto mode = static_cast<uint32_t>(m_Packet.gameMode);
+
+    // 2. A ghost match pays its challenge reward on a win and nothing on a defeat.
+    if (m_bGhostMatch)
+    {
+        if (!won)
+            return;
+        medallions = m_Packet.challengeReward;
+        const std::string& matchId = m_Packet.matchData.matchId;
+        if (!profile->GetChallengeRewaardReceived(matchId))
+            profile->ChallengeRewardsReceived.push_back(matchId);
+        profile->AddMedallions(medallions, "GiveChallengeGameCompletedReward", false);
+        m_MedallionsEarned = medallions;
+        SaveProfileAfterMatch(*profile);
+        return;
+    }
+
+    // 3. Private matches, training and the sandbox pay nothing; only a private match is counted.
+    const bool training = m_Packet.gameMode == GM_Training;
+    const bool sandbox = info.SandboxGame == 1;
+    if (m_Packet.privateMatch || training || sandbox)
+    {
+        if (m_Packet.privateMatch && !training && !sandbox)
+            ++profile->PrivatePlayed;
+        return;
+    }
+
+    // 4. The room's streak.
+    if (won)
+        profile->IncrementCurrentWinStreakForID(roomName);
+    else
+        profile->ResetCurrentWinStreakForID(roomName);
+
+    // 5. A rematch pays the match but none of the first match's extras.
+    const bool rematch = m_Packet.rematchWins + m_Packet.rematchLosses != 0;
+    SPlayerStats& opponent = m_Packet.players[static_cast<size_t>(OtherSide(m_LocalSide))].stats;
+
+    if (won)
+    {
+        // 6. A win: the rules' amounts, the multipliers, the bonus for keeping every life.
+        battlePoints = info.WinBattleScore;
+        auto winMedallions = static_cast<uint64_t>(info.WinMedallions);
+        winMedallions = static_cast<uint64_t>(info.WinMedallionsMod * static_cast<float>(winMedallions));
+        const uint64_t streak = profile->GetCurrentWinStreakForID(roomName);
+        if (info.WinStreakMedallionsMax == -1 || streak < static_cast<uint64_t>(info.WinStreakMedallionsMax))
+            winMedallions = static_cast<uint64_t>(info.WinStreakMedallionsMod * static_cast<float>(winMedallions));
+        const CGame* local = GetSideGame(m_LocalSide);
+        if (reason == CWonGameEvent::OpponentLost && local != nullptr && !local->m_bLivesLost)
+            winMedallions += info.WinMedallionsNoLivesLost;
+        medallions = winMedallions;
+        BR_ASSERT(room != nullptr, "we're expecting to have room info for this");
+        opponent.Losses += 1;
+        opponent.Battlescore += info.LossBattleScore;
+        opponent.MedallionsCurrent += info.LossMedallions;
+    }
+    else
+    {
+        // 7. A defeat: battle score only when the lives ran out.
+        battlePoints =
+            reason == CLostGameEvent::OutOfLives || reason == CLostGameEvent::RoundLimit ? info.LossBattleScore : 0;
+        medallions = info.LossMedallions;
+        opponent.Wins += 1;
+        opponent.Battlescore += info.WinBattleScore;
+        opponent.MedallionsCurrent += info.WinMedallions;
+    }
+
+    // 8. The profile's results; the loss booked at the start is taken back first.
+    profile->RemovePregameLoss(mode, tournament);
+    profile->AddWins(won ? 1 : 0, "GiveGameCompletedReward", mode, tournament, false);
+    profile->AddLosses(won ? 0 : 1, "GiveGameCompletedReward", mode, tournament);
+    profile->AddBattleScore(battlePoints, "GiveGameCompletedReward");
+    profile->AddMedallions(medallions, "GiveGameCompletedReward", false);
+    m_MedallionsEarned = medallions;
+
+    // 9. The first match of a pairing also earns clan keys on a win.
+    if (won && !rematch && !tournament)
+    {
+        profile->AddMedallionWinsTotal(medallions);
+        m_KeysEarned = ComputeRewardKeys(medallions, NGuild::SSettings::uiMedallionsPerKey, rematch);
+    }
+
+    // 13. Saved at once.
+    SaveProfileAfterMatch(*profile);
+}
+
+void CGameScreen::SaveProfileAfterMatch(CPlayerProfileV1& profile)
+{
+    if (profile.UploadMethod < eUpload_Buffered)
+        profile.SetUploadMethod(eUpload_Buffered);
+    // A profile that may not be written (one not loaded from its file) keeps the results in memory.
+    if (!profile.CanSave)
+        return;
+    profile.Save(m_pGamePointers != nullptr ? m_pGamePointers->m_pFileIO : nullptr, nullptr);
 }
 
 void CGameScreen::HandleEvent(CLostGameEvent* event, bool& handled)

@@ -14,8 +14,13 @@
 #include "Game/Events/IncomeChangedEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/Events/UpdateMatchEvent.h"
 #include "Game/Events/WonGameEvent.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -25,6 +30,7 @@
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
@@ -130,12 +136,67 @@ void CGameScreen::UpdateMatchMetadata()
         return;
     }
 
-    // The local loadout to the opponent.
+    // 3. The match record's part of the local player: the map first.
+    auto* update = new MatchmakingEvents::CUpdateMatchEvent();
+    update->m_sMap = m_Packet.mapName;
+    update->m_sRoomIcon = m_Packet.roomIcon;
+
+    // 4. The rules of the room's rule set (the default set when the room names none known).
+    CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
+    CRuleSetDataList* sets = m_pGamePointers->m_pRuleSetDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+    const SRuleSetInfo* set = nullptr;
+    if (room != nullptr && sets != nullptr)
+    {
+        set = sets->GetInfo(room->ruleSet);
+        if (set == nullptr)
+            set = sets->GetDefaultRules();
+    }
+    if (set != nullptr)
+    {
+        update->m_Rules = set->RuleNames;
+        update->m_sRulesIcon = set->DisplayIcon;
+        if (update->m_sRulesIcon.empty() && !set->RuleNames.empty())
+            update->m_sRulesIcon = "rulesIcon_" + set->RuleNames.front();
+    }
+
+    // 5.-7. The player's name, ladder placing and powers.
+    const CPlayerProfileV1* player = m_pGamePointers->m_pPlayerProfile;
+    if (player != nullptr)
+    {
+        update->m_sPlayerName = player->GetName();
+        update->m_iPrestige = LowestLadderPlacing(player->BadgesList);
+    }
     const SPlayerPacket& local = m_Packet.players[static_cast<size_t>(m_LocalSide)];
+    update->m_Powers = local.powers;
+
+    // 8. The loadout the opponent is told: the hand's cards in a card match, else the towers.
     SOpponentDeclaredLoadout loadout;
-    loadout.towers = local.towers;
+    const CGameRules* rules = GetGameRules();
+    const CGameProfile* localProfile = GetLocalProfile();
+    if (rules != nullptr && rules->GetInfo().UseCards)
+    {
+        if (localProfile != nullptr)
+        {
+            for (const SBattleCardInfo* card : localProfile->m_Hand)
+            {
+                if (card != nullptr)
+                    update->m_Hand.push_back(card->m_sName);
+            }
+        }
+        loadout.towers = update->m_Hand;
+    }
+    else
+    {
+        update->m_Loadout = local.towers;
+        loadout.towers = local.towers;
+    }
     loadout.powers = local.powers;
     SendNetworkEvent(loadout, GetNetworkQueue());
+
+    // 9. Matchmaking updates the record from it.
+    CEventManager::SendEvent(GetScreenEvents(), update);
     LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Packet.matchData.matchId.c_str(),
                 m_Packet.mapName.c_str());
 }

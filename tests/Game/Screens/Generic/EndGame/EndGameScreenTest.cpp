@@ -10,10 +10,13 @@
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
@@ -252,4 +255,64 @@ TEST_F(EndGameScreenTest, AReportIsConfirmedOnceAndThenTheButtonIsGone)
     screen->HandleButton(upgrades);
     EXPECT_EQ(screen->GetLeaveDestination(), "Upgrades");
     EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Leave);
+}
+
+namespace
+{
+// The text of the new-items badge on the button (a sprite child carrying a count), or "" without
+// a badge.
+std::string NewItemsBadgeText(const CBasePositionableObject& button)
+{
+    for (const CBasePositionableObject& child : button.GetChildren())
+    {
+        if (dynamic_cast<const CSprite*>(&child) == nullptr)
+            continue;
+        for (const CBasePositionableObject& inner : child.GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&inner))
+                return text->GetText();
+        }
+    }
+    return "";
+}
+} // namespace
+
+TEST_F(EndGameScreenTest, TheUpgradesButtonCarriesTheCountOfNewItemsToSee)
+{
+    const std::vector<int> counts = {0, 1, 3};
+    for (int items : counts)
+    {
+        world.profile.New.clear();
+        for (int item = 0; item < items; ++item)
+            world.profile.AddNewItemToSee("Tower" + std::to_string(item), 1);
+        // Features not yet seen count as new items too.
+        const uint32_t count = world.profile.GetNewItemsToViewCount();
+        ASSERT_GE(count, static_cast<uint32_t>(items));
+        CEndGameScreen* screen = Build(Record(true, false));
+        ASSERT_NE(screen, nullptr);
+        const CFlashingButton* upgrades = screen->GetButton("Upgrades");
+        ASSERT_NE(upgrades, nullptr) << items;
+        EXPECT_EQ(NewItemsBadgeText(*upgrades), count > 0 ? std::to_string(count) : std::string()) << items;
+    }
+    world.profile.New.clear();
+}
+
+TEST_F(EndGameScreenTest, ShownOverTheHudItLeavesTheHudOnlyItsQuitForGood)
+{
+    CGameHudScreen hud("GameHudScreen", &world.bag);
+    auto* shown = dynamic_cast<CEndGameScreen*>(GetScreenForParadigm("EndGameScreen", UIParadigm_Tablet, &world.bag));
+    ASSERT_NE(shown, nullptr);
+    SEndGameScreenData record = Record(false, false);
+    hud.Load(shown, &record, -5.0f, SCREEN_FLAG_NO_AUTO_SHOW);
+    EXPECT_EQ(hud.GetBlockButtonSelectionCount(), 0) << "nothing is blocked before it shows";
+    shown->Show();
+    EXPECT_EQ(hud.GetBlockButtonSelectionCount(), 1);
+    EXPECT_EQ(hud.m_sAllowedButton, "Quit");
+    // The result runs its course without giving the HUD back.
+    SGameTime time;
+    time.fDeltaTime = 1.0f / 60.0f;
+    for (int frame = 0; frame < 300; ++frame)
+        shown->Process(time);
+    EXPECT_EQ(shown->GetSubState(), CEndGameScreen::eSub_Waiting);
+    EXPECT_EQ(hud.GetBlockButtonSelectionCount(), 1);
 }

@@ -192,8 +192,7 @@ TEST_F(GameHudScreenTest, YesSurrendersOnceAndNotAfterTheMatchHasEnded)
     CSpriteButton yes(&world.input, "ConfirmYes", CVec2(), nullptr, false);
     SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
     hud->ButtonPressed(&yes, cb);
-    ASSERT_FALSE(surrenders.reasons.empty());
-    EXPECT_EQ(surrenders.reasons[0], CLostGameEvent::Quit);
+    EXPECT_EQ(surrenders.reasons, std::vector<int>{CLostGameEvent::Quit}) << "exactly one loss event per surrender";
 
     const size_t heard = surrenders.reasons.size();
     world.profiles[0].m_bGameOver = true;
@@ -254,4 +253,49 @@ TEST_F(GameHudScreenTest, AbilityListRectangleNarrowsAtTheOuterEnd)
         EXPECT_FLOAT_EQ(rect.minY, 160.0f);
         EXPECT_FLOAT_EQ(rect.maxY, row.bottom) << row.localSide << row.tablet;
     }
+}
+
+namespace
+{
+// The watch requests that reach the bus after the HUD has let one go.
+class CWatchRequests : public CObserver<CWatchMatchEvent>
+{
+public:
+    void HandleEvent(CWatchMatchEvent* event) override { matches.push_back(event->m_sMatchId); }
+    std::vector<std::string> matches;
+};
+} // namespace
+
+TEST_F(GameHudScreenTest, AWatchRequestAsksToSurrenderAndIsPassedOnOnlyOnYes)
+{
+    CSurrenderCounter surrenders(&world.events[0]);
+    auto* hud = world.LoadQuiet<CRecordingTabletHud>(UIParadigm_Tablet);
+    SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+
+    // Two requests: the second replaces the first, and neither reaches anyone else yet.
+    CWatchRequests later;
+    world.events[0].SendEvent(new CWatchMatchEvent("match-1", "link"));
+    world.events[0].SendEvent(new CWatchMatchEvent("match-2", "link"));
+    ASSERT_EQ(hud->opened.size(), 2u);
+    EXPECT_EQ(hud->opened[1].name, "ConfirmationScreen");
+    EXPECT_EQ(hud->opened[1].title, "SURRENDER");
+    EXPECT_EQ(hud->opened[1].suffix, "_WatchMatch");
+    ASSERT_NE(hud->GetPendingWatch(), nullptr);
+    EXPECT_EQ(hud->GetPendingWatch()->m_sMatchId, "match-2");
+
+    // No forgets it without surrendering.
+    CSpriteButton no(&world.input, "ConfirmNo_WatchMatch", CVec2(), nullptr, false);
+    hud->ButtonPressed(&no, cb);
+    EXPECT_EQ(hud->GetPendingWatch(), nullptr);
+    EXPECT_TRUE(surrenders.reasons.empty());
+
+    // Yes gives the match up once and sends the request on, to be heard after the HUD.
+    world.events[0].SendEvent(new CWatchMatchEvent("match-3", "link"));
+    CSpriteButton yes(&world.input, "ConfirmYes_WatchMatch", CVec2(), nullptr, false);
+    hud->ButtonPressed(&yes, cb);
+    EXPECT_EQ(surrenders.reasons, std::vector<int>{CLostGameEvent::Quit});
+    later.Subscribe(&world.events[0]);
+    world.events[0].ProcessQueue();
+    EXPECT_EQ(later.matches, std::vector<std::string>{"match-3"});
+    later.Subscribe(nullptr);
 }

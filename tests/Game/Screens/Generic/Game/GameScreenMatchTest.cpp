@@ -18,6 +18,8 @@
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/SuddenDeathEvent.h"
+#include "Game/Events/UpdateMatchEvent.h"
+#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/NetworkGameController.h"
@@ -26,8 +28,12 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Game/Objects/UI/LiveStatsDisplay.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
+#include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
+#include "Game/Factories/QuibSetFactory.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -205,6 +211,30 @@ TEST_F(GameScreenMatch, ScreensBuiltInARowTakeConsecutiveGameIds)
     CGameScreen first(&world.bag);
     CGameScreen second(&world.bag);
     EXPECT_EQ(second.GetGameId(), first.GetGameId() + 1);
+}
+
+TEST_F(GameScreenMatch, AMatchStartsWithItsSendSwitchesClearAndItsWaveIdsFromOne)
+{
+    // A first match sends a wave and leaves the toggles on.
+    CGameScreen* first = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(first, nullptr);
+    SQuibSetInfo set;
+    set.Type = 7;
+    set.QuibType = 2048;
+    set.Quantity = 8;
+    set.Cost = 1.0f;
+    world.Profile(0)->SetMoney(100.0);
+    ASSERT_TRUE(CQuibSpawningScreen::SendQuibs(set, world.bag, *first->GetSideGame(1), false, false, 1.0f, nullptr));
+    ASSERT_EQ(CQuibSpawningScreen::GetNextWaveId(), 2u);
+    CQuibSpawningScreen::s_bCamoEnabled = true;
+    CQuibSpawningScreen::s_bRegenEnabled = true;
+
+    // The next match numbers its waves from 1 again, with both toggles off.
+    world.Open(CGameScreenWorld::OfflinePacket());
+    EXPECT_FALSE(CQuibSpawningScreen::s_bCamoEnabled);
+    EXPECT_FALSE(CQuibSpawningScreen::s_bRegenEnabled);
+    EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), 1u);
+    EXPECT_EQ(CQuibSpawningScreen::GetNextSelfWaveId(), 1u);
 }
 
 TEST_F(GameScreenMatch, AnOfflineMatchStartsAtOnceAndItsFirstRoundAfterTheInitialDelay)
@@ -567,11 +597,33 @@ TEST_F(GameScreenMatch, TheSameEarlyCamoWaveIsReportedOnce)
 
 TEST_F(GameScreenMatch, MatchDetailsAreDeclaredOnce)
 {
+    CScreenEventLog<MatchmakingEvents::CUpdateMatchEvent> updates(&world.events);
+    NBadges::SBadgeWinData ladder;
+    ladder.type = "LADDER_RATING";
+    ladder.rank = 12;
+    world.profile.BadgesList = {ladder};
     CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
     screen->SendLoadedEvent();
     screen->UpdateMatchMetadata();
     EXPECT_EQ(world.CountSent(eNET_OpponentLoaded), 1u);
     EXPECT_EQ(world.CountSent(eNET_OpponentDeclaredLoadout), 1u);
+
+    // Matchmaking hears the local player's part of the record once.
+    ASSERT_EQ(updates.seen.size(), 1u);
+    const MatchmakingEvents::CUpdateMatchEvent& update = updates.seen[0];
+    EXPECT_EQ(update.m_sMap, "park");
+    EXPECT_EQ(update.m_iPrestige, 12);
+    EXPECT_EQ(update.m_Loadout, (std::vector<std::string>{"RodoDiridi", "TackTower", "BombTower"}));
+    EXPECT_EQ(update.m_Powers,
+              (std::vector<std::string>{"TrackPower_RedHotSpikes", "TowerPower_Boost", "QuibPower_Boost"}));
+    EXPECT_TRUE(update.m_Hand.empty());
+
+    // Without a ladder placing the prestige is the largest value.
+    world.profile.BadgesList.clear();
+    CGameScreen* again = world.Open(CGameScreenWorld::OfflinePacket());
+    again->UpdateMatchMetadata();
+    ASSERT_EQ(updates.seen.size(), 2u);
+    EXPECT_EQ(updates.seen[1].m_iPrestige, std::numeric_limits<int64_t>::max());
 }
 
 TEST_F(GameScreenMatch, ALiveMatchWhoseQueueNeverConnectedStartsAsAForcedLoss)
@@ -668,6 +720,105 @@ TEST(GameScreenRules, RoomsShowTheirDisplayNames)
     for (const SCase& row : {SCase{"Holiday_Xmas_2", "Winter Wonderland"}, SCase{"SuperArena2", "Super Arena"},
                              SCase{"CardBattle_Private", ""}, SCase{"NewPlayerRoom", "New Player Room"}})
         EXPECT_EQ(CGameScreen::GetRoomDisplayName(row.room), row.shown) << row.room;
+}
+
+TEST_F(GameScreenMatch, ASecondSendQueueStandsAtTheLocalSidesEdgeWhenThePacketAsksForIt)
+{
+    struct SCase
+    {
+        bool asked;
+        int localSide;
+    };
+    for (const SCase& row : {SCase{false, 0}, SCase{true, 0}, SCase{true, 1}})
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(row.localSide);
+        packet.secondSendQueue = row.asked;
+        CGameScreen* screen = world.Open(packet);
+        auto* hud = dynamic_cast<CGameHudScreen*>(screen->GetScreen("GameHudScreen"));
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(hud->GetSendQueue(), nullptr) << "the opponent's sends at the centre";
+        if (!row.asked)
+        {
+            EXPECT_EQ(hud->GetSecondSendQueue(), nullptr);
+            continue;
+        }
+        ASSERT_NE(hud->GetSecondSendQueue(), nullptr) << row.localSide;
+        const RectStruct& play = hud->GetPlayRect();
+        const float x = row.localSide == 1 ? play.minX + 15.0f : play.maxX - 15.0f;
+        EXPECT_EQ(hud->GetSecondSendQueue()->GetXY(), CVec2(std::floor(x + 0.5f), 40.0f)) << row.localSide;
+    }
+}
+
+TEST_F(GameScreenMatch, ALiveMatchShowsItsStatisticsBesideTheLocalBar)
+{
+    struct SCase
+    {
+        bool live;
+        int localSide;
+    };
+    for (const SCase& row : {SCase{false, 0}, SCase{true, 0}, SCase{true, 1}})
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(row.localSide);
+        packet.networked = row.live;
+        CGameScreen* screen = world.Open(packet);
+        auto* hud = dynamic_cast<CGameHudScreen*>(screen->GetScreen("GameHudScreen"));
+        ASSERT_NE(hud, nullptr);
+        if (!row.live)
+        {
+            EXPECT_EQ(hud->GetLiveStats(), nullptr);
+            continue;
+        }
+        const CLiveStatsDisplay* stats = hud->GetLiveStats();
+        ASSERT_NE(stats, nullptr) << row.localSide;
+        const RectStruct& play = hud->GetPlayRect();
+        EXPECT_EQ(stats->GetXY(), CVec2(row.localSide == 1 ? play.minX + 10.0f : play.maxX - 10.0f, 28.0f));
+        EXPECT_EQ(stats->GetAlignment(), row.localSide == 1 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT);
+        EXPECT_EQ(stats->GetKind(), 255u);
+        EXPECT_EQ(stats->GetPointers(), screen->GetSidePointers(row.localSide));
+    }
+}
+
+TEST(GameScreenRules, ThePresenceNamesTheModeAndTheRoom)
+{
+    struct SCase
+    {
+        int mode;
+        bool ghost;
+        const char* room;
+        const char* modeText;
+        const char* roomText;
+    };
+    const SCase cases[] = {
+        {0, false, "Holiday_Xmas_2", "Assault", "Winter Wonderland"},
+        {0, true, "SuperArena2", "Battle Challenge", "Super Arena"},
+        {3, false, "SuperArena2", "Card Battle", "Super Arena"},
+        {5, false, "SandboxRoom", "Sandbox", ""},
+        {1, false, "NewPlayerRoom", "Assault", ""},
+        {0, false, "Assault", "Assault", ""},
+    };
+    for (const SCase& row : cases)
+    {
+        const auto [mode, room] =
+            CGameScreen::ComposePresenceTexts(CGameScreen::GetGameModeString(row.mode, row.ghost), row.room);
+        EXPECT_EQ(mode, row.modeText) << row.room;
+        EXPECT_EQ(room, row.roomText) << row.room;
+    }
+}
+
+TEST_F(GameScreenMatch, AMatchTellsThePresenceWhatIsPlayed)
+{
+    RichPresence::DestroyInstance();
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.roomName = "Holiday_Xmas_2";
+    packet.ruleSetName = "Standard_Rules_With_A_Name_Longer_Than_Thirty_Two";
+    world.Open(packet);
+    const RichPresence::PresenceInfo& shown = RichPresence::Instance()->GetPresence();
+    EXPECT_EQ(shown.mode, "Assault");
+    EXPECT_EQ(shown.room, "Winter Wonderland");
+    EXPECT_EQ(shown.map, "park");
+    EXPECT_EQ(shown.ruleSet, "standard_rules_with_a_name_longe");
+    EXPECT_TRUE(shown.inMatch);
+    RichPresence::DestroyInstance();
 }
 
 TEST(GameScreenRules, MatchSettingsFallBackToTheirDefaults)
