@@ -35,6 +35,7 @@
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
+#include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
 
 namespace
 {
@@ -67,6 +68,8 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
         return new CGameHudScreen_Tablet(pointers);
     if (name == "IncomeBoostScreen")
         return new CIncomeBoostScreen_Tablet(pointers);
+    if (name == "QuibSpawningScreen")
+        return new CQuibSpawningScreen_Tablet(pointers);
     return nullptr;
 }
 
