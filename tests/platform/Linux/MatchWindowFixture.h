@@ -195,6 +195,8 @@ protected:
             }
         }
         view.Close();
+        // Balances SetUp's start of the video subsystem, so tests after this one see SDL as it was.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         CRenderQueue::DestroySingleton();
         CRenderManager::DestroySingleton();
         CRenderToTexture::DestroyInstance();
