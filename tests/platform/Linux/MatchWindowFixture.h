@@ -195,8 +195,6 @@ protected:
             }
         }
         view.Close();
-        // Balances SetUp's start of the video subsystem, so tests after this one see SDL as it was.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         CRenderQueue::DestroySingleton();
         CRenderManager::DestroySingleton();
         CRenderToTexture::DestroyInstance();
