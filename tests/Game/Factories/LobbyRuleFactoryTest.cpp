@@ -55,7 +55,7 @@ protected:
 
 json Room(const std::string& name, json extra = json::object())
 {
-    json room = {{"name", name}, {"entryCost", 0}, {"payout", 0}, {"enabled", true},
+    json room = {{"name", name},    {"entryCost", 0},       {"payout", 0},    {"enabled", true},
                  {"hidden", false}, {"RuleSet", "Default"}, {"ImageIndex", 0}};
     for (auto& [key, value] : extra.items())
         room[key] = value;
@@ -78,8 +78,7 @@ TEST_F(LobbyRuleFactoryTest, LaterLayersOverrideScalarsAndReplaceLists)
 {
     const SLobbyRulesInfo info =
         Layer({json{{"LobbyRules", {{"ForcedPowers", {"A", "B", "C"}}, {"Countdown", 20}, {"MaxLotteryRolls", 0}}}},
-               json{{"Other", 1}},
-               json{{"LobbyRules", {{"ForcedPowers", {"D"}}, {"CanSpy", false}}}}});
+               json{{"Other", 1}}, json{{"LobbyRules", {{"ForcedPowers", {"D"}}, {"CanSpy", false}}}}});
     EXPECT_EQ(info.ForcedPowers, std::vector<std::string>{"D"});
     EXPECT_EQ(info.Countdown, 20);
     EXPECT_EQ(info.MaxLotteryRolls, 0);
@@ -88,19 +87,22 @@ TEST_F(LobbyRuleFactoryTest, LaterLayersOverrideScalarsAndReplaceLists)
 
 TEST_F(LobbyRuleFactoryTest, AKeyOfTheWrongKindCountsAsAbsent)
 {
-    const SLobbyRulesInfo info = Layer({json{{"LobbyRules", {{"Countdown", 12}}}},
-                                        json{{"LobbyRules", {{"Countdown", "ten"}, {"CanSpy", 0}}}}});
+    const SLobbyRulesInfo info =
+        Layer({json{{"LobbyRules", {{"Countdown", 12}}}}, json{{"LobbyRules", {{"Countdown", "ten"}, {"CanSpy", 0}}}}});
     EXPECT_EQ(info.Countdown, 12);
     EXPECT_TRUE(info.CanSpy);
 }
 
 TEST_F(LobbyRuleFactoryTest, RandomTowerSlotsOverwriteByPositionAndExtraObjectsAreIgnored)
 {
-    const SLobbyRulesInfo info = Layer(
-        {json{{"LobbyRules", {{"RandomTowerSlotInfo", json::array({{{"MinCost", 5}}, {{"MaxCost", 9}}})}}}},
-         json{{"LobbyRules",
-               {{"RandomTowerSlotInfo", json::array({json::object(), {{"CamoDetect", true}}, {{"LeadPopping", true}},
-                                                     {{"MinCost", 99}}, {{"MinCost", 100}}})}}}}});
+    const SLobbyRulesInfo info =
+        Layer({json{{"LobbyRules", {{"RandomTowerSlotInfo", json::array({{{"MinCost", 5}}, {{"MaxCost", 9}}})}}}},
+               json{{"LobbyRules",
+                     {{"RandomTowerSlotInfo", json::array({json::object(),
+                                                           {{"CamoDetect", true}},
+                                                           {{"LeadPopping", true}},
+                                                           {{"MinCost", 99}},
+                                                           {{"MinCost", 100}}})}}}}});
     EXPECT_EQ(info.RandomTowerSlotInfo[0].MinCost, -1);
     EXPECT_EQ(info.RandomTowerSlotInfo[1].MaxCost, -1);
     EXPECT_TRUE(info.RandomTowerSlotInfo[1].CamoDetect);
@@ -158,7 +160,8 @@ TEST_F(LobbyRuleFactoryTest, MapsFollowTheEventRoomTheRulesAndThePrivateRoomType
     maps = CLobbyRuleFactory::InitialiseMapData(world.pointers.get(), open, 0, true, &settings);
     EXPECT_EQ(maps.first, (std::vector<std::string>{"Glade", "Dunes"}));
     const JSONObject clubPrivate =
-        json::parse(R"({"exclusiveMaps": {"Vault": ["Club"]}, "private_matches": {"private_match_room_types": ["Club"]}})")
+        json::parse(
+            R"({"exclusiveMaps": {"Vault": ["Club"]}, "private_matches": {"private_match_room_types": ["Club"]}})")
             .get<JSONObject>();
     maps = CLobbyRuleFactory::InitialiseMapData(world.pointers.get(), open, 0, true, &clubPrivate);
     EXPECT_EQ(maps.first, (std::vector<std::string>{"Glade", "Dunes", "Vault"}));

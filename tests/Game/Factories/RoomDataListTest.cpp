@@ -17,8 +17,8 @@ namespace
 // A room with every required key, named and costed as given.
 json RoomJson(const std::string& name, json extra = json::object())
 {
-    json room = {{"name", name},     {"entryCost", 0}, {"payout", 0}, {"enabled", true},
-                 {"hidden", false},  {"RuleSet", "Default"},           {"ImageIndex", 1}};
+    json room = {{"name", name},    {"entryCost", 0},       {"payout", 0},    {"enabled", true},
+                 {"hidden", false}, {"RuleSet", "Default"}, {"ImageIndex", 1}};
     for (auto& [key, value] : extra.items())
         room[key] = value;
     return room;
@@ -59,7 +59,7 @@ TEST_F(RoomDataListTest, GameModeNamesAreExactAndAnythingElseIsAssault)
     {
         json mode;
         int32_t expected;
-    } rows[] = {{"Assault", 0}, {"Defense", 1}, {"Arena", 2},  {"CardBattle", 3},
+    } rows[] = {{"Assault", 0},  {"Defense", 1}, {"Arena", 2}, {"CardBattle", 3},
                 {"Training", 4}, {"Sandbox", 5}, {"arena", 0}, {"Nonsense", 0}};
     for (const auto& row : rows)
     {
@@ -89,9 +89,9 @@ TEST_F(RoomDataListTest, MissingImageIndexAssertsAndOrderFollowsImageIndexUnless
 
 TEST_F(RoomDataListTest, MissingRewardCategoriesTakeTheWholeDefaultReward)
 {
-    ASSERT_TRUE(Build(json::array({RoomJson(
-        "R", {{"powers",
-               {{"default_xp_win", {{"base", 10}, {"add_min", 1}, {"add_max", 5}}}, {"tower_xp_win", {{"base", 20}}}}}})})));
+    ASSERT_TRUE(Build(json::array({RoomJson("R", {{"powers",
+                                                   {{"default_xp_win", {{"base", 10}, {"add_min", 1}, {"add_max", 5}}},
+                                                    {"tower_xp_win", {{"base", 20}}}}}})})));
     const RoomInfo& room = Room(0);
     const SPowerXPGain fallback(10, 1, 5);
     EXPECT_EQ(room.trackXpWin, fallback);
@@ -121,7 +121,7 @@ TEST_F(RoomDataListTest, RewardCategoriesAreFoundByNumberAndAnUnknownOneAsserts)
 
 TEST_F(RoomDataListTest, ARoomWithAKeyOfTheWrongKindIsRefusedWholeAndTheRestKeepTheirPlaces)
 {
-    const json wrongKinds[] = {{{"entryCost", "ten"}}, {{"enabled", 1}},        {{"gameMode", 3}},
+    const json wrongKinds[] = {{{"entryCost", "ten"}},  {{"enabled", 1}},        {{"gameMode", 3}},
                                {{"roomTypes", "Club"}}, {{"ImageIndex", 1.5}},   {{"powers", {{"tower_xp_win", 3}}}},
                                {{"payout", -5}},        {{"AdditionalRules", 1}}};
     for (const json& wrong : wrongKinds)
@@ -197,8 +197,9 @@ TEST_F(RoomDataListTest, DefinitionChecksumIsTakenOverTheCanonicalTextWhateverTh
     ASSERT_TRUE(Build(json::parse(backward), true));
     EXPECT_EQ(Room(0).definitionCRC, first);
     // The golden value: the checksum of the canonical text, pinned so neither side can drift.
-    EXPECT_EQ(CJSONCanonicalWriter::Write(json::parse(backward)[0].get<JSONObject>()),
-              R"({"AdditionalRules":{"a":0.5,"b":1},"ImageIndex":2,"RuleSet":"Default","enabled":true,"entryCost":25,"gameMode":"Arena","hidden":false,"name":"Gold","payout":45})");
+    EXPECT_EQ(
+        CJSONCanonicalWriter::Write(json::parse(backward)[0].get<JSONObject>()),
+        R"({"AdditionalRules":{"a":0.5,"b":1},"ImageIndex":2,"RuleSet":"Default","enabled":true,"entryCost":25,"gameMode":"Arena","hidden":false,"name":"Gold","payout":45})");
     EXPECT_EQ(first, GetCRCFromDataUint32(canonical.data(), canonical.size()));
     EXPECT_EQ(first, 0x4D7B5E2Fu);
 }

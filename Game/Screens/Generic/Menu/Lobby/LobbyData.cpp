@@ -74,7 +74,8 @@ bool SLobbyData::CheckPlayer(int32_t player, const char* operation)
 {
     if (player == 0 || player == 1)
         return true;
-    const std::string message = StringHelper::Format("SLobbyData::%s() - _iPlayerIndex %d is out of bounds", operation, player);
+    const std::string message =
+        StringHelper::Format("SLobbyData::%s() - _iPlayerIndex %d is out of bounds", operation, player);
     BR_ASSERT(false, message.c_str());
     return false;
 }
@@ -210,7 +211,8 @@ std::pair<uint32_t, uint32_t> SLobbyData::GetPendingPlayerCannedChatMessage(int3
 
 bool SLobbyData::GetHasPendingPlayerCannedChatMessage(int32_t player) const
 {
-    return CheckPlayer(player, "GetPendingPlayerCannedChatMessage") && hasPendingCannedChat[static_cast<size_t>(player)];
+    return CheckPlayer(player, "GetPendingPlayerCannedChatMessage") &&
+           hasPendingCannedChat[static_cast<size_t>(player)];
 }
 
 void SLobbyData::SetPendingPlayerCannedChatMessage(int32_t player, uint32_t pack, uint32_t message)

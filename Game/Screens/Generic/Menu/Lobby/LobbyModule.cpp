@@ -192,7 +192,8 @@ void CLobbyModule::PlayerDisconnected(bool exitModule)
 void CLobbyModule::HandleNetworkLeaveConditions()
 {
     const SLobbyData& lobby = *m_sData.pLobbyData;
-    if (m_iStatus != STATUS_INTERACTIVE || lobby.postGame || !m_sData.pLobbyRules || !m_sData.pLobbyRules->HasLiveOpponent)
+    if (m_iStatus != STATUS_INTERACTIVE || lobby.postGame || !m_sData.pLobbyRules ||
+        !m_sData.pLobbyRules->HasLiveOpponent)
         return;
     CLobbyScreen* screen = m_sData.pLobbyScreen;
     const bool lost = lobby.hadOpponent && !lobby.opponentPresent && HasNetworkConnection();

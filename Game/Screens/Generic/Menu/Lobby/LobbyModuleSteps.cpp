@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -22,8 +23,8 @@ namespace
 {
 constexpr int kTickSeconds = 5; // the countdown ticks its last five whole seconds
 
-CTextObject* AddText(const SLobbyModuleData& data, CBasePositionableObject* panel, CVec2 position,
-                     const char* font, const std::string& text)
+CTextObject* AddText(const SLobbyModuleData& data, CBasePositionableObject* panel, CVec2 position, const char* font,
+                     const std::string& text)
 {
     if (!panel)
         return nullptr;
@@ -46,8 +47,8 @@ void SetMessage(const SLobbyModuleData& data, const std::string& text)
 void CLobbyModule_Setup::Enter()
 {
     const SLobbyData& lobby = *m_sData.pLobbyData;
-    const float width = 1024.0f;
-    const float height = 768.0f;
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
 
     // The title and the message line, the two names by player index (side 0 on the left).
     const std::string title = m_sData.pRoom ? m_sData.pRoom->name : std::string("LOBBY");
@@ -58,8 +59,8 @@ void CLobbyModule_Setup::Enter()
     {
         const float x = (player == 0 ? -1.0f : 1.0f) * width * 0.25f;
         CBasePositionableObject* panel = player == 0 ? m_sData.pLeftPanel : m_sData.pRightPanel;
-        m_sData.pNameTexts[player] =
-            AddText(m_sData, panel, CVec2(x, -height * 0.1f), "vudadure_30_grey_stroke", lobby.players[player].stats.Name);
+        m_sData.pNameTexts[player] = AddText(m_sData, panel, CVec2(x, -height * 0.1f), "vudadure_30_grey_stroke",
+                                             lobby.players[player].stats.Name);
     }
     m_sData.pCountdownText =
         AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.28f), "vudadure_30_yellow_grey_stroke", "");

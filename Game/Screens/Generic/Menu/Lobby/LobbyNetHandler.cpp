@@ -56,8 +56,8 @@ void SendAnalytics(const REZodedudadData& data)
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 }
 
-template <eNetworkEventType tKind> class CLobbyNetworkSlot : public ILobbyObserverSlot,
-                                                              public CObserver<CGameNetworkEvent<tKind>>
+template <eNetworkEventType tKind>
+class CLobbyNetworkSlot : public ILobbyObserverSlot, public CObserver<CGameNetworkEvent<tKind>>
 {
 public:
     explicit CLobbyNetworkSlot(CLobbyNetHandler* handler) : m_pHandler(handler) {}
@@ -99,8 +99,8 @@ private:
     CLobbyNetHandler* m_pHandler;
 };
 
-template <eNetworkEventType... tKinds> void AddNetworkSlots(CLobbyNetHandler* handler,
-                                                            std::vector<std::unique_ptr<ILobbyObserverSlot>>& slots)
+template <eNetworkEventType... tKinds>
+void AddNetworkSlots(CLobbyNetHandler* handler, std::vector<std::unique_ptr<ILobbyObserverSlot>>& slots)
 {
     (slots.push_back(std::make_unique<CLobbyNetworkSlot<tKinds>>(handler)), ...);
 }
@@ -544,7 +544,8 @@ bool CLobbyNetHandler::IsTowerAcceptable(int32_t slot, uint64_t tower) const
 
 bool CLobbyNetHandler::IsPowerAcceptable(int32_t slot, uint64_t power) const
 {
-    const int32_t slots = m_pRules ? std::min(m_pRules->MaximumPowers, SLobbyData::kPowerSlots) : SLobbyData::kPowerSlots;
+    const int32_t slots =
+        m_pRules ? std::min(m_pRules->MaximumPowers, SLobbyData::kPowerSlots) : SLobbyData::kPowerSlots;
     if (slot < 0 || slot >= slots)
         return false;
     // An emptied slot holds power 0, which has no definition of its own.
@@ -558,8 +559,8 @@ bool CLobbyNetHandler::IsPowerAcceptable(int32_t slot, uint64_t power) const
     const std::string name = powers->FlagToString(0, power);
     if (name.empty() || name == "INVALID" || powers->StringToFlag(0, name) != power)
         return false;
-    return !m_pRules ||
-           std::find(m_pRules->BannedPowers.begin(), m_pRules->BannedPowers.end(), name) == m_pRules->BannedPowers.end();
+    return !m_pRules || std::find(m_pRules->BannedPowers.begin(), m_pRules->BannedPowers.end(), name) ==
+                            m_pRules->BannedPowers.end();
 }
 
 bool CLobbyNetHandler::AreCardsAcceptable(const std::vector<std::string>& cards) const

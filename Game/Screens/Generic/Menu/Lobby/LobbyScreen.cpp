@@ -99,14 +99,14 @@ void CLobbyScreen::Init(IScreenData* data)
     moduleData.pBottomPanel = bottom;
     moduleData.pLeftPanel = left;
     moduleData.pRightPanel = right;
-    EnterModule(CLobbyModule::ConstructModule(CLobbyModule::LOBBY_STATE_NONE, CLobbyModule::LOBBY_STATE_SETUP,
-                                              &moduleData));
+    EnterModule(
+        CLobbyModule::ConstructModule(CLobbyModule::LOBBY_STATE_NONE, CLobbyModule::LOBBY_STATE_SETUP, &moduleData));
 }
 
 CLobbyRules* CLobbyScreen::ReloadLobbyRules()
 {
-    m_pLobbyRules.reset(CLobbyRuleFactory::InitialiseLobbyRules(m_pGamePointers, m_Room.gameMode, m_Room.index,
-                                                                m_pLobbyData->isPrivate, &m_pLobbyData->tournament, -1));
+    m_pLobbyRules.reset(CLobbyRuleFactory::InitialiseLobbyRules(
+        m_pGamePointers, m_Room.gameMode, m_Room.index, m_pLobbyData->isPrivate, &m_pLobbyData->tournament, -1));
     if (!m_pLobbyRules)
         LOG_ERROR("CLobbyScreen: no lobby rules for room %s", m_Room.name.c_str());
     return m_pLobbyRules.get();
@@ -178,8 +178,8 @@ void CLobbyScreen::Process(const SGameTime& time)
 void CLobbyScreen::Input(const SGameTime& time)
 {
     CQuibsBaseScreen::Input(time);
-    if (GetParent() && (GetParent()->GetScreenRecursive("PrivateGameInviteScreen") ||
-                        GetParent()->GetScreenRecursive("AlertScreen")))
+    if (GetParent() &&
+        (GetParent()->GetScreenRecursive("PrivateGameInviteScreen") || GetParent()->GetScreenRecursive("AlertScreen")))
         return;
     if (m_pPendingButton || !m_pModule || m_pModule->GetStatus() != CLobbyModule::STATUS_INTERACTIVE)
         return;
@@ -260,8 +260,9 @@ void CLobbyScreen::ShowQuitMessage(const std::string& title, const std::string& 
         data->footnote = "The server ended the match";
     CQuibsBaseScreen* alert =
         GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (!alert)
+    if (!alert || !m_pScreenManager)
     {
+        delete alert;
         // Without the message box the step ends at once, as the message's OK would end it.
         if (m_pModule)
             m_pModule->Exit();

@@ -36,9 +36,11 @@ TEST_F(LobbyDataTest, ANewRecordStartsEmptyWithTheDefaultDisconnectLimit)
 
 TEST_F(LobbyDataTest, TheServerSettingsGiveTheDisconnectLimit)
 {
-    const JSONObject settings = nlohmann::json::parse(R"({"reconnect": {"lobby_disconnect_limit": 7}})").get<JSONObject>();
+    const JSONObject settings =
+        nlohmann::json::parse(R"({"reconnect": {"lobby_disconnect_limit": 7}})").get<JSONObject>();
     EXPECT_EQ(Make(settings).disconnectLimit, 7);
-    const JSONObject mistyped = nlohmann::json::parse(R"({"reconnect": {"lobby_disconnect_limit": "7"}})").get<JSONObject>();
+    const JSONObject mistyped =
+        nlohmann::json::parse(R"({"reconnect": {"lobby_disconnect_limit": "7"}})").get<JSONObject>();
     EXPECT_EQ(Make(mistyped).disconnectLimit, 3);
 }
 

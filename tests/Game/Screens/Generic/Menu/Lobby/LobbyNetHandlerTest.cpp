@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/GlobalGameValues.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
@@ -25,7 +27,11 @@ class LobbyNetHandlerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { g_bSkipGameConnection = false; }
-    void TearDown() override { CLogging::DestroySingleton(); }
+    void TearDown() override
+    {
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+    }
 
     // Sends one event from the side to its opponent and delivers it.
     void Deliver(SLobbySide& from, SLobbySide& to, const SNetworkEventData& payload)
@@ -149,12 +155,12 @@ TEST_F(LobbyNetHandlerTest, TowersAndPowersFromThePeerAreCheckedAgainstTheRules)
         uint64_t tower;
         int64_t expected;
     } towers[] = {
-        {0, 8, 8},   // taken
-        {1, 64, 0},  // locked
-        {2, 16, 0},  // past the selectable count
-        {7, 16, 0},  // no such slot
-        {1, 24, 0},  // two towers in one flag
-        {1, 0, 0},   // no tower
+        {0, 8, 8},  // taken
+        {1, 64, 0}, // locked
+        {2, 16, 0}, // past the selectable count
+        {7, 16, 0}, // no such slot
+        {1, 24, 0}, // two towers in one flag
+        {1, 0, 0},  // no tower
     };
     for (const auto& row : towers)
     {

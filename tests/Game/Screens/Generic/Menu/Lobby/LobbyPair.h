@@ -33,7 +33,8 @@ public:
         CNetworkEventWriter writer;
         payload.Serialise(writer);
         sentKinds.push_back(payload.type);
-        const LegacyNet::CGameEventNetworkMessage message(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
+        const LegacyNet::CGameEventNetworkMessage message(
+            std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
         if (peer && connected)
             peer->inbox.push_back(message);
     }

@@ -42,8 +42,8 @@ TEST(LobbyRulesTest, FreeEnergyModeLooksOnlyAtTheActionsTheRulesAllow)
         values.CostToSpy = row.spyCost;
         values.CostToQuit = 50;
         EXPECT_EQ(CLobbyRules(values).IsFreeEnergyMode(), row.free)
-            << row.lottery << row.skip << row.spy << " " << row.roll << " " << row.reroll << " " << row.skipCost
-            << " " << row.spyCost;
+            << row.lottery << row.skip << row.spy << " " << row.roll << " " << row.reroll << " " << row.skipCost << " "
+            << row.spyCost;
     }
 }
 
