@@ -83,7 +83,8 @@ void ReadUnsigned(const JSONObject& object, const char* key, uint32_t& out, bool
             LOG_ERROR("CRoomDataList::Create : room \"%s\" has no \"%s\"", room.c_str(), key);
         return;
     }
-    if (!value->is_number_unsigned() || value->get<uint64_t>() > UINT32_MAX)
+    // A non-negative integer: a parsed one is unsigned, one built in code may be signed.
+    if (!value->is_number_integer() || value->get<int64_t>() < 0 || value->get<uint64_t>() > UINT32_MAX)
         Refuse(key, "an unsigned 32-bit integer");
     out = static_cast<uint32_t>(value->get<uint64_t>());
 }

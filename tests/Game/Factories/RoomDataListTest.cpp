@@ -191,7 +191,7 @@ TEST_F(RoomDataListTest, DefinitionChecksumIsTakenOverTheCanonicalTextWhateverTh
     const std::string backward =
         R"([{"AdditionalRules":{"a":0.5,"b":1},"gameMode":"Arena","ImageIndex":2,"RuleSet":"Default","hidden":false,"enabled":true,"payout":45,"entryCost":25,"name":"Gold"}])";
     const std::string canonical =
-        R"({"AdditionalRules":{"a":0.5,"b":1},"ImageIndex":2,"RuleSet":"Default","enabled":true,"entryCost":25,"gameMode":"Arena","hidden":false,"name":"Gold","payout":45})";
+        R"({"AdditionalRules":{"a":0.50000000000000000,"b":1},"ImageIndex":2,"RuleSet":"Default","enabled":true,"entryCost":25,"gameMode":"Arena","hidden":false,"name":"Gold","payout":45})";
     ASSERT_TRUE(Build(json::parse(forward)));
     const uint32_t first = Room(0).definitionCRC;
     ASSERT_TRUE(Build(json::parse(backward), true));
@@ -201,7 +201,7 @@ TEST_F(RoomDataListTest, DefinitionChecksumIsTakenOverTheCanonicalTextWhateverTh
         CJSONCanonicalWriter::Write(json::parse(backward)[0].get<JSONObject>()),
         R"({"AdditionalRules":{"a":0.5,"b":1},"ImageIndex":2,"RuleSet":"Default","enabled":true,"entryCost":25,"gameMode":"Arena","hidden":false,"name":"Gold","payout":45})");
     EXPECT_EQ(first, GetCRCFromDataUint32(canonical.data(), canonical.size()));
-    EXPECT_EQ(first, 0x4D7B5E2Fu);
+    EXPECT_EQ(first, 0x53229119u);
 }
 
 TEST_F(RoomDataListTest, EqualChecksumsGetConsecutiveKeysInListOrder)

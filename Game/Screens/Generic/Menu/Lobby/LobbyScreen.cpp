@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -25,8 +26,15 @@ CLobbyScreen::~CLobbyScreen() = default;
 
 void CLobbyScreen::Init(IScreenData* data)
 {
-    // 1. The base.
+    // 1. The base, and the lobby's fonts, which the bag holds until the screen closes.
     CQuibsBaseScreen::Init(data);
+    if (m_pGamePointers && m_pGamePointers->m_pFontManager)
+    {
+        for (const char* font : {"vudadure_22_grey_stroke", "vudadure_22_black_stroke", "vudadure_24",
+                                 "vudadure_24_black_stroke", "vudadure_30_yellow_grey_stroke", "vudadure_30_grey_stroke",
+                                 "vudadure_36", "vudadure_60_yellow"})
+            StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    }
 
     // 2. The lobby is built from its screen data, which it owns from here on.
     std::unique_ptr<SLobbyScreenData> screenData(dynamic_cast<SLobbyScreenData*>(data));

@@ -169,8 +169,10 @@ TEST_F(LobbyNetHandlerTest, TowersAndPowersFromThePeerAreCheckedAgainstTheRules)
         selected.towerType = row.tower;
         Deliver(pair.guest, pair.host, selected);
         if (row.slot < 4)
+        {
             EXPECT_EQ(pair.host.lobby->GetPlayerTower(1, static_cast<int32_t>(row.slot)), row.expected)
                 << row.slot << " " << row.tower;
+        }
     }
 
     const struct
