@@ -197,9 +197,7 @@ TEST_F(RoomDataListTest, DefinitionChecksumIsTakenOverTheCanonicalTextWhateverTh
     ASSERT_TRUE(Build(json::parse(backward), true));
     EXPECT_EQ(Room(0).definitionCRC, first);
     // The golden value: the checksum of the canonical text, pinned so neither side can drift.
-    EXPECT_EQ(
-        CJSONCanonicalWriter::Write(json::parse(backward)[0].get<JSONObject>()),
-        R"({"AdditionalRules":{"a":0.5,"b":1},"ImageIndex":2,"RuleSet":"Default","enabled":true,"entryCost":25,"gameMode":"Arena","hidden":false,"name":"Gold","payout":45})");
+    EXPECT_EQ(CJSONCanonicalWriter::Write(json::parse(backward)[0].get<JSONObject>()), canonical);
     EXPECT_EQ(first, GetCRCFromDataUint32(canonical.data(), canonical.size()));
     EXPECT_EQ(first, 0x53229119u);
 }

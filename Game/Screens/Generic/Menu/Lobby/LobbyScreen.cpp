@@ -30,9 +30,9 @@ void CLobbyScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     if (m_pGamePointers && m_pGamePointers->m_pFontManager)
     {
-        for (const char* font : {"vudadure_22_grey_stroke", "vudadure_22_black_stroke", "vudadure_24",
-                                 "vudadure_24_black_stroke", "vudadure_30_yellow_grey_stroke", "vudadure_30_grey_stroke",
-                                 "vudadure_36", "vudadure_60_yellow"})
+        for (const char* font :
+             {"vudadure_22_grey_stroke", "vudadure_22_black_stroke", "vudadure_24", "vudadure_24_black_stroke",
+              "vudadure_30_yellow_grey_stroke", "vudadure_30_grey_stroke", "vudadure_36", "vudadure_60_yellow"})
             StartUsingAsset(CAssetBag::ASSET_FONT, font);
     }
 

@@ -252,8 +252,9 @@ protected:
             "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 3}])")
                                .get<JSONArray>(),
                            true);
-        world.Write("Assets/JSON/tracklist.json",
-                    nlohmann::json::parse(R"({"Tracks":[[0,"Glade","The Glade",0,0,false],[0,"Dunes","Dunes",0,0,false]]})"));
+        world.Write(
+            "Assets/JSON/tracklist.json",
+            nlohmann::json::parse(R"({"Tracks":[[0,"Glade","The Glade",0,0,false],[0,"Dunes","Dunes",0,0,false]]})"));
         ASSERT_TRUE(tracks.ParseTracklistFile(world.fileIO.get()));
         hostLink.peer = &guestLink;
         guestLink.peer = &hostLink;
