@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
@@ -141,6 +142,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CPowerInfoPopup(pointers);
     if (name == "PowerSelectPopup")
         return new CPowerSelectPopup(pointers);
+    if (name == "LobbyScreen")
+        return new CLobbyScreen(pointers);
     if (name == "StoreScreen")
         return new CStoreScreen(pointers);
     if (name == "TowersShopScreen")

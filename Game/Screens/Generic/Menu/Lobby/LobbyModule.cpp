@@ -1,0 +1,238 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+
+CLobbyModule::CLobbyModule(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
+    : m_eLobbyState(state), m_eNextLobbyState(next), m_sData(data)
+{
+}
+
+CLobbyModule::~CLobbyModule() = default;
+
+CLobbyModule::eModuleID CLobbyModule::GetModuleIDForLobbyState(int state, const SLobbyModuleData* data)
+{
+    const SLobbyData* lobby = data ? data->pLobbyData : nullptr;
+    const CLobbyRules* rules = data ? data->pLobbyRules : nullptr;
+    const RoomInfo* room = data ? data->pRoom : nullptr;
+    const bool cameBack = lobby && lobby->postGame;
+    const bool leaving = data && data->pLobbyScreen && data->pLobbyScreen->IsLeaving();
+    const uint32_t payout = room ? room->payout : 0;
+    const uint32_t entryCost = room ? room->entryCost : 0;
+
+    switch (state)
+    {
+    case LOBBY_STATE_SETUP:
+        return MODULE_SETUP;
+    case LOBBY_STATE_WAIT_FOR_OPPONENT:
+        return MODULE_WAIT_FOR_OPPONENT;
+    case LOBBY_STATE_RECONNECT:
+        return MODULE_RECONNECT;
+    case LOBBY_STATE_START_GAME:
+    case LOBBY_STATE_LEAVE:
+        return MODULE_BACK_OUT;
+    default:
+        break;
+    }
+    if (state < 0 || state > 9)
+        return MODULE_NONE;
+
+    // A state that does not apply falls through to the next one.
+    if (state == LOBBY_STATE_PAY_OUT)
+    {
+        if (leaving)
+            return payout != 0 ? MODULE_PAY_OUT : MODULE_BACK_OUT;
+        if (cameBack && payout != 0)
+            return MODULE_PAY_OUT;
+        state = LOBBY_STATE_REMATCH;
+    }
+    if (state == LOBBY_STATE_REMATCH)
+    {
+        if (cameBack && rules && rules->AllowRematch)
+            return MODULE_REMATCH;
+        state = LOBBY_STATE_PAY_IN;
+    }
+    if (state == LOBBY_STATE_PAY_IN)
+    {
+        if (entryCost != 0)
+            return MODULE_PAY_IN;
+        state = LOBBY_STATE_MAP;
+    }
+    if (state == LOBBY_STATE_MAP)
+        return rules && rules->CanChooseMap ? MODULE_MAP_SELECT : MODULE_MAP_RANDOMISE;
+    // The loadout: only exactly "Cards" edits a deck.
+    return rules && rules->LoadoutType == "Cards" ? MODULE_EDIT_DECK : MODULE_TOWER_SELECT;
+}
+
+CLobbyModule* CLobbyModule::ConstructModule(int current, int requested, const SLobbyModuleData* data)
+{
+    if (requested == LOBBY_STATE_NONE)
+        return nullptr;
+    const eModuleID id = GetModuleIDForLobbyState(requested, data);
+    if (id == MODULE_NONE)
+    {
+        const std::string message = StringHelper::Format("No lobby module found for lobby state: %d", requested);
+        BR_ASSERT(false, message.c_str());
+        return nullptr;
+    }
+    return ConstructModule(id, current, requested, data);
+}
+
+CLobbyModule* CLobbyModule::ConstructModule(eModuleID id, int current, int requested, const SLobbyModuleData* data)
+{
+    if (!data)
+        return nullptr;
+    const auto state = static_cast<eLobbyState>(requested);
+    const bool cameBack = data->pLobbyData && data->pLobbyData->postGame;
+    const bool sandbox = data->pRoom && data->pRoom->gameMode == 5;
+    switch (id)
+    {
+    case MODULE_SETUP:
+        return new CLobbyModule_Setup(state, LOBBY_STATE_WAIT_FOR_OPPONENT, *data);
+    case MODULE_WAIT_FOR_OPPONENT:
+        return new CLobbyModule_WaitForOpponent(state, LOBBY_STATE_PAY_OUT, *data);
+    case MODULE_PAY_OUT:
+        return new CLobbyModule_PayOut(state, cameBack ? LOBBY_STATE_REMATCH : LOBBY_STATE_LEAVE, *data);
+    case MODULE_REMATCH:
+        return new CLobbyModule_Rematch(state, LOBBY_STATE_WAIT_FOR_OPPONENT, *data);
+    case MODULE_PAY_IN:
+        return new CLobbyModule_PayIn(state, LOBBY_STATE_MAP, *data);
+    case MODULE_MAP_SELECT:
+        return new CLobbyModule_MapSelect(state, sandbox ? LOBBY_STATE_START_GAME : LOBBY_STATE_LOADOUT, *data);
+    case MODULE_MAP_RANDOMISE:
+        return new CLobbyModule_MapRandomise(state, LOBBY_STATE_LOADOUT, *data);
+    case MODULE_TOWER_SELECT:
+        return new CLobbyModule_TowerSelect(state, LOBBY_STATE_START_GAME, *data);
+    case MODULE_EDIT_DECK:
+        return new CLobbyModule_EditDeck(state, LOBBY_STATE_START_GAME, *data);
+    case MODULE_BACK_OUT:
+        return new CLobbyModule_BackOut(state, LOBBY_STATE_NONE, *data);
+    case MODULE_RECONNECT:
+        return new CLobbyModule_Reconnect(state, static_cast<eLobbyState>(current), *data);
+    default:
+        return nullptr;
+    }
+}
+
+CLobbyModule* CLobbyModule::ConstructNextModule()
+{
+    return ConstructModule(m_eLobbyState, m_eNextLobbyState, &m_sData);
+}
+
+bool CLobbyModule::HasNetworkConnection() const
+{
+    return !g_bSkipGameConnection && m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent;
+}
+
+bool CLobbyModule::OpponentDidLeave() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return (lobby.hadOpponent && !lobby.opponentPresent && HasNetworkConnection()) || lobby.opponentSurrendered;
+}
+
+bool CLobbyModule::IAmPrivateHostAndOpponentDidLeave() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return lobby.isPrivate && lobby.LocalPlayerIndex() == 0 && OpponentDidLeave() && !lobby.localPlayerQuit;
+}
+
+void CLobbyModule::Quit()
+{
+    m_sData.pLobbyData->localPlayerQuit = true;
+    PlayerDisconnected(true);
+}
+
+void CLobbyModule::PlayerDisconnected(bool exitModule)
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+
+    // 1. A private host keeps the lobby open for a new guest.
+    if (IAmPrivateHostAndOpponentDidLeave() && !lobby.postGame)
+    {
+        if (exitModule)
+        {
+            lobby.players[lobby.opponentIndex] = SPlayerPacket();
+            lobby.opponentPresent = false;
+            lobby.hadOpponent = false;
+            lobby.opponentSurrendered = false;
+            if (m_sData.pLobbyScreen)
+                m_sData.pLobbyScreen->SetLeaving(false);
+        }
+        return;
+    }
+
+    // 2. The winner.
+    const bool left = OpponentDidLeave();
+    lobby.winnerIndex = left ? lobby.LocalPlayerIndex() : lobby.opponentIndex;
+
+    // 3. Leave, through the pay-out when the entry was charged.
+    m_eNextLobbyState = LOBBY_STATE_LEAVE;
+    if (lobby.entryCharged)
+    {
+        lobby.entryCharged = false;
+        m_eNextLobbyState = LOBBY_STATE_PAY_OUT;
+    }
+
+    // 5. The opponent hears the game is over.
+    if (m_sData.pNetHandler)
+        m_sData.pNetHandler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, left);
+
+    // 6. The step ends.
+    if (exitModule)
+        Exit();
+}
+
+void CLobbyModule::HandleNetworkLeaveConditions()
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (m_iStatus != STATUS_INTERACTIVE || lobby.postGame || !m_sData.pLobbyRules ||
+        !m_sData.pLobbyRules->HasLiveOpponent)
+        return;
+    CLobbyScreen* screen = m_sData.pLobbyScreen;
+    const bool lost = lobby.hadOpponent && !lobby.opponentPresent && HasNetworkConnection();
+
+    // 1. The opponent quit.
+    if (lobby.opponentSurrendered)
+    {
+        if (screen && !screen->IsLeaving())
+        {
+            PlayerDisconnected(false);
+            screen->ShowQuitMessage("OPPONENT QUIT!", "Your opponent has quit", false);
+        }
+        return;
+    }
+
+    // 2. Reconnecting already.
+    if (m_eLobbyState == LOBBY_STATE_RECONNECT)
+        return;
+
+    // 3.-4. The opponent dropped: wait for it, or leave when it is gone for good.
+    if (lost)
+    {
+        if (lobby.opponentDisconnected)
+        {
+            m_eNextLobbyState = LOBBY_STATE_RECONNECT;
+            Exit();
+        }
+        else if (screen && !screen->IsLeaving())
+        {
+            PlayerDisconnected(false);
+            screen->ShowQuitMessage("OPPONENT DISCONNECTED!", "Your opponent has disconnected", true);
+        }
+        return;
+    }
+
+    // 5. The local connection is down.
+    if (HasNetworkConnection() && !lobby.connectionExpected)
+    {
+        m_eNextLobbyState = LOBBY_STATE_RECONNECT;
+        Exit();
+    }
+}

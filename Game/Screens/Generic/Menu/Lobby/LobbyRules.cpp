@@ -1,0 +1,36 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+
+#include <algorithm>
+
+bool CLobbyRules::IsTrackInSelectableList(std::string track) const
+{
+    return SelectableTrackList.empty() ||
+           std::find(SelectableTrackList.begin(), SelectableTrackList.end(), track) != SelectableTrackList.end();
+}
+
+void CLobbyRules::SetTrackSelectable(const std::string& track)
+{
+    if (std::find(SelectableTrackList.begin(), SelectableTrackList.end(), track) == SelectableTrackList.end())
+        SelectableTrackList.push_back(track);
+}
+
+bool CLobbyRules::IsFreeEnergyMode() const
+{
+    if (CanRollLottery && CostToRollLottery > 0)
+        return false;
+    if (CanRollLottery && CostToRerollLottery > 0)
+        return false;
+    if (CanSkipMap && CostToSkipMap > 0)
+        return false;
+    // Spying is refunded by no rule, so any non-zero cost counts, a negative one too.
+    if (CanSpy && CostToSpy != 0)
+        return false;
+    return true;
+}
+
+SRandomTowerSlot CLobbyRules::GetRandomTowerSlotInfo(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(RandomTowerSlotInfo.size()))
+        return SRandomTowerSlot();
+    return RandomTowerSlotInfo[static_cast<size_t>(slot)];
+}

@@ -1,0 +1,296 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Screens.h"
+
+CLobbyScreen::CLobbyScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("LobbyScreen", pointers)
+{
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
+}
+
+CLobbyScreen::~CLobbyScreen() = default;
+
+void CLobbyScreen::Init(IScreenData* data)
+{
+    // 1. The base, and the lobby's fonts, which the bag holds until the screen closes.
+    CQuibsBaseScreen::Init(data);
+    if (m_pGamePointers && m_pGamePointers->m_pFontManager)
+    {
+        for (const char* font :
+             {"vudadure_22_grey_stroke", "vudadure_22_black_stroke", "vudadure_24", "vudadure_24_black_stroke",
+              "vudadure_30_yellow_grey_stroke", "vudadure_30_grey_stroke", "vudadure_36", "vudadure_60_yellow"})
+            StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    }
+
+    // 2. The lobby is built from its screen data, which it owns from here on.
+    std::unique_ptr<SLobbyScreenData> screenData(dynamic_cast<SLobbyScreenData*>(data));
+    if (!screenData)
+    {
+        BR_ASSERT(false, "CLobbyScreen::Init() - screen data NULL or not SLobbyScreenData");
+        delete data;
+        if (GetParent())
+            GetParent()->Unload(this);
+        return;
+    }
+
+    // 3. The lobby data and the room, copied so nothing the peer sends reaches the room list.
+    CGameSystemPointers* pointers = m_pGamePointers;
+    m_pLobbyData = std::make_unique<SLobbyData>(*screenData, pointers ? pointers->m_pPowerFactory : nullptr);
+    CRoomDataList* rooms = pointers ? pointers->m_pRoomDataList : nullptr;
+    const RoomInfo* room =
+        rooms && screenData->roomIndex < rooms->GetCount() ? rooms->GetInfo(screenData->roomIndex) : nullptr;
+    if (!room)
+    {
+        LOG_ERROR("CLobbyScreen::Init() - no room at index %u", screenData->roomIndex);
+        if (GetParent())
+            GetParent()->Unload(this);
+        return;
+    }
+    m_Room = *room;
+    if (rooms && m_Room.ruleCRC == 0)
+        m_Room.ruleCRC = rooms->GetCRCForRoom(m_Room.index, pointers);
+
+    // 4. The rules and the network handler.
+    if (!ReloadLobbyRules())
+    {
+        if (GetParent())
+            GetParent()->Unload(this);
+        return;
+    }
+    ILobbyConnection* connection = m_pTestConnection;
+    if (!connection)
+    {
+        m_pConnection = std::make_unique<CMatchQueueConnection>(pointers ? pointers->m_pNetworkQueue : nullptr);
+        connection = m_pConnection.get();
+    }
+    m_pNetHandler = std::make_unique<CLobbyNetHandler>(pointers, m_pLobbyData.get(), &m_Room, m_pLobbyRules.get(),
+                                                       connection, m_pLobbyRules->HasLiveOpponent);
+
+    // 5. Four empty panels parked off screen, which the steps fill and bring in.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    auto* top = new CBasePositionableObject();
+    auto* bottom = new CBasePositionableObject();
+    auto* left = new CBasePositionableObject();
+    auto* right = new CBasePositionableObject();
+    top->SetXY(0.0f, -height);
+    bottom->SetXY(0.0f, height);
+    left->SetXY(-width, 0.0f);
+    right->SetXY(width, 0.0f);
+    for (CBasePositionableObject* panel : {top, bottom, left, right})
+        panel->SetParent(&m_Root);
+    m_Root.SetXY(width / 2.0f, height / 2.0f);
+
+    // 6. The first step.
+    SLobbyModuleData moduleData;
+    moduleData.pPointers = pointers;
+    moduleData.pLobbyScreen = this;
+    moduleData.pLobbyData = m_pLobbyData.get();
+    moduleData.pLobbyRules = m_pLobbyRules.get();
+    moduleData.pRoom = &m_Room;
+    moduleData.pNetHandler = m_pNetHandler.get();
+    moduleData.pTopPanel = top;
+    moduleData.pBottomPanel = bottom;
+    moduleData.pLeftPanel = left;
+    moduleData.pRightPanel = right;
+    EnterModule(
+        CLobbyModule::ConstructModule(CLobbyModule::LOBBY_STATE_NONE, CLobbyModule::LOBBY_STATE_SETUP, &moduleData));
+}
+
+CLobbyRules* CLobbyScreen::ReloadLobbyRules()
+{
+    m_pLobbyRules.reset(CLobbyRuleFactory::InitialiseLobbyRules(
+        m_pGamePointers, m_Room.gameMode, m_Room.index, m_pLobbyData->isPrivate, &m_pLobbyData->tournament, -1));
+    if (!m_pLobbyRules)
+        LOG_ERROR("CLobbyScreen: no lobby rules for room %s", m_Room.name.c_str());
+    return m_pLobbyRules.get();
+}
+
+void CLobbyScreen::EnterModule(CLobbyModule* module)
+{
+    m_pModule.reset(module);
+    if (!m_pModule)
+        return;
+    m_pLobbyData->SetLobbyState(m_pModule->GetLobbyState());
+    m_pModule->Enter();
+}
+
+void CLobbyScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    // The matchmaking manager is told that the match is over once its events exist in the game.
+    m_pModule.reset();
+    m_pNetHandler.reset();
+    m_pLobbyData.reset();
+    m_pLobbyRules.reset();
+    m_pConnection.reset();
+    m_Root.DeleteChildren();
+}
+
+void CLobbyScreen::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+
+    // 1. The scene, then the network.
+    m_Root.Process_r(time);
+    if (m_pNetHandler)
+        m_pNetHandler->Process(time);
+
+    // 2. A pressed button acts once its flash is over, and only on an interactive step.
+    if (m_pPendingButton)
+    {
+        CBaseButton* button = m_pPendingButton;
+        m_pPendingButton = nullptr;
+        if (m_pModule && m_pModule->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
+            HandleButton(button);
+    }
+
+    // Rooms that differ between the peers cannot make one match: back to the rooms.
+    if (m_pLobbyData && m_pLobbyData->roomCRCMismatch && m_pModule && !m_bLeaving)
+    {
+        LOG_ERROR("roomCRCMismatch: the lobby ends");
+        m_pModule->PlayerDisconnected(false);
+        ShowQuitMessage("ROOM MISMATCH!", "Your opponent is playing other room rules", false);
+    }
+
+    // 3. The step, and its successor when it finished.
+    if (!m_pModule)
+        return;
+    m_pModule->Process(time);
+    if (m_pModule->GetStatus() != CLobbyModule::STATUS_FINISHED)
+        return;
+    if (m_pModule->GetNextLobbyState() == CLobbyModule::LOBBY_STATE_NONE)
+    {
+        if (m_pModule->GetLobbyState() == CLobbyModule::LOBBY_STATE_START_GAME)
+            EnterGame();
+        else
+            ReturnToMenu();
+    }
+    EnterModule(m_pModule->ConstructNextModule());
+}
+
+void CLobbyScreen::Input(const SGameTime& time)
+{
+    CQuibsBaseScreen::Input(time);
+    if (GetParent() &&
+        (GetParent()->GetScreenRecursive("PrivateGameInviteScreen") || GetParent()->GetScreenRecursive("AlertScreen")))
+        return;
+    if (m_pPendingButton || !m_pModule || m_pModule->GetStatus() != CLobbyModule::STATUS_INTERACTIVE)
+        return;
+    m_pModule->Input(time);
+}
+
+void CLobbyScreen::Draw()
+{
+    m_Root.Draw(true);
+}
+
+bool CLobbyScreen::HandleBackButton()
+{
+    if (GetParent())
+    {
+        for (const char* popup : {"PlayerStatsScreen", "RuleSetPopup", "PrivateGameInviteScreen", "PowerSelectPopup",
+                                  "BonusXpAdPopupScreen", "PowerInfoPopup"})
+        {
+            if (GetParent()->GetScreenRecursive(popup))
+                return false;
+        }
+    }
+    if (!m_pModule || m_pModule->GetStatus() != CLobbyModule::STATUS_INTERACTIVE)
+        return false;
+    return m_pModule->HandleBackButton();
+}
+
+void CLobbyScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    HandleButton(button);
+}
+
+void CLobbyScreen::HandleButton(CBaseButton* button)
+{
+    if (!button)
+        return;
+    // 1. The step first.
+    if (m_pModule && m_pModule->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
+        m_pModule->HandleButton(button);
+
+    // 2. A confirmed quit.
+    const std::string& name = button->GetName();
+    if (name == "ConfirmYes_Quit")
+    {
+        m_bLeaving = true;
+        return;
+    }
+
+    // 3. The OK of a departure message ends the step, unless a private host waits for a new guest.
+    if (name == "AlertOk_Quit" && m_pModule)
+    {
+        if (m_pModule->IAmPrivateHostAndOpponentDidLeave())
+            m_pModule->PlayerDisconnected(true);
+        else
+            m_pModule->Exit();
+    }
+}
+
+void CLobbyScreen::ApplicationWillResignActive()
+{
+    CQuibsBaseScreen::ApplicationWillResignActive();
+    if (m_pNetHandler && m_pLobbyData && !m_pLobbyData->IsPrivateHost())
+        m_pNetHandler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_NOW, false);
+}
+
+void CLobbyScreen::ShowQuitMessage(const std::string& title, const std::string& text, bool serverLine)
+{
+    if (m_bLeaving)
+        return;
+    m_bLeaving = true;
+    ++m_iMessagesShown;
+    m_sLastMessageTitle = title;
+    LOG_WARNING("Lobby: %s %s", title.c_str(), text.c_str());
+
+    auto data = std::make_unique<SAlertScreenData>(this, title, text);
+    data->buttonNameSuffix = "_Quit";
+    if (serverLine)
+        data->footnote = "The server ended the match";
+    CQuibsBaseScreen* alert =
+        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!alert || !m_pScreenManager)
+    {
+        delete alert;
+        // Without the message box the step ends at once, as the message's OK would end it.
+        if (m_pModule)
+            m_pModule->Exit();
+        return;
+    }
+    Load(alert, data.release(), -10.0f, {});
+}
+
+void CLobbyScreen::EnterGame()
+{
+    // The match itself is entered by the lobby's exits, which hand both players' packets to the
+    // in-game screen; until they exist the lobby closes as it would on the way back.
+    LOG_WARNING("Lobby: the match for map %s is ready to start", m_pLobbyData ? m_pLobbyData->mapName.c_str() : "");
+    if (m_pNetHandler)
+        m_pNetHandler->StartGame();
+    ReturnToMenu();
+}
+
+void CLobbyScreen::ReturnToMenu()
+{
+    if (GetParent())
+        GetParent()->Unload(this);
+}

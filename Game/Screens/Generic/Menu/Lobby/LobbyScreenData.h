@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+
+// What opens the lobby screen: the match, the players and where the lobby stands. The lobby's
+// builders fill it before a match and the in-game screen after one; the lobby screen owns it.
+struct SLobbyScreenData : public IScreenData
+{
+    SMatchData matchData;
+    uint8_t opponentIndex = 1; // the host is player 0; without a live opponent the opponent is 1
+    bool isPrivate = false;
+    bool watchedAd = false;
+    bool usedEntryTicket = false;
+    Tournament::STournamentData tournament;
+    bool opponentConnected = false;
+    bool returningFromGame = false;
+    int32_t winnerIndex = -1;
+    std::string mapName;
+    std::array<SPlayerPacket, 2> players;
+    uint32_t lastGameMedallions = 0;
+    uint32_t lastGameKeys = 0;
+    int32_t gameMode = 0;
+    uint32_t roomIndex = 0;
+};

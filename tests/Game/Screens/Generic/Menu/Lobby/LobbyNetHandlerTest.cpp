@@ -1,0 +1,396 @@
+// The lobby's network handler over an in-memory pair of lobbies: the announcements, the state a
+// late lobby learns, the room checksums, the checks on what the peer sends and the orderly close.
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/GlobalGameValues.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+RoomInfo ArenaRoom()
+{
+    RoomInfo room;
+    room.name = "Arena_Gold";
+    room.index = 3;
+    room.gameMode = 2;
+    room.ruleCRC = 0xBEEF;
+    return room;
+}
+
+class LobbyNetHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_bSkipGameConnection = false; }
+    void TearDown() override
+    {
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+    }
+
+    // Sends one event from the side to its opponent and delivers it.
+    void Deliver(SLobbySide& from, SLobbySide& to, const SNetworkEventData& payload)
+    {
+        from.link.SendEvent(payload);
+        while (to.DeliverOne())
+        {
+        }
+    }
+};
+
+TEST_F(LobbyNetHandlerTest, TheLaterLobbysAnnouncementIsAnsweredOnceByEachSide)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.host.link.inbox.clear(); // the guest was not there yet: the host's announcement is lost
+    pair.guest.link.inbox.clear();
+    pair.guest.Open();
+    pair.Pump();
+
+    // Host: answers the guest's announcement; guest: answers the host's answer; the third is ignored.
+    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentLobbyLoaded), 2);
+    EXPECT_EQ(pair.guest.link.Sent(eNET_OpponentLobbyLoaded), 2);
+    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentRoomCRC), 1);
+    EXPECT_EQ(pair.guest.link.Sent(eNET_OpponentRoomCRC), 1);
+    for (SLobbySide* side : {&pair.host, &pair.guest})
+    {
+        EXPECT_TRUE(side->lobby->opponentLobbyLoaded);
+        EXPECT_TRUE(side->lobby->opponentPresent);
+        EXPECT_TRUE(side->lobby->hadOpponent);
+        EXPECT_FALSE(side->lobby->roomCRCMismatch);
+    }
+}
+
+TEST_F(LobbyNetHandlerTest, APrivateHostTellsALateGuestItsMapLoadoutAndReadiness)
+{
+    RoomInfo room = ArenaRoom();
+    SLobbyPair pair(room);
+    pair.host.lobby->isPrivate = true;
+    pair.guest.lobby->isPrivate = true;
+    pair.host.handler = nullptr;
+    pair.host.lobby->SetMapName("Glade");
+    pair.host.lobby->hostOptionsPending = false;
+    pair.host.lobby->SetLobbyState(6);
+    pair.host.lobby->SetPlayerTower(0, 0, 8);
+    pair.host.lobby->SetPlayerTower(0, 2, 16);
+    pair.host.lobby->SetPlayerPower(0, 1, 4);
+    pair.host.lobby->SetPlayerReady(0, true);
+    pair.host.Open();
+    pair.host.link.inbox.clear();
+    pair.guest.link.inbox.clear();
+    pair.guest.handler = nullptr;
+    pair.guest.Open();
+    pair.guest.handler->SetAllowedMaps({"Glade"});
+    pair.Pump();
+
+    EXPECT_EQ(pair.host.link.Sent(eNET_ChangeMap), 1);
+    EXPECT_EQ(pair.host.link.Sent(eNET_HostConfirmedOptions), 1);
+    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentSelectedTower), 2);
+    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentSelectedPower), 1);
+    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentReadyStatus), 1);
+    const SLobbyData& guest = *pair.guest.lobby;
+    EXPECT_EQ(guest.mapName, "Glade");
+    EXPECT_FALSE(guest.hostOptionsPending);
+    EXPECT_EQ(guest.GetPlayerTower(0, 0), 8);
+    EXPECT_EQ(guest.GetPlayerTower(0, 2), 16);
+    EXPECT_EQ(guest.GetPlayerPower(0, 1), 4u);
+    EXPECT_TRUE(guest.GetPlayerReady(0));
+    // The guest is no private host: it tells nothing of its loadout.
+    EXPECT_EQ(pair.guest.link.Sent(eNET_ChangeMap), 0);
+}
+
+TEST_F(LobbyNetHandlerTest, DifferentRoomRulesEndTheLobbyOnBothSidesAndAreReportedOnce)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.guest.room.ruleCRC = 0xF00D;
+    CCaptureLog log;
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+    // A repeated checksum is not reported again.
+    SOpponentRoomCRC again;
+    again.crc = 0xF00D;
+    Deliver(pair.guest, pair.host, again);
+
+    EXPECT_TRUE(pair.host.lobby->roomCRCMismatch);
+    EXPECT_TRUE(pair.guest.lobby->roomCRCMismatch);
+    int reports = 0;
+    for (const std::string& line : log.lines)
+        reports += line.find("room checksum") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 2); // one per side
+}
+
+TEST_F(LobbyNetHandlerTest, ABonusTowerFromTheOpponentLandsInTheLocalBonusSlot)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+    SSharedBonusTowerRollComplete rolled;
+    rolled.towerType = 32;
+    Deliver(pair.guest, pair.host, rolled);
+    EXPECT_EQ(pair.host.lobby->GetPlayerLotteryTower(0), 32);
+    EXPECT_EQ(pair.host.lobby->GetPlayerLotteryTower(1), 0);
+}
+
+TEST_F(LobbyNetHandlerTest, TowersAndPowersFromThePeerAreCheckedAgainstTheRules)
+{
+    SLobbyRulesInfo values;
+    values.LockedTowers = 64;
+    values.SelectableTowerCount = 2;
+    values.MaximumPowers = 2;
+    SLobbyPair pair(ArenaRoom(), values);
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+
+    const struct
+    {
+        uint32_t slot;
+        uint64_t tower;
+        int64_t expected;
+    } towers[] = {
+        {0, 8, 8},  // taken
+        {1, 64, 0}, // locked
+        {2, 16, 0}, // past the selectable count
+        {7, 16, 0}, // no such slot
+        {1, 24, 0}, // two towers in one flag
+        {1, 0, 0},  // no tower
+    };
+    for (const auto& row : towers)
+    {
+        SOpponentSelectedTower selected;
+        selected.slot = row.slot;
+        selected.towerType = row.tower;
+        Deliver(pair.guest, pair.host, selected);
+        if (row.slot < 4)
+        {
+            EXPECT_EQ(pair.host.lobby->GetPlayerTower(1, static_cast<int32_t>(row.slot)), row.expected)
+                << row.slot << " " << row.tower;
+        }
+    }
+
+    const struct
+    {
+        uint32_t slot;
+        uint64_t power;
+        uint64_t expected;
+    } powers[] = {{0, 4, 4}, {2, 4, 0}, {1, 0, 0}};
+    for (const auto& row : powers)
+    {
+        SOpponentSelectedPower selected;
+        selected.slot = row.slot;
+        selected.powerType = row.power;
+        Deliver(pair.guest, pair.host, selected);
+        EXPECT_EQ(pair.host.lobby->GetPlayerPower(1, static_cast<int32_t>(row.slot)), row.expected) << row.slot;
+    }
+}
+
+TEST_F(LobbyNetHandlerTest, MapsAreTakenOnlyFromTheHostAndOnlyFromTheAllowedList)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+    pair.guest.handler->SetAllowedMaps({"Glade", "Dunes"});
+    pair.host.handler->SetAllowedMaps({"Glade", "Dunes"});
+
+    CCaptureLog log;
+    SChangeMap outside;
+    outside.map = "../../etc/passwd";
+    Deliver(pair.host, pair.guest, outside);
+    EXPECT_EQ(pair.guest.lobby->mapName, "");
+    EXPECT_TRUE(log.HasLineContaining("map \"../../etc/passwd\" from the opponent refused"));
+
+    SChangeMap allowed;
+    allowed.map = "Dunes";
+    Deliver(pair.host, pair.guest, allowed);
+    EXPECT_EQ(pair.guest.lobby->mapName, "Dunes");
+    EXPECT_TRUE(pair.guest.lobby->hostOptionsPending);
+
+    // The guest does not choose the host's map.
+    SChangeMap fromGuest;
+    fromGuest.map = "Glade";
+    Deliver(pair.guest, pair.host, fromGuest);
+    EXPECT_EQ(pair.host.lobby->mapName, "");
+
+    SSkipMapComplete skipped;
+    skipped.map = "Glade";
+    Deliver(pair.host, pair.guest, skipped);
+    EXPECT_EQ(pair.guest.lobby->mapName, "Glade");
+    EXPECT_TRUE(pair.guest.lobby->mapSkipCompleted);
+    EXPECT_EQ(pair.guest.lobby->mapsUsed, (std::set<std::string>{"Dunes", "Glade"}));
+}
+
+TEST_F(LobbyNetHandlerTest, HostDataChangesOnlyTheCustomRoomGuestsOwnCopy)
+{
+    RoomInfo custom = ArenaRoom();
+    custom.roomTypes = {"Custom"};
+    custom.ruleSet = "Default";
+    SLobbyPair pair(custom);
+    pair.host.room.ruleSet = "Frozen";
+    pair.host.room.restrictedTowers = {"Cannon"};
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+
+    EXPECT_EQ(pair.host.link.Sent(eNET_PrivateMatchHostData), 1);
+    EXPECT_EQ(pair.guest.link.Sent(eNET_PrivateMatchHostData), 0);
+    EXPECT_TRUE(pair.guest.lobby->hostDataReceived);
+    EXPECT_EQ(pair.guest.room.ruleSet, "Frozen");
+    EXPECT_EQ(pair.guest.room.restrictedTowers, std::set<std::string>{"Cannon"});
+    EXPECT_EQ(pair.guest.room.additionalRules.at("Rules").at("PowerGlobalCooldown"), 4.0);
+
+    // A guest that sends host data changes nothing on the host.
+    SPrivateMatchHostData forged;
+    forged.ruleSet = "Anything";
+    Deliver(pair.guest, pair.host, forged);
+    EXPECT_EQ(pair.host.room.ruleSet, "Frozen");
+    EXPECT_FALSE(pair.host.lobby->hostDataReceived);
+}
+
+TEST_F(LobbyNetHandlerTest, HostDataForAPlainRoomIsRefused)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+    SPrivateMatchHostData host;
+    host.ruleSet = "Other";
+    Deliver(pair.host, pair.guest, host);
+    EXPECT_EQ(pair.guest.room.ruleSet, "");
+    EXPECT_FALSE(pair.guest.lobby->hostDataReceived);
+}
+
+TEST_F(LobbyNetHandlerTest, FinishedDisconnectSendsFinAndClosesAfterTenLongFrames)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.host.handler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, true);
+    ASSERT_EQ(pair.host.link.sentMessages.size(), 1u);
+    LegacyNet::CGameFinishedMessage fin;
+    CNetworkMessage sent = pair.host.link.sentMessages[0];
+    sent.ResetRead();
+    ASSERT_TRUE(fin.Deserialize(sent));
+    EXPECT_TRUE(fin.m_bFlag);
+    EXPECT_EQ(sent.GetLength(), std::string("FIN").size() + 4 + 1); // tag text, then one byte
+
+    // A second call while the delay runs does nothing.
+    pair.host.handler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, false);
+    EXPECT_EQ(pair.host.link.sentMessages.size(), 1u);
+
+    for (int frame = 1; frame <= 9; ++frame)
+    {
+        pair.host.Frame(2.0f);
+        ASSERT_TRUE(pair.host.link.connected) << frame;
+    }
+    pair.host.Frame(2.0f);
+    EXPECT_FALSE(pair.host.link.connected);
+    EXPECT_EQ(pair.host.link.disconnects, std::vector<bool>{true});
+}
+
+TEST_F(LobbyNetHandlerTest, ALostLocalConnectionCountsOnceAsAForfeitBeforeTheOpponentLoaded)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.host.link.connected = false;
+    pair.host.Frame(0.016f);
+    pair.host.Frame(0.016f);
+    EXPECT_EQ(pair.host.lobby->disconnectCount, 1);
+    EXPECT_FALSE(pair.host.lobby->connectionExpected);
+    ASSERT_FALSE(pair.host.tracker.GetReports().empty());
+    EXPECT_EQ(pair.host.tracker.GetReports().back().state, "Forfeit");
+    EXPECT_FALSE(pair.host.tracker.GetReports().back().connected);
+}
+
+TEST_F(LobbyNetHandlerTest, OnlyTheRelaysWordThatTheOpponentIsGoneDecidesTheForfeitOnce)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+    SLobbyData& host = *pair.host.lobby;
+
+    SNetworkEventData dropped(eNET_OpponentDisconnected);
+    pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnected, &dropped);
+    pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnected, &dropped);
+    EXPECT_TRUE(host.opponentDisconnected);
+    EXPECT_FALSE(host.opponentPresent);
+    EXPECT_EQ(host.winnerIndex, -1);
+
+    SNetworkEventData gone(eNET_OpponentDisconnectGone);
+    pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnectGone, &gone);
+    pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnectGone, &gone);
+    EXPECT_FALSE(host.opponentDisconnected);
+    EXPECT_EQ(host.winnerIndex, 0);
+}
+
+TEST_F(LobbyNetHandlerTest, ReceivedEventsWriteTheOpponentsEntries)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+    SLobbyData& host = *pair.host.lobby;
+
+    SOpponentReadyStatus ready;
+    ready.ready = true;
+    Deliver(pair.guest, pair.host, ready);
+    SCannedChatMessage chat;
+    chat.pack = 2;
+    chat.message = 5;
+    Deliver(pair.guest, pair.host, chat);
+    SRematchReady rematch;
+    rematch.matchId = "match-2";
+    Deliver(pair.guest, pair.host, rematch);
+    Deliver(pair.guest, pair.host, SNetworkEventData(eNET_OpponentRematchAccepted));
+    Deliver(pair.guest, pair.host, SNetworkEventData(eNET_OpponentSurrendered));
+
+    EXPECT_TRUE(host.GetPlayerReady(1));
+    EXPECT_FALSE(host.GetPlayerReady(0));
+    EXPECT_EQ(host.GetPendingPlayerCannedChatMessage(1), std::make_pair(2u, 5u));
+    EXPECT_EQ(host.rematchMatchID, "match-2");
+    EXPECT_TRUE(host.GetPlayerDidRespondToRematch(1));
+    EXPECT_TRUE(host.GetPlayerRematchResponse(1));
+    EXPECT_TRUE(host.opponentSurrendered);
+
+    // The same answer twice counts once: the answer is a mark, not a count.
+    Deliver(pair.guest, pair.host, SNetworkEventData(eNET_OpponentRematchAccepted));
+    EXPECT_TRUE(host.GetPlayerRematchResponse(1));
+}
+
+TEST_F(LobbyNetHandlerTest, StatisticsAreTakenOnlyForThisMatchsOpponent)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    SLobbyData& host = *pair.host.lobby;
+    SPlayerStats other("someone-else");
+    other.Wins = 9;
+    pair.host.handler->HandlePlayerStats(true, other, "match-1");
+    EXPECT_EQ(host.players[1].stats.Wins, 0u);
+    SPlayerStats guest("guest-account");
+    guest.Wins = 4;
+    pair.host.handler->HandlePlayerStats(true, guest, "another-match");
+    EXPECT_EQ(host.players[1].stats.Wins, 0u);
+    pair.host.handler->HandlePlayerStats(true, guest, "match-1");
+    EXPECT_EQ(host.players[1].stats.Wins, 4u);
+}
+
+TEST_F(LobbyNetHandlerTest, NoBuiltPayloadForKindsThatNeedTheCallersData)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.Open();
+    CCaptureLog log;
+    const size_t before = pair.host.link.sentKinds.size();
+    for (eNetworkEventType kind :
+         {eNET_OpponentDisconnected, eNET_OpponentSelectedTower, eNET_OpponentDeselectedTower, eNET_CannedChatMessage})
+        pair.host.handler->SendNetEvent(kind);
+    EXPECT_EQ(pair.host.link.sentKinds.size(), before);
+    EXPECT_TRUE(log.HasLineContaining("eNET_OpponentSelectedTower with no event data not handled"));
+}
+} // namespace

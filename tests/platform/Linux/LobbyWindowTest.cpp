@@ -1,0 +1,97 @@
+// The program itself in its window: the lobby of the training room, opened over the main menu
+// with the lobby data its builders make, runs its steps and draws its title and player names
+// without logging an error. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the frame there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
+
+namespace
+{
+class LobbyWindowTest : public CMatchWindowFixture
+{
+};
+} // namespace
+
+TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
+{
+    CCaptureLog log;
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr;
+        },
+        3000))
+        << "the menu never came up";
+
+    // The shipped settings' training room, as the new-player road names it.
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_NE(bag->m_pRoomDataList, nullptr);
+    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom);
+    ASSERT_NE(room, nullptr) << "no room named " << bag->m_pRoomDataList->m_sNewPlayerRoom;
+
+    auto* data = new SLobbyScreenData();
+    data->roomIndex = room->index;
+    data->gameMode = room->gameMode;
+    data->isPrivate = true;
+    data->opponentIndex = 1;
+    data->players[0].stats.Name = "Player";
+    data->players[1].stats.Name = "Trainer";
+    CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
+    ASSERT_NE(menu, nullptr);
+    const size_t linesBefore = log.lines.size();
+    menu->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+
+    // Without a live opponent the lobby passes the waiting step and settles a map.
+    auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return lobby() != nullptr && lobby()->GetLobbyData() != nullptr &&
+                   lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_LOADOUT;
+        },
+        600))
+        << "the lobby never reached its loadout step";
+    EXPECT_FALSE(lobby()->GetLobbyData()->mapName.empty());
+    RunUntil([] { return false; }, 30);
+
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "training_lobby");
+
+    // Something is drawn in the title's row and at each player's name.
+    const auto lit = [&](int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+                count += frame[at] > 200 && frame[at + 1] > 200 && frame[at + 2] > 200 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(lit(300, 60, 724, 180), 20) << "no title";
+    EXPECT_GT(lit(100, 250, 450, 380), 20) << "no name on the left";
+    EXPECT_GT(lit(574, 250, 924, 380), 20) << "no name on the right";
+
+    for (size_t i = linesBefore; i < log.lines.size(); ++i)
+        EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];
+}
