@@ -80,7 +80,8 @@ std::optional<SPoint> CDesignLayout::MainMenuButton(int row) const
         CompoundSize(std::string("Main Menu/") + (left ? "main_menu_button_left.json" : "main_menu_button_right.json"));
     if (!art || row < 0)
         return std::nullopt;
-    const float y = kDesignHeight / 2.0f - kMenuFirstRowAboveMiddle + static_cast<float>(row) * (art->h / 2.0f + kMenuRowGap);
+    const float y =
+        kDesignHeight / 2.0f - kMenuFirstRowAboveMiddle + static_cast<float>(row) * (art->h / 2.0f + kMenuRowGap);
     const float x = left ? kDesignWidth / 2.0f - kMenuRowOffMiddle : kDesignWidth / 2.0f + kMenuRowOffMiddle;
     return SPoint{x, y};
 }

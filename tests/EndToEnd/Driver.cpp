@@ -281,11 +281,10 @@ bool CDisplay::Start(int width, int height, std::string* error)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<const char*> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                                     nullptr};
+    std::vector<const char*> argv = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                     screen.c_str(), "-nolisten",  "tcp", nullptr};
     pid_t pid = -1;
-    const int spawned =
-        posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0)
@@ -355,9 +354,8 @@ bool CDisplay::Capture(SImage& out) const
             for (int x = 0; x < out.width; ++x)
             {
                 const unsigned long pixel = XGetPixel(image, x, y);
-                unsigned char* at = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) +
-                                               static_cast<size_t>(x)) *
-                                              4];
+                unsigned char* at =
+                    &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
                 at[0] = static_cast<unsigned char>((pixel & image->red_mask) >> red);
                 at[1] = static_cast<unsigned char>((pixel & image->green_mask) >> green);
                 at[2] = static_cast<unsigned char>((pixel & image->blue_mask) >> blue);
@@ -425,14 +423,17 @@ bool Click(const std::string& display, int x, int y, std::string* error)
     return status == 0;
 }
 
-double CpuSeconds(pid_t pid)
+namespace
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// utime + stime of a /proc stat file, in clock ticks.
+unsigned long long StatTicks(const std::string& path)
+{
+    std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The command name may hold spaces: the fields count from after its closing parenthesis.
     const size_t close = text.rfind(')');
     if (close == std::string::npos)
-        return 0.0;
+        return 0;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     unsigned long long user = 0;
@@ -445,7 +446,29 @@ double CpuSeconds(pid_t pid)
         else if (index == 15)
             system = std::stoull(field);
     }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return user + system;
+}
+} // namespace
+
+double CpuSeconds(pid_t pid)
+{
+    return static_cast<double>(StatTicks("/proc/" + std::to_string(pid) + "/stat")) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double SoftwareRasteriserCpuSeconds(pid_t pid)
+{
+    unsigned long long ticks = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe", 0) == 0)
+            ticks += StatTicks((task.path() / "stat").string());
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::uint64_t ResidentBytes(pid_t pid)
@@ -479,7 +502,8 @@ bool CScenario::Step(const std::string& name, std::chrono::seconds deadline,
         if (condition(why))
         {
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-            std::printf("[e2e] step \"%s\" passed in %.1f s\n", name.c_str(), static_cast<double>(took.count()) / 1000.0);
+            std::printf("[e2e] step \"%s\" passed in %.1f s\n", name.c_str(),
+                        static_cast<double>(took.count()) / 1000.0);
             Screenshot(name);
             return true;
         }

@@ -126,6 +126,9 @@ bool Click(const std::string& display, int x, int y, std::string* error);
 
 // The CPU time the process has used so far, in seconds, and its resident memory in bytes.
 double CpuSeconds(pid_t pid);
+// The CPU time, in seconds, of the process's threads that are Mesa's software rasteriser
+// ("llvmpipe-N"): under Xvfb it does the drawing a graphics card does on a player's machine.
+double SoftwareRasteriserCpuSeconds(pid_t pid);
 std::uint64_t ResidentBytes(pid_t pid);
 
 // One scenario's steps. Each step polls its condition until it holds or its deadline passes;

@@ -178,8 +178,8 @@ TEST(E2EProcess, TerminateGivesTheExitStatusOrKillsAProgramThatIgnoresIt)
         return out.Find("ready").has_value();
     };
     CProcess polite;
-    ASSERT_TRUE(polite.Start({"sh", "-c", "trap 'exit 7' TERM; echo ready; while :; do sleep 0.05; done"},
-                             environment, folder / "out", folder / "err"));
+    ASSERT_TRUE(polite.Start({"sh", "-c", "trap 'exit 7' TERM; echo ready; while :; do sleep 0.05; done"}, environment,
+                             folder / "out", folder / "err"));
     CLogFile politeOut(folder / "out");
     ASSERT_TRUE(waitReady(politeOut)) << "the shell never started";
     ASSERT_TRUE(polite.Running());

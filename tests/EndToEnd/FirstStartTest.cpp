@@ -179,10 +179,11 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
     CServicesDouble services;
     {
         CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-        ASSERT_TRUE(services.Start(world / "services",
-                                   {"--relay-port", "0", "--server-settings",
-                                    std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json",
-                                    "--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}))
+        ASSERT_TRUE(
+            services.Start(world / "services",
+                           {"--relay-port", "0", "--server-settings",
+                            std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json",
+                            "--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}))
             << "the services double did not start";
     }
 
@@ -191,10 +192,12 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
     // First start, with empty folders.
     ASSERT_TRUE(player.Start(scenario.Output())) << "the program could not be started: " << GameExecutable();
     scenario.Watch("the program (first start)", &player.Log());
-    ASSERT_TRUE(scenario.Step("the splash", 60s, [&](std::string& why)
+    ASSERT_TRUE(scenario.Step("the splash", 60s,
+                              [&](std::string& why)
                               { return Logged(player, "Reached the first screen: TQSplashScreen", 0, why); }));
     size_t menuReady = 0;
-    ASSERT_TRUE(scenario.Step("the main menu", 60s, [&](std::string& why)
+    ASSERT_TRUE(scenario.Step("the main menu", 60s,
+                              [&](std::string& why)
                               { return Logged(player, "The main menu is ready", 0, why, &menuReady); }));
     EXPECT_TRUE(player.Log().Find("(MainMenuScreen)").has_value()) << "the menu came up without its screen's line";
     EXPECT_EQ(player.Log().Errors(menuReady + 1), std::vector<std::string>())
@@ -212,16 +215,20 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
     const std::set<std::string> oneDevice(firstDevices.begin(), firstDevices.end());
     EXPECT_EQ(oneDevice.size(), 1u) << "one program signed its requests as more than one device";
 
-    // Figures: the program's CPU while the menu idles (reported, not judged: speed goals live in
-    // the benchmarks).
+    // Figures: the program's CPU while the menu idles, its own threads apart from the software
+    // rasteriser that stands in for a graphics card here (reported, not judged: speed goals live
+    // in the benchmarks).
     {
-        const double before = CpuSeconds(player.Process().Pid());
-        const auto started = Clock::now();
+        const pid_t pid = player.Process().Pid();
+        const double before = CpuSeconds(pid);
+        const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
+        const auto from = Clock::now();
         std::this_thread::sleep_for(3s);
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        const double cores = (CpuSeconds(player.Process().Pid()) - before) / seconds;
-        char text[64];
-        std::snprintf(text, sizeof(text), "%.2f cores", cores);
+        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+        const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
+        const double own = (CpuSeconds(pid) - before) / seconds - raster;
+        char text[96];
+        std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
         scenario.Figure("idle CPU on the menu", text);
     }
 
@@ -251,17 +258,19 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
                                       why = "no screenshot";
                                       return false;
                                   }
-                                  const double share = ShareNear(
-                                      frame, mapping->X(quickPlay->x - 40.0f), mapping->Y(quickPlay->y - 6.0f),
-                                      mapping->X(quickPlay->x + 40.0f), mapping->Y(quickPlay->y + 6.0f),
-                                      {*ParseColour(*buttonFill)});
+                                  const double share =
+                                      ShareNear(frame, mapping->X(quickPlay->x - 40.0f),
+                                                mapping->Y(quickPlay->y - 6.0f), mapping->X(quickPlay->x + 40.0f),
+                                                mapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
                                   why = "the button's colour covers " + std::to_string(share) + " of its centre";
                                   return share > 0.6;
                               }));
     const size_t beforeClick = player.Log().Lines().size();
     ASSERT_TRUE(Click(display.Name(), mapping->X(quickPlay->x), mapping->Y(quickPlay->y), &error)) << error;
-    ASSERT_TRUE(scenario.Step("QUICK PLAY starts the tutorial", 60s, [&](std::string& why)
-                              { return Logged(player, "Starting the local match in room Tutorial", beforeClick, why); }));
+    ASSERT_TRUE(scenario.Step("QUICK PLAY starts the tutorial", 60s,
+                              [&](std::string& why) {
+                                  return Logged(player, "Starting the local match in room Tutorial", beforeClick, why);
+                              }));
     size_t started = 0;
     ASSERT_TRUE(scenario.Step("the tutorial match with its HUD", 60s,
                               [&](std::string& why)
@@ -284,10 +293,12 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
                                   }
                                   const int middle = mapping->X(kDesignWidth / 2.0f);
                                   const int bottom = mapping->Y(kDesignHeight * 0.8f);
-                                  const double left = ShareNear(frame, mapping->X(16.0f), mapping->Y(0.0f), middle, bottom, ground);
-                                  const double right =
-                                      ShareNear(frame, middle, mapping->Y(0.0f), mapping->X(kDesignWidth - 16.0f), bottom, ground);
-                                  why = "ground on the left " + std::to_string(left) + ", right " + std::to_string(right);
+                                  const double left =
+                                      ShareNear(frame, mapping->X(16.0f), mapping->Y(0.0f), middle, bottom, ground);
+                                  const double right = ShareNear(frame, middle, mapping->Y(0.0f),
+                                                                 mapping->X(kDesignWidth - 16.0f), bottom, ground);
+                                  why =
+                                      "ground on the left " + std::to_string(left) + ", right " + std::to_string(right);
                                   return left > 0.25 && right > 0.25;
                               }));
     {
@@ -313,7 +324,8 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
     const size_t requestsBefore = firstDevices.size();
     ASSERT_TRUE(player.Start(scenario.Output())) << "the program could not be started again";
     scenario.Watch("the program (second start)", &player.Log());
-    ASSERT_TRUE(scenario.Step("the main menu on the second start", 60s, [&](std::string& why)
+    ASSERT_TRUE(scenario.Step("the main menu on the second start", 60s,
+                              [&](std::string& why)
                               { return Logged(player, "The main menu is ready", 0, why, &menuReady); }));
     EXPECT_EQ(player.Log().Errors(menuReady + 1), std::vector<std::string>())
         << "errors were logged on the way to the menu:" << Join(player.Log().Errors(menuReady + 1));
