@@ -1,6 +1,7 @@
 // A new player alone, through the real program's window: the first start with empty folders
 // reaches the main menu through the splash and the start-up chain against the services double
-// with no error logged; QUICK PLAY on a new profile starts the tutorial match with its HUD; the
+// with no error logged; QUICK PLAY on a new profile starts the tutorial match with its HUD and saves
+// the profile; the
 // program ends cleanly with the profile saved; a second start on the same folders reaches the
 // menu again as the same device, its saved profile read.
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ std::string Join(const std::vector<std::string>& lines)
 }
 } // namespace
 
-TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
+TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndTheNextStartReachesTheMenuAgain)
 {
     const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
     const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
@@ -266,6 +267,9 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
                                   return share > 0.6;
                               }));
     const size_t beforeClick = player.Log().Lines().size();
+    const std::filesystem::path profile = player.DataFolder() / "Profile.save";
+    std::error_code noTime;
+    const std::filesystem::file_time_type savedBefore = std::filesystem::last_write_time(profile, noTime);
     ASSERT_TRUE(Click(display.Name(), mapping->X(quickPlay->x), mapping->Y(quickPlay->y), &error)) << error;
     ASSERT_TRUE(scenario.Step("QUICK PLAY starts the tutorial", 60s,
                               [&](std::string& why) {
@@ -277,6 +281,16 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndComesBackToTheMenu)
                               {
                                   return Logged(player, "GameScreen: match started", beforeClick, why, &started) &&
                                          Logged(player, "(GameHudScreen)", beforeClick, why);
+                              }));
+
+    // The tutorial's start saved the profile (its tutorial marks cleared).
+    ASSERT_TRUE(scenario.Step("the profile saved by the tutorial's start", 30s,
+                              [&](std::string& why)
+                              {
+                                  std::error_code missing;
+                                  const auto now = std::filesystem::last_write_time(profile, missing);
+                                  why = missing ? "no " + profile.string() : "the profile was not written again";
+                                  return !missing && (noTime || now != savedBefore);
                               }));
 
     // The window shows both halves of the tutorial's map.
