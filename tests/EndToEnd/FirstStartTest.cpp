@@ -1,9 +1,8 @@
 // A new player alone, through the real program's window: the first start with empty folders
 // reaches the main menu through the splash and the start-up chain against the services double
-// with no error logged; QUICK PLAY on a new profile starts the tutorial match with its HUD and saves
-// the profile; the
-// program ends cleanly with the profile saved; a second start on the same folders reaches the
-// menu again as the same device, its saved profile read.
+// with no error logged; QUICK PLAY on a new profile saves the profile and starts the tutorial
+// match with its HUD; the program ends cleanly with the profile saved; a second start on the same
+// folders reaches the menu again as the same device, its saved profile read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
