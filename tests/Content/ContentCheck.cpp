@@ -51,6 +51,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Managers/HintsManager.h"
@@ -1328,6 +1329,18 @@ void CContentCheck::CheckServerSettings()
             }
         }
     }
+
+    // The rooms, read by the game's room list: the main menu starts the tutorial in the room
+    // "Tutorial", under a rule set the pack ships.
+    CRoomDataList rooms;
+    if (const auto found = settings->find("Rooms"); found != settings->end() && found->is_array())
+        Logged(file, [&] { rooms.RebuildCache(found->get<JSONArray>(), false); });
+    if (const RoomInfo* tutorial = rooms.GetRoomByName("Tutorial"); tutorial == nullptr)
+        Problem(file, "has no room \"Tutorial\" for the main menu's tutorial start");
+    else if (tutorial->ruleSet.empty() ||
+             !m_pFileIO->FileExists(std::string(CRuleSetDataList::kFolder) + tutorial->ruleSet + ".ruleset",
+                                    m_pFileIO->m_assetPolicy))
+        Problem(file, "the room \"Tutorial\" names the rule set \"" + tutorial->ruleSet + "\", which the pack lacks");
 
     // The blocks whose readers exist read without complaint.
     Logged(file,

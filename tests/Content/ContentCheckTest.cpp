@@ -530,3 +530,44 @@ TEST_F(ContentCheckTest, FallbackServerSettingsMissingABlockOrNamingACollectorAr
         EXPECT_NE(std::find(check.Problems().begin(), check.Problems().end(), problem), check.Problems().end())
             << problem << Joined(check.Problems());
 }
+
+TEST_F(ContentCheckTest, FallbackServerSettingsWithoutTheTutorialRoomOrItsRuleSetAreReported)
+{
+    const fs::path root = CopyOfShippedPack();
+    const fs::path file = root / "Assets/JSON/ServerSettings/DefaultSettings.json";
+    const std::string prefix = "Assets/JSON/ServerSettings/DefaultSettings.json: ";
+    const nlohmann::json shipped = nlohmann::json::parse(ReadBytes(file));
+
+    // Without the room the main menu's tutorial start finds nothing to start.
+    nlohmann::json document = shipped;
+    document["settings"].erase("Rooms");
+    WriteBytes(file, document.dump());
+    CContentCheck withoutRooms(root.string(), CContentCheck::BuildSettings());
+    withoutRooms.CheckServerSettings();
+    const std::string noRoom = prefix + "has no room \"Tutorial\" for the main menu's tutorial start";
+    EXPECT_NE(std::find(withoutRooms.Problems().begin(), withoutRooms.Problems().end(), noRoom),
+              withoutRooms.Problems().end())
+        << Joined(withoutRooms.Problems());
+
+    // A tutorial room under a rule set the pack lacks.
+    document = shipped;
+    for (nlohmann::json& room : document["settings"]["Rooms"])
+    {
+        if (room["name"] == "Tutorial")
+            room["RuleSet"] = "Nowhere";
+    }
+    WriteBytes(file, document.dump());
+    CContentCheck unknownRules(root.string(), CContentCheck::BuildSettings());
+    unknownRules.CheckServerSettings();
+    const std::string noRules = prefix + "the room \"Tutorial\" names the rule set \"Nowhere\", which the pack lacks";
+    EXPECT_NE(std::find(unknownRules.Problems().begin(), unknownRules.Problems().end(), noRules),
+              unknownRules.Problems().end())
+        << Joined(unknownRules.Problems());
+
+    // The shipped settings have both.
+    WriteBytes(file, shipped.dump());
+    CContentCheck shippedCheck(root.string(), CContentCheck::BuildSettings());
+    shippedCheck.CheckServerSettings();
+    EXPECT_EQ(std::find(shippedCheck.Problems().begin(), shippedCheck.Problems().end(), noRoom),
+              shippedCheck.Problems().end());
+}

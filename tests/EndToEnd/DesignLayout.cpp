@@ -1,0 +1,107 @@
+#include "tests/EndToEnd/DesignLayout.h"
+
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e
+{
+namespace
+{
+nlohmann::json ReadJson(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        return nlohmann::json();
+    nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+    return value.is_discarded() ? nlohmann::json() : value;
+}
+
+// The main menu's rows on the tablet layout: the first one 5 points above the middle, each 25
+// points off the middle to its side, at 0.9 scale, the next row half a button (unscaled) and a
+// 3-point gap further down. The art is the left or right button of "Main Menu".
+constexpr float kMenuFirstRowAboveMiddle = 5.0f;
+constexpr float kMenuRowOffMiddle = 25.0f;
+constexpr float kMenuRowGap = 3.0f;
+
+// The tablet HUD's quit button sits 68 points below the top of the bottom panel's art.
+constexpr float kQuitBelowPanelTop = 68.0f;
+constexpr float kQuitRightOfPanelCentre = 5.0f;
+} // namespace
+
+std::optional<SSize> CDesignLayout::CellSize(const std::string& sheet, const std::string& cell) const
+{
+    const nlohmann::json manifest = ReadJson(m_content / "sheets" / (sheet + ".json"));
+    if (!manifest.is_object() || !manifest.contains("cells") || !manifest["cells"].is_array())
+        return std::nullopt;
+    for (const nlohmann::json& entry : manifest["cells"])
+    {
+        if (entry.is_object() && entry.value("name", std::string()) == cell && entry.contains("w") &&
+            entry.contains("h") && entry["w"].is_number() && entry["h"].is_number())
+            return SSize{entry["w"].get<float>(), entry["h"].get<float>()};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CDesignLayout::CellColour(const std::string& sheet, const std::string& cell) const
+{
+    const nlohmann::json manifest = ReadJson(m_content / "sheets" / (sheet + ".json"));
+    if (!manifest.is_object() || !manifest.contains("cells") || !manifest["cells"].is_array())
+        return std::nullopt;
+    for (const nlohmann::json& entry : manifest["cells"])
+    {
+        if (entry.is_object() && entry.value("name", std::string()) == cell && entry.contains("colour") &&
+            entry["colour"].is_string())
+            return entry["colour"].get<std::string>();
+    }
+    return std::nullopt;
+}
+
+std::optional<SSize> CDesignLayout::CompoundSize(const std::string& layout) const
+{
+    const nlohmann::json compound = ReadJson(m_content / "Assets" / "JSON" / "UILayout" / layout);
+    if (!compound.is_object() || !compound.contains("actors") || !compound["actors"].is_array() ||
+        compound["actors"].empty() || !compound.contains("SpriteInfo") || !compound["SpriteInfo"].is_array())
+        return std::nullopt;
+    const std::string sprite = compound["actors"][0].value("sprite", std::string());
+    for (const nlohmann::json& info : compound["SpriteInfo"])
+    {
+        if (info.is_object() && info.value("SpriteInfo", std::string()) == sprite)
+            return CellSize(info.value("Texture", std::string()), sprite);
+    }
+    return std::nullopt;
+}
+
+std::optional<SPoint> CDesignLayout::MainMenuButton(int row) const
+{
+    const bool left = row % 2 == 0;
+    const std::optional<SSize> art =
+        CompoundSize(std::string("Main Menu/") + (left ? "main_menu_button_left.json" : "main_menu_button_right.json"));
+    if (!art || row < 0)
+        return std::nullopt;
+    const float y =
+        kDesignHeight / 2.0f - kMenuFirstRowAboveMiddle + static_cast<float>(row) * (art->h / 2.0f + kMenuRowGap);
+    const float x = left ? kDesignWidth / 2.0f - kMenuRowOffMiddle : kDesignWidth / 2.0f + kMenuRowOffMiddle;
+    return SPoint{x, y};
+}
+
+std::optional<SPoint> CDesignLayout::HudQuitButton() const
+{
+    const std::optional<SSize> panel = CellSize("in_game_hud", "blue_hud_bg");
+    if (!panel)
+        return std::nullopt;
+    return SPoint{kDesignWidth / 2.0f + kQuitRightOfPanelCentre, kDesignHeight + kQuitBelowPanelTop - panel->h};
+}
+
+std::optional<SWindowMapping> SWindowMapping::ForWindow(int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const float scale = static_cast<float>(height) / kDesignHeight;
+    // Another aspect would letterbox or widen the layout; the scenarios' screens do neither.
+    if (std::fabs(kDesignWidth * scale - static_cast<float>(width)) > 1.0f)
+        return std::nullopt;
+    return SWindowMapping{left, top, scale};
+}
+} // namespace e2e

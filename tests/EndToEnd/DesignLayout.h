@@ -1,0 +1,65 @@
+#pragma once
+// Where the program draws what a scenario clicks, computed as the program lays it out: from the
+// sheet manifests and layout files the content build makes the game's content from, and the
+// design area the window shows. No pixel position is written down in a scenario.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace e2e
+{
+struct SPoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+struct SSize
+{
+    float w = 0.0f;
+    float h = 0.0f;
+};
+
+// The tablet layout's design area, in points; the window shows it scaled to its height.
+constexpr float kDesignWidth = 512.0f;
+constexpr float kDesignHeight = 384.0f;
+
+// Reads the content sources of one checkout.
+class CDesignLayout
+{
+public:
+    explicit CDesignLayout(std::filesystem::path contentFolder) : m_content(std::move(contentFolder)) {}
+
+    // A cell's size in design points, from content/sheets/<sheet>.json.
+    std::optional<SSize> CellSize(const std::string& sheet, const std::string& cell) const;
+    // A cell's fill colour ("#rrggbb") from its sheet's manifest.
+    std::optional<std::string> CellColour(const std::string& sheet, const std::string& cell) const;
+    // The size of the first actor of a compound layout under content/Assets/JSON/UILayout/, from
+    // its sprite's cell in the sheet the layout names.
+    std::optional<SSize> CompoundSize(const std::string& layout) const;
+
+    // The centre of a main-menu button at rest, by its row (0 is the top one, "QUICK PLAY"): the
+    // rows alternate left and right of the middle, 0.9 times the button art, from just above the
+    // middle down.
+    std::optional<SPoint> MainMenuButton(int row) const;
+    // The centre of the tablet HUD's "Quit?" button: on the bottom panel, which rises from the
+    // bottom edge below the middle of the play area by the height of its art.
+    std::optional<SPoint> HudQuitButton() const;
+
+private:
+    std::filesystem::path m_content;
+};
+
+// Design points to screen pixels for a window at (left, top) of the given size, which must show
+// the design area whole at its own aspect (the scenarios' screens are 4:3).
+struct SWindowMapping
+{
+    int left = 0;
+    int top = 0;
+    float scale = 1.0f;
+
+    static std::optional<SWindowMapping> ForWindow(int left, int top, int width, int height);
+    int X(float designX) const { return left + static_cast<int>(designX * scale + 0.5f); }
+    int Y(float designY) const { return top + static_cast<int>(designY * scale + 0.5f); }
+};
+} // namespace e2e

@@ -1,0 +1,549 @@
+#include "tests/EndToEnd/Driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/Support/ImageFiles.h"
+
+// Last: Xlib defines short macro names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace e2e
+{
+namespace
+{
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+constexpr size_t kReportedLogLines = 25;
+
+std::string SafeFileName(const std::string& text)
+{
+    std::string name;
+    for (const char c : text)
+        name += (std::isalnum(static_cast<unsigned char>(c)) != 0) ? c : '-';
+    return name;
+}
+} // namespace
+
+// --- CProcess ---
+
+CProcess::~CProcess()
+{
+    Kill();
+}
+
+bool CProcess::Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                     const std::filesystem::path& outFile, const std::filesystem::path& errFile)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> pairs;
+    for (const auto& [name, value] : environment)
+        pairs.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& pair : pairs)
+        envp.push_back(pair.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        m_pid = -1;
+        return false;
+    }
+    m_status.reset();
+    return true;
+}
+
+bool CProcess::Running()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t done = waitpid(m_pid, &status, WNOHANG);
+    if (done == 0)
+        return true;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m_pid = -1;
+    return false;
+}
+
+std::optional<int> CProcess::Terminate(std::chrono::seconds deadline)
+{
+    if (m_pid <= 0)
+        return m_status;
+    kill(m_pid, SIGTERM);
+    const auto until = Clock::now() + deadline;
+    while (Running())
+    {
+        if (Clock::now() >= until)
+        {
+            Kill();
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return m_status;
+}
+
+void CProcess::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_status = 128 + SIGKILL;
+    m_pid = -1;
+}
+
+std::map<std::string, std::string> CurrentEnvironment()
+{
+    std::map<std::string, std::string> values;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    {
+        const std::string pair(*entry);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos)
+            values[pair.substr(0, equals)] = pair.substr(equals + 1);
+    }
+    return values;
+}
+
+int RunCommand(const std::string& command, std::string* output)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    std::array<char, 512> buffer{};
+    std::string text;
+    size_t got = 0;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        text.append(buffer.data(), got);
+    const int status = pclose(pipe);
+    if (output != nullptr)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// --- CLogFile ---
+
+const std::vector<std::string>& CLogFile::Lines()
+{
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in)
+        return m_lines;
+    in.seekg(static_cast<std::streamoff>(m_read));
+    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_read += chunk.size();
+    m_partial += chunk;
+    size_t start = 0;
+    for (size_t end = m_partial.find('\n'); end != std::string::npos; end = m_partial.find('\n', start))
+    {
+        m_lines.push_back(m_partial.substr(start, end - start));
+        start = end + 1;
+    }
+    m_partial.erase(0, start);
+    return m_lines;
+}
+
+std::optional<size_t> CLogFile::Find(const std::string& text, size_t from)
+{
+    const std::vector<std::string>& lines = Lines();
+    for (size_t i = from; i < lines.size(); ++i)
+    {
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool IsErrorLine(const std::string& line)
+{
+    // The program's own errors start with ">> " (file, line, function, message); the sanitizers
+    // report with their own headings.
+    return line.rfind(">> ", 0) == 0 || line.find("ERROR: AddressSanitizer") != std::string::npos ||
+           line.find("ERROR: LeakSanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos;
+}
+
+std::vector<std::string> CLogFile::Errors(size_t upTo)
+{
+    const std::vector<std::string>& lines = Lines();
+    std::vector<std::string> errors;
+    for (size_t i = 0; i < std::min(upTo, lines.size()); ++i)
+    {
+        if (IsErrorLine(lines[i]))
+            errors.push_back(lines[i]);
+    }
+    return errors;
+}
+
+std::vector<std::string> CLogFile::LastLines(size_t count)
+{
+    const std::vector<std::string>& lines = Lines();
+    const size_t first = lines.size() > count ? lines.size() - count : 0;
+    std::vector<std::string> last(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
+    if (!m_partial.empty())
+        last.push_back(m_partial);
+    return last;
+}
+
+// --- Pixels ---
+
+std::optional<SRGB> ParseColour(const std::string& text)
+{
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return std::nullopt;
+    const unsigned long value = std::strtoul(text.substr(1, 6).c_str(), nullptr, 16);
+    return SRGB{static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
+                static_cast<int>(value & 0xff)};
+}
+
+double ShareNear(const SImage& image, int left, int top, int right, int bottom, const std::vector<SRGB>& colours)
+{
+    size_t near = 0;
+    size_t all = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height); y += 2)
+    {
+        for (int x = std::max(left, 0); x < std::min(right, image.width); x += 2)
+        {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+            ++all;
+            for (const SRGB& colour : colours)
+            {
+                if (std::abs(image.rgba[at] - colour.r) <= 12 && std::abs(image.rgba[at + 1] - colour.g) <= 12 &&
+                    std::abs(image.rgba[at + 2] - colour.b) <= 12)
+                {
+                    ++near;
+                    break;
+                }
+            }
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(all);
+}
+
+// --- CDisplay ---
+
+CDisplay::~CDisplay()
+{
+    if (m_serverPid > 0)
+    {
+        kill(m_serverPid, SIGTERM);
+        waitpid(m_serverPid, nullptr, 0);
+    }
+}
+
+bool CDisplay::Start(int width, int height, std::string* error)
+{
+    // A display of the developer's, to watch the scenario on.
+    if (const char* watched = std::getenv("KESH5_E2E_DISPLAY"); watched != nullptr && *watched != '\0')
+    {
+        m_name = watched;
+        return true;
+    }
+
+    // Xvfb tells its display number on a descriptor once it takes connections.
+    int ends[2];
+    if (pipe(ends) != 0)
+    {
+        *error = "no pipe for Xvfb";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The read end is closed first: it may be descriptor 3 itself.
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<const char*> argv = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                     screen.c_str(), "-nolisten",  "tcp", nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0)
+    {
+        close(ends[0]);
+        *error = "Xvfb could not be started (is it installed?)";
+        return false;
+    }
+    std::string number;
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (number.find('\n') == std::string::npos)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd ready{ends[0], POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0)
+            break;
+        char buffer[32];
+        const ssize_t got = read(ends[0], buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        number.append(buffer, static_cast<size_t>(got));
+    }
+    close(ends[0]);
+    if (number.find('\n') == std::string::npos)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        *error = "Xvfb did not tell its display within 30 s";
+        return false;
+    }
+    m_name = ":" + number.substr(0, number.find('\n'));
+    m_serverPid = pid;
+    return true;
+}
+
+bool CDisplay::Capture(SImage& out) const
+{
+    Display* display = XOpenDisplay(m_name.c_str());
+    if (display == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    const bool read = image != nullptr;
+    if (read)
+    {
+        out.width = attributes.width;
+        out.height = attributes.height;
+        out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+        const auto shift = [](unsigned long mask)
+        {
+            int bits = 0;
+            while (mask != 0 && (mask & 1UL) == 0)
+            {
+                mask >>= 1;
+                ++bits;
+            }
+            return bits;
+        };
+        const int red = shift(image->red_mask);
+        const int green = shift(image->green_mask);
+        const int blue = shift(image->blue_mask);
+        for (int y = 0; y < out.height; ++y)
+        {
+            for (int x = 0; x < out.width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                unsigned char* at =
+                    &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
+                at[0] = static_cast<unsigned char>((pixel & image->red_mask) >> red);
+                at[1] = static_cast<unsigned char>((pixel & image->green_mask) >> green);
+                at[2] = static_cast<unsigned char>((pixel & image->blue_mask) >> blue);
+                at[3] = 255;
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return read;
+}
+
+std::string CDisplay::ScreenshotPng() const
+{
+    SImage image;
+    if (!Capture(image))
+        return std::string();
+    SPngImage png;
+    png.width = image.width;
+    png.height = image.height;
+    png.rows = std::move(image.rgba);
+    return EncodePng(png);
+}
+
+// --- Windows and input ---
+
+std::optional<SWindowGeometry> FindWindow(const std::string& display, pid_t pid)
+{
+    std::string ids;
+    if (RunCommand("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid), &ids) != 0)
+        return std::nullopt;
+    // Each window answers with "Position: X,Y (screen: N)" and "Geometry: WxH".
+    std::optional<SWindowGeometry> largest;
+    std::istringstream list(ids);
+    std::string id;
+    while (list >> id)
+    {
+        if (id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string text;
+        if (RunCommand("DISPLAY=" + display + " xdotool getwindowgeometry " + id, &text) != 0)
+            continue;
+        SWindowGeometry geometry;
+        const size_t position = text.find("Position: ");
+        const size_t size = text.find("Geometry: ");
+        if (position == std::string::npos || size == std::string::npos ||
+            std::sscanf(text.c_str() + position, "Position: %d,%d", &geometry.x, &geometry.y) != 2 ||
+            std::sscanf(text.c_str() + size, "Geometry: %dx%d", &geometry.width, &geometry.height) != 2)
+            continue;
+        if (geometry.width > 1 && geometry.height > 1 &&
+            (!largest || geometry.width * geometry.height > largest->width * largest->height))
+            largest = geometry;
+    }
+    return largest;
+}
+
+bool Click(const std::string& display, int x, int y, std::string* error)
+{
+    std::string output;
+    const int status = RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " +
+                                      std::to_string(y) + " click 1",
+                                  &output);
+    if (status != 0 && error != nullptr)
+        *error = "xdotool failed (" + std::to_string(status) + "): " + output;
+    return status == 0;
+}
+
+namespace
+{
+// utime + stime of a /proc stat file, in clock ticks.
+unsigned long long StatTicks(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces: the fields count from after its closing parenthesis.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    // Fields 3 onwards; utime and stime are fields 14 and 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+    {
+        if (index == 14)
+            user = std::stoull(field);
+        else if (index == 15)
+            system = std::stoull(field);
+    }
+    return user + system;
+}
+} // namespace
+
+double CpuSeconds(pid_t pid)
+{
+    return static_cast<double>(StatTicks("/proc/" + std::to_string(pid) + "/stat")) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double SoftwareRasteriserCpuSeconds(pid_t pid)
+{
+    unsigned long long ticks = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe", 0) == 0)
+            ticks += StatTicks((task.path() / "stat").string());
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::uint64_t ResidentBytes(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    in >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// --- CScenario ---
+
+CScenario::CScenario(std::filesystem::path outputFolder, const CDisplay* display)
+    : m_output(std::move(outputFolder)), m_pDisplay(display)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_output, ignored);
+    std::filesystem::create_directories(m_output);
+}
+
+bool CScenario::Step(const std::string& name, std::chrono::seconds deadline,
+                     const std::function<bool(std::string& why)>& condition)
+{
+    const auto started = Clock::now();
+    const auto until = started + std::min(deadline, kLongestStep);
+    std::string why;
+    for (;;)
+    {
+        why.clear();
+        if (condition(why))
+        {
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            std::printf("[e2e] step \"%s\" passed in %.1f s\n", name.c_str(),
+                        static_cast<double>(took.count()) / 1000.0);
+            Screenshot(name);
+            return true;
+        }
+        if (Clock::now() >= until)
+            break;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    const std::filesystem::path shot = Screenshot(name + "-FAILED");
+    std::ostringstream report;
+    report << "step \"" << name << "\" did not pass within its deadline of " << std::min(deadline, kLongestStep).count()
+           << " s";
+    if (!why.empty())
+        report << ": " << why;
+    report << "\nscreenshot: " << shot.string();
+    for (auto& [logName, log] : m_logs)
+    {
+        report << "\n--- last lines of " << logName << " (" << log->Path().string() << ") ---";
+        for (const std::string& line : log->LastLines(kReportedLogLines))
+            report << "\n" << line;
+    }
+    ADD_FAILURE() << report.str();
+    return false;
+}
+
+std::filesystem::path CScenario::Screenshot(const std::string& name)
+{
+    char number[8];
+    std::snprintf(number, sizeof(number), "%02d-", ++m_step);
+    const std::filesystem::path path = m_output / (number + SafeFileName(name) + ".png");
+    const std::string png = m_pDisplay != nullptr ? m_pDisplay->ScreenshotPng() : std::string();
+    if (png.empty())
+        return std::filesystem::path("(no screenshot could be taken)");
+    std::ofstream(path, std::ios::binary) << png;
+    return path;
+}
+
+void CScenario::Figure(const std::string& name, const std::string& value)
+{
+    std::printf("[e2e] figure: %s = %s\n", name.c_str(), value.c_str());
+    std::ofstream(m_output / "figures.txt", std::ios::app) << name << " = " << value << "\n";
+    ::testing::Test::RecordProperty(SafeFileName(name), value);
+}
+} // namespace e2e

@@ -1,0 +1,165 @@
+#pragma once
+// What the end-to-end scenarios drive the real program with: an X server of their own, the
+// program started as a player starts it (own HOME and XDG folders), pointer events through
+// xdotool, progress read from the program's log and from screenshots, and steps that each run
+// against a deadline and say what they waited for when they fail.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e
+{
+using Clock = std::chrono::steady_clock;
+
+// A program started with its output in files, ended by the test.
+class CProcess
+{
+public:
+    CProcess() = default;
+    ~CProcess();
+    CProcess(const CProcess&) = delete;
+    CProcess& operator=(const CProcess&) = delete;
+
+    // Starts the program with the environment given (the whole of it), standard output and
+    // error appended to the files.
+    bool Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+               const std::filesystem::path& outFile, const std::filesystem::path& errFile);
+    bool Running();
+    pid_t Pid() const { return m_pid; }
+    // SIGTERM, then waits up to the deadline; the exit status, or nothing when it had to be killed.
+    std::optional<int> Terminate(std::chrono::seconds deadline);
+    void Kill();
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// The environment of this process as a map, to start children with a few values changed.
+std::map<std::string, std::string> CurrentEnvironment();
+
+// Runs a command line through the shell and returns what it printed, with its exit status.
+int RunCommand(const std::string& command, std::string* output);
+
+// The lines a program has written to its log file so far, read as it grows.
+class CLogFile
+{
+public:
+    explicit CLogFile(std::filesystem::path path) : m_path(std::move(path)) {}
+    const std::vector<std::string>& Lines();
+    // The index of the first line at or after `from` that contains the text.
+    std::optional<size_t> Find(const std::string& text, size_t from = 0);
+    // The program's logged errors (and sanitizer reports) among the lines before `upTo`.
+    std::vector<std::string> Errors(size_t upTo);
+    std::vector<std::string> LastLines(size_t count);
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    std::string m_partial;
+    std::vector<std::string> m_lines;
+    std::uintmax_t m_read = 0;
+};
+
+// Whether a log line is one the program logs as an error, or a sanitizer's report.
+bool IsErrorLine(const std::string& line);
+
+// A screen's pixels, rows from the top, four bytes (red, green, blue, 255) each.
+struct SImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+struct SRGB
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// "#rrggbb" (or "#rrggbbaa", the alpha ignored) as a colour.
+std::optional<SRGB> ParseColour(const std::string& text);
+
+// The share of the pixels of a screen rectangle (every other one each way) within 12 of one of
+// the colours on every channel.
+double ShareNear(const SImage& image, int left, int top, int right, int bottom, const std::vector<SRGB>& colours);
+
+// An X server for one scenario: a fresh Xvfb, or a display the developer names to watch on.
+class CDisplay
+{
+public:
+    ~CDisplay();
+    bool Start(int width, int height, std::string* error);
+    const std::string& Name() const { return m_name; }
+    // The whole screen, read back; false when it cannot be read.
+    bool Capture(SImage& image) const;
+    // The whole screen as PNG bytes (empty when it cannot be read).
+    std::string ScreenshotPng() const;
+
+private:
+    std::string m_name;
+    pid_t m_serverPid = -1; // our own Xvfb, when one was started
+};
+
+// A window's place on the screen, in screen pixels.
+struct SWindowGeometry
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The largest window the process owns on the display, once it has mapped one.
+std::optional<SWindowGeometry> FindWindow(const std::string& display, pid_t pid);
+// A left click at a screen pixel.
+bool Click(const std::string& display, int x, int y, std::string* error);
+
+// The CPU time the process has used so far, in seconds, and its resident memory in bytes.
+double CpuSeconds(pid_t pid);
+// The CPU time, in seconds, of the process's threads that are Mesa's software rasteriser
+// ("llvmpipe-N"): under Xvfb it does the drawing a graphics card does on a player's machine.
+double SoftwareRasteriserCpuSeconds(pid_t pid);
+std::uint64_t ResidentBytes(pid_t pid);
+
+// One scenario's steps. Each step polls its condition until it holds or its deadline passes;
+// a failing step is reported with its name, its deadline, the last lines of every watched log
+// and a screenshot kept in the output folder. A screenshot of every step is kept there too.
+class CScenario
+{
+public:
+    CScenario(std::filesystem::path outputFolder, const CDisplay* display);
+
+    // The logs whose last lines a failure report shows.
+    void Watch(const std::string& name, CLogFile* log) { m_logs.emplace_back(name, log); }
+
+    // Polls the condition until it returns true; on the deadline the step fails. The text the
+    // condition leaves in `why` is shown with the failure. Returns whether the step passed.
+    bool Step(const std::string& name, std::chrono::seconds deadline,
+              const std::function<bool(std::string& why)>& condition);
+    // Saves the screen as <number>-<name>.png in the output folder; returns its path.
+    std::filesystem::path Screenshot(const std::string& name);
+    // A figure the scenario measures, printed and kept in figures.txt.
+    void Figure(const std::string& name, const std::string& value);
+
+    const std::filesystem::path& Output() const { return m_output; }
+
+private:
+    std::filesystem::path m_output;
+    const CDisplay* m_pDisplay;
+    std::vector<std::pair<std::string, CLogFile*>> m_logs;
+    int m_step = 0;
+};
+
+// The longest one step may wait.
+constexpr std::chrono::seconds kLongestStep{60};
+} // namespace e2e

@@ -1,0 +1,200 @@
+// The scenario driver's own parts: reading a log as it grows, telling errors, colours and pixel
+// shares, positions from the content manifests, and ending programs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "BuildInfo.h"
+#include "tests/EndToEnd/DesignLayout.h"
+#include "tests/EndToEnd/Driver.h"
+#include "tests/Support/TempDir.h"
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+namespace
+{
+void AppendTo(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::app | std::ios::binary) << text;
+}
+} // namespace
+
+TEST(E2ELogFile, ReadsLinesAsTheFileGrowsAndHoldsBackAnUnfinishedLine)
+{
+    CTempDir folder;
+    const std::string path = folder / "game.log";
+    CLogFile log(path);
+    EXPECT_TRUE(log.Lines().empty()) << "a file not yet written has no lines";
+
+    AppendTo(path, "15/12/26 09:19:58 > (TQSplashScreen)\nThe main me");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_FALSE(log.Find("The main menu is ready").has_value()) << "half a line was taken as a whole one";
+    EXPECT_EQ(log.LastLines(5).back(), "The main me") << "the unfinished line is shown in a report";
+
+    AppendTo(path, "nu is ready\n>> AssetBag.cpp:61 Texture not found? \"InGame\"\n");
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Find("The main menu is ready"), std::optional<size_t>(1));
+    EXPECT_FALSE(log.Find("(TQSplashScreen)", 1).has_value()) << "a search from a later line saw an earlier one";
+    EXPECT_TRUE(log.Errors(2).empty()) << "an error after the limit was counted";
+    EXPECT_EQ(log.Errors(3).size(), 1u);
+}
+
+TEST(E2ELogFile, TellsTheProgramsErrorsAndSanitizerReportsFromOtherLines)
+{
+    const struct
+    {
+        const char* line;
+        bool error;
+    } cases[] = {
+        {">> Screens.cpp:173 No screen by name X for paradigm Tablet", true},
+        {"==123==ERROR: AddressSanitizer: heap-use-after-free on address 0x1", true},
+        {"==123==ERROR: LeakSanitizer: detected memory leaks", true},
+        {"Game.cpp:10:5: runtime error: signed integer overflow", true},
+        {"15/12/26 09:19:58 > (MainMenuScreen)", false},
+        {"15/12/26 09:19:58 > The error popup was closed >> twice", false},
+        {"", false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(IsErrorLine(entry.line), entry.error) << entry.line;
+}
+
+TEST(E2EPixels, ParsesManifestColoursAndMeasuresTheirShareOfARectangle)
+{
+    const std::optional<SRGB> blue = ParseColour("#2f6fd6");
+    ASSERT_TRUE(blue.has_value());
+    EXPECT_EQ(blue->r, 47);
+    EXPECT_EQ(blue->g, 111);
+    EXPECT_EQ(blue->b, 214);
+    const std::optional<SRGB> translucent = ParseColour("#f2c23080");
+    ASSERT_TRUE(translucent.has_value());
+    EXPECT_EQ(translucent->r, 0xf2);
+    EXPECT_EQ(translucent->b, 0x30) << "the alpha byte was read as the blue";
+    for (const char* bad : {"", "2f6fd6", "#2f6fd", "#2f6fdz", "#2f6fd6a"})
+        EXPECT_FALSE(ParseColour(bad).has_value()) << bad;
+
+    // A 4 × 4 image whose left half is the blue and right half black.
+    SImage image;
+    image.width = 4;
+    image.height = 4;
+    image.rgba.assign(4 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 2; ++x)
+        {
+            unsigned char* at = &image.rgba[static_cast<size_t>((y * 4 + x) * 4)];
+            at[0] = 50; // within the tolerance of 47
+            at[1] = 111;
+            at[2] = 214;
+        }
+    }
+    EXPECT_DOUBLE_EQ(ShareNear(image, 0, 0, 2, 4, {*blue}), 1.0);
+    EXPECT_DOUBLE_EQ(ShareNear(image, 2, 0, 4, 4, {*blue}), 0.0);
+    // Every other pixel each way: columns 0 and 2, one of each half.
+    EXPECT_DOUBLE_EQ(ShareNear(image, 0, 0, 4, 4, {*blue}), 0.5);
+    EXPECT_DOUBLE_EQ(ShareNear(image, -10, -10, 100, 100, {*blue}), 0.5) << "a rectangle past the edges is clipped";
+    EXPECT_DOUBLE_EQ(ShareNear(image, 0, 0, 4, 4, {*blue, SRGB{0, 0, 0}}), 1.0);
+}
+
+TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
+{
+    CTempDir content;
+    content.WriteFile("sheets/lobby_screen.json",
+                      R"({"name": "lobby_screen", "cells": [
+                           {"name": "main_menu_button_left", "w": 200, "h": 60, "colour": "#112233"},
+                           {"name": "main_menu_button_right", "w": 200, "h": 40}]})");
+    content.WriteFile("sheets/in_game_hud.json", R"({"cells": [{"name": "blue_hud_bg", "w": 200, "h": 90}]})");
+    for (const char* side : {"left", "right"})
+        content.WriteFile(std::string("Assets/JSON/UILayout/Main Menu/main_menu_button_") + side + ".json",
+                          std::string(R"({"SpriteInfo": [{"SpriteInfo": "main_menu_button_)") + side +
+                              R"(", "Texture": "lobby_screen"}], "actors": [{"sprite": "main_menu_button_)" + side +
+                              R"("}]})");
+    const CDesignLayout layout(content.Path());
+
+    ASSERT_TRUE(layout.CellSize("lobby_screen", "main_menu_button_left").has_value());
+    EXPECT_FLOAT_EQ(layout.CellSize("lobby_screen", "main_menu_button_left")->h, 60.0f);
+    EXPECT_EQ(layout.CellColour("lobby_screen", "main_menu_button_left"), std::optional<std::string>("#112233"));
+    EXPECT_FALSE(layout.CellColour("lobby_screen", "main_menu_button_right").has_value());
+    EXPECT_FALSE(layout.CellSize("lobby_screen", "nothing").has_value());
+    EXPECT_FALSE(layout.CellSize("no_sheet", "main_menu_button_left").has_value());
+    ASSERT_TRUE(layout.CompoundSize("Main Menu/main_menu_button_right.json").has_value());
+    EXPECT_FLOAT_EQ(layout.CompoundSize("Main Menu/main_menu_button_right.json")->h, 40.0f)
+        << "the compound's size is its sprite's cell";
+
+    // The first row left of the middle, 5 points above it; the second right of it, lower by
+    // half the (unscaled) art of its side and the gap.
+    const std::optional<SPoint> first = layout.MainMenuButton(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FLOAT_EQ(first->x, 231.0f);
+    EXPECT_FLOAT_EQ(first->y, 187.0f);
+    const std::optional<SPoint> second = layout.MainMenuButton(1);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FLOAT_EQ(second->x, 281.0f);
+    EXPECT_FLOAT_EQ(second->y, 187.0f + 20.0f + 3.0f);
+
+    // The quit button: on the panel rising from the bottom edge by the panel art's height.
+    const std::optional<SPoint> quit = layout.HudQuitButton();
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_FLOAT_EQ(quit->x, 261.0f);
+    EXPECT_FLOAT_EQ(quit->y, 384.0f + 68.0f - 90.0f);
+
+    EXPECT_FALSE(CDesignLayout(content / "missing").MainMenuButton(0).has_value());
+}
+
+TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
+{
+    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
+    EXPECT_TRUE(layout.MainMenuButton(0).has_value());
+    EXPECT_TRUE(layout.CellColour("lobby_screen", "main_menu_button_left").has_value());
+    EXPECT_TRUE(layout.HudQuitButton().has_value());
+}
+
+TEST(E2EDesignLayout, MapsDesignPointsToTheWindowsPixels)
+{
+    const std::optional<SWindowMapping> mapping = SWindowMapping::ForWindow(10, 20, 1024, 768);
+    ASSERT_TRUE(mapping.has_value());
+    EXPECT_FLOAT_EQ(mapping->scale, 2.0f);
+    EXPECT_EQ(mapping->X(231.0f), 472);
+    EXPECT_EQ(mapping->Y(187.0f), 394);
+    EXPECT_EQ(mapping->X(0.25f), 11) << "half pixels round to the nearest";
+    EXPECT_TRUE(SWindowMapping::ForWindow(0, 0, 512, 384).has_value());
+    // A window of another aspect would be letterboxed or widened.
+    EXPECT_FALSE(SWindowMapping::ForWindow(0, 0, 1366, 768).has_value());
+    EXPECT_FALSE(SWindowMapping::ForWindow(0, 0, 1024, 1024).has_value());
+    EXPECT_FALSE(SWindowMapping::ForWindow(0, 0, 0, 768).has_value());
+}
+
+TEST(E2EProcess, TerminateGivesTheExitStatusOrKillsAProgramThatIgnoresIt)
+{
+    CTempDir folder;
+    const std::map<std::string, std::string> environment = CurrentEnvironment();
+
+    // Each shell says "ready" once its trap is set, so the signal meets the trap.
+    const auto waitReady = [](CLogFile& out)
+    {
+        for (int i = 0; i < 200 && !out.Find("ready"); ++i)
+            std::this_thread::sleep_for(50ms);
+        return out.Find("ready").has_value();
+    };
+    CProcess polite;
+    ASSERT_TRUE(polite.Start({"sh", "-c", "trap 'exit 7' TERM; echo ready; while :; do sleep 0.05; done"}, environment,
+                             folder / "out", folder / "err"));
+    CLogFile politeOut(folder / "out");
+    ASSERT_TRUE(waitReady(politeOut)) << "the shell never started";
+    ASSERT_TRUE(polite.Running());
+    EXPECT_EQ(polite.Terminate(10s), std::optional<int>(7));
+    EXPECT_FALSE(polite.Running());
+
+    CProcess stubborn;
+    ASSERT_TRUE(stubborn.Start({"sh", "-c", "trap '' TERM; echo ready; while :; do sleep 0.05; done"}, environment,
+                               folder / "out2", folder / "err2"));
+    CLogFile stubbornOut(folder / "out2");
+    ASSERT_TRUE(waitReady(stubbornOut)) << "the shell never started";
+    EXPECT_EQ(stubborn.Terminate(1s), std::nullopt) << "a program that ignores SIGTERM must be killed";
+    EXPECT_FALSE(stubborn.Running());
+
+    CProcess neverStarted;
+    EXPECT_FALSE(neverStarted.Running());
+    EXPECT_EQ(neverStarted.Terminate(1s), std::nullopt);
+}

@@ -1,0 +1,362 @@
+// A new player alone, through the real program's window: the first start with empty folders
+// reaches the main menu through the splash and the start-up chain against the services double
+// with no error logged; QUICK PLAY on a new profile saves the profile and starts the tutorial
+// match with its HUD; the program ends cleanly with the profile saved; a second start on the same
+// folders reaches the menu again as the same device, its saved profile read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "tests/EndToEnd/DesignLayout.h"
+#include "tests/EndToEnd/Driver.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The program and its content, or the ones a developer names (an optimised build, to measure).
+std::string GameExecutable()
+{
+    const char* named = std::getenv("KESH5_E2E_GAME");
+    return named != nullptr && *named != '\0' ? named : KESH5_E2E_GAME_EXECUTABLE;
+}
+
+std::filesystem::path OutputFolder(const std::string& scenario)
+{
+    const char* named = std::getenv("KESH5_E2E_OUTPUT");
+    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : KESH5_E2E_OUTPUT_ROOT;
+    return root / scenario;
+}
+
+// One player's machine: the program's own HOME, XDG and temporary folders, and its runs.
+class CClient
+{
+public:
+    CClient(std::string name, const std::filesystem::path& root, std::string display, std::string servicesUrl)
+        : m_name(std::move(name)), m_root(root / m_name), m_display(std::move(display)),
+          m_servicesUrl(std::move(servicesUrl))
+    {
+        for (const char* folder : {"home", "data", "cache", "config", "tmp"})
+            std::filesystem::create_directories(m_root / folder);
+    }
+
+    // Starts the program; its log is kept in the scenario's output folder, one file per run.
+    bool Start(const std::filesystem::path& output)
+    {
+        ++m_run;
+        std::map<std::string, std::string> environment = CurrentEnvironment();
+        environment["DISPLAY"] = m_display;
+        environment["HOME"] = (m_root / "home").string();
+        environment["XDG_DATA_HOME"] = (m_root / "data").string();
+        environment["XDG_CACHE_HOME"] = (m_root / "cache").string();
+        environment["XDG_CONFIG_HOME"] = (m_root / "config").string();
+        environment["TMPDIR"] = (m_root / "tmp").string();
+        environment["KESH5_SERVICES_URL"] = m_servicesUrl;
+        environment["KESH5_SERVICES_LOCAL"] = "1";
+        environment.erase("KESH5_RESOURCES");
+        const std::string base = m_name + "-run-" + std::to_string(m_run);
+        m_logs.push_back(std::make_unique<CLogFile>(output / (base + ".log")));
+        return m_process.Start({GameExecutable()}, environment, output / (base + ".out"), Log().Path());
+    }
+
+    CProcess& Process() { return m_process; }
+    // The log of the latest run.
+    CLogFile& Log() { return *m_logs.back(); }
+    std::filesystem::path DataFolder() const { return m_root / "data" / "kesh5"; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_name;
+    std::filesystem::path m_root;
+    std::string m_display;
+    std::string m_servicesUrl;
+    CProcess m_process;
+    std::vector<std::unique_ptr<CLogFile>> m_logs;
+    int m_run = 0;
+};
+
+// The device ids the double has seen in signed requests, oldest first.
+std::vector<std::string> DevicesSeen(CServicesDouble& services)
+{
+    std::vector<std::string> devices;
+    for (const nlohmann::json& request : services.Requests())
+    {
+        const nlohmann::json body = nlohmann::json::parse(request.value("body", std::string()), nullptr, false);
+        if (body.is_object() && body.contains("auth") && body["auth"].is_object() &&
+            body["auth"].value("device", std::string()).size() > 0)
+            devices.push_back(body["auth"]["device"].get<std::string>());
+    }
+    return devices;
+}
+
+bool DoubleSaw(CServicesDouble& services, const std::string& path, size_t* count = nullptr)
+{
+    size_t seen = 0;
+    for (const nlohmann::json& request : services.Requests())
+    {
+        if (request.value("path", std::string()) == path)
+            ++seen;
+    }
+    if (count != nullptr)
+        *count = seen;
+    return seen > 0;
+}
+
+// The ground colours the map manifest paints a map with.
+std::vector<SRGB> GroundColours(const std::string& map)
+{
+    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/maps.json");
+    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    std::vector<SRGB> colours;
+    if (manifest.is_discarded() || !manifest.contains("maps") || !manifest["maps"].contains(map))
+        return colours;
+    const nlohmann::json& look = manifest["maps"][map]["look"];
+    for (const char* key : {"ground", "ground_light", "ground_dark"})
+    {
+        if (look.contains(key) && look[key].is_string())
+        {
+            if (const std::optional<SRGB> colour = ParseColour(look[key].get<std::string>()))
+                colours.push_back(*colour);
+        }
+    }
+    return colours;
+}
+
+// The step's condition: the line has been logged (at or after `from`), while the program runs.
+bool Logged(CClient& client, const std::string& text, size_t from, std::string& why, size_t* at = nullptr)
+{
+    if (const std::optional<size_t> found = client.Log().Find(text, from))
+    {
+        if (at != nullptr)
+            *at = *found;
+        return true;
+    }
+    why = client.Process().Running() ? "waiting for the log line \"" + text + "\" from " + client.Name()
+                                     : client.Name() + " ended before it logged \"" + text + "\"";
+    return false;
+}
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+} // namespace
+
+TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndTheNextStartReachesTheMenuAgain)
+{
+    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
+    const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
+    ASSERT_TRUE(quickPlay.has_value()) << "the main menu's button art is not in the content sources";
+
+    // The screen: 4:3 at the window's own size, so the window shows the design area whole.
+    CDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(1024, 768, &error)) << error;
+    CScenario scenario(OutputFolder("first-start"), &display);
+    std::string xdotool;
+    ASSERT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps installs it)";
+
+    // The double with its own data folder, publishing the pack's server settings.
+    CTempDir world;
+    std::filesystem::create_directories(world / "services");
+    CServicesDouble services;
+    {
+        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+        ASSERT_TRUE(
+            services.Start(world / "services",
+                           {"--relay-port", "0", "--server-settings",
+                            std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json",
+                            "--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}))
+            << "the services double did not start";
+    }
+
+    CClient player("player", world.Path(), display.Name(), services.BaseUrl());
+
+    // First start, with empty folders.
+    ASSERT_TRUE(player.Start(scenario.Output())) << "the program could not be started: " << GameExecutable();
+    scenario.Watch("the program (first start)", &player.Log());
+    ASSERT_TRUE(scenario.Step("the splash", 60s,
+                              [&](std::string& why)
+                              { return Logged(player, "Reached the first screen: TQSplashScreen", 0, why); }));
+    size_t menuReady = 0;
+    ASSERT_TRUE(scenario.Step("the main menu", 60s,
+                              [&](std::string& why)
+                              { return Logged(player, "The main menu is ready", 0, why, &menuReady); }));
+    EXPECT_TRUE(player.Log().Find("(MainMenuScreen)").has_value()) << "the menu came up without its screen's line";
+    EXPECT_EQ(player.Log().Errors(menuReady + 1), std::vector<std::string>())
+        << "errors were logged on the way to the menu:" << Join(player.Log().Errors(menuReady + 1));
+
+    // The start-up chain looked for the local account at the double, as this device.
+    ASSERT_TRUE(scenario.Step("the sign-in's account search at the double", 30s,
+                              [&](std::string& why)
+                              {
+                                  why = "the double saw no user search";
+                                  return DoubleSaw(services, "/user/search");
+                              }));
+    const std::vector<std::string> firstDevices = DevicesSeen(services);
+    ASSERT_FALSE(firstDevices.empty());
+    const std::set<std::string> oneDevice(firstDevices.begin(), firstDevices.end());
+    EXPECT_EQ(oneDevice.size(), 1u) << "one program signed its requests as more than one device";
+
+    // Figures: the program's CPU while the menu idles, its own threads apart from the software
+    // rasteriser that stands in for a graphics card here (reported, not judged: speed goals live
+    // in the benchmarks).
+    {
+        const pid_t pid = player.Process().Pid();
+        const double before = CpuSeconds(pid);
+        const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
+        const auto from = Clock::now();
+        std::this_thread::sleep_for(3s);
+        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+        const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
+        const double own = (CpuSeconds(pid) - before) / seconds - raster;
+        char text[96];
+        std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
+        scenario.Figure("idle CPU on the menu", text);
+    }
+
+    // QUICK PLAY on a new profile starts the tutorial.
+    std::optional<SWindowGeometry> window;
+    ASSERT_TRUE(scenario.Step("the program's window on the display", 30s,
+                              [&](std::string& why)
+                              {
+                                  why = "no window of the program's on " + display.Name();
+                                  window = FindWindow(display.Name(), player.Process().Pid());
+                                  return window.has_value();
+                              }));
+    const std::optional<SWindowMapping> mapping =
+        SWindowMapping::ForWindow(window->x, window->y, window->width, window->height);
+    ASSERT_TRUE(mapping.has_value()) << "the window is " << window->width << "x" << window->height
+                                     << ", not the design area's aspect";
+    // The button's art fills the spot the click is aimed at (the menu's buttons slide in).
+    const std::optional<std::string> buttonFill = layout.CellColour("lobby_screen", "main_menu_button_left");
+    ASSERT_TRUE(buttonFill.has_value() && ParseColour(*buttonFill).has_value())
+        << "the menu button's colour is not in the sheet manifest";
+    ASSERT_TRUE(scenario.Step("QUICK PLAY at its place", 30s,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!display.Capture(frame))
+                                  {
+                                      why = "no screenshot";
+                                      return false;
+                                  }
+                                  const double share =
+                                      ShareNear(frame, mapping->X(quickPlay->x - 40.0f),
+                                                mapping->Y(quickPlay->y - 6.0f), mapping->X(quickPlay->x + 40.0f),
+                                                mapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
+                                  why = "the button's colour covers " + std::to_string(share) + " of its centre";
+                                  return share > 0.6;
+                              }));
+    const size_t beforeClick = player.Log().Lines().size();
+    const std::filesystem::path profile = player.DataFolder() / "Profile.save";
+    std::error_code noTime;
+    const std::filesystem::file_time_type savedBefore = std::filesystem::last_write_time(profile, noTime);
+    ASSERT_TRUE(Click(display.Name(), mapping->X(quickPlay->x), mapping->Y(quickPlay->y), &error)) << error;
+    ASSERT_TRUE(scenario.Step("QUICK PLAY starts the tutorial", 60s,
+                              [&](std::string& why) {
+                                  return Logged(player, "Starting the local match in room Tutorial", beforeClick, why);
+                              }));
+    size_t started = 0;
+    ASSERT_TRUE(scenario.Step("the tutorial match with its HUD", 60s,
+                              [&](std::string& why)
+                              {
+                                  return Logged(player, "GameScreen: match started", beforeClick, why, &started) &&
+                                         Logged(player, "(GameHudScreen)", beforeClick, why);
+                              }));
+
+    // The tutorial's start saved the profile (its tutorial marks cleared).
+    ASSERT_TRUE(scenario.Step("the profile saved by the tutorial's start", 30s,
+                              [&](std::string& why)
+                              {
+                                  std::error_code missing;
+                                  const auto now = std::filesystem::last_write_time(profile, missing);
+                                  why = missing ? "no " + profile.string() : "the profile was not written again";
+                                  return !missing && (noTime || now != savedBefore);
+                              }));
+
+    // The window shows both halves of the tutorial's map.
+    const std::vector<SRGB> ground = GroundColours("park");
+    ASSERT_FALSE(ground.empty()) << "the park map's look is not in the manifest";
+    ASSERT_TRUE(scenario.Step("the map on both halves of the window", 30s,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!display.Capture(frame))
+                                  {
+                                      why = "no screenshot";
+                                      return false;
+                                  }
+                                  const int middle = mapping->X(kDesignWidth / 2.0f);
+                                  const int bottom = mapping->Y(kDesignHeight * 0.8f);
+                                  const double left =
+                                      ShareNear(frame, mapping->X(16.0f), mapping->Y(0.0f), middle, bottom, ground);
+                                  const double right = ShareNear(frame, middle, mapping->Y(0.0f),
+                                                                 mapping->X(kDesignWidth - 16.0f), bottom, ground);
+                                  why =
+                                      "ground on the left " + std::to_string(left) + ", right " + std::to_string(right);
+                                  return left > 0.25 && right > 0.25;
+                              }));
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.0f MiB",
+                      static_cast<double>(ResidentBytes(player.Process().Pid())) / (1024.0 * 1024.0));
+        scenario.Figure("resident memory in the tutorial match", text);
+    }
+
+    // The player ends the program; it ends cleanly, its profile and device id on disk.
+    const std::optional<int> status = player.Process().Terminate(30s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end within 30 s of SIGTERM";
+    EXPECT_EQ(*status, 0) << "the program ended with status " << *status << Join(player.Log().LastLines(25));
+    // What the match logged as errors is shown, not judged: the match's screens and content are
+    // still being filled in.
+    if (const std::vector<std::string> errors = player.Log().Errors(player.Log().Lines().size()); !errors.empty())
+        std::printf("[e2e] errors the first start logged after the menu:%s\n", Join(errors).c_str());
+    ASSERT_TRUE(std::filesystem::exists(player.DataFolder() / "Profile.save")) << "no profile was saved";
+    ASSERT_TRUE(std::filesystem::exists(player.DataFolder() / "vendor.id")) << "no device id was stored";
+    const std::string vendor = ReadWholeFile((player.DataFolder() / "vendor.id").string());
+
+    // Second start on the same folders: the menu again, as the same device, the profile read.
+    const size_t requestsBefore = firstDevices.size();
+    ASSERT_TRUE(player.Start(scenario.Output())) << "the program could not be started again";
+    scenario.Watch("the program (second start)", &player.Log());
+    ASSERT_TRUE(scenario.Step("the main menu on the second start", 60s,
+                              [&](std::string& why)
+                              { return Logged(player, "The main menu is ready", 0, why, &menuReady); }));
+    EXPECT_EQ(player.Log().Errors(menuReady + 1), std::vector<std::string>())
+        << "errors were logged on the way to the menu:" << Join(player.Log().Errors(menuReady + 1));
+    EXPECT_EQ(ReadWholeFile((player.DataFolder() / "vendor.id").string()), vendor) << "the device id changed";
+    for (const auto& entry : std::filesystem::directory_iterator(player.DataFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+            << "the saved profile was put aside: " << entry.path();
+    ASSERT_TRUE(scenario.Step("the second start's requests at the double", 30s,
+                              [&](std::string& why)
+                              {
+                                  why = "the double saw no request of the second start";
+                                  return DevicesSeen(services).size() > requestsBefore;
+                              }));
+    const std::vector<std::string> allDevices = DevicesSeen(services);
+    EXPECT_EQ(std::set<std::string>(allDevices.begin(), allDevices.end()), oneDevice)
+        << "the second start signed its requests as another device";
+
+    const std::optional<int> second = player.Process().Terminate(30s);
+    ASSERT_TRUE(second.has_value()) << "the program did not end within 30 s of SIGTERM";
+    EXPECT_EQ(*second, 0) << "the second start ended with status " << *second;
+}
