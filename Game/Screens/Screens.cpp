@@ -5,6 +5,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
@@ -147,6 +148,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new PowerUnlockPopupScreen(pointers);
     if (name == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(pointers);
+    // The tutorials, the training screen and the weekly challenge.
+    if (name == "TutorialOverlayScreen")
+        return new CTutorialOverlayScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -39,6 +39,7 @@
 #include "Game/Screens/Generic/Game/InGameBorders.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -419,6 +420,9 @@ void CGameScreen::LoadHUD()
         if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_pGamePointers))
             Load(panel, &sandbox, -1.0f, {});
     }
+
+    if (hud != nullptr)
+        LoadTutorialOverlay(*this, *hud);
 
     // The borders of displays wider than the layout.
     Load(new CInGameBorders(m_pGamePointers), nullptr, -6.0f, {});
