@@ -6,12 +6,14 @@
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -29,6 +31,7 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
@@ -151,6 +154,12 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The tutorials, the training screen and the weekly challenge.
     if (name == "TutorialOverlayScreen")
         return new CTutorialOverlayScreen(pointers);
+    if (name == "TutorialQuitConfirmationScreen")
+        return new CTutorialQuitConfirmationScreen(pointers);
+    if (name == "TrainingScreen")
+        return new CTrainingScreen(pointers);
+    if (name == "ChallengePopUp")
+        return new CChallengePopup(pointers);
     return nullptr;
 }
 } // namespace

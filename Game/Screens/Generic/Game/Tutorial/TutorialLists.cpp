@@ -11,9 +11,7 @@ bool CTutorialOverlayScreen::IsListOpen(const std::string& name)
     return FindScreen(name) != nullptr;
 }
 
-void CTutorialOverlayScreen::SetTowerListFilter(uint64_t /*type*/, const std::string* /*powerName*/)
-{
-}
+void CTutorialOverlayScreen::SetTowerListFilter(uint64_t /*type*/, const std::string* /*powerName*/) {}
 
 void CTutorialOverlayScreen::SetSendListFilter(const uint32_t* /*type*/, const std::string* /*name*/,
                                                bool /*resetScroll*/)

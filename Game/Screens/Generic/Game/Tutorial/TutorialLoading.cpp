@@ -15,8 +15,8 @@ void LoadTutorialOverlay(CGameScreen& game, CGameHudScreen& hud)
     const int local = game.GetLocalSideIndex();
     if (local != 0 && local != 1)
         return;
-    CQuibsBaseScreen* overlay = GetScreenForParadigm("TutorialOverlayScreen", CGlobalVariables::Instance()->uiParadigm,
-                                                     game.GetGamePointers());
+    CQuibsBaseScreen* overlay =
+        GetScreenForParadigm("TutorialOverlayScreen", CGlobalVariables::Instance()->uiParadigm, game.GetGamePointers());
     if (overlay == nullptr)
         return;
     // Init reads the record during the call.

@@ -107,6 +107,17 @@ void CTutorialOverlayScreen::Show()
 
 void CTutorialOverlayScreen::Process(const SGameTime& time)
 {
+    // The first tip comes once the match has started, in a match whose tips are the tutorial's.
+    if (!m_bAskedFirstTip)
+    {
+        const CGameScreen* game = FindGameScreen();
+        const CGameRules* rules = game != nullptr ? game->GetGameRules() : nullptr;
+        if (game != nullptr && game->HasStarted() && rules != nullptr && rules->GetInfo().TipsScreen == "Tutorial")
+        {
+            m_bAskedFirstTip = true;
+            AskForTip(0);
+        }
+    }
     m_pRoot->Process_r(time);
 }
 

@@ -217,6 +217,7 @@ private:
     uint32_t m_ActiveSteps = 0;
     std::vector<uint32_t> m_TutorialTowers;
     bool m_bSubscribed = false;
+    bool m_bAskedFirstTip = false;
 
     static int s_OpponentLeakCount;
 };
