@@ -60,6 +60,9 @@ public:
     // Every registered weapon of the tower, types ascending, then tower id and slot.
     std::vector<CWeapon*> GetWeaponsByTower(const CBaseTower* tower) const;
     const std::map<uint32_t, tEntries>& GetWeaponsByType() const { return m_WeaponsByType; }
+    // The weapons of the type, entering an empty list for a type not seen yet, so that a button
+    // can keep the list before any tower brings such a weapon.
+    const tEntries& GetOrAddWeaponsOfType(uint32_t type) { return m_WeaponsByType[type]; }
 
     CGameSystemPointers* m_pGamePointers = nullptr;
 

@@ -39,6 +39,7 @@
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
+#include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 
 namespace
 {
@@ -71,6 +72,8 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
         return new CGameHudScreen_Tablet(pointers);
     if (name == "IncomeBoostScreen")
         return new CIncomeBoostScreen_Tablet(pointers);
+    if (name == "TowerSelectionScreen")
+        return new CTowerSelectionScreen_Tablet(pointers);
     return nullptr;
 }
 

@@ -85,35 +85,42 @@ void CAbilityButton::Build(const std::shared_ptr<CFont>& countFont, const SSprit
 
 // --- Firing ---
 
-bool CAbilityButton::FireNextWeapon()
+CWeapon* CAbilityButton::FireFirstReadyWeapon(const tWeapons* weapons)
 {
-    if (m_pWeapons == nullptr)
-        return false;
-    for (const CManualWeaponManager::SEntry& entry : *m_pWeapons)
+    if (weapons == nullptr)
+        return nullptr;
+    for (const CManualWeaponManager::SEntry& entry : *weapons)
     {
         CWeapon* weapon = entry.weapon;
         if (weapon == nullptr || weapon->m_State != CWeapon::eState_Idle)
             continue;
         // A ready weapon that refuses is passed over for the next.
-        if (!weapon->BeginFiring(nullptr))
-            continue;
-
-        // The opponent fires the same weapon of its copy of the tower.
-        const CBaseTower* tower = weapon->GetUserTower();
-        SOpponentUsedAbility payload;
-        if (tower != nullptr)
-        {
-            payload.towerId = tower->m_Id;
-            const CWeaponSlot* slot = tower->GetSlotByWeapon(weapon);
-            // A weapon outside every slot goes out with a slot no tower has, which the receiver refuses.
-            payload.slot = slot != nullptr ? static_cast<uint32_t>(tower->GetIndexOfSlot(slot)) : UINT32_MAX;
-            payload.aircraft = tower->m_bIsAircraft;
-        }
-        const CGameSystemPointers* bag = weapon->m_pGameSystemPointers;
-        SendNetworkEvent(payload, bag != nullptr ? bag->m_pNetworkQueue : nullptr);
-        return true;
+        if (weapon->BeginFiring(nullptr))
+            return weapon;
     }
-    return false;
+    return nullptr;
+}
+
+bool CAbilityButton::FireNextWeapon()
+{
+    CWeapon* weapon = FireFirstReadyWeapon(m_pWeapons);
+    if (weapon == nullptr)
+        return false;
+
+    // The opponent fires the same weapon of its copy of the tower.
+    const CBaseTower* tower = weapon->GetUserTower();
+    SOpponentUsedAbility payload;
+    if (tower != nullptr)
+    {
+        payload.towerId = tower->m_Id;
+        const CWeaponSlot* slot = tower->GetSlotByWeapon(weapon);
+        // A weapon outside every slot goes out with a slot no tower has, which the receiver refuses.
+        payload.slot = slot != nullptr ? static_cast<uint32_t>(tower->GetIndexOfSlot(slot)) : UINT32_MAX;
+        payload.aircraft = tower->m_bIsAircraft;
+    }
+    const CGameSystemPointers* bag = weapon->m_pGameSystemPointers;
+    SendNetworkEvent(payload, bag != nullptr ? bag->m_pNetworkQueue : nullptr);
+    return true;
 }
 
 // --- Per frame ---
@@ -157,24 +164,29 @@ void CAbilityButton::Process(const SGameTime& time)
     m_pCooldown->m_bVisible = m_ReadyCount == 0;
 }
 
-int CAbilityButton::CalculateAvailableWeapons() const
+int CAbilityButton::CountReadyWeapons(const tWeapons* weapons)
 {
-    if (m_pWeapons == nullptr)
+    if (weapons == nullptr)
         return 0;
-    return static_cast<int>(std::count_if(m_pWeapons->begin(), m_pWeapons->end(),
+    return static_cast<int>(std::count_if(weapons->begin(), weapons->end(),
                                           [](const CManualWeaponManager::SEntry& entry) {
                                               return entry.weapon != nullptr &&
                                                      entry.weapon->m_State == CWeapon::eState_Idle;
                                           }));
 }
 
-void CAbilityButton::RefreshCooldownOverlay()
+int CAbilityButton::CalculateAvailableWeapons() const
+{
+    return CountReadyWeapons(m_pWeapons);
+}
+
+float CAbilityButton::CooldownFraction(const tWeapons* weapons)
 {
     float remaining = 1e37f;
     float total = 1e37f;
-    if (m_pWeapons != nullptr)
+    if (weapons != nullptr)
     {
-        for (const CManualWeaponManager::SEntry& entry : *m_pWeapons)
+        for (const CManualWeaponManager::SEntry& entry : *weapons)
         {
             if (entry.weapon == nullptr || entry.weapon->m_State != CWeapon::eState_Cooldown)
                 continue;
@@ -188,7 +200,12 @@ void CAbilityButton::RefreshCooldownOverlay()
             }
         }
     }
-    m_pCooldown->SetFraction(std::clamp(remaining / total, 0.0f, 1.0f));
+    return std::clamp(remaining / total, 0.0f, 1.0f);
+}
+
+void CAbilityButton::RefreshCooldownOverlay()
+{
+    m_pCooldown->SetFraction(CooldownFraction(m_pWeapons));
 }
 
 void CAbilityButton::SetupLiveReplayMode()

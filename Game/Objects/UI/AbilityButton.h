@@ -50,6 +50,14 @@ public:
     // Spectators: the box and the icon stay hidden until a weapon is ready.
     void SetupLiveReplayMode();
 
+    // --- Rules shared with the ability tile ---
+    // The weapons of the list in the ready state.
+    static int CountReadyWeapons(const tWeapons* weapons);
+    // The share of the cooldown still to run of the weapon nearest its end; 1 when none cools.
+    static float CooldownFraction(const tWeapons* weapons);
+    // The first ready weapon that accepts to begin firing, in the list's order; null when none.
+    static CWeapon* FireFirstReadyWeapon(const tWeapons* weapons);
+
     // --- Queries ---
     CWeapon* GetFirstWeapon() const;
     int GetReadyCount() const { return m_ReadyCount; }

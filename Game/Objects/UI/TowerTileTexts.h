@@ -32,6 +32,8 @@ public:
         std::snprintf(text, sizeof(text), "$%d", price);
         m_CostText = text;
     }
+    // An energy price is shown as given; it does not touch the last money price.
+    void SetCostText(const std::string& text) { m_CostText = text; }
     void SetAvailability(int state) { m_Availability = state; }
 
     const std::string& GetCostText() const { return m_CostText; }

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/TowerPlacementDone.h"
+#include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -126,11 +127,15 @@ void CTowerPlacementScreen::Uninit()
 {
     PlacementScreen::Uninit();
     m_pTrashButton.reset();
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(new STutorialEvent(27, true));
 }
 
 void CTowerPlacementScreen::Show()
 {
     PlacementScreen::Show();
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(new STutorialEvent(26, true));
     if (m_bPlaceAtOnce)
         PlaceAtOnce();
 }

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
+#include "Framework/NewFramework/Math/Types/RectStruct.h"
+#include "Game/Events/TowerPlacementDone.h"
+#include "Game/Screens/Generic/Game/TowerPlacement.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CBaseTower;
+class CDynamicScroller;
+class CGameScreen;
+class CTowerSelectionButtons;
+struct SSpriteInfo;
+
+// What the HUD opens the tower panel with.
+struct STowerSelectionData : public IScreenData
+{
+    CGameScreen* gameScreen = nullptr; // not owned
+    int side = 1;                      // +1 or -1: which bottom corner; copied into each trash side
+};
+
+// What the tower menu opens for: a tower the opener has already selected.
+struct STowerUpgradeData : public IScreenData
+{
+    CBaseTower* tower = nullptr; // not owned
+};
+
+// The in-match tower panel: a row with a button per tower type the side brought, and a row of
+// ability buttons and of further towers a tower lets the player place. It keeps availability and
+// prices current every frame, starts a placement on a drag off a row, a mouse click or a number
+// key, fires abilities, and after a mouse placement opens the tower menu on the new tower. The
+// layouts build the rows; the rules of the panel live here.
+class CTowerSelectionScreen : public CQuibsBaseScreen,
+                              public CDynamicScrollerDelegate,
+                              public CObserver<CTowerPlacementDone>
+{
+public:
+    explicit CTowerSelectionScreen(CGameSystemPointers* pointers);
+    ~CTowerSelectionScreen() override;
+
+    // --- Life cycle ---
+    void Init(IScreenData* data) override;
+    // Deletes what the layout built and tells the tutorial the panel closed.
+    void Uninit() override;
+    // Tells the tutorial the panel is shown.
+    void Show() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    // Fires a button named "Ability" once the first round has started and a weapon is ready.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+
+    // --- What a layout builds (the base builds nothing) ---
+    virtual void InitLayout() {}
+    virtual CDynamicScroller* CreateAbilityScroller() { return nullptr; }
+    virtual CDynamicScroller* CreateTowerScroller() { return nullptr; }
+
+    // --- Placement ---
+    // Opens the placement screen for the button's type, cancelling one already running.
+    void StartPlacement(CTowerSelectionButtons* button, eControlScheme scheme);
+
+    // --- Per-frame button state ---
+    // The displayed money price of a type; -1 when the type has no definition (not for sale).
+    int GetTowerPrice(uint64_t type) const;
+    // An inventory holds one, or the money reaches a price that exists.
+    bool CanAffordTower(uint64_t type) const;
+    // 0 available, 1 not available, 3 no button.
+    int CheckTowerAvailability(const CTowerSelectionButtons* button) const;
+    void UpdateTowerAvailability();
+    void UpdateTowerPrices();
+    // Number keys pick tower buttons (the tower menu calls it while it is open).
+    void KeyboardInput(const SGameTime& time);
+
+    // --- Scroller delegate ---
+    void ScrollerDraggedOffItem(CDynamicScroller* scroller, int item) override;
+    void ScrollerClickedItem(CDynamicScroller* scroller, int item) override;
+    void ScrollerKeyPressItem(CDynamicScroller* scroller, int item) override;
+
+    // Ends the placement; after a mouse drop opens the tower menu on the new tower.
+    void HandleEvent(CTowerPlacementDone* event, bool& handled) override;
+
+    // --- Queries ---
+    int GetSide() const { return m_Side; }
+    const RectStruct& GetPlayArea() const { return m_PlayArea; }
+    CDynamicScroller* GetTowerScroller() const { return m_pTowerScroller; }
+    CDynamicScroller* GetAbilityScroller() const { return m_pAbilityScroller; }
+    bool IsPlacementInProgress() const { return m_bPlacementInProgress; }
+    CBasePositionableObject& GetRootNode() { return m_Root; }
+
+    // Written by the tutorial overlay: while not 0 only towers of this type may be placed, and no
+    // tower menu opens after a placement.
+    uint64_t m_AllowedTowerType = 0;
+
+protected:
+    // Refreshes one button's look from its availability state.
+    void ApplyAvailability(CTowerSelectionButtons& button, int state, const SSpriteInfo* availableBox);
+    // The placement screen in the tree, when one is running.
+    CBaseScreen* FindRunningPlacement();
+
+    RectStruct m_PlayArea;
+    int m_Side = -1;
+    CBasePositionableObject m_Root;                   // the layouts build below it
+    CDynamicScroller* m_pTowerScroller = nullptr;     // under the root
+    CDynamicScroller* m_pAbilityScroller = nullptr;   // under the root
+    const SSpriteInfo* m_pTowerBox = nullptr;         // "tower_thumbs_box"
+    const SSpriteInfo* m_pFarmerBox = nullptr;        // "farmer_box"
+    const SSpriteInfo* m_pUnavailableBox = nullptr;   // "tower_thumbs_box_red"
+    CGameScreen* m_pGameScreen = nullptr;             // not owned
+    bool m_bPlacementInProgress = false;
+};
