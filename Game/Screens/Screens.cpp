@@ -40,6 +40,7 @@
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
+#include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
 
 namespace
 {
@@ -74,6 +75,8 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
         return new CIncomeBoostScreen_Tablet(pointers);
     if (name == "TowerSelectionScreen")
         return new CTowerSelectionScreen_Tablet(pointers);
+    if (name == "QuibSpawningScreen")
+        return new CQuibSpawningScreen_Tablet(pointers);
     return nullptr;
 }
 
