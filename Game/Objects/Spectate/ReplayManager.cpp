@@ -79,7 +79,7 @@ void Replays::CReplayManager::RequestChallengeData(const std::string& name, tCha
         callback(nullptr, &error);
         return;
     }
-    const BRManager* manager = BRManager::GetManager();
+    BRManager* manager = BRManager::GetManager();
     const BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
     const int cluster = session != nullptr ? static_cast<int>(session->GetServerCluster()) : 3;
     const int appId = manager != nullptr ? manager->GetAppID() : 0;

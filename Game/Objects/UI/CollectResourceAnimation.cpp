@@ -32,8 +32,7 @@ CCollectResourceAnimation::CCollectResourceAnimation(CTransitions* transitions, 
     {
         m_AppearTween = m_pTransitions->CreateTransition(0, true);
         m_pTransitions->AddCoreToTransition(m_AppearTween, 0.0f, 0.0f, TRANSITION_STEP_TIME, 0.3f, TRANSITION_LINEAR);
-        m_pTransitions->AddCoreToTransition(m_AppearTween, 0.0f, 1.0f, TRANSITION_STEP_TIME, 0.3f,
-                                            TRANSITION_BACK_OUT);
+        m_pTransitions->AddCoreToTransition(m_AppearTween, 0.0f, 1.0f, TRANSITION_STEP_TIME, 0.3f, TRANSITION_BACK_OUT);
         m_HopTween = m_pTransitions->CreateTransition(0, true);
         m_pTransitions->AddCoreToTransition(m_HopTween, 0.0f, 0.0f, TRANSITION_STEP_TIME, 0.35f, TRANSITION_LINEAR);
         m_pTransitions->AddCoreToTransition(m_HopTween, 0.0f, 1.0f, TRANSITION_STEP_TIME, 0.3f, TRANSITION_QUAD_IN);

@@ -127,7 +127,8 @@ void CTowerSelectionButtons::SwapToAlternativeIfOutOfStock()
         return;
     const CPlayerProfileV1* player = m_pGamePointers->m_pPlayerProfile;
     const CGameProfile* game = m_pGamePointers->m_pGameProfile;
-    auto held = [&](uint64_t type) {
+    auto held = [&](uint64_t type)
+    {
         return (player != nullptr ? player->GetInventoryTowerCount(type) : 0u) +
                (game != nullptr ? game->GetInventoryTowerCount(type) : 0u);
     };
@@ -207,8 +208,8 @@ void CTowerSelectionButtons::Draw(bool children)
     for (CBasePositionableObject* node :
          {static_cast<CBasePositionableObject*>(m_pBoxSprite), static_cast<CBasePositionableObject*>(m_pIconSprite),
           static_cast<CBasePositionableObject*>(m_pPlaceholderIcon),
-          static_cast<CBasePositionableObject*>(m_pUnavailableMark),
-          static_cast<CBasePositionableObject*>(m_pCostText), static_cast<CBasePositionableObject*>(m_pAllowanceText),
+          static_cast<CBasePositionableObject*>(m_pUnavailableMark), static_cast<CBasePositionableObject*>(m_pCostText),
+          static_cast<CBasePositionableObject*>(m_pAllowanceText),
           static_cast<CBasePositionableObject*>(m_pHeldCountText)})
     {
         if (node != nullptr)

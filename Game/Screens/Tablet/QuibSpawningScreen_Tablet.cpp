@@ -38,9 +38,7 @@ uint32_t QuibStripUnlockRound(int32_t round)
 }
 } // namespace
 
-CQuibSpawningScreen_Tablet::CQuibSpawningScreen_Tablet(CGameSystemPointers* pointers) : CQuibSpawningScreen(pointers)
-{
-}
+CQuibSpawningScreen_Tablet::CQuibSpawningScreen_Tablet(CGameSystemPointers* pointers) : CQuibSpawningScreen(pointers) {}
 
 CQuibSpawningScreen_Tablet::~CQuibSpawningScreen_Tablet() = default;
 
@@ -149,9 +147,9 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
             button->SetXY(0.0f, y);
             button->SetParent(item);
             if (hold)
-                ListenToQuibStripButton(*button, this,
-                                        {BUTTON_MODE_CLICK, BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_DRAGGED_OUT,
-                                         BUTTON_MODE_RELEASED_INSIDE});
+                ListenToQuibStripButton(
+                    *button, this,
+                    {BUTTON_MODE_CLICK, BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_DRAGGED_OUT, BUTTON_MODE_RELEASED_INSIDE});
             else
                 ListenToQuibStripButton(*button, this, {BUTTON_MODE_CLICK});
         }
@@ -168,8 +166,8 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
     const SSpriteInfo* right =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "right_arrow") : nullptr;
     const CVec2 at = scroller->GetXY();
-    m_pPrevPageButton = new CSpriteButton(m_pInput, "PrevPage",
-                                          CVec2(at.x + MATHS::roundf(-3.0f - width / 2.0f), at.y), left, false);
+    m_pPrevPageButton =
+        new CSpriteButton(m_pInput, "PrevPage", CVec2(at.x + MATHS::roundf(-3.0f - width / 2.0f), at.y), left, false);
     m_pPrevPageButton->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     m_pPrevPageButton->SetParent(m_pPanel);
     ListenToQuibStripButton(*m_pPrevPageButton, this, {BUTTON_MODE_CLICK});

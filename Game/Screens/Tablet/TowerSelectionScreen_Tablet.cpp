@@ -101,7 +101,8 @@ namespace
 bool ReadAbilityEntry(const nlohmann::json& entry, const std::string& file,
                       CTowerSelectionScreen_Tablet::SAbilityIconEntry& out)
 {
-    auto text = [&](const char* key, std::string& value, bool required) {
+    auto text = [&](const char* key, std::string& value, bool required)
+    {
         const auto found = entry.find(key);
         if (found == entry.end() || !found->is_string())
         {
@@ -140,7 +141,8 @@ CTowerSelectionScreen_Tablet::tAbilityIcons CTowerSelectionScreen_Tablet::ParseA
             LOG_ERROR("%s: no \"Items\"", file.c_str());
             return icons;
         }
-        auto readList = [&](const nlohmann::json& list, const std::string& tower) {
+        auto readList = [&](const nlohmann::json& list, const std::string& tower)
+        {
             std::vector<SAbilityIconEntry>& entries = icons[tower];
             for (const nlohmann::json& element : list)
             {

@@ -179,8 +179,8 @@ void CTowerSelectionScreen::StartPlacement(CTowerSelectionButtons* button, eCont
     // 5. What to place.
     STowerPlacementData data;
     if (m_pGamePointers->m_pTowerFactory != nullptr)
-        data.towerName = m_pGamePointers->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType,
-                                                                          button->m_TowerType);
+        data.towerName =
+            m_pGamePointers->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, button->m_TowerType);
     data.trashSide = m_Side;
     data.side = m_Side;
     if (m_pInput != nullptr)
@@ -281,7 +281,7 @@ int CTowerSelectionScreen::CheckTowerAvailability(const CTowerSelectionButtons* 
         return CanAffordTower(button->m_TowerType) ? CTowerTileTexts::eAvailable : CTowerTileTexts::eNotAvailable;
     case CTowerSelectionButtons::ePayment_Energy:
         return player != nullptr && button->m_EnergyCost <= player->m_uEnergy ? CTowerTileTexts::eAvailable
-                                                                               : CTowerTileTexts::eNotAvailable;
+                                                                              : CTowerTileTexts::eNotAvailable;
     case CTowerSelectionButtons::ePayment_InventoryOnly:
     {
         if (!button->m_bMayPlace || player == nullptr)

@@ -105,12 +105,12 @@ protected:
 
     RectStruct m_PlayArea;
     int m_Side = -1;
-    CBasePositionableObject m_Root;                   // the layouts build below it
-    CDynamicScroller* m_pTowerScroller = nullptr;     // under the root
-    CDynamicScroller* m_pAbilityScroller = nullptr;   // under the root
-    const SSpriteInfo* m_pTowerBox = nullptr;         // "tower_thumbs_box"
-    const SSpriteInfo* m_pFarmerBox = nullptr;        // "farmer_box"
-    const SSpriteInfo* m_pUnavailableBox = nullptr;   // "tower_thumbs_box_red"
-    CGameScreen* m_pGameScreen = nullptr;             // not owned
+    CBasePositionableObject m_Root;                 // the layouts build below it
+    CDynamicScroller* m_pTowerScroller = nullptr;   // under the root
+    CDynamicScroller* m_pAbilityScroller = nullptr; // under the root
+    const SSpriteInfo* m_pTowerBox = nullptr;       // "tower_thumbs_box"
+    const SSpriteInfo* m_pFarmerBox = nullptr;      // "farmer_box"
+    const SSpriteInfo* m_pUnavailableBox = nullptr; // "tower_thumbs_box_red"
+    CGameScreen* m_pGameScreen = nullptr;           // not owned
     bool m_bPlacementInProgress = false;
 };

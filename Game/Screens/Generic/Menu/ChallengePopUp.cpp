@@ -52,8 +52,8 @@ CChallengePopup::~CChallengePopup() = default;
 void CChallengePopup::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
-    for (const char* font : {PopupLayouts::kTitleFont, "vudadure_24", "vudadure_24_black_stroke",
-                             "vudadure_30_black_stroke"})
+    for (const char* font :
+         {PopupLayouts::kTitleFont, "vudadure_24", "vudadure_24_black_stroke", "vudadure_30_black_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {"lobby_screen", "clans_sheet", "map_preview_thumbs", "shop_towers", "weekly_challenge",
                               "shop_currency", "rule_icons"})
@@ -71,8 +71,8 @@ void CChallengePopup::BuildPanel()
     if (CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet)
         m_pPanel->SetScale(0.9f, 0.9f);
     // The background.
-    CCompoundSprite* background = PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager,
-                                                             PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
+    CCompoundSprite* background = PopupLayouts::MakeCompound(
+        m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
     background->SetParent(m_pPanel);
     const float hw = background->GetW() * background->GetScale().x / 2.0f;
     const float hh = background->GetH() * background->GetScale().y / 2.0f;
@@ -114,8 +114,9 @@ void CChallengePopup::BuildPanel()
     map->AddChild(m_pRoundSpinner);
     PopupLayouts::MakeText(FindFont("vudadure_24_black_stroke"), ChallengeText(loc, 200, "ROUND"),
                            CVec2(98.0f + 5.0f, -62.0f + 9.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, map);
-    m_pRoundText = PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"), "", CVec2(98.0f + 57.0f, -62.0f + 35.0f),
-                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, map);
+    m_pRoundText =
+        PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"), "", CVec2(98.0f + 57.0f, -62.0f + 35.0f),
+                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, map);
     m_pRoundText->SetScale(1.3f, 1.3f);
     m_pRoundText->m_bVisible = false;
     // The reward.
@@ -131,8 +132,8 @@ void CChallengePopup::BuildPanel()
     {
         SCompoundSprite* layout =
             m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, false) : nullptr;
-        auto* button = new CFlashingButton(m_pInput, name, CVec2(std::round(at.x), std::round(at.y)), layout, true,
-                                           "TAP");
+        auto* button =
+            new CFlashingButton(m_pInput, name, CVec2(std::round(at.x), std::round(at.y)), layout, true, "TAP");
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         m_pPanel->AddChild(button);
         PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), name, labelAt, SPRITE_ALIGNMENT_CENTRE,
@@ -195,7 +196,8 @@ void CChallengePopup::ShowDownloaded()
 {
     // 1. The map's thumbnail, or the cards' one.
     const std::string thumb = (m_pReplay != nullptr ? m_pReplay->mapName : std::string()) + "_thumb";
-    const bool has = m_pTextureManager != nullptr && m_pTextureManager->GetSpriteInfoExists("map_preview_thumbs", thumb);
+    const bool has =
+        m_pTextureManager != nullptr && m_pTextureManager->GetSpriteInfoExists("map_preview_thumbs", thumb);
     m_sMapFrame = has ? thumb : "cards_thumb";
     if (m_pTextureManager != nullptr)
         m_pMapThumbnail->SetTexture(m_pTextureManager->GetSpriteInfoPtr("map_preview_thumbs", m_sMapFrame), true);

@@ -86,12 +86,12 @@ void CTrainingScreen::Init(IScreenData* data)
     const float s = RowSpacing();
     const float y = static_cast<float>(h / 2) - 5.0f;
     const float half = static_cast<float>(w / 2);
-    CFlashingButton* sandbox = CreateButton("SandboxMode", "SANDBOX", Layout("main_menu_button_left.json"),
-                                            CVec2(half - 25.0f, y), false);
+    CFlashingButton* sandbox =
+        CreateButton("SandboxMode", "SANDBOX", Layout("main_menu_button_left.json"), CVec2(half - 25.0f, y), false);
     AddButtonIcon(sandbox, "shared_sheet", "sandbox_icon", true);
-    AddButtonIcon(CreateButton("Tutorial", "TUTORIAL", Layout("main_menu_button_right.json"),
-                               CVec2(half + 25.0f, y + s), false),
-                  "lobby_screen", "icon_tutorial", false);
+    AddButtonIcon(
+        CreateButton("Tutorial", "TUTORIAL", Layout("main_menu_button_right.json"), CVec2(half + 25.0f, y + s), false),
+        "lobby_screen", "icon_tutorial", false);
     AddButtonIcon(CreateButton("Practice", "PRACTICE", Layout("main_menu_button_left.json"),
                                CVec2(half - 25.0f, y + 2.0f * s), false),
                   "lobby_screen", "practice_icon", true);
@@ -109,10 +109,10 @@ void CTrainingScreen::Init(IScreenData* data)
     }
     if (profile != nullptr && !profile->KnowsAboutAndHasSeenFeature(kSandboxFeature))
     {
-        SCompoundSprite* layout = m_pTextureManager != nullptr
-                                      ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder,
-                                                                        "notification_animation.json", false)
-                                      : nullptr;
+        SCompoundSprite* layout =
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder, "notification_animation.json", false)
+                : nullptr;
         auto* marker = new CCompoundSprite(CVec2(-90.0f, 0.0f), layout, nullptr);
         marker->SetScale(0.85f, 0.85f);
         marker->PlayLoopingRecursive(0.0f);
@@ -124,7 +124,8 @@ void CTrainingScreen::Init(IScreenData* data)
     m_pBackButton = CreateButton("Back", "BACK", Layout("back_button.json"), CVec2(0.0f, 0.0f), true);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
-    ScreenAnchors::Back = AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 3.0f, 2.0f - bh));
+    ScreenAnchors::Back =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 3.0f, 2.0f - bh));
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
     m_pBackHolder = new CBasePositionableObject();
     m_pRoot->AddChild(m_pBackHolder);
@@ -268,7 +269,8 @@ int CTrainingScreen::FindRoom(int mode, const std::string& word) const
         return -1;
     const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
     const bool member = profile != nullptr && profile->HasCurrentClubRoomMembership();
-    for (const CRoomDataList::SActiveRoom& room : rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(mode), member, true))
+    for (const CRoomDataList::SActiveRoom& room :
+         rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(mode), member, true))
     {
         if (room.name.find(word) != std::string::npos)
             return static_cast<int>(room.index);
@@ -289,9 +291,7 @@ void CTrainingScreen::OpenMatchmaking(int mode, const std::string& word)
     const int room = FindRoom(mode, word);
     if (room >= 0)
         data.iRoomIndex = room;
-    if (CQuibsBaseScreen* matchmaking =
-            GetScreenForParadigm("ZelkMatchmakingScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        ParentOrSelf()->Load(matchmaking, &data, -1.0f, {});
+    OpenScreen(ParentOrSelf(), "ZelkMatchmakingScreen", &data, -1.0f);
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
@@ -300,7 +300,6 @@ void CTrainingScreen::ActOnCloseTarget()
 {
     CBaseScreen* parent = ParentOrSelf();
     auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     if (m_sCloseTarget == "Tutorial" || m_sCloseTarget == "CardBattleTutorial")
     {
         if (menu != nullptr)
@@ -321,19 +320,25 @@ void CTrainingScreen::ActOnCloseTarget()
     }
     else if (m_sCloseTarget == "Store")
     {
-        if (CQuibsBaseScreen* store = GetScreenForParadigm("StoreScreen", paradigm, m_pGamePointers))
-            parent->Load(store, m_pPendingScreenData.get(), -1.0f, {});
+        OpenScreen(parent, "StoreScreen", m_pPendingScreenData.get(), -1.0f);
         m_pPendingScreenData.reset();
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
     }
     else if (m_sCloseTarget == "Back")
     {
-        if (CQuibsBaseScreen* select = GetScreenForParadigm("SelectPlayScreen", paradigm, m_pGamePointers))
-            parent->Load(select, nullptr, -1.0f, {});
+        OpenScreen(parent, "SelectPlayScreen", nullptr, -1.0f);
     }
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
+}
+
+CBaseScreen* CTrainingScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen != nullptr && parent != nullptr)
+        parent->Load(screen, data, depth, {});
+    return screen;
 }
 
 void CTrainingScreen::CloseTo(const std::string& target)
@@ -400,9 +405,7 @@ void CTrainingScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         CBaseScreen* root = this;
         while (root->GetParent() != nullptr)
             root = root->GetParent();
-        if (CQuibsBaseScreen* popup =
-                GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            root->Load(popup, &data, -10.0f, {});
+        OpenScreen(root, "ConfirmationScreen", &data, -10.0f);
         m_pPressedButton = nullptr;
         m_sCloseTarget.clear();
         return;

@@ -60,6 +60,11 @@ public:
     // The row spacing of the paradigm: 40 on tablets and wide phones, else 36.
     static float RowSpacing();
 
+protected:
+    // Opens the registry's screen of the name under the parent; the screens the training screen
+    // leads to all open through here.
+    virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
+
 private:
     CFlashingButton* CreateButton(const std::string& name, const std::string& label, SCompoundSprite* layout,
                                   CVec2 position, bool isBack);

@@ -149,6 +149,7 @@ void CTutorialOverlayScreen::SubscribeAll()
     CObserver<CWonGameEvent>::Subscribe(own);
     CObserver<CLostGameEvent>::Subscribe(own);
     CObserver<CTipScreenClosedEvent>::Subscribe(own);
+    CObserver<CCamoPressed>::Subscribe(own);
     m_bSubscribed = true;
 }
 
@@ -171,6 +172,7 @@ void CTutorialOverlayScreen::UnsubscribeAll()
     CObserver<CWonGameEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     CObserver<CTipScreenClosedEvent>::Subscribe(nullptr);
+    CObserver<CCamoPressed>::Subscribe(nullptr);
     m_bSubscribed = false;
 }
 

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/CamoPressed.h"
 #include "Game/Events/CashBonusGiven.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/NetworkEvents.h"
@@ -58,7 +59,8 @@ class CTutorialOverlayScreen : public CQuibsBaseScreen,
                                public CObserver<CQuibBoostFiredEvent>,
                                public CObserver<CWonGameEvent>,
                                public CObserver<CLostGameEvent>,
-                               public CObserver<CTipScreenClosedEvent>
+                               public CObserver<CTipScreenClosedEvent>,
+                               public CObserver<CCamoPressed>
 {
 public:
     // Tower, send-set and quib type flags the script names.
@@ -155,7 +157,7 @@ public:
     void HandleEvent(CLostGameEvent* event, bool& handled) override;
     void HandleEvent(CTipScreenClosedEvent* event, bool& handled) override;
     // The camo toggle of the send list was switched (step 18 completes).
-    void CamoPressed(bool on);
+    void HandleEvent(CCamoPressed* event, bool& handled) override;
 
 private:
     // --- Step machine parts ---

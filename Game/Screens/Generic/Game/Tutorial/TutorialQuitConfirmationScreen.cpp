@@ -39,9 +39,9 @@ CTutorialQuitConfirmationScreen::~CTutorialQuitConfirmationScreen() = default;
 CFlashingButton* CTutorialQuitConfirmationScreen::MakeButton(const std::string& name, const char* layout,
                                                              CBasePositionableObject* parent)
 {
-    SCompoundSprite* definition =
-        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(PopupLayouts::kInGameFolder, layout, false)
-                                     : nullptr;
+    SCompoundSprite* definition = m_pTextureManager != nullptr
+                                      ? m_pTextureManager->LoadCompound(PopupLayouts::kInGameFolder, layout, false)
+                                      : nullptr;
     auto* button = new CFlashingButton(m_pInput, name, CVec2(), definition, true, "TAP");
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetParent(parent);
@@ -97,10 +97,9 @@ void CTutorialQuitConfirmationScreen::Init(IScreenData* data)
     // 5. The message: a reminder for a player who has played, advice for a new one.
     const bool played = profile != nullptr && (profile->BattleScore != 0 || profile->Played != 0);
     const float width = panel->GetW() * panel->GetScale().x;
-    m_pMessage = PopupLayouts::MakeText(FindFont(PopupLayouts::kBodyFont),
-                                        played ? kReturningPlayerMessage : kNewPlayerMessage,
-                                        CVec2(-0.45f * width, 0.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE,
-                                        m_pRoot.get());
+    m_pMessage = PopupLayouts::MakeText(
+        FindFont(PopupLayouts::kBodyFont), played ? kReturningPlayerMessage : kNewPlayerMessage,
+        CVec2(-0.45f * width, 0.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pMessage->SetWrap(0.9f * width, true);
 
     // 6. A login that completes hides the played-before button.

@@ -486,9 +486,9 @@ void CTutorialOverlayScreen::HandleEvent(CQuibBoostFiredEvent* /*event*/, bool& 
     Resume();
 }
 
-void CTutorialOverlayScreen::CamoPressed(bool on)
+void CTutorialOverlayScreen::HandleEvent(CCamoPressed* event, bool& /*handled*/)
 {
-    if (!on || !IsStepOn(18))
+    if (event == nullptr || !event->m_bOn || !IsStepOn(18))
         return;
     SetArrowVisible(18, false);
     // Only the mask: the step has no off work.

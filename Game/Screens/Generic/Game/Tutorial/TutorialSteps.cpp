@@ -324,8 +324,8 @@ void CTutorialOverlayScreen::ListArrowStep(int id)
         // A toggle already on completes the step at once.
         const bool on = IsCamoOn();
         arrow->m_bVisible = !on;
-        if (on)
-            CamoPressed(true);
+        if (on && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+            m_pGamePointers->m_pEventManager->SendEvent(new CCamoPressed(true));
         break;
     }
     case 19:
