@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -39,6 +40,21 @@ CQuibSetFactory::CQuibSetFactory(std::shared_ptr<tFactoryData> data) : CBaseFact
 
 SQuibSetInfo* CQuibSetFactory::Create(const JSONObject& object)
 {
+    // A negative count or round would wrap round to a huge unsigned one (a send of four billion
+    // quibs, a set that never unlocks): such a set is refused whole.
+    for (const char* key : {"Quantity", "UnlockRound"})
+    {
+        const auto value = object.find(key);
+        if (value != object.end() && value->second.is_number_integer() && !value->second.is_number_unsigned() &&
+            value->second.get<int64_t>() < 0)
+        {
+            const auto type = object.find("Type");
+            LOG_ERROR("Quib set %s: negative \"%s\" %lld refused",
+                      type != object.end() && type->second.is_string() ? type->second.get<std::string>().c_str() : "?",
+                      key, static_cast<long long>(value->second.get<int64_t>()));
+            return nullptr;
+        }
+    }
     auto* info = new SQuibSetInfo();
     m_Reader.Unload();
     m_Reader.m_pObject = &object;

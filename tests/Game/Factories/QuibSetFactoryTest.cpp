@@ -71,3 +71,40 @@ TEST(QuibSetFactory, ReadsTheFileOfTheTypeNameAndKeepsAPartialSetSilently)
     EXPECT_EQ(factory.Instantiate(const_cast<SQuibSetInfo*>(blue)), nullptr);
     world.pointers->m_pQuibSetFactory = nullptr;
 }
+
+TEST(QuibSetFactory, ANegativeCountOrUnlockRoundRefusesTheSetInsteadOfWrappingRound)
+{
+    struct SCase
+    {
+        const char* file;
+        const char* key;
+        uint32_t type;
+    };
+    const SCase cases[] = {
+        {"RedGroup1.quibset", "Quantity", 2},
+        {"BlueGroup1.quibset", "UnlockRound", 8},
+    };
+    CDefinitionWorld world;
+    CQuibSetFactory factory;
+    world.pointers->m_pQuibSetFactory = &factory;
+    factory.SetGameSystemPointers(world.pointers.get());
+    for (const SCase& row : cases)
+    {
+        nlohmann::json set{{"Type", std::string(row.file).substr(0, std::string(row.file).find('.'))},
+                           {"QuibType", "Red"},
+                           {"Quantity", 8},
+                           {"Cost", 25},
+                           {"UnlockRound", 3}};
+        set[row.key] = -3;
+        world.Write(std::string("Assets/JSON/QuibSetDefinitions/") + row.file, set);
+
+        CCaptureLog log;
+        EXPECT_EQ(factory.GetQuibSetInfo(row.type), nullptr) << row.key;
+        EXPECT_FALSE(factory.IsCached(row.file)) << row.key;
+        bool named = false;
+        for (const std::string& line : log.lines)
+            named = named || (line.find(row.key) != std::string::npos && line.find("refused") != std::string::npos);
+        EXPECT_TRUE(named) << row.key;
+    }
+    world.pointers->m_pQuibSetFactory = nullptr;
+}

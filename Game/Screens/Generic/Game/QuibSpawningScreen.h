@@ -116,7 +116,7 @@ public:
     // Reads the set list; a file that does not read, or lacks a list, logs and gives what it has.
     static SQuibSetColumns ReadQuibSets(const std::string& json, const std::string& fileName);
     // The set list from the assets.
-    SQuibSetColumns LoadQuibSets() const;
+    virtual SQuibSetColumns LoadQuibSets() const;
 
     // --- The rules ---
     // The set's price under the sender's spawn modifiers; regrow comes before camo here.
