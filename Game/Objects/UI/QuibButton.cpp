@@ -54,10 +54,9 @@ CQuibButton::CQuibButton(CInput* input, const std::string& name, CTextureManager
         m_pQuib->m_bVisible = false;
         const float minY = m_pQuib->GetLocalMinXY().y;
         const float maxY = m_pQuib->GetLocalMaxXY().y;
-        const float height = maxY - minY;
-        if (height > 1.1f * buttonHeight && height > 0.0f)
+        const float scale = FitQuibScale(maxY - minY, buttonHeight);
+        if (scale != 1.0f)
         {
-            const float scale = 1.1f * buttonHeight / height;
             m_pQuib->SetScale(scale, scale);
             m_pQuib->SetY(-0.5f * scale * (minY + maxY));
         }
@@ -103,6 +102,11 @@ CQuibButton::CQuibButton(CInput* input, const std::string& name, CTextureManager
 
     // 8. Up to "Ceramic" a held button sends again and again.
     m_bRepeatable = quib_button_texts::IsRepeatable(quibType);
+}
+
+float CQuibButton::FitQuibScale(float quibHeight, float boxHeight)
+{
+    return quibHeight > 1.1f * boxHeight && quibHeight > 0.0f ? 1.1f * boxHeight / quibHeight : 1.0f;
 }
 
 CQuibButton::~CQuibButton()

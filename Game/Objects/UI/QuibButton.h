@@ -41,6 +41,10 @@ public:
     // The button's own node only: the shown quib stays still.
     void Process_r(const SGameTime& time) override;
 
+    // The scale that fits a quib of the height into a box of the height: taller than 1.1 boxes
+    // shrinks to 1.1 boxes, anything smaller keeps 1.
+    static float FitQuibScale(float quibHeight, float boxHeight);
+
     // --- Queries ---
     SQuibSetInfo* GetSet() const { return m_pSet; }
     CQuib* GetQuib() const { return m_pQuib; }

@@ -135,8 +135,9 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
         {
             if (i >= names->size() || (*names)[i].empty())
                 continue;
+            // A missing file reads as an empty set, which has no type to send by.
             SQuibSetInfo* set = sets != nullptr ? sets->GetInfo((*names)[i] + ".quibset") : nullptr;
-            if (set == nullptr)
+            if (set == nullptr || set->Type == 0)
             {
                 // A name without a definition leaves its slot empty rather than a button that
                 // sends nothing.

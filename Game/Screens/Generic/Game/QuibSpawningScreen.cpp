@@ -268,6 +268,7 @@ void CQuibSpawningScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         if (quibButton->m_uAvailability != eQuibSet_Available)
         {
             m_Repeater.Release();
+            m_pHeldButton = nullptr;
             return;
         }
         if (m_bHoldToRepeat)
@@ -578,12 +579,15 @@ CQuibSpawningScreen::SQuibSetColumns CQuibSpawningScreen::ReadQuibSets(const std
 
 CQuibSpawningScreen::SQuibSetColumns CQuibSpawningScreen::LoadQuibSets() const
 {
-    if (m_pFileIO == nullptr)
+    // The screen's own file access, else its game's (a screen made outside the screen manager).
+    CBaseFileIO* files =
+        m_pFileIO != nullptr ? m_pFileIO : (m_pGamePointers != nullptr ? m_pGamePointers->m_pFileIO : nullptr);
+    if (files == nullptr)
     {
         LOG_ERROR("QuibSpawningScreen: no file access for %s", kQuibSetsFile);
         return {};
     }
-    CJSONWrapper reader(m_pFileIO);
+    CJSONWrapper reader(files);
     return QuibSetColumnsFromValue(reader.ReadValue(kQuibSetsFile, false), kQuibSetsFile);
 }
 

@@ -139,7 +139,9 @@ TEST_F(QuibSpawningScreenTabletTest, TheLongerListDecidesTheColumnsAndTheShorter
         EXPECT_EQ(slots.back()->GetXY(), CVec2(0.0f, 15.0f)) << "column " << column;
         EXPECT_EQ(slots.back()->GetName(), "QuibSet");
         if (upper)
+        {
             EXPECT_EQ(slots.front()->GetXY(), CVec2(0.0f, -15.0f)) << "column " << column;
+        }
     }
     // Column 0: "RedGroup1" above "BlueSpaced1".
     const auto buttons = strip->GetQuibButtons();
@@ -359,6 +361,7 @@ TEST_F(QuibSpawningScreenTabletTest, HoldingACeramicSetRepeatsWhileMoneyLastsAnd
         ASSERT_NE(button, nullptr) << row.name;
         const double cost = static_cast<double>(button->GetSet()->Cost);
         Sender().SetMoney(cost * row.affordable);
+        strip->Process(StripFrame(0.0f));
         const size_t queued = TargetQueue();
 
         int firstSend = -1;
@@ -370,7 +373,9 @@ TEST_F(QuibSpawningScreenTabletTest, HoldingACeramicSetRepeatsWhileMoneyLastsAnd
         }
         EXPECT_EQ(TargetQueue() - queued, static_cast<size_t>(row.repeats)) << row.name;
         if (row.repeats > 0)
+        {
             EXPECT_EQ(firstSend, 52 + 4 - 1) << row.name;
+        }
 
         // The touch ends on the button: the click sends once more, then the release ends the hold.
         strip->Input(StripFrame(1.0f / 64.0f));

@@ -1,0 +1,140 @@
+// The program itself in its window: in a match where sending is allowed, the tablet HUD opens the
+// quib sending strip in the local side's bottom corner, and a click on a send button, in window
+// pixels, pays for the set and queues its wave on the opponent's side. Setting
+// KESH5_MATCH_SCREENSHOTS to a folder saves the frame there as a PNG file, to look at.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/QuibButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
+#include "platform/Linux/AppDelegate.h"
+#include "platform/Linux/AppEntry.h"
+#include "platform/Linux/NSGLView.h"
+#include "platform/Linux/SDLPlatformSystem.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/ImageFiles.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
+
+namespace
+{
+class QuibSendWindowTest : public CMatchWindowFixture
+{
+};
+} // namespace
+
+TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
+{
+    CCaptureLog log;
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
+                   !towers->IsCacheThreadRunning();
+        },
+        3000))
+        << "the first screen never finished its loading";
+
+    // An assault match, in which the players send quibs; the first sets unlock at once.
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    SGameScreenPacket packet = TutorialPacket();
+    packet.additionalRules = {{"Rules", {{"QuibUnlockRoundOffset", -1}}}};
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    CGameScreen* match = Match();
+
+    // The HUD's strip, with the cheapest set ready to send.
+    CQuibSpawningScreen_Tablet* strip = nullptr;
+    CQuibButton* red = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            strip = Screens()->GetScreenRecursive<CQuibSpawningScreen_Tablet>("QuibSpawningScreen");
+            if (strip == nullptr || strip->GetState() != SCREEN_RUNNING)
+                return false;
+            for (CQuibButton* button : strip->GetQuibButtons())
+                if (button->GetSet()->QuibType == 2 && button->m_uAvailability == eQuibSet_Available)
+                    red = button;
+            return red != nullptr;
+        },
+        1200))
+        << "the strip never showed an available send button";
+    // What the match logs while it opens is its own business; from here on nothing may go wrong.
+    const size_t linesBefore = log.lines.size();
+    const int local = match->GetLocalSideIndex();
+    CGame* opponent = match->GetSideGame(1 - local);
+    ASSERT_EQ(strip->GetTargetGame(), opponent);
+    CRoundManager* opponentRounds = opponent->GetGameSystemPointers()->m_pRoundManager;
+    CGameProfile* sender = match->GetSidePointers(local)->m_pGameProfile;
+    const size_t queued = opponentRounds->GetSendQueue().size();
+    const double money = sender->GetMoney();
+    const uint32_t waveId = CQuibSpawningScreen::GetNextWaveId();
+    RunUntil([] { return false; }, 30);
+
+    // The player clicks the button, in window pixels.
+    const CVec2 at = red->GetXYConcat();
+    const float scale = CGlobalVariables::Instance()->viewScale;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+    {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        click.button.x = static_cast<Sint32>(at.x * scale);
+        click.button.y = static_cast<Sint32>(at.y * scale);
+        view.HandleEvent(click);
+        RunUntil([] { return false; }, 2);
+    }
+
+    // The wave waits in the opponent's queue, paid for by the sender, and its income floats up.
+    EXPECT_EQ(CQuibSpawningScreen::GetNextWaveId(), waveId + 1);
+    EXPECT_EQ(opponentRounds->GetSendQueue().size(), queued + 1);
+    EXPECT_LT(sender->GetMoney(), money);
+    EXPECT_EQ(strip->GetIncomeTexts().size(), 1u);
+    std::printf("sent wave %u: opponent's queue %zu -> %zu, money %.0f -> %.0f\n", waveId, queued,
+                opponentRounds->GetSendQueue().size(), money, sender->GetMoney());
+
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "quib_send_strip");
+
+    // The send button's box shows where the strip stands: white outline pixels in its corner.
+    const float half = red->GetW() * 0.5f;
+    const double outline =
+        ShareNear(frame, at.x - half, at.x + half, at.y - half, at.y + half, {{255, 255, 255}});
+    EXPECT_GT(outline, 0.02) << "no send button drawn where it was clicked";
+
+    for (size_t k = linesBefore; k < log.lines.size(); ++k)
+        EXPECT_NE(log.lines[k].rfind(">> ", 0), 0u) << log.lines[k];
+}
