@@ -79,6 +79,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/DefinitionFactories.h"
 
@@ -877,6 +878,7 @@ void CContentCheck::CheckDefinitions()
     CheckGameModes(factories.bag);
     CheckMaps(factories.bag);
     CheckPowers(factories.bag, textures);
+    CheckTowerPanelIcons(factories.bag, textures);
     CheckStoreCatalogue(factories.bag);
 }
 
@@ -993,6 +995,58 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
                 }
             });
     }
+}
+
+void CContentCheck::CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures)
+{
+    CTowerFactory& towers = *bag.m_pTowerFactory;
+    CWeaponFactory& weapons = *bag.m_pWeaponFactory;
+    auto towerKnown = [&](const std::string& name)
+    { return towers.StringToFlag(CTowerFactory::eCategory_TowerType, name) != 0; };
+
+    const std::string towerFile = CTowerSelectionScreen_Tablet::kTowerIconFile;
+    std::string text;
+    if (ReadText(towerFile, text))
+        Logged(towerFile,
+               [&]
+               {
+                   const auto icons = CTowerSelectionScreen_Tablet::ParseTowerIcons(text, towerFile);
+                   if (icons.empty())
+                       Problem(towerFile, "lists no tower");
+                   for (const auto& [tower, icon] : icons)
+                   {
+                       if (!towerKnown(tower))
+                           Problem(towerFile, "names the tower " + tower + ", which is no tower type");
+                       for (const std::string& cell : {icon, icon + "_greyed"})
+                       {
+                           if (!textures.GetSpriteInfoExists("in_game_hud", cell))
+                               Problem(towerFile, "names the icon " + cell + ", which in_game_hud lacks");
+                       }
+                   }
+               });
+
+    const std::string abilityFile = CTowerSelectionScreen_Tablet::kAbilityIconFile;
+    if (ReadText(abilityFile, text))
+        Logged(
+            abilityFile,
+            [&]
+            {
+                for (const auto& [tower, entries] : CTowerSelectionScreen_Tablet::ParseAbilityIcons(text, abilityFile))
+                {
+                    if (!towerKnown(tower))
+                        Problem(abilityFile, "lists abilities of " + tower + ", which is no tower type");
+                    for (const auto& entry : entries)
+                    {
+                        const bool known =
+                            entry.isTower ? towerKnown(entry.type)
+                                          : weapons.StringToFlag(CWeaponFactory::eCategory_WeaponType, entry.type) != 0;
+                        if (!known)
+                            Problem(abilityFile, "names " + entry.type + ", which is unknown");
+                        if (!textures.GetSpriteInfoExists("in_game_hud", entry.icon))
+                            Problem(abilityFile, "names the icon " + entry.icon + ", which in_game_hud lacks");
+                    }
+                }
+            });
 }
 
 void CContentCheck::CheckSkins(CGameSystemPointers& bag, CTextureManager& textures)

@@ -84,6 +84,9 @@ public:
     // named after its type and has a category; its weapon, its icons, the tower that carries it
     // and the powers it requires resolve.
     void CheckPowers(CGameSystemPointers& bag, CTextureManager& textures);
+    // The tower panel's icon files read with nothing logged; every tower, ability and icon they
+    // name exists.
+    void CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures);
     // The fallback server settings hold every block the game and later subsystems read, with the
     // network and analytics values this platform relies on, and the blocks whose readers exist
     // read with nothing logged.

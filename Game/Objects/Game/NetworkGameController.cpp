@@ -356,7 +356,12 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentSoldATow
     const auto* payload = PayloadOf<SOpponentSoldATower>(event);
     if (payload == nullptr || m_pGame == nullptr)
         return;
-    CBaseTower* tower = FindTower(eNET_OpponentSoldATower, payload->towerId);
+    // A placement cancelled before its drop is told too, with an id this copy never saw: quietly
+    // nothing to remove.
+    CGameSystemPointers* owner = m_pGame->GetGameSystemPointers();
+    CBaseTower* tower = owner != nullptr && owner->m_pTowerManager != nullptr
+                            ? owner->m_pTowerManager->GetTowerByID(payload->towerId)
+                            : nullptr;
     if (tower == nullptr || tower->m_bMarkedForRemoval)
         return;
     m_pGame->AddTowerDeathSparkles(tower);

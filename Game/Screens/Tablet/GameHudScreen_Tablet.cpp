@@ -19,6 +19,8 @@
 #include "Game/Objects/UI/HudSprites.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
@@ -43,7 +45,10 @@ void CGameHudScreen_Tablet::Init(IScreenData* data)
     // Matches without cards keep the tower list and the send screen open beside the map.
     if (UsesCards() || IsSandbox())
         return;
-    OpenChildScreen("TowerSelectionScreen", nullptr, -2.0f);
+    STowerSelectionData selection;
+    selection.gameScreen = dynamic_cast<CGameScreen*>(GetParent());
+    selection.side = GetLocalSide() == 1 ? 1 : -1;
+    OpenChildScreen("TowerSelectionScreen", &selection, -2.0f);
     const CGameRules* rules = GetRules();
     if (rules == nullptr || rules->GetInfo().CanSendQuibs)
         OpenChildScreen("QuibSpawningScreen", nullptr, -2.0f);

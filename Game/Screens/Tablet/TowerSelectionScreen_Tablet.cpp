@@ -413,7 +413,7 @@ CDynamicScroller* CTowerSelectionScreen_Tablet::CreateAbilityScroller()
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(abilityType) : nullptr;
-            auto* button = new CAbilityButton(m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, profile);
+            auto* button = new CAbilityButton(GetInput(), "Ability", m_pTextureManager, font, entry.icon, set, profile);
             button->SetXY(Round(static_cast<float>(j) * boxWidth * kAbilitySpacing), 0.0f);
             holder->AddChild(button);
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});

@@ -115,12 +115,6 @@ public:
     // --- Per frame ---
     // Touch 0, shortcut keys and hover.
     virtual void Input(const SGameTime& time);
-    // The shortcut keys alone, for an owner that takes the keys while another screen has the touch.
-    void KeyboardInput(const SGameTime& /*time*/)
-    {
-        if (m_pInput != nullptr)
-            ReportShortcutKeys();
-    }
     void Process(const SGameTime& time) override;
     // Due taps, then the items when asked, then the glide or the settling into bounds.
     void Process(const SGameTime& time, bool processItems);

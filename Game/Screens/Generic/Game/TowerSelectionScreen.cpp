@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -143,6 +144,13 @@ void CTowerSelectionScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/
 
 // --- Placement ---
 
+CInput* CTowerSelectionScreen::GetInput() const
+{
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
+        return m_pGamePointers->m_pInput;
+    return m_pInput;
+}
+
 CBaseScreen* CTowerSelectionScreen::FindRunningPlacement()
 {
     CBaseScreen* root = this;
@@ -183,10 +191,10 @@ void CTowerSelectionScreen::StartPlacement(CTowerSelectionButtons* button, eCont
             m_pGamePointers->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, button->m_TowerType);
     data.trashSide = m_Side;
     data.side = m_Side;
-    if (m_pInput != nullptr)
+    if (CInput* input = GetInput())
     {
-        const bool hovering = m_pInput->IsTouch(0, TOUCHSTATE_HOVER);
-        data.pointerPosition = m_pInput->GetPosition(0, hovering ? TOUCHTYPE_HOVER : TOUCHTYPE_CURRENT);
+        const bool hovering = input->IsTouch(0, TOUCHSTATE_HOVER);
+        data.pointerPosition = input->GetPosition(0, hovering ? TOUCHTYPE_HOVER : TOUCHTYPE_CURRENT);
     }
     data.payWithEnergy = button->m_PaymentKind == CTowerSelectionButtons::ePayment_Energy;
     data.followMouse = scheme == eControlScheme_PointAndClick;
@@ -366,10 +374,26 @@ void CTowerSelectionScreen::UpdateTowerPrices()
     }
 }
 
-void CTowerSelectionScreen::KeyboardInput(const SGameTime& time)
+void CTowerSelectionScreen::KeyboardInput(const SGameTime& /*time*/)
 {
-    if (m_pTowerScroller != nullptr)
-        m_pTowerScroller->KeyboardInput(time);
+    // The row's shortcut keys alone, as its own input reads them: the later of two items with one
+    // key wins.
+    CInput* input = GetInput();
+    if (m_pTowerScroller == nullptr || input == nullptr)
+        return;
+    const auto& items = m_pTowerScroller->GetItems();
+    int pressed = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (!items[i]->m_bHasShortcut)
+            continue;
+        const unsigned key = static_cast<unsigned char>(items[i]->m_cShortcutKey);
+        const unsigned upper = static_cast<unsigned>(std::toupper(static_cast<int>(key)));
+        if (input->IsKey(key, KEYSTATE_PRESSED) || input->IsKey(upper, KEYSTATE_PRESSED))
+            pressed = static_cast<int>(i);
+    }
+    if (pressed >= 0)
+        ScrollerKeyPressItem(m_pTowerScroller, pressed);
 }
 
 // --- Scroller delegate ---
@@ -409,8 +433,9 @@ void CTowerSelectionScreen::ScrollerClickedItem(CDynamicScroller* scroller, int 
 
     // 3. Only a mouse starts a placement by a click.
     auto* button = dynamic_cast<CTowerSelectionButtons*>(scroller->GetItems()[static_cast<size_t>(item)]);
-    if (button != nullptr && button->m_Availability == CTowerTileTexts::eAvailable && m_pInput != nullptr &&
-        m_pInput->PrimaryInputIsMouse())
+    const CInput* input = GetInput();
+    if (button != nullptr && button->m_Availability == CTowerTileTexts::eAvailable && input != nullptr &&
+        input->PrimaryInputIsMouse())
         StartPlacement(button, eControlScheme_PointAndClick);
 }
 
@@ -432,7 +457,8 @@ void CTowerSelectionScreen::HandleEvent(CTowerPlacementDone* event, bool& /*hand
 
     // 3. After a mouse drop, the tower menu on the new tower.
     CBaseTower* tower = event->m_pTower;
-    if (m_pInput == nullptr || !m_pInput->PrimaryInputIsMouse() || !event->m_bPlaced || tower == nullptr ||
+    CInput* input = GetInput();
+    if (input == nullptr || !input->PrimaryInputIsMouse() || !event->m_bPlaced || tower == nullptr ||
         !IsOrdinarySelectableTower(*tower) || m_AllowedTowerType != 0)
         return;
     CBaseScreen* root = this;
@@ -442,7 +468,7 @@ void CTowerSelectionScreen::HandleEvent(CTowerPlacementDone* event, bool& /*hand
     if (hud == nullptr)
         return;
     tower->SetSelected(true);
-    m_pInput->ResetInput();
+    input->ResetInput();
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     CQuibsBaseScreen* menu = GetScreenForParadigm("TowerUpgradeMenu", paradigm, m_pGamePointers);
     if (menu == nullptr)

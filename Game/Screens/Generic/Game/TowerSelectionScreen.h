@@ -14,6 +14,7 @@
 
 class CBaseTower;
 class CDynamicScroller;
+class CInput;
 class CGameScreen;
 class CTowerSelectionButtons;
 struct SSpriteInfo;
@@ -100,6 +101,8 @@ public:
 protected:
     // Refreshes one button's look from its availability state.
     void ApplyAvailability(CTowerSelectionButtons& button, int state, const SSpriteInfo* availableBox);
+    // The side's input (the screen's own copy where the side has none).
+    CInput* GetInput() const;
     // The placement screen in the tree, when one is running.
     CBaseScreen* FindRunningPlacement();
 

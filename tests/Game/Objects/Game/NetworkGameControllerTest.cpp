@@ -229,3 +229,31 @@ TEST_F(OpponentPowers, AMalformedPowerIsRefusedBeforeAnythingFires)
         EXPECT_TRUE(match.GetBag(1).m_pPowerFactory->GetFiredPowers().empty());
     }
 }
+
+TEST_F(OpponentPowers, ARemovalOfATowerThisCopyNeverSawIsIgnoredQuietly)
+{
+    // A placement the opponent cancelled before its drop is told with id 0; a stale id is the same.
+    for (uint32_t id : {0u, 9999u})
+    {
+        CMatchHarness match(script);
+        CGameSystemPointers& opponent = match.GetBag(1);
+        const size_t towers = opponent.m_pTowerManager->GetTowers().size();
+        const double money = match.GetSide(1).GetGameProfile()->GetMoney();
+        CCaptureLog log;
+
+        SOpponentSoldATower payload;
+        payload.towerId = id;
+        CNetworkEventWriter writer;
+        payload.Serialise(writer);
+        CNetworkMessage message;
+        message.Add("GE");
+        message.Add(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
+        const LegacyNet::CGameNetTickMessage tick;
+        ASSERT_TRUE(NetworkMessageTranslator(opponent.m_pEventManager, message, tick)) << id;
+        match.Step();
+
+        EXPECT_EQ(opponent.m_pTowerManager->GetTowers().size(), towers) << id;
+        EXPECT_DOUBLE_EQ(match.GetSide(1).GetGameProfile()->GetMoney(), money) << id;
+        EXPECT_FALSE(log.HasLineContaining("Refused the opponent's network event")) << id;
+    }
+}

@@ -16,6 +16,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityCooldownIcon.h"
+#include "Game/Objects/UI/AbilitySelectionButton.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
 namespace
@@ -314,4 +315,44 @@ TEST(AbilityCooldownIconTest, TheLastSliceOfAnUnevenSweepEndsExactlyAtTheEnd)
     // The texture coordinates sit in the cell's rectangle, centred on its middle.
     EXPECT_FLOAT_EQ(overlay.GetVertices()[0].u, 0.25f);
     EXPECT_FLOAT_EQ(overlay.GetVertices()[0].v, 0.125f);
+}
+
+// --- The ability tile of the abilities bar ---
+
+TEST_F(AbilityButtonTest, ATileOverAnEmptySetShowsAFullOverlayAndFiresNothing)
+{
+    CAbilitySelectionButton tile(&icon, &box, &red, nullptr, weapons);
+    SGameTime time;
+    tile.Process(time);
+    EXPECT_EQ(tile.GetReadyCount(), 0);
+    EXPECT_TRUE(tile.GetCooldownOverlay()->m_bVisible);
+    EXPECT_FLOAT_EQ(tile.GetCooldownOverlay()->GetFraction(), 1.0f);
+    EXPECT_FALSE(tile.FireWeapon());
+    EXPECT_EQ(tile.GetFirstWeapon(), nullptr);
+}
+
+TEST_F(AbilityButtonTest, ATileFiresTheFirstReadyWeaponThatAcceptsAndTellsNobody)
+{
+    CWeapon* refusing = AddWeapon(4, false);
+    CWeapon* accepting = AddWeapon(5, true);
+    CAbilitySelectionButton tile(&icon, &box, &red, nullptr, weapons);
+    // The tile keeps its own copy: later changes to the list do not reach it.
+    AddWeapon(6, true);
+
+    SGameTime time;
+    tile.Process(time);
+    EXPECT_EQ(tile.GetReadyCount(), 2);
+    EXPECT_EQ(tile.GetCountText(), "2");
+    EXPECT_TRUE(tile.IsCountShown());
+    EXPECT_FALSE(tile.GetCooldownOverlay()->m_bVisible);
+
+    EXPECT_TRUE(tile.FireWeapon());
+    EXPECT_EQ(refusing->m_State, CWeapon::eState_Idle);
+    EXPECT_NE(accepting->m_State, CWeapon::eState_Idle);
+    EXPECT_TRUE(sent.empty()) << "the tile tells the opponent nothing";
+    EXPECT_EQ(tile.GetFirstWeapon(), refusing);
+
+    tile.Process(time);
+    EXPECT_EQ(tile.GetReadyCount(), 1);
+    EXPECT_FALSE(tile.IsCountShown());
 }

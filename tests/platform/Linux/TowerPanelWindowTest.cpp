@@ -1,0 +1,194 @@
+// The program itself in its window: in a sandbox match the player drags a tower from the tower
+// panel onto the map with the mouse, the tower stands where it was dropped and pops quibs. The
+// pointer goes through SDL's event queue, as a real mouse does. Setting KESH5_MATCH_SCREENSHOTS to
+// a folder saves the frame there as a PNG file, to look at.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
+
+namespace
+{
+class TowerPanelWindowTest : public CMatchWindowFixture
+{
+protected:
+    // A left-button event at a point of the design (the window is twice its size).
+    static void PushMouse(Uint32 type, const CVec2& at)
+    {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x * 2.0f);
+        const int y = static_cast<int>(at.y * 2.0f);
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+        }
+        SDL_PushEvent(&event);
+    }
+    void Frames(int count) { RunUntil([] { return false; }, count); }
+
+    // A spot of the local map where the type may stand, within reach of a path.
+    static CVec2 SpotNearAPath(CGameSystemPointers& side, const std::string& type)
+    {
+        std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
+        if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr)
+            return {};
+        const RectStruct bounds = side.m_pMap->GetBounds();
+        for (float y = bounds.minY + 30.0f; y < bounds.maxY - 30.0f; y += 5.0f)
+        {
+            for (float x = bounds.minX + 30.0f; x < bounds.maxX - 30.0f; x += 5.0f)
+            {
+                probe->SetXY(CVec2(x, y));
+                CPath* path = nullptr;
+                float along = 0.0f;
+                if (side.m_pMap->CanPlaceTower(probe.get()) &&
+                    side.m_pPathManager->FindNearestPath(CVec2(x, y), path, along, 30.0f, true))
+                    return CVec2(x, y);
+            }
+        }
+        return {};
+    }
+};
+} // namespace
+
+TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheSandboxMapStandsThereAndPopsQuibs)
+{
+    CCaptureLog log;
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
+                   !towers->IsCacheThreadRunning();
+        },
+        3000))
+        << "the first screen never finished its loading";
+
+    // The sandbox match behind the transition screen.
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Sandbox.mode"};
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
+    ASSERT_NE(transition, nullptr);
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    Screens()->Load(transition, &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    CGameScreen* match = Match();
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+
+    // The sandbox's own panel lists powers; the tower panel is opened under the HUD as a match
+    // without cards opens it.
+    auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
+    if (panel == nullptr)
+    {
+        STowerSelectionData selection;
+        selection.gameScreen = match;
+        selection.side = -1;
+        CQuibsBaseScreen* made = GetScreenForParadigm("TowerSelectionScreen", paradigm, hud->GetGamePointers());
+        ASSERT_NE(made, nullptr) << "no tower panel in the screen list";
+        hud->Load(made, &selection, -2.0f, {});
+        panel = dynamic_cast<CTowerSelectionScreen*>(made);
+    }
+    ASSERT_NE(panel, nullptr);
+    Frames(10);
+
+    // The tack tower's button, where it stands on the screen.
+    CTowerSelectionButtons* tack = nullptr;
+    for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+    {
+        auto* button = dynamic_cast<CTowerSelectionButtons*>(item);
+        if (button != nullptr && button->m_TowerName == "TackTower")
+            tack = button;
+    }
+    ASSERT_NE(tack, nullptr);
+    EXPECT_EQ(tack->m_Availability, 0) << "the sandbox's money buys it";
+    const CVec2 from = tack->GetXYConcat();
+    CGameSystemPointers* local = match->GetSidePointers(match->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    const CVec2 to = SpotNearAPath(*local, "TackTower");
+    ASSERT_NE(to, CVec2()) << "no free spot near a path";
+    const size_t before = local->m_pTowerManager->GetTowers().size();
+
+    // Press on the button, pull it up off the row, carry it to the spot and let go.
+    PushMouse(SDL_MOUSEMOTION, from);
+    Frames(2);
+    PushMouse(SDL_MOUSEBUTTONDOWN, from);
+    Frames(2);
+    for (int step = 1; step <= 4; ++step)
+    {
+        PushMouse(SDL_MOUSEMOTION, CVec2(from.x, from.y - 8.0f * static_cast<float>(step)));
+        Frames(2);
+    }
+    ASSERT_TRUE(panel->IsPlacementInProgress()) << "the drag off the row started no placement";
+    const CVec2 lifted(from.x, from.y - 32.0f);
+    for (int step = 1; step <= 10; ++step)
+    {
+        const float t = static_cast<float>(step) / 10.0f;
+        PushMouse(SDL_MOUSEMOTION, lifted + (to - lifted) * t);
+        Frames(2);
+    }
+    PushMouse(SDL_MOUSEBUTTONUP, to);
+    Frames(4);
+
+    // The tower stands where it was dropped.
+    const CBaseTower* placed = nullptr;
+    for (const CBaseTower* tower : local->m_pTowerManager->GetTowers())
+    {
+        if (tower->m_TowerType == (1ULL << 2))
+            placed = tower;
+    }
+    ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NEAR(placed->GetX(), to.x, 1.0f);
+    EXPECT_NEAR(placed->GetY(), to.y, 1.0f);
+
+    // The rounds bring quibs along the path, and the tower pops them.
+    match->SetProcessMultiplier(6.0f);
+    ASSERT_TRUE(RunUntil([&] { return Match() == match && placed->GetPopCount() > 0; }, 9000))
+        << "the tower popped nothing";
+    match->SetProcessMultiplier(1.0f);
+
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "sandbox_tower_drag");
+    std::printf("tower at (%.0f, %.0f) popped %u\n", placed->GetX(), placed->GetY(), placed->GetPopCount());
+}
