@@ -131,8 +131,7 @@ TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
 
     // The send button's box shows where the strip stands: white outline pixels in its corner.
     const float half = red->GetW() * 0.5f;
-    const double outline =
-        ShareNear(frame, at.x - half, at.x + half, at.y - half, at.y + half, {{255, 255, 255}});
+    const double outline = ShareNear(frame, at.x - half, at.x + half, at.y - half, at.y + half, {{255, 255, 255}});
     EXPECT_GT(outline, 0.02) << "no send button drawn where it was clicked";
 
     for (size_t k = linesBefore; k < log.lines.size(); ++k)

@@ -57,7 +57,10 @@ protected:
         }
         SDL_PushEvent(&event);
     }
-    void Frames(int count) { RunUntil([] { return false; }, count); }
+    void Frames(int count)
+    {
+        RunUntil([] { return false; }, count);
+    }
 
     // A spot of the local map where the type may stand, within reach of a path.
     static CVec2 SpotNearAPath(CGameSystemPointers& side, const std::string& type)

@@ -66,6 +66,9 @@ CBaseScreen* CSandboxHud::FindScreen(const std::string& name)
     CBaseScreen* root = this;
     while (root->GetParent() != nullptr)
         root = root->GetParent();
+    // The tree's own root may be the screen looked for (a match opened on its own).
+    if (root->GetName() == name)
+        return root;
     return root->GetScreenRecursive(name);
 }
 

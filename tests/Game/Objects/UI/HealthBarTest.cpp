@@ -134,7 +134,7 @@ TEST(HealthBar, LightningRunsAlongTheFillTowardTheMiddle)
         bar.SetXY(200.0f, 30.0f);
         bar.AddLightningEffect();
         std::vector<CLightning*> bolts;
-        for (CBasePositionableObject* childNode : ChildrenOf(*bar.GetFill()))
+        for (CBasePositionableObject* childNode : HudChildrenOf(*bar.GetFill()))
         {
             if (auto* bolt = dynamic_cast<CLightning*>(childNode))
                 bolts.push_back(bolt);

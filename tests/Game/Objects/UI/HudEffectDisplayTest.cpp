@@ -77,7 +77,7 @@ TEST_F(HudEffectDisplayTest, LifeVampireShowsTheLivesTakenAndDriftsThirtyPointsD
     ASSERT_NE(effect.object, nullptr);
     CTextObject* text = nullptr;
     CSprite* icon = nullptr;
-    for (CBasePositionableObject* childNode : ChildrenOf(*effect.object))
+    for (CBasePositionableObject* childNode : HudChildrenOf(*effect.object))
     {
         text = text ? text : dynamic_cast<CTextObject*>(childNode);
         if (auto* sprite = dynamic_cast<CSprite*>(childNode); sprite && !dynamic_cast<CTextObject*>(childNode))

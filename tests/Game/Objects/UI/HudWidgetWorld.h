@@ -36,7 +36,7 @@
 #include "tests/Support/ScopedEnv.h"
 
 // The node's children in order; tests look into trees they own.
-inline std::vector<CBasePositionableObject*> ChildrenOf(const CBasePositionableObject& node)
+inline std::vector<CBasePositionableObject*> HudChildrenOf(const CBasePositionableObject& node)
 {
     std::vector<CBasePositionableObject*> children;
     for (const CBasePositionableObject& child : node.GetChildren())
@@ -47,7 +47,7 @@ inline std::vector<CBasePositionableObject*> ChildrenOf(const CBasePositionableO
 // The node's first child as a T, or null.
 template <class T> T* FirstChildAs(const CBasePositionableObject& node)
 {
-    const std::vector<CBasePositionableObject*> children = ChildrenOf(node);
+    const std::vector<CBasePositionableObject*> children = HudChildrenOf(node);
     return children.empty() ? nullptr : dynamic_cast<T*>(children.front());
 }
 

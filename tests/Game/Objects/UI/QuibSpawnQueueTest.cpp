@@ -46,7 +46,7 @@ protected:
     std::vector<CQuibQueueButton*> Buttons()
     {
         std::vector<CQuibQueueButton*> buttons;
-        for (CBasePositionableObject* childNode : ChildrenOf(strip))
+        for (CBasePositionableObject* childNode : HudChildrenOf(strip))
         {
             if (auto* button = dynamic_cast<CQuibQueueButton*>(childNode))
                 buttons.push_back(button);

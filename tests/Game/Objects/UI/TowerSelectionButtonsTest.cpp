@@ -53,9 +53,9 @@ protected:
 
     std::unique_ptr<CTowerSelectionButtons> MakeTile(bool withFont = true, bool hideHeld = false)
     {
-        auto tile = std::make_unique<CTowerSelectionButtons>(kTileType, nullptr, &icon, &box, &energy, "TackTower",
-                                                             "tower_icon_tack_tower", withFont ? font : nullptr,
-                                                             hideHeld);
+        auto tile =
+            std::make_unique<CTowerSelectionButtons>(kTileType, nullptr, &icon, &box, &energy, "TackTower",
+                                                     "tower_icon_tack_tower", withFont ? font : nullptr, hideHeld);
         tile->m_pGamePointers = bag.get();
         return tile;
     }
@@ -119,8 +119,7 @@ TEST_F(TowerSelectionButtonsTest, TheAvailabilityStateColoursOrHidesThePrice)
         EXPECT_EQ(tile->GetCostText()->m_bVisible, row.shown) << "state " << row.state;
         if (row.shown)
         {
-            EXPECT_EQ(tile->GetCostText()->GetColourTop(),
-                      row.red ? CRGBA(255, 0, 0, 255) : CRGBA(255, 255, 255, 255))
+            EXPECT_EQ(tile->GetCostText()->GetColourTop(), row.red ? CRGBA(255, 0, 0, 255) : CRGBA(255, 255, 255, 255))
                 << "state " << row.state;
         }
     }
@@ -136,7 +135,7 @@ TEST_F(TowerSelectionButtonsTest, TheHeldCountIsCappedAndThePlayersOwnWins)
         const char* text; // null: hidden
     };
     const SCase cases[] = {
-        {51, 0, false, "50+"}, {50, 0, false, "50"}, {3, 7, false, "3"},
+        {51, 0, false, "50+"}, {50, 0, false, "50"},   {3, 7, false, "3"},
         {0, 7, false, "7"},    {0, 0, false, nullptr}, {4, 4, true, nullptr},
     };
     for (const SCase& row : cases)

@@ -42,8 +42,7 @@ protected:
 
     std::unique_ptr<CQuibButton> Button(SQuibSetInfo& set)
     {
-        return std::make_unique<CQuibButton>(nullptr, "QuibSet", &world.textures, &set, &world.quibs, nullptr,
-                                             nullptr);
+        return std::make_unique<CQuibButton>(nullptr, "QuibSet", &world.textures, &set, &world.quibs, nullptr, nullptr);
     }
 
     CGameScreenWorld world;
@@ -145,7 +144,7 @@ TEST(QuibButtonFitTest, ATallQuibIsShrunkToElevenTenthsOfTheBoxAndASmallOneKeeps
         {51.0f, 34.0f, 1.1f / 1.5f}, // 1.5 boxes tall: 1.1 boxes after
         {37.4f, 34.0f, 1.0f},        // exactly 1.1 boxes: kept
         {36.0f, 34.0f, 1.0f},
-        {0.0f, 34.0f, 1.0f},         // a quib without bounds
+        {0.0f, 34.0f, 1.0f}, // a quib without bounds
     };
     for (const SCase& row : cases)
         EXPECT_NEAR(CQuibButton::FitQuibScale(row.quibHeight, row.boxHeight), row.scale, 1e-6f) << row.quibHeight;
@@ -206,8 +205,9 @@ TEST_F(QuibWidgetsTest, AColumnFadesPastTheMarginAndDisablesItsButtonsBelowHalf)
         bool disabled;
     };
     const SCase cases[] = {
-        {0.0f, 1.0f, false},         {61.5f, 1.0f, false},       {61.5f + 7.5f, 0.5f, false},
-        {61.5f + 8.0f, 7.0f / 15.0f, true}, {61.5f + 15.0f, 0.0f, true}, {-61.5f - 7.5f, 0.5f, false},
+        {0.0f, 1.0f, false},          {61.5f, 1.0f, false},
+        {61.5f + 7.5f, 0.5f, false},  {61.5f + 8.0f, 7.0f / 15.0f, true},
+        {61.5f + 15.0f, 0.0f, true},  {-61.5f - 7.5f, 0.5f, false},
         {-61.5f - 30.0f, 0.0f, true},
     };
     for (const SCase& row : cases)

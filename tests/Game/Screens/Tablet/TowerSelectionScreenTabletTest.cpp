@@ -179,9 +179,9 @@ TEST_F(TowerSelectionScreenTabletTest, TheStripTakesTheBottomCornerOfItsSide)
 
 TEST_F(TowerSelectionScreenTabletTest, TowerButtonsCarryTheirKeysPaymentAndIcon)
 {
-    std::vector<std::string> loadout = {"RodoDiridi", "TackTower", "BombTower", "IceTower", "GlueGunner",
-                                        "RazeviAce",  "MortarTower", "ZiriroRive", "RazeviVillage",
-                                        "TrackPower_RedHotSpikes"};
+    std::vector<std::string> loadout = {
+        "RodoDiridi", "TackTower",   "BombTower",  "IceTower",      "GlueGunner",
+        "RazeviAce",  "MortarTower", "ZiriroRive", "RazeviVillage", "TrackPower_RedHotSpikes"};
     WriteIcons(AllIcons(loadout), R"({"Items":{}})");
     CTowerSelectionScreen_Tablet* panel = Open(loadout);
     const auto& items = panel->GetTowerScroller()->GetItems();
@@ -266,9 +266,8 @@ TEST_F(TowerSelectionScreenTabletTest, AbilitiesOfATowerWithoutItsFourthTierAreH
 TEST_F(TowerSelectionScreenTabletTest, ATowerEntryReplacesItsHolderWithAnInventoryTile)
 {
     const std::vector<std::string> loadout = {"FarmTower", "TackTower"};
-    WriteIcons(AllIcons(loadout),
-               R"({"Items":{"FarmTower":[{"Type":"BombTower","Icon":"icon_a","AltType":"IceTower",)"
-               R"("AltIcon":"icon_a","IsTower":true}]}})");
+    WriteIcons(AllIcons(loadout), R"({"Items":{"FarmTower":[{"Type":"BombTower","Icon":"icon_a","AltType":"IceTower",)"
+                                  R"("AltIcon":"icon_a","IsTower":true}]}})");
     CTowerSelectionScreen_Tablet* panel = Open(loadout);
     const auto& items = panel->GetAbilityScroller()->GetItems();
     ASSERT_EQ(items.size(), 2u);

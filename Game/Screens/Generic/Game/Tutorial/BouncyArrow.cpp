@@ -17,7 +17,11 @@ CBouncyArrow::CBouncyArrow(SCompoundSprite* layout)
     }
 }
 
-CBouncyArrow::~CBouncyArrow() = default;
+CBouncyArrow::~CBouncyArrow()
+{
+    // The sprite goes with the arrow, also when the arrow is not in a tree that deletes it.
+    DeleteChildren();
+}
 
 void CBouncyArrow::Process(const SGameTime& time)
 {

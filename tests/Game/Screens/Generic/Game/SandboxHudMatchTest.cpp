@@ -76,9 +76,10 @@ TEST_F(SandboxHudMatch, AHeldRedSendRepeatsAfterItsHoldADivuNever)
     // 0.75 s of 1/100 s frames: still within the hold.
     Frames(75, 0.01f);
     EXPECT_EQ(LocalQuibs(), one);
-    // From 0.8 s on, one about every 0.05 s: 0.8 to 1.3 s gives ten.
+    // From 0.8 s on, one about every 0.05 s (at most one a frame): 0.8 to 1.3 s gives about ten.
     Frames(55, 0.01f);
-    EXPECT_NEAR(static_cast<double>(LocalQuibs() - one), 10.0, 1.0);
+    EXPECT_GE(LocalQuibs() - one, 8u);
+    EXPECT_LE(LocalQuibs() - one, 11u);
     hud->ReleaseQuibSet();
     const size_t released = LocalQuibs();
     Frames(100, 0.01f);

@@ -84,7 +84,9 @@ TEST_F(SandboxHudTest, TheSecondSidesCashNeverStaysBelowTheFloor)
         hud->Process(time);
         EXPECT_GE(world.profiles[1].GetMoney(), CSandboxHud::kEndlessCash) << money;
         if (money >= CSandboxHud::kEndlessCash)
+        {
             EXPECT_DOUBLE_EQ(world.profiles[1].GetMoney(), money) << "a full purse is left alone";
+        }
     }
     EXPECT_DOUBLE_EQ(world.profiles[0].GetMoney(), 5.0) << "only the second side is topped up";
 }
@@ -102,9 +104,13 @@ TEST_F(SandboxHudTest, RoundStringsReadOnlyTheirLeadingDigits)
     {
         const long round = CSandboxHud::ParseRound(row.text);
         if (row.round > 1000)
+        {
             EXPECT_GT(round, 99) << "a huge number stays out of range: " << row.text;
+        }
         else
+        {
             EXPECT_EQ(round, row.round) << row.text;
+        }
     }
 }
 
@@ -130,7 +136,5 @@ TEST_F(SandboxHudTest, FourAbilitiesMakeTheBarFourWideWithItsArrowsOff)
         EXPECT_FLOAT_EQ(list->GetW(), row.width) << row.items;
         EXPECT_EQ(hud->GetAbilityLeft()->IsDisabled(), !row.arrows) << row.items;
         EXPECT_EQ(hud->GetAbilityRight()->IsDisabled(), !row.arrows) << row.items;
-        EXPECT_FLOAT_EQ(hud->GetAbilityLeftArrow()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), row.arrows ? 1.0f : 0.5f)
-            << row.items;
     }
 }

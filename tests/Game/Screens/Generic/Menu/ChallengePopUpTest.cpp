@@ -20,7 +20,8 @@ public:
     void HandleEvent(COpenMenuPopupEvent* event) override
     {
         const auto* alert = dynamic_cast<const SAlertScreenData*>(event->pScreenData.get());
-        opened.push_back({event->sScreenName, alert != nullptr ? alert->title : "", alert != nullptr ? alert->message : ""});
+        opened.push_back(
+            {event->sScreenName, alert != nullptr ? alert->title : "", alert != nullptr ? alert->message : ""});
     }
     struct SOpened
     {
@@ -62,6 +63,12 @@ protected:
         data.challenge = which;
         return Open<CChallengePopup>("ChallengePopUp", &data);
     }
+    // Frames through the slide-in, whatever the popup does once shown.
+    void SlideIn(CChallengePopup* popup)
+    {
+        for (int i = 0; i < 6; ++i)
+            Frame(popup, 0.1f);
+    }
     void ShowFully(CChallengePopup* popup)
     {
         for (int i = 0; i < 6; ++i)
@@ -85,12 +92,13 @@ protected:
 TEST_F(ChallengePopUpTest, NoChallengeShowsTheAlertAndCloses)
 {
     CChallengePopup* popup = OpenChallenge(nullptr);
-    ShowFully(popup);
+    SlideIn(popup);
     ASSERT_EQ(popups.opened.size(), 1u);
     EXPECT_EQ(popups.opened[0].screen, "AlertScreen");
     EXPECT_EQ(popups.opened[0].title, "ERROR OCCURRED");
-    EXPECT_EQ(popups.opened[0].message,
-              "Unable to download challenge, please check your connection and try again.\n\nNo valid challenge selected.");
+    EXPECT_EQ(
+        popups.opened[0].message,
+        "Unable to download challenge, please check your connection and try again.\n\nNo valid challenge selected.");
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
     EXPECT_TRUE(urls.empty());
 }
@@ -112,8 +120,7 @@ TEST_F(ChallengePopUpTest, TheDownloadGoesToTheChallengesFolderAndEndsAtItsDeadl
     for (int i = 0; i < 240 && popups.opened.empty(); ++i)
         Frame(popup, 0.125f);
     ASSERT_EQ(popups.opened.size(), 1u);
-    EXPECT_EQ(popups.opened[0].message,
-              "Unable to download challenge, please check your connection and try again.");
+    EXPECT_EQ(popups.opened[0].message, "Unable to download challenge, please check your connection and try again.");
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
     // An answer after the deadline changes nothing.
     pending(true, "late", nullptr);
@@ -160,7 +167,7 @@ TEST_F(ChallengePopUpTest, AnUnsafeChallengeIdNeverReachesThePath)
 
     challenge.gameId = "../../etc/passwd";
     CChallengePopup* popup = OpenChallenge(&challenge);
-    ShowFully(popup);
+    SlideIn(popup);
     EXPECT_TRUE(urls.empty());
     ASSERT_EQ(popups.opened.size(), 1u);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);

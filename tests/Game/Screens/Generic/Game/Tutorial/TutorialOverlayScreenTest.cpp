@@ -117,7 +117,6 @@ TEST_F(TutorialOverlay, SendSpaceRemovesTheNewestQueuedWaves)
 
 TEST_F(TutorialOverlay, EveryPopAsksForTipTwoWhichShowsOnlyWhileUnseen)
 {
-    CQuibPoppedEvent pop(nullptr, nullptr, true);
     t.world.events.SendEvent(new CQuibPoppedEvent(nullptr, nullptr, true));
     EXPECT_TRUE(t.game->IsGamePaused()) << "an unseen tip pauses the match";
     t.game->ResumeGame();
@@ -175,9 +174,13 @@ TEST_F(TutorialOverlay, ARoundStartTestsOnlyTheFirstLessonStillUnseen)
         t.tips.asked.clear();
         t.world.events.SendEvent(new CRoundStartedEvent(row.round));
         if (row.asked < 0)
+        {
             EXPECT_TRUE(t.tips.asked.empty()) << row.what;
+        }
         else
+        {
             EXPECT_EQ(t.tips.asked, (std::vector<int>{row.asked})) << row.what;
+        }
     }
 }
 

@@ -73,7 +73,11 @@ public:
     }
 
     CGameSystemPointers* Opponent() const { return game->GetSidePointers(1); }
-    CGameProfile* Money() const { return world.Profile(0); }
+    CGameProfile* Money() const
+    {
+        CGame* local = game->GetSideGame(0);
+        return local != nullptr ? local->GetGameProfile() : nullptr;
+    }
     void See(std::initializer_list<int> seen)
     {
         for (int tip : seen)
