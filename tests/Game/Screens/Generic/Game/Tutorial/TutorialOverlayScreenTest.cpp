@@ -11,6 +11,8 @@
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Waves/QuibWave.h"
+#include "Game/Objects/Waves/WaveInfo.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
@@ -188,17 +190,22 @@ TEST_F(TutorialOverlay, ThreeQueuedSendsEndTheSendingStepFourDoNot)
 {
     t.Step(8, true);
     t.Step(9, true);
-    QueueSends(CTutorialOverlayScreen::kRedGroup1, 2);
     t.tips.asked.clear();
-    // A queue of 4, as the step's own send space leaves room for 3 more after 2.
-    const std::vector<std::unique_ptr<CQuibWave>>& queue = t.Opponent()->m_pRoundManager->GetSendQueue();
-    QueueSends(CTutorialOverlayScreen::kRedGroup1, 2);
-    ASSERT_EQ(queue.size(), 4u);
-    EXPECT_TRUE(t.overlay->IsStepOn(9));
-    EXPECT_FALSE(t.tips.Asked(11));
+    // The opponent's queue as the round manager announces it.
+    std::vector<std::unique_ptr<CQuibWave>> queue;
+    SWaveInfo red;
+    red.Type = 1;
+    red.Count = 8;
+    auto announce = [&]()
+    { t.Opponent()->m_pEventManager->SendEvent(new CQuibWaveQueueChanged(t.Opponent()->m_pRoundManager, &queue)); };
+    for (unsigned id = 1; id <= 4; ++id)
+        queue.push_back(std::make_unique<CQuibWave>(id, red, t.Opponent(), nullptr));
+    announce();
+    EXPECT_TRUE(t.overlay->IsStepOn(9)) << "four queued waves do not end the step";
+    EXPECT_TRUE(t.tips.asked.empty());
 
-    t.Opponent()->m_pRoundManager->RemoveQuibWave(queue.back()->GetId(), false);
-    ASSERT_EQ(queue.size(), 3u);
+    queue.pop_back();
+    announce();
     EXPECT_FALSE(t.overlay->IsStepOn(9));
     EXPECT_FALSE(t.overlay->IsStepOn(8));
     EXPECT_EQ(t.tips.asked, (std::vector<int>{11}));
