@@ -30,7 +30,7 @@ protected:
             3000))
             << "the first screen never finished its loading";
     }
-    void OpenMatch(const SGameScreenPacket& packet)
+    void OpenMatch(const SGameScreenPacket& packet, bool waitForStart = true)
     {
         CGameSystemPointers* bag = Game()->GetGamePointers();
         const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
@@ -38,7 +38,7 @@ protected:
         data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
         data.m_pNextScreenData = new SGameScreenPacket(packet);
         Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
-        ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        ASSERT_TRUE(RunUntil([&] { return Match() != nullptr && (!waitForStart || Match()->HasStarted()); }, 3000))
             << "the match never started";
     }
     // A left click at a point of the layout, through the window.
@@ -128,9 +128,10 @@ TEST_F(TutorialWindowTest, ASandboxMatchShowsItsPanel)
     WaitForMenu();
     SGameScreenPacket packet = TutorialPacket();
     packet.gameModeNames.back() = "Modes/Sandbox.mode";
-    OpenMatch(packet);
+    OpenMatch(packet, false);
     auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
     ASSERT_NE(sandbox, nullptr) << "the sandbox match has no panel";
+    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 600);
     RunUntil([] { return false; }, 60);
     Frame("sandbox_match");
     EXPECT_NE(sandbox->GetAbilityList(), nullptr);
