@@ -422,6 +422,10 @@ void CTutorialOverlayScreen::SaveFinished()
     if (profile == nullptr)
         return;
     profile->TipsSeen |= kFinishedBit;
+    // A profile that is not valid yet cannot be written; the bit stays in the record and goes
+    // with its next save.
+    if (!profile->IsValid())
+        return;
     profile->Save(m_pGamePointers->m_pFileIO, nullptr);
 }
 
