@@ -5,12 +5,15 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -29,6 +32,7 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
@@ -156,6 +160,15 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new PowerUnlockPopupScreen(pointers);
     if (name == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(pointers);
+    // The tutorials, the training screen and the weekly challenge.
+    if (name == "TutorialOverlayScreen")
+        return new CTutorialOverlayScreen(pointers);
+    if (name == "TutorialQuitConfirmationScreen")
+        return new CTutorialQuitConfirmationScreen(pointers);
+    if (name == "TrainingScreen")
+        return new CTrainingScreen(pointers);
+    if (name == "ChallengePopUp")
+        return new CChallengePopup(pointers);
     return nullptr;
 }
 } // namespace

@@ -43,6 +43,7 @@
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -429,6 +430,9 @@ void CGameScreen::LoadHUD()
         if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_pGamePointers))
             Load(panel, &sandbox, -1.0f, {});
     }
+
+    if (hud != nullptr)
+        LoadTutorialOverlay(*this, *hud);
 
     // The borders of displays wider than the layout.
     Load(new CInGameBorders(m_pGamePointers), nullptr, -6.0f, {});

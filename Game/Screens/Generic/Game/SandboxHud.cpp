@@ -1,56 +1,233 @@
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 
 namespace
 {
 constexpr float kSandboxPowerScale = 0.8f;
 // Item spacing of the power list: a button's width and a gap.
 constexpr float kSandboxPowerSpacing = 42.0f;
+constexpr const char* kSandboxRoundFont = "vudadure_24_black_stroke";
+// Quib types above this do not repeat while held.
+constexpr uint32_t kSandboxRepeatableTypes = 2048;
 } // namespace
 
 CSandboxHud::CSandboxHud(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("SandboxHud", pointers), m_pPowerList(std::make_unique<CBasePositionableObject>())
+    : CQuibsBaseScreen("SandboxHud", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
+      m_pPowerList(std::make_unique<CBasePositionableObject>())
 {
 }
 
 CSandboxHud::~CSandboxHud()
 {
+    CObserver<CRoundEndedEvent>::Subscribe(nullptr);
+    CObserver<CLostGameEvent>::Subscribe(nullptr);
     m_PowerButtons.clear();
     m_pPowerList->DeleteChildren();
+    m_pRoot->DeleteChildren();
+}
+
+bool CSandboxHud::IsSandboxGame() const
+{
+    const CGameRules* rules = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameRules : nullptr;
+    return rules != nullptr && rules->GetInfo().SandboxGame == 1;
+}
+
+CBaseScreen* CSandboxHud::FindScreen(const std::string& name)
+{
+    CBaseScreen* root = this;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    // The tree's own root may be the screen looked for (a match opened on its own).
+    if (root->GetName() == name)
+        return root;
+    return root->GetScreenRecursive(name);
 }
 
 void CSandboxHud::Init(IScreenData* data)
 {
+    // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with, so a
+    // panel of its own waiting for them would hold the match's start.
     CQuibsBaseScreen::Init(data);
     if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
         m_Data = *sandbox;
-    RefreshPowerButtons();
+    // 4. The panel, only in a sandbox game.
+    if (IsSandboxGame())
+    {
+        RefreshPowerButtons();
+        CreateAbilityBar();
+        std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSandboxRoundFont) : nullptr;
+        m_pRoundText = new CTextObject(CVec2(0.0f, 0.0f), font, m_sRoundString);
+        m_pRoundText->SetScale(2.2f, 2.2f);
+        m_pRoot->AddChild(m_pRoundText);
+    }
+    // 5. The observers.
+    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
+    CObserver<CRoundEndedEvent>::Subscribe(events);
+    CObserver<CLostGameEvent>::Subscribe(events);
+}
+
+void CSandboxHud::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    CObserver<CRoundEndedEvent>::Subscribe(nullptr);
+    CObserver<CLostGameEvent>::Subscribe(nullptr);
+    m_pAbilityList = nullptr;
+    m_pAbilityLeft = nullptr;
+    m_pAbilityRight = nullptr;
+    m_pAbilityLeftArrow = nullptr;
+    m_pAbilityRightArrow = nullptr;
+    m_pRoundText = nullptr;
+    m_pRoot->DeleteChildren();
+}
+
+void CSandboxHud::CreateAbilityBar()
+{
+    const float s = kAbilityItemSize;
+    const float width = static_cast<float>(kAbilityVisibleCount) * s;
+    // 1. The list: one row, scissored to what shows.
+    m_pAbilityList = new CUIList(this, CVec2(18.0f, 2.0f), CVec2(width, s));
+    m_pAbilityList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_pAbilityList->m_bVertical = false;
+    m_pAbilityList->m_iMaxRows = 1;
+    m_pAbilityList->m_vCellSize = CVec2(s, s);
+    m_pAbilityList->SetScissor(true, CVec2(0.0f, 0.0f), CVec2(width, s));
+    m_pRoot->AddChild(m_pAbilityList);
+    // 2. Its scroller, horizontal, snapping to whole items.
+    m_pAbilityScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
+    m_pAbilityScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(0.0f, 0.0f),
+                                              CVec2(s, 0.0f));
+    m_pAbilityScroller->m_bSnapToCells = true;
+    m_pAbilityList->AddController(m_pAbilityScroller);
+    // 4. The page buttons: invisible hit areas with dimmed arrows until there is more to see.
+    SSpriteInfo* up =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "up_arrow") : nullptr;
+    SSpriteInfo* down =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "down_arrow") : nullptr;
+    auto makePage = [this](const char* name, CSprite*& arrow, SSpriteInfo* frame, float x)
+    {
+        auto* button =
+            new CColouredButton(m_pInput, name, CVec2(x, 2.0f + kAbilityItemSize / 2.0f), CVec2(20.0f, 20.0f), false);
+        button->SetScale(0.65f, 0.65f);
+        button->SetDisabled(true);
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        arrow = new CSprite(CVec2(10.0f, 0.0f), frame, false);
+        arrow->SetAngle(90.0f);
+        arrow->SetAlphaf(0.5f, SPRITE_CORNER_ALL);
+        button->AddChild(arrow);
+        m_pRoot->AddChild(button);
+        return button;
+    };
+    m_pAbilityRight = makePage("AbilityRight", m_pAbilityRightArrow, up, 18.0f + width + 5.0f);
+    m_pAbilityLeft = makePage("AbilityLeft", m_pAbilityLeftArrow, down, 1.0f);
+}
+
+void CSandboxHud::SizeAbilityBar()
+{
+    if (m_pAbilityList == nullptr)
+        return;
+    const int count = static_cast<int>(m_pAbilityList->GetItems().size());
+    const bool paged = count >= kAbilityVisibleCount;
+    const int shown = paged ? kAbilityVisibleCount : count;
+    m_pAbilityList->SetWH(CVec2(static_cast<float>(shown) * kAbilityItemSize, kAbilityItemSize));
+    if (m_pAbilityScroller != nullptr)
+        m_pAbilityScroller->SetEnabled(paged);
+    for (CSprite* arrow : {m_pAbilityLeftArrow, m_pAbilityRightArrow})
+    {
+        if (arrow != nullptr)
+            arrow->SetAlphaf(paged ? 1.0f : 0.5f, SPRITE_CORNER_ALL);
+    }
+    for (CColouredButton* button : {m_pAbilityLeft, m_pAbilityRight})
+    {
+        if (button != nullptr)
+            button->SetDisabled(!paged);
+    }
 }
 
 void CSandboxHud::Input(const SGameTime& time)
 {
-    CQuibsBaseScreen::Input(time);
+    const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
+    if (profile != nullptr && profile->m_bGameOver)
+        return;
+    InputAll(time);
+    if (m_pAbilityList != nullptr)
+        m_pAbilityList->Input(time, true);
     for (CPowerButton* button : m_PowerButtons)
         button->Input(time);
 }
 
 void CSandboxHud::Process(const SGameTime& time)
 {
+    // 1. The panel.
     CQuibsBaseScreen::Process(time);
+    m_pRoot->Process_r(time);
     m_pPowerList->Process_r(time);
+    // 2. Endless cash on the second side.
+    CGameProfile* second = m_Data.secondSide != nullptr ? m_Data.secondSide->m_pGameProfile : nullptr;
+    if (second != nullptr && second->GetMoney() < kEndlessCash)
+        second->AddMoney(kEndlessCash, MS_Tutorial);
+    // 3. The rest only in a sandbox game.
+    if (!IsSandboxGame())
+        return;
+    // 4. Held sends.
+    m_Repeater.Advance(time.fDeltaTime, false,
+                       [this]()
+                       {
+                           SendQuibs(m_pHeldSet);
+                           return true;
+                       });
+    // 5. The ability bar's width.
+    SizeAbilityBar();
 }
 
 void CSandboxHud::Draw()
 {
     CQuibsBaseScreen::Draw();
+    m_pRoot->Draw(true);
     m_pPowerList->Draw(true);
 }
+
+void CSandboxHud::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    if (name == "Start_Sandbox_Round")
+        StartSandboxRound();
+    else if (name == "PowerFilter")
+        AdvancePowerCategory();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Powers
 
 void CSandboxHud::AdvancePowerCategory()
 {
@@ -103,4 +280,136 @@ void CSandboxHud::RefreshPowerButtons()
         m_pPowerList->AddChild(button);
         m_PowerButtons.push_back(button);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quibs
+
+void CSandboxHud::SendQuibs(const SQuibSetInfo* set)
+{
+    if (set == nullptr || !IsSandboxGame() || m_pGamePointers == nullptr)
+        return;
+    CQuibFactory* quibs = m_pGamePointers->m_pQuibFactory;
+    CQuibManager* manager = m_pGamePointers->m_pQuibManager;
+    if (quibs == nullptr || manager == nullptr)
+        return;
+    // 1.-2. One quib of the set's type.
+    const std::string name = quibs->FlagToString(CQuibFactory::eCategory_QuibType, set->QuibType) + ".quib";
+    CQuib* quib = quibs->Construct(name);
+    if (quib == nullptr)
+        return;
+    // 3. The quib may refuse an effect it is immune to.
+    if (m_bCamo)
+        quib->AddStatusEffect(new CCamoStatusEffect(), false);
+    if (m_bRegrow)
+        quib->AddStatusEffect(new CRegenStatusEffect(), false);
+    // 4. Freshly spawned on the local side.
+    manager->Add(quib, true, true);
+}
+
+void CSandboxHud::HoldQuibSet(const SQuibSetInfo* set)
+{
+    m_pHeldSet = set;
+    m_Repeater.Hold(set != nullptr && set->QuibType <= kSandboxRepeatableTypes);
+}
+
+void CSandboxHud::ReleaseQuibSet()
+{
+    m_Repeater.Release();
+    m_pHeldSet = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rounds
+
+void CSandboxHud::TextInput(const std::string& text)
+{
+    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSandboxRoundFont) : nullptr;
+    UpdateRoundText(FontHelper::GetAllowedTextForFont(text, font, {}));
+}
+
+void CSandboxHud::UpdateRoundText(const std::string& text)
+{
+    m_sRoundString = text;
+    if (m_pRoundText == nullptr)
+        return;
+    bool blank = true;
+    for (char c : text)
+        blank = blank && std::isspace(static_cast<unsigned char>(c)) != 0;
+    m_pRoundText->SetText(blank ? std::string() : text);
+}
+
+long CSandboxHud::ParseRound(const std::string& text)
+{
+    // Leading blanks and a sign, then digits up to the first other character; a number too
+    // long to hold is out of range, like any other above 99.
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0)
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+    {
+        negative = text[at] == '-';
+        ++at;
+    }
+    long value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at)
+    {
+        if (value > 1000)
+            continue;
+        value = value * 10 + (text[at] - '0');
+    }
+    return negative ? -value : value;
+}
+
+void CSandboxHud::StartSandboxRound()
+{
+    // 1.-2. One round at a time, on the in-game screen.
+    if (m_bRoundRunning)
+        return;
+    auto* game = dynamic_cast<CGameScreen*>(FindScreen("GameScreen"));
+    if (game == nullptr)
+        return;
+    // 3.-4. Only rounds 1 to 99.
+    const long round = ParseRound(m_sRoundString);
+    if (round < 1 || round > 99)
+        return;
+    m_bRoundRunning = true;
+    game->StartSandboxRound(static_cast<int>(round));
+}
+
+void CSandboxHud::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
+{
+    m_bRoundRunning = false;
+}
+
+void CSandboxHud::HandleEvent(CLostGameEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr || event->m_Reason != kSurrendered)
+        return;
+    if (auto* game = dynamic_cast<CGameScreen*>(FindScreen("GameScreen")))
+        game->ReturnToFrontEnd(true, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Towers
+
+int CSandboxHud::GetTowerPrice(uint64_t towerType) const
+{
+    CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
+    STowerInfo* info = towers != nullptr ? towers->GetTowerInfo(towerType) : nullptr;
+    if (info == nullptr || info->absent)
+        return -1;
+    const CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+    float product = 1.0f;
+    if (profile != nullptr)
+    {
+        for (float multiplier : profile->m_UITowerCostMultipliers)
+            product *= multiplier;
+    }
+    const CGameRules* rules = m_pGamePointers->m_pGameRules;
+    const int round = profile != nullptr ? profile->m_CurrentRound : 0;
+    const uint32_t price =
+        rules != nullptr ? rules->CalculateTowerBuyPrice(info->prototype.get(), info->baseCost, round) : info->baseCost;
+    return static_cast<int>(static_cast<float>(price) * product);
 }

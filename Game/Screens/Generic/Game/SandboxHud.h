@@ -2,14 +2,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/RoundEndedEvent.h"
+#include "Game/Screens/Generic/Game/QuibSendRepeater.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBasePositionableObject;
+class CColouredButton;
 class CGameHudScreen;
 class CPowerButton;
+class CSprite;
+class CTextObject;
+class CUIList;
+class CUIListController_Scroller;
+struct SQuibSetInfo;
 
 // What the in-game screen opens the sandbox HUD with: the game HUD under it, both sides, and the
 // playfield (left, right, top and bottom).
@@ -21,30 +32,104 @@ struct SSandboxHudData : public IScreenData
     float playfield[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// The sandbox's panel over the playfield. So far its power list: a button for every power of the
-// chosen category, used freely, with the category cycled by the filter.
-class CSandboxHud : public CQuibsBaseScreen
+// The sandbox's panel over the playfield: free towers, quibs spawned on the player's own paths
+// (camouflaged or regrowing when asked), any round from 1 to 99, every power of a chosen category
+// and the abilities of the towers on the board. It keeps the second side's cash topped up and acts
+// on the local simulation directly; nothing goes over the network.
+class CSandboxHud : public CQuibsBaseScreen, public CObserver<CRoundEndedEvent>, public CObserver<CLostGameEvent>
 {
 public:
+    // The second side's cash is never left below this.
+    static constexpr double kEndlessCash = 300000.0;
+    static constexpr float kAbilityItemSize = 36.0f;
+    static constexpr int kAbilityVisibleCount = 5;
+    static constexpr int kSurrendered = 2;
+
     explicit CSandboxHud(CGameSystemPointers* pointers);
     ~CSandboxHud() override;
 
+    // --- Screen ---
     void Init(IScreenData* data) override;
+    void Uninit() override;
     void Input(const SGameTime& time) override;
+    // Endless cash, held sends and the ability bar's width.
     void Process(const SGameTime& time) override;
     void Draw() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
+    // --- Powers ---
     // The filter's next category: Track, Tower, Quib, Sabotage, then Track again (never Economy).
     void AdvancePowerCategory();
     // A free-use button for every power of the category, the second side tracking their cooldowns.
     void RefreshPowerButtons();
 
+    // --- Quibs ---
+    // Spawns one quib of the set's type on the local side, with camo and regrow as toggled.
+    void SendQuibs(const SQuibSetInfo* set);
+    // A send button held (or let go): after 0.8 s held, one more send about every 0.05 s. Only
+    // quib types up to 2048 repeat.
+    void HoldQuibSet(const SQuibSetInfo* set);
+    void ReleaseQuibSet();
+    void SetCamo(bool on) { m_bCamo = on; }
+    void SetRegrow(bool on) { m_bRegrow = on; }
+
+    // --- Rounds ---
+    // The keyboard's text: only what the round font can draw is kept.
+    void TextInput(const std::string& text);
+    void UpdateRoundText(const std::string& text);
+    // Starts the typed round (1 to 99) unless a round already runs.
+    void StartSandboxRound();
+    // The round a typed string names: leading blanks and a sign allowed, reading stops at the
+    // first other character, no digits give 0.
+    static long ParseRound(const std::string& text);
+
+    // --- Towers ---
+    // The price a tower button shows: the rules' buy price times the profile's multipliers; -1
+    // for a type without a definition.
+    int GetTowerPrice(uint64_t towerType) const;
+
+    // --- Queries ---
     uint64_t GetPowerCategory() const { return m_PowerCategory; }
     const std::vector<CPowerButton*>& GetPowerButtons() const { return m_PowerButtons; }
+    const std::string& GetRoundString() const { return m_sRoundString; }
+    bool IsRoundRunning() const { return m_bRoundRunning; }
+    CUIList* GetAbilityList() const { return m_pAbilityList; }
+    CColouredButton* GetAbilityLeft() const { return m_pAbilityLeft; }
+    CColouredButton* GetAbilityRight() const { return m_pAbilityRight; }
+    CSprite* GetAbilityLeftArrow() const { return m_pAbilityLeftArrow; }
+    CSprite* GetAbilityRightArrow() const { return m_pAbilityRightArrow; }
+    CTextObject* GetRoundText() const { return m_pRoundText; }
+    bool IsAutoSending() const { return m_Repeater.IsHolding(); }
+
+    void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
+    void HandleEvent(CLostGameEvent* event, bool& handled) override;
 
 private:
+    bool IsSandboxGame() const;
+    CBaseScreen* FindScreen(const std::string& name);
+    void CreateAbilityBar();
+    void SizeAbilityBar();
+
     SSandboxHudData m_Data;
     uint64_t m_PowerCategory = 2; // Track
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
     std::unique_ptr<CBasePositionableObject> m_pPowerList;
     std::vector<CPowerButton*> m_PowerButtons; // children of the list node
+    // The ability bar; children of the root.
+    CUIList* m_pAbilityList = nullptr;
+    std::shared_ptr<CUIListController_Scroller> m_pAbilityScroller;
+    CColouredButton* m_pAbilityLeft = nullptr;
+    CColouredButton* m_pAbilityRight = nullptr;
+    CSprite* m_pAbilityLeftArrow = nullptr;
+    CSprite* m_pAbilityRightArrow = nullptr;
+    // The round field.
+    std::string m_sRoundString = "1";
+    CTextObject* m_pRoundText = nullptr; // child of the root
+    bool m_bRoundRunning = false;
+    // Press-and-hold sending.
+    CQuibSendRepeater m_Repeater;
+    const SQuibSetInfo* m_pHeldSet = nullptr; // a factory record; not owned
+    bool m_bCamo = false;
+    bool m_bRegrow = false;
+    bool m_bSubscribed = false;
 };

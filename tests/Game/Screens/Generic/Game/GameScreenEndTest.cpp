@@ -312,7 +312,8 @@ TEST_F(GameScreenEnd, TutorialsAndTheSandboxReportTheirOwnWay)
         unsigned destinations;
     };
     const SCase cases[] = {
-        {"tutorial win", {{"Rules", {{"LoadTutorialScreens", true}}}}, true, 0, "playedTutorial", 18},
+        // The tutorial's overlay asks for its last tip when the tutorial is won.
+        {"tutorial win", {{"Rules", {{"LoadTutorialScreens", true}}}}, true, 1, "playedTutorial", 18},
         {"tutorial defeat", {{"Rules", {{"LoadTutorialScreens", true}}}}, false, 0, "playedTutorial", 18},
         {"sandbox defeat", {{"Rules", {{"SandboxGame", 1}}}}, false, 0, "endGame", 2},
         {"sandbox win", {{"Rules", {{"SandboxGame", 1}}}}, true, 1, "endGame", 2},

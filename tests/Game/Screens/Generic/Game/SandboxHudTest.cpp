@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "tests/Game/Objects/UI/PowerButtonWorld.h"
 
@@ -65,4 +70,71 @@ TEST_F(SandboxHudTest, EveryPowerOfTheCategoryIsUsedFreelyOnTheSandboxSide)
     EXPECT_EQ(world.screen->fired[0].firingSide, 1);
     EXPECT_EQ(world.profiles[1].m_PowerTrackers[41].uses, 0);
     EXPECT_EQ(world.profiles[1].m_PowerTrackers[41].RemainingUses(), 2);
+}
+
+TEST_F(SandboxHudTest, TheSecondSidesCashNeverStaysBelowTheFloor)
+{
+    CSandboxHud* hud = LoadHud();
+    world.profiles[0].SetMoney(5.0);
+    SGameTime time;
+    time.fDeltaTime = 1.0f / 60.0f;
+    for (double money : {0.0, 299999.0, 300000.0, 750000.0})
+    {
+        world.profiles[1].SetMoney(money);
+        hud->Process(time);
+        EXPECT_GE(world.profiles[1].GetMoney(), CSandboxHud::kEndlessCash) << money;
+        if (money >= CSandboxHud::kEndlessCash)
+        {
+            EXPECT_DOUBLE_EQ(world.profiles[1].GetMoney(), money) << "a full purse is left alone";
+        }
+    }
+    EXPECT_DOUBLE_EQ(world.profiles[0].GetMoney(), 5.0) << "only the second side is topped up";
+}
+
+TEST_F(SandboxHudTest, RoundStringsReadOnlyTheirLeadingDigits)
+{
+    struct SCase
+    {
+        const char* text;
+        long round;
+    };
+    const SCase cases[] = {{"0", 0},      {"100", 100}, {"abc", 0},    {"", 0},
+                           {"12abc", 12}, {" 7", 7},    {"  +42", 42}, {"99999999999999999999", 1001}};
+    for (const SCase& row : cases)
+    {
+        const long round = CSandboxHud::ParseRound(row.text);
+        if (row.round > 1000)
+        {
+            EXPECT_GT(round, 99) << "a huge number stays out of range: " << row.text;
+        }
+        else
+        {
+            EXPECT_EQ(round, row.round) << row.text;
+        }
+    }
+}
+
+TEST_F(SandboxHudTest, FourAbilitiesMakeTheBarFourWideWithItsArrowsOff)
+{
+    CSandboxHud* hud = LoadHud();
+    CUIList* list = hud->GetAbilityList();
+    ASSERT_NE(list, nullptr);
+    SGameTime time;
+    time.fDeltaTime = 1.0f / 60.0f;
+    struct SCase
+    {
+        int items;
+        float width;
+        bool arrows;
+    };
+    for (const SCase& row : {SCase{4, 144.0f, false}, SCase{5, 180.0f, true}, SCase{7, 180.0f, true}})
+    {
+        list->DeleteItems(true);
+        for (int i = 0; i < row.items; ++i)
+            list->AddItem(new CUIListItem(CVec2(0.0f, 0.0f)));
+        hud->Process(time);
+        EXPECT_FLOAT_EQ(list->GetW(), row.width) << row.items;
+        EXPECT_EQ(hud->GetAbilityLeft()->IsDisabled(), !row.arrows) << row.items;
+        EXPECT_EQ(hud->GetAbilityRight()->IsDisabled(), !row.arrows) << row.items;
+    }
 }

@@ -1,0 +1,84 @@
+// What the tower tutorial reads and writes of the tower list, the send list and the tower menu.
+// A list or menu that is not open is skipped with everything that would touch it.
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
+
+bool CTutorialOverlayScreen::IsListOpen(const std::string& name)
+{
+    return FindScreen(name) != nullptr;
+}
+
+void CTutorialOverlayScreen::SetTowerListFilter(uint64_t type, const std::string* /*powerName*/)
+{
+    // The phone lists' power-button filter has no list to go to on this layout.
+    if (auto* list = dynamic_cast<CTowerSelectionScreen*>(FindScreen("TowerSelectionScreen")))
+        list->m_AllowedTowerType = type;
+}
+
+void CTutorialOverlayScreen::SetSendListFilter(const uint32_t* type, const std::string* name, bool resetScroll)
+{
+    auto* list = dynamic_cast<CQuibSpawningScreen*>(FindScreen("QuibSpawningScreen"));
+    if (list == nullptr)
+        return;
+    if (type != nullptr)
+        list->m_uAllowedQuibSetType = *type;
+    if (name != nullptr)
+        list->m_sAllowedButtonName = *name;
+    if (resetScroll && list->GetScroller() != nullptr)
+        list->GetScroller()->SetIncrementalScroll(0.0f);
+}
+
+const CBasePositionableObject* CTutorialOverlayScreen::ListItem(const std::string& list, int index)
+{
+    CDynamicScroller* scroller = nullptr;
+    if (auto* towers = dynamic_cast<CTowerSelectionScreen*>(FindScreen(list)))
+        scroller = towers->GetTowerScroller();
+    else if (auto* sends = dynamic_cast<CQuibSpawningScreen*>(FindScreen(list)))
+        scroller = sends->GetScroller();
+    if (scroller == nullptr || index < 0 || index >= scroller->GetItemCount())
+        return nullptr;
+    return scroller->GetItem(index);
+}
+
+const CBasePositionableObject* CTutorialOverlayScreen::SendListCamoToggle()
+{
+    auto* list = dynamic_cast<CQuibSpawningScreen*>(FindScreen("QuibSpawningScreen"));
+    return list != nullptr ? list->GetCamoToggle() : nullptr;
+}
+
+bool CTutorialOverlayScreen::IsCamoOn()
+{
+    auto* list = dynamic_cast<CQuibSpawningScreen*>(FindScreen("QuibSpawningScreen"));
+    return list != nullptr && list->GetCamoToggle() != nullptr && list->GetCamoToggle()->IsOn();
+}
+
+const CBasePositionableObject* CTutorialOverlayScreen::PowerButtonFor(uint64_t /*category*/, bool /*setFilters*/)
+{
+    // The phone and widescreen lists carry their own power buttons; this build lays out the
+    // tablet, whose power buttons are the HUD's.
+    return nullptr;
+}
+
+void CTutorialOverlayScreen::TowerMenuShown()
+{
+    if (IsStepOn(3) || IsStepOn(15))
+    {
+        if (CCompoundSprite* placer = GetTowerPlacer())
+            placer->m_bVisible = false;
+    }
+    // The tower menu's buttons are pointed at once the menu exists; until then the arrows of
+    // the upgrade steps show where the menu opens.
+    for (int step : {4, 5, 16})
+    {
+        if (IsStepOn(step))
+            SetArrowVisible(step, true);
+    }
+}

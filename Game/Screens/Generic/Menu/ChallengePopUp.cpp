@@ -1,0 +1,299 @@
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+
+namespace
+{
+// Texts the localisation files may carry; English when they do not.
+std::string ChallengeText(const CLoc* loc, uint32_t id, const char* english)
+{
+    const std::string text = loc != nullptr ? loc->GetText(id) : std::string();
+    return text.empty() ? std::string(english) : text;
+}
+
+// Until ghost matches can be played, a downloaded replay cannot be read.
+bool ReplayNotReadable(const Replays::CReplay& /*replay*/, unsigned& /*highestRound*/)
+{
+    LOG_ERROR("Challenge replay not read: playing against a recording is not available yet");
+    return false;
+}
+} // namespace
+
+CChallengePopup::CChallengePopup(CGameSystemPointers* pointers)
+    : CPopupScreenBase("ChallengePopUp", pointers), m_Digest(&ReplayNotReadable)
+{
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
+    m_fBackdropAlpha = 200.0f;
+}
+
+CChallengePopup::~CChallengePopup() = default;
+
+void CChallengePopup::Init(IScreenData* data)
+{
+    CPopupScreenBase::Init(data);
+    for (const char* font :
+         {PopupLayouts::kTitleFont, "vudadure_24", "vudadure_24_black_stroke", "vudadure_30_black_stroke"})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"lobby_screen", "clans_sheet", "map_preview_thumbs", "shop_towers", "weekly_challenge",
+                              "shop_currency", "rule_icons"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    if (const auto* challenge = dynamic_cast<const SChallengePopUpScreenData*>(data))
+        m_pChallenge = challenge->challenge;
+    BuildPanel();
+}
+
+void CChallengePopup::BuildPanel()
+{
+    const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
+    m_pPanel = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pPanel);
+    if (CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet)
+        m_pPanel->SetScale(0.9f, 0.9f);
+    // The background.
+    CCompoundSprite* background = PopupLayouts::MakeCompound(
+        m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
+    background->SetParent(m_pPanel);
+    const float hw = background->GetW() * background->GetScale().x / 2.0f;
+    const float hh = background->GetH() * background->GetScale().y / 2.0f;
+    // The title by difficulty, and the description.
+    const int difficulty = m_pChallenge != nullptr ? m_pChallenge->difficulty : -1;
+    std::string title;
+    if (difficulty == 0)
+        title = ChallengeText(loc, 195, "EASY CHALLENGE");
+    else if (difficulty == 1)
+        title = ChallengeText(loc, 196, "EXPERT CHALLENGE");
+    else if (difficulty == 2)
+        title = ChallengeText(loc, 197, "WEEKLY CHALLENGE");
+    CTextObject* titleText = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), title, CVec2(0.0f, -100.0f),
+                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pPanel);
+    titleText->SetScale(1.3f, 1.2f);
+    CTextObject* description = PopupLayouts::MakeText(
+        FindFont("vudadure_24"),
+        StringHelper::Format(ChallengeText(loc, 198, "Beat the recorded player's round within %d rounds.").c_str(), 40),
+        CVec2(0.0f, -65.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pPanel);
+    description->SetWrap(253.0f, true);
+    // The map, its spinner until the replay is read, the rule icon.
+    auto* map = new CBasePositionableObject();
+    map->SetXY(kThumbWidth / 2.0f - 230.0f + 15.0f, 20.0f);
+    m_pPanel->AddChild(map);
+    SSpriteInfo* wheel =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+    m_pMapSpinner = new CSpinner(wheel);
+    map->AddChild(m_pMapSpinner);
+    m_pMapThumbnail = new CSprite(CVec2(0.0f, 0.0f), nullptr, false);
+    m_pMapThumbnail->m_bVisible = false;
+    map->AddChild(m_pMapThumbnail);
+    m_pRuleIcon = new CSprite(CVec2(65.0f, 55.0f), nullptr, false);
+    m_pRuleIcon->m_bVisible = false;
+    map->AddChild(m_pRuleIcon);
+    // The round to beat.
+    m_pRoundSpinner = new CSpinner(wheel);
+    m_pRoundSpinner->SetXY(98.0f + 57.0f, -62.0f + 35.0f);
+    m_pRoundSpinner->SetScale(0.9f, 0.9f);
+    map->AddChild(m_pRoundSpinner);
+    PopupLayouts::MakeText(FindFont("vudadure_24_black_stroke"), ChallengeText(loc, 200, "ROUND"),
+                           CVec2(98.0f + 5.0f, -62.0f + 9.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, map);
+    m_pRoundText =
+        PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"), "", CVec2(98.0f + 57.0f, -62.0f + 35.0f),
+                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, map);
+    m_pRoundText->SetScale(1.3f, 1.3f);
+    m_pRoundText->m_bVisible = false;
+    // The reward.
+    PopupLayouts::MakeText(FindFont("vudadure_24_black_stroke"), ChallengeText(loc, 199, "REWARD"),
+                           CVec2(98.0f + 120.0f + 5.0f, -62.0f + 9.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE,
+                           map);
+    PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"),
+                           StringHelper::Format("%d", m_pChallenge != nullptr ? m_pChallenge->reward : 0),
+                           CVec2(98.0f + 120.0f + 30.0f, -62.0f + 35.0f), SPRITE_ALIGNMENT_CENTRE,
+                           SPRITE_ALIGNMENT_CENTRE, map);
+    // OK and CANCEL.
+    auto makeButton = [this](const char* name, const char* folder, const char* file, CVec2 at, CVec2 labelAt)
+    {
+        SCompoundSprite* layout =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, false) : nullptr;
+        auto* button =
+            new CFlashingButton(m_pInput, name, CVec2(std::round(at.x), std::round(at.y)), layout, true, "TAP");
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        m_pPanel->AddChild(button);
+        PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), name, labelAt, SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_BOTTOM, button);
+        return button;
+    };
+    m_pOkButton = makeButton("OK", PopupLayouts::kLayoutFolder, "ok_button_right.json", CVec2(hw - 30.0f, hh - 10.0f),
+                             CVec2(-25.0f, 5.0f));
+    m_pCancelButton = makeButton("CANCEL", PopupLayouts::kLobbyFolder, PopupLayouts::kQuitButton,
+                                 CVec2(30.0f - hw, hh - 10.0f), CVec2(25.0f, 5.0f));
+}
+
+void CChallengePopup::Process(const SGameTime& time)
+{
+    CPopupScreenBase::Process(time);
+    if (m_pPanel != nullptr)
+        m_pPanel->Process_r(time);
+    if (m_eSubState != SUBSTATE_SHOWN)
+        return;
+    switch (m_ChallengeState)
+    {
+    case CHALLENGE_REQUEST:
+    {
+        Replays::CReplayManager* replays = m_pGamePointers != nullptr ? m_pGamePointers->m_pReplayManager : nullptr;
+        if (m_pChallenge == nullptr || replays == nullptr)
+        {
+            ShowErrorPopup(kDownloadFailed, "No valid challenge selected.", "");
+            return;
+        }
+        m_ChallengeState = CHALLENGE_WAITING;
+        m_fWaited = 0.0f;
+        std::weak_ptr<int> alive = m_pAlive;
+        replays->RequestChallengeData(m_pChallenge->gameId,
+                                      [this, alive](std::shared_ptr<Replays::CReplay> replay, const BRError* error)
+                                      {
+                                          if (!alive.expired())
+                                              DownloadedChallenge(std::move(replay), error);
+                                      });
+        return;
+    }
+    case CHALLENGE_WAITING:
+        // Nothing waits for ever: past the deadline the player is told and the popup goes.
+        m_fWaited += time.fDeltaTime;
+        if (m_fWaited >= kDownloadDeadline)
+            ShowErrorPopup(kDownloadFailed, "", "");
+        return;
+    case CHALLENGE_DOWNLOADED:
+        ShowDownloaded();
+        return;
+    case CHALLENGE_READY:
+    case CHALLENGE_FAILED:
+        return;
+    default:
+        LOG_ERROR("Unhandled case in challenge popup process %d", m_ChallengeState);
+        return;
+    }
+}
+
+void CChallengePopup::ShowDownloaded()
+{
+    // 1. The map's thumbnail, or the cards' one.
+    const std::string thumb = (m_pReplay != nullptr ? m_pReplay->mapName : std::string()) + "_thumb";
+    const bool has =
+        m_pTextureManager != nullptr && m_pTextureManager->GetSpriteInfoExists("map_preview_thumbs", thumb);
+    m_sMapFrame = has ? thumb : "cards_thumb";
+    if (m_pTextureManager != nullptr)
+        m_pMapThumbnail->SetTexture(m_pTextureManager->GetSpriteInfoPtr("map_preview_thumbs", m_sMapFrame), true);
+    const CVec2 size = m_pMapThumbnail->GetSize();
+    if (size.x > 0.0f && size.y > 0.0f)
+        m_pMapThumbnail->SetScale(kThumbWidth / size.x, kThumbHeight / size.y);
+    m_pMapThumbnail->m_bVisible = true;
+    m_pMapSpinner->m_bVisible = false;
+    // 2. The rule icon.
+    if (m_pReplay != nullptr && m_pTextureManager != nullptr &&
+        m_pTextureManager->GetSpriteInfoExists("rule_icons", m_pReplay->rulesIcon))
+    {
+        m_pRuleIcon->SetTexture(m_pTextureManager->GetSpriteInfoPtr("rule_icons", m_pReplay->rulesIcon), true);
+        m_pRuleIcon->m_bVisible = true;
+        m_pRuleIcon->SetScale(1.2f, 1.2f);
+    }
+    // 3. The round to beat: one past the highest the recording reached.
+    m_pRoundSpinner->m_bVisible = false;
+    m_pRoundText->SetText(StringHelper::Format("Round %d", static_cast<int>(m_HighestRound + 1)));
+    m_pRoundText->m_bVisible = true;
+    // 4. Ready.
+    m_ChallengeState = CHALLENGE_READY;
+}
+
+void CChallengePopup::DownloadedChallenge(std::shared_ptr<Replays::CReplay> replay, const BRError* error)
+{
+    if (m_ChallengeState != CHALLENGE_WAITING)
+        return;
+    if (replay != nullptr)
+    {
+        unsigned highest = 0;
+        if (!m_Digest || !m_Digest(*replay, highest))
+        {
+            ShowErrorPopup(kDownloadFailed, "Challenge failed to parse.", "");
+            return;
+        }
+        m_HighestRound = highest;
+        m_pReplay = std::move(replay);
+        m_ChallengeState = CHALLENGE_DOWNLOADED;
+        return;
+    }
+    if (error != nullptr)
+    {
+        ShowErrorPopup(kDownloadFailed, StringHelper::Format("%s", error->m_sReason.c_str()), "");
+        return;
+    }
+    ShowErrorPopup(kDownloadFailed, "Unknown error.", "");
+}
+
+void CChallengePopup::ShowErrorPopup(const std::string& first, const std::string& second, const std::string& third)
+{
+    m_ChallengeState = CHALLENGE_FAILED;
+    const std::string message = !first.empty() && !second.empty() ? first + "\n\n" + second : first + second;
+    auto* alert = new SAlertScreenData(nullptr, "ERROR OCCURRED", message);
+    alert->footnote = third;
+    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
+    if (events != nullptr)
+        events->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, alert, true, true));
+    else
+        delete alert;
+    HandleBackButton();
+}
+
+void CChallengePopup::Input(const SGameTime& time)
+{
+    if (m_ChallengeState != CHALLENGE_READY || m_eSubState != SUBSTATE_SHOWN)
+        return;
+    InputAll(time);
+}
+
+bool CChallengePopup::HandleBackButton()
+{
+    if (m_ChallengeState == CHALLENGE_READY || m_ChallengeState == CHALLENGE_FAILED)
+        ChangeState(SUBSTATE_HIDING);
+    return true;
+}
+
+void CChallengePopup::BackButtonPressed()
+{
+    HandleBackButton();
+}
+
+void CChallengePopup::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    HandleButton(button);
+}
+
+void CChallengePopup::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr || m_ChallengeState != CHALLENGE_READY)
+        return;
+    if (button->GetName().find("OK") != std::string::npos)
+    {
+        m_StartedTargetRound = m_HighestRound;
+        CGameScreen::EnterGhostGame(m_pChallenge != nullptr ? m_pChallenge->id : std::string(), m_pGamePointers);
+        return;
+    }
+    HandleBackButton();
+}

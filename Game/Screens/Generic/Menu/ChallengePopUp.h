@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/VornixSpecialEvents.h"
+#include "Game/Screens/PopupScreenBase.h"
+
+class CFlashingButton;
+class CSpinner;
+class CSprite;
+class CTextObject;
+struct BRError;
+namespace Replays
+{
+class CReplay;
+class CSpectateClient;
+} // namespace Replays
+
+// What the main menu opens the weekly challenge with.
+struct SChallengePopUpScreenData : public IScreenData
+{
+    const CVornixSpecialEvents::BRRazeviChallenge* challenge = nullptr; // owned elsewhere
+};
+
+// The weekly challenge: it downloads the challenge's replay, shows the challenge (its difficulty,
+// the map, the round to beat, the reward) and on OK starts the match against the recorded player.
+// Every failure shows "ERROR OCCURRED" and closes the popup; the download has a deadline.
+class CChallengePopup : public CPopupScreenBase
+{
+public:
+    enum eChallengeState
+    {
+        CHALLENGE_REQUEST = 0,
+        CHALLENGE_WAITING = 1,
+        CHALLENGE_DOWNLOADED = 2,
+        CHALLENGE_READY = 3,
+        CHALLENGE_FAILED = 4
+    };
+    static constexpr const char* kDownloadFailed =
+        "Unable to download challenge, please check your connection and try again.";
+    // Seconds the popup waits for the replay before it gives up.
+    static constexpr float kDownloadDeadline = 25.0f;
+    static constexpr float kThumbWidth = 186.0f;
+    static constexpr float kThumbHeight = 124.0f;
+
+    // Reads a downloaded replay for the ghost match: whether it could, and the highest round in it.
+    using tDigest = std::function<bool(const Replays::CReplay&, unsigned& highestRound)>;
+
+    explicit CChallengePopup(CGameSystemPointers* pointers);
+    ~CChallengePopup() override;
+
+    void Init(IScreenData* data) override;
+    void BackButtonPressed() override;
+    void Process(const SGameTime& time) override;
+    // The buttons answer only once the replay has been read.
+    void Input(const SGameTime& time) override;
+    // Closes the popup once the replay is read or failed; swallowed before.
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+
+    void ShowErrorPopup(const std::string& first, const std::string& second, const std::string& third);
+    void HandleButton(CBaseButton* button);
+    void DownloadedChallenge(std::shared_ptr<Replays::CReplay> replay, const BRError* error);
+    // Replaces how a replay is read (until ghost matches exist, no replay can be).
+    void SetDigest(tDigest digest) { m_Digest = std::move(digest); }
+
+    int GetChallengeState() const { return m_ChallengeState; }
+    unsigned GetHighestRound() const { return m_HighestRound; }
+    CTextObject* GetRoundText() const { return m_pRoundText; }
+    CSprite* GetMapThumbnail() const { return m_pMapThumbnail; }
+    const std::string& GetMapFrame() const { return m_sMapFrame; }
+    CFlashingButton* GetOkButton() const { return m_pOkButton; }
+    CFlashingButton* GetCancelButton() const { return m_pCancelButton; }
+    // The round a ghost match would have to beat, once OK was pressed; 0 before.
+    unsigned GetStartedTargetRound() const { return m_StartedTargetRound; }
+
+private:
+    void BuildPanel();
+    void ShowDownloaded();
+
+    CBasePositionableObject* m_pPanel = nullptr; // child of the root
+    int m_ChallengeState = CHALLENGE_REQUEST;
+    CFlashingButton* m_pOkButton = nullptr;
+    CFlashingButton* m_pCancelButton = nullptr;
+    CSpinner* m_pMapSpinner = nullptr;
+    CSprite* m_pMapThumbnail = nullptr;
+    std::string m_sMapFrame;
+    CSprite* m_pRuleIcon = nullptr;
+    CSpinner* m_pRoundSpinner = nullptr;
+    CTextObject* m_pRoundText = nullptr;
+    unsigned m_HighestRound = 0;
+    const CVornixSpecialEvents::BRRazeviChallenge* m_pChallenge = nullptr;
+    std::shared_ptr<Replays::CReplay> m_pReplay;
+    tDigest m_Digest;
+    float m_fWaited = 0.0f;
+    unsigned m_StartedTargetRound = 0;
+    // The download's callback holds a weak copy: it never reaches a popup that is gone.
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
+};

@@ -1,0 +1,444 @@
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
+
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Game/Events/ShowTitleEvent.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+constexpr const char* kTrainingButtonFont = "vudadure_30_yellow_grey_stroke";
+constexpr float kTrainingSlideSeconds = 0.2f;
+constexpr const char* kSandboxFeature = "Sandbox_SandboxMode";
+} // namespace
+
+CTrainingScreen::CTrainingScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("TrainingScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+{
+}
+
+CTrainingScreen::~CTrainingScreen()
+{
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_Slides)
+            m_pTransitions->DeleteTransition(slide.first);
+    }
+    m_pRoot->DeleteChildren();
+}
+
+float CTrainingScreen::RowSpacing()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    if (globals->uiParadigm == UIParadigm_Tablet)
+        return 40.0f;
+    if (globals->uiParadigm == UIParadigm_Phone)
+    {
+        const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+        if (static_cast<float>(globals->screenWidth.load()) / scale >= static_cast<float>(globals->wideLayoutWidth))
+            return 40.0f;
+    }
+    return 36.0f;
+}
+
+SCompoundSprite* CTrainingScreen::Layout(const std::string& file) const
+{
+    return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, file, false)
+                                        : nullptr;
+}
+
+void CTrainingScreen::Init(IScreenData* data)
+{
+    // 1. Base, assets, resizes.
+    CQuibsBaseScreen::Init(data);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kTrainingButtonFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_22_black_stroke");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+
+    // 2.-3. The four main buttons, in rows.
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const int w = globals->screenWidth.load() / 2;
+    const int h = globals->screenHeight.load() / 2;
+    m_fWidth = static_cast<float>(w);
+    const float s = RowSpacing();
+    const float y = static_cast<float>(h / 2) - 5.0f;
+    const float half = static_cast<float>(w / 2);
+    CFlashingButton* sandbox =
+        CreateButton("SandboxMode", "SANDBOX", Layout("main_menu_button_left.json"), CVec2(half - 25.0f, y), false);
+    AddButtonIcon(sandbox, "shared_sheet", "sandbox_icon", true);
+    AddButtonIcon(
+        CreateButton("Tutorial", "TUTORIAL", Layout("main_menu_button_right.json"), CVec2(half + 25.0f, y + s), false),
+        "lobby_screen", "icon_tutorial", false);
+    AddButtonIcon(CreateButton("Practice", "PRACTICE", Layout("main_menu_button_left.json"),
+                               CVec2(half - 25.0f, y + 2.0f * s), false),
+                  "lobby_screen", "practice_icon", true);
+    AddButtonIcon(CreateButton("CardBattleTutorial", "CARD BATTLE HELP", Layout("main_menu_button_right.json"),
+                               CVec2(half + 25.0f, y + 3.0f * s), false),
+                  "lobby_screen", "icon_cards_help", false);
+
+    // 4. The sandbox's badges: Club only, and new on the first visit.
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile == nullptr || !profile->HasCurrentClubRoomMembership())
+    {
+        CSprite* badge = nullptr;
+        SetupSprite(&badge, sandbox, CVec2(-38.0f, -8.0f), "shared_sheet", "club_members_only", SPRITE_ALIGNMENT_CENTRE,
+                    SPRITE_ALIGNMENT_CENTRE);
+    }
+    if (profile != nullptr && !profile->KnowsAboutAndHasSeenFeature(kSandboxFeature))
+    {
+        SCompoundSprite* layout =
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder, "notification_animation.json", false)
+                : nullptr;
+        auto* marker = new CCompoundSprite(CVec2(-90.0f, 0.0f), layout, nullptr);
+        marker->SetScale(0.85f, 0.85f);
+        marker->PlayLoopingRecursive(0.0f);
+        sandbox->AddChild(marker);
+        profile->AddFeature(kSandboxFeature, true);
+    }
+
+    // 5. The back button, anchored to the bottom left, on a holder that slides with the rest.
+    m_pBackButton = CreateButton("Back", "BACK", Layout("back_button.json"), CVec2(0.0f, 0.0f), true);
+    const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
+    const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
+    ScreenAnchors::Back =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 3.0f, 2.0f - bh));
+    m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
+    m_pBackHolder = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pBackHolder);
+    m_pRoot->RemoveChild(m_pBackButton);
+    m_pBackHolder->AddChild(m_pBackButton);
+
+    // 6. Every button at the start of its slide.
+    SGameTime zero;
+    Process(zero);
+
+    // 7. The title bar.
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowTitleEvent());
+}
+
+CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const std::string& label,
+                                               SCompoundSprite* layout, CVec2 position, bool isBack)
+{
+    position = CVec2(std::round(position.x), std::round(position.y));
+    auto* button = new CFlashingButton(m_pInput, name, position, layout, true, "TAP");
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+    m_pRoot->AddChild(button);
+    std::shared_ptr<CFont> font = FindFont(kTrainingButtonFont);
+    const CVec2 at = isBack ? CVec2(22.0f, 5.0f) : CVec2(std::round(m_fWidth / 2.0f - position.x), -5.0f);
+    PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    if (isBack)
+        return button;
+    // The main buttons slide in from 1 (outside) to 0 (in place).
+    if (m_pTransitions != nullptr)
+    {
+        const int id = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kTrainingSlideSeconds,
+                                                        TRANSITION_QUAD_IN, 0, true);
+        m_Slides.emplace_back(id, button);
+    }
+    m_Buttons.push_back(button);
+    return button;
+}
+
+void CTrainingScreen::AddButtonIcon(CFlashingButton* button, const std::string& sheet, const std::string& frame,
+                                    bool left)
+{
+    if (button == nullptr)
+        return;
+    const CVec2 at = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
+    CSprite* icon = nullptr;
+    SetupSprite(&icon, button, at, sheet, frame, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    CSprite* shine = nullptr;
+    SetupSprite(&shine, button, at, "lobby_screen", "button_tab_shine", SPRITE_ALIGNMENT_CENTRE,
+                SPRITE_ALIGNMENT_CENTRE);
+}
+
+std::shared_ptr<CFont> CTrainingScreen::FindFont(const std::string& name) const
+{
+    return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
+}
+
+CFlashingButton* CTrainingScreen::GetButton(const std::string& name) const
+{
+    for (CFlashingButton* button : m_Buttons)
+    {
+        if (button->GetName() == name)
+            return button;
+    }
+    return name == "Back" ? m_pBackButton : nullptr;
+}
+
+void CTrainingScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    m_Buttons.clear();
+    m_pBackButton = nullptr;
+    m_pBackHolder = nullptr;
+    m_pPressedButton = nullptr;
+    m_pRoot->DeleteChildren();
+}
+
+void CTrainingScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pTransitions == nullptr)
+        return;
+    for (const auto& slide : m_Slides)
+        m_pTransitions->Resume(slide.first);
+}
+
+void CTrainingScreen::Draw()
+{
+    m_pRoot->Draw(true);
+}
+
+void CTrainingScreen::Process(const SGameTime& time)
+{
+    // 1. The buttons.
+    m_pRoot->Process_r(time);
+    // 2. The slide: odd buttons from the left, even ones from the right.
+    if (m_State == STATE_OPENING || m_State == STATE_CLOSING)
+    {
+        bool ended = true;
+        float last = 0.0f;
+        for (size_t i = 0; i < m_Slides.size(); ++i)
+        {
+            const float v = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(m_Slides[i].first) : 0.0f;
+            const float d = (i + 1) % 2 == 1 ? -1.0f : 1.0f;
+            m_Slides[i].second->SetXY((v * m_fWidth + 25.0f) * d + m_fWidth / 2.0f, m_Slides[i].second->GetXY().y);
+            last = v;
+            ended = ended && (m_pTransitions == nullptr || m_pTransitions->IsEnded(m_Slides[i].first));
+        }
+        if (m_pBackHolder != nullptr)
+            m_pBackHolder->SetXY(-m_fWidth * last, 0.0f);
+        if (!ended)
+            return;
+        // 3. Opened, or closed towards the target.
+        if (m_State == STATE_OPENING)
+        {
+            m_State = STATE_IDLE;
+            return;
+        }
+        ActOnCloseTarget();
+        return;
+    }
+    // 4. A pressed button acts once its flash is over.
+    if (m_pPressedButton != nullptr && !m_pPressedButton->IsFlashing())
+    {
+        const std::string name = m_pPressedButton->GetName();
+        m_pPressedButton = nullptr;
+        CloseTo(name);
+    }
+}
+
+CBaseScreen* CTrainingScreen::ParentOrSelf()
+{
+    return GetParent() != nullptr ? GetParent() : this;
+}
+
+int CTrainingScreen::FindRoom(int mode, const std::string& word) const
+{
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    if (rooms == nullptr)
+        return -1;
+    const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    const bool member = profile != nullptr && profile->HasCurrentClubRoomMembership();
+    for (const CRoomDataList::SActiveRoom& room :
+         rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(mode), member, true))
+    {
+        if (room.name.find(word) != std::string::npos)
+            return static_cast<int>(room.index);
+    }
+    return -1;
+}
+
+void CTrainingScreen::OpenMatchmaking(int mode, const std::string& word)
+{
+    auto* menu = dynamic_cast<CMainMenuScreen*>(ParentOrSelf());
+    if (menu != nullptr)
+        menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+    SMatchMakingScreenData data;
+    data.eGameMode = static_cast<eGameModes>(mode);
+    data.bPractice = true;
+    data.sReturnScreen = GetName();
+    // With no such room the match still opens, with the room left at its default.
+    const int room = FindRoom(mode, word);
+    if (room >= 0)
+        data.iRoomIndex = room;
+    OpenScreen(ParentOrSelf(), "ZelkMatchmakingScreen", &data, -1.0f);
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
+
+void CTrainingScreen::ActOnCloseTarget()
+{
+    CBaseScreen* parent = ParentOrSelf();
+    auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
+    if (m_sCloseTarget == "Tutorial" || m_sCloseTarget == "CardBattleTutorial")
+    {
+        if (menu != nullptr)
+        {
+            menu->m_sPendingHitButton = m_sCloseTarget;
+            menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+        }
+    }
+    else if (m_sCloseTarget == "Practice")
+    {
+        OpenMatchmaking(kTrainingMode, "Practice");
+        return;
+    }
+    else if (m_sCloseTarget == "SandboxMode")
+    {
+        OpenMatchmaking(kSandboxMode, "Sandbox");
+        return;
+    }
+    else if (m_sCloseTarget == "Store")
+    {
+        OpenScreen(parent, "StoreScreen", m_pPendingScreenData.get(), -1.0f);
+        m_pPendingScreenData.reset();
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+    }
+    else if (m_sCloseTarget == "Back")
+    {
+        OpenScreen(parent, "SelectPlayScreen", nullptr, -1.0f);
+    }
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
+
+CBaseScreen* CTrainingScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen != nullptr && parent != nullptr)
+        parent->Load(screen, data, depth, {});
+    return screen;
+}
+
+void CTrainingScreen::CloseTo(const std::string& target)
+{
+    m_sCloseTarget = target;
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_Slides)
+        {
+            m_pTransitions->ChangeTransition(slide.first, 0.0f, 1.0f, TRANSITION_STEP_TIME, kTrainingSlideSeconds,
+                                             TRANSITION_QUAD_IN, 0, true);
+            m_pTransitions->ProcessTransition(0.0f, slide.first);
+        }
+    }
+    m_State = STATE_CLOSING;
+}
+
+bool CTrainingScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    if (m_State != STATE_IDLE || name != "StoreScreen")
+        return false;
+    m_sPendingScreenName = name;
+    m_pPendingScreenData.reset(data);
+    if (auto* store = dynamic_cast<SStoreScreenData*>(data))
+    {
+        store->m_sItem.clear();
+        store->m_sReturnScreen = "TrainingScreen";
+    }
+    CloseTo("Store");
+    return true;
+}
+
+void CTrainingScreen::Input(const SGameTime& time)
+{
+    if (m_State != STATE_IDLE || m_pPressedButton != nullptr)
+        return;
+    InputAll(time);
+}
+
+bool CTrainingScreen::HandleBackButton()
+{
+    if (m_State != STATE_IDLE || m_pPressedButton != nullptr)
+        return false;
+    CloseToMenu();
+    return true;
+}
+
+void CTrainingScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    // 1. The sandbox asks a non-member to join the Club.
+    if (name == "SandboxMode" && (profile == nullptr || !profile->HasCurrentClubRoomMembership()))
+    {
+        SConfirmationScreenData data(this, nullptr, "Sandbox Mode",
+                                     "Sandbox mode is only available to Club members.\nIf you want to get access, "
+                                     "then join the Club!");
+        data.buttonNameSuffix = "_ClubInfo";
+        data.yesText = "OK";
+        data.noText = "CANCEL";
+        data.scale = 0.85f;
+        CBaseScreen* root = this;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        OpenScreen(root, "ConfirmationScreen", &data, -10.0f);
+        m_pPressedButton = nullptr;
+        m_sCloseTarget.clear();
+        return;
+    }
+    // 2. Its OK leads to the store's Club items.
+    if (name == "ConfirmYes_ClubInfo")
+    {
+        auto* store = new SStoreScreenData();
+        store->m_sReturnScreen = GetName();
+        store->m_TagFilter[0] = StoreTags::CLUB;
+        store->m_TagFilter[1] = 0;
+        store->m_TagFilter[2] = 0;
+        if (!CloseToScreen("StoreScreen", store))
+            delete store;
+        return;
+    }
+    // 3. Its CANCEL stays.
+    if (name == "ConfirmNo_ClubInfo")
+    {
+        m_pPressedButton = nullptr;
+        m_sCloseTarget.clear();
+        return;
+    }
+    // 4. The others act once their flash is over.
+    if (auto* flashing = dynamic_cast<CFlashingButton*>(button))
+    {
+        m_sCloseTarget = name;
+        m_pPressedButton = flashing;
+    }
+}
+
+void CTrainingScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pBackButton != nullptr)
+        m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
+}

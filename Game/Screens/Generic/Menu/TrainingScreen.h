@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/ScreenResizedEvent.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CFlashingButton;
+class CFont;
+struct SCompoundSprite;
+
+// The main menu's training sub-screen: four big buttons that slide in from the sides (the
+// sandbox, the tutorial, a practice match and the card-battle help) and a back button. A press
+// slides them out again before the screen hands over to its destination.
+class CTrainingScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+{
+public:
+    enum eState
+    {
+        STATE_OPENING = 0,
+        STATE_CLOSING = 1,
+        STATE_IDLE = 2
+    };
+    // Game modes of the matches it starts.
+    static constexpr int kTrainingMode = 4;
+    static constexpr int kSandboxMode = 5;
+
+    explicit CTrainingScreen(CGameSystemPointers* pointers);
+    ~CTrainingScreen() override;
+
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Show() override;
+    void Process(const SGameTime& time) override;
+    // Only while idle with no button pressed.
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void CloseToMenu() override { CloseTo("Back"); }
+    void Close() override { CloseTo(""); }
+    // Only for the store, and only while idle.
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+
+    // Slides the buttons out; the target acts once they are out.
+    void CloseTo(const std::string& target);
+
+    int GetState() const { return m_State; }
+    const std::string& GetCloseTarget() const { return m_sCloseTarget; }
+    CFlashingButton* GetPressedButton() const { return m_pPressedButton; }
+    CFlashingButton* GetButton(const std::string& name) const;
+    CFlashingButton* GetBackButton() const { return m_pBackButton; }
+    // The row spacing of the paradigm: 40 on tablets and wide phones, else 36.
+    static float RowSpacing();
+
+protected:
+    // Opens the registry's screen of the name under the parent; the screens the training screen
+    // leads to all open through here.
+    virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
+
+private:
+    CFlashingButton* CreateButton(const std::string& name, const std::string& label, SCompoundSprite* layout,
+                                  CVec2 position, bool isBack);
+    void AddButtonIcon(CFlashingButton* button, const std::string& sheet, const std::string& frame, bool left);
+    SCompoundSprite* Layout(const std::string& file) const;
+    std::shared_ptr<CFont> FindFont(const std::string& name) const;
+    void ActOnCloseTarget();
+    // The room of the mode whose name contains the word; -1 when none is active.
+    int FindRoom(int mode, const std::string& word) const;
+    void OpenMatchmaking(int mode, const std::string& word);
+    CBaseScreen* ParentOrSelf();
+
+    int m_State = STATE_OPENING;
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    std::vector<std::pair<int, CFlashingButton*>> m_Slides; // transition id, button
+    std::vector<CFlashingButton*> m_Buttons;                // the main buttons, children of the root
+    CFlashingButton* m_pBackButton = nullptr;
+    CBasePositionableObject* m_pBackHolder = nullptr;
+    std::string m_sCloseTarget;
+    CFlashingButton* m_pPressedButton = nullptr;
+    float m_fWidth = 0.0f;
+};

@@ -1,0 +1,111 @@
+// The tutorial's own quit question.
+#include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
+
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+
+namespace
+{
+class CLossLog : public CObserver<CLostGameEvent>
+{
+public:
+    void HandleEvent(CLostGameEvent* event) override { reasons.push_back(event->m_Reason); }
+    std::vector<int> reasons;
+};
+
+class TutorialQuitConfirmation : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        bag->m_pPlayerProfile = &profile;
+        losses.Subscribe(events);
+    }
+    void TearDown() override
+    {
+        losses.Subscribe(nullptr);
+        bag->m_pPlayerProfile = nullptr;
+        PopupFixture::TearDown();
+    }
+    CTutorialQuitConfirmationScreen* Ask()
+    {
+        auto* popup = Open<CTutorialQuitConfirmationScreen>("TutorialQuitConfirmationScreen", nullptr);
+        for (int i = 0; i < 6; ++i)
+            Frame(popup, 0.1f);
+        EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+        return popup;
+    }
+    CLossLog losses;
+};
+} // namespace
+
+TEST_F(TutorialQuitConfirmation, ReturnQuitsAsYesDoes)
+{
+    CTutorialQuitConfirmationScreen* popup = Ask();
+    Press(SPECIAL_KEY_RETURN);
+    for (int i = 0; i < 10 && losses.reasons.empty(); ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(losses.reasons, std::vector<int>{2});
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(TutorialQuitConfirmation, TheMessageFitsThePlayer)
+{
+    struct SCase
+    {
+        uint64_t battleScore;
+        uint64_t played;
+        const char* message;
+    };
+    const SCase cases[] = {{0, 0, CTutorialQuitConfirmationScreen::kNewPlayerMessage},
+                           {12, 0, CTutorialQuitConfirmationScreen::kReturningPlayerMessage},
+                           {0, 3, CTutorialQuitConfirmationScreen::kReturningPlayerMessage}};
+    for (const SCase& row : cases)
+    {
+        profile.BattleScore = row.battleScore;
+        profile.Played = row.played;
+        auto* popup = Open<CTutorialQuitConfirmationScreen>("TutorialQuitConfirmationScreen", nullptr);
+        EXPECT_EQ(popup->GetMessage()->GetText(), row.message) << row.battleScore << " " << row.played;
+    }
+}
+
+TEST_F(TutorialQuitConfirmation, PlayedBeforeIsOfferedOnlyToANewSignedOutPlayer)
+{
+    EXPECT_NE(Ask()->GetPlayedBeforeButton(), nullptr);
+    profile.TipsSeen |= CTutorialOverlayScreen::kFinishedBit;
+    EXPECT_EQ(Ask()->GetPlayedBeforeButton(), nullptr) << "the tutorial was finished before";
+}
+
+TEST_F(TutorialQuitConfirmation, PlayedBeforeOfflineSaysNotConnectedAndStaysOpen)
+{
+    CTutorialQuitConfirmationScreen* popup = Ask();
+    ASSERT_NE(popup->GetPlayedBeforeButton(), nullptr);
+    popup->HandleButton("Cloud");
+    auto* alert = manager->GetScreenRecursive<CAlertScreen>("AlertScreen");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetTitleText()->GetText(), "NOT CONNECTED!");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    EXPECT_TRUE(losses.reasons.empty());
+}
+
+TEST_F(TutorialQuitConfirmation, TheBackKeyClosesAsNoButNotDuringAFlash)
+{
+    CTutorialQuitConfirmationScreen* popup = Ask();
+    SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    popup->GetNoButton()->SetClicked();
+    popup->GetNoButton()->NotifiyListeners(click);
+    EXPECT_FALSE(popup->HandleBackButton()) << "a flash is playing";
+    for (int i = 0; i < 10 && popup->GetSubState() == SUBSTATE_SHOWN; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_TRUE(losses.reasons.empty());
+
+    CTutorialQuitConfirmationScreen* second = Ask();
+    EXPECT_TRUE(second->HandleBackButton());
+    EXPECT_EQ(second->GetSubState(), SUBSTATE_HIDING);
+}

@@ -1,0 +1,212 @@
+// The weekly challenge popup: the download with its deadline, the alert of every failure, and the
+// challenge shown once its replay is read.
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+
+namespace
+{
+// Every popup asked for on the manager.
+class CMenuPopupLog : public CObserver<COpenMenuPopupEvent>
+{
+public:
+    void HandleEvent(COpenMenuPopupEvent* event) override
+    {
+        const auto* alert = dynamic_cast<const SAlertScreenData*>(event->pScreenData.get());
+        opened.push_back(
+            {event->sScreenName, alert != nullptr ? alert->title : "", alert != nullptr ? alert->message : ""});
+    }
+    struct SOpened
+    {
+        std::string screen;
+        std::string title;
+        std::string message;
+    };
+    std::vector<SOpened> opened;
+};
+
+class ChallengePopUpTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        replays = std::make_unique<Replays::CReplayManager>(files.get());
+        bag->m_pReplayManager = replays.get();
+        replays->SetDownloader(
+            [this](const std::string& url, std::function<void(bool, const std::string&, const BRError*)> done)
+            {
+                urls.push_back(url);
+                pending = std::move(done);
+            });
+        popups.Subscribe(events);
+        challenge.id = "week-12";
+        challenge.gameId = "ghost_0012";
+        challenge.reward = 300;
+    }
+    void TearDown() override
+    {
+        popups.Subscribe(nullptr);
+        bag->m_pReplayManager = nullptr;
+        PopupFixture::TearDown();
+    }
+    CChallengePopup* OpenChallenge(const CVornixSpecialEvents::BRRazeviChallenge* which)
+    {
+        SChallengePopUpScreenData data;
+        data.challenge = which;
+        return Open<CChallengePopup>("ChallengePopUp", &data);
+    }
+    // Frames through the slide-in, whatever the popup does once shown.
+    void SlideIn(CChallengePopup* popup)
+    {
+        for (int i = 0; i < 6; ++i)
+            Frame(popup, 0.1f);
+    }
+    void ShowFully(CChallengePopup* popup)
+    {
+        for (int i = 0; i < 6; ++i)
+            Frame(popup, 0.1f);
+        ASSERT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    }
+    static void Click(CFlashingButton* button)
+    {
+        SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+        button->NotifiyListeners(click);
+    }
+
+    std::unique_ptr<Replays::CReplayManager> replays;
+    std::vector<std::string> urls;
+    std::function<void(bool, const std::string&, const BRError*)> pending;
+    CMenuPopupLog popups;
+    CVornixSpecialEvents::BRRazeviChallenge challenge;
+};
+} // namespace
+
+TEST_F(ChallengePopUpTest, NoChallengeShowsTheAlertAndCloses)
+{
+    CChallengePopup* popup = OpenChallenge(nullptr);
+    SlideIn(popup);
+    ASSERT_EQ(popups.opened.size(), 1u);
+    EXPECT_EQ(popups.opened[0].screen, "AlertScreen");
+    EXPECT_EQ(popups.opened[0].title, "ERROR OCCURRED");
+    EXPECT_EQ(
+        popups.opened[0].message,
+        "Unable to download challenge, please check your connection and try again.\n\nNo valid challenge selected.");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_TRUE(urls.empty());
+}
+
+TEST_F(ChallengePopUpTest, TheDownloadGoesToTheChallengesFolderAndEndsAtItsDeadline)
+{
+    CChallengePopup* popup = OpenChallenge(&challenge);
+    ShowFully(popup);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_NE(urls[0].find("/challenges/ghost_0012"), std::string::npos) << urls[0];
+    EXPECT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_WAITING);
+    // The back key and both buttons do nothing while the replay is awaited.
+    EXPECT_TRUE(popup->HandleBackButton());
+    Click(popup->GetOkButton());
+    Click(popup->GetCancelButton());
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    EXPECT_EQ(popup->GetStartedTargetRound(), 0u);
+
+    for (int i = 0; i < 240 && popups.opened.empty(); ++i)
+        Frame(popup, 0.125f);
+    ASSERT_EQ(popups.opened.size(), 1u);
+    EXPECT_EQ(popups.opened[0].message, "Unable to download challenge, please check your connection and try again.");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    // An answer after the deadline changes nothing.
+    pending(true, "late", nullptr);
+    EXPECT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_FAILED);
+    EXPECT_EQ(popups.opened.size(), 1u);
+}
+
+TEST_F(ChallengePopUpTest, EachFailureNamesItsCause)
+{
+    struct SCase
+    {
+        const char* what;
+        bool ok;
+        bool withError;
+        const char* detail;
+    };
+    const SCase cases[] = {
+        {"an unreadable replay", true, false, "Challenge failed to parse."},
+        {"a failed download", false, true, "the host said no"},
+        {"neither", false, false, "Unknown error."},
+    };
+    for (const SCase& row : cases)
+    {
+        popups.opened.clear();
+        CChallengePopup* popup = OpenChallenge(&challenge);
+        ShowFully(popup);
+        ASSERT_TRUE(pending) << row.what;
+        const BRError error(BRERROR_HTTP, "the host said no", "", "", 404);
+        pending(row.ok, "bytes", row.withError ? &error : nullptr);
+        ASSERT_EQ(popups.opened.size(), 1u) << row.what;
+        EXPECT_EQ(popups.opened[0].message, std::string(CChallengePopup::kDownloadFailed) + "\n\n" + row.detail)
+            << row.what;
+        EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING) << row.what;
+    }
+}
+
+TEST_F(ChallengePopUpTest, AnUnsafeChallengeIdNeverReachesThePath)
+{
+    for (const char* id : {"../../secret", "a/b", "", "name with spaces", "x?y=1"})
+        EXPECT_FALSE(Replays::CReplayManager::IsSafeChallengeId(id)) << id;
+    EXPECT_FALSE(Replays::CReplayManager::IsSafeChallengeId(std::string(65, 'a')));
+    for (const char* id : {"ghost_0012", "A-b_9", "x"})
+        EXPECT_TRUE(Replays::CReplayManager::IsSafeChallengeId(id)) << id;
+
+    challenge.gameId = "../../etc/passwd";
+    CChallengePopup* popup = OpenChallenge(&challenge);
+    SlideIn(popup);
+    EXPECT_TRUE(urls.empty());
+    ASSERT_EQ(popups.opened.size(), 1u);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(ChallengePopUpTest, AReadReplayShowsTheRoundToBeatAndItsMap)
+{
+    CChallengePopup* popup = OpenChallenge(&challenge);
+    popup->SetDigest(
+        [](const Replays::CReplay&, unsigned& highest)
+        {
+            highest = 14;
+            return true;
+        });
+    ShowFully(popup);
+    ASSERT_TRUE(pending);
+    pending(true, "bytes", nullptr);
+    EXPECT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_DOWNLOADED);
+    Frame(popup, 0.016f);
+    EXPECT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_READY);
+    EXPECT_EQ(popup->GetRoundText()->GetText(), "Round 15");
+    EXPECT_TRUE(popup->GetRoundText()->m_bVisible);
+    // The replay names no map with a thumbnail.
+    EXPECT_EQ(popup->GetMapFrame(), "cards_thumb");
+    EXPECT_TRUE(popup->GetMapThumbnail()->m_bVisible);
+
+    Click(popup->GetOkButton());
+    EXPECT_EQ(popup->GetStartedTargetRound(), 14u);
+    EXPECT_TRUE(popups.opened.empty());
+}
+
+TEST_F(ChallengePopUpTest, AnAnswerAfterThePopupIsGoneReachesNothing)
+{
+    CChallengePopup* popup = OpenChallenge(&challenge);
+    ShowFully(popup);
+    ASSERT_TRUE(pending);
+    auto late = pending;
+    menu->RemoveScreen(popup);
+    delete popup;
+    late(false, "", nullptr);
+    EXPECT_TRUE(popups.opened.empty());
+}
