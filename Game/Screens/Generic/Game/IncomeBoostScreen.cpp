@@ -128,8 +128,7 @@ void CIncomeBoostScreen::Init(IScreenData* data)
         m_RoomImageIndex = boostData->roomImageIndex;
         m_bCustomHud = boostData->customHud;
     }
-    // The screen owns its data and keeps what it needs.
-    delete data;
+    // The data stays the caller's: the HUD hands over a record of its own stack.
 
     // 5. The layout.
     InitLayout();

@@ -40,9 +40,9 @@ protected:
     {
         CQuibsBaseScreen* screen =
             GetScreenForParadigm("IncomeBoostScreen", CGlobalVariables::Instance()->uiParadigm, world.bag.get());
-        auto* data = new SIncomeBoostScreenData();
-        data->side = side;
-        world.manager->Load(screen, data, -2.0f, 0);
+        SIncomeBoostScreenData data;
+        data.side = side;
+        world.manager->Load(screen, &data, -2.0f, 0);
         return dynamic_cast<CIncomeBoostScreen*>(screen);
     }
     void Press(CIncomeBoostScreen& screen, CIncomeBoostButton& button)
