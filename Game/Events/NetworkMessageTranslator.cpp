@@ -123,6 +123,22 @@ void TranslatorDeliver(CEventManager* events, const SNetworkEventData& payload)
     kDeliverers[payload.type - 1](events, &payload);
 }
 
+bool IsRelayReportedKind(uint32_t kind)
+{
+    switch (kind)
+    {
+    case eNET_OpponentDisconnected:
+    case eNET_DisconnectHostResume:
+    case eNET_OpponentDisconnectGone:
+    case eNET_ReconnectedMatch:
+    case eNET_SpectatorJoinResponse:
+    case eNET_SpectatorStats:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A "GE" message: the payload's first word names its kind. False when the kind cannot be read or
 // a played power is cut short; true otherwise, delivered or not.
 bool TranslatorDeliverGameEvent(CEventManager* events, const std::string& bytes)
@@ -134,6 +150,14 @@ bool TranslatorDeliverGameEvent(CEventManager* events, const std::string& bytes)
     {
         LOG_ERROR("Unsupported network event type");
         return false;
+    }
+
+    // Kinds that only the relay's own messages may report: a peer that sends one as a game event
+    // would fake a disconnect, a reconnection or the relay's statistics.
+    if (IsRelayReportedKind(kind))
+    {
+        LOG_ERROR("Refused a network event of kind %u from the opponent: only the relay reports it", kind);
+        return true;
     }
 
     // The tick has its own message, and the peer may be newer than this client.

@@ -177,6 +177,25 @@ TEST(NetworkMessageTranslator, GameEventsOfTheTickOrOfNoKindAreLoggedAndDropped)
     EXPECT_EQ(bus.Delivered(), 0u);
 }
 
+TEST(NetworkMessageTranslator, KindsOnlyTheRelayReportsAreRefusedAsGameEvents)
+{
+    // Sent by the peer inside "GE", these would fake a disconnect, a reconnection or the relay's figures.
+    for (uint32_t kind : {2u, 42u, 43u, 44u, 54u, 59u})
+    {
+        SBus bus;
+        CCaptureLog log;
+        EXPECT_TRUE(NetworkMessageTranslator(&bus.events, LegacyNet::CGameEventNetworkMessage(KindOnly(kind)),
+                                             CGameNetTickMessage()))
+            << kind;
+        EXPECT_TRUE(log.HasLineContaining("only the relay reports it")) << kind;
+        EXPECT_EQ(bus.Delivered(), 0u) << kind;
+    }
+    // The relay's own notice still gets through.
+    SBus bus;
+    EXPECT_TRUE(NetworkMessageTranslator(&bus.events, LegacyNet::CGameDisconnectMessage(), CGameNetTickMessage()));
+    EXPECT_EQ(bus.disconnects.seen.size(), 1u);
+}
+
 TEST(NetworkMessageTranslator, DisconnectNoticesAreToldApart)
 {
     SBus bus;
