@@ -9,17 +9,23 @@
 #include "platform/Linux/SDLPlatformSystem.h"
 #include "tests/Support/ScopedEnv.h"
 
+// Window tests earlier in the same process leave SDL's video running, so the check runs in a
+// fresh process of its own.
 TEST(SDLPlatformSystem, ClipboardIsEmptyWhileSdlVideoIsNotStarted)
 {
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    CSDLPlatformSystem desktop;
-    CCore::SetPlatformSystem(&desktop);
-
-    CCore::CopyToClipboard("nowhere to go");
-    EXPECT_FALSE(CCore::HasClipboardTextEntry());
-    EXPECT_EQ(CCore::PasteFromClipboard(), "");
-
-    CCore::ResetForTests();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+                std::_Exit(2);
+            CSDLPlatformSystem desktop;
+            CCore::SetPlatformSystem(&desktop);
+            CCore::CopyToClipboard("nowhere to go");
+            const bool empty = !CCore::HasClipboardTextEntry() && CCore::PasteFromClipboard().empty();
+            CCore::ResetForTests();
+            std::_Exit(empty ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SDLPlatformSystem, ClipboardRoundTripsWithAVideoSubsystem)
