@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/BaseScreen.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
