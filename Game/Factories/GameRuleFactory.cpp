@@ -142,15 +142,21 @@ std::string CGameRuleFactory::GetBareModeName(const std::string& path)
     return bare;
 }
 
+const JSONObject* CGameRuleFactory::FindServerMode(const CGameSystemPointers* pointers, const std::string& path,
+                                                   std::string& bare)
+{
+    bare = GetBareModeName(path);
+    const CRuleSetDataList* ruleSets = pointers != nullptr ? pointers->m_pRuleSetDataList : nullptr;
+    if (ruleSets == nullptr || bare.empty())
+        return nullptr;
+    return ruleSets->GetServerRules(bare);
+}
+
 SGameRulesInfo* CGameRuleFactory::GetInfo(std::string path)
 {
-    const std::string bare = GetBareModeName(path);
-    CRuleSetDataList* ruleSets = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pRuleSetDataList : nullptr;
-    if (ruleSets != nullptr && !bare.empty())
-    {
-        if (const JSONObject* server = ruleSets->GetServerRules(bare))
-            return CBaseFactory::GetInfo(JSONObject(*server), bare);
-    }
+    std::string bare;
+    if (const JSONObject* server = CGameRuleFactory::FindServerMode(m_pGameSystemPointers, path, bare))
+        return CBaseFactory::GetInfo(JSONObject(*server), bare);
     return CBaseFactory::GetInfo(std::move(path));
 }
 

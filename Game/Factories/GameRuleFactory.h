@@ -7,6 +7,7 @@
 #include "Game/Factories/GameRulesInfo.h"
 
 class CGameRules;
+class CGameSystemPointers;
 
 // The rules of game modes: the "Rules" object of the ".mode" files below the game-mode folder
 // (or the server's replacement of a mode), each record layered on the one m_pBaseInfo points
@@ -20,6 +21,10 @@ public:
 
     // "Default" for "Default/Default.mode": the text after the last slash without its ".mode".
     static std::string GetBareModeName(const std::string& path);
+    // The server's replacement of a mode path from the rule-set list of the bag, or null; bare
+    // receives the mode's bare name. Every factory of mode files reads a mode this way.
+    static const JSONObject* FindServerMode(const CGameSystemPointers* pointers, const std::string& path,
+                                            std::string& bare);
 
     // The record of a mode path: from the server's object for its bare name when the rule-set
     // list holds one (cached under the bare name), else from the file.

@@ -14,13 +14,9 @@ CGameSetupFactory::CGameSetupFactory(std::shared_ptr<tFactoryData> data) : CBase
 
 SGameSetup* CGameSetupFactory::GetInfo(std::string path)
 {
-    const std::string bare = CGameRuleFactory::GetBareModeName(path);
-    CRuleSetDataList* ruleSets = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pRuleSetDataList : nullptr;
-    if (ruleSets != nullptr && !bare.empty())
-    {
-        if (const JSONObject* server = ruleSets->GetServerRules(bare))
-            return CBaseFactory::GetInfo(JSONObject(*server), bare);
-    }
+    std::string bare;
+    if (const JSONObject* server = CGameRuleFactory::FindServerMode(m_pGameSystemPointers, path, bare))
+        return CBaseFactory::GetInfo(JSONObject(*server), bare);
     return CBaseFactory::GetInfo(std::move(path));
 }
 

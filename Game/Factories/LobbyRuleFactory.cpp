@@ -136,13 +136,9 @@ CLobbyRuleFactory::CLobbyRuleFactory(std::shared_ptr<tFactoryData> data) : CBase
 
 SLobbyRulesInfo* CLobbyRuleFactory::GetInfo(std::string path)
 {
-    const std::string bare = CGameRuleFactory::GetBareModeName(path);
-    CRuleSetDataList* ruleSets = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pRuleSetDataList : nullptr;
-    if (ruleSets != nullptr && !bare.empty())
-    {
-        if (const JSONObject* server = ruleSets->GetServerRules(bare))
-            return CBaseFactory::GetInfo(JSONObject(*server), bare);
-    }
+    std::string bare;
+    if (const JSONObject* server = CGameRuleFactory::FindServerMode(m_pGameSystemPointers, path, bare))
+        return CBaseFactory::GetInfo(JSONObject(*server), bare);
     return CBaseFactory::GetInfo(std::move(path));
 }
 
