@@ -54,18 +54,7 @@ TEST_F(HudWindowTest, TheTutorialMatchShowsTheHudOverBothSides)
     CCaptureLog log;
 
     // The first screen is up and has built the towers' cache.
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            // The splash hands over to the menu, replacing every screen beside it, so a match is
-            // opened only once the menu is up and the towers' cache is built.
-            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
-                   !towers->IsCacheThreadRunning();
-        },
-        3000))
-        << "the first screen never finished its loading";
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
 
     // The match behind the transition screen, as the main menu's tutorial start opens it.
     CGameSystemPointers* bag = Game()->GetGamePointers();

@@ -216,6 +216,17 @@ protected:
         return condition();
     }
 
+    // The splash hands over to the menu, replacing every screen beside it, so a match is opened
+    // only once the menu is up and the towers' cache is built.
+    bool ReadyForAMatch()
+    {
+        if (Screens() == nullptr || Screens()->GetScreenRecursive("MainMenuScreen") == nullptr ||
+            Screens()->GetScreenRecursive("TQSplashScreen") != nullptr)
+            return false;
+        CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
+        return towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
+    }
+
     CKesh5Game* Game() { return dynamic_cast<CKesh5Game*>(view.GetAppClass()); }
     CScreenManager* Screens() { return Game() != nullptr ? Game()->m_pScreenManager : nullptr; }
     CGameScreen* Match()

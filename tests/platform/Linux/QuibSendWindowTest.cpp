@@ -49,16 +49,7 @@ class QuibSendWindowTest : public CMatchWindowFixture
 TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
 {
     CCaptureLog log;
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
-                   !towers->IsCacheThreadRunning();
-        },
-        3000))
-        << "the first screen never finished its loading";
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
 
     // An assault match, in which the players send quibs; the first sets unlock at once.
     CGameSystemPointers* bag = Game()->GetGamePointers();

@@ -91,16 +91,7 @@ protected:
 TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPopsQuibs)
 {
     CCaptureLog log;
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
-                   !towers->IsCacheThreadRunning();
-        },
-        3000))
-        << "the first screen never finished its loading";
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
 
     // The match behind the transition screen, as the main menu opens it.
     CGameSystemPointers* bag = Game()->GetGamePointers();

@@ -19,15 +19,7 @@ class TutorialWindowTest : public CMatchWindowFixture
 protected:
     void WaitForMenu()
     {
-        ASSERT_TRUE(RunUntil(
-            [this]
-            {
-                CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
-                return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
-                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr && towers->HasCacheBuild() &&
-                       !towers->IsCacheThreadRunning();
-            },
-            3000))
+        ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000))
             << "the first screen never finished its loading";
     }
     void OpenMatch(const SGameScreenPacket& packet, bool waitForStart = true)
