@@ -71,6 +71,9 @@ SUdpRun RunUdp(const CLossyUdpProxy::SFaults& faults)
         {
             const std::string datagram(20 + i % 50, static_cast<char>('a' + i % 26));
             ::sendto(client, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&front), sizeof(front));
+            // Read what came so far even when the proxy keeps up: duplicates and held-back copies
+            // come in bursts that could fill the sink's buffer between reads.
+            drainSink(0);
             // At most a few dozen in flight, so the proxy's own socket never overflows either.
             const auto limit = std::chrono::steady_clock::now() + 10s;
             while (proxy.GetCounts().forwarded + 32 < static_cast<uint64_t>(i) &&
