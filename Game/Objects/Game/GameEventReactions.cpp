@@ -23,14 +23,6 @@
 
 namespace
 {
-// The feature counters of the profile, in the order of the events' flags.
-enum eGameUIFeature : int
-{
-    GameUIFeature_Abilities = 0,
-    GameUIFeature_Powers = 1,
-    GameUIFeature_SellingTowers = 2,
-};
-
 // The highest upgrade level a path can reach.
 constexpr uint32_t kTopUpgradeLevel = 4;
 } // namespace

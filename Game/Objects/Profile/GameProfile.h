@@ -74,6 +74,14 @@ bool TryParse(const std::string& name, eGameModes& mode);
 bool TryParse(const std::string& name, eGameDifficulty& difficulty);
 bool TryParse(const std::string& name, eGameType& type);
 
+// The interface locks of m_UIFeatureLocks, in the order of the disable and enable events' flags.
+enum eGameUIFeature : int
+{
+    GameUIFeature_Abilities = 0,
+    GameUIFeature_Powers = 1,
+    GameUIFeature_SellingTowers = 2,
+};
+
 // One side's state in the current match: lives, money and income, the round, the match clock,
 // the towers and powers in play, the battle-card hand and the interface locks.
 class CGameProfile : public CObserver<CAddUITowerMultEvent>, public CObserver<CRemoveUITowerMultEvent>

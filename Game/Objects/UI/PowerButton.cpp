@@ -36,8 +36,6 @@
 
 namespace
 {
-// The game profile's lock counter that the powers obey (abilities, powers, tower selling).
-constexpr size_t kPowerLockIndex = 1;
 constexpr const char* kPriceFont = "vudadure_22_black_stroke";
 constexpr const char* kUsesFont = "vudadure_20_black_stroke";
 constexpr const char* kNoDefinitionIcon = "tower_boost_icon";
@@ -167,7 +165,7 @@ void CPowerButton::Process(const SGameTime& time)
     if (!m_bDisabledForGood)
     {
         const CGameProfile* profile = GetGameProfile();
-        const bool locked = profile != nullptr && profile->m_UIFeatureLocks[kPowerLockIndex] > 0;
+        const bool locked = profile != nullptr && profile->m_UIFeatureLocks[GameUIFeature_Powers] > 0;
         if (locked && !IsDisabled())
         {
             SetSaturation(0.0f);

@@ -121,6 +121,12 @@ void CTowerPlacementScreen::Init(IScreenData* data)
     }
 
     CObserver<CDisableUIFeatureEvent>::Subscribe(m_pGamePointers->m_pEventManager);
+
+    // A power cannot be placed while the side's powers are locked.
+    const CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+    if (profile != nullptr && profile->m_UIFeatureLocks[GameUIFeature_Powers] != 0 &&
+        tower_placement::IsPowerType(m_pTower->m_TowerType))
+        CancelPlacement();
 }
 
 void CTowerPlacementScreen::Uninit()

@@ -30,8 +30,6 @@ namespace
 {
 constexpr const char* kHudSheet = "in_game_hud";
 constexpr const char* kPanelFont = "vudadure_22_black_stroke";
-// The profile's interface locks: abilities come first.
-constexpr size_t kAbilityLockIndex = 0;
 // A tower menu hangs in front of the HUD's own children.
 constexpr float kTabletTowerMenuDepth = -3.0f;
 constexpr float kPhoneTowerMenuDepth = -1.0f;
@@ -132,7 +130,7 @@ void CTowerSelectionScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/
     if (ability == nullptr || ability->GetName() != "Ability" || m_pGamePointers == nullptr)
         return;
     const CGameProfile* profile = m_pGamePointers->m_pGameProfile;
-    if (profile != nullptr && profile->m_UIFeatureLocks[kAbilityLockIndex] != 0)
+    if (profile != nullptr && profile->m_UIFeatureLocks[GameUIFeature_Abilities] != 0)
         return;
     // Nothing fires before the first round has started.
     const CRoundManager* rounds = m_pGamePointers->m_pRoundManager;

@@ -660,6 +660,31 @@ TEST_F(TowerPlacementScreenTest, APowerDropReportsAPlacementAndChangesNoMoney)
     EXPECT_EQ(placed[0].pairs.at("free"), "0");
 }
 
+TEST_F(TowerPlacementScreenTest, APowerOpenedWhilePowersAreLockedIsCancelledAtOnceButATowerIsNot)
+{
+    const CVec2 spot = FindSpot("TackTower", true);
+    Profile().m_UIFeatureLocks[GameUIFeature_Powers] = 1;
+
+    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CTowerPlacementScreen* power = OpenPlacement("TrackPower_SpikeStorm", spot);
+    ASSERT_NE(power, nullptr);
+    ASSERT_EQ(done.seen.size(), 1u);
+    EXPECT_FALSE(done.seen[0].m_bPlaced);
+    EXPECT_TRUE(power->IsClosed());
+    EXPECT_EQ(power->GetTower(), nullptr);
+    EXPECT_TRUE(world.towerManager.GetTowersBeingPlaced().empty());
+    CleanUp(power);
+
+    // The lock is on powers only.
+    CTowerPlacementScreen* tower = OpenPlacement("TackTower", spot);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_FALSE(tower->IsClosed());
+    EXPECT_NE(tower->GetTower(), nullptr);
+    EXPECT_EQ(done.seen.size(), 1u);
+    tower->CancelPlacement();
+    CleanUp(tower);
+}
+
 TEST_F(TowerPlacementScreenTest, AScreenWithoutADefinitionWaitsToBeFinishedOrCancelled)
 {
     CScreenEventLog<CTowerPlacementDone> done(&world.events);
