@@ -81,6 +81,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/DefinitionFactories.h"
@@ -1153,6 +1154,8 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
                     Problem(file, "does not load with its props, mask and paths");
                 else
                     CheckMapFitsItsHalf(file, map, bounds, paths.GetGraph());
+                if (loaded && name == "park" && side == CMap::Side_Left)
+                    CheckTutorialSpots(file, map);
                 CheckMapDrawing(CMap::GetLevelFilePath(name, side, ".props"), name, map, bag.m_pTextureManager);
                 if (paths.GetSpawnNodes().empty())
                     Problem(file, "has no spawn node");
@@ -1169,6 +1172,30 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
             bag.m_pPathManager = nullptr;
             bag.m_pTowerManager = nullptr;
         }
+    }
+}
+
+void CContentCheck::CheckTutorialSpots(const std::string& file, const CMap& map)
+{
+    // The tutorial's towers are land towers, placed at fixed offsets from the centre of the local
+    // half; a spot the player cannot build on stops the tutorial at that step. The footprints
+    // are the towers' placement radii.
+    struct SSpot
+    {
+        const char* tower;
+        CVec2 offset;
+        float radius;
+    };
+    const SSpot spots[] = {{"RodoDiridi", CTutorialOverlayScreen::kRodoDiridiSpot, 8.0f},
+                           {"RodoDiridi (second)", CTutorialOverlayScreen::kRodoDiridiSpot2, 8.0f},
+                           {"BombTower", CTutorialOverlayScreen::kBombTowerSpot, 11.0f}};
+    const RectStruct& bounds = map.GetBounds();
+    const CVec2 centre(std::round((bounds.minX + bounds.maxX) / 2.0f), std::round((bounds.minY + bounds.maxY) / 2.0f));
+    for (const SSpot& spot : spots)
+    {
+        const CVec2 at(centre.x + spot.offset.x, centre.y + spot.offset.y);
+        if (!map.CanPlaceTower(at, spot.radius, true, false, false, nullptr))
+            Problem(file, std::string("the tutorial's spot for the ") + spot.tower + " holds no land tower");
     }
 }
 
@@ -1252,6 +1279,30 @@ void CContentCheck::CheckMapDrawing(const std::string& file, const std::string& 
 }
 
 // --- Server settings ---
+
+bool CContentCheck::RuleSetLoadsTheTutorial(const std::string& ruleSet)
+{
+    // A match layers one mode file per rule of its room's rule set; the tutorial's overlay loads
+    // only when one of them sets "LoadTutorialScreens".
+    std::string text;
+    if (!ReadText(std::string(CRuleSetDataList::kFolder) + ruleSet + ".ruleset", text))
+        return false;
+    const nlohmann::json rules = nlohmann::json::parse(text, nullptr, false);
+    if (!rules.is_object() || !rules.contains("rules") || !rules["rules"].is_array())
+        return false;
+    for (const nlohmann::json& rule : rules["rules"])
+    {
+        std::string mode;
+        if (!rule.is_string() ||
+            !ReadText("Assets/JSON/GameModeDefinitions/Modes/" + rule.get<std::string>() + ".mode", mode))
+            continue;
+        const nlohmann::json document = nlohmann::json::parse(mode, nullptr, false);
+        if (document.is_object() && document.contains("Rules") && document["Rules"].is_object() &&
+            document["Rules"].value("LoadTutorialScreens", false) == true)
+            return true;
+    }
+    return false;
+}
 
 void CContentCheck::CheckServerSettings()
 {
@@ -1341,6 +1392,9 @@ void CContentCheck::CheckServerSettings()
              !m_pFileIO->FileExists(std::string(CRuleSetDataList::kFolder) + tutorial->ruleSet + ".ruleset",
                                     m_pFileIO->m_assetPolicy))
         Problem(file, "the room \"Tutorial\" names the rule set \"" + tutorial->ruleSet + "\", which the pack lacks");
+    else if (!RuleSetLoadsTheTutorial(tutorial->ruleSet))
+        Problem(file, "the room \"Tutorial\" plays the rule set \"" + tutorial->ruleSet +
+                          "\", none of whose rules loads the tutorial's screens");
 
     // The blocks whose readers exist read without complaint.
     Logged(file,

@@ -123,6 +123,10 @@ private:
     void CheckMapDrawing(const std::string& file, const std::string& name, const CMap& map, CTextureManager* textures);
     // A map half's placement mask lies inside the side's half of the screen, and every point of its
     // routes lies on the mask.
+    // Whether one of the rule set's rules is a mode that loads the tutorial's screens.
+    bool RuleSetLoadsTheTutorial(const std::string& ruleSet);
+    // The tutorial's spots on the park's left half hold the land towers it places there.
+    void CheckTutorialSpots(const std::string& file, const CMap& map);
     void CheckMapFitsItsHalf(const std::string& file, const CMap& map, const RectStruct& bounds,
                              const CSparseGraph& graph);
     void CheckSheetDescription(const std::string& file);

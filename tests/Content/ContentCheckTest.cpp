@@ -564,10 +564,30 @@ TEST_F(ContentCheckTest, FallbackServerSettingsWithoutTheTutorialRoomOrItsRuleSe
               unknownRules.Problems().end())
         << Joined(unknownRules.Problems());
 
-    // The shipped settings have both.
+    // A tutorial room under a rule set none of whose rules loads the tutorial's overlay: the
+    // match would start as a plain match with no tips and no end.
+    document = shipped;
+    for (nlohmann::json& room : document["settings"]["Rooms"])
+    {
+        if (room["name"] == "Tutorial")
+            room["RuleSet"] = "Default";
+    }
+    WriteBytes(file, document.dump());
+    CContentCheck plainRules(root.string(), CContentCheck::BuildSettings());
+    plainRules.CheckServerSettings();
+    const std::string noTutorial =
+        prefix +
+        "the room \"Tutorial\" plays the rule set \"Default\", none of whose rules loads the tutorial's screens";
+    EXPECT_NE(std::find(plainRules.Problems().begin(), plainRules.Problems().end(), noTutorial),
+              plainRules.Problems().end())
+        << Joined(plainRules.Problems());
+
+    // The shipped settings have all of them.
     WriteBytes(file, shipped.dump());
     CContentCheck shippedCheck(root.string(), CContentCheck::BuildSettings());
     shippedCheck.CheckServerSettings();
-    EXPECT_EQ(std::find(shippedCheck.Problems().begin(), shippedCheck.Problems().end(), noRoom),
-              shippedCheck.Problems().end());
+    for (const std::string& problem : {noRoom, noRules, noTutorial})
+        EXPECT_EQ(std::find(shippedCheck.Problems().begin(), shippedCheck.Problems().end(), problem),
+                  shippedCheck.Problems().end())
+            << problem;
 }

@@ -1,0 +1,138 @@
+// The pack holds every sprite sheet the tutorial's match asks for when it opens (the map's, the
+// match's own and the opponent's decal) and the sprites the sides look up in them, so the first
+// match a new player sees logs no missing art.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Menu/LocalGameStart.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedEnv.h"
+
+namespace
+{
+class MatchSheetsContentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CGlobalVariables* display = CGlobalVariables::Instance();
+        display->deviceScale = DeviceScale_Tablet;
+        display->uiParadigm = UIParadigm_Tablet;
+        {
+            CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
+            files = std::make_unique<OSXFileIO>();
+        }
+        loader = std::make_unique<CTextureLoader>(nullptr);
+        textures = std::make_unique<CTextureManager>(loader.get(), files.get());
+        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    }
+    void TearDown() override
+    {
+        textures.reset();
+        loader.reset();
+        CRenderManager::DestroySingleton();
+        CRenderQueue::DestroySingleton();
+        CGlobalVariables::DestroyInstance();
+        CLogging::DestroySingleton();
+    }
+
+    bool SheetKnown(const std::string& sheet)
+    {
+        CTextureManager::tMapStringSpriteInfo* sprites = nullptr;
+        return textures->HasTextureSprites(sheet, sprites) && sprites != nullptr && !sprites->empty();
+    }
+
+    std::unique_ptr<OSXFileIO> files;
+    std::unique_ptr<CTextureLoader> loader;
+    std::unique_ptr<CTextureManager> textures;
+};
+} // namespace
+
+TEST_F(MatchSheetsContentTest, TheTutorialMatchFindsEverySheetAndSpriteItOpensWith)
+{
+    IBasePointers base;
+    CGameSystemPointers bag(base);
+    RoomInfo room;
+    room.name = "Tutorial";
+    std::unique_ptr<SGameScreenPacket> packet;
+    {
+        CCaptureLog quiet; // no rule sets in this bag: the packet falls back to the default rules
+        packet.reset(make_local_game_packet(bag, room));
+    }
+    ASSERT_NE(packet, nullptr);
+
+    // The sheets the match screen starts using for this packet.
+    std::vector<std::string> sheets = {packet->mapName, "InGame", "InGame_Moabs", "in_game_hud", "upgrade_icons"};
+    std::vector<std::string> decals;
+    for (const SPlayerPacket& player : packet->players)
+    {
+        if (!player.decal.empty())
+        {
+            sheets.push_back("Decals/" + player.decal);
+            decals.push_back(player.decal);
+        }
+    }
+    ASSERT_FALSE(decals.empty()) << "the tutorial's opponent carries a decal";
+    for (const std::string& sheet : sheets)
+        EXPECT_TRUE(SheetKnown(sheet)) << "sheet " << sheet;
+
+    // What the sides look up in them: the sparkle of the effects, and a decal's small and blimp
+    // sprites (named after the decal).
+    struct SSprite
+    {
+        std::string sheet;
+        std::string sprite;
+    };
+    std::vector<SSprite> sprites = {{"InGame", "sparkle_shared"}};
+    for (const std::string& decal : decals)
+    {
+        for (const char* size : {"_small", "_divu", "_zud", "_zezu"})
+            sprites.push_back({"Decals/" + decal, decal + size});
+    }
+    for (const SSprite& sprite : sprites)
+        EXPECT_TRUE(textures->GetSpriteInfoExists(sprite.sheet, sprite.sprite)) << sprite.sheet << " " << sprite.sprite;
+}
+
+TEST_F(MatchSheetsContentTest, EveryInGamePopupLayoutLoadsWithNothingLogged)
+{
+    // The tips popup, the quit confirmations and the rules popups draw from these; a layout that
+    // logs while it loads is a layout the loader had to correct.
+    const std::string folder = "Assets/JSON/UILayout/In Game Pop Ups/";
+    const std::filesystem::path source = std::filesystem::path(KESH5_RESOURCE_DIR) / folder;
+    std::vector<std::string> layouts;
+    for (const auto& entry : std::filesystem::directory_iterator(source))
+    {
+        if (entry.path().extension() == ".json")
+            layouts.push_back(entry.path().filename().string());
+    }
+    std::sort(layouts.begin(), layouts.end());
+    ASSERT_FALSE(layouts.empty()) << source;
+    for (const std::string& layout : layouts)
+    {
+        CCaptureLog log;
+        EXPECT_NE(textures->LoadCompound(folder, layout, false), nullptr) << layout;
+        std::vector<std::string> errors;
+        for (const std::string& line : log.lines)
+        {
+            if (line.rfind(">> ", 0) == 0 || line.find("mismatch") != std::string::npos)
+                errors.push_back(line);
+        }
+        EXPECT_TRUE(errors.empty()) << layout << ": " << errors.front();
+    }
+}
