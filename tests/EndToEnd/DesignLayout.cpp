@@ -28,6 +28,10 @@ constexpr float kMenuRowGap = 3.0f;
 // The tablet HUD's quit button sits 68 points below the top of the bottom panel's art.
 constexpr float kQuitBelowPanelTop = 68.0f;
 constexpr float kQuitRightOfPanelCentre = 5.0f;
+
+// A map half's size when the manifest does not give it.
+constexpr float kDefaultMapWidth = 240.0f;
+constexpr float kDefaultMapHeight = 320.0f;
 } // namespace
 
 std::optional<SSize> CDesignLayout::CellSize(const std::string& sheet, const std::string& cell) const
@@ -92,6 +96,36 @@ std::optional<SPoint> CDesignLayout::HudQuitButton() const
     if (!panel)
         return std::nullopt;
     return SPoint{kDesignWidth / 2.0f + kQuitRightOfPanelCentre, kDesignHeight + kQuitBelowPanelTop - panel->h};
+}
+
+SPoint CDesignLayout::TutorialSpot(float offsetX, float offsetY) const
+{
+    // The local (left) side's map is centred on its half of the match's 480-point-wide middle,
+    // which meets the other half in the middle of the design area; its half is as tall as a map.
+    const std::optional<SSize> map = MapSize();
+    const float width = map ? map->w : kDefaultMapWidth;
+    const float height = map ? map->h : kDefaultMapHeight;
+    const float left = kDesignWidth / 2.0f - width;
+    return SPoint{std::round(left + width / 2.0f) + offsetX, std::round(height / 2.0f) + offsetY};
+}
+
+std::optional<std::string> CDesignLayout::TowerIcon(const std::string& tower) const
+{
+    const nlohmann::json icons =
+        ReadJson(m_content / "Assets" / "JSON" / "ScreenDefinitions" / "TowerSelectionScreen" / "TowerIcons.json");
+    if (!icons.is_object() || !icons.contains("Items") || !icons["Items"].is_object() ||
+        !icons["Items"].contains(tower) || !icons["Items"][tower].is_string())
+        return std::nullopt;
+    return icons["Items"][tower].get<std::string>();
+}
+
+std::optional<SSize> CDesignLayout::MapSize() const
+{
+    const nlohmann::json manifest = ReadJson(m_content / "maps.json");
+    if (!manifest.is_object() || !manifest.contains("size") || !manifest["size"].is_array() ||
+        manifest["size"].size() != 2 || !manifest["size"][0].is_number() || !manifest["size"][1].is_number())
+        return std::nullopt;
+    return SSize{manifest["size"][0].get<float>(), manifest["size"][1].get<float>()};
 }
 
 std::optional<SWindowMapping> SWindowMapping::ForWindow(int left, int top, int width, int height)

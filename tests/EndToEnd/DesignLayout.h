@@ -45,6 +45,13 @@ public:
     // The centre of the tablet HUD's "Quit?" button: on the bottom panel, which rises from the
     // bottom edge below the middle of the play area by the height of its art.
     std::optional<SPoint> HudQuitButton() const;
+    // A spot of the tutorial, given as an offset from the centre of the local side's map (the
+    // tutorial's spots are offsets of that kind), in design points.
+    SPoint TutorialSpot(float offsetX, float offsetY) const;
+    // The cell of the in-game HUD's sheet that the tower panel shows for a tower.
+    std::optional<std::string> TowerIcon(const std::string& tower) const;
+    // A map half's size in points, from content/maps.json.
+    std::optional<SSize> MapSize() const;
 
 private:
     std::filesystem::path m_content;

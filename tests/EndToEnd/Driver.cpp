@@ -246,6 +246,31 @@ double ShareNear(const SImage& image, int left, int top, int right, int bottom, 
     return all == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(all);
 }
 
+std::optional<SPixel> CentreOfColour(const SImage& image, int left, int top, int right, int bottom, const SRGB& colour,
+                                     int minimumPixels)
+{
+    long long sumX = 0;
+    long long sumY = 0;
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y)
+    {
+        for (int x = std::max(left, 0); x < std::min(right, image.width); ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+            if (std::abs(image.rgba[at] - colour.r) <= 12 && std::abs(image.rgba[at + 1] - colour.g) <= 12 &&
+                std::abs(image.rgba[at + 2] - colour.b) <= 12)
+            {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count < std::max(1, minimumPixels))
+        return std::nullopt;
+    return SPixel{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
 // --- CDisplay ---
 
 CDisplay::~CDisplay()
@@ -418,6 +443,39 @@ bool Click(const std::string& display, int x, int y, std::string* error)
     const int status = RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " +
                                       std::to_string(y) + " click 1",
                                   &output);
+    if (status != 0 && error != nullptr)
+        *error = "xdotool failed (" + std::to_string(status) + "): " + output;
+    return status == 0;
+}
+
+bool Drag(const std::string& display, int fromX, int fromY, int toX, int toY, std::string* error)
+{
+    // The game reads the pointer once a frame: the button is held across a few frames at the
+    // start, on the way and at the end, as a hand does, so no frame sees a press and its release
+    // at once.
+    std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(fromX) + " " +
+                          std::to_string(fromY) + " mousedown 1 sleep 0.3";
+    constexpr int kLegs = 6;
+    for (int leg = 1; leg <= kLegs; ++leg)
+    {
+        const int x = fromX + (toX - fromX) * leg / kLegs;
+        const int y = fromY + (toY - fromY) * leg / kLegs;
+        command += " mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1";
+    }
+    command += " sleep 0.3 mouseup 1";
+    std::string output;
+    const int status = RunCommand(command, &output);
+    if (status != 0 && error != nullptr)
+        *error = "xdotool failed (" + std::to_string(status) + "): " + output;
+    return status == 0;
+}
+
+bool PressKey(const std::string& display, const std::string& key, std::string* error)
+{
+    std::string output;
+    // Held for a moment, so a frame sees it down.
+    const int status =
+        RunCommand("DISPLAY=" + display + " xdotool keydown " + key + " sleep 0.15 keyup " + key, &output);
     if (status != 0 && error != nullptr)
         *error = "xdotool failed (" + std::to_string(status) + "): " + output;
     return status == 0;

@@ -93,6 +93,17 @@ std::optional<SRGB> ParseColour(const std::string& text);
 // the colours on every channel.
 double ShareNear(const SImage& image, int left, int top, int right, int bottom, const std::vector<SRGB>& colours);
 
+struct SPixel
+{
+    int x = 0;
+    int y = 0;
+};
+
+// The centre of the pixels of a screen rectangle within 12 of the colour on every channel, when
+// at least `minimumPixels` are.
+std::optional<SPixel> CentreOfColour(const SImage& image, int left, int top, int right, int bottom, const SRGB& colour,
+                                     int minimumPixels);
+
 // An X server for one scenario: a fresh Xvfb, or a display the developer names to watch on.
 class CDisplay
 {
@@ -123,6 +134,10 @@ struct SWindowGeometry
 std::optional<SWindowGeometry> FindWindow(const std::string& display, pid_t pid);
 // A left click at a screen pixel.
 bool Click(const std::string& display, int x, int y, std::string* error);
+// The left button pressed at one pixel, moved with it held and released at another.
+bool Drag(const std::string& display, int fromX, int fromY, int toX, int toY, std::string* error);
+// A key (an X key name such as "Return") pressed and released.
+bool PressKey(const std::string& display, const std::string& key, std::string* error);
 
 // The CPU time the process has used so far, in seconds, and its resident memory in bytes.
 double CpuSeconds(pid_t pid);

@@ -1,8 +1,10 @@
 // A new player alone, through the real program's window: the first start with empty folders
 // reaches the main menu through the splash and the start-up chain against the services double
 // with no error logged; QUICK PLAY on a new profile saves the profile and starts the tutorial
-// match with its HUD; the program ends cleanly with the profile saved; a second start on the same
-// folders reaches the menu again as the same device, its saved profile read.
+// match with its HUD; the player reads its tips, builds the first tower from the tower panel on
+// the spot it marks, and leaves through the tutorial's quit confirmation back to the menu with
+// the profile saved; the program ends cleanly; a second start on the same folders reaches the
+// menu again as the same device, and its QUICK PLAY knows the tutorial is done.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -150,6 +152,27 @@ bool Logged(CClient& client, const std::string& text, size_t from, std::string& 
     return false;
 }
 
+// How many times the tips popup has been shown or hidden (the screen logs its name at both).
+size_t TipsPopupLines(CClient& client)
+{
+    size_t count = 0;
+    for (const std::string& line : client.Log().Lines())
+    {
+        if (line.find("(TipsPopup)") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+// A screenshot of the display, or why there is none.
+bool Capture(const CDisplay& display, SImage& frame, std::string& why)
+{
+    if (display.Capture(frame))
+        return true;
+    why = "no screenshot";
+    return false;
+}
+
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -159,7 +182,7 @@ std::string Join(const std::vector<std::string>& lines)
 }
 } // namespace
 
-TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndTheNextStartReachesTheMenuAgain)
+TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
 {
     const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
     const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
@@ -321,6 +344,145 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndTheNextStartReaches
         scenario.Figure("resident memory in the tutorial match", text);
     }
 
+    // The tutorial, as its tips and pointers ask: every tip is read and closed (its OK button
+    // answers Return once its text has shown), the first tower is taken from the tower panel to
+    // the glowing spot, and the match goes on until the next lessons come.
+    const std::optional<std::string> panelFill = layout.CellColour("in_game_pop_ups", "tutorial_panel");
+    const std::optional<std::string> placerFill = layout.CellColour("in_game_pop_ups", "tutorial_placer");
+    const std::optional<std::string> towerIcon = layout.TowerIcon("RodoDiridi");
+    const std::optional<std::string> iconFill =
+        towerIcon ? layout.CellColour("in_game_hud", *towerIcon) : std::optional<std::string>();
+    ASSERT_TRUE(panelFill && placerFill && iconFill && ParseColour(*panelFill) && ParseColour(*placerFill) &&
+                ParseColour(*iconFill))
+        << "the tutorial's panel, its placer or the RodoDiridi's icon is not in the sheet manifests";
+    const SRGB panelColour = *ParseColour(*panelFill);
+    const SRGB placerColour = *ParseColour(*placerFill);
+    const SRGB iconColour = *ParseColour(*iconFill);
+    // Where the tips box stands: over the middle of the play area.
+    const int tipLeft = mapping->X(kDesignWidth / 2.0f - 80.0f);
+    const int tipRight = mapping->X(kDesignWidth / 2.0f + 80.0f);
+    const int tipTop = mapping->Y(kDesignHeight / 2.0f - 40.0f);
+    const int tipBottom = mapping->Y(kDesignHeight / 2.0f + 20.0f);
+    const auto readTip = [&](const std::string& name) -> bool
+    {
+        if (!scenario.Step("the tip \"" + name + "\" on screen", kLongestStep,
+                           [&](std::string& why)
+                           {
+                               SImage frame;
+                               if (!Capture(display, frame, why))
+                                   return false;
+                               const double share =
+                                   ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour});
+                               why = "the tips box covers " + std::to_string(share) + " of the middle";
+                               return share > 0.6;
+                           }))
+            return false;
+        const size_t shown = TipsPopupLines(player);
+        Clock::time_point pressed{};
+        return scenario.Step("the tip \"" + name + "\" closed", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 if (TipsPopupLines(player) > shown)
+                                     return true;
+                                 // Until its text has shown, the OK button does not answer: asked again.
+                                 if (Clock::now() - pressed > 3s)
+                                 {
+                                     if (!PressKey(display.Name(), "Return", &why))
+                                         return false;
+                                     pressed = Clock::now();
+                                 }
+                                 why = "the tips popup is still open";
+                                 return false;
+                             });
+    };
+    ASSERT_TRUE(readTip("Welcome"));
+    ASSERT_TRUE(readTip("Placing towers"));
+
+    // The first tower: dragged from the tower panel onto the spot the tutorial marks, an offset
+    // of (35, 60) from the centre of the player's map.
+    const SPoint spot = layout.TutorialSpot(35.0f, 60.0f);
+    const int spotX = mapping->X(spot.x);
+    const int spotY = mapping->Y(spot.y);
+    ASSERT_TRUE(scenario.Step("the glowing spot of the first tower", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  const int reach = mapping->X(8.0f) - mapping->X(0.0f);
+                                  const double share = ShareNear(frame, spotX - reach, spotY - reach, spotX + reach,
+                                                                 spotY + reach, {placerColour});
+                                  why = "the placer's colour covers " + std::to_string(share) + " of the spot";
+                                  return share > 0.3;
+                              }));
+    std::optional<SPixel> icon;
+    ASSERT_TRUE(scenario.Step("the RodoDiridi on the tower panel", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  icon = CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                                        mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
+                                                        iconColour, 40);
+                                  why = "no RodoDiridi icon in the bottom left of the screen";
+                                  return icon.has_value();
+                              }));
+    ASSERT_TRUE(Drag(display.Name(), icon->x, icon->y, spotX, spotY, &error)) << error;
+    // The tower stands: the tutorial takes its marker away.
+    ASSERT_TRUE(scenario.Step("the first tower built on its spot", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  const int reach = mapping->X(8.0f) - mapping->X(0.0f);
+                                  const double share = ShareNear(frame, spotX - reach, spotY - reach, spotX + reach,
+                                                                 spotY + reach, {placerColour});
+                                  why = "the placer still covers " + std::to_string(share) + " of the spot";
+                                  return share < 0.05;
+                              }));
+    // The tower pops the first quibs: the tutorial's next lesson is about that.
+    ASSERT_TRUE(readTip("Popping quibs"));
+    ASSERT_TRUE(readTip("Your cash"));
+    ASSERT_TRUE(readTip("Your income"));
+    ASSERT_TRUE(readTip("Upgrades"));
+
+    // The upgrade lesson wants the tower's menu, which a click on the tower does not open yet:
+    // the player leaves here, through the tutorial's own quit confirmation.
+    const std::optional<SPoint> quit = layout.HudQuitButton();
+    ASSERT_TRUE(quit.has_value()) << "the HUD's panel art is not in the sheet manifest";
+    const size_t beforeQuit = player.Log().Lines().size();
+    ASSERT_TRUE(Click(display.Name(), mapping->X(quit->x), mapping->Y(quit->y), &error)) << error;
+    ASSERT_TRUE(scenario.Step("the tutorial's quit confirmation", kLongestStep,
+                              [&](std::string& why)
+                              { return Logged(player, "(TutorialQuitConfirmationScreen)", beforeQuit, why); }));
+    const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
+    size_t backOnMenu = 0;
+    Clock::time_point confirmed{};
+    ASSERT_TRUE(scenario.Step("YES: back on the main menu", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  if (Logged(player, "The main menu is ready", beforeQuit, why, &backOnMenu))
+                                      return true;
+                                  // YES answers Return once the popup has slid in.
+                                  if (Clock::now() - confirmed > 3s)
+                                  {
+                                      if (!PressKey(display.Name(), "Return", &why))
+                                          return false;
+                                      confirmed = Clock::now();
+                                  }
+                                  return false;
+                              }));
+    ASSERT_TRUE(scenario.Step("the profile saved with the tutorial done", 30s,
+                              [&](std::string& why)
+                              {
+                                  std::error_code missing;
+                                  const auto now = std::filesystem::last_write_time(profile, missing);
+                                  why = missing ? "no " + profile.string() : "the profile was not written again";
+                                  return !missing && now != savedInMatch;
+                              }));
+
     // The player ends the program; it ends cleanly, its profile and device id on disk.
     const std::optional<int> status = player.Process().Terminate(30s);
     ASSERT_TRUE(status.has_value()) << "the program did not end within 30 s of SIGTERM";
@@ -355,6 +517,40 @@ TEST(FirstStart, ANewPlayerReachesTheMenuStartsTheTutorialAndTheNextStartReaches
     const std::vector<std::string> allDevices = DevicesSeen(services);
     EXPECT_EQ(std::set<std::string>(allDevices.begin(), allDevices.end()), oneDevice)
         << "the second start signed its requests as another device";
+
+    // The tutorial is done: QUICK PLAY now takes a player who has played it to the choice of
+    // play modes, not into the tutorial again.
+    std::optional<SWindowGeometry> secondWindow;
+    ASSERT_TRUE(scenario.Step("the program's window on the second start", 30s,
+                              [&](std::string& why)
+                              {
+                                  why = "no window of the program's on " + display.Name();
+                                  secondWindow = FindWindow(display.Name(), player.Process().Pid());
+                                  return secondWindow.has_value();
+                              }));
+    const std::optional<SWindowMapping> secondMapping =
+        SWindowMapping::ForWindow(secondWindow->x, secondWindow->y, secondWindow->width, secondWindow->height);
+    ASSERT_TRUE(secondMapping.has_value());
+    ASSERT_TRUE(scenario.Step("QUICK PLAY at its place on the second start", 30s,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  const double share = ShareNear(
+                                      frame, secondMapping->X(quickPlay->x - 40.0f),
+                                      secondMapping->Y(quickPlay->y - 6.0f), secondMapping->X(quickPlay->x + 40.0f),
+                                      secondMapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
+                                  why = "the button's colour covers " + std::to_string(share) + " of its centre";
+                                  return share > 0.6;
+                              }));
+    const size_t beforeSecondClick = player.Log().Lines().size();
+    ASSERT_TRUE(Click(display.Name(), secondMapping->X(quickPlay->x), secondMapping->Y(quickPlay->y), &error)) << error;
+    ASSERT_TRUE(scenario.Step("QUICK PLAY asks for the play modes", kLongestStep,
+                              [&](std::string& why)
+                              { return Logged(player, "SelectPlayScreen", beforeSecondClick, why); }));
+    EXPECT_FALSE(player.Log().Find("Starting the local match in room Tutorial", beforeSecondClick).has_value())
+        << "the tutorial started again: its end was not kept";
 
     const std::optional<int> second = player.Process().Terminate(30s);
     ASSERT_TRUE(second.has_value()) << "the program did not end within 30 s of SIGTERM";
