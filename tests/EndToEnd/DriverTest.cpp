@@ -95,6 +95,15 @@ TEST(E2EPixels, ParsesManifestColoursAndMeasuresTheirShareOfARectangle)
     EXPECT_DOUBLE_EQ(ShareNear(image, 0, 0, 4, 4, {*blue}), 0.5);
     EXPECT_DOUBLE_EQ(ShareNear(image, -10, -10, 100, 100, {*blue}), 0.5) << "a rectangle past the edges is clipped";
     EXPECT_DOUBLE_EQ(ShareNear(image, 0, 0, 4, 4, {*blue, SRGB{0, 0, 0}}), 1.0);
+
+    // The blue's centre is in the middle of the left half; too few of its pixels is none.
+    const std::optional<SPixel> centre = CentreOfColour(image, 0, 0, 4, 4, *blue, 8);
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_EQ(centre->x, 0) << "columns 0 and 1 average to 0.5, cut to 0";
+    EXPECT_EQ(centre->y, 1);
+    EXPECT_FALSE(CentreOfColour(image, 0, 0, 4, 4, *blue, 9).has_value());
+    EXPECT_FALSE(CentreOfColour(image, 2, 0, 4, 4, *blue, 1).has_value()) << "the right half has no blue";
+    EXPECT_TRUE(CentreOfColour(image, -5, -5, 50, 50, *blue, 8).has_value()) << "a rectangle past the edges is clipped";
 }
 
 TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
@@ -140,6 +149,18 @@ TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
     EXPECT_FLOAT_EQ(quit->y, 384.0f + 68.0f - 90.0f);
 
     EXPECT_FALSE(CDesignLayout(content / "missing").MainMenuButton(0).has_value());
+
+    // A tutorial spot is an offset from the centre of the left map half, which ends in the
+    // middle of the design area: maps of 200 × 300 centre on (156, 150).
+    content.WriteFile("maps.json", R"({"size": [200, 300], "maps": {}})");
+    const SPoint spot = layout.TutorialSpot(35.0f, 60.0f);
+    EXPECT_FLOAT_EQ(spot.x, 156.0f + 35.0f);
+    EXPECT_FLOAT_EQ(spot.y, 150.0f + 60.0f);
+    content.WriteFile("Assets/JSON/ScreenDefinitions/TowerSelectionScreen/TowerIcons.json",
+                      R"({"Items": {"RodoDiridi": "icon_rd", "Broken": 3}})");
+    EXPECT_EQ(layout.TowerIcon("RodoDiridi"), std::optional<std::string>("icon_rd"));
+    EXPECT_FALSE(layout.TowerIcon("Broken").has_value());
+    EXPECT_FALSE(layout.TowerIcon("Nothing").has_value());
 }
 
 TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
@@ -148,6 +169,12 @@ TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
     EXPECT_TRUE(layout.MainMenuButton(0).has_value());
     EXPECT_TRUE(layout.CellColour("lobby_screen", "main_menu_button_left").has_value());
     EXPECT_TRUE(layout.HudQuitButton().has_value());
+    EXPECT_TRUE(layout.MapSize().has_value());
+    const std::optional<std::string> icon = layout.TowerIcon("RodoDiridi");
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_TRUE(layout.CellColour("in_game_hud", *icon).has_value());
+    for (const char* cell : {"tutorial_panel", "tutorial_placer"})
+        EXPECT_TRUE(layout.CellColour("in_game_pop_ups", cell).has_value()) << cell;
 }
 
 TEST(E2EDesignLayout, MapsDesignPointsToTheWindowsPixels)
