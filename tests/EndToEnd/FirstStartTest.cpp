@@ -428,11 +428,18 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   why = "no RodoDiridi icon in the bottom left of the screen";
                                   return icon.has_value();
                               }));
-    ASSERT_TRUE(Drag(display.Name(), icon->x, icon->y, spotX, spotY, &error)) << error;
-    // The tower stands: the tutorial takes its marker away.
+    // The tower stands: the tutorial takes its marker away. A drag that a slow frame missed is
+    // made again, as a player would.
+    Clock::time_point dragged{};
     ASSERT_TRUE(scenario.Step("the first tower built on its spot", kLongestStep,
                               [&](std::string& why)
                               {
+                                  if (Clock::now() - dragged > 15s)
+                                  {
+                                      if (!Drag(display.Name(), icon->x, icon->y, spotX, spotY, &why))
+                                          return false;
+                                      dragged = Clock::now();
+                                  }
                                   SImage frame;
                                   if (!Capture(display, frame, why))
                                       return false;
@@ -453,10 +460,20 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     const std::optional<SPoint> quit = layout.HudQuitButton();
     ASSERT_TRUE(quit.has_value()) << "the HUD's panel art is not in the sheet manifest";
     const size_t beforeQuit = player.Log().Lines().size();
-    ASSERT_TRUE(Click(display.Name(), mapping->X(quit->x), mapping->Y(quit->y), &error)) << error;
+    Clock::time_point clicked{};
     ASSERT_TRUE(scenario.Step("the tutorial's quit confirmation", kLongestStep,
                               [&](std::string& why)
-                              { return Logged(player, "(TutorialQuitConfirmationScreen)", beforeQuit, why); }));
+                              {
+                                  if (Logged(player, "(TutorialQuitConfirmationScreen)", beforeQuit, why))
+                                      return true;
+                                  if (Clock::now() - clicked > 10s)
+                                  {
+                                      if (!Click(display.Name(), mapping->X(quit->x), mapping->Y(quit->y), &why))
+                                          return false;
+                                      clicked = Clock::now();
+                                  }
+                                  return false;
+                              }));
     const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
     size_t backOnMenu = 0;
     Clock::time_point confirmed{};
