@@ -143,6 +143,19 @@ void CQuibButton::HideCostAndCount()
 void CQuibButton::UpdateCost(float cost)
 {
     m_pCostText->SetText(quib_button_texts::FormatCost(cost));
+    // Our font is wider than the box was drawn for: a price that would run past the box's left
+    // edge is shrunk until it fits.
+    m_pCostText->RefreshVertices();
+    const float boxWidth = GetW() * GetScale().x;
+    m_pCostText->SetScale(FitCostScale(m_pCostText->GetW(), boxWidth), 1.0f);
+}
+
+float CQuibButton::FitCostScale(float textWidth, float boxWidth)
+{
+    const float room = boxWidth - 2.0f * kCostMargin;
+    if (textWidth <= room || textWidth <= 0.0f || room <= 0.0f)
+        return 1.0f;
+    return room / textWidth;
 }
 
 void CQuibButton::UpdateIncomeChange(float change)

@@ -234,3 +234,28 @@ TEST_F(QuibWidgetsTest, AColumnFadesPastTheMarginAndDisablesItsButtonsBelowHalf)
     EXPECT_TRUE(item->m_bVisible);
     EXPECT_FALSE(button->IsDisabled());
 }
+
+TEST(QuibButtonFitTest, APriceWiderThanTheBoxIsSqueezedInsideItAndANarrowOneKeepsItsWidth)
+{
+    struct SCase
+    {
+        float textWidth;
+        float boxWidth;
+        float scale;
+    };
+    const SCase cases[] = {
+        {28.5f, 34.0f, 1.0f},          // "$25" fits
+        {32.0f, 34.0f, 1.0f},          // exactly the room a point from each edge
+        {38.0f, 34.0f, 32.0f / 38.0f}, // "$990" would run past the left edge
+        {54.5f, 34.0f, 32.0f / 54.5f}, // "$26.8K"
+        {0.0f, 34.0f, 1.0f},           // a text not laid out yet
+        {10.0f, 0.0f, 1.0f},           // no box to fit
+    };
+    for (const SCase& c : cases)
+    {
+        const float scale = CQuibButton::FitCostScale(c.textWidth, c.boxWidth);
+        EXPECT_FLOAT_EQ(scale, c.scale) << c.textWidth << " in " << c.boxWidth;
+        if (c.boxWidth > 0.0f)
+            EXPECT_LE(c.textWidth * scale, c.boxWidth - 2.0f * CQuibButton::kCostMargin + 1e-4f) << c.textWidth;
+    }
+}
