@@ -194,7 +194,12 @@ void CSandboxHud::Input(const SGameTime& time)
             m_pAbilityList->Input(time, true);
     }
     for (CPowerButton* button : m_PowerButtons)
-        button->Input(time);
+    {
+        // A button scrolled out of the list's window takes no presses.
+        const auto* item = dynamic_cast<const CUIListItem*>(button->GetParent());
+        if (item == nullptr || item->IsInListArea())
+            button->Input(time);
+    }
 }
 
 void CSandboxHud::Process(const SGameTime& time)
@@ -255,6 +260,10 @@ void CSandboxHud::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         PageTowers(false);
     else if (name == "PowerFilter")
         AdvancePowerCategory();
+    else if (name == "PowersLeft" || name == "PowersRight")
+        PagePowers(name == "PowersRight");
+    else if (name == "AbilityLeft" || name == "AbilityRight")
+        PageAbilities(name == "AbilityRight");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,6 +294,9 @@ void CSandboxHud::RefreshPowerButtons()
     // The old list goes.
     m_PowerButtons.clear();
     m_pPowerList->DeleteChildren();
+    if (m_pPowerUIList != nullptr)
+        m_pPowerUIList->DeleteItems(true);
+    UpdateFilterText();
 
     // Every power of the category.
     CPowerFactory* powers = m_pGamePointers != nullptr ? m_pGamePointers->m_pPowerFactory : nullptr;
@@ -297,7 +309,7 @@ void CSandboxHud::RefreshPowerButtons()
     if (second != nullptr && second->m_pGameProfile != nullptr)
         second->m_pGameProfile->BuildSandboxPowerTracker(infos);
 
-    // A free-use button for each.
+    // A free-use button for each, in the panel's list once the panel stands.
     float x = 0.0f;
     for (const SPowerInfo* info : infos)
     {
@@ -306,9 +318,18 @@ void CSandboxHud::RefreshPowerButtons()
             new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
                              power, m_pGamePointers, second, "powers_button", true, false, true);
         button->SetScale(kSandboxPowerScale, kSandboxPowerScale);
-        button->SetXY(x, 0.0f);
-        x += kSandboxPowerSpacing;
-        m_pPowerList->AddChild(button);
+        if (m_pPowerUIList != nullptr)
+        {
+            auto* item = new CUIListItem(CVec2(0.0f, 0.0f));
+            item->AddChild(button);
+            m_pPowerUIList->AddItem(item);
+        }
+        else
+        {
+            button->SetXY(x, 0.0f);
+            x += kSandboxPowerSpacing;
+            m_pPowerList->AddChild(button);
+        }
         m_PowerButtons.push_back(button);
     }
 }

@@ -148,6 +148,8 @@ public:
     CSpriteButton* GetQuibsButton() const { return m_pQuibsButton; }
     CSpriteButton* GetStartRoundButton() const { return m_pStartRoundButton; }
     CNineSlice* GetTowerInset() const { return m_pTowerInset; }
+    CUIList* GetPowerList() const { return m_pPowerUIList; }
+    CTextObject* GetFilterText() const { return m_pFilterText; }
     bool IsPlacing() const { return m_bPlacing; }
 
     void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
@@ -164,6 +166,10 @@ private:
     void CreatePowerUI(CBasePositionableObject* parent);
     void SizeAbilityBar();
     void PageTowers(bool right);
+    void PagePowers(bool right);
+    void PageAbilities(bool right);
+    // "FILTER:" over the category's name.
+    void UpdateFilterText();
     void PressQuibButton(CQuibButton* button, SButtonCB& cb);
     void UpdateQuibs();
 
@@ -192,6 +198,11 @@ private:
     CToggleButton* m_pRegrowToggle = nullptr;
     CColouredButton* m_pRoundEditButton = nullptr;
     CSpriteButton* m_pStartRoundButton = nullptr;
+    // The power inset: the filter and a list four buttons wide.
+    CSpriteButton* m_pPowerFilterButton = nullptr;
+    CTextObject* m_pFilterText = nullptr;
+    CUIList* m_pPowerUIList = nullptr;
+    std::shared_ptr<CUIListController_Scroller> m_pPowerScroller;
     uint64_t m_PowerCategory = 2; // Track
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     std::unique_ptr<CBasePositionableObject> m_pPowerList;

@@ -3,7 +3,7 @@
 // the power inset.
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 
-#include <nlohmann/json.hpp>
+#include <cctype>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -17,11 +17,13 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
@@ -75,10 +77,10 @@ template <class TButton> void OfferSandboxButton(TButton* button, bool offered)
 } // namespace
 
 const char* const CSandboxHud::kTowerNames[24] = {
-    "RodoDiridi",     "TackTower",       "SniperRazevi", "BoomerangThrower", "RazeviVillage",    "ZiriroRive",
-    "MortarTower",    "RozoroduDor",     "ZizivRazevi",  "BombTower",        "IceTower",         "GlueGunner",
-    "SpikeFactory",   "DazeZiraz",       "RazeviEngineer", "Quibchipper",    "RazeviBuccaneer",  "RazeviAce",
-    "RerirAruved",    "RazeviApprentice", "RazeviSub",   "CobraRazevi",      "RazeviFarmer",     "DodaRerozo"};
+    "RodoDiridi",   "TackTower",        "SniperRazevi",   "BoomerangThrower", "RazeviVillage",   "ZiriroRive",
+    "MortarTower",  "RozoroduDor",      "ZizivRazevi",    "BombTower",        "IceTower",        "GlueGunner",
+    "SpikeFactory", "DazeZiraz",        "RazeviEngineer", "Quibchipper",      "RazeviBuccaneer", "RazeviAce",
+    "RerirAruved",  "RazeviApprentice", "RazeviSub",      "CobraRazevi",      "RazeviFarmer",    "DodaRerozo"};
 
 CSandboxTowerItem::CSandboxTowerItem(CTowerSelectionButtons* tile) : CUIListItem(CVec2(0.0f, 0.0f)), m_pTile(tile)
 {
@@ -118,11 +120,10 @@ void CSandboxHud::CreateSandboxHud()
     // The two view buttons share a spot; one shows at a time.
     auto viewButton = [this](const char* name, const char* frame, float x)
     {
-        auto* button = new CSpriteButton(m_pInput, name, CVec2(x, 204.0f),
-                                         m_pTextureManager != nullptr
-                                             ? m_pTextureManager->GetSpriteInfoPtr(kSandboxHudSheet, frame)
-                                             : nullptr,
-                                         false);
+        auto* button = new CSpriteButton(
+            m_pInput, name, CVec2(x, 204.0f),
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxHudSheet, frame) : nullptr,
+            false);
         button->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         m_pBackground->AddChild(button);
@@ -142,7 +143,8 @@ void CSandboxHud::CreateSandboxHud()
 void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
 {
     const CVec2 size(parent->GetW(), parent->GetH());
-    SSpriteInfo* up = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxHudSheet, "up_arrow") : nullptr;
+    SSpriteInfo* up =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxHudSheet, "up_arrow") : nullptr;
     SSpriteInfo* down =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxHudSheet, "down_arrow") : nullptr;
     const CVec2 upSize = up != nullptr ? CVec2(up->fW, up->fH) : CVec2(20.0f, 20.0f);
@@ -190,7 +192,8 @@ void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
     std::string text;
     if (m_pFileIO != nullptr)
     {
-        std::unique_ptr<IFile> file = m_pFileIO->OpenFile(kSandboxTowerIconFile, m_pFileIO->m_assetPolicy, eFileOpenMode_Read);
+        std::unique_ptr<IFile> file =
+            m_pFileIO->OpenFile(kSandboxTowerIconFile, m_pFileIO->m_assetPolicy, eFileOpenMode_Read);
         if (file == nullptr || !file->ReadString(text))
             LOG_ERROR("%s could not be read", kSandboxTowerIconFile);
     }
@@ -240,7 +243,8 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
         auto* button = new CQuibButton(m_pInput, "QuibSet", m_pTextureManager, set.get(), quibs, font, font);
         button->SetXY(30.0f + kSandboxQuibSpacing * static_cast<float>(cell % kSandboxQuibColumns),
                       26.0f + kSandboxQuibSpacing * static_cast<float>(cell / kSandboxQuibColumns));
-        for (const eButtonMode mode : {BUTTON_MODE_CLICK, BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_RELEASED_INSIDE, BUTTON_MODE_DRAGGED_OUT})
+        for (const eButtonMode mode :
+             {BUTTON_MODE_CLICK, BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_RELEASED_INSIDE, BUTTON_MODE_DRAGGED_OUT})
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, mode, this});
         button->m_uAvailability = 0;
         button->Unlock();
@@ -292,15 +296,18 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
     m_pRoundEditButton->AddChild(caption);
 
     // 5. The start button.
-    SSpriteInfo* roundFrame =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxPopUpSheet, "round_button") : nullptr;
+    SSpriteInfo* roundFrame = m_pTextureManager != nullptr
+                                  ? m_pTextureManager->GetSpriteInfoPtr(kSandboxPopUpSheet, "round_button")
+                                  : nullptr;
     m_pStartRoundButton = new CSpriteButton(m_pInput, "Start_Sandbox_Round", CVec2(184.0f, -22.0f), roundFrame, false);
     m_pStartRoundButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pStartRoundButton->SetScale(0.6f, 0.6f);
     for (const char* part : {"play_icon", "button_tab_shine"})
     {
-        SSpriteInfo* info = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxPopUpSheet, part) : nullptr;
-        m_pStartRoundButton->AddChild(new CSprite(CVec2(std::string(part) == "play_icon" ? 2.0f : 0.0f, 0.0f), info, false));
+        SSpriteInfo* info =
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxPopUpSheet, part) : nullptr;
+        m_pStartRoundButton->AddChild(
+            new CSprite(CVec2(std::string(part) == "play_icon" ? 2.0f : 0.0f, 0.0f), info, false));
     }
     OfferSandboxButton(m_pStartRoundButton, false);
     parent->AddChild(m_pStartRoundButton);
@@ -308,10 +315,98 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
 
 void CSandboxHud::CreatePowerUI(CBasePositionableObject* parent)
 {
-    // The power buttons live in their own node, drawn over the inset.
-    const CVec2 at = parent->GetXYConcat();
-    m_pPowerList->SetXY(at.x + 24.0f + 19.0f, at.y + 4.0f + 19.0f);
+    const CVec2 size(parent->GetW(), parent->GetH());
+    constexpr float s = 38.0f;
+    constexpr int shown = 4;
+
+    // 1.-2. The filter button with its caption beside it.
+    auto frame = [this](const char* sheet, const char* name)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr; };
+    m_pPowerFilterButton = new CSpriteChangeButton(m_pInput, "PowerFilter", CVec2(0.0f, -42.0f),
+                                                   frame("shared_sheet", "leaderboard_button"),
+                                                   frame("shared_sheet", "leaderboard_button_pressed"),
+                                                   frame("shared_sheet", "leaderboard_button_selected"), "TAP", false);
+    m_pPowerFilterButton->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_pPowerFilterButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    parent->AddChild(m_pPowerFilterButton);
+    std::shared_ptr<CFont> font =
+        m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke") : nullptr;
+    m_pFilterText = new CTextObject(CVec2(m_pPowerFilterButton->GetW() * m_pPowerFilterButton->GetScale().x, 0.0f),
+                                    font, "FILTER:\n");
+    m_pFilterText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_pFilterText->SetScale(0.85f, 0.85f);
+    m_pPowerFilterButton->AddChild(m_pFilterText);
+
+    // 3. The list: one row, four buttons showing.
+    m_pPowerUIList = new CUIList(this, CVec2(24.0f, 4.0f), CVec2(shown * s, s));
+    m_pPowerUIList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_pPowerUIList->m_bVertical = false;
+    m_pPowerUIList->m_iMaxRows = 1;
+    m_pPowerUIList->m_vCellSize = CVec2(s + 4.0f, s);
+    m_pPowerUIList->SetScissor(true, CVec2(0.0f, 0.0f), CVec2(shown * (s + 4.0f), s));
+    parent->AddChild(m_pPowerUIList);
+    m_pPowerScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
+    m_pPowerScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(0.0f, 0.0f),
+                                            CVec2(s * 0.5f, 0.0f));
+    m_pPowerScroller->m_bSnapToCells = true;
+    m_pPowerUIList->AddController(m_pPowerScroller);
+
+    // 4. The page buttons.
+    SSpriteInfo* up = frame(kSandboxHudSheet, "up_arrow");
+    SSpriteInfo* down = frame(kSandboxHudSheet, "down_arrow");
+    const CVec2 arrow = up != nullptr ? CVec2(up->fW, up->fH) : CVec2(20.0f, 20.0f);
+    auto page = [&](const char* name, float x, SSpriteInfo* sprite, float spriteX, unsigned char red)
+    {
+        auto* button = new CColouredButton(m_pInput, name, CVec2(x, size.y * 0.5f), arrow, false);
+        button->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        button->SetColour(red, red == 0 ? 200 : 0, 0, 0, COLOURED_CORNER_ALL);
+        button->SetScale(0.75f, 0.75f);
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        auto* turned = new CSprite(CVec2(spriteX, 0.0f), sprite, false);
+        turned->SetAngle(90.0f);
+        button->AddChild(turned);
+        parent->AddChild(button);
+    };
+    page("PowersRight", size.x - arrow.x + 6.0f, up, arrow.x * 0.5f - 2.0f, 0);
+    page("PowersLeft", 0.0f, down, arrow.x * 0.5f + 2.0f, 200);
+
+    // 5.
     RefreshPowerButtons();
+}
+
+void CSandboxHud::UpdateFilterText()
+{
+    if (m_pFilterText == nullptr)
+        return;
+    std::string name;
+    CPowerFactory* powers = m_pGamePointers != nullptr ? m_pGamePointers->m_pPowerFactory : nullptr;
+    if (powers != nullptr)
+        name = powers->FlagToString(CPowerFactory::eCategory_Category, m_PowerCategory);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m_pFilterText->SetText("FILTER:\n" + name);
+    m_pFilterText->RefreshVertices();
+}
+
+void CSandboxHud::PagePowers(bool right)
+{
+    if (m_pPowerScroller == nullptr)
+        return;
+    const float step = 38.0f + 2.0f;
+    m_pPowerScroller->SetAutoScrollTarget(m_pPowerScroller->GetScroll() + CVec2(right ? -step : step, 0.0f), true,
+                                          -1.0f);
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
+}
+
+void CSandboxHud::PageAbilities(bool right)
+{
+    if (m_pAbilityScroller == nullptr)
+        return;
+    m_pAbilityScroller->SetAutoScrollTarget(
+        m_pAbilityScroller->GetScroll() + CVec2(right ? -kAbilityItemSize : kAbilityItemSize, 0.0f), true, -1.0f);
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,8 +522,7 @@ void CSandboxHud::UIListDraggedOffItem(CUIList* list, int index)
     if (list != m_pTowerList || index < 0 || m_bPlacing)
         return;
     auto* item = dynamic_cast<CSandboxTowerItem*>(list->GetItem(index));
-    if (item != nullptr && item->GetTile() != nullptr &&
-        item->GetTile()->m_Availability == CTowerTileTexts::eAvailable)
+    if (item != nullptr && item->GetTile() != nullptr && item->GetTile()->m_Availability == CTowerTileTexts::eAvailable)
         StartPlacement(item->GetTile(), false);
 }
 
