@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
@@ -61,11 +62,11 @@ protected:
         SaveScreenshot(frame, name);
         return frame;
     }
-    // A spot of the side's map where the type may stand.
+    // A spot of the side's map where the type may stand, within reach of a path.
     static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type)
     {
         std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
-        if (probe == nullptr || side.m_pMap == nullptr)
+        if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr)
             return {};
         const RectStruct bounds = side.m_pMap->GetBounds();
         for (float y = bounds.minY + 40.0f; y < bounds.maxY - 40.0f; y += 5.0f)
@@ -73,7 +74,10 @@ protected:
             for (float x = bounds.minX + 40.0f; x < bounds.maxX - 40.0f; x += 5.0f)
             {
                 probe->SetXY(CVec2(x, y));
-                if (side.m_pMap->CanPlaceTower(probe.get()))
+                CPath* path = nullptr;
+                float along = 0.0f;
+                if (side.m_pMap->CanPlaceTower(probe.get()) &&
+                    side.m_pPathManager->FindNearestPath(CVec2(x, y), path, along, 30.0f, true))
                     return CVec2(x, y);
             }
         }
@@ -140,4 +144,15 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the Red button spawned nothing";
     RunUntil([] { return false; }, 10);
     SandboxFrame("sandbox_quib_grid");
+
+    // The quibs come along the path past the tower, which pops them.
+    for (int i = 0; i < 5; ++i)
+        ClickSandboxAt(sandbox->GetQuibButtons().front()->GetXYConcat());
+    CGameScreen* match = Match();
+    match->SetProcessMultiplier(6.0f);
+    EXPECT_TRUE(RunUntil([&] { return Match() == match && placed->GetPopCount() > 0; }, 6000))
+        << "the sandbox tower popped nothing";
+    match->SetProcessMultiplier(1.0f);
+    SandboxFrame("sandbox_tower_pops");
+    std::printf("sandbox tower at (%.0f, %.0f) popped %u\n", placed->GetX(), placed->GetY(), placed->GetPopCount());
 }

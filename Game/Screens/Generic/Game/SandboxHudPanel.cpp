@@ -53,6 +53,7 @@ constexpr float kSandboxPlacementDepth = -2.0f;
 // The quib grid: five to a row, 40 points apart.
 constexpr int kSandboxQuibColumns = 5;
 constexpr float kSandboxQuibSpacing = 40.0f;
+constexpr float kSandboxToggleLabelRoom = 40.0f;
 
 void ShowSandboxPart(CBasePositionableObject* node, bool shown)
 {
@@ -233,7 +234,8 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
     {
         const uint32_t flag = 1u << bit;
         const std::string name = quibs->FlagToString(CQuibFactory::eCategory_QuibType, flag);
-        if (name.empty())
+        // The table ends where names stop.
+        if (name.empty() || name == "INVALID")
             break;
         if (name == "TestQuib")
             continue;
@@ -267,6 +269,9 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
         auto* label = new CTextObject(CVec2(0.0f, 0.0f), font, name);
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         label->RefreshVertices();
+        // The two toggles stand 42 points apart: wider labels would run into each other.
+        if (label->GetW() > kSandboxToggleLabelRoom)
+            label->SetScale(kSandboxToggleLabelRoom / label->GetW(), kSandboxToggleLabelRoom / label->GetW());
         label->SetY(MATHS::roundf(-made->GetH() * made->GetScale().y * 0.5f - label->GetH() * 0.5f - 2.0f));
         label->SetColour(g_UIGreenText, 0);
         made->AddChild(label);
