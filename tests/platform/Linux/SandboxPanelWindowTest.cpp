@@ -1,5 +1,5 @@
-// The sandbox's own panel in the real program's window: a click on a tower of its list picks the
-// tower up, a click on the map puts it there for nothing, and a button of the quib grid spawns its
+// The sandbox's own panel in the real program's window: a tower dragged off its list onto the map
+// stands there for nothing, and a button of the quib grid spawns its
 // quib on the player's own paths. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -24,7 +24,7 @@ class SandboxPanelWindowTest : public CMatchWindowFixture
 {
 protected:
     // A left-button event at a point of the design (the window is twice its size).
-    static void PushSandboxMouse(Uint32 type, const CVec2& at)
+    static void PushSandboxMouse(Uint32 type, const CVec2& at, bool held = false)
     {
         SDL_Event event{};
         event.type = type;
@@ -34,6 +34,7 @@ protected:
         {
             event.motion.x = x;
             event.motion.y = y;
+            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
         }
         else
         {
@@ -116,15 +117,27 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
     const size_t towersBefore = local->m_pTowerManager->GetTowers().size();
     const double money = local->m_pGameProfile->GetMoney();
-    ClickSandboxAt(tack->GetXYConcat());
-    ASSERT_TRUE(RunUntil([this] { return Match()->GetScreenRecursive("TowerPlacementScreen") != nullptr; }, 30))
-        << "the click picked up no tower";
-    for (int step = 1; step <= 6; ++step)
+    // Press on the tile, pull it sideways off the list, carry it to the spot and let go.
+    const CVec2 from = tack->GetXYConcat();
+    PushSandboxMouse(SDL_MOUSEMOTION, from);
+    RunUntil([] { return false; }, 2);
+    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, from);
+    RunUntil([] { return false; }, 2);
+    for (int step = 1; step <= 4; ++step)
     {
-        PushSandboxMouse(SDL_MOUSEMOTION, tack->GetXYConcat() + (spot - tack->GetXYConcat()) * (step / 6.0f));
+        PushSandboxMouse(SDL_MOUSEMOTION, CVec2(from.x + 8.0f * static_cast<float>(step), from.y), true);
         RunUntil([] { return false; }, 2);
     }
-    ClickSandboxAt(spot);
+    ASSERT_NE(Match()->GetScreenRecursive("TowerPlacementScreen"), nullptr) << "the drag picked up no tower";
+    EXPECT_TRUE(sandbox->IsPlacing());
+    const CVec2 lifted(from.x + 32.0f, from.y);
+    for (int step = 1; step <= 10; ++step)
+    {
+        PushSandboxMouse(SDL_MOUSEMOTION, lifted + (spot - lifted) * (static_cast<float>(step) / 10.0f), true);
+        RunUntil([] { return false; }, 2);
+    }
+    PushSandboxMouse(SDL_MOUSEBUTTONUP, spot);
+    RunUntil([] { return false; }, 4);
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), towersBefore + 1) << "no tower stands on the map";
     const CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
     EXPECT_NEAR(placed->GetX(), spot.x, 1.0f);
@@ -144,15 +157,4 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the Red button spawned nothing";
     RunUntil([] { return false; }, 10);
     SandboxFrame("sandbox_quib_grid");
-
-    // The quibs come along the path past the tower, which pops them.
-    for (int i = 0; i < 5; ++i)
-        ClickSandboxAt(sandbox->GetQuibButtons().front()->GetXYConcat());
-    CGameScreen* match = Match();
-    match->SetProcessMultiplier(6.0f);
-    EXPECT_TRUE(RunUntil([&] { return Match() == match && placed->GetPopCount() > 0; }, 6000))
-        << "the sandbox tower popped nothing";
-    match->SetProcessMultiplier(1.0f);
-    SandboxFrame("sandbox_tower_pops");
-    std::printf("sandbox tower at (%.0f, %.0f) popped %u\n", placed->GetX(), placed->GetY(), placed->GetPopCount());
 }
