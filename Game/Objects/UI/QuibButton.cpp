@@ -66,11 +66,13 @@ CQuibButton::CQuibButton(CInput* input, const std::string& name, CTextureManager
     m_pPadlock = new CSprite(CVec2(0.0f, 0.0f), QuibButtonFrame(textures, "quib_padlock"), false);
     m_pPadlock->SetParent(this);
 
-    // 4. The count, grey over the quib.
-    const CVec2 quibPosition = m_pQuib != nullptr ? m_pQuib->GetXY() : CVec2(0.0f, 0.0f);
-    m_pCountText =
-        new CTextObject(quibPosition, textFont, StringHelper::Format("%u", set != nullptr ? set->Quantity : 0u));
-    m_pCountText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    // 4. The count, grey, in the upper left corner: our quibs are small beside the digits, which
+    // laid over them would hide them.
+    const CVec2 corner(-GetHalfSize().x * GetScale().x + kCountInset, -GetHalfSize().y * GetScale().y + kCountInset);
+    m_pCountText = new CTextObject(CVec2(MATHS::roundf(corner.x), MATHS::roundf(corner.y)), textFont,
+                                   StringHelper::Format("%u", set != nullptr ? set->Quantity : 0u));
+    m_pCountText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_pCountText->SetScale(kCountScale, kCountScale);
     m_pCountText->SetColour(CRGBA(100, 100, 100, 200), 0);
     m_pCountText->m_bVisible = false;
     m_pCountText->SetParent(this);
@@ -143,6 +145,19 @@ void CQuibButton::HideCostAndCount()
 void CQuibButton::UpdateCost(float cost)
 {
     m_pCostText->SetText(quib_button_texts::FormatCost(cost));
+    // Our font is wider than the box was drawn for: a price that would run past the box's left
+    // edge is shrunk until it fits.
+    m_pCostText->RefreshVertices();
+    const float boxWidth = GetW() * GetScale().x;
+    m_pCostText->SetScale(FitCostScale(m_pCostText->GetW(), boxWidth), 1.0f);
+}
+
+float CQuibButton::FitCostScale(float textWidth, float boxWidth)
+{
+    const float room = boxWidth - 2.0f * kCostMargin;
+    if (textWidth <= room || textWidth <= 0.0f || room <= 0.0f)
+        return 1.0f;
+    return room / textWidth;
 }
 
 void CQuibButton::UpdateIncomeChange(float change)

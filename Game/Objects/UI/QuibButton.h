@@ -44,6 +44,12 @@ public:
     // The scale that fits a quib of the height into a box of the height: taller than 1.1 boxes
     // shrinks to 1.1 boxes, anything smaller keeps 1.
     static float FitQuibScale(float quibHeight, float boxHeight);
+    // The cost text's x-scale that keeps it inside the box, a point from either edge.
+    static float FitCostScale(float textWidth, float boxWidth);
+    static constexpr float kCostMargin = 1.0f;
+    // The count's place in the box's upper left corner, and its size.
+    static constexpr float kCountInset = 1.0f;
+    static constexpr float kCountScale = 0.8f;
 
     // --- Queries ---
     SQuibSetInfo* GetSet() const { return m_pSet; }

@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/GameSystemPointers.h"
@@ -155,9 +156,11 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     m_pQuitButton->SetParent(m_pBottomPanel);
     label->SetParent(m_pQuitButton);
     m_pQuitLabel = label;
+    // The flag stands 18 points left of the label's first letter, not of the panel-wide button:
+    // that far left it fell under the tower row.
+    m_pQuitFlag = new CSprite(CVec2(), HudFrame("quit_flag"), false);
+    m_pQuitFlag->SetParent(label);
     FitQuitButtonToLabel();
-    auto* flag = new CSprite(CVec2(-m_pQuitButton->GetW() * 0.5f - 18.0f, 0.0f), HudFrame("quit_flag"), false);
-    flag->SetParent(m_pQuitButton);
 
     // 7. The sandbox shows neither clock nor cash; the panel sits lower.
     if (IsSandbox())
@@ -178,6 +181,8 @@ void CGameHudScreen_Tablet::FitQuitButtonToLabel()
     if (m_pQuitButton == nullptr || m_pQuitLabel == nullptr || m_pQuitButton->GetH() > 0.0f)
         return;
     m_pQuitLabel->RefreshVertices();
+    if (m_pQuitFlag != nullptr)
+        m_pQuitFlag->SetX(MATHS::roundf(-m_pQuitLabel->GetW() * 0.5f - 18.0f));
     const float height = m_pQuitLabel->GetH() * 1.25f;
     if (height > 0.0f)
         m_pQuitButton->Resize(m_pQuitButton->GetXY(), CVec2(m_pQuitButton->GetW(), height));

@@ -31,6 +31,8 @@ public:
     bool IsTablet() const override { return true; }
 
     CColouredButton* GetQuitButton() const { return m_pQuitButton; }
+    CSprite* GetQuitFlag() const { return m_pQuitFlag; }
+    CTextObject* GetQuitLabel() const { return m_pQuitLabel; }
     // The top bar's sprite: "blue_tablet_hud" with powers, "blue_hud_bg" without.
     CSprite* GetTopBar() const { return m_pTopBar; }
     CBasePositionableObject* GetTopNode() const { return m_pTopNode; }
@@ -42,6 +44,7 @@ private:
 
     CColouredButton* m_pQuitButton = nullptr;
     CTextObject* m_pQuitLabel = nullptr; // the button's child
+    CSprite* m_pQuitFlag = nullptr;      // child of the label, beside its first letter
     std::unique_ptr<SSpriteInfo> m_pMirroredLowerArt;
     CSprite* m_pTopBar = nullptr;
     CBasePositionableObject* m_pTopNode = nullptr;

@@ -94,6 +94,15 @@ void CQuibSpawningScreen_Tablet::InitLayout()
     regenLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     regenLabel->SetColour(g_UIGreenText, 0);
     regenLabel->SetParent(m_pRegenToggle);
+    // The toggles stand 23 points from the panel's outer edge, which is the window's edge on
+    // one side: a label wider than twice that would be cut there, so it is shrunk to fit.
+    for (CTextObject* label : {camoLabel, regenLabel})
+    {
+        label->RefreshVertices();
+        const float width = label->GetW();
+        if (width > kToggleLabelRoom)
+            label->SetScale(kToggleLabelRoom / width, kToggleLabelRoom / width);
+    }
 
     // The floating income texts rise above the strip.
     m_pIncomeTextContainer = new CBasePositionableObject();

@@ -9,6 +9,9 @@ class CColouredQuad;
 class CQuibSpawningScreen_Tablet : public CQuibSpawningScreen
 {
 public:
+    // The widest a toggle's label may be: twice the toggle's distance from the panel's edge,
+    // less a point each side.
+    static constexpr float kToggleLabelRoom = 44.0f;
     static constexpr float kPanelWidth = 216.0f;
     static constexpr float kPanelHeight = 65.0f;
     static constexpr int kVisibleColumns = 4;

@@ -14,6 +14,8 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -268,6 +270,21 @@ void CGameScreen::BuildSides()
         m_OwnedGames[side]->Init(&m_SidePackets[side]);
         m_SideGames[side] = m_OwnedGames[side].get();
     }
+
+    // A red quad over each half, clear until a tower carried over the opponent's half warns.
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        const RectStruct& area = m_SidePackets[side].playArea;
+        const CVec2 size(area.maxX - area.minX, area.maxY - area.minY);
+        m_SideQuads[side] = std::make_unique<CColouredQuad>(
+            CVec2(MATHS::roundf(area.minX + size.x * 0.5f), MATHS::roundf(area.minY + size.y * 0.5f)), size);
+        m_SideQuads[side]->SetColourf(1.0f, 0.0f, 0.0f, 0.0f, COLOURED_CORNER_ALL);
+    }
+}
+
+CColouredQuad* CGameScreen::GetSideQuad(int side) const
+{
+    return side >= 0 && side < kSideCount ? m_SideQuads[side].get() : nullptr;
 }
 
 void CGameScreen::InitSide(int side, CGameSystemPointers* bag)

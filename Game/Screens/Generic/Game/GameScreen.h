@@ -32,6 +32,7 @@
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CColouredQuad;
 class CGame;
 class CDisconnectHelper;
 class CGameController;
@@ -197,6 +198,10 @@ public:
     void HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload) override;
     const std::set<std::string>& GetReportedEarlyWaves() const { return m_SentWaves; }
 
+    // The red quad over a side's half, transparent until a placement warns over it; null before
+    // the sides are built.
+    CColouredQuad* GetSideQuad(int side) const;
+
     // --- Event handlers ---
     void HandleEvent(CRoundStartedEvent* event, bool& handled) override;
     void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
@@ -354,6 +359,7 @@ private:
     std::array<std::unique_ptr<CGameController>, kSideCount> m_Controllers;
     std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
     std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
+    std::array<std::unique_ptr<CColouredQuad>, kSideCount> m_SideQuads;
     int m_LocalSide = kNoLocalSide;
     bool m_bGhostMatch = false;
     uint32_t m_ChallengeTargetRound = 0;

@@ -33,6 +33,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+
 namespace
 {
 // The host's announcement delays (seconds).
@@ -181,6 +183,12 @@ void CGameScreen::Draw()
             if (game != nullptr)
                 game->Draw(layer);
         }
+    }
+    // Clear until a placement colours one.
+    for (const std::unique_ptr<CColouredQuad>& quad : m_SideQuads)
+    {
+        if (quad != nullptr)
+            quad->Draw(false);
     }
 }
 

@@ -27,6 +27,10 @@
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UI/QuibButton.h"
+#include "Game/Objects/UI/ToggleButton.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 
@@ -48,6 +52,7 @@ CSandboxHud::CSandboxHud(CGameSystemPointers* pointers)
 
 CSandboxHud::~CSandboxHud()
 {
+    CObserver<CTowerPlacementDone>::Subscribe(nullptr);
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     m_PowerButtons.clear();
@@ -81,16 +86,10 @@ void CSandboxHud::Init(IScreenData* data)
         m_Data = *sandbox;
     // 4. The panel, only in a sandbox game.
     if (IsSandboxGame())
-    {
-        RefreshPowerButtons();
-        CreateAbilityBar();
-        std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSandboxRoundFont) : nullptr;
-        m_pRoundText = new CTextObject(CVec2(0.0f, 0.0f), font, m_sRoundString);
-        m_pRoundText->SetScale(2.2f, 2.2f);
-        m_pRoot->AddChild(m_pRoundText);
-    }
+        CreateSandboxHud();
     // 5. The observers.
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
+    CObserver<CTowerPlacementDone>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);
 }
@@ -98,8 +97,17 @@ void CSandboxHud::Init(IScreenData* data)
 void CSandboxHud::Uninit()
 {
     CQuibsBaseScreen::Uninit();
+    CObserver<CTowerPlacementDone>::Subscribe(nullptr);
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
+    m_pBackground = m_pTowerInset = m_pAbilityInset = m_pQuibInset = m_pPowerInset = nullptr;
+    m_pTowersButton = m_pQuibsButton = m_pStartRoundButton = nullptr;
+    m_pTowerList = nullptr;
+    m_pTowersLeft = m_pTowersRight = nullptr;
+    m_pTowersLeftArrow = m_pTowersRightArrow = nullptr;
+    m_QuibButtons.clear();
+    m_pCamoToggle = m_pRegrowToggle = nullptr;
+    m_pRoundEditButton = nullptr;
     m_pAbilityList = nullptr;
     m_pAbilityLeft = nullptr;
     m_pAbilityRight = nullptr;
@@ -109,7 +117,7 @@ void CSandboxHud::Uninit()
     m_pRoot->DeleteChildren();
 }
 
-void CSandboxHud::CreateAbilityBar()
+void CSandboxHud::CreateAbilityBar(CBasePositionableObject* parent)
 {
     const float s = kAbilityItemSize;
     const float width = static_cast<float>(kAbilityVisibleCount) * s;
@@ -120,7 +128,7 @@ void CSandboxHud::CreateAbilityBar()
     m_pAbilityList->m_iMaxRows = 1;
     m_pAbilityList->m_vCellSize = CVec2(s, s);
     m_pAbilityList->SetScissor(true, CVec2(0.0f, 0.0f), CVec2(width, s));
-    m_pRoot->AddChild(m_pAbilityList);
+    parent->AddChild(m_pAbilityList);
     // 2. Its scroller, horizontal, snapping to whole items.
     m_pAbilityScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
     m_pAbilityScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(0.0f, 0.0f),
@@ -132,7 +140,7 @@ void CSandboxHud::CreateAbilityBar()
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "up_arrow") : nullptr;
     SSpriteInfo* down =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "down_arrow") : nullptr;
-    auto makePage = [this](const char* name, CSprite*& arrow, SSpriteInfo* frame, float x)
+    auto makePage = [this, parent](const char* name, CSprite*& arrow, SSpriteInfo* frame, float x)
     {
         auto* button =
             new CColouredButton(m_pInput, name, CVec2(x, 2.0f + kAbilityItemSize / 2.0f), CVec2(20.0f, 20.0f), false);
@@ -143,7 +151,7 @@ void CSandboxHud::CreateAbilityBar()
         arrow->SetAngle(90.0f);
         arrow->SetAlphaf(0.5f, SPRITE_CORNER_ALL);
         button->AddChild(arrow);
-        m_pRoot->AddChild(button);
+        parent->AddChild(button);
         return button;
     };
     m_pAbilityRight = makePage("AbilityRight", m_pAbilityRightArrow, up, 18.0f + width + 5.0f);
@@ -178,10 +186,20 @@ void CSandboxHud::Input(const SGameTime& time)
     if (profile != nullptr && profile->m_bGameOver)
         return;
     InputAll(time);
-    if (m_pAbilityList != nullptr)
-        m_pAbilityList->Input(time, true);
+    if (m_pTowerInset == nullptr || m_pTowerInset->m_bVisible)
+    {
+        if (m_pTowerList != nullptr)
+            m_pTowerList->Input(time, true);
+        if (m_pAbilityList != nullptr)
+            m_pAbilityList->Input(time, true);
+    }
     for (CPowerButton* button : m_PowerButtons)
-        button->Input(time);
+    {
+        // A button scrolled out of the list's window takes no presses.
+        const auto* item = dynamic_cast<const CUIListItem*>(button->GetParent());
+        if (item == nullptr || item->IsInListArea())
+            button->Input(time);
+    }
 }
 
 void CSandboxHud::Process(const SGameTime& time)
@@ -215,15 +233,37 @@ void CSandboxHud::Draw()
     m_pPowerList->Draw(true);
 }
 
-void CSandboxHud::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+void CSandboxHud::ButtonPressed(CBaseButton* button, SButtonCB& cb)
 {
     if (button == nullptr)
         return;
     const std::string& name = button->GetName();
-    if (name == "Start_Sandbox_Round")
+    if (button == m_pQuibsButton)
+        ShowQuibView(true);
+    else if (button == m_pTowersButton)
+        ShowQuibView(false);
+    else if (name == "QuibSet")
+        PressQuibButton(dynamic_cast<CQuibButton*>(button), cb);
+    else if (name == "Camo" || name == "Regen")
+    {
+        auto* toggle = dynamic_cast<CToggleButton*>(button);
+        if (toggle == nullptr || toggle->IsLocked())
+            return;
+        toggle->Toggle();
+        UpdateQuibs();
+    }
+    else if (name == "Start_Sandbox_Round")
         StartSandboxRound();
+    else if (name == "TowersRight")
+        PageTowers(true);
+    else if (name == "TowersLeft")
+        PageTowers(false);
     else if (name == "PowerFilter")
         AdvancePowerCategory();
+    else if (name == "PowersLeft" || name == "PowersRight")
+        PagePowers(name == "PowersRight");
+    else if (name == "AbilityLeft" || name == "AbilityRight")
+        PageAbilities(name == "AbilityRight");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,6 +294,9 @@ void CSandboxHud::RefreshPowerButtons()
     // The old list goes.
     m_PowerButtons.clear();
     m_pPowerList->DeleteChildren();
+    if (m_pPowerUIList != nullptr)
+        m_pPowerUIList->DeleteItems(true);
+    UpdateFilterText();
 
     // Every power of the category.
     CPowerFactory* powers = m_pGamePointers != nullptr ? m_pGamePointers->m_pPowerFactory : nullptr;
@@ -266,7 +309,7 @@ void CSandboxHud::RefreshPowerButtons()
     if (second != nullptr && second->m_pGameProfile != nullptr)
         second->m_pGameProfile->BuildSandboxPowerTracker(infos);
 
-    // A free-use button for each.
+    // A free-use button for each, in the panel's list once the panel stands.
     float x = 0.0f;
     for (const SPowerInfo* info : infos)
     {
@@ -275,9 +318,18 @@ void CSandboxHud::RefreshPowerButtons()
             new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
                              power, m_pGamePointers, second, "powers_button", true, false, true);
         button->SetScale(kSandboxPowerScale, kSandboxPowerScale);
-        button->SetXY(x, 0.0f);
-        x += kSandboxPowerSpacing;
-        m_pPowerList->AddChild(button);
+        if (m_pPowerUIList != nullptr)
+        {
+            auto* item = new CUIListItem(CVec2(0.0f, 0.0f));
+            item->AddChild(button);
+            m_pPowerUIList->AddItem(item);
+        }
+        else
+        {
+            button->SetXY(x, 0.0f);
+            x += kSandboxPowerSpacing;
+            m_pPowerList->AddChild(button);
+        }
         m_PowerButtons.push_back(button);
     }
 }
@@ -299,9 +351,9 @@ void CSandboxHud::SendQuibs(const SQuibSetInfo* set)
     if (quib == nullptr)
         return;
     // 3. The quib may refuse an effect it is immune to.
-    if (m_bCamo)
+    if (m_bCamo || (m_pCamoToggle != nullptr && m_pCamoToggle->IsOn()))
         quib->AddStatusEffect(new CCamoStatusEffect(), false);
-    if (m_bRegrow)
+    if (m_bRegrow || (m_pRegrowToggle != nullptr && m_pRegrowToggle->IsOn()))
         quib->AddStatusEffect(new CRegenStatusEffect(), false);
     // 4. Freshly spawned on the local side.
     manager->Add(quib, true, true);

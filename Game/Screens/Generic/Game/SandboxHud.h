@@ -7,16 +7,25 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListListener_DragOff.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
+#include "Game/Events/TowerPlacementDone.h"
 #include "Game/Screens/Generic/Game/QuibSendRepeater.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBasePositionableObject;
 class CColouredButton;
 class CGameHudScreen;
+class CNineSlice;
 class CPowerButton;
+class CQuibButton;
 class CSprite;
+class CSpriteButton;
+class CToggleButton;
+class CTowerSelectionButtons;
 class CTextObject;
 class CUIList;
 class CUIListController_Scroller;
@@ -32,13 +41,34 @@ struct SSandboxHudData : public IScreenData
     float playfield[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// An entry of the sandbox's tower list; the tile is a child of the item and goes with it.
+class CSandboxTowerItem : public CUIListItem
+{
+public:
+    explicit CSandboxTowerItem(CTowerSelectionButtons* tile);
+    CTowerSelectionButtons* GetTile() const { return m_pTile; }
+
+private:
+    CTowerSelectionButtons* m_pTile; // child
+};
+
 // The sandbox's panel over the playfield: free towers, quibs spawned on the player's own paths
 // (camouflaged or regrowing when asked), any round from 1 to 99, every power of a chosen category
 // and the abilities of the towers on the board. It keeps the second side's cash topped up and acts
 // on the local simulation directly; nothing goes over the network.
-class CSandboxHud : public CQuibsBaseScreen, public CObserver<CRoundEndedEvent>, public CObserver<CLostGameEvent>
+class CSandboxHud : public CQuibsBaseScreen,
+                    public IUIListListener_DragOff,
+                    public IUIListListener_Click,
+                    public CObserver<CTowerPlacementDone>,
+                    public CObserver<CRoundEndedEvent>,
+                    public CObserver<CLostGameEvent>
 {
 public:
+    // The tower list, in the order it shows: every tower type a sandbox may place.
+    static const char* const kTowerNames[24];
+    // The tower list's layout: three rows of 44 × 45 cells, a page of four columns.
+    static constexpr float kTowerPageWidth = 176.0f;
+    static constexpr float kTowerPageScroll = 177.0f;
     // The second side's cash is never left below this.
     static constexpr double kEndlessCash = 300000.0;
     static constexpr float kAbilityItemSize = 36.0f;
@@ -87,6 +117,16 @@ public:
     // The price a tower button shows: the rules' buy price times the profile's multipliers; -1
     // for a type without a definition.
     int GetTowerPrice(uint64_t towerType) const;
+    // A click picks the tower up to follow the mouse; a drag off the list carries it.
+    void UIListClick(CUIList* list, int index) override;
+    void UIListDraggedOffItem(CUIList* list, int index) override;
+    void StartPlacement(CTowerSelectionButtons* tile, bool followMouse);
+    void HandleEvent(CTowerPlacementDone* event, bool& handled) override;
+
+    // --- Views ---
+    // The quib view hides the towers and abilities behind the quib grid; the tower view the reverse.
+    void ShowQuibView(bool quibs);
+    bool IsQuibView() const { return m_bQuibView; }
 
     // --- Queries ---
     uint64_t GetPowerCategory() const { return m_PowerCategory; }
@@ -100,6 +140,17 @@ public:
     CSprite* GetAbilityRightArrow() const { return m_pAbilityRightArrow; }
     CTextObject* GetRoundText() const { return m_pRoundText; }
     bool IsAutoSending() const { return m_Repeater.IsHolding(); }
+    CUIList* GetTowerList() const { return m_pTowerList; }
+    const std::vector<CQuibButton*>& GetQuibButtons() const { return m_QuibButtons; }
+    CToggleButton* GetCamoToggle() const { return m_pCamoToggle; }
+    CToggleButton* GetRegrowToggle() const { return m_pRegrowToggle; }
+    CSpriteButton* GetTowersButton() const { return m_pTowersButton; }
+    CSpriteButton* GetQuibsButton() const { return m_pQuibsButton; }
+    CSpriteButton* GetStartRoundButton() const { return m_pStartRoundButton; }
+    CNineSlice* GetTowerInset() const { return m_pTowerInset; }
+    CUIList* GetPowerList() const { return m_pPowerUIList; }
+    CTextObject* GetFilterText() const { return m_pFilterText; }
+    bool IsPlacing() const { return m_bPlacing; }
 
     void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
     void HandleEvent(CLostGameEvent* event, bool& handled) override;
@@ -107,10 +158,51 @@ public:
 private:
     bool IsSandboxGame() const;
     CBaseScreen* FindScreen(const std::string& name);
-    void CreateAbilityBar();
+    // The panel over the first side's half: background, insets and what fills them.
+    void CreateSandboxHud();
+    void CreateTowerSelection(CBasePositionableObject* parent);
+    void CreateAbilityBar(CBasePositionableObject* parent);
+    void CreateSandboxQuibs(CBasePositionableObject* parent);
+    void CreatePowerUI(CBasePositionableObject* parent);
     void SizeAbilityBar();
+    void PageTowers(bool right);
+    void PagePowers(bool right);
+    void PageAbilities(bool right);
+    // "FILTER:" over the category's name.
+    void UpdateFilterText();
+    void PressQuibButton(CQuibButton* button, SButtonCB& cb);
+    void UpdateQuibs();
 
     SSandboxHudData m_Data;
+    // The panel; children of the root.
+    CNineSlice* m_pBackground = nullptr;
+    CNineSlice* m_pTowerInset = nullptr;
+    CNineSlice* m_pAbilityInset = nullptr;
+    CNineSlice* m_pQuibInset = nullptr;
+    CNineSlice* m_pPowerInset = nullptr;
+    CSpriteButton* m_pTowersButton = nullptr;
+    CSpriteButton* m_pQuibsButton = nullptr;
+    bool m_bQuibView = false;
+    // The tower list and its page buttons.
+    CUIList* m_pTowerList = nullptr;
+    std::shared_ptr<CUIListController_Scroller> m_pTowerScroller;
+    CColouredButton* m_pTowersLeft = nullptr;
+    CColouredButton* m_pTowersRight = nullptr;
+    CSprite* m_pTowersLeftArrow = nullptr;
+    CSprite* m_pTowersRightArrow = nullptr;
+    bool m_bPlacing = false;
+    // The quib grid: one made-up set of one quib per type, which the buttons point at.
+    std::vector<std::unique_ptr<SQuibSetInfo>> m_QuibSets;
+    std::vector<CQuibButton*> m_QuibButtons;
+    CToggleButton* m_pCamoToggle = nullptr;
+    CToggleButton* m_pRegrowToggle = nullptr;
+    CColouredButton* m_pRoundEditButton = nullptr;
+    CSpriteButton* m_pStartRoundButton = nullptr;
+    // The power inset: the filter and a list four buttons wide.
+    CSpriteButton* m_pPowerFilterButton = nullptr;
+    CTextObject* m_pFilterText = nullptr;
+    CUIList* m_pPowerUIList = nullptr;
+    std::shared_ptr<CUIListController_Scroller> m_pPowerScroller;
     uint64_t m_PowerCategory = 2; // Track
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     std::unique_ptr<CBasePositionableObject> m_pPowerList;

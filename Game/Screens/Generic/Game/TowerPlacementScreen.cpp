@@ -9,8 +9,10 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/PowerFactory.h"
@@ -110,6 +112,14 @@ void CTowerPlacementScreen::Init(IScreenData* data)
         m_BaseCost = rules->GetInfo().UseCards ? m_Data.fixedCost
                                                : CalculateTowerBaseCost(*rules, *m_pDefinition, m_bPayWithEnergy);
 
+    // The warning over the opponent's half, clear to begin with.
+    if (m_pGameScreen != nullptr)
+    {
+        const int opponent = m_pGameScreen->GetLocalSideIndex() == 0 ? 1 : 0;
+        m_pWarningOverlay = m_pGameScreen->GetSideQuad(opponent);
+    }
+    m_fWarningPhase = 0.0f;
+
     // Right colour and place from the first frame.
     CInput* input = GetInput();
     if (input != nullptr && m_pMap != nullptr && m_pGamePointers->m_pEventManager != nullptr)
@@ -133,6 +143,9 @@ void CTowerPlacementScreen::Uninit()
 {
     PlacementScreen::Uninit();
     m_pTrashButton.reset();
+    if (m_pWarningOverlay != nullptr)
+        m_pWarningOverlay->SetAlphaf(0.0f, COLOURED_CORNER_ALL);
+    m_pWarningOverlay = nullptr;
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
         m_pGamePointers->m_pEventManager->SendEvent(new STutorialEvent(27, true));
 }
@@ -169,6 +182,17 @@ void CTowerPlacementScreen::Input(const SGameTime& time)
     }
     if (m_pTower == nullptr || m_pMap == nullptr || m_bClosed)
         return;
+
+    // The opponent's half reddens while the tower is carried over it.
+    if (m_pWarningOverlay != nullptr)
+    {
+        const float halfWidth = m_pWarningOverlay->GetW() * 0.5f;
+        const float x = m_pTower->GetXY().x;
+        const float centre = m_pWarningOverlay->GetXY().x;
+        const bool over = x >= centre - halfWidth && x <= centre + halfWidth;
+        m_fWarningPhase = AdvanceWarningPhase(m_fWarningPhase, time.fDeltaTime, over);
+        m_pWarningOverlay->SetAlphaf(WarningAlpha(m_fWarningPhase), COLOURED_CORNER_ALL);
+    }
 
     // 2. A tower that waits for a press.
     if (!m_bMoved && !input->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_DOWN | TOUCHSTATE_BEGAN)) &&
@@ -330,6 +354,17 @@ void CTowerPlacementScreen::TryPlaceTower(bool allowed, CMapMaskModifier* modifi
     // 9. A steered tower asks where to aim at once.
     if (!power && tower.m_TargetMode == tower_placement::kTargetManualActive)
         tower_placement::load_manual_target_screen(bag, *m_pGameScreen, tower, false);
+}
+
+float CTowerPlacementScreen::AdvanceWarningPhase(float phase, float delta, bool overOpponent)
+{
+    const float next = overOpponent ? phase + delta : phase - delta;
+    return std::clamp(next, 0.0f, 0.5f);
+}
+
+float CTowerPlacementScreen::WarningAlpha(float phase)
+{
+    return MATHS::lerp(0.0f, 0.5f, std::clamp(2.0f * phase, 0.0f, 1.0f));
 }
 
 bool CTowerPlacementScreen::IsTouchingTrashCan() const

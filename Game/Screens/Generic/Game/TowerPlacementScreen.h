@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Game/TowerPlacement.h"
 
 class CBaseTower;
+class CColouredQuad;
 class CGameRules;
 class CGameScreen;
 class CMap;
@@ -75,6 +76,11 @@ public:
 
     // The base cost of a definition: an energy price for the energy types when paid in energy.
     static unsigned int CalculateTowerBaseCost(const CGameRules& rules, const STowerInfo& definition, bool withEnergy);
+    // The warning's fade phase a frame later: it grows while the tower is over the opponent's
+    // half and shrinks otherwise, within 0 to 0.5 s.
+    static float AdvanceWarningPhase(float phase, float delta, bool overOpponent);
+    // The warning overlay's alpha for a phase: full (0.5) after half a second over the opponent.
+    static float WarningAlpha(float phase);
     // The pairs of "usedPowerUp" for a "DodaRerozo" or "RazeviFarmer" drop, in order.
     std::vector<std::pair<std::string, std::string>> UsedPowerUpPairs(const CBaseTower& tower, int useCount,
                                                                       bool fromShow) const;
@@ -87,6 +93,8 @@ public:
     bool IsFineMovement() const { return m_bFine; }
     unsigned int GetBaseCost() const { return m_BaseCost; }
     bool IsClosed() const { return m_bClosed; }
+    CColouredQuad* GetWarningOverlay() const { return m_pWarningOverlay; }
+    float GetWarningPhase() const { return m_fWarningPhase; }
 
 private:
     // Buys at once where the tower stands (place-at-once).
@@ -107,6 +115,8 @@ private:
     unsigned int m_BaseCost = 0;
     int m_ForcedLevels[2] = {0, 0};
     std::unique_ptr<CSpriteButton> m_pTrashButton;
+    CColouredQuad* m_pWarningOverlay = nullptr; // the in-game screen's quad over the opponent's half
+    float m_fWarningPhase = 0.0f;
     eControlScheme m_Scheme = eControlScheme_Drag;
     bool m_bFine = false;
     CVec2 m_LastPointer;

@@ -272,3 +272,22 @@ TEST_F(GameHudTabletManifestTest, APhoneButtonLockedOrBlockedIsDrawnFaint)
         EXPECT_NEAR(hud->GetSendButton()->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), row.sendAlpha, 0.01f) << row.name;
     }
 }
+
+TEST_F(GameHudTabletManifestTest, TheQuitFlagStandsJustLeftOfItsLabelInsideThePanel)
+{
+    auto* hud = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
+    ASSERT_NE(hud->GetQuitFlag(), nullptr);
+    CTextObject* label = hud->GetQuitLabel();
+    ASSERT_NE(label, nullptr);
+    label->RefreshVertices();
+
+    // Eighteen points left of the label's first letter, on the label's line.
+    const float labelLeft = label->GetXYConcat().x - label->GetW() * 0.5f;
+    const CVec2 flag = hud->GetQuitFlag()->GetXYConcat();
+    EXPECT_NEAR(flag.x, labelLeft - 18.0f, 0.5f);
+    EXPECT_FLOAT_EQ(flag.y, label->GetXYConcat().y);
+    // So it stays on the bottom panel rather than under the tower row beside it.
+    const CVec2 panel = HudCellSize("blue_hud_bg");
+    const float panelLeft = hud->GetBottomPanel()->GetXYConcat().x - panel.x * 0.5f;
+    EXPECT_GT(flag.x - HudCellSize("quit_flag").x * 0.5f, panelLeft);
+}

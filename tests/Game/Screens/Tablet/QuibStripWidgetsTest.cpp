@@ -234,3 +234,45 @@ TEST_F(QuibWidgetsTest, AColumnFadesPastTheMarginAndDisablesItsButtonsBelowHalf)
     EXPECT_TRUE(item->m_bVisible);
     EXPECT_FALSE(button->IsDisabled());
 }
+
+TEST(QuibButtonFitTest, APriceWiderThanTheBoxIsSqueezedInsideItAndANarrowOneKeepsItsWidth)
+{
+    struct SCase
+    {
+        float textWidth;
+        float boxWidth;
+        float scale;
+    };
+    const SCase cases[] = {
+        {28.5f, 34.0f, 1.0f},          // "$25" fits
+        {32.0f, 34.0f, 1.0f},          // exactly the room a point from each edge
+        {38.0f, 34.0f, 32.0f / 38.0f}, // "$990" would run past the left edge
+        {54.5f, 34.0f, 32.0f / 54.5f}, // "$26.8K"
+        {0.0f, 34.0f, 1.0f},           // a text not laid out yet
+        {10.0f, 0.0f, 1.0f},           // no box to fit
+    };
+    for (const SCase& c : cases)
+    {
+        const float scale = CQuibButton::FitCostScale(c.textWidth, c.boxWidth);
+        EXPECT_FLOAT_EQ(scale, c.scale) << c.textWidth << " in " << c.boxWidth;
+        if (c.boxWidth > 0.0f)
+        {
+            EXPECT_LE(c.textWidth * scale, c.boxWidth - 2.0f * CQuibButton::kCostMargin + 1e-4f) << c.textWidth;
+        }
+    }
+}
+
+TEST_F(QuibWidgetsTest, TheCountSitsInTheBoxCornerClearOfTheQuib)
+{
+    SQuibSetInfo set = WidgetSet(2, 25.0f, 1.0f);
+    auto button = Button(set);
+    ASSERT_NE(button->GetQuib(), nullptr);
+    const CVec2 half(button->GetW() * 0.5f, button->GetH() * 0.5f);
+    const CVec2 count = button->GetCountText()->GetXY();
+    // Inside the box, at its upper left corner, away from the quib in its middle.
+    EXPECT_GE(count.x, -half.x);
+    EXPECT_GE(count.y, -half.y);
+    EXPECT_LT(count.x, -half.x * 0.5f);
+    EXPECT_LT(count.y, -half.y * 0.5f);
+    EXPECT_NE(count, button->GetQuib()->GetXY());
+}

@@ -3,7 +3,15 @@
 
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/UI/QuibButton.h"
+#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace
@@ -91,4 +99,108 @@ TEST_F(SandboxHudMatch, AHeldRedSendRepeatsAfterItsHoldADivuNever)
     EXPECT_FALSE(hud->IsAutoSending());
     Frames(200, 0.01f);
     EXPECT_EQ(LocalQuibs(), released);
+}
+
+// --- The panel ---
+
+TEST_F(SandboxHudMatch, ThePanelListsTwentyFourTowersOnTwoPagesAndFourteenQuibsFiveToARow)
+{
+    CUIList* towers = hud->GetTowerList();
+    ASSERT_NE(towers, nullptr);
+    ASSERT_EQ(towers->GetItems().size(), 24u);
+    EXPECT_FLOAT_EQ(towers->GetContentsWH().x, 2.0f * CSandboxHud::kTowerPageWidth);
+
+    // Both farmers are free to show; the rest show the rules' price.
+    for (CUIListItem* item : towers->GetItems())
+    {
+        auto* tower = dynamic_cast<CSandboxTowerItem*>(item);
+        ASSERT_NE(tower, nullptr);
+        ASSERT_NE(tower->GetTile(), nullptr);
+        const CTowerSelectionButtons* tile = tower->GetTile();
+        const bool farmer = tile->m_TowerName == "RazeviFarmer" || tile->m_TowerName == "DodaRerozo";
+        CTowerSelectionButtons probe(0, nullptr, nullptr, nullptr, nullptr, "", "", nullptr, true);
+        probe.m_Availability = CTowerTileTexts::eAvailable;
+        probe.UpdateCost(farmer ? 0 : hud->GetTowerPrice(tile->m_TowerType));
+        EXPECT_EQ(tile->GetCostString(), probe.GetCostString()) << tile->m_TowerName;
+    }
+
+    // Red to ZEZU, five to a row, the last row one short.
+    const std::vector<CQuibButton*>& quibs = hud->GetQuibButtons();
+    ASSERT_EQ(quibs.size(), 14u);
+    for (size_t i = 0; i < quibs.size(); ++i)
+    {
+        EXPECT_EQ(quibs[i]->GetSet()->QuibType, 2u << i) << i;
+        EXPECT_EQ(quibs[i]->GetXY(),
+                  CVec2(30.0f + 40.0f * static_cast<float>(i % 5), 26.0f + 40.0f * static_cast<float>(i / 5)))
+            << i;
+        EXPECT_FALSE(quibs[i]->m_bVisible) << "the panel opens on the towers";
+    }
+}
+
+TEST_F(SandboxHudMatch, TheViewButtonsSwapTheTowersForTheQuibsAndBack)
+{
+    ASSERT_NE(hud->GetQuibsButton(), nullptr);
+    ASSERT_NE(hud->GetTowersButton(), nullptr);
+    SButtonCB click;
+    click.eMode = BUTTON_MODE_CLICK;
+
+    hud->ButtonPressed(hud->GetQuibsButton(), click);
+    EXPECT_TRUE(hud->IsQuibView());
+    EXPECT_FALSE(hud->GetTowerInset()->m_bVisible);
+    EXPECT_TRUE(hud->GetTowersButton()->m_bVisible);
+    EXPECT_FALSE(hud->GetQuibsButton()->m_bVisible);
+    EXPECT_TRUE(hud->GetQuibButtons().front()->m_bVisible);
+    EXPECT_FALSE(hud->GetQuibButtons().front()->IsDisabled());
+    EXPECT_TRUE(hud->GetStartRoundButton()->m_bVisible);
+
+    hud->ButtonPressed(hud->GetTowersButton(), click);
+    EXPECT_FALSE(hud->IsQuibView());
+    EXPECT_TRUE(hud->GetTowerInset()->m_bVisible);
+    EXPECT_FALSE(hud->GetQuibButtons().front()->m_bVisible);
+    EXPECT_TRUE(hud->GetQuibButtons().front()->IsDisabled());
+}
+
+TEST_F(SandboxHudMatch, AGridButtonSpawnsOneQuibAndTheCamoToggleCamouflagesIt)
+{
+    SButtonCB click;
+    click.eMode = BUTTON_MODE_CLICK;
+    hud->ButtonPressed(hud->GetQuibsButton(), click);
+    CQuibButton* red = hud->GetQuibButtons().front();
+
+    const size_t before = LocalQuibs();
+    hud->ButtonPressed(red, click);
+    ASSERT_EQ(LocalQuibs(), before + 1);
+    EXPECT_FALSE(world.quibManager.GetQuibs().back()->IsStatusEffectPresent(1024));
+
+    hud->ButtonPressed(hud->GetCamoToggle(), click);
+    EXPECT_TRUE(hud->GetCamoToggle()->IsOn());
+    EXPECT_TRUE(red->GetQuib()->IsStatusEffectPresent(1024)) << "the button's own quib shows the camo";
+    hud->ButtonPressed(red, click);
+    ASSERT_EQ(LocalQuibs(), before + 2);
+    EXPECT_TRUE(world.quibManager.GetQuibs().back()->IsStatusEffectPresent(1024));
+
+    // A hold repeats only once held past its delay; a release stops it.
+    click.eMode = BUTTON_MODE_HELD_INSIDE;
+    hud->ButtonPressed(red, click);
+    EXPECT_TRUE(hud->IsAutoSending());
+    click.eMode = BUTTON_MODE_RELEASED_INSIDE;
+    hud->ButtonPressed(red, click);
+    EXPECT_FALSE(hud->IsAutoSending());
+}
+
+TEST_F(SandboxHudMatch, ATowerDraggedOffTheListOpensAPlacementUntilItIsDone)
+{
+    CUIList* towers = hud->GetTowerList();
+    ASSERT_NE(towers, nullptr);
+    hud->UIListDraggedOffItem(towers, 1);
+    auto* placement = game->GetScreenRecursive<CTowerPlacementScreen>("TowerPlacementScreen");
+    ASSERT_NE(placement, nullptr) << "the drag opens the placement on the in-game screen";
+    EXPECT_EQ(placement->GetData().towerName, "TackTower");
+    EXPECT_TRUE(hud->IsPlacing());
+
+    // A second drag while placing is ignored; the end of the placement frees the list.
+    hud->UIListDraggedOffItem(towers, 2);
+    EXPECT_EQ(placement->GetData().towerName, "TackTower");
+    placement->CancelPlacement();
+    EXPECT_FALSE(hud->IsPlacing());
 }

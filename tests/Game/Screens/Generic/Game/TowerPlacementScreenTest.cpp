@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/EnergyUpdated.h"
@@ -701,4 +702,72 @@ TEST_F(TowerPlacementScreenTest, AScreenWithoutADefinitionWaitsToBeFinishedOrCan
     EXPECT_EQ(done.seen[0].m_pTower, nullptr);
     EXPECT_FALSE(done.seen[0].m_bPlaced);
     EXPECT_TRUE(screen->IsClosed());
+}
+
+// --- The warning over the opponent's half ---
+
+TEST(TowerPlacementWarningTest, ThePhaseFollowsTheTowerWithinHalfASecondAndTheAlphaDoublesIt)
+{
+    struct SCase
+    {
+        float phase;
+        float delta;
+        bool over;
+        float phaseAfter;
+        float alphaAfter;
+    };
+    const SCase cases[] = {
+        {0.0f, 0.1f, true, 0.1f, 0.1f},   // grows over the opponent's half
+        {0.45f, 0.1f, true, 0.5f, 0.5f},  // and stops at half a second, full warning
+        {0.3f, 0.1f, false, 0.2f, 0.2f},  // shrinks back over the own half
+        {0.05f, 0.1f, false, 0.0f, 0.0f}, // never below nothing
+        {0.25f, 0.0f, true, 0.25f, 0.25f},
+    };
+    for (const SCase& c : cases)
+    {
+        const float phase = CTowerPlacementScreen::AdvanceWarningPhase(c.phase, c.delta, c.over);
+        EXPECT_NEAR(phase, c.phaseAfter, 1e-6f) << c.phase << " + " << c.delta << (c.over ? " over" : " away");
+        EXPECT_NEAR(CTowerPlacementScreen::WarningAlpha(phase), c.alphaAfter, 1e-6f) << phase;
+    }
+}
+
+TEST_F(TowerPlacementScreenTest, CarryingATowerOverTheOpponentsHalfReddensOnlyThatHalfAndClosingClearsIt)
+{
+    const int local = world.screen->GetLocalSideIndex();
+    CColouredQuad* own = world.screen->GetSideQuad(local);
+    CColouredQuad* opponent = world.screen->GetSideQuad(1 - local);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_EQ(opponent->GetCornerColour(0), CRGBA(255, 0, 0, 0)) << "red and clear before anything is placed";
+
+    const CVec2 spot = FindSpot("TackTower", true);
+    CTowerPlacementScreen* screen = OpenPlacement("TackTower", spot);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetWarningOverlay(), opponent);
+
+    // Half a second over the opponent's half: the full warning.
+    const CVec2 across = opponent->GetXY();
+    pointer.Press(spot);
+    Frame(screen);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        pointer.Move(across);
+        Frame(screen);
+    }
+    EXPECT_EQ(opponent->GetCornerAlpha(4), 127);
+    EXPECT_EQ(own->GetCornerAlpha(4), 0);
+
+    // Back over the own half it fades again.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        pointer.Move(spot);
+        Frame(screen);
+    }
+    EXPECT_LT(opponent->GetCornerAlpha(4), 127);
+    EXPECT_GT(opponent->GetCornerAlpha(4), 0);
+
+    // The placement's end leaves no red behind.
+    screen->CancelPlacement();
+    CleanUp(screen);
+    EXPECT_EQ(opponent->GetCornerAlpha(4), 0);
 }

@@ -1,0 +1,160 @@
+// The sandbox's own panel in the real program's window: a tower dragged off its list onto the map
+// stands there for nothing, and a button of the quib grid spawns its
+// quib on the player's own paths. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/QuibButton.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+
+using namespace match_window;
+
+namespace
+{
+class SandboxPanelWindowTest : public CMatchWindowFixture
+{
+protected:
+    // A left-button event at a point of the design (the window is twice its size).
+    static void PushSandboxMouse(Uint32 type, const CVec2& at, bool held = false)
+    {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x * 2.0f);
+        const int y = static_cast<int>(at.y * 2.0f);
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+        }
+        SDL_PushEvent(&event);
+    }
+    void ClickSandboxAt(const CVec2& at)
+    {
+        PushSandboxMouse(SDL_MOUSEMOTION, at);
+        RunUntil([] { return false; }, 2);
+        PushSandboxMouse(SDL_MOUSEBUTTONDOWN, at);
+        RunUntil([] { return false; }, 2);
+        PushSandboxMouse(SDL_MOUSEBUTTONUP, at);
+        RunUntil([] { return false; }, 3);
+    }
+    std::vector<unsigned char> SandboxFrame(const std::string& name)
+    {
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        SaveScreenshot(frame, name);
+        return frame;
+    }
+    // A spot of the side's map where the type may stand, within reach of a path.
+    static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type)
+    {
+        std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
+        if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr)
+            return {};
+        const RectStruct bounds = side.m_pMap->GetBounds();
+        for (float y = bounds.minY + 40.0f; y < bounds.maxY - 40.0f; y += 5.0f)
+        {
+            for (float x = bounds.minX + 40.0f; x < bounds.maxX - 40.0f; x += 5.0f)
+            {
+                probe->SetXY(CVec2(x, y));
+                CPath* path = nullptr;
+                float along = 0.0f;
+                if (side.m_pMap->CanPlaceTower(probe.get()) &&
+                    side.m_pPathManager->FindNearestPath(CVec2(x, y), path, along, 30.0f, true))
+                    return CVec2(x, y);
+            }
+        }
+        return {};
+    }
+};
+} // namespace
+
+TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawnsItsQuib)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    // The sandbox player plays the second side; the panel covers the first.
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.back() = "Modes/Sandbox.mode";
+    packet.playerIndex = 1;
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 3000)) << "the match never opened";
+    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
+    auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+    ASSERT_NE(sandbox, nullptr);
+    ASSERT_NE(sandbox->GetTowerList(), nullptr) << "the sandbox has no tower list";
+    RunUntil([] { return false; }, 30);
+    SandboxFrame("sandbox_panel");
+
+    // A click on the tack tower picks it up; a click on a free spot puts it there for nothing.
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    CUIListItem* tack = sandbox->GetTowerList()->GetItem(1);
+    ASSERT_NE(tack, nullptr);
+    const CVec2 spot = FreeSpot(*local, "TackTower");
+    ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
+    const size_t towersBefore = local->m_pTowerManager->GetTowers().size();
+    const double money = local->m_pGameProfile->GetMoney();
+    // Press on the tile, pull it sideways off the list, carry it to the spot and let go.
+    const CVec2 from = tack->GetXYConcat();
+    PushSandboxMouse(SDL_MOUSEMOTION, from);
+    RunUntil([] { return false; }, 2);
+    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, from);
+    RunUntil([] { return false; }, 2);
+    for (int step = 1; step <= 4; ++step)
+    {
+        PushSandboxMouse(SDL_MOUSEMOTION, CVec2(from.x + 8.0f * static_cast<float>(step), from.y), true);
+        RunUntil([] { return false; }, 2);
+    }
+    ASSERT_NE(Match()->GetScreenRecursive("TowerPlacementScreen"), nullptr) << "the drag picked up no tower";
+    EXPECT_TRUE(sandbox->IsPlacing());
+    const CVec2 lifted(from.x + 32.0f, from.y);
+    for (int step = 1; step <= 10; ++step)
+    {
+        PushSandboxMouse(SDL_MOUSEMOTION, lifted + (spot - lifted) * (static_cast<float>(step) / 10.0f), true);
+        RunUntil([] { return false; }, 2);
+    }
+    PushSandboxMouse(SDL_MOUSEBUTTONUP, spot);
+    RunUntil([] { return false; }, 4);
+    ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), towersBefore + 1) << "no tower stands on the map";
+    const CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
+    EXPECT_NEAR(placed->GetX(), spot.x, 1.0f);
+    EXPECT_NEAR(placed->GetY(), spot.y, 1.0f);
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->GetMoney(), money) << "a sandbox tower is free";
+
+    // The quib view, and its Red button.
+    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
+    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
+    const float halfW = sandbox->GetQuibsButton()->GetW() * 0.5f;
+    const float halfH = sandbox->GetQuibsButton()->GetH() * 0.5f;
+    // The button hangs from its top right corner.
+    ClickSandboxAt(CVec2(quibsButton.x - halfW, quibsButton.y + halfH));
+    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
+    const size_t quibsBefore = local->m_pQuibManager->GetQuibs().size();
+    ClickSandboxAt(sandbox->GetQuibButtons().front()->GetXYConcat());
+    EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the Red button spawned nothing";
+    RunUntil([] { return false; }, 10);
+    SandboxFrame("sandbox_quib_grid");
+}
