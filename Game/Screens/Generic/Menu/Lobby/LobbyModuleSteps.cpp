@@ -537,6 +537,12 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         Exit();
 }
 
+void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
+{
+    if (button && button->GetName() == "Ready" && m_iStatus == STATUS_INTERACTIVE)
+        SetReady();
+}
+
 bool CLobbyModule_Loadout::HandleBackButton()
 {
     Quit();

@@ -141,9 +141,11 @@ public:
     void Exit() override { m_iStatus = STATUS_FINISHED; }
     void Process(const SGameTime& time) override;
     bool HandleBackButton() override;
+    // "Ready" readies the local player.
+    void HandleButton(CBaseButton* button) override;
 
     // The local player is ready (the ready button, or the countdown's end).
-    void SetReady();
+    virtual void SetReady();
     float GetTimeLeft() const { return m_fTimeLeft; }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }
@@ -152,12 +154,6 @@ private:
     float m_fTimeLeft = 0.0f;
     int m_iLastTick = 0;
     std::vector<int> m_Ticks;
-};
-
-class CLobbyModule_TowerSelect : public CLobbyModule_Loadout
-{
-public:
-    using CLobbyModule_Loadout::CLobbyModule_Loadout;
 };
 
 class CLobbyModule_EditDeck : public CLobbyModule_Loadout

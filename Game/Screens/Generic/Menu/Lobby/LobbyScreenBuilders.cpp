@@ -244,10 +244,9 @@ SLobbyRulesResult CLobbyScreen::BuildLobbyRules(CGameSystemPointers* pointers, i
 }
 
 SLobbyScreenData* CLobbyScreen::BuildLobbyData(CGameSystemPointers* pointers, const SMatchReadyInfo& match,
-                                               const CLobbyRules* rules,
-                                               const Tournament::STournamentData& tournament,
-                                               const SPlayerStats& opponentStats, int32_t gameMode,
-                                               uint32_t roomIndex, const std::string& extra)
+                                               const CLobbyRules* rules, const Tournament::STournamentData& tournament,
+                                               const SPlayerStats& opponentStats, int32_t gameMode, uint32_t roomIndex,
+                                               const std::string& extra)
 {
     // 1.-2. The match and the local player (a host has the guest as player 1).
     const uint8_t opponent = match.isHost ? 1 : 0;
@@ -355,9 +354,9 @@ SLobbyScreenData* CLobbyScreen::BuildSandboxLobbyData(CGameSystemPointers* point
 }
 
 SLobbyScreenData* CLobbyScreen::BuildSkipInternetLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                           const std::string& map, int32_t gameMode,
-                                                           uint32_t roomIndex, bool privateMatch, bool watchedAd,
-                                                           bool usedTicket, const std::string& extra)
+                                                           const std::string& map, int32_t gameMode, uint32_t roomIndex,
+                                                           bool privateMatch, bool watchedAd, bool usedTicket,
+                                                           const std::string& extra)
 {
     SMatchData match;
     match.matchId = kSkipNetMatchID;

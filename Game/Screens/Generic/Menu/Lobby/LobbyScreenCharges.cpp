@@ -200,9 +200,10 @@ bool CLobbyScreen::SpendEnergy(int amount, const std::string& reason, bool refun
     const int64_t available = GetCurrentEnergy();
     if (amount < 0 || available < amount || !profile)
     {
-        BR_ASSERT(false, StringHelper::Format("CLobbyScreen::SpendEnergy() failed - tried to spend %d energy, only had %d",
-                                              amount, static_cast<int>(available))
-                             .c_str());
+        BR_ASSERT(false,
+                  StringHelper::Format("CLobbyScreen::SpendEnergy() failed - tried to spend %d energy, only had %d",
+                                       amount, static_cast<int>(available))
+                      .c_str());
         return false;
     }
 

@@ -30,10 +30,9 @@ protected:
             const char* category;
             int cost;
         } defined[] = {
-            {1, "Card", 100},      {2, "Card", 100},      {10, "Track", 0},      {11, "Track", 100},
-            {12, "Track", 200},    {23, "Quib", 0},       {24, "Quib", 100},     {25, "Quib", 150},
-            {37, "Tower", 100},    {38, "Tower", 0},      {39, "Tower", 120},    {51, "Sabotage", 100},
-            {52, "Sabotage", 100}, {64, "Economy", 0},    {65, "Economy", 0},
+            {1, "Card", 100},   {2, "Card", 100},      {10, "Track", 0},      {11, "Track", 100}, {12, "Track", 200},
+            {23, "Quib", 0},    {24, "Quib", 100},     {25, "Quib", 150},     {37, "Tower", 100}, {38, "Tower", 0},
+            {39, "Tower", 120}, {51, "Sabotage", 100}, {52, "Sabotage", 100}, {64, "Economy", 0}, {65, "Economy", 0},
         };
         for (const auto& row : defined)
             DefinePower(powers, row.type, "icon", "", {{"Category", row.category}, {"UnlockCost", row.cost}});
@@ -238,8 +237,8 @@ TEST_F(LobbyBuildersTest, AMatchmadeGuestHasTheHostAsOpponentWithTheRecordsLook)
     EXPECT_FALSE(data->isHost);
     const SPlayerPacket& host = data->players[0];
     EXPECT_EQ(host.stats.BRID, "acct-host");
-    EXPECT_EQ(host.stats.Name, "HostName");   // the rules name none
-    EXPECT_EQ(host.decal, "decal_rules");     // the rules' look comes first
+    EXPECT_EQ(host.stats.Name, "HostName"); // the rules name none
+    EXPECT_EQ(host.decal, "decal_rules");   // the rules' look comes first
     EXPECT_EQ(host.stats.Wins, 7u);
     EXPECT_EQ(host.stats.MedallionsCurrent, 120u);
     EXPECT_EQ(data->mapName, "Dunes");
