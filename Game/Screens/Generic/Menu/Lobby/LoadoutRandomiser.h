@@ -38,8 +38,8 @@ struct SLoadoutDraw
     uint64_t bonusTower = 0;   // the tower the bonus button shows: never drawn for a chosen slot
     std::array<SRandomTowerSlot, 3> slots;
     bool preferFarm = false;
-    std::array<bool, 3> slotFixed{}; // a slot whose button is locked keeps what it holds
-    std::vector<uint64_t> candidates;   // the step's candidate list, the fallback for an empty slot list
+    std::array<bool, 3> slotFixed{};                 // a slot whose button is locked keeps what it holds
+    std::vector<uint64_t> candidates;                // the step's candidate list, the fallback for an empty slot list
     std::function<bool(uint64_t)> isLockedForPlayer; // the profile's lock; null: nothing is locked
     std::function<int64_t(uint64_t)> costOf;         // a tower's base cost; null: cost 0
     std::function<uint32_t()> rand;                  // the game's rand stand-in

@@ -45,9 +45,11 @@ void CLobbyModule_TowerSelect::Enter()
             continue;
         if (slot == kBonusSlot)
             m_SlotFixed[kBonusSlot] = false;
-        SetLoadoutTower(slot, tower, slot != kBonusSlot, false, false);
+        SetLoadoutTower(slot, tower, slot != kBonusSlot, false, false, false);
         restored = true;
     }
+    RefreshLotteryDisplay();
+    UpdateLotteryCostText(lobby.GetPlayerTower(local, kBonusSlot) != 0);
     if (restored)
     {
         UpdateAllowedTowers();
@@ -69,9 +71,23 @@ void CLobbyModule_TowerSelect::Enter()
 void CLobbyModule_TowerSelect::Process(const SGameTime& time)
 {
     CLobbyModule_Loadout::Process(time);
+    if (m_iStatus == STATUS_LEAVING && m_iLotteryTicks >= 0)
+        FinishLottery(); // a stop under way ends with the step
     if (m_iStatus != STATUS_INTERACTIVE || (m_sData.pLobbyScreen && m_sData.pLobbyScreen->IsLeaving()))
         return;
     ApplyForcedRandomisation();
+    ProcessSharedBonusTower(time.fDeltaTime);
+    AdvanceLottery(time.fDeltaTime);
+}
+
+void CLobbyModule_TowerSelect::Input(const SGameTime& time)
+{
+    // A shared bonus tower is awaited without input.
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (m_sData.pLobbyRules && m_sData.pLobbyRules->ShouldForceSameLastTower &&
+        lobby.GetPlayerTower(lobby.LocalPlayerIndex(), kBonusSlot) == 0)
+        return;
+    CLobbyModule_Loadout::Input(time);
 }
 
 void CLobbyModule_TowerSelect::HandleButton(CBaseButton* button)
@@ -79,7 +95,9 @@ void CLobbyModule_TowerSelect::HandleButton(CBaseButton* button)
     CLobbyModule_Loadout::HandleButton(button);
     if (!button || m_iStatus != STATUS_INTERACTIVE)
         return;
-    if (button->GetName() == "Randomise" && CanRandomise())
+    if (button->GetName() == "Bonus")
+        PressBonus();
+    else if (button->GetName() == "Randomise" && CanRandomise())
     {
         for (int slot = 0; slot < LobbyTowers::kChosenSlots; ++slot)
             RemoveLoadoutTowerByIndex(slot, true);
@@ -89,12 +107,24 @@ void CLobbyModule_TowerSelect::HandleButton(CBaseButton* button)
 
 void CLobbyModule_TowerSelect::SetReady()
 {
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const bool wasReady = lobby.GetPlayerReady(lobby.LocalPlayerIndex());
     CLobbyModule_Loadout::SetReady();
+    // A first roll that costs nothing is stopped for free on ready.
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    if (!wasReady && rules && rules->CostToRollLottery == 0 && lobby.lotteryRolls == 0 && CanStopLottery())
+    {
+        lobby.lotteryRolls = 1;
+        StopLottery();
+    }
+    else
+        RefreshLotteryDisplay();
     LockLoadoutDisplay(-1);
     m_bPowersLocked = true;
 }
 
-void CLobbyModule_TowerSelect::SetLoadoutTower(int slot, uint64_t tower, bool removable, bool store, bool send)
+void CLobbyModule_TowerSelect::SetLoadoutTower(int slot, uint64_t tower, bool removable, bool store, bool send,
+                                               bool autoStart)
 {
     if (!CLobbyRules::IsTowerSlot(slot))
         return;
@@ -109,7 +139,11 @@ void CLobbyModule_TowerSelect::SetLoadoutTower(int slot, uint64_t tower, bool re
         m_sData.pNetHandler->SendNetEvent(eNET_OpponentSelectedTower, &selected);
     }
     m_SlotRemovable[static_cast<size_t>(slot)] = tower != 0 && removable;
+    // A locked button ignores new towers and shows none.
+    m_Shown[static_cast<size_t>(slot)] = m_SlotFixed[static_cast<size_t>(slot)] && slot == kBonusSlot ? 0 : tower;
     UpdateAllowedTowers();
+    if (autoStart && CanStartLottery())
+        StartLottery();
 }
 
 bool CLobbyModule_TowerSelect::AddLoadoutTower(uint64_t tower, bool removable, bool store, bool send)
@@ -194,12 +228,15 @@ void CLobbyModule_TowerSelect::ResetAndRefund()
     lobby.SetPlayerReady(0, false);
     lobby.SetPlayerReady(1, false);
 
-    // The step's own picks, each cleared on the opponent's side too.
+    // The lottery ends; the step's own picks are cleared, each on the opponent's side too.
+    m_iLotteryTicks = -1;
+    m_fLotteryTimer = -1.0f;
     lobby.lotteryRolls = 0;
     for (int slot = 0; slot < SLobbyData::kTowerSlots; ++slot)
-        SetLoadoutTower(slot, 0, false, true, true);
+        SetLoadoutTower(slot, 0, false, true, true, false);
     m_SlotFixed = {false, false, false, true};
     m_bLoadoutLocked = false;
+    RefreshLotteryDisplay();
     lobby.spyUsed = false;
 }
 
