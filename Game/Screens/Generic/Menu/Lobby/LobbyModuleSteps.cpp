@@ -135,7 +135,9 @@ void CLobbyModule_Setup::BuildDisplay()
     if (!m_sData.pSpinner && m_sData.pTopPanel)
     {
         CTextureManager* textures = m_sData.pPointers ? m_sData.pPointers->m_pTextureManager : nullptr;
-        const SSpriteInfo* wheel = textures ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+        const SSpriteInfo* wheel = textures && textures->GetSpriteInfoExists("lobby_screen", "loading_wheel")
+                                       ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel")
+                                       : nullptr;
         auto* spinner = new CSpinner(wheel);
         spinner->SetXY(0.0f, -height * 0.28f);
         spinner->SetParent(m_sData.pTopPanel);

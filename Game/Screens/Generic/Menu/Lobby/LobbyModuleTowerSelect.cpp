@@ -356,3 +356,8 @@ void CLobbyModule_TowerSelect::ApplyForcedRandomisation()
         LockLoadoutDisplay(-1);
     }
 }
+
+bool CLobbyModule_TowerSelect::IsSlotFixed(int slot) const
+{
+    return CLobbyRules::IsTowerSlot(slot) && m_SlotFixed[static_cast<size_t>(slot)];
+}

@@ -36,6 +36,8 @@ void CLobbyScreen::Init(IScreenData* data)
               "vudadure_30_yellow_grey_stroke", "vudadure_30_grey_stroke", "vudadure_36", "vudadure_60_yellow"})
             StartUsingAsset(CAssetBag::ASSET_FONT, font);
     }
+    if (m_pGamePointers && m_pGamePointers->m_pTextureManager)
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
 
     // 2. The lobby is built from its screen data, which it owns from here on.
     std::unique_ptr<SLobbyScreenData> screenData(dynamic_cast<SLobbyScreenData*>(data));

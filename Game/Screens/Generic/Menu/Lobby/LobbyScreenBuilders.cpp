@@ -105,12 +105,24 @@ std::vector<std::string> DrawSharedRandomPowers(CPowerFactory* powers, const std
     std::set<uint64_t> forcedCategories;
     for (const std::string& name : forced)
         forcedCategories.insert(CategoryOf(powers, name));
+    // A category without a power that costs is never drawn from: redrawing there would never end.
+    // Leaving it out before the draw keeps both clients' draws whole and alike.
+    const auto hasPaidPower = [powers](uint64_t category)
+    {
+        const std::vector<SPowerInfo*> members = powers->GetPowersOfCategory(category);
+        return std::any_of(members.begin(), members.end(), [](const SPowerInfo* info) { return info->UnlockCost != 0; });
+    };
     std::vector<uint64_t> candidates;
     for (uint64_t category : {ePowerCategory_Track, ePowerCategory_Tower, ePowerCategory_Quib, ePowerCategory_Sabotage,
                               ePowerCategory_Economy})
     {
-        if (forcedCategories.count(category) == 0)
+        if (forcedCategories.count(category) != 0)
+            continue;
+        if (hasPaidPower(category))
             candidates.push_back(category);
+        else
+            LOG_WARNING("DrawSharedRandomPowers: category %llu has no power with a cost; none is drawn from it",
+                        static_cast<unsigned long long>(category));
     }
 
     // 3. Drop categories at random until the forced and drawn powers make three.
@@ -118,21 +130,12 @@ std::vector<std::string> DrawSharedRandomPowers(CPowerFactory* powers, const std
     while (candidates.size() > wanted)
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(draw() % candidates.size()));
 
-    // 4. One paid power of each remaining category, largest type first. A category without a paid
-    // power is passed over: redrawing there would never end.
+    // 4. One paid power of each remaining category, largest type first.
     for (uint64_t category : candidates)
     {
         std::vector<SPowerInfo*> members = powers->GetPowersOfCategory(category);
         std::sort(members.begin(), members.end(),
                   [](const SPowerInfo* a, const SPowerInfo* b) { return a->TypeName > b->TypeName; });
-        const bool anyPaid =
-            std::any_of(members.begin(), members.end(), [](const SPowerInfo* info) { return info->UnlockCost != 0; });
-        if (!anyPaid)
-        {
-            LOG_WARNING("DrawSharedRandomPowers: category %llu has no power with a cost; none is drawn from it",
-                        static_cast<unsigned long long>(category));
-            continue;
-        }
         const SPowerInfo* chosen = nullptr;
         while (!chosen || chosen->UnlockCost == 0)
             chosen = members[draw() % members.size()];
@@ -182,8 +185,9 @@ SPowerLoadoutResult CLobbyScreen::SetupPowerLoadouts(CGameSystemPointers* pointe
         result.powers = forced;
 
     // 7. Fill up to the maximum, the player's own choices first, one power per category.
+    // A shared draw is not filled from the player's own powers: the two clients would differ.
     const size_t maximum = rules ? static_cast<size_t>(std::max(0, rules->MaximumPowers)) : 3;
-    if (result.powers.size() < maximum)
+    if (result.powers.size() < maximum && !sameRandom)
     {
         std::set<uint64_t> categories;
         for (const std::string& name : result.powers)

@@ -2,6 +2,7 @@
 // timing, re-rolls and their limit, what is reported, and a lottery with nothing to offer.
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"

@@ -3,6 +3,7 @@
 // and a player alone reaching a practice match from the training builder.
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
@@ -95,7 +96,9 @@ TEST(LobbySetupStepsTest, ACountdownOfNoneShowsVsAndNoSpinner)
         EXPECT_EQ(built.pCountdownText->m_bVisible, countdown == 0);
         EXPECT_EQ(built.pSpinner->m_bVisible, countdown != 0);
         if (countdown == 0)
+        {
             EXPECT_EQ(built.pCountdownText->GetText(), "VS");
+        }
         EXPECT_EQ(LobbyTextOf(built.pTitleText), "BATTLE ARENA");
     }
 }
@@ -158,6 +161,9 @@ TEST(LobbySetupStepsTest, ALobbyWithoutALiveOpponentLeavesTheWaitOnItsFirstInter
     ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
     lobby.Frame(0.05f); // entering becomes interactive
     EXPECT_EQ(lobby.screen.GetModule()->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    lobby.Frame(0.05f);
+    // It leaves in that frame; without the waiting message to slide away it is gone in the next.
+    EXPECT_EQ(lobby.screen.GetModule()->GetStatus(), CLobbyModule::STATUS_LEAVING);
     lobby.Frame(0.05f);
     EXPECT_NE(lobby.screen.GetModule()->GetLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT);
     EXPECT_EQ(lobby.screen.GetMessagesShown(), 0);

@@ -1,5 +1,6 @@
 // The tower-select step and its random loadouts: the slot conditions, the tower groups, forced
-// towers in the first slots, the reset told to the opponent, and a loadout forced "same" for both.
+// towers in the first slots, the reset told to the opponent, a loadout forced "same" for both, and
+// the paging of the tower list.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
+#include "Game/Screens/Generic/Menu/Lobby/TowerListPaging.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -203,5 +205,41 @@ TEST_F(LobbyTowerSelectTest, RandomiseOnlyWhenTheRulesAllowIt)
     EXPECT_EQ(picks.count(0), 0u);
     EXPECT_TRUE(step->IsLoadoutLocked());
     EXPECT_FALSE(step->CanRandomise());
+}
+
+TEST(TowerListPagingTest, AllTwentyTwoTowersPageThreeColumnsAtATimeBetweenTheBounds)
+{
+    CTowerListPaging paging(22);
+    EXPECT_EQ(paging.GetColumns(), 11);
+    EXPECT_FALSE(paging.CanPagePrevious());
+    std::vector<float> positions;
+    while (paging.CanPageNext())
+    {
+        paging.PageNext();
+        positions.push_back(paging.GetPosition());
+    }
+    EXPECT_EQ(positions, (std::vector<float>{-4.5f, -7.5f, -8.5f}));
+    positions.clear();
+    while (paging.CanPagePrevious())
+    {
+        paging.PagePrevious();
+        positions.push_back(paging.GetPosition());
+    }
+    EXPECT_EQ(positions, (std::vector<float>{-5.5f, -2.5f, -1.5f}));
+}
+
+TEST(TowerListPagingTest, AShortOrEmptyListHasOnePageAndNeitherButtonPages)
+{
+    for (size_t towers : {size_t{0}, size_t{1}, size_t{5}, size_t{8}})
+    {
+        CTowerListPaging paging(towers);
+        EXPECT_EQ(paging.GetColumns(), 4) << towers;
+        EXPECT_EQ(paging.GetLowerBound(), -1.5f);
+        paging.PageNext();
+        paging.PagePrevious();
+        EXPECT_EQ(paging.GetPosition(), -1.5f);
+        EXPECT_FALSE(paging.CanPageNext());
+        EXPECT_FALSE(paging.CanPagePrevious());
+    }
 }
 } // namespace
