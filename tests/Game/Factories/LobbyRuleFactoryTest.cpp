@@ -96,13 +96,13 @@ TEST_F(LobbyRuleFactoryTest, AKeyOfTheWrongKindCountsAsAbsent)
 TEST_F(LobbyRuleFactoryTest, NegativeCostsAndOtherThanThreeChosenSlotsKeepTheLayerBelows)
 {
     CCaptureLog log;
-    const SLobbyRulesInfo rules = Layer({json{{"LobbyRules", {{"CostToQuit", 4}, {"CostToSpy", 3}}}},
-                                         json{{"LobbyRules",
-                                               {{"CostToQuit", -5},
-                                                {"CostToRollLottery", -1},
-                                                {"CostToSpy", 6},
-                                                {"SelectableTowerCount", 0},
-                                                {"MaxLotteryRolls", -7}}}}});
+    const SLobbyRulesInfo rules =
+        Layer({json{{"LobbyRules", {{"CostToQuit", 4}, {"CostToSpy", 3}}}}, json{{"LobbyRules",
+                                                                                  {{"CostToQuit", -5},
+                                                                                   {"CostToRollLottery", -1},
+                                                                                   {"CostToSpy", 6},
+                                                                                   {"SelectableTowerCount", 0},
+                                                                                   {"MaxLotteryRolls", -7}}}}});
     EXPECT_EQ(rules.CostToQuit, 4);
     EXPECT_EQ(rules.CostToRollLottery, SLobbyRulesInfo().CostToRollLottery);
     EXPECT_EQ(rules.CostToSpy, 6);

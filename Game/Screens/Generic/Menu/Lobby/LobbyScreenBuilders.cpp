@@ -110,7 +110,8 @@ std::vector<std::string> DrawSharedRandomPowers(CPowerFactory* powers, const std
     const auto hasPaidPower = [powers](uint64_t category)
     {
         const std::vector<SPowerInfo*> members = powers->GetPowersOfCategory(category);
-        return std::any_of(members.begin(), members.end(), [](const SPowerInfo* info) { return info->UnlockCost != 0; });
+        return std::any_of(members.begin(), members.end(),
+                           [](const SPowerInfo* info) { return info->UnlockCost != 0; });
     };
     std::vector<uint64_t> candidates;
     for (uint64_t category : {ePowerCategory_Track, ePowerCategory_Tower, ePowerCategory_Quib, ePowerCategory_Sabotage,

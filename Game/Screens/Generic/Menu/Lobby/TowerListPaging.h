@@ -14,8 +14,7 @@ public:
 
     // A list of the given number of towers; fewer than four columns are padded with empty ones,
     // so even an empty list has one page and nothing divides by zero.
-    explicit CTowerListPaging(size_t towers)
-        : m_iColumns(std::max(kColumnsInView, static_cast<int>((towers + 1) / 2)))
+    explicit CTowerListPaging(size_t towers) : m_iColumns(std::max(kColumnsInView, static_cast<int>((towers + 1) / 2)))
     {
     }
 
