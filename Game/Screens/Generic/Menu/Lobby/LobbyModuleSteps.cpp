@@ -529,8 +529,8 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         }
         if (m_sData.pCountdownText)
             m_sData.pCountdownText->SetText(std::to_string(whole));
-        if (m_fTimeLeft <= 0.0f)
-            SetReady();
+        if (m_fTimeLeft <= 0.0f && !lobby.GetPlayerReady(lobby.LocalPlayerIndex()))
+            ForceReady();
     }
 
     // Both ready (or no one to wait for): on to the match.

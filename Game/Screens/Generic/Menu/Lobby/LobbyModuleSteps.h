@@ -146,6 +146,8 @@ public:
 
     // The local player is ready (the ready button, or the countdown's end).
     virtual void SetReady();
+    // The countdown ran out: the player is made ready.
+    virtual void ForceReady() { SetReady(); }
     float GetTimeLeft() const { return m_fTimeLeft; }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }

@@ -361,3 +361,22 @@ bool CLobbyModule_TowerSelect::IsSlotFixed(int slot) const
 {
     return CLobbyRules::IsTowerSlot(slot) && m_SlotFixed[static_cast<size_t>(slot)];
 }
+
+void CLobbyModule_TowerSelect::ForceReady()
+{
+    SetReady();
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const int local = lobby.LocalPlayerIndex();
+    for (int slot = 0; slot < LobbyTowers::kChosenSlots && !m_OwnedCandidates.empty(); ++slot)
+    {
+        if (lobby.GetPlayerTower(local, slot) != 0)
+            continue;
+        const uint64_t tower = m_OwnedCandidates[static_cast<uint32_t>(CGlobalRandom::Rand()) %
+                                                 static_cast<uint32_t>(m_OwnedCandidates.size())];
+        SetLoadoutTower(slot, tower, false, true, true, false);
+    }
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    if (rules && rules->CanRollLottery && rules->CostToRollLottery == 0 && lobby.lotteryRolls == 0 &&
+        lobby.GetPlayerTower(local, kBonusSlot) == 0 && !m_OwnedCandidates.empty())
+        RandomiseLotteryTower(true);
+}

@@ -23,6 +23,9 @@ public:
     void Process(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
     void SetReady() override;
+    // Ready at the countdown's end: empty chosen slots get towers the player owns, and a free first
+    // roll its bonus tower.
+    void ForceReady() override;
     void Input(const SGameTime& time) override;
 
     // --- Slots ---

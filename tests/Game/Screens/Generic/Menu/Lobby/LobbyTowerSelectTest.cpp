@@ -189,6 +189,28 @@ TEST_F(LobbyTowerSelectTest, ALoadoutForcedSameIsDrawnByTheHostAndCopiedByTheGue
     EXPECT_FALSE(guest->CanRandomise());
 }
 
+TEST_F(LobbyTowerSelectTest, TheCountdownsEndFillsTheEmptySlotsAndAFreeFirstRollDrawsTheBonus)
+{
+    SLobbySide side(1, room, SLobbyRulesInfo());
+    side.rules.Countdown = 1;
+    side.rules.CostToRollLottery = 0;
+    side.Open(false);
+    auto step = Step(side);
+    step->Enter();
+    step->AddLoadoutTower(kLoadoutTackTower, true, true, true);
+    SGameTime frame;
+    frame.fDeltaTime = 0.6f;
+    step->Process(frame);
+    step->Process(frame);
+    EXPECT_TRUE(side.lobby->GetPlayerReady(0));
+    std::set<int64_t> towers;
+    for (int slot = 0; slot < 4; ++slot)
+        towers.insert(side.lobby->GetPlayerTower(0, slot));
+    EXPECT_EQ(towers.count(0), 0u) << "every slot holds a tower";
+    EXPECT_EQ(towers.size(), 4u) << "four different towers";
+    EXPECT_EQ(side.lobby->GetPlayerTower(0, 0), static_cast<int64_t>(kLoadoutTackTower));
+}
+
 TEST_F(LobbyTowerSelectTest, RandomiseOnlyWhenTheRulesAllowIt)
 {
     SLobbySide side(1, room, SLobbyRulesInfo());
