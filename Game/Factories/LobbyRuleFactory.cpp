@@ -67,6 +67,32 @@ const SLobbyKey<std::string> kLobbyText[] = {{"LoadoutType", &SLobbyRulesInfo::L
                                              {"OpponentDecal", &SLobbyRulesInfo::OpponentDecal},
                                              {"OpponentProfileSkin", &SLobbyRulesInfo::OpponentProfileSkin}};
 
+// A price below zero would pay the player for an action, and a loadout of other than three
+// chosen slots leaves the lobby's four-slot loadout: such values keep the layer below's.
+void RefuseBadCounts(const SLobbyRulesInfo& before, SLobbyRulesInfo& info)
+{
+    for (const SLobbyKey<int32_t>& key : kLobbyInt)
+    {
+        const bool cost = std::string(key.key).rfind("CostTo", 0) == 0;
+        if (cost && info.*key.field < 0)
+        {
+            LOG_ERROR("Lobby rules: %s of %d refused, a cost is never negative", key.key, info.*key.field);
+            info.*key.field = before.*key.field;
+        }
+    }
+    if (info.SelectableTowerCount != 3)
+    {
+        LOG_ERROR("Lobby rules: SelectableTowerCount of %d refused, a loadout has three chosen slots",
+                  info.SelectableTowerCount);
+        info.SelectableTowerCount = before.SelectableTowerCount;
+    }
+    if (info.MaxLotteryRolls < -1)
+    {
+        LOG_ERROR("Lobby rules: MaxLotteryRolls of %d refused", info.MaxLotteryRolls);
+        info.MaxLotteryRolls = before.MaxLotteryRolls;
+    }
+}
+
 const char* const kLobbyModeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
 
 // A key of the wrong kind counts as absent.
@@ -162,7 +188,9 @@ SLobbyRulesInfo* CLobbyRuleFactory::Create(const JSONObject& object)
         {
             // 3. The scalars.
             ReadLobbyKeys(rules, *info, kLobbyBool);
+            const SLobbyRulesInfo before = *info;
             ReadLobbyKeys(rules, *info, kLobbyInt);
+            RefuseBadCounts(before, *info);
             ReadLobbyKeys(rules, *info, kLobbyText);
             if (const JSONValue* last = FindKey(rules, "ForcedLastTower"); last && last->is_string())
             {

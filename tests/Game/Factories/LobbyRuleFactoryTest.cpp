@@ -93,6 +93,25 @@ TEST_F(LobbyRuleFactoryTest, AKeyOfTheWrongKindCountsAsAbsent)
     EXPECT_TRUE(info.CanSpy);
 }
 
+TEST_F(LobbyRuleFactoryTest, NegativeCostsAndOtherThanThreeChosenSlotsKeepTheLayerBelows)
+{
+    CCaptureLog log;
+    const SLobbyRulesInfo rules =
+        Layer({json{{"LobbyRules", {{"CostToQuit", 4}, {"CostToSpy", 3}}}}, json{{"LobbyRules",
+                                                                                  {{"CostToQuit", -5},
+                                                                                   {"CostToRollLottery", -1},
+                                                                                   {"CostToSpy", 6},
+                                                                                   {"SelectableTowerCount", 0},
+                                                                                   {"MaxLotteryRolls", -7}}}}});
+    EXPECT_EQ(rules.CostToQuit, 4);
+    EXPECT_EQ(rules.CostToRollLottery, SLobbyRulesInfo().CostToRollLottery);
+    EXPECT_EQ(rules.CostToSpy, 6);
+    EXPECT_EQ(rules.SelectableTowerCount, 3);
+    EXPECT_EQ(rules.MaxLotteryRolls, -1);
+    EXPECT_TRUE(log.HasLineContaining("CostToQuit of -5 refused"));
+    EXPECT_TRUE(log.HasLineContaining("SelectableTowerCount of 0 refused"));
+}
+
 TEST_F(LobbyRuleFactoryTest, RandomTowerSlotsOverwriteByPositionAndExtraObjectsAreIgnored)
 {
     const SLobbyRulesInfo info =

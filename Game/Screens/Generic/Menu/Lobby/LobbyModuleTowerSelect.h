@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+
+// The loadout step of a towers match: the player fills the three chosen slots from the towers the
+// map and rules allow and the player owns; forced towers are fixed in the first slots; the rules
+// may randomise the loadout, for each player or the same for both (player 0 draws, player 1
+// copies). The bonus slot (3) is the lottery's. The lobby data keeps the loadout.
+class CLobbyModule_TowerSelect : public CLobbyModule_Loadout
+{
+public:
+    static constexpr int kBonusSlot = 3;
+
+    using CLobbyModule_Loadout::CLobbyModule_Loadout;
+
+    void Enter() override;
+    void Process(const SGameTime& time) override;
+    void HandleButton(CBaseButton* button) override;
+    void SetReady() override;
+    // Ready at the countdown's end: empty chosen slots get towers the player owns, and a free first
+    // roll its bonus tower.
+    void ForceReady() override;
+    void Input(const SGameTime& time) override;
+
+    // --- Slots ---
+    // Writes (store) and announces (send) one slot, then refreshes the tower lists.
+    void SetLoadoutTower(int slot, uint64_t tower, bool removable, bool store, bool send, bool autoStart = true);
+    // Into the first slot that is open and empty; false when there is none.
+    bool AddLoadoutTower(uint64_t tower, bool removable, bool store, bool send);
+    void RemoveLoadoutTowerByIndex(int slot, bool send);
+    void RemoveLoadoutTowerByType(uint64_t tower, bool send);
+    // Fixes the first count chosen slots; -1 (or all) also locks the whole loadout.
+    void LockLoadoutDisplay(int count);
+    bool HasSpaceInLoadout() const;
+    // Clears every pick: the four local slots are emptied and each is told to the opponent.
+    void ResetAndRefund();
+    // Fills the open chosen slots at random; with respect locks only towers the player owns.
+    void RandomiseLoadout(bool respectLocks);
+    // Rebuilds the allowed, owned and candidate lists.
+    void UpdateAllowedTowers();
+
+    // --- The bonus-tower lottery ---
+    // A shared bonus tower that has not arrived by then is drawn locally.
+    static constexpr float kSharedBonusWaitSeconds = 10.0f;
+    static constexpr float kSpinStepSeconds = 0.1f;
+    bool CanStartLottery() const;
+    bool CanStopLottery() const;
+    void StartLottery();
+    void StopLottery();
+    void FinishLottery();
+    // Draws a candidate onto the bonus slot: stored and sent with commit, else only shown.
+    void RandomiseLotteryTower(bool commit);
+    void RefreshLotteryDisplay();
+    void UpdateLotteryCostText(bool reroll);
+    // A press on the bonus button: a paid first stop, or a paid re-roll.
+    void PressBonus();
+    // The tower a slot's button shows (a spinning bonus slot shows what it does not store).
+    uint64_t GetShownTower(int slot) const { return CLobbyRules::IsTowerSlot(slot) ? m_Shown[slot] : 0; }
+    bool IsLotteryAvailable() const;
+    bool IsBonusButtonEnabled() const { return m_bBonusEnabled && !m_SlotFixed[kBonusSlot]; }
+    const std::string& GetBonusCaption() const { return m_sBonusCaption; }
+    bool IsBonusCaptionVisible() const { return m_bCaptionVisible; }
+    int GetLotteryCostShown() const { return m_iLotteryCostShown; }
+    bool IsLotteryCostVisible() const { return m_bCostVisible; }
+    int GetLotteryTicks() const { return m_iLotteryTicks; }
+    float GetLotteryTimer() const { return m_fLotteryTimer; }
+
+    // --- Queries ---
+    bool IsSlotFixed(int slot) const;
+    bool IsLoadoutLocked() const { return m_bLoadoutLocked; }
+    bool MapHasWater() const { return m_bMapHasWater; }
+    // Whether the "Randomise" button is offered and usable.
+    bool CanRandomise() const;
+    const std::vector<uint64_t>& GetAllowedTowers() const { return m_Allowed; }
+    const std::vector<uint64_t>& GetOwnedTowers() const { return m_Owned; }
+    const std::vector<uint64_t>& GetCandidateTowers() const { return m_Candidates; }
+    const std::vector<uint64_t>& GetOwnedCandidateTowers() const { return m_OwnedCandidates; }
+
+private:
+    // The forced random loadout: player 0 draws; with "same" player 1 copies player 0's slots.
+    void ApplyForcedRandomisation();
+    bool IsTowerLockedForPlayer(uint64_t tower) const;
+    // The chosen slots are complete (an empty owned-candidate list counts as complete when early).
+    bool AreChosenSlotsComplete(bool earlyWhenNothingOwned) const;
+    bool HasRollsLeft() const;
+    void AdvanceLottery(float dt);
+    // A shared bonus tower: the host draws and sends it; the guest waits for it, with a deadline.
+    void ProcessSharedBonusTower(float dt);
+
+    // Slots whose button is locked: forced towers, a fixed loadout; the bonus slot until the
+    // lottery first spins.
+    std::array<bool, 4> m_SlotFixed{false, false, false, true};
+    std::array<bool, 4> m_SlotRemovable{};
+    bool m_bLoadoutLocked = false;
+    bool m_bMapHasWater = true;
+    bool m_bPowersLocked = false;
+    std::vector<uint64_t> m_Allowed;
+    std::vector<uint64_t> m_Owned;
+    std::vector<uint64_t> m_Candidates;
+    std::vector<uint64_t> m_OwnedCandidates;
+    std::array<uint64_t, 4> m_Shown{};
+    int m_iLotteryTicks = -1;
+    float m_fLotteryTimer = -1.0f;
+    bool m_bBonusEnabled = false;
+    std::string m_sBonusCaption = "Bonus";
+    bool m_bCaptionVisible = false;
+    int m_iLotteryCostShown = 0;
+    bool m_bCostVisible = false;
+    float m_fSharedBonusWait = 0.0f;
+};
