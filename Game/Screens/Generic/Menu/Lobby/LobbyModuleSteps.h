@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
 // with the next state named; the lobby screen builds the successor.
@@ -39,49 +40,6 @@ class CLobbyModule_PayIn : public CLobbyModule
 public:
     using CLobbyModule::CLobbyModule;
     void Enter() override { m_iStatus = STATUS_FINISHED; }
-};
-
-// The base of the two map steps: the host settles the map and the guest follows.
-class CLobbyModule_Map : public CLobbyModule
-{
-public:
-    using CLobbyModule::CLobbyModule;
-    void Enter() override;
-    void Exit() override { m_iStatus = STATUS_FINISHED; }
-    void Process(const SGameTime& time) override;
-    bool HandleBackButton() override;
-
-    const std::vector<std::string>& GetMaps() const { return m_Maps; }
-
-protected:
-    // The host's choice among the allowed maps.
-    virtual std::string ChooseMap() const = 0;
-    // What the host tells the guest once the map is set.
-    virtual void AnnounceMap() = 0;
-
-    std::vector<std::string> m_Maps;
-};
-
-// The host chooses: the first allowed map, confirmed.
-class CLobbyModule_MapSelect : public CLobbyModule_Map
-{
-public:
-    using CLobbyModule_Map::CLobbyModule_Map;
-
-protected:
-    std::string ChooseMap() const override;
-    void AnnounceMap() override;
-};
-
-// The host draws a map at random and both show it.
-class CLobbyModule_MapRandomise : public CLobbyModule_Map
-{
-public:
-    using CLobbyModule_Map::CLobbyModule_Map;
-
-protected:
-    std::string ChooseMap() const override;
-    void AnnounceMap() override;
 };
 
 // The base of the two loadout steps: a countdown that ticks its last five seconds and readies the
