@@ -114,6 +114,7 @@ public:
     // --- Queries ---
     int GetState() const { return m_eState; }
     CDeck* GetDeck() const { return m_pDeck; }
+    CFlashingButton* GetBackButton() const { return m_pBackButton; }
     const std::vector<CSprite*>& GetScrollDots() const { return m_vScrollDots; }
     const std::string& GetPendingAction() const { return m_sPendingAction; }
     int GetSelectedCard() const { return m_iSelectedCard; }

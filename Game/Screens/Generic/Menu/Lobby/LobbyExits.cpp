@@ -10,7 +10,38 @@
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+// Loads the named screen with its data behind the loading screen; the data goes with it.
+bool LoadBehindTransition(CGameSystemPointers* pointers, CBaseScreen* root, const std::string& name,
+                          IScreenData* data)
+{
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* next = root != nullptr ? GetScreenForParadigm(name, paradigm, pointers) : nullptr;
+    CQuibsBaseScreen* transition = next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers)
+                                                   : nullptr;
+    if (transition == nullptr)
+    {
+        LOG_ERROR("CLobbyExits: cannot open %s", name.c_str());
+        delete next;
+        delete data;
+        return false;
+    }
+    STransitionScreenData record;
+    record.m_pNextScreen = next;
+    record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
+    record.m_pNextScreenData = data;
+    root->Load(transition, &record, -20.0f, {});
+    return true;
+}
+} // namespace
 
 std::vector<std::string> CLobbyExits::BuildGameModeFiles(const std::string& modeName,
                                                          const std::vector<std::string>& ruleSetModes,
@@ -198,5 +229,73 @@ CLobbyExits::SReturnDestination CLobbyExits::ChooseReturn(const SReturnFacts& fa
         out.menuState = CMainMenuScreen::eMM_OpenPendingScreen;
         out.screen = ToString(static_cast<eGameModes>(facts.gameMode)) + "Mode";
     }
+    return out;
+}
+
+bool CLobbyExits::StartMatch(CGameSystemPointers* pointers, CBaseScreen* root,
+                             std::unique_ptr<SGameScreenPacket> packet)
+{
+    if (!packet)
+        return false;
+    LOG_WARNING("Lobby: starting the match on %s", packet->mapName.c_str());
+    return LoadBehindTransition(pointers, root, "GameScreen", packet.release());
+}
+
+CLobbyExits::SReturnDestination CLobbyExits::ReturnToMenu(CGameSystemPointers* pointers, CBaseScreen* root,
+                                                          const SLobbyData& lobby, const RoomInfo& room,
+                                                          bool returningFromGame)
+{
+    // 1.-3. What decides the way back.
+    CRoomDataList* rooms = pointers != nullptr ? pointers->m_pRoomDataList : nullptr;
+    const CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
+    SReturnFacts facts;
+    facts.gameMode = room.gameMode;
+    facts.privateMatch = lobby.isPrivate;
+    facts.localIsGuest = lobby.LocalPlayerIndex() == 1;
+    facts.inTournament = lobby.tournament.IsValid();
+    facts.returningFromGame = returningFromGame;
+    if (rooms != nullptr)
+    {
+        rooms->ProcessLimitedTimeRooms(pointers);
+        const auto active = rooms->GetActiveRoomsForGameMode(
+            static_cast<unsigned>(room.gameMode), profile != nullptr && profile->HasCurrentClubRoomMembership(),
+            lobby.isPrivate);
+        facts.activeRoomsOfMode = static_cast<int>(active.size());
+        if (active.size() == 1)
+            facts.singleRoomEntryCost = static_cast<uint32_t>(std::max<int64_t>(0, active.front().entryCost));
+    }
+    auto* menu = root != nullptr ? dynamic_cast<CMainMenuScreen*>(root->GetScreenRecursive("MainMenuScreen")) : nullptr;
+    facts.menuExists = menu != nullptr;
+    const SReturnDestination out = ChooseReturn(facts);
+
+    // 4. A fresh menu, with the screen it opens on.
+    if (out.newMenu)
+    {
+        auto* record = new SMainMenuScreenData();
+        record->m_eState = out.menuState;
+        record->m_sScreenName = out.screen;
+        if (out.screen == "SelectPlayScreen")
+        {
+            auto* select = new SSelectPlayScreenData();
+            select->bPrivateMatch = out.selectPlayPrivate;
+            record->m_pScreenData = select;
+        }
+        else if (out.screen == "RoomSelectScreen")
+        {
+            auto* back = new SRoomSelectScreenData();
+            back->bReturningFromGame = true;
+            back->matchmaking.eGameMode = static_cast<eGameModes>(room.gameMode);
+            back->matchmaking.bPrivateMatch = lobby.isPrivate;
+            back->matchmaking.uRoomIndex = room.index;
+            record->m_pScreenData = back;
+        }
+        LoadBehindTransition(pointers, root, "MainMenuScreen", record);
+        return out;
+    }
+
+    // 5. The open menu goes where the match leads.
+    menu->m_sPendingHitButton = out.screen;
+    menu->m_bPrivateMatch = out.selectPlayPrivate;
+    menu->ChangeState(static_cast<CMainMenuScreen::eState>(out.menuState));
     return out;
 }

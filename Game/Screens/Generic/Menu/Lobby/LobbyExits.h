@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class CBaseScreen;
 class CGameSystemPointers;
 class CLobbyRules;
 struct RoomInfo;
@@ -54,4 +55,13 @@ public:
         bool selectPlayPrivate = false; // the play-mode screen's private variant
     };
     static SReturnDestination ChooseReturn(const SReturnFacts& facts);
+
+    // --- Carrying them out (the lobby screen unloads itself afterwards) ---
+    // Opens the in-game screen with the packet behind the loading screen, under the root.
+    static bool StartMatch(CGameSystemPointers* pointers, CBaseScreen* root,
+                           std::unique_ptr<SGameScreenPacket> packet);
+    // Sends the player back as ChooseReturn says: the open main menu changes state, or a fresh
+    // one opens behind the loading screen.
+    static SReturnDestination ReturnToMenu(CGameSystemPointers* pointers, CBaseScreen* root, const SLobbyData& lobby,
+                                           const RoomInfo& room, bool returningFromGame);
 };
