@@ -59,8 +59,7 @@ protected:
 TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLobby)
 {
     CCaptureLog log;
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() == CMainMenuScreen::eMM_Idle; },
-                         3000))
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 3000))
         << "the menu never came up";
     // A player who has played the tutorial: the play button leads to the play modes.
     Game()->GetGamePointers()->m_pPlayerProfile->TipsSeen |= 0x08000000;

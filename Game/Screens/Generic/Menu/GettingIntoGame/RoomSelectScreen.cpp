@@ -339,8 +339,8 @@ void CRoomSelectScreen::CreateRoomList(CBasePositionableObject* parent)
     // 4. The rooms of the mode, in their order.
     const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
     const bool member = profile != nullptr && profile->HasCurrentClubRoomMembership();
-    std::vector<RoomInfo*> list = rooms->GetRoomsForGameMode(static_cast<unsigned>(s_matchmakingData.eGameMode),
-                                                             member, s_matchmakingData.bPrivateMatch);
+    std::vector<RoomInfo*> list = rooms->GetRoomsForGameMode(static_cast<unsigned>(s_matchmakingData.eGameMode), member,
+                                                             s_matchmakingData.bPrivateMatch);
     std::stable_sort(list.begin(), list.end(), RoomSort);
 
     // 5. One card per room that shows.
@@ -437,9 +437,9 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
         if (prize != nullptr)
             prize->SetScale(1.35f, 1.35f);
-        CTextObject* value = PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.payout),
-                                                    CVec2(0.0f, -25.0f), SPRITE_ALIGNMENT_CENTRE,
-                                                    SPRITE_ALIGNMENT_CENTRE, item);
+        CTextObject* value =
+            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.payout), CVec2(0.0f, -25.0f),
+                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
         if (value != nullptr)
             value->SetScale(1.35f, 1.35f);
     }
@@ -449,8 +449,8 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                      : (room.enabled ? "unlock_button_large" : "unlock_button_large_greyed"));
     SSpriteInfo* pressed = frame(club ? "golden_unlock_button_large_pressed" : "unlock_button_large_pressed");
     SSpriteInfo* disabled = frame(club ? "golden_unlock_button_large" : "unlock_button_large_greyed");
-    auto* button = new CSpriteChangeButton(m_pInput, "Room" + room.name, CVec2(0.0f, 28.0f), normal, pressed,
-                                           disabled, "TAP", true);
+    auto* button = new CSpriteChangeButton(m_pInput, "Room" + room.name, CVec2(0.0f, 28.0f), normal, pressed, disabled,
+                                           "TAP", true);
     button->SetScale(0.9f, 0.9f);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     item->AddChild(button);
@@ -462,9 +462,8 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         labelAt = CVec2(0.0f, -7.0f);
     else if (facts.tickets > 0)
         labelAt = CVec2(30.0f, -5.0f);
-    item->m_pLabelText =
-        PopupLayouts::MakeText(font(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                               button);
+    item->m_pLabelText = PopupLayouts::MakeText(font(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
+                                                SPRITE_ALIGNMENT_CENTRE, button);
     if (label == "Entry Cost" || label == "Get More")
         PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.entryCost), CVec2(0.0f, 8.0f),
                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
@@ -472,9 +471,8 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
 
     // The population.
     item->m_pPlayerText = PopupLayouts::MakeText(
-        font(kRoomSmallFont),
-        room.enabled ? "Active Players:\n" + GetActivePlayerString(room.index) : std::string(), CVec2(0.0f, 67.0f),
-        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+        font(kRoomSmallFont), room.enabled ? "Active Players:\n" + GetActivePlayerString(room.index) : std::string(),
+        CVec2(0.0f, 67.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
     return item;
 }
 
@@ -531,8 +529,8 @@ void CRoomSelectScreen::Draw()
 
 void CRoomSelectScreen::ProcessSlide()
 {
-    const float t = m_pTransitions != nullptr && m_iTransition >= 0 ? m_pTransitions->GetCurrentValue(m_iTransition)
-                                                                     : 1.0f;
+    const float t =
+        m_pTransitions != nullptr && m_iTransition >= 0 ? m_pTransitions->GetCurrentValue(m_iTransition) : 1.0f;
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float w = static_cast<float>(globals->screenWidth.load());
     const float h = static_cast<float>(globals->screenHeight.load());
@@ -817,8 +815,7 @@ bool CRoomSelectScreen::GoToMatchMakingScreen(bool unloadSelf)
     return opened != nullptr;
 }
 
-CBaseScreen* CRoomSelectScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data,
-                                           float depth)
+CBaseScreen* CRoomSelectScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
 {
     CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (screen != nullptr && parent != nullptr)
@@ -903,6 +900,5 @@ void CRoomSelectScreen::HandleEvent(CGameStateCheckCompleteEvent* event, bool& /
 void CRoomSelectScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
 {
     if (m_pBackButton != nullptr)
-        m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x),
-                             static_cast<float>(ScreenAnchors::Back.m_y));
+        m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 }

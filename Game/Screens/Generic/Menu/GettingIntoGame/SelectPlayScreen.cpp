@@ -56,8 +56,7 @@ std::vector<CSelectPlayScreen::SModeButton> CSelectPlayScreen::GetModeButtons(bo
 std::string CSelectPlayScreen::ClubInfoMessage(uint64_t resetPeriodMS)
 {
     const uint64_t hours = resetPeriodMS / kMSPerHour;
-    const std::string period =
-        StringHelper::Format(hours == 1 ? "%d hour" : "%d hours", static_cast<int>(hours));
+    const std::string period = StringHelper::Format(hours == 1 ? "%d hour" : "%d hours", static_cast<int>(hours));
     return StringHelper::Format("This is a super special Club Room.\nNon-members can try Club Rooms once every %s. If "
                                 "you love them, then Join the Club!",
                                 period.c_str());
@@ -126,7 +125,8 @@ void CSelectPlayScreen::Init(IScreenData* data)
         const std::string wait = StringHelper::Format(
             "1 entry in %s",
             m_pLoc != nullptr
-                ? m_pLoc->GetDurationDisplayFull(static_cast<int>(profile->MSToNextFreeClubEntry() / 1000), true, 1).c_str()
+                ? m_pLoc->GetDurationDisplayFull(static_cast<int>(profile->MSToNextFreeClubEntry() / 1000), true, 1)
+                      .c_str()
                 : "");
         std::shared_ptr<CFont> font =
             m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_20_black_stroke") : nullptr;
@@ -171,9 +171,9 @@ CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const 
     m_pRoot->AddChild(node);
 
     // 2. The button.
-    SCompoundSprite* compound =
-        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
-                                     : nullptr;
+    SCompoundSprite* compound = m_pTextureManager != nullptr
+                                    ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
+                                    : nullptr;
     auto* button = new CFlashingButton(m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
@@ -396,8 +396,7 @@ void CSelectPlayScreen::ActOnTarget()
         GetParent()->Unload(this);
 }
 
-CBaseScreen* CSelectPlayScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data,
-                                           float depth)
+CBaseScreen* CSelectPlayScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
 {
     CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (screen != nullptr && parent != nullptr)

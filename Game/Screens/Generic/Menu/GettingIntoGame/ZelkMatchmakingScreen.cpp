@@ -30,6 +30,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
@@ -88,10 +89,9 @@ int CZelkMatchmakingScreen::CompareVersions(const std::string& local, const std:
     return 0;
 }
 
-CZelkMatchmakingScreen::eErrorAlertReason CZelkMatchmakingScreen::GetErrorForFailure(eFailure failure,
-                                                                                    eMatchType type,
-                                                                                    const std::string& localVersion,
-                                                                                    const std::string& remoteVersion)
+CZelkMatchmakingScreen::eErrorAlertReason CZelkMatchmakingScreen::GetErrorForFailure(eFailure failure, eMatchType type,
+                                                                                     const std::string& localVersion,
+                                                                                     const std::string& remoteVersion)
 {
     if (type == eQuickMatch)
         return eNoMatchFound;
@@ -240,8 +240,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     // 1. Base; whether the manager has been seen outside its internet test.
     CQuibsBaseScreen::Init(data);
     CMatchmakingManager* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pMatchmakingManager : nullptr;
-    m_bSeenOtherState =
-        manager != nullptr && manager->GetCurrentState() != MatchmakingState::eTestInternetAccess;
+    m_bSeenOtherState = manager != nullptr && manager->GetCurrentState() != MatchmakingState::eTestInternetAccess;
 
     // 2. Assets.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
@@ -391,7 +390,8 @@ void CZelkMatchmakingScreen::Uninit()
 void CZelkMatchmakingScreen::ReportMatchmakingEnded(int64_t spentMS)
 {
     CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
-    const RoomInfo* room = rooms != nullptr && m_uRoomIndex < rooms->GetCount() ? rooms->GetInfo(m_uRoomIndex) : nullptr;
+    const RoomInfo* room =
+        rooms != nullptr && m_uRoomIndex < rooms->GetCount() ? rooms->GetInfo(m_uRoomIndex) : nullptr;
     REZodedudadData event("matchmakingEnded");
     event.AddPair("Room", room != nullptr ? room->name : std::string());
     event.AddPair("MSSpent", std::to_string(spentMS));
@@ -460,7 +460,8 @@ void CZelkMatchmakingScreen::ProcessTransitions()
     const float w = static_cast<float>(globals->screenWidth.load());
     const float h = static_cast<float>(globals->screenHeight.load());
     if (m_pPanel != nullptr)
-        m_pPanel->SetXY(m_pPanel->GetXY().x, 1.5f * h + (static_cast<float>(static_cast<int>(h) / 2) + 60.0f - 1.5f * h) * v);
+        m_pPanel->SetXY(m_pPanel->GetXY().x,
+                        1.5f * h + (static_cast<float>(static_cast<int>(h) / 2) + 60.0f - 1.5f * h) * v);
     if (m_pBackHolder != nullptr)
         m_pBackHolder->SetXY(-w + w * v, 0.0f);
     if (!m_pTransitions->IsEnded(m_iTransition))
@@ -536,7 +537,8 @@ CMatchmakingBlueprint CZelkMatchmakingScreen::MakeBlueprint(bool privateMatch, b
     CMatchmakingBlueprint blueprint;
     CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
     // An unknown room index is refused by name: the blueprint carries no name rather than garbage.
-    const RoomInfo* room = rooms != nullptr && m_uRoomIndex < rooms->GetCount() ? rooms->GetInfo(m_uRoomIndex) : nullptr;
+    const RoomInfo* room =
+        rooms != nullptr && m_uRoomIndex < rooms->GetCount() ? rooms->GetInfo(m_uRoomIndex) : nullptr;
     blueprint.roomCRC = join || rooms == nullptr ? 0 : rooms->GetCRCForRoom(m_uRoomIndex, m_pGamePointers);
     blueprint.roomIndex = m_uRoomIndex;
     blueprint.roomName = room != nullptr ? room->name : std::string();
@@ -632,19 +634,16 @@ void CZelkMatchmakingScreen::JoinMatch(const std::string& matchID)
 
 SLobbyScreenData* CZelkMatchmakingScreen::BuildOfflineLobbyData()
 {
-    // The lobby of a match without a live opponent: the local player as host, the practice
-    // opponent on the other side.
-    auto* data = new SLobbyScreenData();
-    data->gameMode = m_iGameMode;
-    data->roomIndex = m_uRoomIndex;
-    data->isPrivate = true;
-    data->opponentIndex = 1;
-    data->mapName = SelectMap();
-    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (profile != nullptr)
-        data->players[0].stats = profile->GetPlayerStats(false);
-    data->players[1].stats.Name = m_iGameMode == GM_Sandbox ? "Sandbox" : "Practice Bot";
-    return data;
+    // The lobby of a match without a live opponent, made by the lobby's own builders.
+    const CLobbyRules* rules = m_pRules.get();
+    if (m_bNewPlayerGame)
+        return CLobbyScreen::BuildNewPlayerGameLobbyData(m_pGamePointers, rules, "patch", m_iGameMode, m_uRoomIndex,
+                                                         m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
+    if (m_eMatchType == eSandboxMatch)
+        return CLobbyScreen::BuildSandboxLobbyData(m_pGamePointers, rules, SelectMap(), m_iGameMode, m_uRoomIndex,
+                                                   m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
+    return CLobbyScreen::BuildTrainingLobbyData(m_pGamePointers, rules, SelectMap(), m_iGameMode, m_uRoomIndex,
+                                                m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
 }
 
 void CZelkMatchmakingScreen::Input(const SGameTime& time)
@@ -774,8 +773,8 @@ void CZelkMatchmakingScreen::OpenReturnScreen()
     }
     else if (m_sReturnScreen == "SelectPlayScreen" && menu != nullptr)
     {
-        menu->m_sPendingHitButton = m_bPrivateMatch && m_eMatchType == ePrivateMatch ? "SelectPlayScreen_Private"
-                                                                                       : "SelectPlayScreen";
+        menu->m_sPendingHitButton =
+            m_bPrivateMatch && m_eMatchType == ePrivateMatch ? "SelectPlayScreen_Private" : "SelectPlayScreen";
         menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
     }
     else if (m_sReturnScreen == "RoomSelectScreen")
@@ -808,8 +807,7 @@ void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchmakingErrorEve
     OnFailure(FAILURE_ERROR);
 }
 
-void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchmakingVersionMismatchEvent* event,
-                                         bool& /*handled*/)
+void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchmakingVersionMismatchEvent* event, bool& /*handled*/)
 {
     OnFailure(FAILURE_VERSION_MISMATCH, event != nullptr ? event->m_LocalVersion : std::string(),
               event != nullptr ? event->m_MatchVersion : std::string());
@@ -830,17 +828,24 @@ void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchDoesNotExist* 
     OnFailure(FAILURE_MATCH_DOES_NOT_EXIST);
 }
 
-void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent* /*event*/, bool& /*handled*/)
+void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent* event, bool& /*handled*/)
 {
     CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(nullptr);
-    m_pLobbyScreenData.reset(BuildOfflineLobbyData());
-    m_pLobbyScreenData->opponentIndex = 1;
-    m_bSuccess = true;
+    if (event == nullptr)
+        return;
+    // The host's lobby opens at once and waits there for the guest.
+    SMatchData match;
+    match.matchId = event->m_Match.m_MatchID;
+    match.relayAddress = event->m_Match.m_RelayAddress;
+    match.relayPort = static_cast<int32_t>(event->m_Match.m_RelayPort);
+    const std::string map = event->m_pBlueprint != nullptr ? event->m_pBlueprint->chosenMap : event->m_Match.m_Map;
+    m_pLobbyScreenData.reset(CLobbyScreen::BuildHostPrivateLobbyData(m_pGamePointers, m_pRules.get(), match, map,
+                                                                     m_iGameMode, m_uRoomIndex, m_bEnteredWithAd,
+                                                                     m_bEnteredWithTicket, m_sReturnScreen));
 }
 
 void CZelkMatchmakingScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
 {
     if (m_pBackButton != nullptr)
-        m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x),
-                             static_cast<float>(ScreenAnchors::Back.m_y));
+        m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 }

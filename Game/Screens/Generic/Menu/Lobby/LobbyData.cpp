@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 
@@ -38,6 +39,7 @@ SLobbyData::SLobbyData(const SLobbyScreenData& screenData, CPowerFactory* powers
 {
     // 1. What the screen data gives.
     matchData = screenData.matchData;
+    matchCode = screenData.matchCode;
     opponentIndex = screenData.opponentIndex & 1;
     isPrivate = screenData.isPrivate;
     watchedAd = screenData.watchedAd;
@@ -51,11 +53,13 @@ SLobbyData::SLobbyData(const SLobbyScreenData& screenData, CPowerFactory* powers
     opponentPresent = screenData.opponentConnected;
     postGame = screenData.returningFromGame;
     hadOpponent = screenData.opponentConnected || screenData.returningFromGame;
+    gamesPlayedInLobby = screenData.returningFromGame ? 1 : 0;
 
     // 3. Each player's powers from its packet.
     for (int32_t player = 0; player < 2; ++player)
         SetPlayerPowerLoadout(player, screenData.players[static_cast<size_t>(player)].powers, powers);
     ClearPendingPlayerCannedChatMessages();
+    powerLoadoutOverridden[static_cast<size_t>(LocalPlayerIndex())] = screenData.powersChanged;
 
     // 4. The server's disconnect limit.
     if (settings)
@@ -238,6 +242,7 @@ void SLobbyData::SetMapName(const std::string& map)
 void SLobbyData::ClearForRematch(CGameSystemPointers* pointers, const CLobbyRules* rules, const SMatchData& match)
 {
     // 1.-2. The new match.
+    ++gamesPlayedInLobby;
     postGame = false;
     winnerIndex = -1;
     rematchMatchID.clear();
@@ -271,6 +276,12 @@ void SLobbyData::ClearForRematch(CGameSystemPointers* pointers, const CLobbyRule
     {
         overridden = !names.empty();
         names.clear();
+    }
+    else if (rules && rules->ForceRandomisePowersSame)
+    {
+        // The new match id seeds a new shared draw.
+        names =
+            DrawSharedRandomPowers(pointers ? pointers->m_pPowerFactory : nullptr, match.matchId, rules->ForcedPowers);
     }
     else if (rules && !rules->ForcedPowers.empty() && names != rules->ForcedPowers)
     {

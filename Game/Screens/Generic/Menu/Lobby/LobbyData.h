@@ -63,6 +63,7 @@ struct SLobbyData
     void ClearForRematch(CGameSystemPointers* pointers, const CLobbyRules* rules, const SMatchData& match);
 
     SMatchData matchData;
+    std::string matchCode; // a private match's code
     uint8_t opponentIndex = 1;
     bool isPrivate = false;
     int32_t lobbyState = -1;
@@ -111,6 +112,7 @@ struct SLobbyData
     std::array<bool, 2> powerLoadoutOverridden{}; // the rules changed the player's chosen powers
     uint32_t lastGameMedallions = 0;
     uint32_t lastGameKeys = 0;
+    int32_t gamesPlayedInLobby = 0; // rematches are not the lobby's first game
 
 private:
     // Asserts with the operation's text when the index is not 0 or 1.

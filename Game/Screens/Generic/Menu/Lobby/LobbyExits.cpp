@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 
+#include <algorithm>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/PowerFactory.h"
@@ -20,13 +22,12 @@
 namespace
 {
 // Loads the named screen with its data behind the loading screen; the data goes with it.
-bool LoadBehindTransition(CGameSystemPointers* pointers, CBaseScreen* root, const std::string& name,
-                          IScreenData* data)
+bool LoadBehindTransition(CGameSystemPointers* pointers, CBaseScreen* root, const std::string& name, IScreenData* data)
 {
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     CQuibsBaseScreen* next = root != nullptr ? GetScreenForParadigm(name, paradigm, pointers) : nullptr;
-    CQuibsBaseScreen* transition = next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers)
-                                                   : nullptr;
+    CQuibsBaseScreen* transition =
+        next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers) : nullptr;
     if (transition == nullptr)
     {
         LOG_ERROR("CLobbyExits: cannot open %s", name.c_str());
@@ -80,9 +81,8 @@ int CLobbyExits::LocalPlayerIndex(int gameMode, int opponentIndex)
     return gameMode == GM_Sandbox ? 1 : (opponentIndex ^ 1);
 }
 
-std::unique_ptr<SGameScreenPacket> CLobbyExits::BuildGamePacket(CGameSystemPointers* pointers,
-                                                                const SLobbyData& lobby, const CLobbyRules* rules,
-                                                                const RoomInfo* room)
+std::unique_ptr<SGameScreenPacket> CLobbyExits::BuildGamePacket(CGameSystemPointers* pointers, const SLobbyData& lobby,
+                                                                const CLobbyRules* rules, const RoomInfo* room)
 {
     if (room == nullptr)
     {

@@ -43,23 +43,22 @@ public:
         bool inTournament = false;
         bool returningFromGame = false;
         bool menuExists = true;
-        int activeRoomsOfMode = 0;     // the rooms the mode offers the player now
+        int activeRoomsOfMode = 0;        // the rooms the mode offers the player now
         uint32_t singleRoomEntryCost = 0; // of that room when there is exactly one
     };
     // Where the lobby sends the player.
     struct SReturnDestination
     {
-        bool newMenu = false;  // a fresh main menu opens with a record
-        int menuState = 0;     // the main menu's state
-        std::string screen;    // the screen the menu opens, or its target
+        bool newMenu = false;           // a fresh main menu opens with a record
+        int menuState = 0;              // the main menu's state
+        std::string screen;             // the screen the menu opens, or its target
         bool selectPlayPrivate = false; // the play-mode screen's private variant
     };
     static SReturnDestination ChooseReturn(const SReturnFacts& facts);
 
     // --- Carrying them out (the lobby screen unloads itself afterwards) ---
     // Opens the in-game screen with the packet behind the loading screen, under the root.
-    static bool StartMatch(CGameSystemPointers* pointers, CBaseScreen* root,
-                           std::unique_ptr<SGameScreenPacket> packet);
+    static bool StartMatch(CGameSystemPointers* pointers, CBaseScreen* root, std::unique_ptr<SGameScreenPacket> packet);
     // Sends the player back as ChooseReturn says: the open main menu changes state, or a fresh
     // one opens behind the loading screen.
     static SReturnDestination ReturnToMenu(CGameSystemPointers* pointers, CBaseScreen* root, const SLobbyData& lobby,

@@ -6,6 +6,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -176,6 +177,8 @@ void CLobbyModule::PlayerDisconnected(bool exitModule)
     m_eNextLobbyState = LOBBY_STATE_LEAVE;
     if (lobby.entryCharged)
     {
+        if (m_sData.pLobbyScreen)
+            m_sData.pLobbyScreen->AwardPayout(left);
         lobby.entryCharged = false;
         m_eNextLobbyState = LOBBY_STATE_PAY_OUT;
     }
@@ -187,6 +190,29 @@ void CLobbyModule::PlayerDisconnected(bool exitModule)
     // 6. The step ends.
     if (exitModule)
         Exit();
+}
+
+void CLobbyModule::CheckOpponentLobbyLoaded()
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+
+    // 1. Loaded, or no one to wait for.
+    const bool loaded = lobby.opponentLobbyLoaded || !HasNetworkConnection();
+    if (!loaded && m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent)
+        return;
+
+    // 3. The entry, once, never after a match. A fee that cannot be paid ends the lobby before
+    // anything was taken.
+    if (lobby.postGame || lobby.entryCharged || !m_sData.pLobbyScreen)
+        return;
+    if (m_sData.pLobbyScreen->ChargeEntry())
+        return;
+    CLobbyScreen* screen = m_sData.pLobbyScreen;
+    if (screen->IsLeaving())
+        return;
+    PlayerDisconnected(false);
+    lobby.winnerIndex = -1; // no match was played: nobody won
+    screen->ShowQuitMessage("NOT ENOUGH MEDALLIONS!", "You cannot pay the entry to this room", false);
 }
 
 void CLobbyModule::HandleNetworkLeaveConditions()

@@ -32,6 +32,8 @@ struct SLobbyModuleData
     CTextObject* pMessageText = nullptr;
     CTextObject* pTitleText = nullptr;
     std::array<CTextObject*, 2> pNameTexts{};
+    CBasePositionableObject* pSpinner = nullptr;
+    CBasePositionableObject* pWaitPanel = nullptr;
 };
 
 // One step of the lobby. Exactly one runs inside the lobby screen; it finishes by setting its
@@ -108,6 +110,9 @@ public:
     void PlayerDisconnected(bool exitModule);
     // Watches both connections while interactive: reconnect, or leave with a message.
     void HandleNetworkLeaveConditions();
+    // Charges the entry once the opponent's lobby is known to have loaded (at once without a
+    // live opponent), never after a match. A refused charge ends the lobby.
+    void CheckOpponentLobbyLoaded();
 
     int GetStatus() const { return m_iStatus; }
     eLobbyState GetLobbyState() const { return m_eLobbyState; }

@@ -276,8 +276,7 @@ void CLobbyModule_MapSelect::HandleButton(CBaseButton* button)
 
 // --- Drawing ---
 
-CLobbyModule_MapRandomise::CLobbyModule_MapRandomise(eLobbyState state, eLobbyState next,
-                                                     const SLobbyModuleData& data)
+CLobbyModule_MapRandomise::CLobbyModule_MapRandomise(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
     : CLobbyModule_Map(state, next, data)
 {
     // 1. The host draws among the maps not yet played in this lobby.

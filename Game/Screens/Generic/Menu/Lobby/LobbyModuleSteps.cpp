@@ -1,18 +1,26 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
@@ -44,84 +52,358 @@ void SetMessage(const SLobbyModuleData& data, const std::string& text)
 
 // --- Setup ---
 
-void CLobbyModule_Setup::Enter()
+void PlaceLobbyPanels(const SLobbyModuleData& data, float value)
+{
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    if (data.pTopPanel)
+        data.pTopPanel->SetXY(0.0f, -height * value);
+    if (data.pBottomPanel)
+        data.pBottomPanel->SetXY(0.0f, height * value);
+    if (data.pLeftPanel)
+        data.pLeftPanel->SetXY(-width * value, 0.0f);
+    if (data.pRightPanel)
+        data.pRightPanel->SetXY(width * value, 0.0f);
+}
+
+std::string CLobbyModule_Setup::GetLobbyTitle(const SLobbyModuleData& data)
+{
+    static const char* const kModeDisplayNames[] = {"Assault",     "Defense",  "Battle Arena",
+                                                    "Card Battle", "Training", "Sandbox"};
+    const RoomInfo* room = data.pRoom;
+    std::string title;
+    CRuleSetDataList* ruleSets = data.pPointers ? data.pPointers->m_pRuleSetDataList : nullptr;
+    if (room && ruleSets)
+    {
+        const SRuleSetInfo* ruleSet = ruleSets->GetInfo(room->ruleSet);
+        if (!ruleSet)
+            ruleSet = ruleSets->GetInfo("Default");
+        if (ruleSet)
+            title = ruleSet->LobbyName;
+    }
+    const bool guestOfCustomRoom =
+        room && room->IsCustomRoom() && data.pLobbyData && data.pLobbyData->LocalPlayerIndex() != 0;
+    if (title.empty() || guestOfCustomRoom)
+    {
+        const int32_t mode = room ? room->gameMode : 0;
+        title = mode >= 0 && mode < 6 ? kModeDisplayNames[mode] : "";
+    }
+    for (char& c : title)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return title;
+}
+
+int CLobbyModule_Setup::GetSignalStrength(double pingSeconds)
+{
+    const double ms = pingSeconds * 1000.0;
+    if (ms < kSignalPingStrongMs)
+        return 2;
+    return ms < kSignalPingMediumMs ? 1 : 0;
+}
+
+void CLobbyModule_Setup::BuildDisplay()
 {
     const SLobbyData& lobby = *m_sData.pLobbyData;
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
 
-    // The title and the message line, the two names by player index (side 0 on the left).
-    const std::string title = m_sData.pRoom ? m_sData.pRoom->name : std::string("LOBBY");
-    m_sData.pTitleText = AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.38f), "vudadure_36", title);
-    m_sData.pMessageText =
-        AddText(m_sData, m_sData.pBottomPanel, CVec2(0.0f, height * 0.38f), "vudadure_24_black_stroke", "");
+    // The title and the message line.
+    if (!m_sData.pTitleText)
+        m_sData.pTitleText = AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.38f), "vudadure_36", "");
+    if (m_sData.pTitleText)
+        m_sData.pTitleText->SetText(GetLobbyTitle(m_sData));
+    if (!m_sData.pMessageText)
+        m_sData.pMessageText =
+            AddText(m_sData, m_sData.pBottomPanel, CVec2(0.0f, height * 0.38f), "vudadure_24_black_stroke", "");
+
+    // The two names by player index (side 0 on the left).
     for (size_t player = 0; player < 2; ++player)
     {
         const float x = (player == 0 ? -1.0f : 1.0f) * width * 0.25f;
         CBasePositionableObject* panel = player == 0 ? m_sData.pLeftPanel : m_sData.pRightPanel;
-        m_sData.pNameTexts[player] = AddText(m_sData, panel, CVec2(x, -height * 0.1f), "vudadure_30_grey_stroke",
-                                             lobby.players[player].stats.Name);
+        if (!m_sData.pNameTexts[player])
+            m_sData.pNameTexts[player] =
+                AddText(m_sData, panel, CVec2(x, -height * 0.1f), "vudadure_30_grey_stroke", "");
+        if (m_sData.pNameTexts[player])
+            m_sData.pNameTexts[player]->SetText(lobby.players[player].stats.Name);
     }
-    m_sData.pCountdownText =
-        AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.28f), "vudadure_30_yellow_grey_stroke", "");
-    m_sData.pMapNameText = AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.2f), "vudadure_24", "");
 
-    // The panels come in.
-    for (CBasePositionableObject* panel :
-         {m_sData.pTopPanel, m_sData.pBottomPanel, m_sData.pLeftPanel, m_sData.pRightPanel})
+    // The centre plate: "VS" without a countdown, else the spinner until a step starts the count.
+    if (!m_sData.pCountdownText)
+        m_sData.pCountdownText =
+            AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.28f), "vudadure_60_yellow", "");
+    if (!m_sData.pSpinner && m_sData.pTopPanel)
     {
-        if (panel)
-            panel->SetXY(0.0f, 0.0f);
+        CTextureManager* textures = m_sData.pPointers ? m_sData.pPointers->m_pTextureManager : nullptr;
+        const SSpriteInfo* wheel = textures ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+        auto* spinner = new CSpinner(wheel);
+        spinner->SetXY(0.0f, -height * 0.28f);
+        spinner->SetParent(m_sData.pTopPanel);
+        m_sData.pSpinner = spinner;
     }
-    m_iStatus = STATUS_INTERACTIVE;
+    const int countdown = m_sData.pLobbyRules ? m_sData.pLobbyRules->Countdown : 0;
+    if (m_sData.pCountdownText)
+    {
+        m_sData.pCountdownText->SetText(countdown <= 0 ? "VS" : std::to_string(countdown));
+        m_sData.pCountdownText->m_bVisible = countdown <= 0;
+    }
+    if (m_sData.pSpinner)
+        m_sData.pSpinner->m_bVisible = countdown > 0;
+    if (!m_sData.pMapNameText)
+        m_sData.pMapNameText = AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.2f), "vudadure_24", "");
 }
 
-void CLobbyModule_Setup::Process(const SGameTime& /*time*/)
+void CLobbyModule_Setup::Enter()
 {
-    m_iStatus = STATUS_FINISHED;
+    if (m_iStatus != STATUS_FINISHED)
+        return;
+    BuildDisplay();
+    m_iStatus = STATUS_ENTERING;
+    m_Slide = CLobbySlide(1.0f, 0.0f, CLobbySlide::kPanelSeconds);
+}
+
+void CLobbyModule_Setup::Process(const SGameTime& time)
+{
+    if (m_iStatus != STATUS_ENTERING)
+        return;
+    const bool ended = m_Slide.Advance(time.fDeltaTime);
+    PlaceLobbyPanels(m_sData, m_Slide.GetValue());
+    if (ended)
+    {
+        m_Slide.Stop();
+        m_iStatus = STATUS_FINISHED;
+    }
 }
 
 // --- Waiting for the opponent ---
 
 void CLobbyModule_WaitForOpponent::Enter()
 {
-    m_iStatus = STATUS_INTERACTIVE;
-    SetMessage(m_sData, "WAITING FOR OPPONENT...");
+    if (m_iStatus == STATUS_FINISHED)
+        m_iStatus = STATUS_ENTERING;
 }
 
 void CLobbyModule_WaitForOpponent::Exit()
 {
-    m_iStatus = STATUS_FINISHED;
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    m_iStatus = STATUS_LEAVING;
+    if (m_bPanelIn)
+        m_Slide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
+    SetMessage(m_sData, "");
+}
+
+bool CLobbyModule_WaitForOpponent::IsWaitOver() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+
+    // 2. No waiting at all.
+    const bool noWait = !rules || !rules->HasLiveOpponent || lobby.postGame ||
+                        (lobby.LocalPlayerIndex() == 0 && !rules->WaitOnClientJoin);
+    if (noWait)
+        return true;
+
+    // 3.-4. A custom room's guest needs the host's room data; then the opponent's lobby.
+    const bool needsHostData = m_sData.pRoom && m_sData.pRoom->IsCustomRoom() && lobby.LocalPlayerIndex() != 0;
+    const bool hostData = !needsHostData || lobby.hostDataReceived;
+    return hostData && (g_bSkipGameConnection || lobby.opponentLobbyLoaded);
+}
+
+void CLobbyModule_WaitForOpponent::ReportDisconnect(const char* reason)
+{
+    if (m_bReported)
+        return;
+    m_bReported = true;
+    REZodedudadData data("lobbyDisconnect");
+    data.AddPair("avg_latency", static_cast<long long>(GetPlayerPing()));
+    data.AddPair("disconnect_reason", reason);
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 }
 
 void CLobbyModule_WaitForOpponent::Process(const SGameTime& time)
 {
-    if (m_iStatus != STATUS_INTERACTIVE)
-        return;
-    const SLobbyData& lobby = *m_sData.pLobbyData;
-    const bool live = m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent && !lobby.postGame;
-    if (!live || lobby.opponentLobbyLoaded)
+    if (m_iStatus == STATUS_ENTERING)
     {
-        SetMessage(m_sData, "");
-        Exit();
+        m_iStatus = STATUS_INTERACTIVE;
         return;
     }
-
-    // An opponent that came and went, or one that never comes, ends the lobby.
-    m_fWaited += time.fDeltaTime;
-    CLobbyScreen* screen = m_sData.pLobbyScreen;
-    const bool gone = lobby.hadOpponent && !lobby.opponentPresent;
-    if ((gone || m_fWaited >= kWaitSeconds) && screen && !screen->IsLeaving())
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const bool sliding = m_Slide.IsActive();
+    if (sliding)
     {
-        PlayerDisconnected(false);
-        screen->ShowQuitMessage("OPPONENT FAILED TO CONNECT!", "Your opponent failed to connect", true);
+        const bool ended = m_Slide.Advance(time.fDeltaTime);
+        if (m_sData.pWaitPanel)
+            m_sData.pWaitPanel->SetXY(-width * m_Slide.GetValue(), 0.0f);
+        if (ended)
+            m_Slide.Stop();
+    }
+    if (m_iStatus == STATUS_LEAVING)
+    {
+        if (!sliding)
+            m_iStatus = STATUS_FINISHED;
+        return;
+    }
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    CLobbyScreen* screen = m_sData.pLobbyScreen;
+    if (!sliding)
+    {
+        // 1. The entry is charged once the opponent's lobby has loaded.
+        CheckOpponentLobbyLoaded();
+        if (m_iStatus != STATUS_INTERACTIVE)
+            return;
+
+        // 4. Done waiting.
+        if (IsWaitOver())
+        {
+            Exit();
+            return;
+        }
+
+        // 5. Why the opponent will not come: gone, never came in time, our own connection, or a
+        // declined invitation.
+        m_fWaited += time.fDeltaTime;
+        const bool gone = lobby.hadOpponent && !lobby.opponentPresent && !g_bSkipGameConnection;
+        const bool late = m_fWaited >= kWaitSeconds && !lobby.isPrivate;
+        if (gone || late)
+        {
+            if (screen && !screen->IsLeaving())
+            {
+                if (late && !gone)
+                    LOG_WARNING("The opponent's lobby did not load within %.0f s", static_cast<double>(kWaitSeconds));
+                PlayerDisconnected(false);
+                screen->DisplayDisconnectedMessage("OPPONENT FAILED TO CONNECT!", "Your opponent failed to connect");
+            }
+            ReportDisconnect("OpponentDisconnected");
+        }
+        else if (!lobby.connectionExpected && !g_bSkipGameConnection)
+        {
+            if (screen)
+                screen->DisplayDisconnectedMessage("DISCONNECTED", "Your connection to the game has been lost. Please "
+                                                                   "ensure you have a strong internet connection.");
+            ReportDisconnect("DisconnectedFromRelay");
+        }
+        else if (lobby.inviteDeclined && !lobby.opponentPresent && !g_bSkipGameConnection)
+        {
+            if (screen)
+                screen->ShowNotification("OPPONENT DECLINED", "Your opponent declined the match invite.");
+            lobby.inviteDeclined = false;
+        }
+
+        // 6. The opponent's name as it stands.
+        if (m_sData.pNameTexts[lobby.opponentIndex])
+            m_sData.pNameTexts[lobby.opponentIndex]->SetText(lobby.players[lobby.opponentIndex].stats.Name);
+    }
+
+    // After five seconds the waiting message slides in.
+    m_fPanelTimer -= time.fDeltaTime;
+    if (m_fPanelTimer <= 0.0f && !m_bPanelIn && m_iStatus == STATUS_INTERACTIVE)
+    {
+        m_bPanelIn = true;
+        if (!m_sData.pWaitPanel && m_sData.pLeftPanel)
+        {
+            m_sData.pWaitPanel = new CBasePositionableObject();
+            m_sData.pWaitPanel->SetXY(-width, 0.0f);
+            m_sData.pWaitPanel->SetParent(m_sData.pLeftPanel);
+        }
+        m_Slide = CLobbySlide(1.0f, 0.0f, CLobbySlide::kPanelSeconds);
+        SetMessage(m_sData, "Waiting for opponent to connect...");
+    }
+}
+
+void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton* button)
+{
+    if (!button)
+        return;
+    const std::string& name = button->GetName();
+    if (name == "Quit" && m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowQuitConfirm();
+    else if (name == "ConfirmYes_Quit")
+        Quit();
+    else if (name == "AlertOk_DC")
+    {
+        m_eNextLobbyState = LOBBY_STATE_LEAVE;
+        Exit();
     }
 }
 
 bool CLobbyModule_WaitForOpponent::HandleBackButton()
 {
-    Quit();
+    // The first five seconds the back key does nothing; then it asks first.
+    if (m_fPanelTimer > 0.0f)
+        return false;
+    if (m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowQuitConfirm();
     return true;
+}
+
+// --- Paying in ---
+
+void CLobbyModule_PayIn::Enter()
+{
+    const RoomInfo* room = m_sData.pRoom;
+    if (m_iStatus != STATUS_FINISHED || !room || room->payout == 0)
+        return;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (room->entryCost != 0)
+    {
+        const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+        REZodedudadData data("championshipEntry");
+        data.AddPair("bracket", static_cast<long long>(room->index));
+        data.AddPair("roomName", room->name);
+        data.AddPair("roomType", room->roomTypes.empty() ? std::string() : *room->roomTypes.begin());
+        data.AddPair("ruleSet", room->ruleSet);
+        data.AddPair("eventID", room->limitedTime ? room->eventId : std::string("none"));
+        data.AddPair("cost", static_cast<long long>(room->entryCost));
+        data.AddPair("medallions", static_cast<int>(profile ? profile->Medallions : 0));
+        data.AddPair("watchedAd", lobby.watchedAd ? 1 : 0);
+        data.AddPair("usedEntryTicket", lobby.usedEntryTicket ? 1 : 0);
+        REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+        C_GameSFXManager::PlayFromEnum(SFX_CUP_MEDALLIONS);
+    }
+    m_fPhaseTime = 0.0f;
+    m_iStatus = STATUS_ENTERING;
+}
+
+void CLobbyModule_PayIn::Exit()
+{
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    m_iStatus = STATUS_LEAVING;
+    m_Slide = CLobbySlide(0.0f, 1.0f, kSlideSeconds);
+}
+
+void CLobbyModule_PayIn::Process(const SGameTime& time)
+{
+    m_fPhaseTime += time.fDeltaTime;
+    switch (m_iStatus)
+    {
+    case STATUS_ENTERING:
+        // The cup pops in.
+        if (m_fPhaseTime >= kPopSeconds)
+        {
+            m_fPhaseTime = 0.0f;
+            m_iStatus = STATUS_INTERACTIVE;
+        }
+        break;
+    case STATUS_INTERACTIVE:
+        // The cup fills while both counters run down.
+        if (m_fPhaseTime >= kCupSeconds)
+            Exit();
+        break;
+    case STATUS_LEAVING:
+        if (m_Slide.Advance(time.fDeltaTime))
+        {
+            m_Slide.Stop();
+            m_iStatus = STATUS_FINISHED;
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 // --- The loadout ---
@@ -179,10 +461,39 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         Exit();
 }
 
+void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
+{
+    if (button && button->GetName() == "Ready" && m_iStatus == STATUS_INTERACTIVE)
+        SetReady();
+}
+
 bool CLobbyModule_Loadout::HandleBackButton()
 {
     Quit();
     return true;
+}
+
+// --- Backing out ---
+
+void CLobbyModule_BackOut::Exit()
+{
+    m_iStatus = STATUS_LEAVING;
+    m_Slide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
+}
+
+void CLobbyModule_BackOut::Process(const SGameTime& time)
+{
+    if (m_iStatus != STATUS_LEAVING)
+        return;
+    m_Slide.Advance(time.fDeltaTime);
+    PlaceLobbyPanels(m_sData, m_Slide.GetValue());
+    // A disconnect still under way finishes before the lobby leaves.
+    const bool disconnecting = m_sData.pNetHandler && m_sData.pNetHandler->IsDisconnecting();
+    if (m_Slide.HasEnded() && !disconnecting)
+    {
+        m_Slide.Stop();
+        m_iStatus = STATUS_FINISHED;
+    }
 }
 
 // --- The rematch ---

@@ -5,41 +5,88 @@
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
 // with the next state named; the lobby screen builds the successor.
 
-// Shows the title, both names and the message line, and brings the panels in.
+// Shows the title, both names, the centre plate and the message line, and slides the four panels
+// in over half a second; the step ends in the frame the slide ends.
 class CLobbyModule_Setup : public CLobbyModule
 {
 public:
+    // The signal frames by the average ping: strong below 250 ms, medium below 1000 ms.
+    static constexpr int kSignalPingStrongMs = 250;
+    static constexpr int kSignalPingMediumMs = 1000;
+
     using CLobbyModule::CLobbyModule;
     void Enter() override;
     void Process(const SGameTime& time) override;
+
+    // The lobby's title: the rule set's lobby name, else (also for a custom room's guest) the game
+    // mode's display name; upper-cased.
+    static std::string GetLobbyTitle(const SLobbyModuleData& data);
+    // The signal frame for an average ping in seconds: 2 strong, 1 medium, 0 weak.
+    static int GetSignalStrength(double pingSeconds);
+
+private:
+    void BuildDisplay();
+
+    CLobbySlide m_Slide;
 };
 
-// Waits until the opponent's lobby has loaded, with a deadline the player can see.
+// Waits until the opponent's lobby has loaded (and a custom room's guest has the host's room
+// data); reports an opponent who never comes, a lost connection and a declined invitation. After
+// five seconds a waiting message slides in with a Quit button; past the deadline the opponent
+// counts as failed to connect.
 class CLobbyModule_WaitForOpponent : public CLobbyModule
 {
 public:
+    static constexpr float kPanelDelaySeconds = 5.0f;
+    // Nothing waits for ever: an opponent whose lobby has not loaded by then failed to connect.
     static constexpr float kWaitSeconds = 30.0f;
 
     using CLobbyModule::CLobbyModule;
     void Enter() override;
     void Exit() override;
     void Process(const SGameTime& time) override;
+    void HandleButton(CBaseButton* button) override;
     bool HandleBackButton() override;
 
+    // Whether the waiting message is showing (it slid in, or is sliding).
+    bool IsWaitPanelShown() const { return m_bPanelIn; }
+    bool HasReportedDisconnect() const { return m_bReported; }
+
 private:
+    // The waiting is over; false when the lobby must keep waiting.
+    bool IsWaitOver() const;
+    void ReportDisconnect(const char* reason);
+
+    CLobbySlide m_Slide;
+    float m_fPanelTimer = kPanelDelaySeconds;
     float m_fWaited = 0.0f;
+    bool m_bPanelIn = false;
+    bool m_bReported = false;
 };
 
-// The entry fee's step; the charge itself is the lobby screen's.
+// Shows both entry fees going into the prize cup of a room that charges a fee and pays a prize;
+// the charge itself is the lobby screen's. A room without a prize passes straight on.
 class CLobbyModule_PayIn : public CLobbyModule
 {
 public:
+    // The cup's pop-in, its animation and its slide away.
+    static constexpr float kPopSeconds = 0.2f;
+    static constexpr float kCupSeconds = 1.5f;
+    static constexpr float kSlideSeconds = 0.2f;
+
     using CLobbyModule::CLobbyModule;
-    void Enter() override { m_iStatus = STATUS_FINISHED; }
+    void Enter() override;
+    void Exit() override;
+    void Process(const SGameTime& time) override;
+
+private:
+    CLobbySlide m_Slide;
+    float m_fPhaseTime = 0.0f;
 };
 
 // The base of the two loadout steps: a countdown that ticks its last five seconds and readies the
@@ -52,9 +99,11 @@ public:
     void Exit() override { m_iStatus = STATUS_FINISHED; }
     void Process(const SGameTime& time) override;
     bool HandleBackButton() override;
+    // "Ready" readies the local player.
+    void HandleButton(CBaseButton* button) override;
 
     // The local player is ready (the ready button, or the countdown's end).
-    void SetReady();
+    virtual void SetReady();
     float GetTimeLeft() const { return m_fTimeLeft; }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }
@@ -65,24 +114,24 @@ private:
     std::vector<int> m_Ticks;
 };
 
-class CLobbyModule_TowerSelect : public CLobbyModule_Loadout
-{
-public:
-    using CLobbyModule_Loadout::CLobbyModule_Loadout;
-};
-
 class CLobbyModule_EditDeck : public CLobbyModule_Loadout
 {
 public:
     using CLobbyModule_Loadout::CLobbyModule_Loadout;
 };
 
-// Takes the lobby away; then the screen starts the match or returns to the menus.
+// Slides the four panels away; then the screen starts the match (state 7) or returns to the menus.
+// It waits for a pending network disconnect to complete before it finishes.
 class CLobbyModule_BackOut : public CLobbyModule
 {
 public:
     using CLobbyModule::CLobbyModule;
-    void Enter() override { m_iStatus = STATUS_FINISHED; }
+    void Enter() override { Exit(); }
+    void Exit() override;
+    void Process(const SGameTime& time) override;
+
+private:
+    CLobbySlide m_Slide;
 };
 
 // The winnings of a lobby that ended.

@@ -633,6 +633,12 @@ void CLobbyNetHandler::HandleNetworkEvent(uint32_t kind, const SNetworkEventData
         if (const auto* selected = As<SOpponentSelectedTower>(payload))
         {
             const auto slot = static_cast<int32_t>(std::min<uint32_t>(selected->slot, INT32_MAX));
+            // Tower 0 clears the slot: a reset sends it for all four.
+            if (selected->towerType == 0 && CLobbyRules::IsTowerSlot(slot))
+            {
+                lobby.SetPlayerTower(opponent, slot, 0);
+                return;
+            }
             if (!IsTowerAcceptable(slot, selected->towerType))
             {
                 LOG_ERROR("CLobbyNetHandler: tower %llu in slot %u from the opponent refused",

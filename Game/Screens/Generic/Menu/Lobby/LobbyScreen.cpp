@@ -9,8 +9,11 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
@@ -253,6 +256,24 @@ void CLobbyScreen::ApplicationWillResignActive()
         m_pNetHandler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_NOW, false);
 }
 
+bool CLobbyScreen::OpenAlert(const std::string& title, const std::string& text, const std::string& suffix,
+                             bool serverLine)
+{
+    auto data = std::make_unique<SAlertScreenData>(this, title, text);
+    data->buttonNameSuffix = suffix;
+    if (serverLine)
+        data->footnote = "The server ended the match";
+    CQuibsBaseScreen* alert =
+        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!alert || !m_pScreenManager)
+    {
+        delete alert;
+        return false;
+    }
+    Load(alert, data.release(), -10.0f, {});
+    return true;
+}
+
 void CLobbyScreen::ShowQuitMessage(const std::string& title, const std::string& text, bool serverLine)
 {
     if (m_bLeaving)
@@ -261,36 +282,82 @@ void CLobbyScreen::ShowQuitMessage(const std::string& title, const std::string& 
     ++m_iMessagesShown;
     m_sLastMessageTitle = title;
     LOG_WARNING("Lobby: %s %s", title.c_str(), text.c_str());
+    // Without the message box the step ends at once, as the message's OK would end it.
+    if (!OpenAlert(title, text, "_Quit", serverLine) && m_pModule)
+        m_pModule->Exit();
+}
 
-    auto data = std::make_unique<SAlertScreenData>(this, title, text);
+void CLobbyScreen::DisplayDisconnectedMessage(const std::string& title, const std::string& text)
+{
+    if (m_bLeaving)
+        return;
+    m_bLeaving = true;
+    ++m_iMessagesShown;
+    m_sLastMessageTitle = title;
+    LOG_WARNING("Lobby: %s %s", title.c_str(), text.c_str());
+    if (OpenAlert(title, text, "_DC", true))
+        return;
+    // Without the message box its OK is pressed at once.
+    CBaseButton ok(nullptr, "AlertOk_DC", false);
+    if (m_pModule)
+        m_pModule->HandleButton(&ok);
+}
+
+void CLobbyScreen::ShowQuitConfirm()
+{
+    ++m_iQuitConfirmsShown;
+    auto data = std::make_unique<SConfirmationScreenData>(this, nullptr, "QUIT?", "Are you sure you want to quit?");
     data->buttonNameSuffix = "_Quit";
-    if (serverLine)
-        data->footnote = "The server ended the match";
-    CQuibsBaseScreen* alert =
-        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (!alert || !m_pScreenManager)
+    CQuibsBaseScreen* confirm =
+        GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!confirm || !m_pScreenManager)
     {
-        delete alert;
-        // Without the message box the step ends at once, as the message's OK would end it.
-        if (m_pModule)
-            m_pModule->Exit();
+        delete confirm;
         return;
     }
-    Load(alert, data.release(), -10.0f, {});
+    Load(confirm, data.release(), -10.0f, {});
 }
+
+void CLobbyScreen::ShowNotification(const std::string& title, const std::string& text)
+{
+    OpenAlert(title, text, "", false);
+}
+
+namespace
+{
+// The top of the screen tree the lobby is in.
+CBaseScreen* LobbyScreenRoot(CBaseScreen* screen)
+{
+    while (screen->GetParent())
+        screen = screen->GetParent();
+    return screen;
+}
+} // namespace
 
 void CLobbyScreen::EnterGame()
 {
-    // The match itself is entered by the lobby's exits, which hand both players' packets to the
-    // in-game screen; until they exist the lobby closes as it would on the way back.
-    LOG_WARNING("Lobby: the match for map %s is ready to start", m_pLobbyData ? m_pLobbyData->mapName.c_str() : "");
+    RefundEntryEnergy(true);
+    m_bGameStarted = true;
+    // The match opens behind the loading screen at the root of the screens; a lobby opened on its
+    // own (no parent) has nowhere to open it.
+    if (GetParent() && m_pLobbyData)
+        CLobbyExits::StartMatch(
+            m_pGamePointers, LobbyScreenRoot(this),
+            CLobbyExits::BuildGamePacket(m_pGamePointers, *m_pLobbyData, m_pLobbyRules.get(), &m_Room));
+    else
+        LOG_WARNING("Lobby: the match for map %s has no screens to open in",
+                    m_pLobbyData ? m_pLobbyData->mapName.c_str() : "");
     if (m_pNetHandler)
         m_pNetHandler->StartGame();
-    ReturnToMenu();
+    if (GetParent())
+        GetParent()->Unload(this);
 }
 
 void CLobbyScreen::ReturnToMenu()
 {
+    if (GetParent() && m_pLobbyData)
+        CLobbyExits::ReturnToMenu(m_pGamePointers, LobbyScreenRoot(this), *m_pLobbyData, m_Room,
+                                  m_pLobbyData->postGame);
     if (GetParent())
         GetParent()->Unload(this);
 }

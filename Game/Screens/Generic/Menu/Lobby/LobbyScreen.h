@@ -1,13 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CLobbyModule;
+class CPlayerProfileV1;
+struct SLobbyRulesResult;
+struct SLobbyScreenData;
+struct SMatchData;
+struct SMatchReadyInfo;
+struct SPowerLoadoutResult;
+struct SPlayerStats;
 class CLobbyNetHandler;
 class CLobbyRules;
 class ILobbyConnection;
@@ -35,11 +45,77 @@ public:
     // A player who leaves the application forfeits the lobby; a private host keeps it.
     void ApplicationWillResignActive() override;
 
+    // --- Builders: each way into a match makes the record the lobby opens with (caller owns it) ---
+    // A matchmade or tournament match, from what matchmaking knows of it.
+    static SLobbyScreenData* BuildLobbyData(CGameSystemPointers* pointers, const SMatchReadyInfo& match,
+                                            const CLobbyRules* rules, const Tournament::STournamentData& tournament,
+                                            const SPlayerStats& opponentStats, int32_t gameMode, uint32_t roomIndex,
+                                            const std::string& extra);
+    // A private match the local player hosts; the guest has not joined yet.
+    static SLobbyScreenData* BuildHostPrivateLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                       const SMatchData& match, const std::string& map,
+                                                       int32_t gameMode, uint32_t roomIndex, bool watchedAd,
+                                                       bool usedTicket, const std::string& extra);
+    // Practice against a stand-in opponent named by the rules ("Player" without).
+    static SLobbyScreenData* BuildTrainingLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                    const std::string& map, int32_t gameMode, uint32_t roomIndex,
+                                                    bool watchedAd, bool usedTicket, const std::string& extra);
+    // The sandbox: the opponent is a copy of the local player.
+    static SLobbyScreenData* BuildSandboxLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                   const std::string& map, int32_t gameMode, uint32_t roomIndex,
+                                                   bool watchedAd, bool usedTicket, const std::string& extra);
+    // A game without internet: match "SKIPNET", the local player hosts.
+    static SLobbyScreenData* BuildSkipInternetLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                        const std::string& map, int32_t gameMode, uint32_t roomIndex,
+                                                        bool privateMatch, bool watchedAd, bool usedTicket,
+                                                        const std::string& extra);
+    // A new player's first game: as without internet, never private.
+    static SLobbyScreenData* BuildNewPlayerGameLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                         const std::string& map, int32_t gameMode, uint32_t roomIndex,
+                                                         bool watchedAd, bool usedTicket, const std::string& extra);
+    // The rules of a room with the maps it may offer.
+    static SLobbyRulesResult BuildLobbyRules(CGameSystemPointers* pointers, int32_t gameMode, uint32_t roomIndex,
+                                             bool privateMatch, const Tournament::STournamentData& tournament);
+    // The local player's powers under the rules; random powers forced "same" are drawn from the
+    // match id so both clients agree.
+    static SPowerLoadoutResult SetupPowerLoadouts(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                  const SMatchData* matchData);
+
+    // --- Entry charges and payouts (all written to the profile and saved at once) ---
+    // Holds the quit cost, books a loss in advance and pays with a ticket or the fee. A fee the
+    // player cannot pay is refused with a log, and then nothing is charged.
+    bool ChargeEntry();
+    // Spends lobby energy; more than GetCurrentEnergy() is refused with an assertion.
+    bool SpendEnergy(int amount, const std::string& reason, bool refundable);
+    // Gives back the refundable energy spent in this lobby; the sum is emptied as it is paid.
+    void RefundEnergy(const std::string& reason);
+    // Gives back the held quit cost less what the lobby spent of it; false when none is held.
+    bool RefundEntryEnergy(bool save);
+    // The lobby ended before the match: the opponent's card shows the pot, or, when the opponent
+    // forfeited, the local player gets the pot, the win and the penalties back.
+    void AwardPayout(bool opponentForfeited);
+    // The profile's energy plus the held quit cost, less what the lobby spent of that.
+    int64_t GetCurrentEnergy() const;
+    int64_t GetCurrentLosses() const;
+    int64_t GetCurrentLosses(int32_t mode);
+    // Whether the last forfeit payout counted for the leaderboards and winnings (the lobby's
+    // first game, an opponent not played before in a private match, no tournament).
+    bool WasLastPayoutRewarded() const { return m_bLastPayoutRewarded; }
+    int64_t GetHeldEntryEnergy() const { return m_iHeldEntryEnergy; }
+    int64_t GetEnergyOverdraw() const { return m_iEnergyOverdraw; }
+
     // --- Lobby ---
     // Rebuilds the rules from the room, the mode and the private flag.
     CLobbyRules* ReloadLobbyRules();
     // Shows a departure message once per lobby; its OK ends the running step.
     void ShowQuitMessage(const std::string& title, const std::string& text, bool serverLine);
+    // The lobby's connection message, once per lobby (while leaving no other shows); its OK
+    // ("AlertOk_DC") sends the running step to the leave state.
+    void DisplayDisconnectedMessage(const std::string& title, const std::string& text);
+    // Asks whether the player really leaves; "ConfirmYes_Quit" answers yes.
+    void ShowQuitConfirm();
+    // A message with nothing to decide (an OK without action).
+    void ShowNotification(const std::string& title, const std::string& text);
     bool IsLeaving() const { return m_bLeaving; }
     void SetLeaving(bool leaving) { m_bLeaving = leaving; }
     // Test seam: the connection the handler uses instead of the match queue (not owned).
@@ -49,7 +125,10 @@ public:
     SLobbyData* GetLobbyData() const { return m_pLobbyData.get(); }
     CLobbyRules* GetLobbyRules() const { return m_pLobbyRules.get(); }
     CLobbyNetHandler* GetNetHandler() const { return m_pNetHandler.get(); }
+    // The chain reached its end with the match starting.
+    bool HasGameStarted() const { return m_bGameStarted; }
     int GetMessagesShown() const { return m_iMessagesShown; }
+    int GetQuitConfirmsShown() const { return m_iQuitConfirmsShown; }
     const std::string& GetLastMessageTitle() const { return m_sLastMessageTitle; }
 
 private:
@@ -57,6 +136,14 @@ private:
     void EnterGame();
     void ReturnToMenu();
     void EnterModule(CLobbyModule* module);
+    // Opens the alert with the suffix on its button name; false when it could not be opened.
+    bool OpenAlert(const std::string& title, const std::string& text, const std::string& suffix, bool serverLine);
+    CPlayerProfileV1* Profile() const;
+    void SaveProfile(bool raiseUpload);
+    void SendEnergyUpdated();
+    void SendWinsLossesUpdated();
+    bool IsFirstGameOfLobby() const;
+    void AwardForfeitPowerXP(CPlayerProfileV1& profile);
 
     CBasePositionableObject m_Root;
     CBaseButton* m_pPendingButton = nullptr;
@@ -69,5 +156,14 @@ private:
     bool m_bLeaving = false;
     ILobbyConnection* m_pTestConnection = nullptr;
     int m_iMessagesShown = 0;
+    int m_iQuitConfirmsShown = 0;
     std::string m_sLastMessageTitle;
+    int64_t m_iHeldEntryEnergy = 0;       // the quit cost taken at entry, still shown as the player's
+    int64_t m_iEnergyOverdraw = 0;        // charged in the lobby beyond what the profile held
+    int64_t m_iRefundableEnergySpent = 0; // refundable spends, emptied as they are refunded
+    int64_t m_iOtherEnergySpent = 0;
+    int64_t m_iTemporaryLosses = 0; // 1 once a loss was booked at entry
+    std::map<int32_t, int64_t> m_mapTemporaryLosses;
+    bool m_bLastPayoutRewarded = false;
+    bool m_bGameStarted = false;
 };

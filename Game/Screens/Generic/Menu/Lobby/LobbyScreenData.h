@@ -13,6 +13,8 @@
 struct SLobbyScreenData : public IScreenData
 {
     SMatchData matchData;
+    std::string matchCode; // a private match's code
+    bool isHost = false;
     uint8_t opponentIndex = 1; // the host is player 0; without a live opponent the opponent is 1
     bool isPrivate = false;
     bool watchedAd = false;
@@ -27,4 +29,6 @@ struct SLobbyScreenData : public IScreenData
     uint32_t lastGameKeys = 0;
     int32_t gameMode = 0;
     uint32_t roomIndex = 0;
+    std::string extraText;      // the caller's own text (the screen it returns to); not read by the lobby
+    bool powersChanged = false; // the rules changed the local player's chosen powers
 };

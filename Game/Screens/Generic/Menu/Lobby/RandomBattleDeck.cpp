@@ -74,8 +74,8 @@ std::vector<std::string> CRandomBattleDeck::Generate(const CBattleCardDataList& 
         candidate.hasTower = tower != nullptr;
         if (tower != nullptr && towers != nullptr)
         {
-            const STowerInfo* info = towers->GetInfo(towers->FlagToString(CTowerFactory::eCategory_TowerType,
-                                                                          tower->m_uType));
+            const STowerInfo* info =
+                towers->GetInfo(towers->FlagToString(CTowerFactory::eCategory_TowerType, tower->m_uType));
             candidate.cost = info != nullptr ? static_cast<int64_t>(info->baseCost) : 0;
         }
         candidates.push_back(std::move(candidate));

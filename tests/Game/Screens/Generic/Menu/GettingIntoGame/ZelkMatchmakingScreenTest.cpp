@@ -76,7 +76,7 @@ TEST(MatchmakingScreenRulesTest, VersionsCompareNumberByNumber)
         int sign;
     };
     const SCase cases[] = {
-        {"1.9", "1.10", -1}, {"1.10", "1.9", 1}, {"2", "2.0", 0},    {"1.2.3", "1.2", 1},
+        {"1.9", "1.10", -1},  {"1.10", "1.9", 1},  {"2", "2.0", 0},   {"1.2.3", "1.2", 1},
         {"1.2", "1.2.3", -1}, {"10.0", "9.99", 1}, {"3.1", "3.1", 0}, {"", "0.1", -1},
     };
     for (const SCase& row : cases)

@@ -146,8 +146,7 @@ TEST_F(LobbyModuleMapTest, AHostWithFiveMapsMakesFifteenPicksAndEndsASecondAfter
 TEST_F(LobbyModuleMapTest, TheHostNeverDrawsAMapAlreadyPlayedUntilAllWere)
 {
     EXPECT_EQ(CLobbyModule_MapRandomise::UnchosenMaps({"A", "B", "C"}, {"A", "C"}), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(CLobbyModule_MapRandomise::UnchosenMaps({"A", "B"}, {"A", "B"}),
-              (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(CLobbyModule_MapRandomise::UnchosenMaps({"A", "B"}, {"A", "B"}), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(LobbyModuleMapTest, TheGuestFlicksUntilTheHostsMapArrives)

@@ -9,6 +9,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "Game/Data/TrackList.h"

@@ -1,0 +1,376 @@
+// The lobby's accounts with the profile: the entry, the quit cost held back, the loss booked in
+// advance, energy spent in the lobby, refunds and the payout of a forfeit.
+#include <algorithm>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/PowerXpMultsAllConsumedEvent.h"
+#include "Game/Events/WinsLossesUpdatedEvent.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Powers/PowerSession.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+
+namespace
+{
+const char* const kEntryGameModeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+
+std::string EntryGameModeText(int32_t mode)
+{
+    return mode >= 0 && mode < 6 ? kEntryGameModeNames[mode] : "";
+}
+
+void SendLobbyAnalytics(const REZodedudadData& data)
+{
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+}
+} // namespace
+
+CPlayerProfileV1* CLobbyScreen::Profile() const
+{
+    return m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+}
+
+void CLobbyScreen::SaveProfile(bool raiseUpload)
+{
+    CPlayerProfileV1* profile = Profile();
+    if (!profile)
+        return;
+    if (raiseUpload && profile->UploadMethod < eUpload_Buffered)
+        profile->SetUploadMethod(eUpload_Buffered);
+    // A record that may not be written keeps the change in memory only.
+    if (!profile->CanSave)
+        return;
+    profile->Save(m_pGamePointers ? m_pGamePointers->m_pFileIO : nullptr, nullptr);
+}
+
+void CLobbyScreen::SendEnergyUpdated()
+{
+    if (m_pGamePointers && m_pGamePointers->m_pEventManager)
+    {
+        CEnergyUpdated event(static_cast<uint64_t>(std::max<int64_t>(0, GetCurrentEnergy())));
+        m_pGamePointers->m_pEventManager->SendEvent(event);
+    }
+}
+
+void CLobbyScreen::SendWinsLossesUpdated()
+{
+    if (m_pGamePointers && m_pGamePointers->m_pEventManager)
+    {
+        CWinsLossesUpdatedEvent event;
+        m_pGamePointers->m_pEventManager->SendEvent(event);
+    }
+}
+
+bool CLobbyScreen::IsFirstGameOfLobby() const
+{
+    return m_pLobbyData && m_pLobbyData->gamesPlayedInLobby == 0;
+}
+
+bool CLobbyScreen::ChargeEntry()
+{
+    CPlayerProfileV1* profile = Profile();
+    if (!m_pLobbyData || !m_pLobbyRules)
+    {
+        LOG_ERROR("CLobbyScreen::ChargeEntry: no lobby to charge");
+        return false;
+    }
+    if (!profile)
+    {
+        // A lobby without a player record (a tool, a test) has nothing to take.
+        LOG_WARNING("CLobbyScreen::ChargeEntry: no profile, nothing is charged");
+        m_pLobbyData->entryCharged = true;
+        return true;
+    }
+    SLobbyData& lobby = *m_pLobbyData;
+    const CLobbyRules& rules = *m_pLobbyRules;
+    const bool tournament = lobby.tournament.IsValid();
+    const uint32_t tickets = profile->GetArenaTicketCount(m_Room.name);
+
+    // The fee must be payable before anything is taken: a refused entry leaves the profile as it was.
+    if (tickets == 0 && m_Room.entryCost != 0 && profile->Medallions < m_Room.entryCost)
+    {
+        LOG_ERROR("CLobbyScreen::ChargeEntry: the entry to %s costs %u medallions, the player has %llu",
+                  m_Room.name.c_str(), m_Room.entryCost, static_cast<unsigned long long>(profile->Medallions));
+        return false;
+    }
+    bool changed = false;
+
+    // 1. The quit cost, held back.
+    if (rules.CostToQuit > 0)
+    {
+        m_iHeldEntryEnergy = std::min<int64_t>(rules.CostToQuit, static_cast<int64_t>(profile->m_uEnergy));
+        profile->SpendEnergy(static_cast<uint64_t>(m_iHeldEntryEnergy), "TemporaryQuitLobby");
+        SendEnergyUpdated();
+        changed = true;
+    }
+
+    // 2. The loss booked in advance.
+    if (rules.AwardLossOnQuit)
+    {
+        m_iTemporaryLosses = 1;
+        m_mapTemporaryLosses[m_Room.gameMode] = 1;
+        profile->AddLosses(1, "TemporaryLoss", static_cast<uint32_t>(m_Room.gameMode), tournament);
+        SendWinsLossesUpdated();
+        changed = true;
+    }
+
+    // 3.-4. A ticket, else the fee.
+    lobby.usedEntryTicket = tickets != 0;
+    if (lobby.usedEntryTicket)
+    {
+        profile->UseArenaTicket(m_Room.name);
+        changed = true;
+    }
+    else if (m_Room.entryCost != 0)
+    {
+        profile->SpendMedallions(m_Room.entryCost, StringHelper::Format("Arena Entry : %s", m_Room.name.c_str()));
+        changed = true;
+        const std::string& opponentID = lobby.players[lobby.opponentIndex].stats.BRID;
+        bool playedBefore = false;
+        if (lobby.isPrivate)
+        {
+            playedBefore = profile->HasPlayedOpponent(opponentID);
+            if (!playedBefore)
+                profile->SetPlayedOpponent(opponentID);
+        }
+        // The ladder's entry score is not kept on this client: no season is live here.
+        (void)playedBefore;
+    }
+
+    // 5. Saved at once, so closing the game in the lobby keeps the penalties.
+    if (changed)
+        SaveProfile(true);
+
+    // 6. The opponent paid too, whatever the local player paid with.
+    unsigned long long& opponentMedallions = lobby.players[lobby.opponentIndex].stats.MedallionsCurrent;
+    opponentMedallions = opponentMedallions > m_Room.entryCost ? opponentMedallions - m_Room.entryCost : 0;
+
+    // 7. Charged.
+    lobby.entryCharged = true;
+
+    // 8. The report.
+    REZodedudadData data("enterLobby");
+    data.AddPair("private_match", lobby.isPrivate ? 1 : 0);
+    data.AddPair("club", m_Room.IsClubRoom() ? 1 : 0);
+    data.AddPair("tournament", tournament ? 1 : 0);
+    const char* method =
+        tournament ? "tournament" : (lobby.usedEntryTicket ? "ticket" : (lobby.watchedAd ? "ad" : "medallions"));
+    data.AddPair("entry_method", method);
+    data.AddPair("game_mode", EntryGameModeText(m_Room.gameMode));
+    data.AddPair("league", m_Room.name);
+    data.AddPair("medallion_cost", static_cast<long long>(m_Room.entryCost));
+    data.AddPair("tickets_remaining", static_cast<long long>(profile->GetArenaTicketCount(m_Room.name)));
+    SendLobbyAnalytics(data);
+    return true;
+}
+
+int64_t CLobbyScreen::GetCurrentEnergy() const
+{
+    const CPlayerProfileV1* profile = Profile();
+    const int64_t held = profile ? static_cast<int64_t>(profile->m_uEnergy) : 0;
+    return held + m_iHeldEntryEnergy - m_iEnergyOverdraw;
+}
+
+int64_t CLobbyScreen::GetCurrentLosses() const
+{
+    const CPlayerProfileV1* profile = Profile();
+    return (profile ? static_cast<int64_t>(profile->GetLosses(0) + profile->GetLosses(3)) : 0) - m_iTemporaryLosses;
+}
+
+int64_t CLobbyScreen::GetCurrentLosses(int32_t mode)
+{
+    const CPlayerProfileV1* profile = Profile();
+    const int64_t losses = profile ? static_cast<int64_t>(profile->GetLosses(static_cast<uint32_t>(mode))) : 0;
+    return losses - m_mapTemporaryLosses[mode];
+}
+
+bool CLobbyScreen::SpendEnergy(int amount, const std::string& reason, bool refundable)
+{
+    CPlayerProfileV1* profile = Profile();
+
+    // 1. Never more than the lobby shows.
+    const int64_t available = GetCurrentEnergy();
+    if (amount < 0 || available < amount || !profile)
+    {
+        BR_ASSERT(false,
+                  StringHelper::Format("CLobbyScreen::SpendEnergy() failed - tried to spend %d energy, only had %d",
+                                       amount, static_cast<int>(available))
+                      .c_str());
+        return false;
+    }
+
+    // 2. What the profile lacks comes out of the held quit cost.
+    const int64_t now = std::min<int64_t>(amount, static_cast<int64_t>(profile->m_uEnergy));
+    m_iEnergyOverdraw += amount - now;
+
+    // 3. Counted for the refunds.
+    (refundable ? m_iRefundableEnergySpent : m_iOtherEnergySpent) += amount;
+
+    // 4. Spent and saved.
+    profile->SpendEnergy(static_cast<uint64_t>(now), reason);
+    SaveProfile(false);
+    return true;
+}
+
+void CLobbyScreen::RefundEnergy(const std::string& reason)
+{
+    // The refundable sum is emptied as it is paid, so a second reset refunds nothing.
+    const int64_t amount = m_iRefundableEnergySpent;
+    m_iRefundableEnergySpent = 0;
+    CPlayerProfileV1* profile = Profile();
+    if (amount <= 0 || !profile)
+        return;
+    profile->AddEnergy(static_cast<uint64_t>(amount), StringHelper::Format("Lobby Energy Refund - %s", reason.c_str()),
+                       false);
+    SaveProfile(false);
+    SendEnergyUpdated();
+}
+
+bool CLobbyScreen::RefundEntryEnergy(bool save)
+{
+    // 1. Nothing held (or already given back).
+    if (m_iHeldEntryEnergy == 0)
+        return false;
+
+    // 2. The held quit cost, less what the lobby spent of it.
+    const int64_t back = std::max<int64_t>(0, m_iHeldEntryEnergy - m_iEnergyOverdraw);
+    m_iHeldEntryEnergy = 0;
+    m_iEnergyOverdraw = 0;
+    if (CPlayerProfileV1* profile = Profile(); profile && back > 0)
+        profile->AddEnergy(static_cast<uint64_t>(back), "TemporaryQuitLobby", false);
+    SendEnergyUpdated();
+    if (save)
+        SaveProfile(false);
+    return true;
+}
+
+void CLobbyScreen::AwardPayout(bool opponentForfeited)
+{
+    if (!m_pLobbyData)
+        return;
+    SLobbyData& lobby = *m_pLobbyData;
+
+    // The local player leaves: the opponent's card shows the pot; the penalties stay.
+    if (!opponentForfeited)
+    {
+        lobby.players[lobby.opponentIndex].stats.MedallionsCurrent += m_Room.payout;
+        return;
+    }
+    CPlayerProfileV1* profile = Profile();
+    if (!profile)
+        return;
+    const bool tournament = lobby.tournament.IsValid();
+    bool changed = false;
+    bool results = false;
+
+    // 1. The held quit cost.
+    changed |= RefundEntryEnergy(false);
+
+    // 2. The booked loss.
+    if (m_iTemporaryLosses != 0)
+    {
+        profile->RemovePregameLoss(static_cast<uint32_t>(m_Room.gameMode), tournament);
+        m_iTemporaryLosses = 0;
+        m_mapTemporaryLosses[m_Room.gameMode] = 0;
+        changed = true;
+        results = true;
+    }
+
+    // 3. Rewards count only in the lobby's first game, and once per private opponent.
+    bool playedBefore = false;
+    if (lobby.isPrivate)
+    {
+        const std::string& opponentID = lobby.players[lobby.opponentIndex].stats.BRID;
+        playedBefore = profile->HasPlayedOpponent(opponentID);
+        if (!playedBefore)
+            profile->SetPlayedOpponent(opponentID);
+    }
+    const bool rewarded = IsFirstGameOfLobby() && !playedBefore;
+    m_bLastPayoutRewarded = rewarded && !tournament;
+
+    // 4. The pot.
+    if (m_Room.payout != 0)
+    {
+        profile->AddMedallions(m_Room.payout, "OpponentForfeitInLobby", false);
+        if (rewarded && !tournament)
+            profile->AddMedallionWinsTotal(m_Room.payout);
+        changed = true;
+    }
+
+    // 5. The win, and power experience for a rewarded public match.
+    if (m_pLobbyRules && m_pLobbyRules->AwardWinOnOpponentQuit)
+    {
+        profile->AddWins(1, "OpponentForfeitInLobby", static_cast<uint32_t>(m_Room.gameMode), tournament, true);
+        changed = true;
+        results = true;
+        if (rewarded && !lobby.isPrivate && !tournament && !m_pLobbyRules->DisablePowers)
+            AwardForfeitPowerXP(*profile);
+    }
+
+    // 6. The energy spent in the lobby.
+    const int64_t spent = m_iRefundableEnergySpent + m_iOtherEnergySpent;
+    if (spent != 0)
+    {
+        profile->AddEnergy(static_cast<uint64_t>(spent), "OpponentForfeitInLobby", false);
+        m_iRefundableEnergySpent = 0;
+        m_iOtherEnergySpent = 0;
+        SendEnergyUpdated();
+        changed = true;
+    }
+
+    // 7.-8. Saved, and the results told.
+    if (changed)
+        SaveProfile(true);
+    if (results)
+        SendWinsLossesUpdated();
+}
+
+void CLobbyScreen::AwardForfeitPowerXP(CPlayerProfileV1& profile)
+{
+    // 1. The stored multiplier, if any.
+    float multiplier = 1.0f;
+    const auto [found, consumed] = profile.PowerTrees.ConsumeMultiplier();
+    if (found)
+    {
+        multiplier = consumed.multiplier;
+        if (profile.PowerTrees.GetPowerXPMultipliers().empty() && m_pGamePointers && m_pGamePointers->m_pEventManager)
+            m_pGamePointers->m_pEventManager->QueueEvent(new PowerXpMultsAllConsumedEvent());
+    }
+
+    // 2.-4. The universal share, then each loadout slot's category.
+    const auto report = [multiplier](const std::string& category, int64_t xp)
+    {
+        REZodedudadData data("earnedPowerXP");
+        data.AddPair("category", category);
+        data.AddPair("xp", static_cast<long long>(xp));
+        data.AddPair("win", 1);
+        data.AddPair("reason", "OpponentDisconnectedInLobby");
+        data.AddPair("multiplier", static_cast<long long>(multiplier));
+        SendLobbyAnalytics(data);
+    };
+    const int64_t universal = static_cast<int64_t>(static_cast<float>(m_Room.universalXpWin.Generate()) * multiplier);
+    Powers::Session::last_universal_xp_change = {universal, multiplier};
+    profile.PowerTrees.AddUniversalPowerXP(universal);
+    report("Universal", universal);
+    CPowerFactory* powers = m_pGamePointers ? m_pGamePointers->m_pPowerFactory : nullptr;
+    for (uint32_t slot = 0; slot < 3; ++slot)
+    {
+        const uint64_t category = profile.PowerTrees.GetPowerCategoryForSlot(slot);
+        if (category == 0)
+            continue;
+        const int64_t xp = static_cast<int64_t>(
+            static_cast<float>(m_Room.GetPowerXPWinRewardForCategory(category).Generate()) * multiplier);
+        Powers::Session::SetLastXPChangeForCategory(category, {xp, multiplier});
+        profile.PowerTrees.AddPowerXPForCategory(category, xp);
+        report(powers ? powers->FlagToString(CPowerFactory::eCategory_Category, category) : std::to_string(category),
+               xp);
+    }
+}

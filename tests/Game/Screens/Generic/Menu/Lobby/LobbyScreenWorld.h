@@ -1,0 +1,134 @@
+#pragma once
+
+// One lobby screen over a room of the test's choosing, with a player profile, an event bus and the
+// analytics events it reports; the lobby's link is an in-memory one whose peer the test may play.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "tests/Game/Factories/DefinitionWorld.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
+
+// The analytics events of one name, each as its pairs; keys in the order they were added.
+class CLobbyAnalyticsLog : public IAnalytics
+{
+public:
+    CLobbyAnalyticsLog()
+    {
+        REZodedudad::DestroyInstance();
+        REZodedudad::Instance()->Add(this, "lobby-test", CVersion(1, 0, 0), true);
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
+    }
+    ~CLobbyAnalyticsLog() override { REZodedudad::DestroyInstance(); }
+    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
+    void Log(const std::string&) override {}
+    bool PassFilter(unsigned int) override { return true; }
+    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
+    {
+        events[data.GetName()].push_back(data.GetPairs());
+    }
+    size_t Count(const std::string& name) const
+    {
+        auto found = events.find(name);
+        return found == events.end() ? 0 : found->second.size();
+    }
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> events;
+};
+
+class CLobbyScreenWorld
+{
+public:
+    // One room: entry cost and payout as given, the rest free.
+    explicit CLobbyScreenWorld(uint32_t entryCost = 0, uint32_t payout = 0, int32_t gameMode = 2,
+                               const std::string& roomName = "Arena_Bronze")
+    {
+        g_bSkipGameConnection = false;
+        const char* modes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+        rooms.RebuildCache(nlohmann::json::array({{{"name", roomName},
+                                                   {"gameMode", modes[gameMode]},
+                                                   {"entryCost", entryCost},
+                                                   {"payout", payout},
+                                                   {"enabled", true},
+                                                   {"hidden", false},
+                                                   {"RuleSet", "Default"},
+                                                   {"ImageIndex", 0}}})
+                               .get<JSONArray>(),
+                           true);
+        world.Write(
+            "Assets/JSON/tracklist.json",
+            nlohmann::json::parse(R"({"Tracks":[[0,"Glade","The Glade",0,0,false],[0,"Dunes","Dunes",0,0,false]]})"));
+        tracks.ParseTracklistFile(world.fileIO.get());
+        bag.m_pEventManager = &events;
+        bag.m_pRoomDataList = &rooms;
+        bag.m_pTrackList = &tracks;
+        bag.m_pPlayerProfile = &profile;
+        link.peer = &peer;
+        peer.peer = &link;
+    }
+    ~CLobbyScreenWorld()
+    {
+        screen.Uninit();
+        bag.Nullify();
+        bag.m_pEventManager = nullptr;
+        bag.m_pRoomDataList = nullptr;
+        bag.m_pTrackList = nullptr;
+        bag.m_pPlayerProfile = nullptr;
+        CLogging::DestroySingleton();
+    }
+    CLobbyScreenWorld(const CLobbyScreenWorld&) = delete;
+    CLobbyScreenWorld& operator=(const CLobbyScreenWorld&) = delete;
+
+    // Opens the lobby with the record (the screen owns it); the local player hosts by default.
+    void Open(SLobbyScreenData* data)
+    {
+        screen.SetConnectionForTests(&link);
+        screen.Init(data);
+    }
+    SLobbyScreenData* Record(uint8_t opponentIndex = 1) const
+    {
+        auto* data = new SLobbyScreenData();
+        data->opponentIndex = opponentIndex;
+        data->opponentConnected = true;
+        data->matchData.matchId = "match-1";
+        data->players[0].stats.BRID = "host-account";
+        data->players[1].stats.BRID = "guest-account";
+        data->players[opponentIndex].stats.MedallionsCurrent = 100;
+        return data;
+    }
+    void Frame(float seconds)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        screen.Process(time);
+    }
+    SLobbyData& Lobby() { return *screen.GetLobbyData(); }
+    CLobbyRules& Rules() { return *screen.GetLobbyRules(); }
+
+    CLobbyAnalyticsLog analytics;
+    CDefinitionWorld world;
+    CPlayerProfileV1 profile;
+    CEventManager events;
+    CRoomDataList rooms;
+    CTrackList tracks;
+    CGameSystemPointers bag{IBasePointers()};
+    CInMemoryLobbyLink link;
+    CInMemoryLobbyLink peer;
+    CLobbyScreen screen{&bag};
+};

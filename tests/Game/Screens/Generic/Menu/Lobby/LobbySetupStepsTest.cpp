@@ -1,0 +1,257 @@
+// The lobby's steps before the loadout: the set-up display and its slide, waiting for the
+// opponent (the message after five seconds, the back key, departures), the pay-in and the back-out;
+// and a player alone reaching a practice match from the training builder.
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
+
+namespace
+{
+std::string LobbyTextOf(const CTextObject* text)
+{
+    return text ? text->GetText() : std::string("<none>");
+}
+
+// Frames until the lobby's step runs the state, or a bound is reached.
+bool RunLobbyUntilState(CLobbyScreenWorld& lobby, int state, float frame = 0.05f, int bound = 400)
+{
+    for (int i = 0; i < bound; ++i)
+    {
+        if (lobby.screen.GetModule() && lobby.screen.GetModule()->GetLobbyState() == state)
+            return true;
+        lobby.Frame(frame);
+    }
+    return false;
+}
+
+// A set-up step over bare panels, for the display's own checks.
+struct SLobbySetupStage
+{
+    explicit SLobbySetupStage(int32_t gameMode) : side(1, MakeRoom(gameMode), SLobbyRulesInfo())
+    {
+        for (CBasePositionableObject* panel : {&top, &bottom, &left, &right})
+            panel->SetParent(&root);
+        data.pPointers = &side.bag;
+        data.pLobbyData = side.lobby.get();
+        data.pLobbyRules = &side.rules;
+        data.pRoom = &side.room;
+        data.pTopPanel = &top;
+        data.pBottomPanel = &bottom;
+        data.pLeftPanel = &left;
+        data.pRightPanel = &right;
+    }
+    ~SLobbySetupStage()
+    {
+        for (CBasePositionableObject* panel : {&top, &bottom, &left, &right})
+        {
+            panel->DeleteChildren();
+            panel->SetParent(nullptr);
+        }
+    }
+    static RoomInfo MakeRoom(int32_t gameMode)
+    {
+        RoomInfo room;
+        room.name = "Room";
+        room.gameMode = gameMode;
+        return room;
+    }
+
+    SLobbySide side;
+    CBasePositionableObject root, top, bottom, left, right;
+    SLobbyModuleData data;
+};
+
+TEST(LobbySetupStepsTest, TheTitleIsTheGameModesNameWhenTheRuleSetNamesNone)
+{
+    const struct
+    {
+        int32_t mode;
+        const char* title;
+    } rows[] = {{0, "ASSAULT"}, {2, "BATTLE ARENA"}, {3, "CARD BATTLE"}, {5, "SANDBOX"}};
+    for (const auto& row : rows)
+    {
+        SLobbySetupStage stage(row.mode);
+        EXPECT_EQ(CLobbyModule_Setup::GetLobbyTitle(stage.data), row.title);
+    }
+}
+
+TEST(LobbySetupStepsTest, ACountdownOfNoneShowsVsAndNoSpinner)
+{
+    for (int countdown : {0, 30})
+    {
+        SCOPED_TRACE(countdown);
+        SLobbySetupStage stage(2);
+        stage.side.rules.Countdown = countdown;
+        CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
+                                 stage.data);
+        setup.Enter();
+        const SLobbyModuleData& built = setup.GetData();
+        ASSERT_NE(built.pCountdownText, nullptr);
+        ASSERT_NE(built.pSpinner, nullptr);
+        EXPECT_EQ(built.pCountdownText->m_bVisible, countdown == 0);
+        EXPECT_EQ(built.pSpinner->m_bVisible, countdown != 0);
+        if (countdown == 0)
+            EXPECT_EQ(built.pCountdownText->GetText(), "VS");
+        EXPECT_EQ(LobbyTextOf(built.pTitleText), "BATTLE ARENA");
+    }
+}
+
+TEST(LobbySetupStepsTest, ThePanelsSlideInOverHalfASecondAndTheStepEndsInThatFrame)
+{
+    SLobbySetupStage stage(2);
+    CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, stage.data);
+    setup.Enter();
+    SGameTime frame;
+    frame.fDeltaTime = 0.1f;
+    for (int i = 0; i < 4; ++i)
+        setup.Process(frame);
+    EXPECT_EQ(setup.GetStatus(), CLobbyModule::STATUS_ENTERING);
+    EXPECT_NE(stage.top.GetY(), 0.0f);
+    setup.Process(frame);
+    EXPECT_EQ(setup.GetStatus(), CLobbyModule::STATUS_FINISHED);
+    EXPECT_EQ(stage.top.GetY(), 0.0f);
+    EXPECT_EQ(stage.right.GetX(), 0.0f);
+}
+
+TEST(LobbySetupStepsTest, TheSignalFollowsTheAveragePing)
+{
+    const struct
+    {
+        double ping;
+        int strength;
+    } rows[] = {{0.0, 2}, {0.249, 2}, {0.25, 1}, {0.999, 1}, {1.0, 0}, {5.0, 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(CLobbyModule_Setup::GetSignalStrength(row.ping), row.strength) << row.ping;
+}
+
+TEST(LobbySetupStepsTest, TheWaitingMessageSlidesInAfterFiveSecondsAndOnlyThenTheBackKeyAsks)
+{
+    CLobbyScreenWorld lobby;
+    lobby.Open(lobby.Record());
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    lobby.Frame(0.05f); // interactive from here
+    auto* wait = dynamic_cast<CLobbyModule_WaitForOpponent*>(lobby.screen.GetModule());
+    ASSERT_NE(wait, nullptr);
+    for (int i = 0; i < 98; ++i)
+        lobby.Frame(0.05f);
+    EXPECT_FALSE(wait->IsWaitPanelShown());
+    EXPECT_FALSE(lobby.screen.HandleBackButton());
+    EXPECT_EQ(lobby.screen.GetQuitConfirmsShown(), 0);
+    for (int i = 0; i < 3; ++i)
+        lobby.Frame(0.05f);
+    EXPECT_TRUE(wait->IsWaitPanelShown());
+    EXPECT_EQ(LobbyTextOf(wait->GetData().pMessageText), "Waiting for opponent to connect...");
+    EXPECT_TRUE(lobby.screen.HandleBackButton());
+    EXPECT_EQ(lobby.screen.GetQuitConfirmsShown(), 1);
+    EXPECT_EQ(wait->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+}
+
+TEST(LobbySetupStepsTest, ALobbyWithoutALiveOpponentLeavesTheWaitOnItsFirstInteractiveFrame)
+{
+    CLobbyScreenWorld lobby;
+    lobby.Open(lobby.Record());
+    lobby.Rules().HasLiveOpponent = false;
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    lobby.Frame(0.05f); // entering becomes interactive
+    EXPECT_EQ(lobby.screen.GetModule()->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    lobby.Frame(0.05f);
+    EXPECT_NE(lobby.screen.GetModule()->GetLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT);
+    EXPECT_EQ(lobby.screen.GetMessagesShown(), 0);
+}
+
+TEST(LobbySetupStepsTest, AnOpponentWhoseConnectionIsLostFailedToConnectAndIsReportedOnce)
+{
+    CLobbyScreenWorld lobby;
+    lobby.Open(lobby.Record());
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    lobby.Frame(0.05f);
+    lobby.Lobby().hadOpponent = true;
+    lobby.Lobby().opponentPresent = false;
+    for (int i = 0; i < 5; ++i)
+        lobby.Frame(0.05f);
+    EXPECT_EQ(lobby.screen.GetLastMessageTitle(), "OPPONENT FAILED TO CONNECT!");
+    EXPECT_EQ(lobby.screen.GetMessagesShown(), 1);
+    EXPECT_EQ(lobby.analytics.Count("lobbyDisconnect"), 1u);
+    EXPECT_EQ(lobby.analytics.events["lobbyDisconnect"][0].at("disconnect_reason"), "OpponentDisconnected");
+    // Its OK leads out of the lobby, not into the match.
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_LEAVE));
+}
+
+TEST(LobbySetupStepsTest, AnOpponentWhoNeverComesFailsToConnectAtTheDeadline)
+{
+    CLobbyScreenWorld lobby;
+    lobby.Open(lobby.Record());
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    for (int i = 0; i < 2 * static_cast<int>(CLobbyModule_WaitForOpponent::kWaitSeconds) - 2; ++i)
+        lobby.Frame(0.5f);
+    EXPECT_EQ(lobby.screen.GetMessagesShown(), 0);
+    for (int i = 0; i < 4; ++i)
+        lobby.Frame(0.5f);
+    EXPECT_EQ(lobby.screen.GetLastMessageTitle(), "OPPONENT FAILED TO CONNECT!");
+    EXPECT_EQ(lobby.analytics.Count("lobbyDisconnect"), 1u);
+}
+
+TEST(LobbySetupStepsTest, APaidRoomWithAPrizeReportsItsEntryOnceAndMovesOnToTheMap)
+{
+    CLobbyScreenWorld lobby(30, 55);
+    lobby.profile.Medallions = 100;
+    lobby.Open(lobby.Record());
+    lobby.Lobby().opponentLobbyLoaded = true;
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_PAY_OUT)); // the pay-in runs as state 2
+    EXPECT_NE(dynamic_cast<CLobbyModule_PayIn*>(lobby.screen.GetModule()), nullptr);
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_MAP));
+    ASSERT_EQ(lobby.analytics.Count("championshipEntry"), 1u);
+    const auto& pairs = lobby.analytics.events["championshipEntry"][0];
+    EXPECT_EQ(pairs.at("eventID"), "none");
+    EXPECT_EQ(pairs.at("cost"), "30");
+    EXPECT_EQ(pairs.at("medallions"), "70");
+}
+
+TEST(LobbySetupStepsTest, TheBackOutTakesThePanelsOffScreenInHalfASecond)
+{
+    SLobbySetupStage stage(2);
+    CLobbyModule_BackOut backOut(CLobbyModule::LOBBY_STATE_LEAVE, CLobbyModule::LOBBY_STATE_NONE, stage.data);
+    backOut.Enter();
+    SGameTime frame;
+    frame.fDeltaTime = 0.1f;
+    for (int i = 0; i < 4; ++i)
+        backOut.Process(frame);
+    EXPECT_EQ(backOut.GetStatus(), CLobbyModule::STATUS_LEAVING);
+    backOut.Process(frame);
+    EXPECT_EQ(backOut.GetStatus(), CLobbyModule::STATUS_FINISHED);
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    EXPECT_EQ(stage.top.GetY(), -height);
+    EXPECT_EQ(stage.bottom.GetY(), height);
+}
+
+TEST(LobbySetupStepsTest, APlayerAloneReachesAPracticeMatchFromTheTrainingBuilder)
+{
+    CLobbyScreenWorld lobby(0, 0, 4, "Training");
+    lobby.world.Write("Assets/JSON/GameModeDefinitions/Modes/Training.mode",
+                      nlohmann::json::parse(R"({"LobbyRules": {"HasLiveOpponent": false, "UseTimer": false,
+                          "WaitOnClientJoin": false, "AwardLossOnQuit": false, "OpponentName": "Trainer"}})"));
+    lobby.bag.m_pFileIO = lobby.world.fileIO.get();
+    SLobbyRulesResult rules = CLobbyScreen::BuildLobbyRules(&lobby.bag, 4, 0, true, Tournament::STournamentData());
+    ASSERT_NE(rules.rules, nullptr);
+    EXPECT_FALSE(rules.rules->HasLiveOpponent);
+    lobby.Open(CLobbyScreen::BuildTrainingLobbyData(&lobby.bag, rules.rules.get(), "", 4, 0, false, false, ""));
+    ASSERT_NE(lobby.screen.GetLobbyData(), nullptr);
+    EXPECT_EQ(lobby.Lobby().players[1].stats.Name, "Trainer");
+
+    // No one to wait for: the lobby settles a map and offers the loadout; the player readies up.
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_LOADOUT));
+    EXPECT_FALSE(lobby.Lobby().mapName.empty());
+    lobby.Frame(0.05f);
+    CBaseButton ready(nullptr, "Ready", false);
+    lobby.screen.HandleButton(&ready);
+    for (int i = 0; i < 100 && lobby.screen.GetModule(); ++i)
+        lobby.Frame(0.05f);
+    EXPECT_TRUE(lobby.screen.HasGameStarted());
+    EXPECT_EQ(lobby.Lobby().lobbyState, CLobbyModule::LOBBY_STATE_START_GAME);
+    EXPECT_EQ(lobby.screen.GetMessagesShown(), 0);
+}
+} // namespace
