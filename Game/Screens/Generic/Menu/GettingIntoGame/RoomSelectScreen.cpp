@@ -677,7 +677,8 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
     }
 
     // 2.-8. The checks, in order.
-    const SEntryFacts facts = GatherEntryFacts(*room);
+    SEntryFacts facts = GatherEntryFacts(*room);
+    facts.watchAd = button->GetName().find("_WATCHAD") != std::string::npos;
     switch (CheckEntry(*room, facts))
     {
     case ENTRY_NOT_CONNECTED:
@@ -692,7 +693,16 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
             m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
         return;
     case ENTRY_WATCH_AD:
+        // No adverts play on this platform: the offer reports them unavailable and the room is
+        // entered as it would be after the advert, so nothing is left waiting on one.
+        LOG_WARNING("RoomSelectScreen: adverts are unavailable; entering %s directly", room->name.c_str());
+        m_bEnteredViaAd = false;
+        m_bHasTicket = false;
+        m_sPendingAction = button->GetName();
+        Close();
+        return;
     case ENTRY_OUT_OF_TIME:
+        LOG_ERROR("Unexpected limited-time room codepath");
         m_sPendingAction.clear();
         return;
     case ENTRY_ENTER:

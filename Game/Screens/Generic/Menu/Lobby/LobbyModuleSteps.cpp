@@ -557,30 +557,3 @@ uint32_t CLobbyModule_Rematch::GetBoostedPrize(uint32_t medallions, uint32_t mul
     const uint64_t boosted = static_cast<uint64_t>(medallions) * std::max<uint32_t>(1, multiplier);
     return static_cast<uint32_t>(std::min<uint64_t>(boosted, UINT32_MAX));
 }
-
-// --- Reconnecting ---
-
-void CLobbyModule_Reconnect::Process(const SGameTime& time)
-{
-    if (m_iStatus != STATUS_INTERACTIVE)
-        return;
-    SLobbyData& lobby = *m_sData.pLobbyData;
-
-    // Both back: the interrupted step runs again.
-    if (lobby.connectionExpected && lobby.opponentPresent)
-    {
-        Exit();
-        return;
-    }
-
-    // Too many losses, a refused reconnect or too long a wait ends the lobby.
-    m_fWaited += time.fDeltaTime;
-    CLobbyScreen* screen = m_sData.pLobbyScreen;
-    if ((lobby.disconnectCount >= lobby.disconnectLimit || lobby.reconnectFailed || m_fWaited >= kWaitSeconds ||
-         (lobby.hadOpponent && !lobby.opponentPresent && !lobby.opponentDisconnected)) &&
-        screen && !screen->IsLeaving())
-    {
-        PlayerDisconnected(false);
-        screen->ShowQuitMessage("CONNECTION LOST!", "The match could not be resumed", true);
-    }
-}

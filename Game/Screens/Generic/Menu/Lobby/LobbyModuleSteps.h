@@ -5,6 +5,7 @@
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleReconnect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
@@ -156,19 +157,4 @@ public:
     void Answer(bool accept);
     // A rewarded prize doubled by the multiplier the offer gives.
     static uint32_t GetBoostedPrize(uint32_t medallions, uint32_t multiplier);
-};
-
-// Waits for both players to be back, then resumes the step that was interrupted.
-class CLobbyModule_Reconnect : public CLobbyModule
-{
-public:
-    static constexpr float kWaitSeconds = 30.0f;
-
-    using CLobbyModule::CLobbyModule;
-    void Enter() override { m_iStatus = STATUS_INTERACTIVE; }
-    void Exit() override { m_iStatus = STATUS_FINISHED; }
-    void Process(const SGameTime& time) override;
-
-private:
-    float m_fWaited = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RoomRulesCard.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
@@ -424,4 +425,30 @@ TEST_F(RoomSelectScreenTest, BackReturnsTheMenuToTheScreenItCameFrom)
     EXPECT_TRUE(screen->HandleBackButton());
     EXPECT_EQ(screen->GetPendingAction(), "Back");
     EXPECT_FALSE(screen->HandleBackButton()) << "a second back key while sliding is not taken";
+}
+
+TEST(RoomRulesCardTest, FourBarredTowersShowFourIconsAndFiveShowOneForMany)
+{
+    struct SCase
+    {
+        const char* what;
+        std::set<std::string> barred;
+        std::set<std::string> team;
+        bool inGame;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"none barred", {}, {}, false, 0},
+        {"four barred", {"A", "B", "C", "D"}, {}, false, 4},
+        {"five barred", {"A", "B", "C", "D", "E"}, {}, false, -1},
+        {"a tower team wins over the barred", {"A", "B"}, {"X", "Y", "Z"}, false, 0},
+        {"the in-game card shows neither", {"A", "B", "C", "D", "E"}, {}, true, 0},
+    };
+    for (const SCase& row : cases)
+    {
+        RoomInfo room;
+        room.restrictedTowers = row.barred;
+        room.razeviTeam = row.team;
+        EXPECT_EQ(GetBarredTowerIcons(room, row.inGame), row.expected) << row.what;
+    }
 }
