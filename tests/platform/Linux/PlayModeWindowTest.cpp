@@ -122,9 +122,12 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     if (lobby()->GetLobbyData()->lobbyState == CLobbyModule::LOBBY_STATE_MAP)
     {
         Shoot("practice_lobby_map");
-        CBaseButton* confirm = nullptr;
+        CFlashingButton* confirm = nullptr;
         for (CBaseButton* button : lobby()->GetButtons())
-            confirm = button->GetName() == "Confirm" ? button : confirm;
+        {
+            if (button->GetName() == "Confirm")
+                confirm = dynamic_cast<CFlashingButton*>(button);
+        }
         ASSERT_NE(confirm, nullptr) << "the host has no CONFIRM button";
         ClickAt(*confirm);
     }

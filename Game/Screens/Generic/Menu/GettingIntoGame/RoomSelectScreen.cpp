@@ -802,6 +802,8 @@ void CRoomSelectScreen::ProcessTransOutEnd()
         ReShow();
         return;
     }
+    // Gone at the end of the frame; nothing more is carried out meanwhile.
+    m_eState = Away;
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
@@ -811,15 +813,13 @@ bool CRoomSelectScreen::GoToMatchMakingScreen(bool unloadSelf)
     const CRoomScrollerItem* card = GetCard(m_iSelectedCard);
     if (card == nullptr)
         return false;
-    auto* data = new SMatchMakingScreenData(s_matchmakingData);
-    data->uRoomIndex = card->GetRoomIndex();
-    data->sReturnScreen = GetName();
-    data->bEnteredWithAd = m_bEnteredViaAd;
-    data->bEnteredWithTicket = m_bHasTicket;
-    // The matchmaking screen takes the record over.
-    CBaseScreen* opened = OpenScreen(ParentOrSelf(), "ZelkMatchmakingScreen", data, -1.0f);
-    if (opened == nullptr)
-        delete data;
+    SMatchMakingScreenData data(s_matchmakingData);
+    data.uRoomIndex = card->GetRoomIndex();
+    data.sReturnScreen = GetName();
+    data.bEnteredWithAd = m_bEnteredViaAd;
+    data.bEnteredWithTicket = m_bHasTicket;
+    // The matchmaking screen copies the record in its Init.
+    CBaseScreen* opened = OpenScreen(ParentOrSelf(), "ZelkMatchmakingScreen", &data, -1.0f);
     if (unloadSelf && GetParent() != nullptr)
         GetParent()->Unload(this);
     return opened != nullptr;

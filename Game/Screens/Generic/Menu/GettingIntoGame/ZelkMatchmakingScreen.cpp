@@ -247,13 +247,10 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     StartUsingAsset(CAssetBag::ASSET_FONT, kMatchmakingFont);
 
-    // 3. The record, which this screen owns and deletes once read.
-    std::unique_ptr<SMatchMakingScreenData> record(dynamic_cast<SMatchMakingScreenData*>(data));
+    // 3. The record: copied here; its opener keeps it, as every screen's opener does here.
+    const auto* record = dynamic_cast<const SMatchMakingScreenData*>(data);
     if (!record)
-    {
         LOG_ERROR("Screen data not specified for ZelkMatchmakingScreen");
-        delete data;
-    }
     else
     {
         m_eMatchType = DeriveMatchType(*record);
@@ -482,7 +479,9 @@ void CZelkMatchmakingScreen::ProcessTransitions()
         return;
     }
 
-    // Out: the lobby, or back where the player came from.
+    // Out: the lobby, or back where the player came from, once.
+    if (m_bLeft)
+        return;
     if (m_pLobbyScreenData)
         LoadLobbyScreen();
     else
@@ -753,6 +752,7 @@ void CZelkMatchmakingScreen::LoadLobbyScreen()
     // One lobby at a time: with one open elsewhere the screen waits.
     if (Root()->GetScreenRecursive("LobbyScreen") != nullptr)
         return;
+    m_bLeft = true;
     CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
     // The lobby owns its data from here on.
     SLobbyScreenData* data = m_pLobbyScreenData.release();
@@ -764,6 +764,7 @@ void CZelkMatchmakingScreen::LoadLobbyScreen()
 
 void CZelkMatchmakingScreen::OpenReturnScreen()
 {
+    m_bLeft = true;
     CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
     auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
     if (m_sReturnScreen.empty() || m_sReturnScreen == "MainMenuScreen")

@@ -100,7 +100,7 @@ public:
     explicit CZelkMatchmakingScreen(CGameSystemPointers* pointers);
     ~CZelkMatchmakingScreen() override;
 
-    // Takes over the SMatchMakingScreenData and deletes it once read.
+    // Copies what it needs of the SMatchMakingScreenData; the opener keeps the record.
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
@@ -185,4 +185,5 @@ private:
     std::string m_sStatus = "CONNECTING";
     int m_iLastError = -1;
     int m_iSearchesStarted = 0;
+    bool m_bLeft = false; // the lobby or the return screen was opened
 };

@@ -30,11 +30,10 @@ CLobbyModule_Reconnect::CLobbyModule_Reconnect(eLobbyState state, eLobbyState ne
     CGameSystemPointers* pointers = m_sData.pPointers;
     if (m_sData.pLeftPanel != nullptr && pointers != nullptr && m_sData.pLobbyScreen != nullptr)
     {
-        SCompoundSprite* compound =
-            pointers->m_pTextureManager != nullptr
-                ? pointers->m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Lobby Screen/",
-                                                            "quit_button_active.json", false)
-                : nullptr;
+        SCompoundSprite* compound = pointers->m_pTextureManager != nullptr
+                                        ? pointers->m_pTextureManager->LoadCompound(
+                                              "Assets/JSON/UILayout/Lobby Screen/", "quit_button_active.json", false)
+                                        : nullptr;
         m_pQuitButton = new CFlashingButton(pointers->m_pInput, "Quit", CVec2(0.0f, 0.0f), compound, true, "TAP");
         m_pQuitButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
         m_pQuitButton->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
@@ -148,8 +147,7 @@ void CLobbyModule_Reconnect::ProcessReconnect()
     Disconnect("OPPONENT DISCONNECTED!", "Your opponent has disconnected", "OpponentDisconnected");
 }
 
-void CLobbyModule_Reconnect::Disconnect(const std::string& title, const std::string& message,
-                                        const std::string& reason)
+void CLobbyModule_Reconnect::Disconnect(const std::string& title, const std::string& message, const std::string& reason)
 {
     // 1. The alert, once until its OK: a private host whose guest stays away is not asked again
     // on every frame.

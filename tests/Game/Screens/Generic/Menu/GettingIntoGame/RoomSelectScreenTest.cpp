@@ -217,7 +217,8 @@ protected:
     bool IsOnline() const override { return online; }
     CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
     {
-        SOpened record{name};
+        SOpened record;
+        record.name = name;
         if (const auto* alert = dynamic_cast<const SAlertScreenData*>(data))
             record.detail = alert->title;
         if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
@@ -228,7 +229,6 @@ protected:
             record.room = matchmaking->uRoomIndex;
             record.mode = matchmaking->eGameMode;
             record.ticket = matchmaking->bEnteredWithTicket;
-            delete matchmaking; // the matchmaking screen would have taken it
         }
         opened.push_back(record);
         return nullptr;
@@ -313,8 +313,9 @@ TEST_F(RoomSelectScreenTest, TheDeckHoldsTheModesVisibleRoomsWithADotPerTwoCards
     std::vector<std::string> names;
     for (int i = 0; screen->GetCard(i) != nullptr; ++i)
         names.push_back(screen->GetCard(i)->GetRoomName());
-    // The club room is only for members; the hidden room shows no card.
-    EXPECT_EQ(names, (std::vector<std::string>{"Arena_Bronze", "Arena_Silver", "Arena_Gold"}));
+    // The club room shows to everyone (its entry asks to join); the hidden room shows no card;
+    // a club room comes after the plain rooms of its order.
+    EXPECT_EQ(names, (std::vector<std::string>{"Arena_Bronze", "Arena_Silver", "Arena_Gold", "Arena_Club"}));
     EXPECT_EQ(screen->GetScrollDots().size(), 2u);
 }
 

@@ -22,7 +22,8 @@ public:
 protected:
     CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
     {
-        SOpened record{name, ""};
+        SOpened record;
+        record.name = name;
         if (const auto* confirm = dynamic_cast<const SConfirmationScreenData*>(data))
             record.message = confirm->message;
         opened.push_back(record);

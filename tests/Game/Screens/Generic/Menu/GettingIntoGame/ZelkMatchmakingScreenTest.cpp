@@ -180,7 +180,8 @@ protected:
     void ReportMatchmakingEnded(int64_t /*spentMS*/) override { ++reports; }
     CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
     {
-        SOpened record{name};
+        SOpened record;
+        record.name = name;
         if (const auto* alert = dynamic_cast<const SAlertScreenData*>(data))
             record.title = alert->title;
         if (const auto* confirm = dynamic_cast<const SConfirmationScreenData*>(data))
@@ -189,7 +190,6 @@ protected:
         {
             record.mode = lobby->gameMode;
             record.map = lobby->mapName;
-            delete lobby; // the lobby screen would have taken it
         }
         opened.push_back(record);
         return nullptr;
@@ -218,14 +218,14 @@ protected:
 
     void OpenWith(eGameModes mode, uint32_t room, bool privateMatch, bool online = true)
     {
-        auto* data = new SMatchMakingScreenData();
-        data->eGameMode = mode;
-        data->uRoomIndex = room;
-        data->bPrivateMatch = privateMatch;
-        data->sReturnScreen = "SelectPlayScreen";
+        SMatchMakingScreenData data;
+        data.eGameMode = mode;
+        data.uRoomIndex = room;
+        data.bPrivateMatch = privateMatch;
+        data.sReturnScreen = "SelectPlayScreen";
         screen = new CRecordingMatchmakingScreen(bag.get());
         screen->online = online;
-        menu->Load(screen, data, -1.0f, 0); // the screen takes the record
+        menu->Load(screen, &data, -1.0f, 0);
         screen->Show();
     }
     void Run(int frames)

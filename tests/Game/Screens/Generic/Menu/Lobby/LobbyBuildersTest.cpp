@@ -45,7 +45,7 @@ protected:
         return powers.GetPowerInfo(static_cast<ePowerType>(powers.StringToFlag(0, name)))->Category;
     }
     // The profile's loadout: one selected power per slot, its category taken from the definition.
-    void Select(std::initializer_list<ePowerType> chosen)
+    void Select(const std::vector<ePowerType>& chosen)
     {
         uint32_t slot = 0;
         for (ePowerType type : chosen)
@@ -121,7 +121,7 @@ TEST_F(LobbyBuildersTest, SelectionsUnderTheRules)
     {
         SCOPED_TRACE(row.name);
         world.profile.PowerTrees.Reset();
-        Select(std::initializer_list<ePowerType>(row.selected.data(), row.selected.data() + row.selected.size()));
+        Select(row.selected);
         CLobbyRules rules{SLobbyRulesInfo()};
         rules.BannedPowers = row.banned;
         rules.ForcedPowers = row.forced;

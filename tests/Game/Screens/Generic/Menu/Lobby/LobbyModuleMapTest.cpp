@@ -8,8 +8,10 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Game/Data/TrackList.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
+#include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -29,10 +31,17 @@ protected:
         CLogging::DestroySingleton();
     }
 
-    // A side whose rules offer the maps, with its handler open.
+    // A side whose track list and rules offer the maps, with its handler open.
     std::unique_ptr<SLobbySide> Side(uint8_t opponentIndex, const std::vector<std::string>& maps)
     {
+        nlohmann::json list = nlohmann::json::array();
+        for (const std::string& map : maps)
+            list.push_back({0, map, map, 0, 0, false});
+        world.Write("Assets/JSON/tracklist.json", nlohmann::json{{"Tracks", list}});
+        tracks = std::make_unique<CTrackList>();
+        EXPECT_TRUE(maps.empty() || tracks->ParseTracklistFile(world.fileIO.get()));
         auto side = std::make_unique<SLobbySide>(opponentIndex, room, SLobbyRulesInfo());
+        side->bag.m_pTrackList = tracks.get();
         for (const std::string& map : maps)
             side->rules.SetTrackSelectable(map);
         side->Open(false);
@@ -61,6 +70,8 @@ protected:
     }
 
     RoomInfo room;
+    CDefinitionWorld world;
+    std::unique_ptr<CTrackList> tracks;
 };
 } // namespace
 
@@ -129,7 +140,9 @@ TEST_F(LobbyModuleMapTest, AHostWithFiveMapsMakesFifteenPicksAndEndsASecondAfter
         elapsed += frame;
     }
     EXPECT_EQ(step.GetPicksShown(), CLobbyModule_MapRandomise::kPicks);
-    EXPECT_NEAR(elapsed, 0.35f + 14 * 0.1f, 0.05f);
+    // 0.35 s to the first pick and 0.1 s to each next; each wait may run into one more frame.
+    EXPECT_GE(elapsed, 0.35f + 14 * 0.1f - frame);
+    EXPECT_LE(elapsed, 0.35f + 14 * 0.1f + 15 * frame + frame);
     EXPECT_EQ(side->link.Sent(eNET_SkipMapComplete), 1);
     EXPECT_FALSE(side->lobby->mapName.empty());
     EXPECT_EQ(side->lobby->mapName, step.GetMaps()[static_cast<size_t>(step.GetShownMap())]);

@@ -3,6 +3,7 @@
 // and a player alone reaching a practice match from the training builder.
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
@@ -95,7 +96,9 @@ TEST(LobbySetupStepsTest, ACountdownOfNoneShowsVsAndNoSpinner)
         EXPECT_EQ(built.pCountdownText->m_bVisible, countdown == 0);
         EXPECT_EQ(built.pSpinner->m_bVisible, countdown != 0);
         if (countdown == 0)
+        {
             EXPECT_EQ(built.pCountdownText->GetText(), "VS");
+        }
         EXPECT_EQ(LobbyTextOf(built.pTitleText), "BATTLE ARENA");
     }
 }
