@@ -348,7 +348,11 @@ TEST_F(MainMenuScreenTest, AGameModeWithOneFreeRoomGoesStraightToMatchmaking)
         menu->ForceState(CMainMenuScreen::eMM_InScreen);
         menu->m_sHitButton = "AssaultMode";
         menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
-        EXPECT_NE(menu->GetScreen(c.opened), nullptr) << c.opened;
+        CBaseScreen* root = menu;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        EXPECT_NE(root->GetScreenRecursive(c.opened), nullptr) << c.opened;
+        EXPECT_FALSE(log.HasLineContaining("No screen by name")) << c.opened;
     }
 }
 
