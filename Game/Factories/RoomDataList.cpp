@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSONCanonicalWriter.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/BaseDataListImpl.h"
+#include "Game/Factories/RoomRulesCard.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/VornixSpecialEvents.h"
@@ -345,6 +346,52 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         text->SetParent(parent);
         y += kRoomCardLineHeight;
     }
+
+    // The title and subtitle: a limited-time room's subtitle replaces the rule set's information.
+    const std::string subtitleText = !subtitle.empty() ? subtitle : rules->DisplayInfo;
+    if (!rules->DisplayName.empty())
+        (new CTextObject(CVec2(0.0f, subtitleText.empty() ? -100.0f : -110.0f), font, rules->DisplayName))
+            ->SetParent(parent);
+    if (!subtitleText.empty())
+        (new CTextObject(CVec2(0.0f, -95.0f), font, subtitleText))->SetParent(parent);
+
+    // The fixed tower team, else the barred towers: a row of icons, or one icon for many.
+    const int barred = GetBarredTowerIcons(*this, inGame);
+    const float listY = size.y / 2.0f - 50.0f;
+    if (barred < 0)
+    {
+        (new CSprite(CVec2(40.0f - size.x / 2.0f, listY), frame("restricted_tower_icon"), false))->SetParent(parent);
+        auto* many = new CTextObject(CVec2(60.0f - size.x / 2.0f, listY), font, "Multiple restricted\ntowers");
+        many->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        many->SetScale(0.9f, 0.9f);
+        many->SetParent(parent);
+        return;
+    }
+    const std::set<std::string>& listed = !razeviTeam.empty() ? razeviTeam : restrictedTowers;
+    if (inGame || listed.empty())
+        return;
+    const float width = size.x - (!razeviTeam.empty() ? 50.0f : 40.0f);
+    const float step = !razeviTeam.empty() ? width / static_cast<float>(listed.size()) : width * 0.25f;
+    auto* row = new CBasePositionableObject();
+    row->SetXY(0.0f, listY);
+    row->SetParent(parent);
+    float x = -width / 2.0f + step / 2.0f;
+    for (const std::string& tower : listed)
+    {
+        auto* icon =
+            new CSprite(CVec2(x, 0.0f), textures ? textures->GetSpriteInfoPtr("shop_towers", tower) : nullptr, false);
+        icon->SetScale(0.55f, 0.55f);
+        icon->SetParent(row);
+        x += step;
+    }
+}
+
+int GetBarredTowerIcons(const RoomInfo& room, bool inGame)
+{
+    // A tower team shows instead, and the in-game card shows neither.
+    if (inGame || !room.razeviTeam.empty() || room.restrictedTowers.empty())
+        return 0;
+    return room.restrictedTowers.size() > 4 ? -1 : static_cast<int>(room.restrictedTowers.size());
 }
 
 bool CRoomDataList::RoomMatchesCriteria(const RoomInfo& room, unsigned mode, bool clubMember, bool privateMatch)

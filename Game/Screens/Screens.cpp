@@ -42,6 +42,10 @@
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
+// The play-mode screens.
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
 
 namespace
 {
@@ -169,6 +173,13 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTrainingScreen(pointers);
     if (name == "ChallengePopUp")
         return new CChallengePopup(pointers);
+    // The play-mode screens.
+    if (name == "SelectPlayScreen")
+        return new CSelectPlayScreen(pointers);
+    if (name == "RoomSelectScreen")
+        return new CRoomSelectScreen(pointers);
+    if (name == "ZelkMatchmakingScreen")
+        return new CZelkMatchmakingScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
@@ -58,8 +59,21 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     const size_t linesBefore = log.lines.size();
     menu->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
 
-    // Without a live opponent the lobby passes the waiting step and settles a map.
+    // Without a live opponent the lobby passes the waiting step; the host confirms a map.
     auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };
+    const bool choosing = RunUntil(
+        [&]
+        {
+            return lobby() != nullptr && lobby()->GetModule() != nullptr &&
+                   lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+                   lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_MAP;
+        },
+        600);
+    if (choosing && lobby()->GetLobbyData()->lobbyState == CLobbyModule::LOBBY_STATE_MAP)
+    {
+        CBaseButton confirm(nullptr, "Confirm", false);
+        lobby()->HandleButton(&confirm);
+    }
     ASSERT_TRUE(RunUntil(
         [&]
         {
@@ -67,7 +81,11 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
                    lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_LOADOUT;
         },
         600))
-        << "the lobby never reached its loadout step";
+        << "the lobby never reached its loadout step; it is in state "
+        << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2) << " with step status "
+        << (lobby() && lobby()->GetModule() ? lobby()->GetModule()->GetStatus() : -2) << " after "
+        << (lobby() ? lobby()->GetMessagesShown() : -1)
+        << " messages: " << (lobby() ? lobby()->GetLastMessageTitle() : std::string());
     EXPECT_FALSE(lobby()->GetLobbyData()->mapName.empty());
     RunUntil([] { return false; }, 30);
 

@@ -1263,8 +1263,8 @@ void CMainMenuScreen::GameModePath()
         eGameModes parsed = GM_Assault;
         data->eGameMode = TryParse(mode, parsed) ? parsed : GM_Assault;
         data->sReturnScreen = "SelectPlayScreen";
-        data->bPractice = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_bPrivateMatch;
-        data->bInvite = m_sHitButton == "CheckInvites";
+        data->bPrivateMatch = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_bPrivateMatch;
+        data->bJoinPrivateMatch = m_sHitButton == "CheckInvites";
         data->sRoomName = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonArg;
     }
 
@@ -1280,7 +1280,7 @@ void CMainMenuScreen::GameModePath()
         if (active.size() == 1)
         {
             data->sRoomName = active.front().name;
-            data->iRoomIndex = static_cast<int32_t>(active.front().index);
+            data->uRoomIndex = active.front().index;
             oneFreeRoom = active.front().entryCost == 0;
         }
     }

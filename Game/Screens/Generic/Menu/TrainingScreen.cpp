@@ -285,12 +285,12 @@ void CTrainingScreen::OpenMatchmaking(int mode, const std::string& word)
         menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
     SMatchMakingScreenData data;
     data.eGameMode = static_cast<eGameModes>(mode);
-    data.bPractice = true;
+    data.bPrivateMatch = true;
     data.sReturnScreen = GetName();
     // With no such room the match still opens, with the room left at its default.
     const int room = FindRoom(mode, word);
     if (room >= 0)
-        data.iRoomIndex = room;
+        data.uRoomIndex = static_cast<uint32_t>(room);
     OpenScreen(ParentOrSelf(), "ZelkMatchmakingScreen", &data, -1.0f);
     if (GetParent() != nullptr)
         GetParent()->Unload(this);

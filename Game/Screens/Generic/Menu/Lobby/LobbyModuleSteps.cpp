@@ -408,82 +408,6 @@ void CLobbyModule_PayIn::Process(const SGameTime& time)
     }
 }
 
-// --- The map ---
-
-void CLobbyModule_Map::Enter()
-{
-    SLobbyData& lobby = *m_sData.pLobbyData;
-    if (m_sData.pLobbyRules && m_sData.pRoom)
-        m_Maps = CLobbyRuleFactory::InitialiseMapData(m_sData.pPointers, *m_sData.pLobbyRules, m_sData.pRoom->index,
-                                                      lobby.isPrivate)
-                     .first;
-    if (m_sData.pNetHandler)
-        m_sData.pNetHandler->SetAllowedMaps(m_Maps);
-
-    // The host, or a lobby without a live opponent, settles the map; a guest waits for it.
-    const bool decides = lobby.LocalPlayerIndex() == 0 || !m_sData.pLobbyRules || !m_sData.pLobbyRules->HasLiveOpponent;
-    if (decides && !m_Maps.empty())
-    {
-        lobby.SetMapName(ChooseMap());
-        AnnounceMap();
-    }
-    m_iStatus = STATUS_INTERACTIVE;
-}
-
-void CLobbyModule_Map::Process(const SGameTime& /*time*/)
-{
-    HandleNetworkLeaveConditions();
-    if (m_iStatus != STATUS_INTERACTIVE)
-        return;
-    const SLobbyData& lobby = *m_sData.pLobbyData;
-    if (m_Maps.empty())
-    {
-        LOG_ERROR("CLobbyModule_Map: the lobby has no map to offer");
-        if (m_sData.pLobbyScreen && !m_sData.pLobbyScreen->IsLeaving())
-        {
-            PlayerDisconnected(false);
-            m_sData.pLobbyScreen->ShowQuitMessage("NO MAPS!", "This room has no map to play", false);
-        }
-        return;
-    }
-    if (lobby.mapName.empty())
-        return;
-    if (m_sData.pMapNameText)
-        m_sData.pMapNameText->SetText(lobby.mapName);
-    Exit();
-}
-
-bool CLobbyModule_Map::HandleBackButton()
-{
-    Quit();
-    return true;
-}
-
-std::string CLobbyModule_MapSelect::ChooseMap() const
-{
-    return m_Maps.front();
-}
-
-void CLobbyModule_MapSelect::AnnounceMap()
-{
-    if (!m_sData.pNetHandler)
-        return;
-    m_sData.pNetHandler->SendNetEvent(eNET_ChangeMap);
-    m_sData.pNetHandler->SendNetEvent(eNET_HostConfirmedOptions);
-}
-
-std::string CLobbyModule_MapRandomise::ChooseMap() const
-{
-    // The host draws; the guest is told the result.
-    return m_Maps[static_cast<size_t>(CGlobalRandom::Rand()) % m_Maps.size()];
-}
-
-void CLobbyModule_MapRandomise::AnnounceMap()
-{
-    if (m_sData.pNetHandler)
-        m_sData.pNetHandler->SendNetEvent(eNET_SkipMapComplete);
-}
-
 // --- The loadout ---
 
 void CLobbyModule_Loadout::Enter()
@@ -634,31 +558,4 @@ uint32_t CLobbyModule_Rematch::GetBoostedPrize(uint32_t medallions, uint32_t mul
 {
     const uint64_t boosted = static_cast<uint64_t>(medallions) * std::max<uint32_t>(1, multiplier);
     return static_cast<uint32_t>(std::min<uint64_t>(boosted, UINT32_MAX));
-}
-
-// --- Reconnecting ---
-
-void CLobbyModule_Reconnect::Process(const SGameTime& time)
-{
-    if (m_iStatus != STATUS_INTERACTIVE)
-        return;
-    SLobbyData& lobby = *m_sData.pLobbyData;
-
-    // Both back: the interrupted step runs again.
-    if (lobby.connectionExpected && lobby.opponentPresent)
-    {
-        Exit();
-        return;
-    }
-
-    // Too many losses, a refused reconnect or too long a wait ends the lobby.
-    m_fWaited += time.fDeltaTime;
-    CLobbyScreen* screen = m_sData.pLobbyScreen;
-    if ((lobby.disconnectCount >= lobby.disconnectLimit || lobby.reconnectFailed || m_fWaited >= kWaitSeconds ||
-         (lobby.hadOpponent && !lobby.opponentPresent && !lobby.opponentDisconnected)) &&
-        screen && !screen->IsLeaving())
-    {
-        PlayerDisconnected(false);
-        screen->ShowQuitMessage("CONNECTION LOST!", "The match could not be resumed", true);
-    }
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleReconnect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
@@ -88,49 +90,6 @@ private:
     float m_fPhaseTime = 0.0f;
 };
 
-// The base of the two map steps: the host settles the map and the guest follows.
-class CLobbyModule_Map : public CLobbyModule
-{
-public:
-    using CLobbyModule::CLobbyModule;
-    void Enter() override;
-    void Exit() override { m_iStatus = STATUS_FINISHED; }
-    void Process(const SGameTime& time) override;
-    bool HandleBackButton() override;
-
-    const std::vector<std::string>& GetMaps() const { return m_Maps; }
-
-protected:
-    // The host's choice among the allowed maps.
-    virtual std::string ChooseMap() const = 0;
-    // What the host tells the guest once the map is set.
-    virtual void AnnounceMap() = 0;
-
-    std::vector<std::string> m_Maps;
-};
-
-// The host chooses: the first allowed map, confirmed.
-class CLobbyModule_MapSelect : public CLobbyModule_Map
-{
-public:
-    using CLobbyModule_Map::CLobbyModule_Map;
-
-protected:
-    std::string ChooseMap() const override;
-    void AnnounceMap() override;
-};
-
-// The host draws a map at random and both show it.
-class CLobbyModule_MapRandomise : public CLobbyModule_Map
-{
-public:
-    using CLobbyModule_Map::CLobbyModule_Map;
-
-protected:
-    std::string ChooseMap() const override;
-    void AnnounceMap() override;
-};
-
 // The base of the two loadout steps: a countdown that ticks its last five seconds and readies the
 // player when it runs out; the step ends when both players are ready.
 class CLobbyModule_Loadout : public CLobbyModule
@@ -200,19 +159,4 @@ public:
     void Answer(bool accept);
     // A rewarded prize doubled by the multiplier the offer gives.
     static uint32_t GetBoostedPrize(uint32_t medallions, uint32_t multiplier);
-};
-
-// Waits for both players to be back, then resumes the step that was interrupted.
-class CLobbyModule_Reconnect : public CLobbyModule
-{
-public:
-    static constexpr float kWaitSeconds = 30.0f;
-
-    using CLobbyModule::CLobbyModule;
-    void Enter() override { m_iStatus = STATUS_INTERACTIVE; }
-    void Exit() override { m_iStatus = STATUS_FINISHED; }
-    void Process(const SGameTime& time) override;
-
-private:
-    float m_fWaited = 0.0f;
 };

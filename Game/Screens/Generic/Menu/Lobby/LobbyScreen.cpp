@@ -12,6 +12,8 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
@@ -323,20 +325,41 @@ void CLobbyScreen::ShowNotification(const std::string& title, const std::string&
     OpenAlert(title, text, "", false);
 }
 
+namespace
+{
+// The top of the screen tree the lobby is in.
+CBaseScreen* LobbyScreenRoot(CBaseScreen* screen)
+{
+    while (screen->GetParent())
+        screen = screen->GetParent();
+    return screen;
+}
+} // namespace
+
 void CLobbyScreen::EnterGame()
 {
-    // The match itself is entered by the lobby's exits, which hand both players' packets to the
-    // in-game screen; until they exist the lobby closes as it would on the way back.
-    LOG_WARNING("Lobby: the match for map %s is ready to start", m_pLobbyData ? m_pLobbyData->mapName.c_str() : "");
     RefundEntryEnergy(true);
     m_bGameStarted = true;
+    // The match opens behind the loading screen at the root of the screens; a lobby opened on its
+    // own (no parent) has nowhere to open it.
+    if (GetParent() && m_pLobbyData)
+        CLobbyExits::StartMatch(
+            m_pGamePointers, LobbyScreenRoot(this),
+            CLobbyExits::BuildGamePacket(m_pGamePointers, *m_pLobbyData, m_pLobbyRules.get(), &m_Room));
+    else
+        LOG_WARNING("Lobby: the match for map %s has no screens to open in",
+                    m_pLobbyData ? m_pLobbyData->mapName.c_str() : "");
     if (m_pNetHandler)
         m_pNetHandler->StartGame();
-    ReturnToMenu();
+    if (GetParent())
+        GetParent()->Unload(this);
 }
 
 void CLobbyScreen::ReturnToMenu()
 {
+    if (GetParent() && m_pLobbyData)
+        CLobbyExits::ReturnToMenu(m_pGamePointers, LobbyScreenRoot(this), *m_pLobbyData, m_Room,
+                                  m_pLobbyData->postGame);
     if (GetParent())
         GetParent()->Unload(this);
 }

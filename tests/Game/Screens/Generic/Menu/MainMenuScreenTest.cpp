@@ -326,7 +326,7 @@ TEST_F(MainMenuScreenTest, QuickPlayStartsTheTutorialUntilItWasPlayed)
     EXPECT_EQ(second->GetState(), CMainMenuScreen::eMM_OpenSubMenu);
     ASSERT_TRUE(StepUntil([this, second] { Step(second, 0.05f); },
                           [second] { return second->GetState() == CMainMenuScreen::eMM_SubMenu; }));
-    EXPECT_TRUE(log.HasLineContaining("No screen by name SelectPlayScreen"));
+    EXPECT_NE(second->GetScreen("SelectPlayScreen"), nullptr);
 }
 
 TEST_F(MainMenuScreenTest, AGameModeWithOneFreeRoomGoesStraightToMatchmaking)
@@ -348,7 +348,11 @@ TEST_F(MainMenuScreenTest, AGameModeWithOneFreeRoomGoesStraightToMatchmaking)
         menu->ForceState(CMainMenuScreen::eMM_InScreen);
         menu->m_sHitButton = "AssaultMode";
         menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
-        EXPECT_TRUE(log.HasLineContaining(std::string("No screen by name ") + c.opened)) << c.opened;
+        CBaseScreen* root = menu;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        EXPECT_NE(root->GetScreenRecursive(c.opened), nullptr) << c.opened;
+        EXPECT_FALSE(log.HasLineContaining("No screen by name")) << c.opened;
     }
 }
 

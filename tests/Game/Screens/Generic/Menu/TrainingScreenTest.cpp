@@ -31,7 +31,7 @@ protected:
             record.title = confirmation->title;
         if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
         {
-            record.room = matchmaking->iRoomIndex;
+            record.room = static_cast<int>(matchmaking->uRoomIndex);
             record.mode = matchmaking->eGameMode;
         }
         opened.push_back(record);
@@ -120,7 +120,7 @@ TEST_F(TrainingScreenTest, PracticeOpensMatchmakingEvenWithoutAPracticeRoom)
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "ZelkMatchmakingScreen");
     EXPECT_EQ(screen->opened[0].mode, CTrainingScreen::kTrainingMode);
-    EXPECT_EQ(screen->opened[0].room, -1) << "the room is left at its default";
+    EXPECT_EQ(screen->opened[0].room, 0) << "the room falls back to the first of the list";
 }
 
 TEST_F(TrainingScreenTest, TheNewMarkerShowsOnTheFirstVisitOnly)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
+
+class CBaseButton;
+class CTextObject;
+
+// One room card of the room-select deck: the room it stands for and the parts of the card that
+// change after it is built. The nodes are children of the card; the item does not own them.
+class CRoomScrollerItem : public CBaseScrollerItem
+{
+public:
+    CRoomScrollerItem(std::string roomName, uint32_t roomIndex)
+        : m_sRoomName(std::move(roomName)), m_uRoomIndex(roomIndex)
+    {
+    }
+
+    // Drawn only while the deck marks it visible.
+    void Draw(bool drawChildren) override;
+    // The entry button stays off while the room has not started.
+    void SetAvailable(bool available);
+    // An expired card greys out and can no longer be entered.
+    void SetExpired(bool expired);
+    // Off while the card is away from the centre or shows its back; an expired card stays off.
+    void SetButtonsDisabled(bool disable);
+
+    const std::string& GetRoomName() const { return m_sRoomName; }
+    uint32_t GetRoomIndex() const { return m_uRoomIndex; }
+    bool IsAvailable() const { return m_bAvailable; }
+    bool IsExpired() const { return m_bExpired; }
+
+    std::string m_sRoomName;
+    uint32_t m_uRoomIndex = 0;
+    CTextObject* m_pPlayerText = nullptr;
+    CBaseButton* m_pMainButton = nullptr;
+    CBaseButton* m_pHelpButton = nullptr;
+    CTextObject* m_pTimerText = nullptr;
+    CTextObject* m_pLabelText = nullptr; // the first entry label
+    bool m_bExpired = false;
+    bool m_bAvailable = true;
+};

@@ -1,0 +1,914 @@
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/Deck.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+constexpr const char* kRoomTextFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
+constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
+constexpr float kCardStep = 190.0f;
+constexpr float kRoomSlideSeconds = 0.3f;
+// The shown population never grows past this, whatever the services or the multiplier say.
+constexpr uint64_t kMaxShownPlayers = 999999999;
+} // namespace
+
+SMatchMakingScreenData CRoomSelectScreen::s_matchmakingData;
+int CRoomSelectScreen::s_iStartingItem = -1;
+int CRoomSelectScreen::s_eLastGameMode = 0;
+std::map<std::string, uint64_t> CRoomSelectScreen::s_roomPlayers;
+
+void CRoomSelectScreen::ResetForTests()
+{
+    s_matchmakingData = SMatchMakingScreenData();
+    s_iStartingItem = -1;
+    s_eLastGameMode = 0;
+    s_roomPlayers.clear();
+}
+
+// --- Rules of the deck ---
+
+int CRoomSelectScreen::ChooseStartingCard(const std::vector<SCardFacts>& cards, int gameMode,
+                                          const std::string& wantedRoom)
+{
+    const int n = static_cast<int>(cards.size());
+    int start = 0;
+    if (n == 3 || (gameMode == GM_Assault && n >= 4))
+        start = 1;
+    else if (gameMode == GM_Assault && n == 2)
+        start = 0;
+    else
+    {
+        int lastAffordable = -1;
+        int lastAffordableClub = -1;
+        for (int i = 0; i < n; ++i)
+        {
+            if (!cards[i].affordable)
+                continue;
+            lastAffordable = i;
+            if (cards[i].club)
+                lastAffordableClub = i;
+        }
+        int c = lastAffordableClub >= 0 ? lastAffordableClub : (lastAffordable >= 0 ? lastAffordable : 0);
+        // The player sees a card further on as something to aim for.
+        if (c == n - 1 && c != 0)
+            --c;
+        if (c == 0 && n > 1)
+            c = 1;
+        start = c;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        if (!wantedRoom.empty() && cards[i].name == wantedRoom)
+            return i;
+    }
+    return start;
+}
+
+bool CRoomSelectScreen::RoomSort(const RoomInfo* a, const RoomInfo* b)
+{
+    if (a->order != b->order)
+        return a->order < b->order;
+    return !a->IsClubRoom() && b->IsClubRoom();
+}
+
+uint64_t CRoomSelectScreen::GetActivePlayerCount(uint64_t stored, const CRoomDataList& settings, int32_t random)
+{
+    // 1.-2. The services' figure, scaled; a bad multiplier shows none rather than a wild number.
+    const double mult = std::isfinite(settings.m_fActivePlayerMult) && settings.m_fActivePlayerMult > 0.0f
+                            ? static_cast<double>(settings.m_fActivePlayerMult)
+                            : 0.0;
+    const double scaled = std::min(static_cast<double>(stored) * mult, static_cast<double>(kMaxShownPlayers));
+    uint64_t n = static_cast<uint64_t>(scaled);
+
+    // 3. A quiet room shows a figure from the configured range.
+    if (n < static_cast<uint64_t>(std::max(0, settings.m_iActivePlayerMin)))
+    {
+        const int lower = std::max(0, settings.m_iActivePlayerMinLowerRange);
+        const int upper = std::max(lower, settings.m_iActivePlayerMinUpperRange);
+        const int spread = upper - lower;
+        n = static_cast<uint64_t>(lower) +
+            (spread > 0 ? static_cast<uint64_t>(std::max(0, random)) % static_cast<uint64_t>(spread + 1) : 0);
+    }
+
+    // 4. Rounded down to the precision, which is at least 1.
+    const uint64_t precision = static_cast<uint64_t>(std::max(1, settings.m_iActivePlayerPrecision));
+    n = std::min<uint64_t>(n, kMaxShownPlayers);
+    return n / precision * precision;
+}
+
+CRoomSelectScreen::eEntryCheck CRoomSelectScreen::CheckEntry(const RoomInfo& room, const SEntryFacts& facts)
+{
+    if (!facts.online)
+        return ENTRY_NOT_CONNECTED;
+    if (room.requireAccount && !facts.signedIn)
+        return ENTRY_SIGN_IN;
+    if (room.IsClubRoom() && !facts.clubMember && !facts.freeClubEntry)
+        return ENTRY_CLUB_JOIN;
+    if (facts.watchAd)
+        return ENTRY_WATCH_AD;
+    if (facts.medallions >= room.entryCost || facts.tickets > 0)
+    {
+        if (room.limitedTime && (facts.now < room.startTime || facts.now >= room.endTime))
+            return ENTRY_OUT_OF_TIME;
+        return ENTRY_ENTER;
+    }
+    return ENTRY_STORE;
+}
+
+std::string CRoomSelectScreen::GetEntryLabel(const RoomInfo& room, const SEntryFacts& facts)
+{
+    if (room.IsClubRoom() && !facts.clubMember && !facts.freeClubEntry)
+        return "Join Club";
+    if (room.entryCost < 1)
+        return "Enter Battle!";
+    if (facts.tickets > 0)
+        return "Use Free\nEntry!";
+    return facts.medallions < room.entryCost ? "Get More" : "Entry Cost";
+}
+
+// --- Screen ---
+
+CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("RoomSelectScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+{
+}
+
+CRoomSelectScreen::~CRoomSelectScreen()
+{
+    CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    if (m_pTransitions != nullptr && m_iTransition >= 0)
+        m_pTransitions->DeleteTransition(m_iTransition);
+    m_pRoot->DeleteChildren();
+}
+
+void CRoomSelectScreen::Init(IScreenData* data)
+{
+    // 1.-2. Base; the data of this visit.
+    CQuibsBaseScreen::Init(data);
+    if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
+        s_matchmakingData = *matchmaking;
+    else if (const auto* back = dynamic_cast<const SRoomSelectScreenData*>(data))
+        s_matchmakingData = back->matchmaking;
+
+    // 3. Events.
+    CObserver<CGameStateCheckCompleteEvent>::Subscribe(m_pEventManager);
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+
+    // 4. Assets.
+    for (const char* font : {"vudadure_36", kRoomTextFont, "vudadure_30_black_stroke", "vudadure_24", kRoomSmallFont,
+                             kRoomNameFont, "banner_red_stroke", "info_gold_stroke", "info_white_stroke"})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "rule_icons"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+
+    // 5. The slide.
+    if (m_pTransitions != nullptr)
+    {
+        m_iTransition = m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, kRoomSlideSeconds,
+                                                         TRANSITION_QUAD_IN_OUT, 0, true);
+        m_pTransitions->Pause(m_iTransition);
+    }
+
+    // 6. The currency overlay's earn buttons and the menu's title make room.
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(new CHideTitleEvent());
+    }
+}
+
+void CRoomSelectScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_bRoomsCreated)
+        return;
+    // The rooms at hand are built at once; a settings change reloads them through the menu.
+    CreateObjects();
+    m_eState = Ready;
+}
+
+bool CRoomSelectScreen::IsOnline() const
+{
+    return m_pApp != nullptr && m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE;
+}
+
+void CRoomSelectScreen::CreateObjects()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float w = static_cast<float>(globals->screenWidth.load());
+    const float h = static_cast<float>(globals->screenHeight.load());
+    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kRoomTextFont) : nullptr;
+
+    // 2. The rooms root and the deck.
+    m_pRoomsRoot = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pRoomsRoot);
+    CreateRoomList(m_pRoomsRoot);
+
+    // 3. The scroll dots under the deck.
+    const int dots = GetScrollDotCount(static_cast<int>(m_vCards.size()));
+    for (int i = 0; i < dots; ++i)
+    {
+        CSprite* dot = nullptr;
+        const float x = -static_cast<float>(dots - 1) * 10.0f + 20.0f * static_cast<float>(i);
+        SetupSprite(&dot, m_pRoomsRoot, CVec2(x, h - 60.0f), "lobby_screen", "scroll_dot", SPRITE_ALIGNMENT_CENTRE,
+                    SPRITE_ALIGNMENT_CENTRE);
+        if (dot != nullptr)
+        {
+            dot->SetAlphaf(0.5f, SPRITE_CORNER_ALL);
+            m_vScrollDots.push_back(dot);
+        }
+    }
+
+    // 4. The Back button, anchored to the bottom left.
+    m_pLeftGroup = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pLeftGroup);
+    SCompoundSprite* layout =
+        m_pTextureManager != nullptr
+            ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, "back_button.json", false)
+            : nullptr;
+    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f), layout, true, "TAP");
+    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackButton->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+    m_pLeftGroup->AddChild(m_pBackButton);
+    PopupLayouts::MakeText(font, "BACK", CVec2(22.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
+                           m_pBackButton);
+    const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
+    const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
+    ScreenAnchors::Back =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw * 0.5f + 5.0f, 2.0f - bh * 0.5f));
+    m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
+
+    // 9. Start positions of the slide.
+    m_pRoomsRoot->SetXY(2.0f * w, 0.0f);
+    m_pLeftGroup->SetXY(-w, 0.0f);
+
+    // 10. The population of the rooms.
+    RequestPlayerCounts();
+    m_bRoomsCreated = true;
+}
+
+void CRoomSelectScreen::RequestPlayerCounts()
+{
+    if (!IsOnline())
+        return;
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager != nullptr ? manager->GetModules() : nullptr;
+    if (modules == nullptr || modules->User() == nullptr)
+        return;
+    // The answer comes as an event, so a screen closed meanwhile simply does not hear it.
+    CEventManager* events = m_pEventManager;
+    BRMessageUserOnlineGamestate request;
+    modules->User()->GameStateCheck(request,
+                                    [events](const BRError* error, BRResponseUserOnlineGamestate response)
+                                    {
+                                        if (events != nullptr)
+                                            events->SendEvent(new CGameStateCheckCompleteEvent(
+                                                error != nullptr, std::move(response.gamestate.counts)));
+                                    });
+}
+
+void CRoomSelectScreen::CreateRoomList(CBasePositionableObject* parent)
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float h = static_cast<float>(globals->screenHeight.load());
+    const float w = static_cast<float>(globals->screenWidth.load());
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+
+    // 1.-2. The limited-time rooms of now; the deck.
+    if (rooms != nullptr)
+        rooms->ProcessLimitedTimeRooms(m_pGamePointers);
+    m_pDeck = new CDeck(this, CVec2(0.0f, h / 2.0f), CVec2(std::max(w, h * 16.0f / 9.0f), h));
+    m_pDeck->m_vStep = CVec2(kCardStep, 0.0f);
+    m_pDeck->m_fStepLength = kCardStep;
+    m_pDeck->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
+    m_pDeck->m_bSnapToItems = true;
+    parent->AddChild(m_pDeck);
+
+    // 3. Nothing to offer.
+    if (rooms == nullptr || rooms->GetCount() == 0)
+    {
+        std::shared_ptr<CFont> font =
+            m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_30_black_stroke") : nullptr;
+        m_pEmptyText = PopupLayouts::MakeText(font, "No Arena rooms available.", CVec2(0.0f, h / 2.0f),
+                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, parent);
+        return;
+    }
+
+    // 4. The rooms of the mode, in their order.
+    const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    const bool member = profile != nullptr && profile->HasCurrentClubRoomMembership();
+    std::vector<RoomInfo*> list = rooms->GetRoomsForGameMode(static_cast<unsigned>(s_matchmakingData.eGameMode), member,
+                                                             s_matchmakingData.bPrivateMatch);
+    std::stable_sort(list.begin(), list.end(), RoomSort);
+
+    // 5. One card per room that shows.
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
+    std::vector<SCardFacts> facts;
+    for (RoomInfo* room : list)
+    {
+        const RoomInfo* shown = room;
+        if (room->hidden && !room->showTimeUntilAvailable)
+            continue;
+        if (room->showTimeUntilAvailable && (now < room->startTime || now >= room->endTime))
+        {
+            const RoomInfo* waiting = rooms->GetEarliestStartingInactiveLimitedTimeEventRoomWithRoomIndex(room->index);
+            if (waiting != nullptr)
+            {
+                if (waiting->endTime <= now || waiting->startTime == 0)
+                    continue;
+                shown = waiting;
+            }
+            else if (room->hidden)
+                continue;
+        }
+        const SEntryFacts entry = GatherEntryFacts(*shown);
+        CRoomScrollerItem* item = CreateRoomCard(*shown, entry);
+        item->SetAvailable(!shown->limitedTime || now >= shown->startTime);
+        m_pDeck->AddItem(item);
+        m_vCards.push_back(item);
+        facts.push_back({shown->name, entry.medallions >= shown->entryCost, shown->IsClubRoom()});
+    }
+
+    // 6. The starting card: remembered from the last visit to this mode, else chosen.
+    if (static_cast<int>(s_matchmakingData.eGameMode) != s_eLastGameMode)
+    {
+        s_eLastGameMode = static_cast<int>(s_matchmakingData.eGameMode);
+        s_iStartingItem = -1;
+    }
+    int start = s_iStartingItem;
+    if (start < 0 || start >= static_cast<int>(facts.size()))
+        start = ChooseStartingCard(facts, s_eLastGameMode, s_matchmakingData.sRoomName);
+    else
+    {
+        for (size_t i = 0; i < facts.size(); ++i)
+        {
+            if (!s_matchmakingData.sRoomName.empty() && facts[i].name == s_matchmakingData.sRoomName)
+                start = static_cast<int>(i);
+        }
+    }
+
+    // 7. The deck reports to the screen and starts there.
+    m_pDeck->AddDelegate(this);
+    m_pDeck->SetIncrementalScroll(-static_cast<float>(start));
+    m_iCentreCard = start;
+}
+
+CRoomSelectScreen::SEntryFacts CRoomSelectScreen::GatherEntryFacts(const RoomInfo& room) const
+{
+    SEntryFacts facts;
+    facts.online = IsOnline();
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
+    facts.signedIn = session != nullptr && session->GetState() == 1;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile != nullptr)
+    {
+        facts.clubMember = profile->HasCurrentClubRoomMembership();
+        facts.freeClubEntry = BRManager::IsServerTimeAvailable() && profile->HasFreeClubMemberEntry();
+        facts.medallions = profile->Medallions;
+        facts.tickets = profile->GetArenaTicketCount(room.name);
+    }
+    facts.now = static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
+    return facts;
+}
+
+CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts)
+{
+    auto* item = new CRoomScrollerItem(room.name, room.index);
+    auto font = [this](const char* name) -> std::shared_ptr<CFont>
+    { return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr; };
+    auto frame = [this](const char* name) -> SSpriteInfo*
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
+    const bool club = room.IsClubRoom();
+
+    // The face.
+    CSprite* face = nullptr;
+    SetupSprite(&face, item, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
+                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+
+    // The rule name, the prize.
+    PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), room.name, CVec2(0.0f, -68.0f),
+                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+    if (room.payout > 0)
+    {
+        CTextObject* prize = PopupLayouts::MakeText(font("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
+                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+        if (prize != nullptr)
+            prize->SetScale(1.35f, 1.35f);
+        CTextObject* value =
+            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.payout), CVec2(0.0f, -25.0f),
+                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+        if (value != nullptr)
+            value->SetScale(1.35f, 1.35f);
+    }
+
+    // The entry button with its labels.
+    SSpriteInfo* normal = frame(club ? "golden_unlock_button_large"
+                                     : (room.enabled ? "unlock_button_large" : "unlock_button_large_greyed"));
+    SSpriteInfo* pressed = frame(club ? "golden_unlock_button_large_pressed" : "unlock_button_large_pressed");
+    SSpriteInfo* disabled = frame(club ? "golden_unlock_button_large" : "unlock_button_large_greyed");
+    auto* button = new CSpriteChangeButton(m_pInput, "Room" + room.name, CVec2(0.0f, 28.0f), normal, pressed, disabled,
+                                           "TAP", true);
+    button->SetScale(0.9f, 0.9f);
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    item->AddChild(button);
+    const std::string label = GetEntryLabel(room, facts);
+    CVec2 labelAt(0.0f, -20.0f);
+    if (label == "Join Club")
+        labelAt = CVec2(0.0f, -16.0f);
+    else if (label == "Enter Battle!")
+        labelAt = CVec2(0.0f, -7.0f);
+    else if (facts.tickets > 0)
+        labelAt = CVec2(30.0f, -5.0f);
+    item->m_pLabelText = PopupLayouts::MakeText(font(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
+                                                SPRITE_ALIGNMENT_CENTRE, button);
+    if (label == "Entry Cost" || label == "Get More")
+        PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.entryCost), CVec2(0.0f, 8.0f),
+                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    item->m_pMainButton = button;
+
+    // The population.
+    item->m_pPlayerText = PopupLayouts::MakeText(
+        font(kRoomSmallFont), room.enabled ? "Active Players:\n" + GetActivePlayerString(room.index) : std::string(),
+        CVec2(0.0f, 67.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+    return item;
+}
+
+std::string CRoomSelectScreen::GetActivePlayerString(uint32_t roomIndex) const
+{
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    if (rooms == nullptr)
+        return "0";
+    const RoomInfo* room = rooms->GetInfo(roomIndex);
+    const auto found = room != nullptr ? s_roomPlayers.find(room->name) : s_roomPlayers.end();
+    const uint64_t stored = found != s_roomPlayers.end() ? found->second : 0;
+    const uint64_t shown = GetActivePlayerCount(stored, *rooms, CGlobalRandom::Rand());
+    return StringHelper::CreateDigitGrouping(static_cast<unsigned int>(shown), ",");
+}
+
+CRoomScrollerItem* CRoomSelectScreen::GetCard(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_vCards.size()))
+        return nullptr;
+    return m_vCards[static_cast<size_t>(index)];
+}
+
+void CRoomSelectScreen::DeleteObjects()
+{
+    if (m_pDeck != nullptr)
+        s_iStartingItem = m_iCentreCard;
+    m_pRoot->DeleteChildren();
+    m_bRoomsCreated = false;
+    m_pDeck = nullptr;
+    m_pRoomsRoot = nullptr;
+    m_pLeftGroup = nullptr;
+    m_pBackButton = nullptr;
+    m_pEmptyText = nullptr;
+    m_vCards.clear();
+    m_vScrollDots.clear();
+    m_pPendingButton = nullptr;
+}
+
+void CRoomSelectScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    if (m_pTransitions != nullptr && m_iTransition >= 0)
+        m_pTransitions->DeleteTransition(m_iTransition);
+    m_iTransition = -1;
+    DeleteObjects();
+}
+
+void CRoomSelectScreen::Draw()
+{
+    m_pRoot->Draw(true);
+}
+
+void CRoomSelectScreen::ProcessSlide()
+{
+    const float t =
+        m_pTransitions != nullptr && m_iTransition >= 0 ? m_pTransitions->GetCurrentValue(m_iTransition) : 1.0f;
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float w = static_cast<float>(globals->screenWidth.load());
+    const float h = static_cast<float>(globals->screenHeight.load());
+    const float deckWidth = std::max(w, h * 16.0f / 9.0f);
+    if (m_pLeftGroup != nullptr)
+        m_pLeftGroup->SetXY(-w + w * t, 0.0f);
+    if (m_pRoomsRoot != nullptr)
+        m_pRoomsRoot->SetXY(2.0f * deckWidth + (w / 2.0f - 2.0f * deckWidth) * t, 0.0f);
+    const bool ended = m_pTransitions == nullptr || m_iTransition < 0 || m_pTransitions->IsEnded(m_iTransition);
+    if (!ended)
+        return;
+    if (m_eState == SlideOut)
+    {
+        ProcessTransOutEnd();
+        return;
+    }
+    m_eState = Shown;
+}
+
+void CRoomSelectScreen::Process(const SGameTime& time)
+{
+    m_pRoot->Process_r(time);
+
+    // 1. The state step.
+    if (m_eState == SlideIn || m_eState == SlideOut)
+        ProcessSlide();
+    else if (m_eState == Ready)
+        ReShow();
+    if (m_eState == Away)
+        return;
+
+    // 2. A flashing button acts once its flash is over.
+    if (m_pPendingButton != nullptr)
+    {
+        auto* flashing = dynamic_cast<CFlashingButton*>(m_pPendingButton);
+        if (flashing == nullptr || !flashing->IsFlashing())
+        {
+            CBaseButton* button = m_pPendingButton;
+            m_pPendingButton = nullptr;
+            HandleButton(button);
+        }
+    }
+
+    // 5. The lit dot follows the centre card.
+    if (m_pDeck != nullptr)
+    {
+        const int lit = GetLitScrollDot(m_iCentreCard);
+        for (size_t i = 0; i < m_vScrollDots.size(); ++i)
+            m_vScrollDots[i]->SetAlphaf(static_cast<int>(i) == lit ? 1.0f : 0.5f, SPRITE_CORNER_ALL);
+    }
+
+    // 8. A close asked for while sliding.
+    if (m_bCloseRequested && m_eState == Shown && m_pPendingButton == nullptr)
+    {
+        m_bCloseRequested = false;
+        Close();
+    }
+}
+
+void CRoomSelectScreen::Input(const SGameTime& time)
+{
+    if (m_eState != Shown || m_pPendingButton != nullptr)
+        return;
+    if (m_pDeck != nullptr)
+    {
+        m_pDeck->Input(time);
+        m_iCentreCard = m_pDeck->GetTargetItem();
+    }
+    const bool moving = m_pDeck != nullptr && (m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling());
+    for (size_t i = 0; i < m_vCards.size(); ++i)
+        m_vCards[i]->SetButtonsDisabled(moving || std::abs(static_cast<int>(i) - m_iCentreCard) > 1);
+    if (!moving)
+        InputAll(time);
+}
+
+bool CRoomSelectScreen::HandleBackButton()
+{
+    if (m_eState != Shown || m_pPendingButton != nullptr)
+        return false;
+    if (CMainMenuScreen* menu = FindMainMenu(); menu != nullptr && menu->GetPopupsOpen())
+        return false;
+    Close();
+    m_sPendingAction = "Back";
+    return true;
+}
+
+void CRoomSelectScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr)
+        return;
+    if (m_pDeck != nullptr && m_pDeck->IsAutoScrolling())
+        return;
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+    {
+        m_pPendingButton = button;
+        return;
+    }
+    HandleButton(button);
+}
+
+void CRoomSelectScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr)
+        return;
+    const std::string name = button->GetName();
+    if (name == "Back" || name == "Leaderboard" || name == "Upgrades" || name == "Deck")
+    {
+        m_sPendingAction = name;
+        Close();
+    }
+    else if (name.find("Room") != std::string::npos)
+        EnterRoom(button);
+    else if (name == "AlertOk_SKUUpdate")
+    {
+        Close();
+        m_sPendingAction = "Reload";
+    }
+    else if (name == "CloudConnect")
+    {
+        // The sign-in prompt's button: without a network there is nothing to sign in to.
+        if (!IsOnline())
+            ShowAlert("NOT CONNECTED!", "Unable to detect an internet connection, please connect to a network");
+        else
+            OpenScreen(Root(), "BRLoginInputBlockingScreen", nullptr, -20.0f);
+    }
+}
+
+void CRoomSelectScreen::EnterRoom(CBaseButton* button)
+{
+    // 1. The card that holds the button, and its room.
+    m_iSelectedCard = -1;
+    for (size_t i = 0; i < m_vCards.size(); ++i)
+    {
+        if (m_vCards[i]->m_pMainButton == button)
+            m_iSelectedCard = static_cast<int>(i);
+    }
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    const CRoomScrollerItem* card = GetCard(m_iSelectedCard);
+    RoomInfo* room = card != nullptr && rooms != nullptr ? rooms->GetInfo(card->GetRoomIndex()) : nullptr;
+    if (room == nullptr)
+    {
+        LOG_ERROR("RoomSelectScreen: the pressed card names no room");
+        return;
+    }
+
+    // 2.-8. The checks, in order.
+    SEntryFacts facts = GatherEntryFacts(*room);
+    facts.watchAd = button->GetName().find("_WATCHAD") != std::string::npos;
+    switch (CheckEntry(*room, facts))
+    {
+    case ENTRY_NOT_CONNECTED:
+        ShowAlert("NOT CONNECTED!", "Unable to detect an internet connection, please connect to a network");
+        return;
+    case ENTRY_SIGN_IN:
+        ShowAlert("SIGN IN", "This room needs an account. Sign in from the main menu first.");
+        return;
+    case ENTRY_CLUB_JOIN:
+        m_sPendingAction.clear();
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+        return;
+    case ENTRY_WATCH_AD:
+        // No adverts play on this platform: the offer reports them unavailable and the room is
+        // entered as it would be after the advert, so nothing is left waiting on one.
+        LOG_WARNING("RoomSelectScreen: adverts are unavailable; entering %s directly", room->name.c_str());
+        m_bEnteredViaAd = false;
+        m_bHasTicket = false;
+        m_sPendingAction = button->GetName();
+        Close();
+        return;
+    case ENTRY_OUT_OF_TIME:
+        LOG_ERROR("Unexpected limited-time room codepath");
+        m_sPendingAction.clear();
+        return;
+    case ENTRY_ENTER:
+        m_bHasTicket = facts.tickets > 0;
+        m_bEnteredViaAd = false;
+        m_sPendingAction = button->GetName();
+        Close();
+        return;
+    case ENTRY_STORE:
+    {
+        auto* store = new SStoreScreenData();
+        store->m_sReturnScreen = GetName();
+        store->m_sItem = "BuyMoreMedallions";
+        if (!CloseToScreen("StoreScreen", store))
+            delete store;
+        return;
+    }
+    }
+}
+
+void CRoomSelectScreen::ShowAlert(const std::string& title, const std::string& message)
+{
+    LOG_WARNING("RoomSelectScreen: %s", title.c_str());
+    SAlertScreenData data(nullptr, title, message);
+    OpenScreen(Root(), "AlertScreen", &data, -10.0f);
+}
+
+CBaseScreen* CRoomSelectScreen::Root()
+{
+    CBaseScreen* root = this;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return root;
+}
+
+CBaseScreen* CRoomSelectScreen::ParentOrSelf()
+{
+    return GetParent() != nullptr ? GetParent() : this;
+}
+
+CMainMenuScreen* CRoomSelectScreen::FindMainMenu()
+{
+    CBaseScreen* root = this;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    if (auto* menu = dynamic_cast<CMainMenuScreen*>(root))
+        return menu;
+    return dynamic_cast<CMainMenuScreen*>(root->GetScreenRecursive("MainMenuScreen"));
+}
+
+void CRoomSelectScreen::ProcessTransOutEnd()
+{
+    const std::string action = m_sPendingAction;
+    CMainMenuScreen* menu = FindMainMenu();
+    if (action == "Back" || action == "MainMenu")
+    {
+        const std::string target = action == "Back" ? s_matchmakingData.sReturnScreen : std::string();
+        if (menu != nullptr)
+        {
+            const bool toMenu = target.empty() || target == "MainMenuScreen";
+            menu->m_sPendingHitButton = toMenu ? std::string() : target;
+            menu->ChangeState(toMenu ? CMainMenuScreen::eMM_ReturnToMenu : CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+        }
+    }
+    else if (action.find("Room") != std::string::npos)
+    {
+        const CRoomScrollerItem* card = GetCard(m_iSelectedCard);
+        CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+        const RoomInfo* room = card != nullptr && rooms != nullptr ? rooms->GetInfo(card->GetRoomIndex()) : nullptr;
+        if (room == nullptr)
+        {
+            if (menu != nullptr)
+                menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+            m_eState = Away;
+            return;
+        }
+        if (room->name == "Tutorial")
+        {
+            CMainMenuScreen::StartTutorial(m_pGamePointers);
+            m_eState = Away;
+            return;
+        }
+        GoToMatchMakingScreen(false);
+    }
+    else if (action == "Store" || action == "GenericScreenJump")
+    {
+        OpenScreen(ParentOrSelf(), m_sPendingScreenName, m_pPendingScreenData.get(), -1.0f);
+        m_pPendingScreenData.reset(); // the opened screen keeps its own copy
+        m_eState = Away;
+        return;
+    }
+    else if (action == "Reload")
+    {
+        DeleteObjects();
+        CreateObjects();
+        m_sPendingAction.clear();
+        ReShow();
+        return;
+    }
+    // Gone at the end of the frame; nothing more is carried out meanwhile.
+    m_eState = Away;
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
+
+bool CRoomSelectScreen::GoToMatchMakingScreen(bool unloadSelf)
+{
+    const CRoomScrollerItem* card = GetCard(m_iSelectedCard);
+    if (card == nullptr)
+        return false;
+    SMatchMakingScreenData data(s_matchmakingData);
+    data.uRoomIndex = card->GetRoomIndex();
+    data.sReturnScreen = GetName();
+    data.bEnteredWithAd = m_bEnteredViaAd;
+    data.bEnteredWithTicket = m_bHasTicket;
+    // The matchmaking screen copies the record in its Init.
+    CBaseScreen* opened = OpenScreen(ParentOrSelf(), "ZelkMatchmakingScreen", &data, -1.0f);
+    if (unloadSelf && GetParent() != nullptr)
+        GetParent()->Unload(this);
+    return opened != nullptr;
+}
+
+CBaseScreen* CRoomSelectScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen != nullptr && parent != nullptr)
+        parent->Load(screen, data, depth, {});
+    else
+    {
+        delete screen;
+        screen = nullptr;
+    }
+    return screen;
+}
+
+bool CRoomSelectScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    if (m_pPendingButton != nullptr || m_eState == SlideOut || m_eState == Away || m_bCloseRequested)
+        return false;
+    if (name == "StoreScreen" || name == "TowersShopScreen")
+    {
+        m_sPendingScreenName = name;
+        m_pPendingScreenData.reset(data);
+        m_sPendingAction = name == "StoreScreen" ? "Store" : "GenericScreenJump";
+    }
+    else
+    {
+        delete data;
+        m_sPendingAction = name;
+    }
+    if (m_eState == Shown)
+        Close();
+    else
+        m_bCloseRequested = true;
+    return true;
+}
+
+void CRoomSelectScreen::CloseToMenu()
+{
+    Close();
+    m_sPendingAction = "MainMenu";
+}
+
+void CRoomSelectScreen::Close()
+{
+    if (m_pTransitions != nullptr && m_iTransition >= 0)
+    {
+        m_pTransitions->ChangeTransition(m_iTransition, 1.0f, 0.0f, TRANSITION_STEP_TIME, kRoomSlideSeconds,
+                                         TRANSITION_QUAD_IN_OUT, 0, true);
+        m_pTransitions->Reset(m_iTransition);
+        m_pTransitions->Resume(m_iTransition);
+    }
+    m_eState = SlideOut;
+}
+
+bool CRoomSelectScreen::ReShow()
+{
+    if (m_eState == Away && !m_bRoomsCreated)
+        CreateObjects();
+    if (m_pTransitions != nullptr && m_iTransition >= 0)
+    {
+        m_pTransitions->ChangeTransition(m_iTransition, 0.0f, 1.0f, TRANSITION_STEP_TIME, kRoomSlideSeconds,
+                                         TRANSITION_QUAD_IN_OUT, 0, true);
+        m_pTransitions->Reset(m_iTransition);
+        m_pTransitions->Resume(m_iTransition);
+    }
+    m_eState = SlideIn;
+    return true;
+}
+
+void CRoomSelectScreen::HandleEvent(CGameStateCheckCompleteEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr || event->bFailed || m_pDeck == nullptr)
+        return;
+    // The services' figure replaces the last one; it is never added to.
+    s_roomPlayers = event->roomPlayers;
+    for (CRoomScrollerItem* card : m_vCards)
+    {
+        if (card->IsExpired() || !card->IsAvailable() || card->m_pPlayerText == nullptr)
+            continue;
+        card->m_pPlayerText->SetText("Active Players:\n" + GetActivePlayerString(card->GetRoomIndex()));
+    }
+}
+
+void CRoomSelectScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pBackButton != nullptr)
+        m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
+}

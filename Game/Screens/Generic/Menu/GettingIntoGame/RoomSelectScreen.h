@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
+#include "Game/Events/GameStateCheckCompleteEvent.h"
+#include "Game/Events/ScreenResizedEvent.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CDeck;
+class CFlashingButton;
+class CRoomDataList;
+class CRoomScrollerItem;
+class CSprite;
+class CTextObject;
+struct RoomInfo;
+
+// The arena rooms of one game mode as a deck of cards, "RoomSelectScreen". A room's entry button
+// runs the checks for entering (internet, account, club, medallions or a ticket), then the screen
+// slides out and opens the matchmaking screen for that room. The main menu opens it with an
+// SMatchMakingScreenData; the lobby sends the player back with an SRoomSelectScreenData.
+class CRoomSelectScreen : public CQuibsBaseScreen,
+                          public CMainMenuSubScreen,
+                          public CDynamicScrollerDelegate,
+                          public CObserver<CGameStateCheckCompleteEvent>,
+                          public CObserver<ScreenResizedEvent>
+{
+public:
+    enum eRoomSelectState
+    {
+        SlideIn = 0,
+        SlideOut = 1,
+        Shown = 2,
+        Away = 3,
+        AwaitSettings = 4,
+        Ready = 5
+    };
+
+    // --- Rules of the deck, free of the scene ---
+    // What the starting card is chosen from, one entry per card in deck order.
+    struct SCardFacts
+    {
+        std::string name;
+        bool affordable = false;
+        bool club = false;
+    };
+    // The card the deck starts on when it has no remembered card; a card named after the
+    // wanted room wins in every case. 0 for an empty deck.
+    static int ChooseStartingCard(const std::vector<SCardFacts>& cards, int gameMode, const std::string& wantedRoom);
+    // One dot per two cards; the lit dot follows the centre card.
+    static int GetScrollDotCount(int cards) { return (cards + 1) / 2; }
+    static int GetLitScrollDot(int centreCard) { return centreCard / 2; }
+    // Order by "order", a plain room before a club room of the same order.
+    static bool RoomSort(const RoomInfo* a, const RoomInfo* b);
+    // The population shown for a room: the services' count scaled, lifted to the configured range
+    // when low, rounded down to the precision (at least 1) and capped. random: a draw of rand().
+    static uint64_t GetActivePlayerCount(uint64_t stored, const CRoomDataList& settings, int32_t random);
+
+    // What entering a room needs to know of the player and the machine.
+    struct SEntryFacts
+    {
+        bool online = true;
+        bool signedIn = true;
+        bool clubMember = false;
+        bool freeClubEntry = false; // the server time is known and a free entry is at hand
+        uint64_t medallions = 0;
+        uint32_t tickets = 0;
+        bool watchAd = false;
+        uint64_t now = 0;
+    };
+    enum eEntryCheck
+    {
+        ENTRY_NOT_CONNECTED, // "NOT CONNECTED!"
+        ENTRY_SIGN_IN,       // the sign-in prompt
+        ENTRY_CLUB_JOIN,     // the club-join popup is queued
+        ENTRY_WATCH_AD,      // entry paid by an advertisement
+        ENTRY_ENTER,         // the screen slides out towards matchmaking
+        ENTRY_OUT_OF_TIME,   // a limited-time room outside its time: nothing happens
+        ENTRY_STORE          // too few medallions: the store
+    };
+    static eEntryCheck CheckEntry(const RoomInfo& room, const SEntryFacts& facts);
+    // The first label on a card's entry button.
+    static std::string GetEntryLabel(const RoomInfo& room, const SEntryFacts& facts);
+
+    // --- Screen ---
+    explicit CRoomSelectScreen(CGameSystemPointers* pointers);
+    ~CRoomSelectScreen() override;
+
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Show() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void HandleButton(CBaseButton* button);
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    void CloseToMenu() override;
+    void Close() override;
+    bool ReShow();
+    // Opens the matchmaking screen for the selected card.
+    bool GoToMatchMakingScreen(bool unloadSelf);
+    void HandleEvent(CGameStateCheckCompleteEvent* event, bool& handled) override;
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+
+    // --- Queries ---
+    int GetState() const { return m_eState; }
+    CDeck* GetDeck() const { return m_pDeck; }
+    CFlashingButton* GetBackButton() const { return m_pBackButton; }
+    const std::vector<CSprite*>& GetScrollDots() const { return m_vScrollDots; }
+    const std::string& GetPendingAction() const { return m_sPendingAction; }
+    int GetSelectedCard() const { return m_iSelectedCard; }
+    CRoomScrollerItem* GetCard(int index) const;
+    // The card's text of active players.
+    std::string GetActivePlayerString(uint32_t roomIndex) const;
+    // Forgets the statics that carry one visit over to the next.
+    static void ResetForTests();
+
+    static SMatchMakingScreenData s_matchmakingData;
+    static int s_iStartingItem;
+    static int s_eLastGameMode;
+    static std::map<std::string, uint64_t> s_roomPlayers;
+
+protected:
+    // Opens the registry's screen of the name under the parent (tests see what would open).
+    virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
+    // Whether the machine can reach the services.
+    virtual bool IsOnline() const;
+
+private:
+    void CreateObjects();
+    void DeleteObjects();
+    void CreateRoomList(CBasePositionableObject* parent);
+    CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
+    void RequestPlayerCounts();
+    SEntryFacts GatherEntryFacts(const RoomInfo& room) const;
+    void EnterRoom(CBaseButton* button);
+    void ProcessTransOutEnd();
+    void ProcessSlide();
+    void ShowAlert(const std::string& title, const std::string& message);
+    CBaseScreen* ParentOrSelf();
+    CBaseScreen* Root();
+    class CMainMenuScreen* FindMainMenu();
+
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CBasePositionableObject* m_pLeftGroup = nullptr;
+    CBasePositionableObject* m_pRoomsRoot = nullptr;
+    CDeck* m_pDeck = nullptr;
+    CFlashingButton* m_pBackButton = nullptr;
+    CTextObject* m_pEmptyText = nullptr;
+    int m_eState = SlideIn;
+    int m_iTransition = -1;
+    std::string m_sPendingAction;
+    CBaseButton* m_pPendingButton = nullptr;
+    int m_iSelectedCard = -1;
+    int m_iCentreCard = 0;
+    bool m_bHasTicket = false;
+    bool m_bEnteredViaAd = false;
+    std::vector<CSprite*> m_vScrollDots;
+    std::vector<CRoomScrollerItem*> m_vCards;
+    bool m_bRoomsCreated = false;
+    bool m_bCloseRequested = false;
+};

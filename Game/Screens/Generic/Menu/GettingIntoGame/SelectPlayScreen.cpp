@@ -1,0 +1,482 @@
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/ShowEarnEnergyEvent.h"
+#include "Game/Events/ShowEarnMedallionsEvent.h"
+#include "Game/Events/ShowTitleEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+constexpr const char* kSelectPlayFont = "vudadure_30_yellow_grey_stroke";
+constexpr float kSelectPlaySlideSeconds = 0.2f;
+constexpr uint64_t kMSPerHour = 3600000;
+constexpr uint32_t kEnergyThatHidesEarnButton = 5;
+} // namespace
+
+std::vector<CSelectPlayScreen::SModeButton> CSelectPlayScreen::GetModeButtons(bool privateMatch)
+{
+    std::vector<SModeButton> buttons;
+    if (privateMatch)
+        buttons.push_back({"CustomClub", "CUSTOM CLUB", "custom_club_button.json"});
+    else
+        buttons.push_back({"ArenaMode", "BATTLE ARENAS", "arena_button.json"});
+    buttons.push_back({"CardBattleMode", "CARD BATTLES", "card_battles_button.json"});
+    buttons.push_back({"AssaultMode", "ASSAULT MODE", "assault_mode_button_flip.json"});
+    buttons.push_back({"DefenseMode", "DEFENSE MODE", "defensive_mode_button_flip.json"});
+    if (!privateMatch)
+        buttons.push_back({"TrainingScreen", "BATTLE SCHOOL", "battle_school_button_flip.json"});
+    return buttons;
+}
+
+std::string CSelectPlayScreen::ClubInfoMessage(uint64_t resetPeriodMS)
+{
+    const uint64_t hours = resetPeriodMS / kMSPerHour;
+    const std::string period = StringHelper::Format(hours == 1 ? "%d hour" : "%d hours", static_cast<int>(hours));
+    return StringHelper::Format("This is a super special Club Room.\nNon-members can try Club Rooms once every %s. If "
+                                "you love them, then Join the Club!",
+                                period.c_str());
+}
+
+CSelectPlayScreen::CSelectPlayScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("SelectPlayScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+{
+}
+
+CSelectPlayScreen::~CSelectPlayScreen()
+{
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_vSlides)
+            m_pTransitions->DeleteTransition(slide.first);
+    }
+    m_pRoot->DeleteChildren();
+}
+
+void CSelectPlayScreen::Init(IScreenData* data)
+{
+    // 1. Base; the variant.
+    CQuibsBaseScreen::Init(data);
+    if (const auto* select = dynamic_cast<const SSelectPlayScreenData*>(data))
+        m_bPrivate = select->bPrivateMatch;
+
+    // 2. Assets, resizes.
+    StartUsingAsset(CAssetBag::ASSET_FONT, kSelectPlayFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_22_black_stroke");
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_20_black_stroke");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+
+    // 3. Layout values: the rows are a little tighter on narrow layouts.
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const int layoutW = globals->screenWidth.load();
+    const int layoutH = globals->screenHeight.load();
+    m_fWidth = static_cast<float>(layoutW);
+    const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+    const bool wide = static_cast<float>(layoutW) / layoutScale >= static_cast<float>(globals->wideLayoutWidth);
+    const bool tablet = globals->uiParadigm == UIParadigm_Tablet;
+    const float scale = tablet || (globals->uiParadigm == UIParadigm_Phone && wide) ? 0.8f : 0.75f;
+    const bool narrow = !tablet && !(globals->uiParadigm == UIParadigm_Phone && wide);
+    const float step = 40.0f * scale - (narrow ? 4.0f : 0.0f);
+    const float y0 = static_cast<float>(layoutH / 2) - 12.0f;
+
+    // 4. The mode buttons, alternating left and right of the centre line.
+    const std::vector<SModeButton> modes = GetModeButtons(m_bPrivate);
+    for (size_t i = 0; i < modes.size(); ++i)
+    {
+        const bool odd = (i + 1) % 2 == 1;
+        const float x = static_cast<float>(layoutW / 2) + (odd ? -25.0f : 25.0f);
+        const float y = i == 0 ? (m_bPrivate ? y0 + 3.0f : y0) : y0 + 3.0f + static_cast<float>(i) * step;
+        CreateButton(modes[i].name, modes[i].label, modes[i].layout, false, CVec2(x, y), scale);
+    }
+
+    // 5. The free club entry's countdown on Custom Club.
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CFlashingButton* club = GetButton("CustomClub");
+    if (club != nullptr && profile != nullptr && !profile->HasCurrentClubRoomMembership() &&
+        !profile->HasFreeClubMemberEntry())
+    {
+        const std::string wait = StringHelper::Format(
+            "1 entry in %s",
+            m_pLoc != nullptr
+                ? m_pLoc->GetDurationDisplayFull(static_cast<int>(profile->MSToNextFreeClubEntry() / 1000), true, 1)
+                      .c_str()
+                : "");
+        std::shared_ptr<CFont> font =
+            m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_20_black_stroke") : nullptr;
+        PopupLayouts::MakeText(font, wait, CVec2(static_cast<float>(layoutW / 2) - club->GetParent()->GetXY().x, 1.0f),
+                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, club);
+    }
+
+    // 6. The Back button, anchored to the bottom left, in a group that slides with the rest.
+    m_pBackGroup = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pBackGroup);
+    m_pBackButton = CreateButton("Back", "BACK", "back_button.json", true, CVec2(0.0f, 0.0f), 1.0f);
+    CBasePositionableObject* backNode = m_pBackButton->GetParent();
+    m_pRoot->RemoveChild(backNode);
+    m_pBackGroup->AddChild(backNode);
+    const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
+    const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
+    ScreenAnchors::Back =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 3.0f, 2.0f - bh));
+    backNode->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
+
+    // 8. Every mode button off screen until the slide starts.
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_vSlides)
+            m_pTransitions->Pause(slide.first);
+    }
+
+    // 9. One step to place everything, then the title.
+    SGameTime zero;
+    Process(zero);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowTitleEvent());
+}
+
+CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const std::string& label,
+                                                 const std::string& layout, bool isBack, CVec2 position, float scale)
+{
+    // 1. A node that carries the button's place and scale.
+    auto* node = new CBasePositionableObject();
+    node->SetXY(position.x, position.y);
+    node->SetScale(scale, scale);
+    m_pRoot->AddChild(node);
+
+    // 2. The button.
+    SCompoundSprite* compound = m_pTextureManager != nullptr
+                                    ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
+                                    : nullptr;
+    auto* button = new CFlashingButton(m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+    node->AddChild(button);
+
+    // 3. The label: near the window's centre line for mode buttons.
+    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSelectPlayFont) : nullptr;
+    const CVec2 at = isBack ? CVec2(22.0f, 5.0f)
+                            : CVec2(std::round(static_cast<float>(static_cast<int>(m_fWidth) / 2) - position.x), -5.0f);
+    PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    if (isBack)
+        return button;
+
+    // 4. Mode buttons slide in from 1 (outside) to 0 (in place).
+    if (m_pTransitions != nullptr)
+    {
+        const int id = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kSelectPlaySlideSeconds,
+                                                        TRANSITION_QUAD_IN, 0, true);
+        m_vSlides.emplace_back(id, node);
+    }
+    m_Buttons.push_back(button);
+    return button;
+}
+
+CFlashingButton* CSelectPlayScreen::GetButton(const std::string& name) const
+{
+    for (CFlashingButton* button : m_Buttons)
+    {
+        if (button->GetName() == name)
+            return button;
+    }
+    return name == "Back" ? m_pBackButton : nullptr;
+}
+
+void CSelectPlayScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    m_Buttons.clear();
+    m_pBackButton = nullptr;
+    m_pBackGroup = nullptr;
+    m_pPendingButton = nullptr;
+    m_pRoot->DeleteChildren();
+}
+
+void CSelectPlayScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_vSlides)
+            m_pTransitions->Resume(slide.first);
+    }
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
+        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
+    }
+}
+
+void CSelectPlayScreen::Draw()
+{
+    m_pRoot->Draw(true);
+}
+
+void CSelectPlayScreen::Process(const SGameTime& time)
+{
+    m_pRoot->Process_r(time);
+
+    // 1. The slide: odd rows from the left, even rows from the right.
+    if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
+    {
+        bool ended = true;
+        float last = 0.0f;
+        for (size_t i = 0; i < m_vSlides.size(); ++i)
+        {
+            const float v = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(m_vSlides[i].first) : 0.0f;
+            const bool odd = (i + 1) % 2 == 1;
+            const float half = static_cast<float>(static_cast<int>(m_fWidth) / 2);
+            const float x = odd ? half - (v * m_fWidth + 25.0f) : half + (v * m_fWidth + 25.0f);
+            m_vSlides[i].second->SetXY(x, m_vSlides[i].second->GetXY().y);
+            last = v;
+            ended = ended && (m_pTransitions == nullptr || m_pTransitions->IsEnded(m_vSlides[i].first));
+        }
+        if (m_pBackGroup != nullptr)
+            m_pBackGroup->SetXY(-m_fWidth * last, 0.0f);
+        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
+        {
+            for (CBasePositionableObject* group : {menu->GetDailySpinButtonGroup(), menu->GetClansButtonGroup()})
+            {
+                if (group != nullptr)
+                    group->SetXY(m_fWidth * last, group->GetXY().y);
+            }
+        }
+        if (!ended)
+            return;
+        // 2.-3. Opened, or closed towards the target.
+        if (m_eState == STATE_OPENING)
+        {
+            m_eState = STATE_IDLE;
+            return;
+        }
+        ActOnTarget();
+        return;
+    }
+
+    // 4. A pressed button acts once its flash is over.
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    {
+        const std::string name = m_pPendingButton->GetName();
+        m_pPendingButton = nullptr;
+        ActOnPendingButton(name);
+    }
+    if (m_eState == STATE_IDLE && m_bAwaitingClub && m_pGamePointers != nullptr &&
+        m_pGamePointers->m_pPlayerProfile != nullptr &&
+        m_pGamePointers->m_pPlayerProfile->HasCurrentClubRoomMembership())
+    {
+        m_bAwaitingClub = false;
+        CloseTo("CustomClub");
+    }
+}
+
+void CSelectPlayScreen::ActOnPendingButton(const std::string& name)
+{
+    if (name == "ConfirmYes_ClubInfo")
+    {
+        CloseTo("CustomClub");
+        return;
+    }
+    if (name == "ConfirmNo_ClubInfo")
+        return;
+    if (name == "CustomClub")
+    {
+        const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        const bool member = profile != nullptr && profile->HasCurrentClubRoomMembership();
+        const bool freeEntry = profile != nullptr && profile->HasFreeClubMemberEntry();
+        if (!member && profile != nullptr && !profile->HasEverEnteredFreeClub())
+            ShowClubInfo();
+        else if (!member && !freeEntry)
+        {
+            if (m_pEventManager != nullptr)
+                m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+            m_bAwaitingClub = true;
+        }
+        else
+            CloseTo("CustomClub");
+        return;
+    }
+    CloseTo(name);
+}
+
+void CSelectPlayScreen::ShowClubInfo()
+{
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    SConfirmationScreenData data(this, nullptr, "Club Rooms",
+                                 ClubInfoMessage(profile != nullptr ? profile->FreeClubEntryPeriodMS : 0));
+    data.buttonNameSuffix = "_ClubInfo";
+    data.yesText = "OK";
+    data.noText = "CANCEL";
+    CBaseScreen* root = this;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    OpenScreen(root, "ConfirmationScreen", &data, -10.0f);
+}
+
+CBaseScreen* CSelectPlayScreen::ParentOrSelf()
+{
+    return GetParent() != nullptr ? GetParent() : this;
+}
+
+void CSelectPlayScreen::ActOnTarget()
+{
+    CBaseScreen* parent = ParentOrSelf();
+    auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
+    const std::string& target = m_sTarget;
+    if (target == "ArenaMode" || target == "AssaultMode" || target == "DefenseMode" || target == "CustomClub" ||
+        target == "CardBattleMode")
+    {
+        if (menu != nullptr)
+        {
+            menu->m_sHitButton = target;
+            menu->m_sHitButtonArg.clear();
+            menu->m_bPrivateMatch = m_bPrivate;
+            menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+        }
+    }
+    else if (target == "Store")
+    {
+        OpenScreen(parent, "StoreScreen", m_pStoreData.get(), -1.0f);
+        m_pStoreData.reset();
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+    }
+    else if (target == "Back")
+    {
+        if (m_bPrivate)
+        {
+            OpenScreen(parent, "PlayWithFriendsScreen", nullptr, -1.0f);
+            m_pStoreData.reset();
+        }
+        else
+        {
+            if (menu != nullptr)
+                menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
+            const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+            if (m_pEventManager != nullptr)
+            {
+                if (profile != nullptr && profile->m_uEnergy >= kEnergyThatHidesEarnButton)
+                    m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+                m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+            }
+        }
+    }
+    else if (target == "TrainingScreen")
+    {
+        OpenScreen(parent, "TrainingScreen", nullptr, -1.0f);
+        m_pStoreData.reset();
+    }
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
+
+CBaseScreen* CSelectPlayScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen != nullptr && parent != nullptr)
+        parent->Load(screen, data, depth, {});
+    else
+        delete screen;
+    return screen;
+}
+
+void CSelectPlayScreen::CloseTo(const std::string& target)
+{
+    m_sTarget = target;
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_vSlides)
+        {
+            m_pTransitions->ChangeTransition(slide.first, 0.0f, 1.0f, TRANSITION_STEP_TIME, kSelectPlaySlideSeconds,
+                                             TRANSITION_QUAD_IN, 0, true);
+            m_pTransitions->ProcessTransition(0.0f, slide.first);
+        }
+    }
+    m_eState = STATE_CLOSING;
+}
+
+bool CSelectPlayScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    if (m_eState != STATE_IDLE || name != "StoreScreen")
+        return false;
+    m_sPendingScreenName = name;
+    m_pStoreData.reset(data);
+    if (auto* store = dynamic_cast<SStoreScreenData*>(data))
+    {
+        store->m_sReturnScreen.clear();
+        store->m_sReturnSubMenu = m_bPrivate ? "SelectPlayScreen_Private" : "SelectPlayScreen";
+    }
+    CloseTo("Store");
+    return true;
+}
+
+void CSelectPlayScreen::Input(const SGameTime& time)
+{
+    if (m_eState != STATE_IDLE || m_pPendingButton != nullptr)
+        return;
+    InputAll(time);
+}
+
+bool CSelectPlayScreen::HandleBackButton()
+{
+    if (m_eState != STATE_IDLE || m_pPendingButton != nullptr)
+        return false;
+    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()); menu != nullptr && menu->GetPopupsOpen())
+        return false;
+    CloseToMenu();
+    return true;
+}
+
+void CSelectPlayScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr)
+        return;
+    if (auto* flashing = dynamic_cast<CFlashingButton*>(button))
+    {
+        m_pPendingButton = flashing;
+        m_sTarget = flashing->GetName();
+        return;
+    }
+    // The club explanation's answers.
+    if (button->GetName() == "ConfirmYes_ClubInfo" || button->GetName() == "ConfirmNo_ClubInfo")
+        ActOnPendingButton(button->GetName());
+    else if (button->GetName() == "Store")
+    {
+        auto* store = new SStoreScreenData();
+        if (!CloseToScreen("StoreScreen", store))
+            delete store;
+    }
+}
+
+void CSelectPlayScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pBackButton != nullptr && m_pBackButton->GetParent() != nullptr)
+        m_pBackButton->GetParent()->SetXY(static_cast<float>(ScreenAnchors::Back.m_x),
+                                          static_cast<float>(ScreenAnchors::Back.m_y));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/ScreenResizedEvent.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CFlashingButton;
+
+// The menu of play modes, "SelectPlayScreen": one large button per mode stacked down the middle,
+// sliding in from alternate sides, and a Back button. A chosen mode slides the buttons out and
+// hands the mode back to the main menu, which opens that mode's screen. The private variant sets
+// up a match with a friend: Custom Club instead of the arenas, and no Battle School.
+class CSelectPlayScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+{
+public:
+    enum eState
+    {
+        STATE_OPENING = 0,
+        STATE_CLOSING = 1,
+        STATE_IDLE = 2
+    };
+
+    // One mode button of a variant, in the order the buttons stack.
+    struct SModeButton
+    {
+        const char* name;
+        const char* label;
+        const char* layout;
+    };
+    static std::vector<SModeButton> GetModeButtons(bool privateMatch);
+    // The club explanation's text for a free-entry period given in milliseconds.
+    static std::string ClubInfoMessage(uint64_t resetPeriodMS);
+
+    explicit CSelectPlayScreen(CGameSystemPointers* pointers);
+    ~CSelectPlayScreen() override;
+
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Show() override;
+    void Process(const SGameTime& time) override;
+    // Only while idle with no button pressed.
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void CloseToMenu() override { CloseTo("Back"); }
+    void Close() override { CloseTo(""); }
+    // Only for the store, and only while idle.
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+
+    // Slides the buttons out; the target acts once they are out.
+    void CloseTo(const std::string& target);
+
+    int GetState() const { return m_eState; }
+    bool IsPrivate() const { return m_bPrivate; }
+    bool IsAwaitingClub() const { return m_bAwaitingClub; }
+    const std::string& GetTarget() const { return m_sTarget; }
+    CFlashingButton* GetButton(const std::string& name) const;
+
+protected:
+    // Opens the registry's screen of the name under the parent (tests see what would open).
+    virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
+
+private:
+    CFlashingButton* CreateButton(const std::string& name, const std::string& label, const std::string& layout,
+                                  bool isBack, CVec2 position, float scale);
+    void ActOnTarget();
+    void ActOnPendingButton(const std::string& name);
+    void ShowClubInfo();
+    CBaseScreen* ParentOrSelf();
+
+    int m_eState = STATE_OPENING;
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CFlashingButton* m_pBackButton = nullptr;
+    std::string m_sTarget;
+    std::unique_ptr<IScreenData> m_pStoreData;
+    CFlashingButton* m_pPendingButton = nullptr;
+    CBasePositionableObject* m_pBackGroup = nullptr;
+    std::vector<std::pair<int, CBasePositionableObject*>> m_vSlides; // tween id, button node
+    std::vector<CFlashingButton*> m_Buttons;
+    bool m_bPrivate = false;
+    bool m_bAwaitingClub = false;
+    float m_fWidth = 0.0f;
+};

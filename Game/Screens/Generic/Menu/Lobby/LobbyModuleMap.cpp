@@ -1,0 +1,390 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+
+#include <algorithm>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+
+namespace
+{
+constexpr const char* kLobbyLayoutFolder = "Assets/JSON/UILayout/Lobby Screen/";
+constexpr float kMapSlideSeconds = 0.5f;
+
+void SetMessageLine(const SLobbyModuleData& data, const std::string& text)
+{
+    if (data.pMessageText != nullptr)
+        data.pMessageText->SetText(text);
+}
+} // namespace
+
+// --- The base ---
+
+CLobbyModule_Map::CLobbyModule_Map(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
+    : CLobbyModule(state, next, data)
+{
+    if (m_sData.pLobbyRules != nullptr && m_sData.pRoom != nullptr && m_sData.pLobbyData != nullptr)
+        m_Maps = CLobbyRuleFactory::InitialiseMapData(m_sData.pPointers, *m_sData.pLobbyRules, m_sData.pRoom->index,
+                                                      m_sData.pLobbyData->isPrivate)
+                     .first;
+    if (m_sData.pNetHandler != nullptr)
+        m_sData.pNetHandler->SetAllowedMaps(m_Maps);
+}
+
+int CLobbyModule_Map::StepMapIndex(int current, int step, int count)
+{
+    if (count <= 0)
+        return 0;
+    return ((current + step) % count + count) % count;
+}
+
+bool CLobbyModule_Map::IsDeciding() const
+{
+    // The host, or a lobby without a live opponent, settles the map.
+    return m_sData.pLobbyData->LocalPlayerIndex() == 0 || m_sData.pLobbyRules == nullptr ||
+           !m_sData.pLobbyRules->HasLiveOpponent;
+}
+
+void CLobbyModule_Map::SetMap(int index, bool send, bool store)
+{
+    if (index < 0 || index >= static_cast<int>(m_Maps.size()))
+        return;
+    m_iShownMap = index;
+    if (m_sData.pMapNameText != nullptr)
+        m_sData.pMapNameText->SetText(m_Maps[static_cast<size_t>(index)]);
+    if (store)
+        m_sData.pLobbyData->SetMapName(m_Maps[static_cast<size_t>(index)]);
+    if (send && m_sData.pNetHandler != nullptr)
+        m_sData.pNetHandler->SendNetEvent(eNET_ChangeMap);
+}
+
+void CLobbyModule_Map::SetMap(const std::string& name, bool send, bool store)
+{
+    const auto found = std::find(m_Maps.begin(), m_Maps.end(), name);
+    if (found == m_Maps.end())
+    {
+        if (m_sData.pMapNameText != nullptr)
+            m_sData.pMapNameText->SetText(name);
+        return;
+    }
+    SetMap(static_cast<int>(found - m_Maps.begin()), send, store);
+}
+
+bool CLobbyModule_Map::RefuseEmptyMapList()
+{
+    if (!m_Maps.empty())
+        return false;
+    CLobbyScreen* screen = m_sData.pLobbyScreen;
+    if (screen != nullptr && !screen->IsLeaving())
+    {
+        LOG_ERROR("CLobbyModule_Map: the room %s offers no map",
+                  m_sData.pRoom != nullptr ? m_sData.pRoom->name.c_str() : "");
+        PlayerDisconnected(false);
+        screen->ShowQuitMessage("NO MAPS!", "This room has no map to play", false);
+    }
+    return true;
+}
+
+CFlashingButton* CLobbyModule_Map::AddCornerButton(const char* name, const char* label, const char* layout, bool left)
+{
+    CBasePositionableObject* panel = left ? m_sData.pLeftPanel : m_sData.pRightPanel;
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (panel == nullptr || pointers == nullptr || m_sData.pLobbyScreen == nullptr)
+        return nullptr;
+    SCompoundSprite* compound = pointers->m_pTextureManager != nullptr
+                                    ? pointers->m_pTextureManager->LoadCompound(kLobbyLayoutFolder, layout, false)
+                                    : nullptr;
+    auto* button = new CFlashingButton(pointers->m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+    // The panels are centred on the screen: the corners are half a screen away.
+    const float halfW = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) / 2.0f;
+    const float halfH = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) / 2.0f;
+    const float w = button->GetW() * button->GetScale().x;
+    const float h = button->GetH() * button->GetScale().y;
+    button->SetXY(left ? -halfW + w + 5.0f : halfW - 5.0f - w, halfH + 2.0f - h);
+    button->SetParent(panel);
+    std::shared_ptr<CFont> font = pointers->m_pFontManager != nullptr
+                                      ? pointers->m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke")
+                                      : nullptr;
+    PopupLayouts::MakeText(font, label, left ? CVec2(20.0f, 5.0f) : CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
+                           SPRITE_ALIGNMENT_BOTTOM, button);
+    return button;
+}
+
+bool CLobbyModule_Map::HandleBackButton()
+{
+    Quit();
+    return true;
+}
+
+void CLobbyModule_Map::Input(const SGameTime& time)
+{
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->InputAll(time);
+}
+
+// --- Choosing ---
+
+CLobbyModule_MapSelect::CLobbyModule_MapSelect(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
+    : CLobbyModule_Map(state, next, data)
+{
+    const bool host = IsDeciding();
+    CGameSystemPointers* pointers = m_sData.pPointers;
+
+    // 1. The host's arrows either side of the map's name.
+    if (host && pointers != nullptr && pointers->m_pTextureManager != nullptr && m_sData.pTopPanel != nullptr &&
+        m_sData.pLobbyScreen != nullptr)
+    {
+        const float y = -static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) * 0.2f;
+        for (int side = 0; side < 2; ++side)
+        {
+            SSpriteInfo* frame =
+                pointers->m_pTextureManager->GetSpriteInfoPtr("lobby_screen", side == 0 ? "left_arrow" : "right_arrow");
+            auto* arrow = new CSpriteChangeButton(pointers->m_pInput, side == 0 ? "PrevMap" : "NextMap",
+                                                  CVec2(side == 0 ? -120.0f : 120.0f, y), frame, "TAP", true);
+            arrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+            arrow->SetParent(m_sData.pTopPanel);
+            (side == 0 ? m_pPrevButton : m_pNextButton) = arrow;
+        }
+    }
+
+    // 2. The message line; 4.-5. the quit button, and the host's confirm button.
+    SetMessageLine(m_sData, host ? "Select map, then hit CONFIRM" : "Awaiting host confirming options");
+    m_pQuitButton = AddCornerButton("Quit", "QUIT", "quit_button_active.json", true);
+    if (host)
+        m_pConfirmButton = AddCornerButton("Confirm", "CONFIRM", "ready_button_active.json", false);
+}
+
+void CLobbyModule_MapSelect::Enter()
+{
+    if (m_iStatus != STATUS_FINISHED)
+        return;
+    m_iStatus = STATUS_ENTERING;
+    m_fTransition = 1.0f;
+    if (RefuseEmptyMapList())
+        return;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (IsDeciding())
+    {
+        // The host starts on the lobby's map when it is allowed, else on the first.
+        const auto found = std::find(m_Maps.begin(), m_Maps.end(), lobby.mapName);
+        SetMap(found != m_Maps.end() ? static_cast<int>(found - m_Maps.begin()) : 0, true, true);
+    }
+    else if (!lobby.mapName.empty())
+        SetMap(lobby.mapName, false, false);
+}
+
+void CLobbyModule_MapSelect::Exit()
+{
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    SetMessageLine(m_sData, "");
+    m_iStatus = STATUS_LEAVING;
+    m_fTransition = 0.0f;
+}
+
+void CLobbyModule_MapSelect::ChangeMap(int step)
+{
+    SetMap(StepMapIndex(m_iShownMap, step, static_cast<int>(m_Maps.size())), true, true);
+}
+
+void CLobbyModule_MapSelect::Process(const SGameTime& time)
+{
+    HandleNetworkLeaveConditions();
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float step = time.fDeltaTime / kMapSlideSeconds;
+    auto place = [this, width]()
+    {
+        // The corner buttons ride out with their panels' edges.
+        if (m_pQuitButton != nullptr && m_pQuitButton->GetParent() != nullptr)
+            m_pQuitButton->GetParent()->SetXY(-width * m_fTransition, 0.0f);
+        if (m_pConfirmButton != nullptr && m_pConfirmButton->GetParent() != nullptr)
+            m_pConfirmButton->GetParent()->SetXY(width * m_fTransition, 0.0f);
+    };
+    switch (m_iStatus)
+    {
+    case STATUS_ENTERING:
+        m_fTransition = std::max(0.0f, m_fTransition - step);
+        place();
+        if (m_fTransition <= 0.0f)
+            m_iStatus = STATUS_INTERACTIVE;
+        return;
+    case STATUS_LEAVING:
+        m_fTransition = std::min(1.0f, m_fTransition + step);
+        place();
+        if (m_fTransition >= 1.0f)
+            m_iStatus = STATUS_FINISHED;
+        return;
+    case STATUS_INTERACTIVE:
+        break;
+    default:
+        return;
+    }
+    if (m_sData.pLobbyScreen != nullptr && m_sData.pLobbyScreen->IsLeaving())
+        return;
+    if (RefuseEmptyMapList())
+        return;
+
+    // 1. The guest follows the host's map and leaves once the host has confirmed.
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (!IsDeciding())
+    {
+        if (!lobby.mapName.empty() && (m_iShownMap < 0 || m_Maps[static_cast<size_t>(m_iShownMap)] != lobby.mapName))
+            SetMap(lobby.mapName, false, false);
+        if (!lobby.hostOptionsPending)
+            Exit();
+    }
+}
+
+void CLobbyModule_MapSelect::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr || m_iStatus != STATUS_INTERACTIVE)
+        return;
+    const std::string& name = button->GetName();
+    if (name == "Quit" || name == "ConfirmYes_Quit")
+        Quit();
+    else if (name == "Confirm" && IsDeciding())
+    {
+        if (m_sData.pNetHandler != nullptr)
+            m_sData.pNetHandler->SendNetEvent(eNET_HostConfirmedOptions);
+        m_sData.pLobbyData->hostOptionsPending = false;
+        Exit();
+    }
+    else if (name == "PrevMap" && IsDeciding())
+        ChangeMap(-1);
+    else if (name == "NextMap" && IsDeciding())
+        ChangeMap(+1);
+    else if (name == "AlertOk_DC")
+        PlayerDisconnected(true);
+}
+
+// --- Drawing ---
+
+CLobbyModule_MapRandomise::CLobbyModule_MapRandomise(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
+    : CLobbyModule_Map(state, next, data)
+{
+    // 1. The host draws among the maps not yet played in this lobby.
+    if (IsDeciding())
+    {
+        std::vector<std::string> candidates = UnchosenMaps(m_Maps, m_sData.pLobbyData->mapsUsed);
+        if (candidates.size() == m_Maps.size() && !m_sData.pLobbyData->mapsUsed.empty() && !m_Maps.empty())
+            LOG_WARNING("CLobbyModule_MapRandomise - no unchosen maps remaining");
+        m_Maps = std::move(candidates);
+    }
+}
+
+std::vector<std::string> CLobbyModule_MapRandomise::UnchosenMaps(const std::vector<std::string>& maps,
+                                                                 const std::set<std::string>& used)
+{
+    std::vector<std::string> kept;
+    for (const std::string& map : maps)
+    {
+        if (used.count(map) == 0)
+            kept.push_back(map);
+    }
+    return kept.empty() ? maps : kept;
+}
+
+void CLobbyModule_MapRandomise::Enter()
+{
+    if (m_iStatus != STATUS_FINISHED)
+        return;
+    m_iStatus = STATUS_INTERACTIVE;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    lobby.mapSkipCompleted = false;
+    lobby.mapRandomising = true;
+    const bool host = IsDeciding();
+    if (m_Maps.size() <= 1)
+    {
+        m_fPickTimer = 0.01f;
+        m_iPicksLeft = host ? 1 : -1;
+    }
+    else
+    {
+        m_fPickTimer = kFirstPickSeconds;
+        m_iPicksLeft = host ? kPicks : -1;
+    }
+}
+
+void CLobbyModule_MapRandomise::Exit()
+{
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    m_iStatus = STATUS_LEAVING;
+    m_sData.pLobbyData->mapRandomising = false;
+    m_fPickTimer = -1.0f;
+    m_iPicksLeft = 0;
+}
+
+void CLobbyModule_MapRandomise::RandomMap()
+{
+    // The host's draw is the match's; the guest's are only for show until the host's arrives.
+    if (m_Maps.empty())
+        return;
+    SetMap(static_cast<int>(static_cast<size_t>(CGlobalRandom::Rand()) % m_Maps.size()), false, false);
+    ++m_iPicksShown;
+}
+
+void CLobbyModule_MapRandomise::Process(const SGameTime& time)
+{
+    HandleNetworkLeaveConditions();
+    if (m_iStatus == STATUS_LEAVING)
+    {
+        m_fLeaveDelay -= time.fDeltaTime;
+        if (m_fLeaveDelay <= 0.0f)
+            m_iStatus = STATUS_FINISHED;
+        return;
+    }
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    if (m_sData.pLobbyScreen != nullptr && m_sData.pLobbyScreen->IsLeaving())
+        return;
+    if (RefuseEmptyMapList())
+        return;
+
+    // 2. The guest takes the host's map when it arrives.
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (!IsDeciding() && lobby.mapSkipCompleted)
+    {
+        SetMap(lobby.mapName, false, false);
+        lobby.mapSkipCompleted = false;
+        Exit();
+        return;
+    }
+
+    // The picking.
+    if (m_fPickTimer <= 0.0f)
+        return;
+    m_fPickTimer -= time.fDeltaTime;
+    if (m_fPickTimer > 0.0f)
+        return;
+    if (m_iPicksLeft > 0)
+        --m_iPicksLeft;
+    RandomMap();
+    if (m_iPicksLeft != 0)
+    {
+        m_fPickTimer = kPickSeconds;
+        return;
+    }
+    // The host's last pick is the match's map.
+    SetMap(m_Maps[static_cast<size_t>(m_iShownMap)], false, true);
+    if (m_sData.pNetHandler != nullptr)
+        m_sData.pNetHandler->SendNetEvent(eNET_SkipMapComplete);
+    Exit();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+
+class CFlashingButton;
+class CSpriteChangeButton;
+
+// The base of the two map steps: the list of maps the lobby may offer, and showing, storing and
+// sending one of them. The host settles the map; the guest follows what the host sends.
+class CLobbyModule_Map : public CLobbyModule
+{
+public:
+    CLobbyModule_Map(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
+
+    bool HandleBackButton() override;
+    void Input(const SGameTime& time) override;
+
+    // The index one step along the list, wrapping at both ends; 0 for an empty list.
+    static int StepMapIndex(int current, int step, int count);
+    const std::vector<std::string>& GetMaps() const { return m_Maps; }
+    int GetShownMap() const { return m_iShownMap; }
+    bool IsDeciding() const;
+
+protected:
+    // Shows the map; store puts it in the lobby data, send tells the opponent.
+    void SetMap(int index, bool send, bool store);
+    void SetMap(const std::string& name, bool send, bool store);
+    // The room offers no map at all: the lobby ends with a message instead of dividing by zero.
+    bool RefuseEmptyMapList();
+    CFlashingButton* AddCornerButton(const char* name, const char* label, const char* layout, bool left);
+
+    std::vector<std::string> m_Maps;
+    int m_iShownMap = -1;
+    float m_fTransition = 0.0f; // the slide of the corner buttons, 1 out of view, 0 in place
+};
+
+// The host pages through the allowed maps and confirms one; the guest waits for the confirmation.
+class CLobbyModule_MapSelect : public CLobbyModule_Map
+{
+public:
+    CLobbyModule_MapSelect(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
+
+    void Enter() override;
+    void Exit() override;
+    void Process(const SGameTime& time) override;
+    void HandleButton(CBaseButton* button) override;
+    // Moves the shown map by step with wrap-around, storing and sending it.
+    void ChangeMap(int step);
+
+private:
+    CFlashingButton* m_pQuitButton = nullptr;
+    CFlashingButton* m_pConfirmButton = nullptr;
+    CSpriteChangeButton* m_pPrevButton = nullptr;
+    CSpriteChangeButton* m_pNextButton = nullptr;
+};
+
+// The host flicks through random maps and settles on the last; the guest flicks until the host's
+// map arrives. Both end a second after the map is settled.
+class CLobbyModule_MapRandomise : public CLobbyModule_Map
+{
+public:
+    static constexpr int kPicks = 15;
+    static constexpr float kFirstPickSeconds = 0.35f;
+    static constexpr float kPickSeconds = 0.1f;
+    static constexpr float kLeaveSeconds = 1.0f;
+
+    CLobbyModule_MapRandomise(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
+
+    void Enter() override;
+    void Exit() override;
+    void Process(const SGameTime& time) override;
+
+    // The host's candidates: the maps not yet played in this lobby, else all of them.
+    static std::vector<std::string> UnchosenMaps(const std::vector<std::string>& maps,
+                                                 const std::set<std::string>& used);
+    int GetPicksLeft() const { return m_iPicksLeft; }
+    int GetPicksShown() const { return m_iPicksShown; }
+
+private:
+    void RandomMap();
+
+    float m_fPickTimer = -1.0f;
+    int m_iPicksLeft = 0;
+    int m_iPicksShown = 0;
+    float m_fLeaveDelay = kLeaveSeconds;
+};

@@ -1,0 +1,455 @@
+// The room-select screen: the deck's starting card, its dots, the shown population, the entry
+// labels and checks, and the screen built over a room list.
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RoomRulesCard.h"
+#include "Game/Objects/UserInterface/Deck.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+
+namespace
+{
+using Facts = CRoomSelectScreen::SCardFacts;
+
+TEST(RoomSelectDeckTest, TheStartingCardFollowsTheModeTheCountAndWhatThePlayerCanAfford)
+{
+    struct SCase
+    {
+        const char* what;
+        int mode;
+        std::vector<Facts> cards;
+        std::string wanted;
+        int expected;
+    };
+    const Facts rich{"", true, false};
+    const Facts poor{"", false, false};
+    const SCase cases[] = {
+        {"three cards start in the middle", GM_Arena, {poor, poor, poor}, "", 1},
+        {"five affordable arena cards start one short of the last", GM_Arena, {rich, rich, rich, rich, rich}, "", 3},
+        {"two assault cards start on the first", GM_Assault, {rich, rich}, "", 0},
+        {"four or more assault cards start on the second", GM_Assault, {poor, poor, poor, poor}, "", 1},
+        {"a player who affords nothing starts on the second", GM_Arena, {poor, poor}, "", 1},
+        {"the last affordable club card wins over plain ones",
+         GM_Arena,
+         {rich, {"", true, true}, rich, rich, poor},
+         "",
+         1},
+        {"a single card starts on itself", GM_Arena, {rich}, "", 0},
+        {"an empty deck starts on 0", GM_Arena, {}, "", 0},
+        {"the named room wins even as the first card",
+         GM_Arena,
+         {{"Arena_Bronze", true, false}, rich, rich, rich, rich},
+         "Arena_Bronze",
+         0},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(CRoomSelectScreen::ChooseStartingCard(row.cards, row.mode, row.wanted), row.expected) << row.what;
+}
+
+TEST(RoomSelectDeckTest, OneScrollDotStandsForTwoCards)
+{
+    EXPECT_EQ(CRoomSelectScreen::GetScrollDotCount(5), 3);
+    EXPECT_EQ(CRoomSelectScreen::GetScrollDotCount(4), 2);
+    EXPECT_EQ(CRoomSelectScreen::GetScrollDotCount(0), 0);
+    EXPECT_EQ(CRoomSelectScreen::GetLitScrollDot(4), 2);
+    EXPECT_EQ(CRoomSelectScreen::GetLitScrollDot(3), 1);
+}
+
+TEST(RoomSelectDeckTest, APlainRoomComesBeforeAClubRoomOfTheSameOrder)
+{
+    RoomInfo plain;
+    RoomInfo club;
+    club.roomTypes = {"Club"};
+    EXPECT_TRUE(CRoomSelectScreen::RoomSort(&plain, &club));
+    EXPECT_FALSE(CRoomSelectScreen::RoomSort(&club, &plain));
+    club.order = -1;
+    EXPECT_TRUE(CRoomSelectScreen::RoomSort(&club, &plain)) << "the order decides first";
+}
+
+TEST(RoomSelectDeckTest, AQuietRoomShowsAMultipleOfThePrecisionFromItsRange)
+{
+    CRoomDataList settings;
+    settings.m_fActivePlayerMult = 1.5f;
+    settings.m_iActivePlayerMin = 20;
+    settings.m_iActivePlayerMinLowerRange = 30;
+    settings.m_iActivePlayerMinUpperRange = 40;
+    settings.m_iActivePlayerPrecision = 5;
+    std::set<uint64_t> seen;
+    for (int32_t random = 0; random < 50; ++random)
+    {
+        const uint64_t shown = CRoomSelectScreen::GetActivePlayerCount(12, settings, random);
+        EXPECT_GE(shown, 30u);
+        EXPECT_LE(shown, 40u);
+        EXPECT_EQ(shown % 5, 0u);
+        seen.insert(shown);
+    }
+    EXPECT_EQ(seen, (std::set<uint64_t>{30, 35, 40})) << "every multiple in the range can come up";
+}
+
+TEST(RoomSelectDeckTest, ThePopulationIsScaledRoundedAndNeverWild)
+{
+    struct SCase
+    {
+        const char* what;
+        uint64_t stored;
+        float mult;
+        int precision;
+        uint64_t expected;
+    };
+    const SCase cases[] = {
+        {"a busy room is scaled", 1000000, 1.5f, 1, 1500000},
+        {"rounded down to the precision", 1234, 1.0f, 100, 1200},
+        {"a precision below 1 counts as 1", 77, 1.0f, 0, 77},
+        {"a negative precision counts as 1", 77, 1.0f, -4, 77},
+        {"a negative multiplier shows nothing", 500, -2.0f, 1, 0},
+        {"an enormous figure is capped", UINT64_MAX, 1000.0f, 1, 999999999},
+    };
+    for (const SCase& row : cases)
+    {
+        CRoomDataList settings;
+        settings.m_fActivePlayerMult = row.mult;
+        settings.m_iActivePlayerPrecision = row.precision;
+        EXPECT_EQ(CRoomSelectScreen::GetActivePlayerCount(row.stored, settings, 0), row.expected) << row.what;
+    }
+}
+
+TEST(RoomSelectEntryTest, TheEntryLabelSaysWhatThePressWillDo)
+{
+    RoomInfo paid;
+    paid.entryCost = 25;
+    RoomInfo free;
+    RoomInfo club;
+    club.entryCost = 50;
+    club.roomTypes = {"Club"};
+    struct SCase
+    {
+        const char* what;
+        const RoomInfo* room;
+        uint64_t medallions;
+        uint32_t tickets;
+        bool member;
+        std::string expected;
+    };
+    const SCase cases[] = {
+        {"a free room", &free, 0, 0, false, "Enter Battle!"},
+        {"affordable", &paid, 100, 0, false, "Entry Cost"},
+        {"too dear", &paid, 10, 0, false, "Get More"},
+        {"a ticket even when affordable", &paid, 100, 2, false, "Use Free\nEntry!"},
+        {"a club room for a non-member", &club, 100, 0, false, "Join Club"},
+        {"a club room for a member", &club, 100, 0, true, "Entry Cost"},
+    };
+    for (const SCase& row : cases)
+    {
+        CRoomSelectScreen::SEntryFacts facts;
+        facts.medallions = row.medallions;
+        facts.tickets = row.tickets;
+        facts.clubMember = row.member;
+        EXPECT_EQ(CRoomSelectScreen::GetEntryLabel(*row.room, facts), row.expected) << row.what;
+    }
+}
+
+TEST(RoomSelectEntryTest, TheChecksRunInTheirOrder)
+{
+    RoomInfo paid;
+    paid.entryCost = 25;
+    RoomInfo account = paid;
+    account.requireAccount = true;
+    RoomInfo club = paid;
+    club.roomTypes = {"Club"};
+    RoomInfo later = paid;
+    later.limitedTime = true;
+    later.startTime = 5000;
+    later.endTime = 9000;
+    using E = CRoomSelectScreen::eEntryCheck;
+    struct SCase
+    {
+        const char* what;
+        const RoomInfo* room;
+        bool online;
+        bool signedIn;
+        uint64_t medallions;
+        E expected;
+    };
+    const SCase cases[] = {
+        {"no network comes first", &club, false, false, 0, CRoomSelectScreen::ENTRY_NOT_CONNECTED},
+        {"an account room asks to sign in", &account, true, false, 100, CRoomSelectScreen::ENTRY_SIGN_IN},
+        {"a club room for a non-member", &club, true, true, 100, CRoomSelectScreen::ENTRY_CLUB_JOIN},
+        {"enough medallions enter", &paid, true, true, 25, CRoomSelectScreen::ENTRY_ENTER},
+        {"too few open the store", &paid, true, true, 24, CRoomSelectScreen::ENTRY_STORE},
+        {"a limited-time room before its start", &later, true, true, 100, CRoomSelectScreen::ENTRY_OUT_OF_TIME},
+    };
+    for (const SCase& row : cases)
+    {
+        CRoomSelectScreen::SEntryFacts facts;
+        facts.online = row.online;
+        facts.signedIn = row.signedIn;
+        facts.medallions = row.medallions;
+        facts.now = 1000;
+        EXPECT_EQ(CRoomSelectScreen::CheckEntry(*row.room, facts), row.expected) << row.what;
+    }
+}
+
+// The screen over a room list, online or not, with what it opens recorded.
+class CRecordingRoomSelectScreen : public CRoomSelectScreen
+{
+public:
+    using CRoomSelectScreen::CRoomSelectScreen;
+    struct SOpened
+    {
+        std::string name;
+        std::string detail; // an alert's title, a store's item, a matchmaking record's room
+        uint32_t room = 0;
+        int mode = -1;
+        bool ticket = false;
+    };
+    std::vector<SOpened> opened;
+    bool online = true;
+
+protected:
+    bool IsOnline() const override { return online; }
+    CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
+    {
+        SOpened record;
+        record.name = name;
+        if (const auto* alert = dynamic_cast<const SAlertScreenData*>(data))
+            record.detail = alert->title;
+        if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
+            record.detail = store->m_sItem;
+        if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
+        {
+            record.detail = matchmaking->sReturnScreen;
+            record.room = matchmaking->uRoomIndex;
+            record.mode = matchmaking->eGameMode;
+            record.ticket = matchmaking->bEnteredWithTicket;
+        }
+        opened.push_back(record);
+        return nullptr;
+    }
+};
+
+class CPopupRequests : public CObserver<COpenMenuPopupEvent>
+{
+public:
+    void HandleEvent(COpenMenuPopupEvent* event, bool& /*handled*/) override { names.push_back(event->sScreenName); }
+    std::vector<std::string> names;
+};
+
+class RoomSelectScreenTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        CRoomSelectScreen::ResetForTests();
+        rooms.RebuildCache(nlohmann::json::parse(R"([
+            {"name": "Training", "gameMode": "Training"},
+            {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45},
+            {"name": "Arena_Silver", "gameMode": "Arena", "entryCost": 100, "payout": 180},
+            {"name": "Arena_Club", "gameMode": "Arena", "entryCost": 50, "roomTypes": ["Club"]},
+            {"name": "Arena_Gold", "gameMode": "Arena", "entryCost": 400},
+            {"name": "Arena_Hidden", "gameMode": "Arena", "hidden": true}])"),
+                           true);
+        bag->m_pRoomDataList = &rooms;
+        bag->m_pPlayerProfile = &profile;
+        requests.Subscribe(events);
+    }
+    void TearDown() override
+    {
+        requests.Subscribe(nullptr);
+        bag->m_pRoomDataList = nullptr;
+        bag->m_pPlayerProfile = nullptr;
+        CRoomSelectScreen::ResetForTests();
+        PopupFixture::TearDown();
+    }
+
+    void OpenFor(eGameModes mode)
+    {
+        SMatchMakingScreenData data;
+        data.eGameMode = mode;
+        data.sReturnScreen = "SelectPlayScreen";
+        screen = new CRecordingRoomSelectScreen(bag.get());
+        menu->Load(screen, &data, -1.0f, 0);
+        screen->Show();
+        for (int i = 0; i < 20; ++i)
+            Frame(screen, 0.05f);
+    }
+    void PressRoom(const std::string& room)
+    {
+        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+        {
+            if (screen->GetCard(i)->GetRoomName() == room)
+            {
+                SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+                screen->ButtonPressed(screen->GetCard(i)->m_pMainButton, click);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no card for " << room;
+    }
+    void Slide()
+    {
+        for (int i = 0; i < 20; ++i)
+            Frame(screen, 0.05f);
+    }
+
+    CRoomDataList rooms;
+    CPopupRequests requests;
+    CRecordingRoomSelectScreen* screen = nullptr;
+};
+} // namespace
+
+TEST_F(RoomSelectScreenTest, TheDeckHoldsTheModesVisibleRoomsWithADotPerTwoCards)
+{
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    std::vector<std::string> names;
+    for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+        names.push_back(screen->GetCard(i)->GetRoomName());
+    // The club room shows to everyone (its entry asks to join); the hidden room shows no card;
+    // a club room comes after the plain rooms of its order.
+    EXPECT_EQ(names, (std::vector<std::string>{"Arena_Bronze", "Arena_Silver", "Arena_Gold", "Arena_Club"}));
+    EXPECT_EQ(screen->GetScrollDots().size(), 2u);
+}
+
+TEST_F(RoomSelectScreenTest, ARoomThePlayerCannotAffordOpensTheStoreOnMoreMedallions)
+{
+    profile.Medallions = 30;
+    OpenFor(GM_Arena);
+    PressRoom("Arena_Silver");
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "StoreScreen");
+    EXPECT_EQ(screen->opened[0].detail, "BuyMoreMedallions");
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Away);
+}
+
+TEST_F(RoomSelectScreenTest, AnAffordableRoomSlidesOutIntoMatchmakingForThatRoom)
+{
+    profile.Medallions = 30;
+    OpenFor(GM_Arena);
+    PressRoom("Arena_Bronze");
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::SlideOut);
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "ZelkMatchmakingScreen");
+    EXPECT_EQ(screen->opened[0].room, rooms.GetRoomByName("Arena_Bronze")->index);
+    EXPECT_EQ(screen->opened[0].mode, GM_Arena);
+    EXPECT_EQ(screen->opened[0].detail, "RoomSelectScreen") << "matchmaking comes back here";
+}
+
+TEST_F(RoomSelectScreenTest, TheTrainingRoomsCardLeadsIntoItsMatchmaking)
+{
+    OpenFor(GM_Training);
+    ASSERT_NE(screen->GetCard(0), nullptr);
+    EXPECT_EQ(screen->GetCard(0)->m_pLabelText->GetText(), "Enter Battle!");
+    PressRoom("Training");
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "ZelkMatchmakingScreen");
+    EXPECT_EQ(screen->opened[0].mode, GM_Training);
+    EXPECT_EQ(screen->opened[0].room, rooms.GetRoomByName("Training")->index);
+}
+
+TEST_F(RoomSelectScreenTest, WithoutANetworkARoomSaysNotConnectedAndStays)
+{
+    OpenFor(GM_Arena);
+    screen->online = false;
+    PressRoom("Arena_Bronze");
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "AlertScreen");
+    EXPECT_EQ(screen->opened[0].detail, "NOT CONNECTED!");
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, CloudConnectWithoutInternetSaysNotConnected)
+{
+    OpenFor(GM_Arena);
+    screen->online = false;
+    CBaseButton cloud(&input, "CloudConnect", false);
+    screen->HandleButton(&cloud);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].detail, "NOT CONNECTED!");
+}
+
+TEST_F(RoomSelectScreenTest, AClubRoomForAPlayerWithoutAClubQueuesTheClubJoinPopup)
+{
+    profile.Medallions = 500;
+    // A member sees the club room; the membership then lapses before the press.
+    profile.SetClubRoomMembership(true);
+    OpenFor(GM_Arena);
+    profile.SetClubRoomMembership(false);
+    PressRoom("Arena_Club");
+    EXPECT_EQ(requests.names, (std::vector<std::string>{"ClubJoinPopup"}));
+    EXPECT_TRUE(screen->opened.empty());
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, ACardWithTicketsOffersAFreeEntry)
+{
+    profile.AddArenaTickets("Arena_Silver", 1);
+    OpenFor(GM_Arena);
+    CRoomScrollerItem* silver = screen->GetCard(1);
+    ASSERT_NE(silver, nullptr);
+    EXPECT_EQ(silver->m_pLabelText->GetText(), "Use Free\nEntry!");
+    PressRoom("Arena_Silver");
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "ZelkMatchmakingScreen");
+    EXPECT_TRUE(screen->opened[0].ticket);
+}
+
+TEST_F(RoomSelectScreenTest, PlayerCountsReplaceTheLastAnswerInsteadOfAddingToIt)
+{
+    rooms.m_iActivePlayerPrecision = 1;
+    OpenFor(GM_Arena);
+    CGameStateCheckCompleteEvent first(false, {{"Arena_Bronze", 40}});
+    bool handled = false;
+    screen->HandleEvent(&first, handled);
+    screen->HandleEvent(&first, handled);
+    EXPECT_EQ(screen->GetCard(0)->m_pPlayerText->GetText(), "Active Players:\n40");
+    CGameStateCheckCompleteEvent failed(true, {{"Arena_Bronze", 9000}});
+    screen->HandleEvent(&failed, handled);
+    EXPECT_EQ(screen->GetCard(0)->m_pPlayerText->GetText(), "Active Players:\n40") << "a failed answer is ignored";
+}
+
+TEST_F(RoomSelectScreenTest, BackReturnsTheMenuToTheScreenItCameFrom)
+{
+    OpenFor(GM_Arena);
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_EQ(screen->GetPendingAction(), "Back");
+    EXPECT_FALSE(screen->HandleBackButton()) << "a second back key while sliding is not taken";
+}
+
+TEST(RoomRulesCardTest, FourBarredTowersShowFourIconsAndFiveShowOneForMany)
+{
+    struct SCase
+    {
+        const char* what;
+        std::set<std::string> barred;
+        std::set<std::string> team;
+        bool inGame;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"none barred", {}, {}, false, 0},
+        {"four barred", {"A", "B", "C", "D"}, {}, false, 4},
+        {"five barred", {"A", "B", "C", "D", "E"}, {}, false, -1},
+        {"a tower team wins over the barred", {"A", "B"}, {"X", "Y", "Z"}, false, 0},
+        {"the in-game card shows neither", {"A", "B", "C", "D", "E"}, {}, true, 0},
+    };
+    for (const SCase& row : cases)
+    {
+        RoomInfo room;
+        room.restrictedTowers = row.barred;
+        room.razeviTeam = row.team;
+        EXPECT_EQ(GetBarredTowerIcons(room, row.inGame), row.expected) << row.what;
+    }
+}

@@ -1,0 +1,314 @@
+// The matchmaking screen: the kind of match, the version comparison, the popups of the manager's
+// failures, the report of a finished search, and the road of an offline match into its lobby.
+#include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+
+namespace
+{
+using MM = CZelkMatchmakingScreen;
+
+TEST(MatchmakingScreenDataTest, ADefaultRecordAsksForAQuickMatchInRoom0OfAssaultAndReturnsToTheMenu)
+{
+    const SMatchMakingScreenData data;
+    EXPECT_EQ(data.eGameMode, GM_Assault);
+    EXPECT_EQ(data.uRoomIndex, 0u);
+    EXPECT_EQ(data.sReturnScreen, "MainMenuScreen");
+    EXPECT_EQ(MM::DeriveMatchType(data), MM::eQuickMatch);
+}
+
+TEST(MatchmakingScreenDataTest, ACopyCarriesTheInvitersStatisticsAndTheTournament)
+{
+    SMatchMakingScreenData data;
+    data.bPrivateMatch = true;
+    data.bJoinPrivateMatch = true;
+    data.sJoinMatchID = "CODE42";
+    data.opponentStats.Name = "Inviter";
+    data.tournamentData.id = "cup-1";
+    const SMatchMakingScreenData copy(data);
+    EXPECT_EQ(copy.opponentStats.Name, "Inviter");
+    EXPECT_EQ(copy.tournamentData.id, "cup-1");
+    EXPECT_EQ(copy.sJoinMatchID, "CODE42");
+    EXPECT_TRUE(copy.bJoinPrivateMatch);
+}
+
+TEST(MatchmakingScreenRulesTest, TheMatchTypeIsTakenFromTheModeFirst)
+{
+    struct SCase
+    {
+        const char* what;
+        eGameModes mode;
+        bool privateMatch;
+        const char* tournament;
+        MM::eMatchType expected;
+    };
+    const SCase cases[] = {
+        {"training, even when private", GM_Training, true, "", MM::eTrainingMatch},
+        {"sandbox, even when private", GM_Sandbox, true, "", MM::eSandboxMatch},
+        {"a private match", GM_Arena, true, "cup", MM::ePrivateMatch},
+        {"a tournament", GM_Arena, false, "cup", MM::eTournamentMatch},
+        {"everything else", GM_Defense, false, "", MM::eQuickMatch},
+    };
+    for (const SCase& row : cases)
+    {
+        SMatchMakingScreenData data;
+        data.eGameMode = row.mode;
+        data.bPrivateMatch = row.privateMatch;
+        data.tournamentData.id = row.tournament;
+        EXPECT_EQ(MM::DeriveMatchType(data), row.expected) << row.what;
+    }
+}
+
+TEST(MatchmakingScreenRulesTest, VersionsCompareNumberByNumber)
+{
+    struct SCase
+    {
+        const char* local;
+        const char* remote;
+        int sign;
+    };
+    const SCase cases[] = {
+        {"1.9", "1.10", -1},  {"1.10", "1.9", 1},  {"2", "2.0", 0},   {"1.2.3", "1.2", 1},
+        {"1.2", "1.2.3", -1}, {"10.0", "9.99", 1}, {"3.1", "3.1", 0}, {"", "0.1", -1},
+    };
+    for (const SCase& row : cases)
+    {
+        const int result = MM::CompareVersions(row.local, row.remote);
+        EXPECT_EQ((result > 0) - (result < 0), row.sign) << row.local << " against " << row.remote;
+    }
+}
+
+TEST(MatchmakingScreenRulesTest, EachFailureHasItsPopupByMatchType)
+{
+    struct SCase
+    {
+        MM::eFailure failure;
+        MM::eMatchType type;
+        const char* local;
+        const char* remote;
+        MM::eErrorAlertReason expected;
+    };
+    const SCase cases[] = {
+        {MM::FAILURE_MATCH_FULL, MM::ePrivateMatch, "", "", MM::eMatchFull},
+        {MM::FAILURE_MATCH_FULL, MM::eQuickMatch, "", "", MM::eNoMatchFound},
+        {MM::FAILURE_MATCH_FULL, MM::eTournamentMatch, "", "", MM::ePreparationError},
+        {MM::FAILURE_ERROR, MM::ePrivateMatch, "", "", MM::eUnableToMatch},
+        {MM::FAILURE_INVALID_MATCH, MM::ePrivateMatch, "", "", MM::eUnableToMatch},
+        {MM::FAILURE_MATCH_DOES_NOT_EXIST, MM::ePrivateMatch, "", "", MM::eMatchCodeNotFound},
+        {MM::FAILURE_SETTINGS_MISMATCH, MM::ePrivateMatch, "", "", MM::eSettingsMismatch},
+        // "1.9" sorts after "1.10" byte by byte; as numbers it is the older.
+        {MM::FAILURE_VERSION_MISMATCH, MM::ePrivateMatch, "1.9", "1.10", MM::eLocalVersionOlder},
+        {MM::FAILURE_VERSION_MISMATCH, MM::ePrivateMatch, "1.10", "1.9", MM::eLocalVersionNewer},
+        {MM::FAILURE_VERSION_MISMATCH, MM::eQuickMatch, "1.9", "1.10", MM::eNoMatchFound},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(MM::GetErrorForFailure(row.failure, row.type, row.local, row.remote), row.expected)
+            << row.failure << " in match type " << row.type;
+}
+
+TEST(MatchmakingScreenRulesTest, TheNoInternetPopupOffersARetryOnlyToAQuickMatch)
+{
+    const MM::SErrorPopup quick = MM::GetErrorPopup(MM::eNoInternet, MM::eQuickMatch);
+    EXPECT_TRUE(quick.confirmation);
+    EXPECT_NE(quick.message.find("Would you like to try again?"), std::string::npos);
+    const MM::SErrorPopup privateMatch = MM::GetErrorPopup(MM::eNoInternet, MM::ePrivateMatch);
+    EXPECT_FALSE(privateMatch.confirmation);
+    EXPECT_EQ(privateMatch.message.find("Would you like"), std::string::npos);
+    EXPECT_TRUE(MM::GetErrorPopup(MM::eNoMatchFound, MM::eQuickMatch).confirmation);
+    EXPECT_EQ(MM::GetErrorPopup(MM::eOpponentDisconnected, MM::ePrivateMatch).title, "OPPONENT DISCONNECTED!");
+    EXPECT_EQ(MM::GetErrorPopup(MM::eMatchFull, MM::ePrivateMatch).locTitle, 165);
+}
+
+TEST(MatchmakingScreenRulesTest, OnlyQuickSearchesUnderTenMinutesAreReported)
+{
+    struct SCase
+    {
+        const char* what;
+        MM::eMatchType type;
+        int64_t start;
+        int64_t now;
+        bool expected;
+    };
+    constexpr int64_t kLate = int64_t{1} << 40; // far beyond 32 bits of milliseconds
+    const SCase cases[] = {
+        {"a short quick search", MM::eQuickMatch, 1000, 600999, true},
+        {"exactly ten minutes", MM::eQuickMatch, 1000, 601000, false},
+        {"a private match", MM::ePrivateMatch, 1000, 2000, false},
+        {"a training match", MM::eTrainingMatch, 1000, 2000, false},
+        {"times past 32 bits", MM::eQuickMatch, kLate, kLate + 599999, true},
+        {"a search that spans more than 32 bits of ms", MM::eQuickMatch, 0, kLate, false},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(MM::ShouldReportMatchmakingEnded(row.type, row.start, row.now), row.expected) << row.what;
+}
+
+TEST(MatchmakingScreenRulesTest, TheStatusLineFollowsTheManager)
+{
+    EXPECT_EQ(MM::GetStatusText(7), "ON THE LOOKOUT...");
+    EXPECT_EQ(MM::GetStatusText(12), "READY TO GO!");
+    EXPECT_EQ(MM::GetStatusText(0), "") << "states without a line leave the text";
+    EXPECT_EQ(MM::GetStatusText(99), "");
+}
+
+// The screen with what it opens recorded and the network switchable.
+class CRecordingMatchmakingScreen : public CZelkMatchmakingScreen
+{
+public:
+    using CZelkMatchmakingScreen::CZelkMatchmakingScreen;
+    struct SOpened
+    {
+        std::string name;
+        std::string title;
+        int mode = -1;
+        std::string map;
+    };
+    std::vector<SOpened> opened;
+    bool online = true;
+    int reports = 0;
+
+protected:
+    bool IsOnline() const override { return online; }
+    int64_t NowMS() const override { return 5000; }
+    void ReportMatchmakingEnded(int64_t /*spentMS*/) override { ++reports; }
+    CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
+    {
+        SOpened record;
+        record.name = name;
+        if (const auto* alert = dynamic_cast<const SAlertScreenData*>(data))
+            record.title = alert->title;
+        if (const auto* confirm = dynamic_cast<const SConfirmationScreenData*>(data))
+            record.title = confirm->title;
+        if (const auto* lobby = dynamic_cast<const SLobbyScreenData*>(data))
+        {
+            record.mode = lobby->gameMode;
+            record.map = lobby->mapName;
+        }
+        opened.push_back(record);
+        return nullptr;
+    }
+};
+
+class ZelkMatchmakingScreenTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        rooms.RebuildCache(nlohmann::json::parse(R"([
+            {"name": "Training", "gameMode": "Training"},
+            {"name": "Assault_Free", "gameMode": "Assault"}])"),
+                           true);
+        bag->m_pRoomDataList = &rooms;
+        bag->m_pPlayerProfile = &profile;
+    }
+    void TearDown() override
+    {
+        bag->m_pRoomDataList = nullptr;
+        bag->m_pPlayerProfile = nullptr;
+        PopupFixture::TearDown();
+    }
+
+    void OpenWith(eGameModes mode, uint32_t room, bool privateMatch, bool online = true)
+    {
+        SMatchMakingScreenData data;
+        data.eGameMode = mode;
+        data.uRoomIndex = room;
+        data.bPrivateMatch = privateMatch;
+        data.sReturnScreen = "SelectPlayScreen";
+        screen = new CRecordingMatchmakingScreen(bag.get());
+        screen->online = online;
+        menu->Load(screen, &data, -1.0f, 0);
+        screen->Show();
+    }
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            Frame(screen, 0.05f);
+    }
+
+    CRoomDataList rooms;
+    CRecordingMatchmakingScreen* screen = nullptr;
+};
+} // namespace
+
+TEST_F(ZelkMatchmakingScreenTest, TrainingNeverTouchesTheManagerAndOpensItsLobby)
+{
+    OpenWith(GM_Training, rooms.GetRoomByName("Training")->index, true);
+    EXPECT_EQ(screen->GetMatchType(), MM::eTrainingMatch);
+    Run(30);
+    EXPECT_EQ(screen->GetSearchesStarted(), 0);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "LobbyScreen");
+    EXPECT_EQ(screen->opened[0].mode, GM_Training);
+}
+
+TEST_F(ZelkMatchmakingScreenTest, AQuickMatchWithoutInternetOffersARetry)
+{
+    OpenWith(GM_Assault, 1, false, false);
+    Run(20);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "ConfirmationScreen");
+    EXPECT_EQ(screen->opened[0].title, "NOT CONNECTED");
+    EXPECT_EQ(screen->GetState(), MM::ePopupOpen);
+}
+
+TEST_F(ZelkMatchmakingScreenTest, NoMatchFoundAnsweredYesResumesTheSearch)
+{
+    OpenWith(GM_Assault, 1, false);
+    Run(20);
+    ASSERT_EQ(screen->GetState(), MM::eSearching);
+    MatchmakingEvents::CMatchmakingErrorEvent error("FindMatch");
+    bool handled = false;
+    screen->HandleEvent(&error, handled);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].title, "NO MATCH FOUND");
+    EXPECT_EQ(screen->GetState(), MM::ePopupOpen);
+    screen->HandleButton("ConfirmYes");
+    EXPECT_EQ(screen->GetState(), MM::eSearching);
+    Run(5);
+    EXPECT_EQ(screen->GetState(), MM::eSearching) << "the screen stays and searches";
+}
+
+TEST_F(ZelkMatchmakingScreenTest, AFullPrivateMatchAndAVersionMismatchSayWhy)
+{
+    OpenWith(GM_Assault, 1, true);
+    bool handled = false;
+    MatchmakingEvents::CMatchFullEvent full;
+    screen->HandleEvent(&full, handled);
+    EXPECT_EQ(screen->GetLastError(), MM::eMatchFull);
+    MatchmakingEvents::CMatchmakingVersionMismatchEvent older("2.9.0", "2.10.0");
+    screen->HandleEvent(&older, handled);
+    EXPECT_EQ(screen->GetLastError(), MM::eLocalVersionOlder);
+}
+
+TEST_F(ZelkMatchmakingScreenTest, AnUnknownRoomIndexIsRefusedWithALog)
+{
+    CCaptureLog log;
+    OpenWith(GM_Assault, 99, false);
+    Run(20);
+    bool logged = false;
+    for (const std::string& line : log.lines)
+        logged = logged || line.find("no room at index 99") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ZelkMatchmakingScreenTest, BackLeavesWithoutALobbyAndOnlyWhileSearching)
+{
+    OpenWith(GM_Assault, 1, false);
+    EXPECT_FALSE(screen->HandleBackButton()) << "not while the panel slides in";
+    Run(20);
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_EQ(screen->GetState(), MM::eLeaving);
+    Run(20);
+    EXPECT_FALSE(screen->HasLobbyData());
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "SelectPlayScreen");
+}

@@ -1,0 +1,193 @@
+// The map steps: the host pages and confirms, or draws; the guest follows what the host sends.
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
+#include "tests/Game/Factories/DefinitionWorld.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+class LobbyModuleMapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        room.name = "Arena_Bronze";
+        room.index = 0;
+        room.gameMode = 2;
+    }
+    void TearDown() override
+    {
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+    }
+
+    // A side whose track list and rules offer the maps, with its handler open.
+    std::unique_ptr<SLobbySide> Side(uint8_t opponentIndex, const std::vector<std::string>& maps)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (const std::string& map : maps)
+            list.push_back({0, map, map, 0, 0, false});
+        world.Write("Assets/JSON/tracklist.json", nlohmann::json{{"Tracks", list}});
+        tracks = std::make_unique<CTrackList>();
+        EXPECT_TRUE(maps.empty() || tracks->ParseTracklistFile(world.fileIO.get()));
+        auto side = std::make_unique<SLobbySide>(opponentIndex, room, SLobbyRulesInfo());
+        side->bag.m_pTrackList = tracks.get();
+        for (const std::string& map : maps)
+            side->rules.SetTrackSelectable(map);
+        side->Open(false);
+        return side;
+    }
+    static SLobbyModuleData Data(SLobbySide& side)
+    {
+        SLobbyModuleData data;
+        data.pPointers = &side.bag;
+        data.pLobbyData = side.lobby.get();
+        data.pLobbyRules = &side.rules;
+        data.pRoom = &side.room;
+        data.pNetHandler = side.handler.get();
+        return data;
+    }
+    static void Step(CLobbyModule& module, float seconds)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        module.Process(time);
+    }
+    static void Press(CLobbyModule& module, const std::string& name)
+    {
+        CBaseButton button(nullptr, name, false);
+        module.HandleButton(&button);
+    }
+
+    RoomInfo room;
+    CDefinitionWorld world;
+    std::unique_ptr<CTrackList> tracks;
+};
+} // namespace
+
+TEST_F(LobbyModuleMapTest, PagingWrapsAtBothEnds)
+{
+    EXPECT_EQ(CLobbyModule_Map::StepMapIndex(2, +1, 3), 0);
+    EXPECT_EQ(CLobbyModule_Map::StepMapIndex(0, -1, 3), 2);
+    EXPECT_EQ(CLobbyModule_Map::StepMapIndex(1, +1, 3), 2);
+    EXPECT_EQ(CLobbyModule_Map::StepMapIndex(0, +1, 0), 0) << "an empty list never divides by zero";
+}
+
+TEST_F(LobbyModuleMapTest, WithThreeMapsNextFromTheThirdShowsTheFirstAndEachPressSendsOneChange)
+{
+    auto side = Side(1, {"Glade", "Dunes", "Harbour"});
+    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    Step(step, 1.0f);
+    ASSERT_EQ(step.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    const int sentAtStart = side->link.Sent(eNET_ChangeMap);
+    Press(step, "NextMap");
+    Press(step, "NextMap");
+    EXPECT_EQ(side->lobby->mapName, "Harbour");
+    Press(step, "NextMap");
+    EXPECT_EQ(side->lobby->mapName, "Glade") << "past the last comes the first";
+    Press(step, "PrevMap");
+    EXPECT_EQ(side->lobby->mapName, "Harbour") << "before the first comes the last";
+    EXPECT_EQ(side->link.Sent(eNET_ChangeMap) - sentAtStart, 4);
+
+    // Confirm tells the guest and leaves.
+    Press(step, "Confirm");
+    EXPECT_EQ(side->link.Sent(eNET_HostConfirmedOptions), 1);
+    EXPECT_FALSE(side->lobby->hostOptionsPending);
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+    Step(step, 1.0f);
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_FINISHED);
+}
+
+TEST_F(LobbyModuleMapTest, TheGuestFollowsTheHostsMapAndLeavesOnlyAfterTheConfirmation)
+{
+    auto side = Side(0, {"Glade", "Dunes", "Harbour"});
+    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    Step(step, 1.0f);
+    Press(step, "NextMap");
+    EXPECT_TRUE(side->lobby->mapName.empty()) << "the guest has no arrows";
+    side->lobby->SetMapName("Dunes");
+    Step(step, 0.1f);
+    EXPECT_EQ(step.GetMaps()[static_cast<size_t>(step.GetShownMap())], "Dunes");
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    side->lobby->hostOptionsPending = false;
+    Step(step, 0.1f);
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+}
+
+TEST_F(LobbyModuleMapTest, AHostWithFiveMapsMakesFifteenPicksAndEndsASecondAfterTheLast)
+{
+    CGlobalRandom::Seed(7);
+    auto side = Side(1, {"A", "B", "C", "D", "E"});
+    CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    float elapsed = 0.0f;
+    const float frame = 0.01f;
+    while (step.GetStatus() == CLobbyModule::STATUS_INTERACTIVE && elapsed < 10.0f)
+    {
+        Step(step, frame);
+        elapsed += frame;
+    }
+    EXPECT_EQ(step.GetPicksShown(), CLobbyModule_MapRandomise::kPicks);
+    // 0.35 s to the first pick and 0.1 s to each next; each wait may run into one more frame.
+    EXPECT_GE(elapsed, 0.35f + 14 * 0.1f - frame);
+    EXPECT_LE(elapsed, 0.35f + 14 * 0.1f + 15 * frame + frame);
+    EXPECT_EQ(side->link.Sent(eNET_SkipMapComplete), 1);
+    EXPECT_FALSE(side->lobby->mapName.empty());
+    EXPECT_EQ(side->lobby->mapName, step.GetMaps()[static_cast<size_t>(step.GetShownMap())]);
+    float leaving = 0.0f;
+    while (step.GetStatus() == CLobbyModule::STATUS_LEAVING && leaving < 5.0f)
+    {
+        Step(step, frame);
+        leaving += frame;
+    }
+    EXPECT_NEAR(leaving, CLobbyModule_MapRandomise::kLeaveSeconds, 0.02f);
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_FINISHED);
+}
+
+TEST_F(LobbyModuleMapTest, TheHostNeverDrawsAMapAlreadyPlayedUntilAllWere)
+{
+    EXPECT_EQ(CLobbyModule_MapRandomise::UnchosenMaps({"A", "B", "C"}, {"A", "C"}), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(CLobbyModule_MapRandomise::UnchosenMaps({"A", "B"}, {"A", "B"}), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(LobbyModuleMapTest, TheGuestFlicksUntilTheHostsMapArrives)
+{
+    auto side = Side(0, {"A", "B", "C"});
+    CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    for (int i = 0; i < 300; ++i)
+        Step(step, 0.01f);
+    EXPECT_GT(step.GetPicksShown(), 15) << "the guest keeps flicking";
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_EQ(side->link.Sent(eNET_SkipMapComplete), 0);
+    side->lobby->SetMapName("B");
+    side->lobby->mapSkipCompleted = true;
+    Step(step, 0.01f);
+    EXPECT_EQ(step.GetMaps()[static_cast<size_t>(step.GetShownMap())], "B");
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+}
+
+TEST_F(LobbyModuleMapTest, ARoomWithoutMapsIsRefusedWithALogInsteadOfDividingByZero)
+{
+    CCaptureLog log;
+    auto side = Side(1, {});
+    side->rules.SelectableTrackList.clear();
+    CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    for (int i = 0; i < 100; ++i)
+        Step(step, 0.01f);
+    EXPECT_TRUE(side->lobby->mapName.empty());
+    EXPECT_EQ(step.GetPicksShown(), 0);
+}

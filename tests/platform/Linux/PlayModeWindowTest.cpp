@@ -1,0 +1,138 @@
+// By clicks in the real window: the menu's play button, the play-mode screen, an arena's room
+// list and back, then Battle School's practice match into its lobby.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+namespace
+{
+class PlayModeWindowTest : public CMatchWindowFixture
+{
+protected:
+    // A left click on the node's world position, in window pixels, a few frames apart.
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(at.x * scale);
+            click.button.y = static_cast<Sint32>(at.y * scale);
+            view.HandleEvent(click);
+            RunUntil([] { return false; }, 2);
+        }
+    }
+    void Shoot(const std::string& name)
+    {
+        RunUntil([] { return false; }, 20);
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        SaveScreenshot(frame, name);
+    }
+    template <class T> T* Find(const std::string& name) { return Screens()->GetScreenRecursive<T>(name); }
+    CMainMenuScreen* Menu() { return Find<CMainMenuScreen>("MainMenuScreen"); }
+};
+} // namespace
+
+TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLobby)
+{
+    CCaptureLog log;
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 3000))
+        << "the menu never came up";
+    // A player who has played the tutorial: the play button leads to the play modes.
+    Game()->GetGamePointers()->m_pPlayerProfile->TipsSeen |= 0x08000000;
+
+    // 1. The menu's play button opens the play modes.
+    const CMainMenuScreen::SMainButtonInfo* play = Menu()->GetMainButtonInfo("QuickPlay");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->pButton, nullptr);
+    ClickAt(*play->pButton);
+    auto modesIdle = [this]
+    {
+        auto* modes = Find<CSelectPlayScreen>("SelectPlayScreen");
+        return modes != nullptr && modes->GetState() == CSelectPlayScreen::STATE_IDLE;
+    };
+    ASSERT_TRUE(RunUntil(modesIdle, 600)) << "the play-mode screen never settled";
+    auto* modes = Find<CSelectPlayScreen>("SelectPlayScreen");
+    EXPECT_FALSE(modes->IsPrivate());
+    EXPECT_EQ(modes->GetButton("CustomClub"), nullptr);
+    Shoot("play_mode_select");
+
+    // 2. Battle Arenas opens the arena rooms as a deck of cards.
+    ClickAt(*modes->GetButton("ArenaMode"));
+    auto roomsShown = [this]
+    {
+        auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+        return rooms != nullptr && rooms->GetState() == CRoomSelectScreen::Shown;
+    };
+    ASSERT_TRUE(RunUntil(roomsShown, 600)) << "the room list never slid in";
+    auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+    ASSERT_NE(rooms->GetCard(0), nullptr);
+    EXPECT_EQ(rooms->GetCard(0)->GetRoomName(), "Arena_Bronze");
+    Shoot("room_select");
+
+    // 3. Back returns to the play modes.
+    ASSERT_NE(rooms->GetBackButton(), nullptr);
+    ClickAt(*rooms->GetBackButton());
+    ASSERT_TRUE(RunUntil([&] { return Find<CRoomSelectScreen>("RoomSelectScreen") == nullptr && modesIdle(); }, 900))
+        << "Back never led to the play modes";
+
+    // 4. Battle School, then its practice match.
+    ClickAt(*Find<CSelectPlayScreen>("SelectPlayScreen")->GetButton("TrainingScreen"));
+    auto schoolIdle = [this]
+    {
+        auto* school = Find<CTrainingScreen>("TrainingScreen");
+        return school != nullptr && school->GetState() == CTrainingScreen::STATE_IDLE;
+    };
+    ASSERT_TRUE(RunUntil(schoolIdle, 600)) << "Battle School never settled";
+    ClickAt(*Find<CTrainingScreen>("TrainingScreen")->GetButton("Practice"));
+
+    // 5. The lobby: the host confirms the map, then the loadout step comes.
+    auto lobby = [this] { return Find<CLobbyScreen>("LobbyScreen"); };
+    auto inState = [&](int state)
+    {
+        return lobby() != nullptr && lobby()->GetLobbyData() != nullptr &&
+               lobby()->GetLobbyData()->lobbyState >= state && lobby()->GetModule() != nullptr &&
+               lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE;
+    };
+    ASSERT_TRUE(RunUntil([&] { return inState(CLobbyModule::LOBBY_STATE_MAP); }, 1200))
+        << "the practice lobby never reached its map step";
+    if (lobby()->GetLobbyData()->lobbyState == CLobbyModule::LOBBY_STATE_MAP)
+    {
+        Shoot("practice_lobby_map");
+        CFlashingButton* confirm = nullptr;
+        for (CBaseButton* button : lobby()->GetButtons())
+        {
+            if (button->GetName() == "Confirm")
+                confirm = dynamic_cast<CFlashingButton*>(button);
+        }
+        ASSERT_NE(confirm, nullptr) << "the host has no CONFIRM button";
+        ClickAt(*confirm);
+    }
+    ASSERT_TRUE(RunUntil([&] { return inState(CLobbyModule::LOBBY_STATE_LOADOUT); }, 900))
+        << "the practice lobby never reached its loadout step";
+    EXPECT_FALSE(lobby()->GetLobbyData()->mapName.empty());
+    Shoot("practice_lobby");
+}
