@@ -127,7 +127,9 @@ public:
         return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
-    // The next body, or nothing when none comes in time or the relay ended the connection.
+    // The next body, or nothing when none comes in time or the relay ended the connection. The
+    // relay's answers to tickets ("TKR"), resumes ("DHR") and counters ("SSM") are set aside in
+    // Notices().
     std::optional<std::string> Receive(std::chrono::milliseconds wait = 10s)
     {
         const auto limit = std::chrono::steady_clock::now() + wait;
@@ -138,6 +140,12 @@ public:
             {
                 std::string body = m_buffer.substr(4, end - 4);
                 m_buffer.erase(0, end + 2);
+                const std::string tag = kesh5::relay::ReadTag(body);
+                if (tag == "TKR" || tag == "DHR" || tag == "SSM")
+                {
+                    m_notices.push_back(body);
+                    continue;
+                }
                 return body;
             }
             if (m_ended || !ReadSome(limit))
@@ -176,10 +184,15 @@ private:
         return true;
     }
 
+public:
+    const std::vector<std::string>& Notices() const { return m_notices; }
+
+private:
     int m_fd = -1;
     bool m_connected = false;
     bool m_ended = false;
     std::string m_buffer;
+    std::vector<std::string> m_notices;
 };
 
 // A UDP socket of its own on a chosen loopback source address.
@@ -357,12 +370,21 @@ TEST_F(RelayGuard, ASeatGoesOnlyToItsHoldersReconnectAndTheSeatedClientKeepsItsM
         ExpectHeard(host, guest, std::string("still heard after ") + claim.name);
     }
 
-    // The holder's own reconnect takes the seat; the opponent hears nothing of it.
+    // The holder's own reconnect takes the seat; the opponent hears nothing of it, the holder
+    // that its ticket was accepted with the opponent there, and when play resumes.
     CTarnClient again(Port());
     ASSERT_TRUE(again.Send(TicketBody(0, "guarded", 1)));
     EXPECT_TRUE(host.EndsWithin());
     ExpectHeard(guest, again, "after the reconnect");
     ExpectHeard(again, guest, "back again");
+    std::vector<std::string> tags;
+    for (const std::string& notice : again.Notices())
+        tags.push_back(kesh5::relay::ReadTag(notice));
+    EXPECT_EQ(tags, (std::vector<std::string>{"TKR", "DHR"}));
+    ASSERT_FALSE(again.Notices().empty());
+    EXPECT_EQ(again.Notices()[0], kesh5::relay::MakeTicketReplyBody(true, true));
+    for (const std::string& notice : guest.Notices())
+        EXPECT_EQ(kesh5::relay::ReadTag(notice), "TKR");
 }
 
 TEST_F(RelayGuard, AStolenSessionIdIsRefusedAndTheSessionGoesOn)
