@@ -62,8 +62,8 @@ std::optional<SReplay> DecodeReplay(const std::string& bytes)
     for (uint32_t i = 0; i < count; ++i)
     {
         SReplayRecord record;
-        if (!reader.ReadF64(record.time) || !reader.ReadU32(record.playerIndex) ||
-            !reader.ReadString(record.body) || record.body.empty())
+        if (!reader.ReadF64(record.time) || !reader.ReadU32(record.playerIndex) || !reader.ReadString(record.body) ||
+            record.body.empty())
             return std::nullopt;
         replay.records.push_back(std::move(record));
     }
@@ -110,8 +110,8 @@ std::string ReplayFileName(const std::string& matchId, uint32_t checksum)
     constexpr size_t kMaxNameLength = 128;
     bool plain = !matchId.empty() && matchId.size() <= kMaxNameLength;
     for (char c : matchId)
-        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                          c == '-');
+        plain = plain &&
+                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
     if (plain)
         return matchId + ".replay";
     char name[32];
