@@ -113,7 +113,7 @@ void CSpectateWaitingState::HandleEvent(CGameNetworkEvent<eNET_SpectatorStats>* 
     if (!stats)
         return;
     CEventManager::SendEvent(m_pEventManager, new CLiveStatsChangedEvent(static_cast<int32_t>(stats->views),
-                                                                          static_cast<int32_t>(stats->likes)));
+                                                                         static_cast<int32_t>(stats->likes)));
 }
 
 void CSpectateWaitingState::HandleEvent(CReplayedNetworkMessage* event)
