@@ -76,10 +76,7 @@ public:
         CObserver<MatchmakingEvents::CSpectateFailedEvent>::Subscribe(events);
         CObserver<CLiveStatsChangedEvent>::Subscribe(events);
     }
-    void HandleEvent(MatchmakingEvents::CSpectateReadyEvent* event) override
-    {
-        ready.push_back(event->m_pClients);
-    }
+    void HandleEvent(MatchmakingEvents::CSpectateReadyEvent* event) override { ready.push_back(event->m_pClients); }
     void HandleEvent(MatchmakingEvents::CSpectateFailedEvent* event) override
     {
         failed.push_back({event->m_bMatchFinished, event->m_bMatchFull});
