@@ -42,6 +42,7 @@
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
 
 namespace
 {
@@ -169,6 +170,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTrainingScreen(pointers);
     if (name == "ChallengePopUp")
         return new CChallengePopup(pointers);
+    // The live match's disconnect popup.
+    if (name == "DisconnectScreen")
+        return new CDisconnectScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -10,7 +10,8 @@
 #include "Game/Objects/Matchmaking/States/IdleState.h"
 #include "Game/Objects/Matchmaking/States/JoinMatchState.h"
 #include "Game/Objects/Matchmaking/States/LookUpRegionState.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
 #include "Game/Objects/Matchmaking/States/TestInternetAccessState.h"
 #include "Game/Objects/Matchmaking/States/TimedWaitState.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
@@ -157,6 +158,16 @@ void CMatchmakingManager::ChangeState(MatchmakingState::eState next, CMatchmakin
     case MatchmakingState::eConnectToRelay:
         if (incoming)
             incoming->SetLegacyNetworkQueue(m_pNetworkQueue);
+        if (auto* relay = dynamic_cast<CConnectToRelayState*>(incoming.get()))
+        {
+            relay->Debug_SetRelayOverride(m_bRelayOverrideActive);
+            relay->Debug_SetProtocolOverrideEnabled(m_bProtocolOverrideActive);
+            relay->Debug_SetProtocolOverrideTCP(m_bProtocolOverrideTCP);
+        }
+        break;
+    case MatchmakingState::eInitialHandshake:
+        if (auto* handshake = dynamic_cast<CInitialHandshakeState*>(incoming.get()))
+            handshake->SetPlayerProfile(m_pProfile);
         break;
     default:
         break;

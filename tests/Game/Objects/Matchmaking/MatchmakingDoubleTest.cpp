@@ -21,7 +21,10 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
+#include "Game/Objects/Matchmaking/States/RematchSyncState.h"
+#include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Matchmaking/MatchmakingWorld.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -141,9 +144,9 @@ protected:
         return {errorName, reply};
     }
 
-    static const CRelayHandoverState* Handover(const SMatchmakingClient& client)
+    static std::optional<CRelayHandoverView> Handover(const SMatchmakingClient& client)
     {
-        return dynamic_cast<const CRelayHandoverState*>(client.manager.GetForegroundStateObject());
+        return RelayHandoverOf(client.manager.GetForegroundStateObject());
     }
 
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
@@ -209,16 +212,16 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
     guest.manager.LookForQuickMatch(blueprint);
     ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
 
-    const CRelayHandoverState* hostRelay = Handover(host);
-    const CRelayHandoverState* guestRelay = Handover(guest);
-    ASSERT_NE(hostRelay, nullptr);
-    ASSERT_NE(guestRelay, nullptr);
+    const std::optional<CRelayHandoverView> hostRelay = Handover(host);
+    const std::optional<CRelayHandoverView> guestRelay = Handover(guest);
+    ASSERT_TRUE(hostRelay.has_value());
+    ASSERT_TRUE(guestRelay.has_value());
     EXPECT_EQ(hostRelay->GetMatchData().m_MatchID, guestRelay->GetMatchData().m_MatchID);
     EXPECT_EQ(hostRelay->GetLocalPlayerID(), 1u);
     EXPECT_EQ(guestRelay->GetLocalPlayerID(), 2u);
     EXPECT_TRUE(hostRelay->GetMatchData().m_bHost);
     EXPECT_FALSE(guestRelay->GetMatchData().m_bHost);
-    for (const CRelayHandoverState* relay : {hostRelay, guestRelay})
+    for (const CRelayHandoverView* relay : {&*hostRelay, &*guestRelay})
     {
         EXPECT_EQ(relay->GetMatchData().m_RelayAddress, "127.0.0.1");
         EXPECT_EQ(relay->GetMatchData().m_RelayPort, static_cast<uint32_t>(services.RelayTcpPort()));
