@@ -1,6 +1,7 @@
 // kesh5-services: the local stand-in for the game's online services. It prints one line per
 // listener ("<name> <port>") and then "ready", and runs until it is sent SIGTERM or SIGINT.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include "Http/ApiServer.h"
 #include "Http/PublishedSettings.h"
@@ -107,6 +109,17 @@ int main(int argc, char** argv)
     kesh5::relay::SRelaySettings relaySettings;
     relaySettings.address = options.host;
     relaySettings.port = static_cast<uint16_t>(options.relayPort);
+    // Recorded matches live beside the database, in a folder only this user reads.
+    if (!options.dataFolder.empty())
+    {
+        relaySettings.recordingFolder = options.dataFolder + "/replays";
+        if (::mkdir(relaySettings.recordingFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        {
+            std::fprintf(stderr, "kesh5-services: cannot make %s: %s\n", relaySettings.recordingFolder.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
     kesh5::relay::CRelayServer relay(relaySettings);
     std::string relayError;
     if (!relay.Start(&relayError))

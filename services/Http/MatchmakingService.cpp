@@ -21,6 +21,12 @@ SUserReply MatchFull()
     return ServiceReply::Refuse("ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "The match is full");
 }
 
+SUserReply TooManyMatches()
+{
+    return ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_MATCHES", "This player has too many open matches",
+                                "Leave one first");
+}
+
 SUserReply NotAPlayer()
 {
     return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the match's players may change it", "Log in as one");
@@ -246,6 +252,8 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
 
     std::lock_guard<std::mutex> lock(m_mutex);
     DropExpiredLocked();
+    if (HasAllItsMatchesLocked(accountID))
+        return TooManyMatches();
     const std::string matchID = NewMatchIDLocked();
     SMatch& match = m_matches[matchID];
     match.bucket = bucket;
@@ -462,6 +470,8 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
         }
     if (matchID.empty())
     {
+        if (HasAllItsMatchesLocked(playerID))
+            return TooManyMatches();
         matchID = NewMatchIDLocked();
         SMatch& match = m_matches[matchID];
         match.bucket = bucket;
@@ -608,6 +618,19 @@ SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMat
         playerID.empty() ? std::string(kAnonymousPrefix) + std::to_string(++m_anonCounter) : playerID;
     match.players.push_back(SPlayer{globalID, match.nextLocalID++, accountID});
     return ServiceReply::Ok(MatchJson(matchID, match, match.players.back()));
+}
+
+bool CMatchmakingService::HasAllItsMatchesLocked(const std::string& accountID) const
+{
+    if (accountID.empty())
+        return false;
+    size_t open = 0;
+    for (const auto& [id, match] : m_matches)
+        open += std::any_of(match.players.begin(), match.players.end(),
+                            [&accountID](const SPlayer& player) { return player.accountID == accountID; })
+                    ? 1
+                    : 0;
+    return open >= kMaxOpenMatchesPerAccount;
 }
 
 bool CMatchmakingService::IsAnonymousPlayer(const std::string& globalID)

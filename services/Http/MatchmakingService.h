@@ -36,6 +36,9 @@ public:
     static constexpr size_t kMaxInvitesPerPlayer = 64;
     static constexpr size_t kMaxInviteMetadata = 4096;
     static constexpr int64_t kMaxInviteSeconds = 7LL * 24 * 60 * 60;
+    // The most matches one signed-in player may have open at once (created and not yet gone);
+    // a further create is refused, so one account cannot fill the store.
+    static constexpr size_t kMaxOpenMatchesPerAccount = 8;
     // How the global ids of players without an account begin.
     static constexpr const char* kAnonymousPrefix = "anon-";
 
@@ -102,6 +105,8 @@ private:
     SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
                                const std::string& accountID);
     SMatch* FindLiveLocked(const std::string& matchID);
+    // Whether the account is a player of as many matches as it may have open.
+    bool HasAllItsMatchesLocked(const std::string& accountID) const;
     static bool IsAnonymousPlayer(const std::string& globalID);
     static bool MayChange(const SMatch& match, const std::string& callerID);
     void DropExpiredLocked();

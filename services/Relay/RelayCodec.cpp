@@ -364,6 +364,11 @@ bool CBodyReader::ReadI32(int32_t& out)
     return true;
 }
 
+bool CBodyReader::ReadF32(float& out)
+{
+    return ReadRaw(&out, sizeof(out));
+}
+
 bool CBodyReader::ReadF64(double& out)
 {
     return ReadRaw(&out, sizeof(out));
@@ -439,5 +444,68 @@ std::string MakePlayerDefeatedBody(uint8_t reason, bool own)
     body.push_back(static_cast<char>(reason));
     body.push_back(static_cast<char>(own ? 1 : 0));
     return body;
+}
+
+std::string MakeTicketReplyBody(bool accepted, bool opponentPresent)
+{
+    std::string body = MakeTagOnlyBody("TKR");
+    body.push_back(static_cast<char>(accepted ? 1 : 0));
+    body.push_back(static_cast<char>(opponentPresent ? 1 : 0));
+    return body;
+}
+
+std::string MakeResumeBody(double seconds)
+{
+    std::string body = MakeTagOnlyBody("DHR");
+    body.append(reinterpret_cast<const char*>(&seconds), sizeof(seconds));
+    return body;
+}
+
+std::string MakeSpectatorJoinReplyBody(uint32_t value, bool joined, bool matchFinished, bool matchFull)
+{
+    std::string body = MakeTagOnlyBody("SJRR");
+    PutU32(body, value);
+    body.push_back(static_cast<char>(joined ? 1 : 0));
+    body.push_back(static_cast<char>(matchFinished ? 1 : 0));
+    body.push_back(static_cast<char>(matchFull ? 1 : 0));
+    return body;
+}
+
+std::string MakeSpectatorStatsBody(uint32_t views, uint32_t likes)
+{
+    std::string body = MakeTagOnlyBody("SSM");
+    PutU32(body, views);
+    PutU32(body, likes);
+    return body;
+}
+
+std::string MakeReplayedBody(float time, uint32_t playerIndex, const std::string& inner)
+{
+    std::string body = MakeTagOnlyBody("RPLYD");
+    body.append(reinterpret_cast<const char*>(&time), sizeof(time));
+    PutU32(body, playerIndex);
+    PutU32(body, static_cast<uint32_t>(inner.size()));
+    body += inner;
+    return body;
+}
+
+std::optional<float> ReadCleanupTimer(const std::string& body)
+{
+    CBodyReader reader(body);
+    std::string tag;
+    float seconds = 0.0f;
+    if (!reader.ReadString(tag) || tag != "SCT" || !reader.ReadF32(seconds))
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<uint32_t> ReadSpectatorJoin(const std::string& body)
+{
+    CBodyReader reader(body);
+    std::string tag;
+    uint32_t checksum = 0;
+    if (!reader.ReadString(tag) || tag != "SJR" || !reader.ReadU32(checksum))
+        return std::nullopt;
+    return checksum;
 }
 } // namespace kesh5::relay

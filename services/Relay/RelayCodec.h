@@ -98,6 +98,7 @@ public:
     bool ReadString(std::string& out);
     bool ReadU32(uint32_t& out);
     bool ReadI32(int32_t& out);
+    bool ReadF32(float& out);
     bool ReadF64(double& out);
 
 private:
@@ -132,4 +133,22 @@ bool IsRelayOnlyTag(const std::string& tag);
 std::optional<uint8_t> ReadPlayerDefeatedReason(const std::string& body);
 // A "PD" body with the reason and the flag byte (1 for the receiver's own defeat).
 std::string MakePlayerDefeatedBody(uint8_t reason, bool own);
+
+// "TKR", the answer to every ticket: whether the seat was given, and whether the opponent's
+// connection is up at that moment.
+std::string MakeTicketReplyBody(bool accepted, bool opponentPresent);
+// "DHR": the match resumes after a player came back, in this many seconds.
+std::string MakeResumeBody(double seconds);
+// "SJRR", the answer to a spectator's join: the relay's number (the spectators watching) and
+// the three flags.
+std::string MakeSpectatorJoinReplyBody(uint32_t value, bool joined, bool matchFinished, bool matchFull);
+// "SSM": the watched match's viewers and likes.
+std::string MakeSpectatorStatsBody(uint32_t views, uint32_t likes);
+// "RPLYD": one player's message, as the player sent it, with its match time and the player's index.
+std::string MakeReplayedBody(float time, uint32_t playerIndex, const std::string& body);
+// The seconds of an "SCT" (keep the match's room this long once the players are gone); none
+// when the body is not one.
+std::optional<float> ReadCleanupTimer(const std::string& body);
+// The match checksum of an "SJR" (a spectator asks to watch); none when the body is not one.
+std::optional<uint32_t> ReadSpectatorJoin(const std::string& body);
 } // namespace kesh5::relay

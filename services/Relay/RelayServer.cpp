@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <deque>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <utility>
@@ -15,21 +17,44 @@
 #include <boost/asio.hpp>
 
 #include "services/Relay/RelayCodec.h"
+#include "services/Relay/ReplayRecording.h"
 
 namespace kesh5::relay
 {
 using boost::asio::ip::tcp;
 using boost::asio::ip::udp;
+using Clock = std::chrono::steady_clock;
 
 namespace
 {
 class CClient;
 class CUdpClient;
 
-// Two sides of one match, by slot.
+// One match: its two seats, what became of a player who dropped, its recording and its watchers.
 struct SMatch
 {
+    std::string matchId;
+    uint32_t checksum = 0;
+    Clock::time_point started;
     std::array<std::weak_ptr<CClient>, 2> sides;
+    // From each side's ticket: how long a dropped player may take to come back, and the resume
+    // countdown the players are told when it does.
+    std::array<double, 2> disconnectSeconds{30.0, 30.0};
+    std::array<double, 2> resumeSeconds{6.0, 6.0};
+    // A side whose connection ended and that may still come back; a side that did not in time.
+    std::array<std::optional<Clock::time_point>, 2> awaySince;
+    std::array<bool, 2> gone{false, false};
+    // A defeat passed, or a player is gone for good: the match is decided.
+    bool finished = false;
+    double cleanupSeconds = 10.0;
+    std::optional<Clock::time_point> emptySince;
+    // "ERPLY": written as a replay file when the match ends.
+    bool writeRecording = false;
+    std::vector<SReplayRecord> records;
+    size_t recordedBytes = 0;
+    bool recordingStopped = false;
+    std::vector<std::weak_ptr<CClient>> spectators;
+    uint32_t views = 0;
 };
 
 // The largest datagram either side sends.
@@ -39,10 +64,25 @@ constexpr size_t kMaxAheadPackets = 1024;
 // The furthest ahead of the acknowledgement number a packet may lie.
 constexpr uint32_t kReceiveWindowBytes = 1024u * 32768u;
 constexpr int kUdpTickMilliseconds = 50;
+// What a record costs besides its body: its time, index and length.
+constexpr size_t kRecordOverhead = 16;
 
 bool RelaySeqLessEqual(uint32_t a, uint32_t b)
 {
     return static_cast<int32_t>(b - a) >= 0;
+}
+
+double SecondsSince(Clock::time_point since, Clock::time_point now)
+{
+    return std::chrono::duration<double>(now - since).count();
+}
+
+// A time a client asks for, within [0, cap]; what is not a number counts as `fallback`.
+double ClampSeconds(double seconds, double cap, double fallback)
+{
+    if (!std::isfinite(seconds))
+        return fallback;
+    return std::clamp(seconds, 0.0, cap);
 }
 } // namespace
 
@@ -66,13 +106,15 @@ struct CRelayServer::SState
     std::atomic<size_t> accepted{0}; // read by other threads
     // Bytes every client makes the relay keep: held messages, write queues, unacknowledged packets.
     size_t buffered = 0;
+    // Bytes of every match's recording.
+    size_t recorded = 0;
     boost::asio::steady_timer acceptRetry{io};
     int acceptBackoffMilliseconds = 0;
 
     // Lines about what strangers send are limited per kind, so a flood cannot fill the log.
     struct SLogLimit
     {
-        std::chrono::steady_clock::time_point windowStart;
+        Clock::time_point windowStart;
         int lines = 0;
         uint64_t suppressed = 0;
     };
@@ -90,7 +132,7 @@ struct CRelayServer::SState
     {
         constexpr int kLinesPerWindow = 5;
         constexpr auto kWindow = std::chrono::seconds(10);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         SLogLimit& limit = logLimits[kind];
         if (limit.lines > 0 && now - limit.windowStart >= kWindow)
         {
@@ -118,26 +160,50 @@ struct CRelayServer::SState
         return true;
     }
     void ReleaseBuffered(size_t bytes) { buffered -= std::min(bytes, buffered); }
+
+    SMatch* FindMatch(const std::string& matchId)
+    {
+        auto found = matches.find(matchId);
+        return found == matches.end() ? nullptr : &found->second;
+    }
 };
 
 namespace
 {
 using SState = CRelayServer::SState;
 
+void RecordMessage(SState& state, SMatch& match, uint32_t player, const std::string& body);
+void ShowStatistics(SMatch& match);
+
 // One client of the relay, over whichever transport: its match and the messages it sent before
-// its opponent arrived.
+// its opponent arrived, or the match it watches.
 class CClient : public std::enable_shared_from_this<CClient>
 {
 public:
-    CClient(SState& state, boost::asio::ip::address address) : m_state(state), m_address(std::move(address)) {}
+    CClient(SState& state, boost::asio::ip::address address) : m_state(state), m_address(std::move(address))
+    {
+        m_lastSent = Clock::now();
+    }
     virtual ~CClient() = default;
 
     // Sends one message body to this client in its own framing.
     virtual void SendBody(const std::string& body) = 0;
     // Ends the client; `quiet` leaves its opponent untold (a reconnect took its place).
     virtual void Close(const std::string& why, bool quiet = false) = 0;
+    // Ends the client once what it was sent has left (a refusal it should read first).
+    virtual void CloseAfterSending(const std::string& why) { Close(why); }
     // Drops the client when it has been quiet too long; resends what is due.
-    virtual void Tick(std::chrono::steady_clock::time_point now) = 0;
+    virtual void Tick(Clock::time_point now) = 0;
+
+    // Sends the match's counters when the relay has sent this client nothing for a while, so
+    // its receive timeout never ends a quiet but healthy match.
+    void KeepAlive(Clock::time_point now)
+    {
+        if (m_closed || !CanSend() || SecondsSince(m_lastSent, now) < m_state.settings.keepAliveSeconds)
+            return;
+        const SMatch* match = m_state.FindMatch(m_watching.empty() ? m_matchId : m_watching);
+        SendBody(MakeSpectatorStatsBody(match ? match->views : 0, 0));
+    }
 
     void FlushHeldTo(CClient& opponent)
     {
@@ -151,36 +217,24 @@ public:
         }
     }
 
+    // The match this client watched has ended.
+    void StopWatching() { m_watching.clear(); }
+
 protected:
+    // Whether the client's framing is known, so that the relay may speak to it unasked.
+    virtual bool CanSend() const = 0;
+
+    void NoteSent() { m_lastSent = Clock::now(); }
+
     std::shared_ptr<CClient> Opponent()
     {
-        if (m_matchId.empty())
-            return nullptr;
-        auto found = m_state.matches.find(m_matchId);
-        if (found == m_state.matches.end())
-            return nullptr;
-        return found->second.sides[1 - m_slot].lock();
+        SMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId);
+        return match ? match->sides[1 - m_slot].lock() : nullptr;
     }
 
     void HandleBody(const std::string& body)
     {
-        std::string tag = ReadTag(body);
-        if (tag == "TKT")
-        {
-            std::optional<SMatchTicket> ticket = ReadMatchTicket(body);
-            if (!ticket || ticket->slot > 1 || ticket->matchId.empty())
-            {
-                Close("malformed match ticket");
-                return;
-            }
-            if (ticket->checksum != MatchChecksum(ticket->matchId))
-            {
-                Close("match ticket whose checksum does not fit its match id");
-                return;
-            }
-            JoinMatch(*ticket);
-            return;
-        }
+        const std::string tag = ReadTag(body);
         if (tag == "ECHO")
         {
             SendBody(body);
@@ -188,6 +242,38 @@ protected:
         }
         if (tag == "ECHR")
             return;
+        if (tag == "SJR")
+        {
+            JoinAsSpectator(body);
+            return;
+        }
+        // A spectator only watches: nothing it sends reaches the players or the recording.
+        if (!m_watching.empty())
+        {
+            m_state.LogLimited("dropped messages", "dropped a spectator's \"" + tag + "\": spectators only watch");
+            return;
+        }
+        if (tag == "TKT")
+        {
+            std::optional<SMatchTicket> ticket = ReadMatchTicket(body);
+            if (!ticket || ticket->slot > 1 || ticket->matchId.empty())
+            {
+                RefuseTicket("malformed match ticket");
+                return;
+            }
+            if (ticket->checksum != MatchChecksum(ticket->matchId))
+            {
+                RefuseTicket("match ticket whose checksum does not fit its match id");
+                return;
+            }
+            JoinMatch(*ticket);
+            return;
+        }
+        if (tag == "SCT" || tag == "ERPLY")
+        {
+            HandleMatchRequest(tag, body);
+            return;
+        }
 
         // A player's defeat goes back to it marked as its own (flag 1) and to its opponent
         // unmarked (flag 0), with the same reason; nothing else of it is forwarded.
@@ -199,6 +285,8 @@ protected:
                 m_state.LogLimited("dropped messages", "dropped a malformed \"PD\" from a client");
                 return;
             }
+            if (SMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId))
+                match->finished = true;
             SendBody(MakePlayerDefeatedBody(*reason, true));
             ForwardToOpponent(MakePlayerDefeatedBody(*reason, false));
             return;
@@ -214,6 +302,8 @@ protected:
 
     void ForwardToOpponent(const std::string& body)
     {
+        if (SMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId))
+            RecordMessage(m_state, *match, m_slot, body);
         if (std::shared_ptr<CClient> opponent = Opponent())
         {
             opponent->SendBody(body);
@@ -234,36 +324,116 @@ protected:
         m_held.push_back(body);
     }
 
+    // "SCT" (how long the room stays once the players are gone) and "ERPLY" (record the match to
+    // a file) concern the sender's match; they reach nobody else.
+    void HandleMatchRequest(const std::string& tag, const std::string& body)
+    {
+        SMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId);
+        if (!match)
+        {
+            m_state.LogLimited("dropped messages", "dropped an \"" + tag + "\" from a client without a seat");
+            return;
+        }
+        if (tag == "ERPLY")
+        {
+            match->writeRecording = true;
+            return;
+        }
+        std::optional<float> seconds = ReadCleanupTimer(body);
+        if (!seconds)
+        {
+            m_state.LogLimited("dropped messages", "dropped a malformed \"SCT\" from a client");
+            return;
+        }
+        match->cleanupSeconds =
+            ClampSeconds(*seconds, m_state.settings.maxCleanupSeconds, m_state.settings.defaultCleanupSeconds);
+    }
+
+    // Every ticket is answered: a refusal with "TKR" (not accepted), after which the connection
+    // ends once the answer has left.
+    void RefuseTicket(const std::string& why)
+    {
+        SendBody(MakeTicketReplyBody(false, false));
+        CloseAfterSending(why);
+    }
+
     void JoinMatch(const SMatchTicket& ticket)
     {
         // A seat held by a live connection goes only to a reconnect of the same player: a ticket
         // with the reconnect flag from the address that holds it. The match id alone is no proof.
         std::shared_ptr<CClient> previous;
-        if (auto found = m_state.matches.find(ticket.matchId); found != m_state.matches.end())
-            previous = found->second.sides[ticket.slot].lock();
+        SMatch* existing = m_state.FindMatch(ticket.matchId);
+        if (existing)
+            previous = existing->sides[ticket.slot].lock();
         if (previous && previous.get() != this && (ticket.reconnect == 0 || previous->m_address != m_address))
         {
-            Close("match ticket for a seat another connection holds");
+            RefuseTicket("match ticket for a seat another connection holds");
             return;
         }
-        // The ticket a reconnected session presents again for the seat it holds changes nothing.
-        if (previous.get() == this && m_matchId == ticket.matchId && m_slot == ticket.slot)
+        if (existing && existing->gone[ticket.slot])
+        {
+            RefuseTicket("match ticket for a seat whose player did not come back in time");
             return;
+        }
+        // The ticket a reconnected session presents again for the seat it holds changes nothing
+        // but is answered, and a reconnect resumes the match.
+        if (previous.get() == this && m_matchId == ticket.matchId && m_slot == ticket.slot)
+        {
+            std::shared_ptr<CClient> opponent = existing->sides[1 - m_slot].lock();
+            SendBody(MakeTicketReplyBody(true, opponent != nullptr));
+            if (ticket.reconnect != 0 && opponent)
+                Resume(*existing, m_slot, false);
+            return;
+        }
         LeaveMatch(false);
         m_matchId = ticket.matchId;
         m_slot = ticket.slot;
-        SMatch& match = m_state.matches[m_matchId];
+        auto [entry, created] = m_state.matches.try_emplace(m_matchId);
+        SMatch& match = entry->second;
+        if (created)
+        {
+            match.matchId = m_matchId;
+            match.checksum = ticket.checksum;
+            match.started = Clock::now();
+            match.cleanupSeconds = m_state.settings.defaultCleanupSeconds;
+        }
+        // The opponent was told of a drop ("DC") only when the seat stood empty; a connection
+        // replaced in place went unnoticed by it.
+        const bool returning = ticket.reconnect != 0 || match.awaySince[m_slot].has_value();
+        const bool opponentTold = match.awaySince[m_slot].has_value();
+        match.awaySince[m_slot].reset();
+        match.emptySince.reset();
+        match.disconnectSeconds[m_slot] =
+            ClampSeconds(ticket.disconnectTime, m_state.settings.maxDisconnectSeconds, 30.0);
+        match.resumeSeconds[m_slot] = ClampSeconds(ticket.resumeTime, m_state.settings.maxDisconnectSeconds, 6.0);
         if (previous && previous.get() != this)
         {
             previous->m_matchId.clear();
             previous->Close("replaced by a newer connection for its side", true);
         }
         match.sides[m_slot] = shared_from_this();
-        if (std::shared_ptr<CClient> opponent = match.sides[1 - m_slot].lock())
+        std::shared_ptr<CClient> opponent = match.sides[1 - m_slot].lock();
+        SendBody(MakeTicketReplyBody(true, opponent != nullptr));
+        if (opponent)
         {
             opponent->FlushHeldTo(*this);
             FlushHeldTo(*opponent);
+            if (returning)
+                Resume(match, m_slot, opponentTold);
         }
+    }
+
+    // A player is back and both are seated: it hears when play resumes ("DHR"), and so do its
+    // opponent and the spectators when they were told of the drop.
+    void Resume(SMatch& match, uint32_t slot, bool opponentTold)
+    {
+        const std::string notice = MakeResumeBody(match.resumeSeconds[slot]);
+        SendBody(notice);
+        if (!opponentTold)
+            return;
+        RecordMessage(m_state, match, slot, notice);
+        if (std::shared_ptr<CClient> opponent = match.sides[1 - slot].lock())
+            opponent->SendBody(notice);
     }
 
     void LeaveMatch(bool quiet)
@@ -272,18 +442,110 @@ protected:
             return;
         std::string matchId = m_matchId;
         m_matchId.clear();
-        auto found = m_state.matches.find(matchId);
-        if (found == m_state.matches.end())
+        SMatch* match = m_state.FindMatch(matchId);
+        if (!match)
             return;
-        SMatch& match = found->second;
-        std::shared_ptr<CClient> mine = match.sides[m_slot].lock();
-        if (mine.get() == this || !mine)
-            match.sides[m_slot].reset();
-        std::shared_ptr<CClient> opponent = match.sides[1 - m_slot].lock();
-        if (opponent && !m_state.stopping && !quiet)
-            opponent->SendBody(MakeTagOnlyBody("DC"));
-        if (!opponent && match.sides[m_slot].expired())
-            m_state.matches.erase(found);
+        std::shared_ptr<CClient> mine = match->sides[m_slot].lock();
+        if (mine && mine.get() != this)
+            return;
+        match->sides[m_slot].reset();
+        if (quiet || m_state.stopping)
+            return;
+        // The opponent and the spectators hear of the drop; an undecided match keeps the seat
+        // for the player's return until its ticket's time runs out.
+        const std::string notice = MakeTagOnlyBody("DC");
+        RecordMessage(m_state, *match, m_slot, notice);
+        if (std::shared_ptr<CClient> opponent = match->sides[1 - m_slot].lock())
+            opponent->SendBody(notice);
+        if (match->finished)
+            match->gone[m_slot] = true;
+        else
+            match->awaySince[m_slot] = Clock::now();
+    }
+
+    // "SJR": a connection without a seat asks to watch the match of a checksum. It is answered
+    // "SJRR"; a watcher gets the recording so far, then the match as it passes.
+    void JoinAsSpectator(const std::string& body)
+    {
+        std::optional<uint32_t> checksum = ReadSpectatorJoin(body);
+        if (!checksum)
+        {
+            m_state.LogLimited("dropped messages", "dropped a malformed \"SJR\" from a client");
+            return;
+        }
+        if (!m_matchId.empty())
+        {
+            m_state.LogLimited("dropped messages", "dropped a player's \"SJR\": players do not watch");
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        while (!m_joins.empty() && SecondsSince(m_joins.front(), now) >= m_state.settings.spectatorJoinWindowSeconds)
+            m_joins.pop_front();
+        if (m_joins.size() >= m_state.settings.maxSpectatorJoins)
+        {
+            m_state.LogLimited("dropped messages", "dropped a spectator join: too many from one connection");
+            return;
+        }
+        m_joins.push_back(now);
+
+        SMatch* match = nullptr;
+        for (auto& [id, candidate] : m_state.matches)
+        {
+            if (candidate.checksum == *checksum && (!match || !IsDecided(candidate)))
+                match = &candidate;
+        }
+        if (!match)
+        {
+            SendBody(MakeSpectatorJoinReplyBody(0, false, false, false));
+            return;
+        }
+        const uint32_t watching = CountSpectators(*match);
+        if (!m_watching.empty())
+        {
+            SendBody(MakeSpectatorJoinReplyBody(watching, m_watching == match->matchId, false, false));
+            return;
+        }
+        if (IsDecided(*match))
+        {
+            SendBody(MakeSpectatorJoinReplyBody(watching, false, true, false));
+            return;
+        }
+        if (watching >= m_state.settings.maxSpectatorsPerMatch)
+        {
+            SendBody(MakeSpectatorJoinReplyBody(watching, false, false, true));
+            return;
+        }
+        m_watching = match->matchId;
+        match->spectators.push_back(shared_from_this());
+        ++match->views;
+        SendBody(MakeSpectatorJoinReplyBody(watching + 1, true, false, false));
+        for (const SReplayRecord& record : match->records)
+        {
+            if (m_closed)
+                return;
+            std::string replayed = MakeReplayedBody(static_cast<float>(record.time), record.playerIndex, record.body);
+            if (replayed.size() <= kMaxBody)
+                SendBody(replayed);
+        }
+        ShowStatistics(*match);
+    }
+
+    static bool IsDecided(const SMatch& match)
+    {
+        if (match.finished)
+            return true;
+        for (int side = 0; side < 2; ++side)
+        {
+            if (!match.sides[side].expired() || match.awaySince[side])
+                return false;
+        }
+        return true;
+    }
+
+    static uint32_t CountSpectators(SMatch& match)
+    {
+        std::erase_if(match.spectators, [](const std::weak_ptr<CClient>& spectator) { return spectator.expired(); });
+        return static_cast<uint32_t>(match.spectators.size());
     }
 
     // A reconnecting session takes the earlier one's place in its match and its held messages.
@@ -298,7 +560,8 @@ protected:
         m_matchId = earlier.m_matchId;
         m_slot = earlier.m_slot;
         earlier.m_matchId.clear();
-        m_state.matches[m_matchId].sides[m_slot] = shared_from_this();
+        if (SMatch* match = m_state.FindMatch(m_matchId))
+            match->sides[m_slot] = shared_from_this();
     }
 
     void RegisterSession(const std::string& sessionId)
@@ -344,10 +607,147 @@ protected:
     std::string m_matchId;
     uint32_t m_slot = 0;
     std::string m_sessionId;
+    // The match this client watches as a spectator; empty for players.
+    std::string m_watching;
+    // When this connection asked to watch, within the join window.
+    std::deque<Clock::time_point> m_joins;
+    Clock::time_point m_lastSent;
 };
 
-// A client on the TCP port: TARN or RAVoduz V1 frames, or session packets without guarantees
-// (the stream is reliable).
+// Spectators see every message of the match as it passes, wrapped with its time and player.
+void ShowSpectators(SMatch& match, double time, uint32_t player, const std::string& body)
+{
+    if (match.spectators.empty())
+        return;
+    const std::string replayed = MakeReplayedBody(static_cast<float>(time), player, body);
+    if (replayed.size() > kMaxBody)
+        return;
+    const std::vector<std::weak_ptr<CClient>> spectators = match.spectators;
+    for (const std::weak_ptr<CClient>& watcher : spectators)
+    {
+        if (std::shared_ptr<CClient> spectator = watcher.lock())
+            spectator->SendBody(replayed);
+    }
+}
+
+void RecordMessage(SState& state, SMatch& match, uint32_t player, const std::string& body)
+{
+    const double time = SecondsSince(match.started, Clock::now());
+    ShowSpectators(match, time, player, body);
+    if (match.recordingStopped)
+        return;
+    const size_t cost = body.size() + kRecordOverhead;
+    if (cost > state.settings.maxRecordingBytes - std::min(match.recordedBytes, state.settings.maxRecordingBytes) ||
+        cost > state.settings.maxTotalRecordingBytes - std::min(state.recorded, state.settings.maxTotalRecordingBytes))
+    {
+        match.recordingStopped = true;
+        state.Log("match " + match.matchId + ": recording stopped at " + std::to_string(match.recordedBytes) +
+                  " bytes, its cap (" + std::to_string(state.settings.maxRecordingBytes) + " per match, " +
+                  std::to_string(state.settings.maxTotalRecordingBytes) + " in all)");
+        return;
+    }
+    match.recordedBytes += cost;
+    state.recorded += cost;
+    match.records.push_back({time, player, body});
+}
+
+// The players and the spectators hear the match's counters.
+void ShowStatistics(SMatch& match)
+{
+    const std::string stats = MakeSpectatorStatsBody(match.views, 0);
+    std::vector<std::shared_ptr<CClient>> audience;
+    for (const std::weak_ptr<CClient>& side : match.sides)
+    {
+        if (std::shared_ptr<CClient> player = side.lock())
+            audience.push_back(player);
+    }
+    for (const std::weak_ptr<CClient>& watcher : match.spectators)
+    {
+        if (std::shared_ptr<CClient> spectator = watcher.lock())
+            audience.push_back(spectator);
+    }
+    for (const std::shared_ptr<CClient>& client : audience)
+        client->SendBody(stats);
+}
+
+// A dropped player whose time ran out is gone: the opponent hears "DCD" and the match is decided.
+void DeclareGone(SState& state, SMatch& match, int side)
+{
+    match.awaySince[side].reset();
+    match.gone[side] = true;
+    match.finished = true;
+    const std::string notice = MakeTagOnlyBody("DCD");
+    RecordMessage(state, match, static_cast<uint32_t>(side), notice);
+    if (std::shared_ptr<CClient> opponent = match.sides[1 - side].lock())
+        opponent->SendBody(notice);
+}
+
+// The match's room closes: a match that asked for it is written as a replay file.
+void EndMatch(SState& state, SMatch& match)
+{
+    for (const std::weak_ptr<CClient>& watcher : match.spectators)
+    {
+        if (std::shared_ptr<CClient> spectator = watcher.lock())
+            spectator->StopWatching();
+    }
+    if (match.writeRecording)
+    {
+        if (state.settings.recordingFolder.empty())
+            state.Log("match " + match.matchId + ": not written, the relay has no recording folder");
+        else
+        {
+            SReplay replay;
+            replay.headerText = match.matchId;
+            replay.headerValue = 1;
+            replay.records = std::move(match.records);
+            const std::string path =
+                state.settings.recordingFolder + "/" + ReplayFileName(match.matchId, match.checksum);
+            std::string error;
+            if (WriteFileAtomically(path, EncodeReplay(replay), error))
+                state.Log("match " + match.matchId + ": recorded " + std::to_string(replay.records.size()) +
+                          " messages in " + path);
+            else
+                state.Log("match " + match.matchId + ": recording not written: " + error);
+        }
+    }
+    state.recorded -= std::min(state.recorded, match.recordedBytes);
+    match.recordedBytes = 0;
+    match.records.clear();
+}
+
+// Dropped players whose time ran out are declared gone; a match without players or a player who
+// may come back closes once its clean-up time has passed.
+void TickMatches(SState& state, Clock::time_point now)
+{
+    for (auto entry = state.matches.begin(); entry != state.matches.end();)
+    {
+        SMatch& match = entry->second;
+        for (int side = 0; side < 2; ++side)
+        {
+            if (match.awaySince[side] && SecondsSince(*match.awaySince[side], now) >= match.disconnectSeconds[side])
+                DeclareGone(state, match, side);
+        }
+        bool inUse = false;
+        for (int side = 0; side < 2; ++side)
+            inUse = inUse || !match.sides[side].expired() || match.awaySince[side].has_value();
+        if (inUse)
+        {
+            match.emptySince.reset();
+            ++entry;
+            continue;
+        }
+        if (!match.emptySince)
+            match.emptySince = now;
+        if (SecondsSince(*match.emptySince, now) >= match.cleanupSeconds)
+        {
+            EndMatch(state, match);
+            entry = state.matches.erase(entry);
+            continue;
+        }
+        ++entry;
+    }
+}
+
 class CTcpClient : public CClient
 {
 public:
@@ -388,7 +788,22 @@ public:
             Close("a message this client's framing cannot carry");
             return;
         }
+        NoteSent();
         Write(std::move(*frame));
+    }
+
+    void CloseAfterSending(const std::string& why) override
+    {
+        if (m_closed)
+            return;
+        if (m_writes.empty())
+        {
+            Close(why);
+            return;
+        }
+        // Nothing more it sends is acted on; the last write completing closes it.
+        m_closeAfterWrites = true;
+        m_closeReason = why;
     }
 
     void Close(const std::string& why, bool quiet = false) override
@@ -446,6 +861,11 @@ private:
             Close(error == boost::asio::error::eof ? std::string() : error.message());
             return;
         }
+        if (m_closeAfterWrites)
+        {
+            ReadMore();
+            return;
+        }
         m_lastHeard = std::chrono::steady_clock::now();
         m_decoder.Feed(m_readBuffer.data(), length);
         if (m_decoder.DetectFraming() == CFrameDecoder::EResult::Error)
@@ -461,10 +881,12 @@ private:
             ReadMore();
     }
 
+    bool CanSend() const override { return m_decoder.GetFraming() != EFraming::Unknown; }
+
     void ReadFrames()
     {
         std::string body;
-        while (!m_closed)
+        while (!m_closed && !m_closeAfterWrites)
         {
             CFrameDecoder::EResult result = m_decoder.Next(body);
             if (result == CFrameDecoder::EResult::NeedMore)
@@ -481,7 +903,7 @@ private:
     void ReadPackets()
     {
         SPacketV2 packet;
-        while (!m_closed)
+        while (!m_closed && !m_closeAfterWrites)
         {
             CFrameDecoder::EResult result = m_decoder.NextPacket(packet);
             if (result == CFrameDecoder::EResult::NeedMore)
@@ -557,6 +979,8 @@ private:
                                      self->m_writes.pop_front();
                                      if (!self->m_writes.empty())
                                          self->WriteNext();
+                                     else if (self->m_closeAfterWrites)
+                                         self->Close(self->m_closeReason);
                                  });
     }
 
@@ -566,6 +990,9 @@ private:
     std::deque<std::string> m_writes;
     size_t m_writeBytes = 0;
     std::chrono::steady_clock::time_point m_lastHeard;
+    // A refused client: closed once its last write has left.
+    bool m_closeAfterWrites = false;
+    std::string m_closeReason;
 };
 
 // A peer on the UDP port: the session protocol with guaranteed messages. Numbers count message
@@ -595,6 +1022,7 @@ public:
             Close("the relay holds all the bytes it can for silent peers");
             return;
         }
+        NoteSent();
         m_unacknowledgedBytes += body.size();
         m_sequence += static_cast<uint32_t>(body.size());
         m_unacknowledged.push_back({m_sequence, body});
@@ -666,6 +1094,9 @@ public:
         for (const SOutgoing& outgoing : m_unacknowledged)
             SendMessagePacket(outgoing);
     }
+
+protected:
+    bool CanSend() const override { return m_active; }
 
 private:
     struct SOutgoing
@@ -965,7 +1396,11 @@ void Tick(const std::shared_ptr<SState>& state)
             // A client may close others while it ticks; work on a copy.
             const std::vector<std::shared_ptr<CClient>> clients(state->clients.begin(), state->clients.end());
             for (const std::shared_ptr<CClient>& client : clients)
+            {
                 client->Tick(now);
+                client->KeepAlive(now);
+            }
+            TickMatches(*state, now);
             Tick(state);
         });
 }
@@ -1050,6 +1485,9 @@ void CRelayServer::Stop()
                               client->Close(std::string());
                           state->clients.clear();
                           state->udpPeers.clear();
+                          // What was recorded of matches still open is kept, as at their end.
+                          for (auto& [id, match] : state->matches)
+                              EndMatch(*state, match);
                           state->matches.clear();
                           state->sessions.clear();
                       });

@@ -40,16 +40,41 @@ struct SRelaySettings
     double tcpIdleTimeoutSeconds = 60.0;
     // Unacknowledged packets to a UDP peer go out again after this long without progress.
     double udpResendSeconds = 0.3;
+    // A client sent nothing by the relay this long gets the match's spectator counters ("SSM"),
+    // well inside the game's 60 s receive timeout.
+    double keepAliveSeconds = 20.0;
+
+    // Where finished matches that asked for it ("ERPLY") are written as replay files; empty keeps
+    // no files.
+    std::string recordingFolder;
+    // What one match's recording may hold; past it the rest of the match is not recorded (logged).
+    size_t maxRecordingBytes = 4u << 20;
+    // All recordings in memory at once; a match that would pass it stops recording (logged).
+    size_t maxTotalRecordingBytes = 256u << 20;
+    // Spectators one match takes; a further join is answered "full".
+    size_t maxSpectatorsPerMatch = 32;
+    // Joins one connection may ask for in a window; further ones are dropped.
+    size_t maxSpectatorJoins = 5;
+    double spectatorJoinWindowSeconds = 30.0;
+    // How long a match's room stays once its players are gone, unless an "SCT" names another
+    // time; no "SCT" may ask for more than the cap.
+    double defaultCleanupSeconds = 10.0;
+    double maxCleanupSeconds = 600.0;
+    // The longest wait a ticket may ask for before a dropped player counts as gone.
+    double maxDisconnectSeconds = 600.0;
     // Seeds the starting sequence numbers of the relay's sessions.
     uint32_t sequenceSeed = 0x5eed;
 };
 
 // The relay of the local services double: clients name their match and side with a "TKT" ticket
-// (whose checksum must fit its match id; a seat held by a live connection goes to no other); the
-// relay pairs the two sides, forwards every other message to the opponent, reflects "ECHO"
-// latency tests to their sender, keeps what it consumes ("TKT", "ECHR") to itself and tells a
-// client "DC" when its opponent's connection ends. Over TCP it speaks the stream framings and the
-// session protocol; over UDP the session protocol with its own acknowledgements and resends. It
+// (whose checksum must fit its match id; a seat held by a live connection goes to no other),
+// answered by "TKR"; the relay pairs the two sides, forwards every other message to the
+// opponent, reflects "ECHO" latency tests to their sender, keeps what it consumes ("TKT", "ECHR",
+// "SCT", "ERPLY") to itself and tells a client "DC" when its opponent's connection ends, "DCD"
+// when the opponent did not come back within its ticket's time, and "DHR" when it did. Each match
+// is recorded (bounded); spectators join with "SJR" and get the recording so far, then the match
+// live, as "RPLYD"; a match that asked with "ERPLY" is written as a replay file when it ends. Over TCP it speaks the
+// stream framings and the session protocol; over UDP the session protocol with its own acknowledgements and resends. It
 // answers handshakes, adopts a reconnecting session by its id (only from the address that opened
 // it) and acknowledges hang-ups. What it keeps for a client is capped (see SRelaySettings). It
 // runs on a thread of its own.

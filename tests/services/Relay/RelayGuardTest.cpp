@@ -1,6 +1,7 @@
 // test-labels: threads
 // What the relay refuses: seats and sessions claimed by strangers, clients that make it keep too
-// much, noise on its UDP port, connections that say nothing.
+// much, noise on its UDP port, connections that say nothing. And what it keeps of a match: its
+// answers to tickets, drops and returns, the recording and the spectators.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,6 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,6 +28,8 @@
 
 #include "services/Relay/RelayCodec.h"
 #include "services/Relay/RelayServer.h"
+#include "services/Relay/ReplayRecording.h"
+#include "tests/Support/TempDir.h"
 
 namespace
 {
@@ -69,6 +76,45 @@ std::string TicketBody(uint32_t slot, const std::string& matchId, int32_t reconn
 std::string TicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect = 0)
 {
     return TicketBody(slot, matchId, reconnect, Crc32(matchId));
+}
+
+// A ticket that gives its player `disconnectSeconds` to come back after a drop.
+std::string TimedTicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect, double disconnectSeconds)
+{
+    std::string body;
+    PutText(body, "TKT");
+    PutU32(body, Crc32(matchId));
+    PutU32(body, slot);
+    PutF64(body, disconnectSeconds);
+    PutF64(body, 4.5);
+    PutU32(body, static_cast<uint32_t>(reconnect));
+    PutText(body, matchId);
+    return body;
+}
+
+std::string CleanupBody(float seconds)
+{
+    std::string body;
+    PutText(body, "SCT");
+    char bytes[4];
+    std::memcpy(bytes, &seconds, 4);
+    body.append(bytes, 4);
+    return body;
+}
+
+std::string TagBody(const std::string& tag)
+{
+    std::string body;
+    PutText(body, tag);
+    return body;
+}
+
+std::string JoinBody(const std::string& matchId)
+{
+    std::string body;
+    PutText(body, "SJR");
+    PutU32(body, Crc32(matchId));
+    return body;
 }
 
 // A game message; its text holds no 'F', so no TARN finish code can appear in it.
@@ -127,10 +173,53 @@ public:
         return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
-    // The next body, or nothing when none comes in time or the relay ended the connection.
+    // The next body, or nothing when none comes in time or the relay ended the connection. The
+    // relay's answers to tickets ("TKR"), resumes ("DHR") and counters ("SSM") are set aside in
+    // Notices().
     std::optional<std::string> Receive(std::chrono::milliseconds wait = 10s)
     {
         const auto limit = std::chrono::steady_clock::now() + wait;
+        while (std::optional<std::string> body = NextBody(limit))
+        {
+            const std::string tag = kesh5::relay::ReadTag(*body);
+            if (tag != "TKR" && tag != "DHR" && tag != "SSM")
+                return body;
+            m_notices.push_back(*body);
+        }
+        return std::nullopt;
+    }
+
+    // The next body with this tag, set aside or new, passing over others.
+    std::optional<std::string> ReceiveTagged(const std::string& tag, std::chrono::milliseconds wait = 10s)
+    {
+        while (m_noticesTaken < m_notices.size())
+        {
+            const std::string& notice = m_notices[m_noticesTaken++];
+            if (kesh5::relay::ReadTag(notice) == tag)
+                return notice;
+        }
+        const auto limit = std::chrono::steady_clock::now() + wait;
+        while (std::optional<std::string> body = NextBody(limit))
+        {
+            if (kesh5::relay::ReadTag(*body) == tag)
+                return body;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the relay ends the connection within the wait; bodies before the end are dropped.
+    bool EndsWithin(std::chrono::milliseconds wait = 10s)
+    {
+        const auto limit = std::chrono::steady_clock::now() + wait;
+        while (!m_ended)
+            if (!ReadSome(limit))
+                return m_ended;
+        return true;
+    }
+
+private:
+    std::optional<std::string> NextBody(std::chrono::steady_clock::time_point limit)
+    {
         while (true)
         {
             const size_t end = m_buffer.find("FN", 4);
@@ -145,17 +234,6 @@ public:
         }
     }
 
-    // Whether the relay ends the connection within the wait; bodies before the end are dropped.
-    bool EndsWithin(std::chrono::milliseconds wait = 10s)
-    {
-        const auto limit = std::chrono::steady_clock::now() + wait;
-        while (!m_ended)
-            if (!ReadSome(limit))
-                return m_ended;
-        return true;
-    }
-
-private:
     bool ReadSome(std::chrono::steady_clock::time_point limit)
     {
         const auto left =
@@ -176,10 +254,16 @@ private:
         return true;
     }
 
+public:
+    const std::vector<std::string>& Notices() const { return m_notices; }
+
+private:
     int m_fd = -1;
     bool m_connected = false;
     bool m_ended = false;
     std::string m_buffer;
+    std::vector<std::string> m_notices;
+    size_t m_noticesTaken = 0;
 };
 
 // A UDP socket of its own on a chosen loopback source address.
@@ -357,12 +441,21 @@ TEST_F(RelayGuard, ASeatGoesOnlyToItsHoldersReconnectAndTheSeatedClientKeepsItsM
         ExpectHeard(host, guest, std::string("still heard after ") + claim.name);
     }
 
-    // The holder's own reconnect takes the seat; the opponent hears nothing of it.
+    // The holder's own reconnect takes the seat; the opponent hears nothing of it, the holder
+    // that its ticket was accepted with the opponent there, and when play resumes.
     CTarnClient again(Port());
     ASSERT_TRUE(again.Send(TicketBody(0, "guarded", 1)));
     EXPECT_TRUE(host.EndsWithin());
     ExpectHeard(guest, again, "after the reconnect");
     ExpectHeard(again, guest, "back again");
+    std::vector<std::string> tags;
+    for (const std::string& notice : again.Notices())
+        tags.push_back(kesh5::relay::ReadTag(notice));
+    EXPECT_EQ(tags, (std::vector<std::string>{"TKR", "DHR"}));
+    ASSERT_FALSE(again.Notices().empty());
+    EXPECT_EQ(again.Notices()[0], kesh5::relay::MakeTicketReplyBody(true, true));
+    for (const std::string& notice : guest.Notices())
+        EXPECT_EQ(kesh5::relay::ReadTag(notice), "TKR");
 }
 
 TEST_F(RelayGuard, AStolenSessionIdIsRefusedAndTheSessionGoesOn)
@@ -570,4 +663,365 @@ TEST_F(RelayGuard, AConnectionThatSaysNothingIsClosed)
     ASSERT_TRUE(idle.IsConnected());
     EXPECT_TRUE(idle.EndsWithin());
     EXPECT_GT(LinesContaining("idle connection"), 0u);
+}
+
+namespace
+{
+// A relay with a recording folder, and a log a test can wait on without polling.
+class RelayRoom : public ::testing::Test
+{
+protected:
+    void Start(kesh5::relay::SRelaySettings settings = {})
+    {
+        settings.recordingFolder = m_folder.Path().string();
+        m_relay = std::make_unique<kesh5::relay::CRelayServer>(settings);
+        m_relay->SetLog(
+            [this](const std::string& line)
+            {
+                std::lock_guard<std::mutex> lock(m_logMutex);
+                m_log.push_back(line);
+                m_logged.notify_all();
+            });
+        std::string error;
+        ASSERT_TRUE(m_relay->Start(&error)) << error;
+    }
+
+    void TearDown() override
+    {
+        if (m_relay)
+            m_relay->Stop();
+        if (HasFailure())
+            for (const std::string& line : m_log)
+                std::fprintf(stderr, "relay log: %s\n", line.c_str());
+    }
+
+    // Whether the relay logs a line holding `text` within the wait.
+    bool WaitForLine(const std::string& text, std::chrono::milliseconds wait = 10s)
+    {
+        std::unique_lock<std::mutex> lock(m_logMutex);
+        return m_logged.wait_for(lock, wait,
+                                 [&]
+                                 {
+                                     for (const std::string& line : m_log)
+                                         if (line.find(text) != std::string::npos)
+                                             return true;
+                                     return false;
+                                 });
+    }
+
+    static std::optional<std::string> ReceiveTag(CTarnClient& client, const std::string& tag,
+                                                 std::chrono::milliseconds wait = 10s)
+    {
+        return client.ReceiveTagged(tag, wait);
+    }
+
+    uint16_t Port() const { return m_relay->GetPort(); }
+
+    CTempDir m_folder;
+    std::unique_ptr<kesh5::relay::CRelayServer> m_relay;
+    std::mutex m_logMutex;
+    std::condition_variable m_logged;
+    std::vector<std::string> m_log;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct SReplayed
+{
+    float time = 0;
+    uint32_t player = 0;
+    std::string body;
+};
+
+std::optional<SReplayed> ReadReplayed(const std::string& body)
+{
+    kesh5::relay::CBodyReader reader(body);
+    std::string tag;
+    SReplayed replayed;
+    uint32_t length = 0;
+    if (!reader.ReadString(tag) || tag != "RPLYD" || !reader.ReadF32(replayed.time) ||
+        !reader.ReadU32(replayed.player) || !reader.ReadU32(length))
+        return std::nullopt;
+    const size_t header = 4 + 5 + 4 + 4 + 4;
+    if (body.size() != header + length)
+        return std::nullopt;
+    replayed.body = body.substr(header);
+    return replayed;
+}
+} // namespace
+
+TEST_F(RelayRoom, EveryTicketIsAnsweredWithWhetherItWasTakenAndWhetherTheOpponentIsThere)
+{
+    Start();
+    CTarnClient host(Port());
+    CTarnClient guest(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "answered")));
+    std::optional<std::string> hostAnswer = ReceiveTag(host, "TKR");
+    ASSERT_TRUE(hostAnswer);
+    EXPECT_EQ(*hostAnswer, kesh5::relay::MakeTicketReplyBody(true, false));
+    ASSERT_TRUE(guest.Send(TicketBody(1, "answered")));
+    std::optional<std::string> guestAnswer = ReceiveTag(guest, "TKR");
+    ASSERT_TRUE(guestAnswer);
+    EXPECT_EQ(*guestAnswer, kesh5::relay::MakeTicketReplyBody(true, true));
+    // The answer is 3 + 4 bytes of tag and two flags.
+    EXPECT_EQ(guestAnswer->size(), 9u);
+
+    // A refused ticket is answered too, before the connection ends.
+    CTarnClient intruder(Port());
+    ASSERT_TRUE(intruder.Send(TicketBody(0, "answered")));
+    std::optional<std::string> refusal = ReceiveTag(intruder, "TKR");
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, kesh5::relay::MakeTicketReplyBody(false, false));
+    EXPECT_TRUE(intruder.EndsWithin());
+}
+
+TEST_F(RelayRoom, RoomRequestsAndRelayNoticesFromAClientReachNobody)
+{
+    Start();
+    CTarnClient host(Port());
+    CTarnClient guest(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "private")));
+    ASSERT_TRUE(guest.Send(TicketBody(1, "private")));
+    for (const std::string& body :
+         {CleanupBody(5.0f), TagBody("ERPLY"), TagBody("TKR"), TagBody("SSM"), TagBody("DHR")})
+        ASSERT_TRUE(host.Send(body));
+    ASSERT_TRUE(host.Send(GameBody("after the requests")));
+    std::optional<std::string> heard = guest.Receive();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(TextOf(*heard), "after the requests");
+    // Only the relay's own answer to the guest's ticket was set aside.
+    ASSERT_EQ(guest.Notices().size(), 1u);
+    EXPECT_EQ(kesh5::relay::ReadTag(guest.Notices()[0]), "TKR");
+}
+
+TEST_F(RelayRoom, ADroppedPlayerWhoReturnsInTimeResumesTheMatchAndOneWhoDoesNotIsGoneForGood)
+{
+    Start();
+    auto host = std::make_unique<CTarnClient>(Port());
+    auto guest = std::make_unique<CTarnClient>(Port());
+    ASSERT_TRUE(host->Send(TimedTicketBody(0, "drops", 0, 0.3)));
+    ASSERT_TRUE(guest->Send(TimedTicketBody(1, "drops", 0, 30.0)));
+    ASSERT_TRUE(ReceiveTag(*guest, "TKR"));
+
+    // The guest drops and comes back on a new connection: the host hears "DC", then both hear
+    // that play resumes in the returning ticket's resume time.
+    guest.reset();
+    ASSERT_TRUE(ReceiveTag(*host, "DC"));
+    guest = std::make_unique<CTarnClient>(Port());
+    ASSERT_TRUE(guest->Send(TimedTicketBody(1, "drops", 1, 30.0)));
+    std::optional<std::string> accepted = ReceiveTag(*guest, "TKR");
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(*accepted, kesh5::relay::MakeTicketReplyBody(true, true));
+    for (CTarnClient* player : {host.get(), guest.get()})
+    {
+        std::optional<std::string> resume = ReceiveTag(*player, "DHR");
+        ASSERT_TRUE(resume);
+        EXPECT_EQ(*resume, kesh5::relay::MakeResumeBody(4.5));
+    }
+
+    // The host drops and its 0.3 s pass: the guest hears "DC", then "DCD", and the seat is closed
+    // to the host's return.
+    host.reset();
+    ASSERT_TRUE(ReceiveTag(*guest, "DC"));
+    ASSERT_TRUE(ReceiveTag(*guest, "DCD"));
+    CTarnClient late(Port());
+    ASSERT_TRUE(late.Send(TimedTicketBody(0, "drops", 1, 0.3)));
+    std::optional<std::string> refused = ReceiveTag(late, "TKR");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, kesh5::relay::MakeTicketReplyBody(false, false));
+    EXPECT_TRUE(late.EndsWithin());
+}
+
+TEST_F(RelayRoom, AMatchThatAskedIsRecordedInTheFolderWhenItEndsAndReadsBack)
+{
+    Start();
+    {
+        CTarnClient host(Port());
+        CTarnClient guest(Port());
+        ASSERT_TRUE(host.Send(TicketBody(0, "recorded-1")));
+        ASSERT_TRUE(guest.Send(TicketBody(1, "recorded-1")));
+        ASSERT_TRUE(host.Send(CleanupBody(0.0f)));
+        ASSERT_TRUE(host.Send(TagBody("ERPLY")));
+        ASSERT_TRUE(host.Send(GameBody("host move")));
+        ASSERT_TRUE(guest.Send(GameBody("guest move")));
+        ASSERT_TRUE(ReceiveTag(guest, "GE"));
+        ASSERT_TRUE(ReceiveTag(host, "GE"));
+        // Nothing is written while the match goes on.
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Path().string() + "/recorded-1.replay"));
+        guest.Send(kesh5::relay::MakePlayerDefeatedBody(0, false));
+        ASSERT_TRUE(ReceiveTag(host, "PD"));
+    }
+    ASSERT_TRUE(WaitForLine("match recorded-1: recorded"));
+    const std::string path = m_folder.Path().string() + "/recorded-1.replay";
+    std::optional<kesh5::relay::SReplay> replay = kesh5::relay::DecodeReplay(ReadFile(path));
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->headerText, "recorded-1");
+    // What passed between the players, each under its sender, the defeat as the opponent heard
+    // it; the relay's notices of the end under the player they concern; nothing of the requests.
+    std::vector<std::pair<uint32_t, std::string>> seen;
+    double previous = 0.0;
+    for (const kesh5::relay::SReplayRecord& record : replay->records)
+    {
+        EXPECT_GE(record.time, previous);
+        previous = record.time;
+        seen.emplace_back(record.playerIndex, kesh5::relay::ReadTag(record.body));
+    }
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(replay->records[0].body, GameBody("host move"));
+    EXPECT_EQ(seen[0].first, 0u);
+    EXPECT_EQ(replay->records[1].body, GameBody("guest move"));
+    EXPECT_EQ(seen[1].first, 1u);
+    EXPECT_EQ(replay->records[2].body, kesh5::relay::MakePlayerDefeatedBody(0, false));
+    EXPECT_EQ(seen[2].first, 1u);
+    for (const auto& [player, tag] : seen)
+        EXPECT_TRUE(tag == "GE" || tag == "PD" || tag == "DC") << tag;
+    // No partial file is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+}
+
+TEST_F(RelayRoom, ARecordingStopsAtItsCapWithALogLine)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.maxRecordingBytes = 200;
+    Start(settings);
+    CTarnClient host(Port());
+    CTarnClient guest(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "capped")));
+    ASSERT_TRUE(guest.Send(TicketBody(1, "capped")));
+    ASSERT_TRUE(host.Send(TagBody("ERPLY")));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(host.Send(GameBody(std::string(40, 'a') + std::to_string(i))));
+    // Play goes on past the cap.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(ReceiveTag(guest, "GE")) << i;
+    EXPECT_TRUE(WaitForLine("match capped: recording stopped at"));
+    m_relay->Stop();
+    std::optional<kesh5::relay::SReplay> replay =
+        kesh5::relay::DecodeReplay(ReadFile(m_folder.Path().string() + "/capped.replay"));
+    ASSERT_TRUE(replay);
+    EXPECT_GT(replay->records.size(), 0u);
+    EXPECT_LT(replay->records.size(), 10u);
+}
+
+TEST_F(RelayRoom, ASpectatorGetsTheMatchSoFarThenLiveAndCannotPlay)
+{
+    Start();
+    CTarnClient host(Port());
+    CTarnClient guest(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "watched")));
+    ASSERT_TRUE(guest.Send(TicketBody(1, "watched")));
+    ASSERT_TRUE(host.Send(GameBody("before 1")));
+    ASSERT_TRUE(guest.Send(GameBody("before 2")));
+    ASSERT_TRUE(ReceiveTag(guest, "GE"));
+    ASSERT_TRUE(ReceiveTag(host, "GE"));
+
+    CTarnClient spectator(Port());
+    ASSERT_TRUE(spectator.Send(JoinBody("watched")));
+    std::optional<std::string> answer = ReceiveTag(spectator, "SJRR");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, kesh5::relay::MakeSpectatorJoinReplyBody(1, true, false, false));
+    // The backlog, in order and under its players.
+    for (const auto& [player, text] : {std::pair<uint32_t, const char*>{0, "before 1"}, {1, "before 2"}})
+    {
+        std::optional<std::string> body = ReceiveTag(spectator, "RPLYD");
+        ASSERT_TRUE(body);
+        std::optional<SReplayed> replayed = ReadReplayed(*body);
+        ASSERT_TRUE(replayed);
+        EXPECT_EQ(replayed->player, player);
+        EXPECT_EQ(replayed->body, GameBody(text));
+    }
+    // Everyone hears the new viewer count.
+    for (CTarnClient* client : {&spectator, &host, &guest})
+    {
+        std::optional<std::string> stats = ReceiveTag(*client, "SSM");
+        ASSERT_TRUE(stats);
+        EXPECT_EQ(*stats, kesh5::relay::MakeSpectatorStatsBody(1, 0));
+    }
+
+    // What a spectator sends reaches no player.
+    ASSERT_TRUE(spectator.Send(GameBody("from the stands")));
+    ASSERT_TRUE(spectator.Send(TicketBody(0, "watched")));
+    ASSERT_TRUE(WaitForLine("spectators only watch"));
+
+    // Then the match live.
+    ASSERT_TRUE(guest.Send(GameBody("live")));
+    std::optional<std::string> live = ReceiveTag(spectator, "RPLYD");
+    ASSERT_TRUE(live);
+    std::optional<SReplayed> replayed = ReadReplayed(*live);
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->player, 1u);
+    EXPECT_EQ(replayed->body, GameBody("live"));
+    // The host heard the guest's messages and nothing of the spectator's.
+    ASSERT_TRUE(guest.Send(GameBody("to the host")));
+    for (const char* text : {"live", "to the host"})
+    {
+        std::optional<std::string> heard = host.Receive();
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(TextOf(*heard), text);
+    }
+}
+
+TEST_F(RelayRoom, SpectatorJoinsAreAnsweredByTheMatchesStateAndLimitedPerConnection)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.maxSpectatorsPerMatch = 1;
+    settings.maxSpectatorJoins = 3;
+    Start(settings);
+    CTarnClient host(Port());
+    CTarnClient guest(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "popular")));
+    ASSERT_TRUE(guest.Send(TicketBody(1, "popular")));
+    ASSERT_TRUE(ReceiveTag(guest, "TKR"));
+    CTarnClient first(Port());
+    ASSERT_TRUE(first.Send(JoinBody("popular")));
+    ASSERT_TRUE(ReceiveTag(first, "SJRR"));
+
+    struct SCase
+    {
+        const char* name;
+        std::string join;
+        std::string answer;
+    };
+    CTarnClient second(Port());
+    const SCase cases[] = {
+        {"full", JoinBody("popular"), kesh5::relay::MakeSpectatorJoinReplyBody(1, false, false, true)},
+        {"unknown match", JoinBody("nowhere"), kesh5::relay::MakeSpectatorJoinReplyBody(0, false, false, false)},
+        {"full again", JoinBody("popular"), kesh5::relay::MakeSpectatorJoinReplyBody(1, false, false, true)},
+    };
+    for (const SCase& entry : cases)
+    {
+        ASSERT_TRUE(second.Send(entry.join));
+        std::optional<std::string> answer = ReceiveTag(second, "SJRR");
+        ASSERT_TRUE(answer) << entry.name;
+        EXPECT_EQ(*answer, entry.answer) << entry.name;
+    }
+    // A fourth join in the window is dropped unanswered.
+    ASSERT_TRUE(second.Send(JoinBody("popular")));
+    EXPECT_TRUE(WaitForLine("too many from one connection"));
+
+    // A decided match answers "finished".
+    host.Send(kesh5::relay::MakePlayerDefeatedBody(0, false));
+    ASSERT_TRUE(ReceiveTag(guest, "PD"));
+    CTarnClient third(Port());
+    ASSERT_TRUE(third.Send(JoinBody("popular")));
+    std::optional<std::string> finished = ReceiveTag(third, "SJRR");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(*finished, kesh5::relay::MakeSpectatorJoinReplyBody(1, false, true, false));
+}
+
+TEST_F(RelayRoom, AQuietClientHearsFromTheRelayWithinItsKeepAlive)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.keepAliveSeconds = 0.2;
+    Start(settings);
+    CTarnClient host(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "quiet")));
+    ASSERT_TRUE(ReceiveTag(host, "TKR"));
+    std::optional<std::string> stats = ReceiveTag(host, "SSM", 5s);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(*stats, kesh5::relay::MakeSpectatorStatsBody(0, 0));
 }

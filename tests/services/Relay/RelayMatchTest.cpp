@@ -122,8 +122,8 @@ TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
     ASSERT_TRUE(FramesUntil(
         [&]
         {
-            gotA = gotA || m_a.Poll(atA);
-            gotB = gotB || m_b.Poll(atB);
+            gotA = gotA || PollFromPlayer(m_a, atA);
+            gotB = gotB || PollFromPlayer(m_b, atB);
             return gotA && gotB;
         }));
     uint32_t number = 0;
@@ -142,7 +142,7 @@ TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
     // One side leaves: the other hears "DC".
     m_a.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     CNetworkMessage notice;
-    ASSERT_TRUE(FramesUntil([&] { return m_b.Poll(notice); }));
+    ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(m_b, notice); }));
     EXPECT_EQ(TagOf(notice), "DC");
 }
 
@@ -169,9 +169,9 @@ TEST_F(RelayMatch, ADefeatReturnsMarkedToItsSenderAndUnmarkedToTheOpponentAndRel
         [&]
         {
             CNetworkMessage message;
-            while (m_a.Poll(message))
+            while (PollFromPlayer(m_a, message))
                 atA.push_back(message);
-            while (m_b.Poll(message))
+            while (PollFromPlayer(m_b, message))
                 atB.push_back(message);
             return atA.size() >= 2 && atB.size() >= 3;
         }));
@@ -397,7 +397,7 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
         {
             CNetworkMessage message;
             bool seated = false;
-            while (m_a.Poll(message))
+            while (PollFromPlayer(m_a, message))
                 seated = seated || TagOf(message) == "GE";
             return seated;
         }))
@@ -422,7 +422,7 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
         {
             CNetworkMessage message;
             ++quietFrames;
-            while (m_b.Poll(message))
+            while (PollFromPlayer(m_b, message))
             {
                 quietFrames = 0;
                 if (TagOf(message) == "DC")

@@ -143,9 +143,9 @@ TEST(RelayPublishedSettings, AClientConfiguredOnlyFromThePublishedPackReachesThe
             [&]
             {
                 CNetworkMessage message;
-                if (atA.empty() && a.Poll(message))
+                if (atA.empty() && PollFromPlayer(a, message))
                     atA = TextOf(message);
-                if (atB.empty() && b.Poll(message))
+                if (atB.empty() && PollFromPlayer(b, message))
                     atB = TextOf(message);
                 return !atA.empty() && !atB.empty();
             }));

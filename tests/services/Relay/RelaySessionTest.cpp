@@ -149,7 +149,7 @@ protected:
             [&]
             {
                 CNetworkMessage message;
-                while (m_b->Poll(message))
+                while (PollFromPlayer(*m_b, message))
                 {
                     uint32_t number = 0;
                     if (ReadNumbered(message, number))
@@ -193,8 +193,8 @@ TEST_P(RelaySession, TwoQueuesExchangeMessagesMeasureTheRoundTripAndHearADisconn
     ASSERT_TRUE(FramesUntil(
         [&]
         {
-            gotA = gotA || m_a->Poll(atA);
-            gotB = gotB || m_b->Poll(atB);
+            gotA = gotA || PollFromPlayer(*m_a, atA);
+            gotB = gotB || PollFromPlayer(*m_b, atB);
             return gotA && gotB;
         }));
     uint32_t number = 0;
@@ -212,7 +212,7 @@ TEST_P(RelaySession, TwoQueuesExchangeMessagesMeasureTheRoundTripAndHearADisconn
     // One side hangs up: the other hears "DC".
     m_a->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     CNetworkMessage notice;
-    ASSERT_TRUE(FramesUntil([&] { return m_b->Poll(notice); }));
+    ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(*m_b, notice); }));
     EXPECT_EQ("DC", TagOf(notice));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 
 namespace RelayTestMessages
 {
@@ -73,5 +74,18 @@ inline std::string TagOf(CNetworkMessage message)
     std::string tag;
     message.Retrieve(&tag);
     return tag;
+}
+
+// The next message the other player sent (or the relay's notice of it), passing over the relay's
+// answers to the ticket ("TKR") and its spectator counters ("SSM"), which come unasked.
+inline bool PollFromPlayer(CLegacyNetworkQueue& queue, CNetworkMessage& out)
+{
+    while (queue.Poll(out))
+    {
+        const std::string tag = TagOf(out);
+        if (tag != "TKR" && tag != "SSM")
+            return true;
+    }
+    return false;
 }
 } // namespace RelayTestMessages
