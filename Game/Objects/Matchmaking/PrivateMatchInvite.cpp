@@ -90,10 +90,9 @@ std::optional<CPrivateMatchInvite> ReadInviteMetadata(const std::string& matchID
     }
 
     // 4. The invitation, with no provider ids and no statistics yet.
-    const CPrivateMatchInviterIDs ids(*brID, InviteTextOf(*inviter, "FBID").value_or(""),
-                                      InviteTextOf(*inviter, "GCID").value_or(""),
-                                      InviteTextOf(*inviter, "GPID").value_or(""),
-                                      InviteTextOf(*inviter, "STID").value_or(""));
+    const CPrivateMatchInviterIDs ids(
+        *brID, InviteTextOf(*inviter, "FBID").value_or(""), InviteTextOf(*inviter, "GCID").value_or(""),
+        InviteTextOf(*inviter, "GPID").value_or(""), InviteTextOf(*inviter, "STID").value_or(""));
     return CPrivateMatchInvite(matchID, static_cast<uint32_t>(room->get<uint64_t>()), ids,
                                InviteTextOf(parsed, "matchmakingVersion").value_or(""), createdAt);
 }
@@ -104,8 +103,8 @@ bool IsValidInviteID(const std::string& id)
         return false;
     for (char c : id)
     {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!plain)
             return false;
     }

@@ -9,7 +9,6 @@
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 
-
 // The events by which the relay, in-game, rematch and invitation states meet the screens. Each is
 // sent at once through the event manager, which owns it.
 namespace MatchmakingEvents

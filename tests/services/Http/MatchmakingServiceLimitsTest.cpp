@@ -16,7 +16,8 @@ class MatchmakingLimits : public ::testing::Test
 protected:
     SUserReply CreateAs(const std::string& account)
     {
-        const nlohmann::json request = {{"bucket", "ranked"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}};
+        const nlohmann::json request = {
+            {"bucket", "ranked"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}};
         return m_service.Create(request, account, account);
     }
 

@@ -139,8 +139,7 @@ void CConnectToRelayState::Attempt()
         LegacyFeatures::bUseRAVoduzProtocol ? REALTIME_PROTOCOL_RAVODUZ_V2 : REALTIME_PROTOCOL_TARN;
 
     // 5. The transport.
-    const bool useUdp =
-        m_bProtocolOverride ? !m_bProtocolOverrideTCP : IsRelayProtocolUdp(m_Match.m_RelayProtocol);
+    const bool useUdp = m_bProtocolOverride ? !m_bProtocolOverrideTCP : IsRelayProtocolUdp(m_Match.m_RelayProtocol);
 
     // 6. What the queue keeps of this match.
     m_pNetworkQueue->m_bUseUdp = useUdp;

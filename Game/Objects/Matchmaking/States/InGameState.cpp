@@ -204,9 +204,9 @@ void CInGameState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event, bo
     }
     CMatchmakingState::UnsubscribeObservers();
     if (!m_pBlueprint || !m_pBlueprint->privateMatch || m_pBlueprint->creator)
-        SetNextState(MatchmakingState::eCleanupMatch, new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                             m_pDisconnectHelper,
-                                                                             event->m_Match.m_MatchID));
+        SetNextState(MatchmakingState::eCleanupMatch,
+                     new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                            event->m_Match.m_MatchID));
     else
         SetNextState(MatchmakingState::eLeaveMatch, new CLeaveMatchState(m_pModule, m_pEventManager, m_pBlueprint,
                                                                          m_pDisconnectHelper, event->m_Match));

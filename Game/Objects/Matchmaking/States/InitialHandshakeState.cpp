@@ -39,8 +39,7 @@ template <class T> void ReadHandshakeSeconds(const nlohmann::json& block, const 
 
 CInitialHandshakeState::CInitialHandshakeState(BRModuleMatchmaker* module, CEventManager* events,
                                                const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper,
-                                               const CMatchData& match, CLegacyNetworkQueue* queue,
-                                               std::string region,
+                                               const CMatchData& match, CLegacyNetworkQueue* queue, std::string region,
                                                std::shared_ptr<MatchmakingBuckets::CExpansionSettings> settings,
                                                std::shared_ptr<MatchmakingBuckets::CExpansionSchedule> schedule,
                                                MatchmakingState::eState fallback,
@@ -79,8 +78,8 @@ CInitialHandshakeState::CInitialHandshakeState(BRModuleMatchmaker* module, CEven
                                                const CMatchData& match, CLegacyNetworkQueue* queue,
                                                const CPrivateMatchInvite& invite,
                                                std::shared_ptr<LegacyNet::CSpecifyMatchTicketMessage> ticket)
-    : CMatchmakingState("initial_handshake", module, events, blueprint, helper), m_pNetworkQueue(queue),
-      m_Match(match), m_Invite(invite)
+    : CMatchmakingState("initial_handshake", module, events, blueprint, helper), m_pNetworkQueue(queue), m_Match(match),
+      m_Invite(invite)
 {
     CMatchmakingState::UnsubscribeObservers();
     if (!blueprint || (!blueprint->privateMatch && !blueprint->rematch && !blueprint->tournament.IsValid()))
@@ -369,9 +368,9 @@ void CInitialHandshakeState::SendMatchReadyEvent() const
     opponent.networkType = static_cast<int>(info.networkType);
     const std::string tournament =
         m_pBlueprint && m_pBlueprint->tournament.IsValid() ? m_pBlueprint->tournament.id : std::string();
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CMatchReadyEvent(m_Match.m_Map, m_Match,
-                                                                                      info.privateMatch, tournament,
-                                                                                      std::move(opponent)));
+    CEventManager::SendEvent(m_pEventManager,
+                             new MatchmakingEvents::CMatchReadyEvent(m_Match.m_Map, m_Match, info.privateMatch,
+                                                                     tournament, std::move(opponent)));
 }
 
 std::string CInitialHandshakeState::Debug_GetInfo() const

@@ -96,7 +96,7 @@ public:
 
 private:
     CLegacyNetworkQueue* m_pNetworkQueue = nullptr; // not owned
-    CPlayerProfileV1* m_pPlayerProfile = nullptr;    // not owned
+    CPlayerProfileV1* m_pPlayerProfile = nullptr;   // not owned
     std::string m_Region;
     std::shared_ptr<MatchmakingBuckets::CExpansionSettings> m_pSettings;
     std::shared_ptr<MatchmakingBuckets::CExpansionSchedule> m_pSchedule;

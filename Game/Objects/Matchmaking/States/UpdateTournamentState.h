@@ -29,6 +29,7 @@ public:
     void HandleEvent(Tournament::MapStateResultEvent* event) override;
 
     const CMatchData& GetMatchData() const { return m_Match; }
+    uint64_t GetLocalPlayerID() const { return m_LocalPlayerID; }
 
 private:
     uint64_t m_LocalPlayerID = 0;

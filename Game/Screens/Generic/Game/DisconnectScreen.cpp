@@ -162,9 +162,9 @@ void CDisconnectScreen::RefreshUI()
 
     const auto makeButton = [&](const char* name, const char* layout, const char* label, float x)
     {
-        SCompoundSprite* definition =
-            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(PopupLayouts::kInGameFolder, layout, false)
-                                         : nullptr;
+        SCompoundSprite* definition = m_pTextureManager != nullptr
+                                          ? m_pTextureManager->LoadCompound(PopupLayouts::kInGameFolder, layout, false)
+                                          : nullptr;
         auto* button = new CFlashingButton(m_pInput, name, CVec2(), definition, true, "TAP");
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         button->SetParent(m_pFrame);
@@ -252,8 +252,8 @@ void CDisconnectScreen::Process(const SGameTime& time)
                     m_pQuitButton->SetInvisibleAndDisabled();
             }
             const CLegacyNetworkQueue* queue = m_pGamePointers->m_pNetworkQueue;
-            const char* status = queue != nullptr ? StatusTextFor(static_cast<int>(queue->GetConnectionStatus()))
-                                                  : nullptr;
+            const char* status =
+                queue != nullptr ? StatusTextFor(static_cast<int>(queue->GetConnectionStatus())) : nullptr;
             if (status != nullptr && m_pStatusText != nullptr)
                 m_pStatusText->SetText(status);
         }
@@ -336,6 +336,8 @@ void CDisconnectScreen::UpdateTimeRemaining()
         BR_ASSERT(false, "fTimeRemaining is max for some reason");
         if (localAway)
         {
+            if (m_pOkButton != nullptr)
+                m_pOkButton->SetVisibleAndEnabled();
             StartClosing();
             QuitAndLose();
         }

@@ -68,8 +68,13 @@ TEST(PrivateMatchInvite, MetadataThatLacksOrMistypesARequiredKeyIsLoggedAndSkipp
 TEST(PrivateMatchInvite, OnlyPlainBoundedIdsMayGoIntoARequest)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"abc_DEF-123", true},  {"", false},      {"a b", false}, {"a/b", false},
-        {"a\"b", false},        {"é", false},     {std::string(128, 'x'), true},
+        {"abc_DEF-123", true},
+        {"", false},
+        {"a b", false},
+        {"a/b", false},
+        {"a\"b", false},
+        {"é", false},
+        {std::string(128, 'x'), true},
         {std::string(129, 'x'), false},
     };
     for (const auto& [id, valid] : cases)

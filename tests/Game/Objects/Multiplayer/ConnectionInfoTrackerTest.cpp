@@ -59,8 +59,9 @@ TEST(ConnectionInfoTracker, ResetForgetsTheMatchAndStatesReadAsText)
 
     const std::pair<int, const char*> texts[] = {{0, "Not Set"}, {1, "Connected"}, {2, "Disconnected"}, {7, ""}};
     for (const auto& [state, text] : texts)
-        EXPECT_EQ(CConnectionInfoTracker::GetStringForState(static_cast<CConnectionInfoTracker::eConnectionState>(state)),
-                  text)
+        EXPECT_EQ(
+            CConnectionInfoTracker::GetStringForState(static_cast<CConnectionInfoTracker::eConnectionState>(state)),
+            text)
             << state;
 
     // After a reset the same outcome is news again.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -134,8 +135,8 @@ protected:
     {
         std::shared_ptr<LegacyNet::CSpecifyMatchTicketMessage> ticket;
         if (withTicket)
-            ticket = std::make_shared<LegacyNet::CSpecifyMatchTicketMessage>(1, host ? 0 : 1, 30.0f, 6.0f, false,
-                                                                             "m-1");
+            ticket =
+                std::make_shared<LegacyNet::CSpecifyMatchTicketMessage>(1, host ? 0 : 1, 30.0f, 6.0f, false, "m-1");
         return std::make_unique<CInitialHandshakeState>(&module, &events, &blueprint, nullptr, Match(host), &queue,
                                                         "eu", settingsRecord, schedule, fallback, ticket);
     }
@@ -183,7 +184,9 @@ TEST_F(RelayRoadStates, TheFirstAttemptIsInTheFirstFrameOverTheTransportTheMatch
         uint16_t dialled;
     };
     const SCase cases[] = {
-        {"UDP", 5000, true, 5000}, {"udp", 5000, false, 5000}, {"", 5000, false, 5000},
+        {"UDP", 5000, true, 5000},
+        {"udp", 5000, false, 5000},
+        {"", 5000, false, 5000},
         {"TCP", 70000, false, 4464}, // only the low 16 bits of the record's port
     };
     for (const SCase& row : cases)
@@ -286,7 +289,7 @@ TEST_F(RelayRoadStates, TicketCleanUpTimerAndPlayerInformationLeaveInThreeConsec
             std::string line;
             line += std::string(TakeSentOf<LegacyNet::CSpecifyMatchTicketMessage>(queue), 'T');
             line += std::string(TakeSentOf<LegacyNet::CSetCleanupTimerMessage>(queue), 'S');
-            line += std::string(TakeSentOf<CGameEventNetworkMessage>(queue), 'I');
+            line += std::string(TakeSentOf<LegacyNet::CGameEventNetworkMessage>(queue), 'I');
             EXPECT_EQ(queue.PendingSendMessageCount(), 0u);
             for (const SSentNetworkEvent& event : sent)
                 EXPECT_EQ(event.type, static_cast<uint32_t>(eNET_SendingPlayerInfo));
@@ -312,7 +315,7 @@ TEST_F(RelayRoadStates, AMatchReadyCheckIsIgnoredUntilBothIntroductionsAndTheTic
     AskReady();
     EXPECT_FALSE(handshake->HasNextState()) << "no opponent yet";
     OpponentIntroduces("HostMap");
-    EXPECT_EQ(TakeSentOf<CGameEventNetworkMessage>(queue), 2u) << "an introduction is answered at once";
+    EXPECT_EQ(TakeSentOf<LegacyNet::CGameEventNetworkMessage>(queue), 2u) << "an introduction is answered at once";
     AskReady();
     EXPECT_FALSE(handshake->HasNextState()) << "the relay has not answered the ticket";
     TicketAnswered();
@@ -411,8 +414,8 @@ TEST_F(RelayRoadStates, PrivateMatchSettingsChangeTheWaitAndTheCleanUpTimer)
         {"private_matches", {{"max_wait_time", 2.5}, {"handshake_cleanup_timer", 4}}},
         {"public_matches", {{"max_wait_time", 99}, {"handshake_cleanup_timer", "7"}}}};
     blueprint.privateMatch = true;
-    CInitialHandshakeState privateOne(&module, &events, &blueprint, nullptr, Match(true), &queue,
-                                      CPrivateMatchInvite(), nullptr);
+    CInitialHandshakeState privateOne(&module, &events, &blueprint, nullptr, Match(true), &queue, CPrivateMatchInvite(),
+                                      nullptr);
     privateOne.ApplyConfiguration(configuration);
     EXPECT_DOUBLE_EQ(privateOne.GetMaximumWait(), 2.5);
     EXPECT_FLOAT_EQ(privateOne.GetCleanupTimer(), 4.0f);
@@ -431,8 +434,8 @@ TEST_F(RelayRoadStates, AnInviteNoLongerListedForThisMatchIsReportedDeclinedOnce
     ConnectQueue();
     blueprint.privateMatch = true;
     blueprint.creator = true;
-    CInitialHandshakeState handshake(&module, &events, &blueprint, nullptr, Match(true), &queue,
-                                     CPrivateMatchInvite(), nullptr);
+    CInitialHandshakeState handshake(&module, &events, &blueprint, nullptr, Match(true), &queue, CPrivateMatchInvite(),
+                                     nullptr);
     for (const char* invitee : {"p1", "p2", "p3"})
     {
         auto invite = std::make_shared<CPrivateMatchInvite>();
@@ -442,11 +445,10 @@ TEST_F(RelayRoadStates, AnInviteNoLongerListedForThisMatchIsReportedDeclinedOnce
     }
     handshake.Process(FrameOf(0.0f));
     ASSERT_EQ(module.On("/matchmaking/invite/get").size(), 3u);
-    const nlohmann::json listed = {
-        {"invites",
-         {{{"providerId", "p1"}, {"invites", {{{"matchID", "m-1"}, {"metadata", "{}"}}}}},
-          {{"providerId", "p2"}, {"invites", {{{"matchID", "other"}, {"metadata", "{}"}}}}},
-          {{"providerId", "p3"}, {"invites", {{{"matchID", "m-1"}, {"metadata", "{}"}}}}}}}};
+    const nlohmann::json listed = {{"invites",
+                                    {{{"providerId", "p1"}, {"invites", {{{"matchID", "m-1"}, {"metadata", "{}"}}}}},
+                                     {{"providerId", "p2"}, {"invites", {{{"matchID", "other"}, {"metadata", "{}"}}}}},
+                                     {{"providerId", "p3"}, {"invites", {{{"matchID", "m-1"}, {"metadata", "{}"}}}}}}}};
     module.AnswerLast(listed);
     EXPECT_EQ(road.declined, (std::vector<std::string>{"m-1/p2"}));
     EXPECT_EQ(handshake.GetPendingInviteCount(), 2u);
@@ -672,8 +674,8 @@ TEST_F(RelayRoadStates, ATournamentUpdateFailsAfterItsThirdAttemptUnlessAPostSuc
         events.SendEvent(&events, new Tournament::MapStateResultEvent(false, Tournament::EError::PostFailed, "",
                                                                       blueprint.tournament));
         EXPECT_FALSE(update.HasNextState());
-        events.SendEvent(&events, new Tournament::MapStateResultEvent(true, Tournament::EError::None, "",
-                                                                      blueprint.tournament));
+        events.SendEvent(&events,
+                         new Tournament::MapStateResultEvent(true, Tournament::EError::None, "", blueprint.tournament));
         eState next;
         auto relay = TakeNext(update, next);
         EXPECT_EQ(next, MatchmakingState::eConnectToRelay);

@@ -154,9 +154,9 @@ TEST_F(DisconnectScreenTest, TheLocalCountdownRunsFromThirtyToZeroAndThenLoses)
     helper.OnDisconnect(CDisconnectHelper::eLocal);
     CDisconnectScreen* popup = OpenFor(0);
     EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kLocalAway);
-    EXPECT_EQ(popup->GetTimeText()->GetText(), "Time remaining: 29") << "the slide took its frames";
+    EXPECT_EQ(popup->GetTimeText()->GetText(), "Time remaining: 30");
     Run(popup, 20.0);
-    EXPECT_EQ(popup->GetTimeText()->GetText(), "Time remaining: 9");
+    EXPECT_EQ(popup->GetTimeText()->GetText(), "Time remaining: 10");
     EXPECT_TRUE(losses.reasons.empty());
     Run(popup, 10.0);
     EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
@@ -210,6 +210,7 @@ TEST_F(DisconnectScreenTest, ADeadlineNeverSetIsReportedOnceAndEndsTheWait)
     EXPECT_EQ(analytics.Count("dcMaxTimeError"), 1u);
     EXPECT_EQ(popup->GetTimeText()->GetText(), "sync...");
     EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+    EXPECT_TRUE(Shown(popup->GetOkButton())) << "the player can close it";
 }
 
 TEST_F(DisconnectScreenTest, TheStatusLineFollowsTheQueue)
