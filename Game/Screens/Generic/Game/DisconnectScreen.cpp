@@ -399,8 +399,12 @@ void CDisconnectScreen::OnDisconnect(int player)
         tracker->Disconnected("Lose");
 }
 
-void CDisconnectScreen::SendLimitHit(uint32_t limit) const
+void CDisconnectScreen::SendLimitHit(uint32_t limit)
 {
+    // The limit is hit once, however often the drop is reported.
+    if (m_bLimitReported)
+        return;
+    m_bLimitReported = true;
     REZodedudadData hit("disconnectLimitHit");
     hit.AddPair("limit", limit);
     REZodedudad::Instance()->SendDataEvent(hit, false, AnalyticsEventGroups::Global, kDisconnectAnalyticsDestinations);

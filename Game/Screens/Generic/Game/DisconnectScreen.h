@@ -82,7 +82,7 @@ private:
     bool IsNeverConnected() const;
     bool IsLocalPastLimit() const;
     void DeleteWidgets();
-    void SendLimitHit(uint32_t limit) const;
+    void SendLimitHit(uint32_t limit);
     void PlaceMessage(bool lossDecided);
     void StartClosing();
 
@@ -98,4 +98,5 @@ private:
     bool m_bTimeErrorReported = false;
     int m_DisconnectedPlayer = 0;
     bool m_bLost = false; // the match was ended as a loss here, once
+    bool m_bLimitReported = false;
 };

@@ -34,9 +34,9 @@ TEST_F(MatchmakingManagerInvites, AnInviteAcceptedFromTheBackgroundPollIsJoinedI
     Frame();
     ASSERT_EQ(module.On("/matchmaking/invite/get").size(), 1u) << "asking again changes nothing";
     const nlohmann::json metadata = {{"inviterIDs", {{"BRID", "bob"}}}, {"roomCRC", 5}};
-    module.AnswerLast(
-        {{"invites",
-          {{{"providerId", "me"}, {"invites", {{{"matchID", "m-1"}, {"metadata", metadata.dump()}, {"createdAt", 1}}}}}}}});
+    module.AnswerLast({{"invites",
+                        {{{"providerId", "me"},
+                          {"invites", {{{"matchID", "m-1"}, {"metadata", metadata.dump()}, {"createdAt", 1}}}}}}}});
 
     CPrivateMatchInvite invite;
     invite.matchID = "m-1";

@@ -80,8 +80,8 @@ TEST_F(InviteStates, TheStoredInvitationLastsTheConfiguredWait)
     for (const auto& [configuration, expiresIn] : cases)
     {
         module.requests.clear();
-        auto invite = std::make_shared<CPrivateMatchInvite>("m-1", 5, CPrivateMatchInviterIDs("me", "", "", "", ""),
-                                                            "7.23", 0);
+        auto invite =
+            std::make_shared<CPrivateMatchInvite>("m-1", 5, CPrivateMatchInviterIDs("me", "", "", "", ""), "7.23", 0);
         invite->providerIDs = {"friend-1"};
         CInvitePlayerState state(&module, &events, &blueprint, nullptr, CMatchData(), nullptr, invite);
         state.ApplyConfiguration(configuration);
@@ -96,8 +96,7 @@ TEST_F(InviteStates, TheStoredInvitationLastsTheConfiguredWait)
 
 TEST_F(InviteStates, AStoredInvitationIsReportedOnceAndTheStateReturnsToIdle)
 {
-    auto invite = std::make_shared<CPrivateMatchInvite>("m-1", 5, CPrivateMatchInviterIDs("me", "", "", "", ""), "",
-                                                        0);
+    auto invite = std::make_shared<CPrivateMatchInvite>("m-1", 5, CPrivateMatchInviterIDs("me", "", "", "", ""), "", 0);
     invite->providerIDs = {"friend-1"};
     CInvitePlayerState state(&module, &events, &blueprint, nullptr, CMatchData(), nullptr, invite);
     state.Process(FrameOf(0.0f));
@@ -112,8 +111,8 @@ TEST_F(InviteStates, AStoredInvitationIsReportedOnceAndTheStateReturnsToIdle)
 
 TEST_F(InviteStates, AnInvitationWithAnIdThatIsNotPlainIsNotSent)
 {
-    auto invite = std::make_shared<CPrivateMatchInvite>("m-1&x=1", 5, CPrivateMatchInviterIDs("me", "", "", "", ""),
-                                                        "", 0);
+    auto invite =
+        std::make_shared<CPrivateMatchInvite>("m-1&x=1", 5, CPrivateMatchInviterIDs("me", "", "", "", ""), "", 0);
     invite->providerIDs = {"friend-1"};
     CInvitePlayerState state(&module, &events, &blueprint, nullptr, CMatchData(), nullptr, invite);
     state.Process(FrameOf(0.0f));
@@ -123,9 +122,10 @@ TEST_F(InviteStates, AnInvitationWithAnIdThatIsNotPlainIsNotSent)
 TEST_F(InviteStates, OfTwoInvitationsFromOneInviterOnlyTheLaterIsKept)
 {
     auto checker = Checker();
-    Poll(*checker, nlohmann::json::array({{{"providerId", "br-me"},
-                                           {"invites", {StoredInvite("early", "bob", 10), StoredInvite("late", "bob", 20)}}},
-                                          {{"providerId", "st-me"}, {"invites", {StoredInvite("early", "bob", 10)}}}}));
+    Poll(*checker,
+         nlohmann::json::array({{{"providerId", "br-me"},
+                                 {"invites", {StoredInvite("early", "bob", 10), StoredInvite("late", "bob", 20)}}},
+                                {{"providerId", "st-me"}, {"invites", {StoredInvite("early", "bob", 10)}}}}));
     ASSERT_EQ(checker->GetInvites().size(), 1u);
     EXPECT_EQ(checker->GetInvites().begin()->first, "late");
     EXPECT_EQ(Removals(), 2u) << "the early one under both ids it was found under";
@@ -135,9 +135,9 @@ TEST_F(InviteStates, OfTwoInvitationsFromOneInviterOnlyTheLaterIsKept)
 TEST_F(InviteStates, ADeclinedInvitationThatComesBackIsRemovedAgainAndNeverAnnounced)
 {
     auto checker = Checker();
-    const nlohmann::json entries = nlohmann::json::array(
-        {{{"providerId", "br-me"}, {"invites", {StoredInvite("m-1", "bob", 10)}}},
-         {{"providerId", "st-me"}, {"invites", {StoredInvite("m-1", "bob", 10)}}}});
+    const nlohmann::json entries =
+        nlohmann::json::array({{{"providerId", "br-me"}, {"invites", {StoredInvite("m-1", "bob", 10)}}},
+                               {{"providerId", "st-me"}, {"invites", {StoredInvite("m-1", "bob", 10)}}}});
     Poll(*checker, entries);
     ASSERT_EQ(checker->GetInvites().at("m-1").providerIDs.size(), 2u);
     checker->DeclineInvite(checker->GetInvites().at("m-1"));
@@ -154,8 +154,9 @@ TEST_F(InviteStates, ADeclinedInvitationThatComesBackIsRemovedAgainAndNeverAnnou
 TEST_F(InviteStates, AnInvitationIsAnnouncedOnlyOnceItsInvitersStatisticsArrived)
 {
     auto checker = Checker();
-    Poll(*checker, nlohmann::json::array({{{"providerId", "br-me"},
-                                           {"invites", {StoredInvite("m-1", "bob", 10), StoredInvite("m-2", "ann", 5)}}}}));
+    Poll(*checker,
+         nlohmann::json::array({{{"providerId", "br-me"},
+                                 {"invites", {StoredInvite("m-1", "bob", 10), StoredInvite("m-2", "ann", 5)}}}}));
     EXPECT_EQ(statsAsked, (std::vector<std::string>{"bob", "ann"}));
     events.SendEvent(&events, new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
     EXPECT_TRUE(invites.received.empty());
@@ -174,10 +175,10 @@ TEST_F(InviteStates, AcceptingOneOfThreeDeclinesTheOthersAndJoins)
 {
     auto checker = Checker();
     Poll(*checker,
-         nlohmann::json::array({{{"providerId", "br-me"},
-                                 {"invites",
-                                  {StoredInvite("m-1", "ann", 1), StoredInvite("m-2", "bob", 2),
-                                   StoredInvite("m-3", "cid", 3)}}}}));
+         nlohmann::json::array(
+             {{{"providerId", "br-me"},
+               {"invites",
+                {StoredInvite("m-1", "ann", 1), StoredInvite("m-2", "bob", 2), StoredInvite("m-3", "cid", 3)}}}}));
     CPrivateMatchInvite chosen;
     chosen.matchID = "m-2";
     EXPECT_TRUE(checker->AcceptInvite(chosen));
@@ -195,12 +196,11 @@ TEST_F(InviteStates, AcceptingOneOfThreeDeclinesTheOthersAndJoins)
 TEST_F(InviteStates, MetadataThatLacksItsKeysOrIdsThatAreNotPlainAreSkippedWithoutFailingThePoll)
 {
     auto checker = Checker();
-    Poll(*checker, nlohmann::json::array(
-                       {{{"providerId", "br-me"},
-                         {"invites",
-                          {{{"matchID", "m-1"}, {"metadata", R"({"inviterIDs":{"BRID":"b"}})"}},
-                           {{"matchID", "m 2"}, {"metadata", StoredInvite("x", "c", 1)["metadata"]}},
-                           StoredInvite("m-3", "d", 1)}}}}));
+    Poll(*checker, nlohmann::json::array({{{"providerId", "br-me"},
+                                           {"invites",
+                                            {{{"matchID", "m-1"}, {"metadata", R"({"inviterIDs":{"BRID":"b"}})"}},
+                                             {{"matchID", "m 2"}, {"metadata", StoredInvite("x", "c", 1)["metadata"]}},
+                                             StoredInvite("m-3", "d", 1)}}}}));
     ASSERT_EQ(checker->GetInvites().size(), 1u);
     EXPECT_EQ(checker->GetInvites().begin()->first, "m-3");
 }

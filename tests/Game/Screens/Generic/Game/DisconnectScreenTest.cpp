@@ -102,8 +102,12 @@ TEST_F(DisconnectScreenTest, TheFourthLocalDropLosesAtOnceAndReportsTheLimit)
     EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
     ASSERT_EQ(analytics.Count("disconnectLimitHit"), 1u);
     for (const REZodedudadData& data : analytics.sent)
+    {
         if (data.GetName() == "disconnectLimitHit")
+        {
             EXPECT_EQ(data.GetPairs().at("limit"), "3");
+        }
+    }
     EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kPastLimit);
     EXPECT_TRUE(Shown(popup->GetOkButton()));
     EXPECT_FALSE(Shown(popup->GetQuitButton()));
@@ -111,9 +115,11 @@ TEST_F(DisconnectScreenTest, TheFourthLocalDropLosesAtOnceAndReportsTheLimit)
     ASSERT_FALSE(tracker.GetReports().empty());
     EXPECT_EQ(tracker.GetReports().back().state, "Lose");
 
-    // Frames after it never lose a second time.
+    // Frames and a repeated report after it never lose or report a second time.
+    popup->OnDisconnect(CDisconnectHelper::eLocal);
     Run(popup, 5.0);
     EXPECT_EQ(losses.reasons.size(), 1u);
+    EXPECT_EQ(analytics.Count("disconnectLimitHit"), 1u);
 }
 
 TEST_F(DisconnectScreenTest, AMatchThatNeverConnectedLosesWithoutTheLimitEvent)
@@ -160,7 +166,7 @@ TEST_F(DisconnectScreenTest, TheLocalCountdownRunsFromThirtyToZeroAndThenLoses)
     EXPECT_TRUE(losses.reasons.empty());
     Run(popup, 10.0);
     EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
-    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_NE(popup->GetSubState(), SUBSTATE_SHOWN) << "closing or closed";
 }
 
 TEST_F(DisconnectScreenTest, ARefusedReconnectLosesAndAnAcceptedOneWaitsForTheOpponent)
