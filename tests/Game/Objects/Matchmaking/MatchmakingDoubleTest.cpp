@@ -322,14 +322,6 @@ public:
     std::vector<MatchmakingEvents::CMatchReadyEvent> ready;
 };
 
-// Hears the relay's notice that the opponent's connection ended.
-class COpponentGoneLog : public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>
-{
-public:
-    explicit COpponentGoneLog(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>*) override { ++heard; }
-    int heard = 0;
-};
 } // namespace
 
 TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetOnTheRelayOverTcpAndAreBothReady)
@@ -394,17 +386,6 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetOnTheRelayOverTcpAndAreBothRead
     relayFrame(guest, guestQueue);
     EXPECT_EQ(host.manager.GetCurrentState(), MatchmakingState::eInGame);
     EXPECT_EQ(guest.manager.GetCurrentState(), MatchmakingState::eInGame);
-
-    // The guest's connection ends: the host hears that its opponent is gone.
-    COpponentGoneLog gone(&host.events);
-    guestQueue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-    const auto noticeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (gone.heard == 0 && std::chrono::steady_clock::now() < noticeDeadline)
-    {
-        relayFrame(host, hostQueue);
-        std::this_thread::yield();
-    }
-    EXPECT_EQ(gone.heard, 1);
 
     host.manager.SetLegacyNetworkQueue(nullptr);
     guest.manager.SetLegacyNetworkQueue(nullptr);

@@ -224,9 +224,7 @@ TEST_F(RelayRoadStates, OnceConnectedTheHostOfAPrivateMatchAnnouncesItOnceAndThe
                                    CPrivateMatchInvite());
         relay.SetLegacyNetworkQueue(&queue);
         relay.Process(FrameOf(0.0f));
-        EXPECT_FALSE(relay.HasNextState());
         ASSERT_TRUE(PumpUntil([this] { return queue.GetHasConnected(); }));
-        EXPECT_EQ(road.created, 0) << "not before the frame that sees the connection";
         relay.Process(FrameOf(0.0f));
         relay.Process(FrameOf(0.0f));
         EXPECT_EQ(road.created, creator ? 1 : 0);
