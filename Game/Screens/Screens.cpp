@@ -46,6 +46,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
 
 namespace
 {
@@ -180,6 +181,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CRoomSelectScreen(pointers);
     if (name == "ZelkMatchmakingScreen")
         return new CZelkMatchmakingScreen(pointers);
+    // The live match's disconnect popup.
+    if (name == "DisconnectScreen")
+        return new CDisconnectScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -10,9 +10,13 @@
 #include "Game/Objects/Matchmaking/States/IdleState.h"
 #include "Game/Objects/Matchmaking/States/JoinMatchState.h"
 #include "Game/Objects/Matchmaking/States/LookUpRegionState.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
+#include "Game/Objects/Matchmaking/States/InvitePlayerState.h"
 #include "Game/Objects/Matchmaking/States/TestInternetAccessState.h"
 #include "Game/Objects/Matchmaking/States/TimedWaitState.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
 
 CMatchmakingManager::CMatchmakingManager() : CMatchmakingManager(nullptr, nullptr, nullptr, nullptr, nullptr) {}
@@ -104,9 +108,19 @@ void CMatchmakingManager::Process(const SGameTime& time)
     else if (!m_pState->IsStopped())
         m_pState->Process(time);
 
-    // 3. Background likewise.
+    // 3. Background likewise; a join from the background poll belongs to the foreground.
     if (m_pBackgroundState && m_pBackgroundState->GetNextState(next, nextState))
-        ChangeBackgroundState(next, nextState);
+    {
+        if (next == MatchmakingState::eJoinMatch && nextState)
+        {
+            ChangeState(next, nextState);
+            ChangeBackgroundState(MatchmakingState::eIdle, nullptr);
+        }
+        else
+        {
+            ChangeBackgroundState(next, nextState);
+        }
+    }
     else if (m_pBackgroundState && !m_pBackgroundState->IsStopped())
         m_pBackgroundState->Process(time);
 }
@@ -157,6 +171,16 @@ void CMatchmakingManager::ChangeState(MatchmakingState::eState next, CMatchmakin
     case MatchmakingState::eConnectToRelay:
         if (incoming)
             incoming->SetLegacyNetworkQueue(m_pNetworkQueue);
+        if (auto* relay = dynamic_cast<CConnectToRelayState*>(incoming.get()))
+        {
+            relay->Debug_SetRelayOverride(m_bRelayOverrideActive);
+            relay->Debug_SetProtocolOverrideEnabled(m_bProtocolOverrideActive);
+            relay->Debug_SetProtocolOverrideTCP(m_bProtocolOverrideTCP);
+        }
+        break;
+    case MatchmakingState::eInitialHandshake:
+        if (auto* handshake = dynamic_cast<CInitialHandshakeState*>(incoming.get()))
+            handshake->SetPlayerProfile(m_pProfile);
         break;
     default:
         break;
@@ -315,6 +339,90 @@ void CMatchmakingManager::Spectate(const std::string& matchId, const std::string
                            std::string());
     ChangeState(MatchmakingState::eConnectToRelay,
                 new CConnectToRelayState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, match, 0));
+}
+
+void CMatchmakingManager::InviteToPrivateMatch(const CMatchmakingBlueprint& blueprint,
+                                               const std::set<std::string>& playerIds, const CMatchData& match)
+{
+    if (IsBusy())
+        return;
+    auto invite = std::make_shared<CPrivateMatchInvite>(match.m_MatchID, blueprint.roomCRC,
+                                                        CPrivateMatchInviterIDs(blueprint.accountID, "", "", "", ""),
+                                                        LegacyNet::GetMatchmakingVersionString(), 0);
+    invite->providerIDs = playerIds;
+    ChangeBackgroundState(MatchmakingState::eInvitePlayer,
+                          new CInvitePlayerState(m_pBackgroundModule.get(), m_pEventManager, &m_Blueprint,
+                                                 m_pDisconnectHelper, match, m_pNetworkQueue, invite));
+}
+
+void CMatchmakingManager::CheckForPrivateInvites(std::function<void(std::string)> onInvite,
+                                                 const CMatchmakingBlueprint& blueprint, bool background)
+{
+    if (IsBusy())
+        return;
+    const auto requestStats = [onInvite](const std::string& id)
+    {
+        if (onInvite)
+            onInvite(id);
+    };
+    if (background)
+    {
+        if (m_eBackgroundState == MatchmakingState::eCheckForInvites)
+            return;
+        ChangeBackgroundState(MatchmakingState::eCheckForInvites,
+                              new CCheckForInvitesState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
+                                                        m_pProfile, requestStats));
+        return;
+    }
+    if (m_eCurrentState == MatchmakingState::eCheckForInvites)
+        return;
+    m_Blueprint = blueprint;
+    ChangeState(MatchmakingState::eCheckForInvites,
+                new CCheckForInvitesState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, m_pProfile,
+                                          requestStats));
+    ChangeBackgroundState(MatchmakingState::eIdle, nullptr);
+}
+
+void CMatchmakingManager::StopCheckingForInvites()
+{
+    if (IsBusy())
+        return;
+    if (m_eCurrentState == MatchmakingState::eCheckForInvites)
+        ChangeState(MatchmakingState::eIdle, nullptr);
+    if (m_eBackgroundState == MatchmakingState::eCheckForInvites)
+        ChangeBackgroundState(MatchmakingState::eIdle, nullptr);
+}
+
+void CMatchmakingManager::TriggerNextInviteCheck()
+{
+    if (m_eCurrentState == MatchmakingState::eCheckForInvites && m_pState)
+        m_pState->TriggerNextAttempt();
+    else if (m_eBackgroundState == MatchmakingState::eCheckForInvites && m_pBackgroundState)
+        m_pBackgroundState->TriggerNextAttempt();
+}
+
+CCheckForInvitesState* CMatchmakingManager::GetInvitePoll() const
+{
+    if (m_eBackgroundState == MatchmakingState::eCheckForInvites)
+        return dynamic_cast<CCheckForInvitesState*>(m_pBackgroundState.get());
+    if (m_eCurrentState == MatchmakingState::eCheckForInvites)
+        return dynamic_cast<CCheckForInvitesState*>(m_pState.get());
+    return nullptr;
+}
+
+bool CMatchmakingManager::AcceptPrivateInvite(const CPrivateMatchInvite& invite, const CMatchmakingBlueprint& blueprint)
+{
+    CCheckForInvitesState* poll = GetInvitePoll();
+    if (!poll)
+        return false;
+    m_Blueprint = blueprint;
+    return poll->AcceptInvite(invite);
+}
+
+void CMatchmakingManager::DeclinePrivateInvite(const CPrivateMatchInvite& invite)
+{
+    if (CCheckForInvitesState* poll = GetInvitePoll())
+        poll->DeclineInvite(invite);
 }
 
 void CMatchmakingManager::NotifyLostInternetAccess()

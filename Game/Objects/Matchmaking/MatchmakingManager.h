@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -14,7 +16,10 @@ class BRModuleMatchmaker;
 class CDisconnectHelper;
 class CEventManager;
 class CLegacyNetworkQueue;
+class CCheckForInvitesState;
+class CMatchData;
 class CMatchmakingState;
+class CPrivateMatchInvite;
 class CPlayerProfileV1;
 struct SGameTime;
 
@@ -76,6 +81,21 @@ public:
     void Spectate(const std::string& matchId, const std::string& relayAddress, unsigned relayPort,
                   const std::string& relayProtocol);
 
+    // --- Private-match invitations ---
+    // Stores an invitation to the given players in the background.
+    void InviteToPrivateMatch(const CMatchmakingBlueprint& blueprint, const std::set<std::string>& playerIds,
+                              const CMatchData& match);
+    // Polls for invitations in the background machine or the foreground one (which then leaves
+    // the background idle); nothing when that machine polls already.
+    void CheckForPrivateInvites(std::function<void(std::string)> onInvite, const CMatchmakingBlueprint& blueprint,
+                                bool background);
+    void StopCheckingForInvites();
+    void TriggerNextInviteCheck();
+    // False when no machine polls; an invitation accepted from the background poll is joined in
+    // the foreground.
+    bool AcceptPrivateInvite(const CPrivateMatchInvite& invite, const CMatchmakingBlueprint& blueprint);
+    void DeclinePrivateInvite(const CPrivateMatchInvite& invite);
+
     // The network went away: the foreground tests the connection, whatever it ran.
     virtual void NotifyLostInternetAccess();
 
@@ -93,6 +113,8 @@ protected:
     void ChangeState(MatchmakingState::eState next, CMatchmakingState* state);
     void ChangeBackgroundState(MatchmakingState::eState next, CMatchmakingState* state);
     void SendCounterUpdate(const std::string& matchId, const std::string& key, const std::string& operation);
+    // The invitation poll of either machine, the background one first.
+    CCheckForInvitesState* GetInvitePoll() const;
 
     MatchmakingState::eState m_eCurrentState = MatchmakingState::eIdle;
     CSettingsBlock m_configuration;

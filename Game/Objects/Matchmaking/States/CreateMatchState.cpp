@@ -10,7 +10,9 @@
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/RematchSyncState.h"
+#include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
 
 namespace

@@ -10,7 +10,8 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/RematchSyncState.h"
 #include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 
 namespace

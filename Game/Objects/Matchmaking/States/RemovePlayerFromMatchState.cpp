@@ -1,7 +1,7 @@
 #include "Game/Objects/Matchmaking/States/RemovePlayerFromMatchState.h"
 
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
 
 CRemovePlayerFromMatchState::CRemovePlayerFromMatchState(BRModuleMatchmaker* module, CEventManager* events,
                                                          const CMatchmakingBlueprint* blueprint,
@@ -32,5 +32,5 @@ void CRemovePlayerFromMatchState::RequestCallback(const BRError* /*error*/,
     // The host waits for a new guest whatever the answer.
     SetNextState(MatchmakingState::eInitialHandshake,
                  new CInitialHandshakeState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                            m_pNetworkQueue));
+                                            m_pNetworkQueue, CPrivateMatchInvite(), nullptr));
 }

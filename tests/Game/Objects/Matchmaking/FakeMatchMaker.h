@@ -84,6 +84,48 @@ public:
                       [](const nlohmann::json&) { return BRResponseMatchmakingUpdate(); });
     }
 
+    int StartMatch(BRMessageMatchmakingStart& message, Callback<BRResponseMatchmakingStart> callback) override
+    {
+        return Record("/matchmaking/start", message, std::move(callback),
+                      [](const nlohmann::json&) { return BRResponseMatchmakingStart(); });
+    }
+    int InviteRemove(BRMessageMatchmakingInviteRemove& message,
+                     Callback<BRResponseMatchmakingInviteRemove> callback) override
+    {
+        return Record("/matchmaking/invite/remove", message, std::move(callback),
+                      [](const nlohmann::json&) { return BRResponseMatchmakingInviteRemove(); });
+    }
+    // A reply of {"invites": [{"providerId", "invites": [{"matchID", "metadata", "createdAt"}]}]}.
+    int InviteGet(BRMessageMatchmakingInviteGet& message, Callback<BRResponseMatchmakingInviteGet> callback) override
+    {
+        return Record("/matchmaking/invite/get", message, std::move(callback),
+                      [](const nlohmann::json& reply)
+                      {
+                          BRResponseMatchmakingInviteGet response;
+                          for (const nlohmann::json& entry : reply.value("invites", nlohmann::json::array()))
+                          {
+                              BRResponseMatchmakingInvite invite;
+                              invite.providerId = entry.value("providerId", "");
+                              invite.type = "private";
+                              for (const nlohmann::json& data : entry.value("invites", nlohmann::json::array()))
+                              {
+                                  BRResponseMatchmakingInviteData held;
+                                  held.memberData.matchID = data.value("matchID", "");
+                                  held.memberData.metadata = data.value("metadata", "");
+                                  held.createdAt = data.value("createdAt", 0ull);
+                                  invite.invites.push_back(held);
+                              }
+                              response.invites.push_back(invite);
+                          }
+                          return response;
+                      });
+    }
+    int InviteSet(BRMessageMatchmakingInviteSet& message, Callback<BRResponseMatchmakingInviteSet> callback) override
+    {
+        return Record("/matchmaking/invite/set", message, std::move(callback),
+                      [](const nlohmann::json&) { return BRResponseMatchmakingInviteSet(); });
+    }
+
     // The requests on a route, oldest first.
     std::vector<SRequest*> On(const std::string& path)
     {

@@ -1,9 +1,12 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -18,10 +21,18 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
+#include "Game/Objects/Matchmaking/States/RematchSyncState.h"
+#include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Matchmaking/MatchmakingWorld.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -141,9 +152,9 @@ protected:
         return {errorName, reply};
     }
 
-    static const CRelayHandoverState* Handover(const SMatchmakingClient& client)
+    static std::optional<CRelayHandoverView> Handover(const SMatchmakingClient& client)
     {
-        return dynamic_cast<const CRelayHandoverState*>(client.manager.GetForegroundStateObject());
+        return RelayHandoverOf(client.manager.GetForegroundStateObject());
     }
 
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
@@ -209,16 +220,16 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
     guest.manager.LookForQuickMatch(blueprint);
     ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
 
-    const CRelayHandoverState* hostRelay = Handover(host);
-    const CRelayHandoverState* guestRelay = Handover(guest);
-    ASSERT_NE(hostRelay, nullptr);
-    ASSERT_NE(guestRelay, nullptr);
+    const std::optional<CRelayHandoverView> hostRelay = Handover(host);
+    const std::optional<CRelayHandoverView> guestRelay = Handover(guest);
+    ASSERT_TRUE(hostRelay.has_value());
+    ASSERT_TRUE(guestRelay.has_value());
     EXPECT_EQ(hostRelay->GetMatchData().m_MatchID, guestRelay->GetMatchData().m_MatchID);
     EXPECT_EQ(hostRelay->GetLocalPlayerID(), 1u);
     EXPECT_EQ(guestRelay->GetLocalPlayerID(), 2u);
     EXPECT_TRUE(hostRelay->GetMatchData().m_bHost);
     EXPECT_FALSE(guestRelay->GetMatchData().m_bHost);
-    for (const CRelayHandoverState* relay : {hostRelay, guestRelay})
+    for (const CRelayHandoverView* relay : {&*hostRelay, &*guestRelay})
     {
         EXPECT_EQ(relay->GetMatchData().m_RelayAddress, "127.0.0.1");
         EXPECT_EQ(relay->GetMatchData().m_RelayPort, static_cast<uint32_t>(services.RelayTcpPort()));
@@ -298,4 +309,87 @@ TEST_F(MatchmakingDoubleTest, AnInvitedPlayerLeavesAPrivateMatchWhichGoesWhenEmp
               "");
     EXPECT_EQ(Call(host, &BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{hostMatch.m_MatchID}).first,
               "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1");
+}
+
+namespace
+{
+// Hears that the match is ready.
+class CMatchReadyLog : public CObserver<MatchmakingEvents::CMatchReadyEvent>
+{
+public:
+    explicit CMatchReadyLog(CEventManager* events) { Subscribe(events); }
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override { ready.push_back(*event); }
+    std::vector<MatchmakingEvents::CMatchReadyEvent> ready;
+};
+
+} // namespace
+
+TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetOnTheRelayOverTcpAndAreBothReady)
+{
+    LegacyNet::SLegacyConnectSettings connect;
+    connect.ipv4RewritePattern = "{}.{}.{}.{}"; // the double's relay is addressed as it is
+    LegacyNet::SetConnectSettings(connect);
+    CLegacyNetConnectionManager connections;
+    CLegacyNetworkQueue hostQueue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    CLegacyNetworkQueue guestQueue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    SMatchmakingClient& host = AddClient("Ann");
+    SMatchmakingClient& guest = AddClient("Bob");
+    host.manager.SetLegacyNetworkQueue(&hostQueue);
+    guest.manager.SetLegacyNetworkQueue(&guestQueue);
+    CMatchReadyLog hostReady(&host.events);
+    CMatchReadyLog guestReady(&guest.events);
+    for (SMatchmakingClient* client : {&host, &guest})
+        client->manager.ApplyConfiguration(SearchConfiguration(client == &host ? 1.0 : 0.001));
+    CMatchmakingBlueprint blueprint;
+    blueprint.battleScore = 1200;
+    blueprint.chosenMap = "HostsMap";
+    blueprint.playerName = "Ann";
+
+    // One frame of a client as the game runs it: the relay's messages, matchmaking, the queue.
+    unsigned int frame = 0;
+    const auto relayFrame = [&](SMatchmakingClient& client, CLegacyNetworkQueue& queue)
+    {
+        CNetworkMessage message;
+        while (queue.Poll(message))
+            NetworkMessageTranslator(&client.events, message, LegacyNet::CGameNetTickMessage());
+        client.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+        Frame(client);
+        SGameTime time;
+        time.fDeltaTime = 0.05f;
+        queue.Process(++frame, time);
+        connections.ProcessConnections(time);
+    };
+
+    host.manager.LookForQuickMatch(blueprint);
+    ASSERT_TRUE(FramesUntil(host, MatchmakingState::eConnectToRelay));
+    blueprint.chosenMap = "GuestsMap";
+    blueprint.playerName = "Bob";
+    guest.manager.LookForQuickMatch(blueprint);
+    ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((hostReady.ready.empty() || guestReady.ready.empty()) && std::chrono::steady_clock::now() < deadline)
+    {
+        relayFrame(host, hostQueue);
+        relayFrame(guest, guestQueue);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(hostReady.ready.size(), 1u) << GetMatchmakingStateName(host.manager.GetCurrentState()) << "\n"
+                                          << host.manager.GetForegroundStateObject()->Debug_GetInfo();
+    ASSERT_EQ(guestReady.ready.size(), 1u) << GetMatchmakingStateName(guest.manager.GetCurrentState()) << "\n"
+                                           << guest.manager.GetForegroundStateObject()->Debug_GetInfo();
+    EXPECT_EQ(hostReady.ready[0].m_Opponent.name, "Bob");
+    EXPECT_EQ(guestReady.ready[0].m_Opponent.name, "Ann");
+    EXPECT_EQ(guestReady.ready[0].m_Map, "HostsMap") << "the guest plays the host's map";
+    EXPECT_EQ(hostReady.ready[0].m_Map, "HostsMap");
+    relayFrame(host, hostQueue);
+    relayFrame(guest, guestQueue);
+    EXPECT_EQ(host.manager.GetCurrentState(), MatchmakingState::eInGame);
+    EXPECT_EQ(guest.manager.GetCurrentState(), MatchmakingState::eInGame);
+
+    host.manager.SetLegacyNetworkQueue(nullptr);
+    guest.manager.SetLegacyNetworkQueue(nullptr);
+    hostQueue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    guestQueue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
 }

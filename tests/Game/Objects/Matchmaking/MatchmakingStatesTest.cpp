@@ -10,7 +10,10 @@
 #include "Game/Objects/Matchmaking/States/JoinMatchState.h"
 #include "Game/Objects/Matchmaking/States/LeaveMatchState.h"
 #include "Game/Objects/Matchmaking/States/LookUpRegionState.h"
-#include "Game/Objects/Matchmaking/States/RelayHandoverStates.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
+#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
+#include "Game/Objects/Matchmaking/States/RematchSyncState.h"
+#include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 #include "Game/Objects/Matchmaking/States/RemovePlayerFromMatchState.h"
 #include "Game/Objects/Matchmaking/States/TimedWaitState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -463,8 +466,8 @@ TEST_F(MatchmakingStateTest, ACreatedMatchGoesOnByItsKind)
         eState next;
         auto state = TakeNext(*create, next);
         EXPECT_EQ(next, row.next);
-        auto* handover = dynamic_cast<CRelayHandoverState*>(state.get());
-        ASSERT_NE(handover, nullptr);
+        const std::optional<CRelayHandoverView> handover = RelayHandoverOf(state.get());
+        ASSERT_TRUE(handover.has_value());
         EXPECT_TRUE(handover->GetMatchData().m_bHost);
         EXPECT_EQ(handover->GetMatchData().m_RelayPort, 0u) << "an address alone gives port 0";
         EXPECT_EQ(handover->GetMatchData().m_RelayProtocol, "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
+#include "Game/Objects/Matchmaking/States/RematchSyncState.h"
+#include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 #include "tests/Game/Objects/Matchmaking/FakeMatchMaker.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -82,4 +86,32 @@ inline nlohmann::json MatchReplyOf(const std::string& id, uint64_t localID, cons
             {"playerLocalID", localID},
             {"playerCount", localID},
             {"metadata", metadata}};
+}
+
+// What a state on the road to the relay (the relay connection, the rematch sync, the tournament
+// update) carries of its match.
+class CRelayHandoverView
+{
+public:
+    CRelayHandoverView(const CMatchData& match, uint64_t localPlayerID) : m_Match(match), m_LocalPlayerID(localPlayerID)
+    {
+    }
+    const CMatchData& GetMatchData() const { return m_Match; }
+    uint64_t GetLocalPlayerID() const { return m_LocalPlayerID; }
+
+private:
+    CMatchData m_Match;
+    uint64_t m_LocalPlayerID = 0;
+};
+
+// The view of such a state; nothing for any other state.
+inline std::optional<CRelayHandoverView> RelayHandoverOf(const CMatchmakingState* state)
+{
+    if (const auto* relay = dynamic_cast<const CConnectToRelayState*>(state))
+        return CRelayHandoverView(relay->GetMatchData(), relay->GetLocalPlayerID());
+    if (const auto* sync = dynamic_cast<const CRematchSyncState*>(state))
+        return CRelayHandoverView(sync->GetMatchData(), sync->GetLocalPlayerID());
+    if (const auto* tournament = dynamic_cast<const CUpdateTournamentState*>(state))
+        return CRelayHandoverView(tournament->GetMatchData(), tournament->GetLocalPlayerID());
+    return std::nullopt;
 }

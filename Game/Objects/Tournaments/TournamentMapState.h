@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "Game/Objects/Tournaments/TournamentData.h"
+
+class CEventManager;
+
+namespace Tournament
+{
+// The states of a matchup's map on the tournament's channel.
+enum eMapState : int
+{
+    eMapState_None = 0,
+    eMapState_MatchReady = 4,
+};
+
+// Posts the map state with the match id on the tournament's channel; the outcome arrives later as
+// MapStateResultEvent. False, and nothing posted, without an online session or the server time.
+// The bracket channels are not built yet, so nothing is posted today.
+bool NotifyMatchReady(CEventManager* events, int mapState, STournamentData tournament, const std::string& matchId);
+} // namespace Tournament
