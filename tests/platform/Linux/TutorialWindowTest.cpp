@@ -5,6 +5,7 @@
 
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
