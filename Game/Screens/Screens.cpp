@@ -42,6 +42,10 @@
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
+// The tower menu and its picking screens.
+#include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+#include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 
 namespace
 {
@@ -78,6 +82,9 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
         return new CTowerSelectionScreen_Tablet(pointers);
     if (name == "QuibSpawningScreen")
         return new CQuibSpawningScreen_Tablet(pointers);
+    // The tower menu: callers ask for "TowerUpgradeMenu"; the screen calls itself "TowerUpgradeScreen".
+    if (name == "TowerUpgradeMenu")
+        return new CTowerUpgradeScreen_Tablet(pointers);
     return nullptr;
 }
 
@@ -169,6 +176,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTrainingScreen(pointers);
     if (name == "ChallengePopUp")
         return new CChallengePopup(pointers);
+    // The tower menu's picking screens.
+    if (name == "ManualTargetScreen")
+        return new CManualTargetScreen(pointers);
+    if (name == "AircraftPathScreen")
+        return new CAircraftPathScreen(pointers);
     return nullptr;
 }
 } // namespace
