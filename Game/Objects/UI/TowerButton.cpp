@@ -40,7 +40,8 @@ CTowerButton::CTowerButton(CInput* input, const std::string& name, CTextureManag
     // 1. The box: a layout with press looks, or a plain cell.
     if (background.find(".json") != std::string::npos)
     {
-        SCompoundSprite* layout = textures != nullptr ? textures->LoadCompound(kTileLayoutFolder, background, true) : nullptr;
+        SCompoundSprite* layout =
+            textures != nullptr ? textures->LoadCompound(kTileLayoutFolder, background, true) : nullptr;
         auto* button = new CCompoundSpriteButton(input, name, CVec2(), layout, pressEffect);
         for (const eButtonMode mode : {BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_OUTSIDE, BUTTON_MODE_RELEASED_INSIDE})
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, mode, this});
@@ -52,7 +53,8 @@ CTowerButton::CTowerButton(CInput* input, const std::string& name, CTextureManag
     }
     else
     {
-        auto* button = new CSpriteButton(input, name, CVec2(), TileFrame(textures, kTileSheet, background), pressEffect);
+        auto* button =
+            new CSpriteButton(input, name, CVec2(), TileFrame(textures, kTileSheet, background), pressEffect);
         m_pInnerButton = button;
         m_pInnerSprite = button;
     }
@@ -84,7 +86,16 @@ CTowerButton::CTowerButton(CInput* input, const std::string& name, CTextureManag
     }
 }
 
-CTowerButton::~CTowerButton() = default;
+CTowerButton::~CTowerButton()
+{
+    // The tile's nodes, innermost first; each leaves its parent as it goes.
+    delete m_pRestrictedCover;
+    delete m_pIcon;
+    delete m_pIconHolder;
+    delete m_pDeselectMark;
+    delete m_pInnerSprite;
+    DeleteChildren();
+}
 
 void CTowerButton::RegisterListener(const SButtonListener& listener)
 {

@@ -68,8 +68,8 @@ private:
     // The icon shows the default cell, at rest.
     void ShowDefaultIcon();
 
-    CBaseButton* m_pInnerButton = nullptr; // child node, as its sprite below
-    CSprite* m_pInnerSprite = nullptr;     // the same object as the inner button
+    CBaseButton* m_pInnerButton = nullptr;            // child node, as its sprite below
+    CSprite* m_pInnerSprite = nullptr;                // the same object as the inner button
     CCompoundSpriteButton* m_pLayoutButton = nullptr; // the inner button when built from a layout
     std::string m_IconName;
     CBasePositionableObject* m_pIconHolder = nullptr; // child

@@ -26,7 +26,7 @@ const CRGBA kPathWidgetGreyBox{175, 175, 175, 255};
 const CRGBA kPathWidgetGreyMaxed{175, 175, 175, 175};
 
 CSprite* PathWidgetMakeSprite(CBasePositionableObject* parent, const CVec2& position, const SSpriteInfo* frame,
-                    SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay)
+                              SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay)
 {
     auto* sprite = new CSprite(position, frame, false);
     sprite->SetAlignmentXY(ax, ay);
@@ -34,8 +34,9 @@ CSprite* PathWidgetMakeSprite(CBasePositionableObject* parent, const CVec2& posi
     return sprite;
 }
 
-CTextObject* PathWidgetMakeText(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const CVec2& position,
-                      SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay, const std::string& text)
+CTextObject* PathWidgetMakeText(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font,
+                                const CVec2& position, SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay,
+                                const std::string& text)
 {
     auto* object = new CTextObject(position, font, text);
     object->SetAlignmentXY(ax, ay);
@@ -67,8 +68,9 @@ CTowerUpgradeButtons_Tablet::CTowerUpgradeButtons_Tablet(IButtonDelegate* owner,
     CTextureManager* textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
     auto frame = [textures](const char* sheet, const char* name) -> const SSpriteInfo*
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
-    std::shared_ptr<CFont> font =
-        pointers != nullptr && pointers->m_pFontManager != nullptr ? pointers->m_pFontManager->GetFont(kPathWidgetTextFont) : nullptr;
+    std::shared_ptr<CFont> font = pointers != nullptr && pointers->m_pFontManager != nullptr
+                                      ? pointers->m_pFontManager->GetFont(kPathWidgetTextFont)
+                                      : nullptr;
 
     const SSpriteInfo* boxFrame = frame(kPathWidgetHudSheet, "upgrade_box_greyscale");
     const SSpriteInfo* buttonFrame = frame(kPathWidgetHudSheet, "upgrade_box_red_greyscale");
@@ -77,9 +79,9 @@ CTowerUpgradeButtons_Tablet::CTowerUpgradeButtons_Tablet(IButtonDelegate* owner,
     const float boxHeight = PathWidgetHeightOf(boxFrame);
 
     m_pCurrentBox = PathWidgetMakeSprite(this, CVec2(), boxFrame, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
-    m_pButton = new CSpriteButton(pointers != nullptr ? pointers->m_pInput : nullptr,
-                                  path == 0 ? "FirstUpgrade" : "SecondUpgrade", CVec2(boxWidth, 0.0f), buttonFrame,
-                                  false);
+    m_pButton =
+        new CSpriteButton(pointers != nullptr ? pointers->m_pInput : nullptr,
+                          path == 0 ? "FirstUpgrade" : "SecondUpgrade", CVec2(boxWidth, 0.0f), buttonFrame, false);
     m_pButton->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pButton->SetParent(this);
     if (owner != nullptr)
@@ -95,11 +97,13 @@ CTowerUpgradeButtons_Tablet::CTowerUpgradeButtons_Tablet(IButtonDelegate* owner,
 
     const SSpriteInfo* barFrame = frame(kPathWidgetHudSheet, "upgrade_path_bg");
     const SSpriteInfo* cellFrame = frame(kPathWidgetHudSheet, "upgrade_path_green_cell");
-    m_pTierBar = PathWidgetMakeSprite(this, CVec2(0.0f, boxHeight + 1.0f), barFrame, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_pTierBar = PathWidgetMakeSprite(this, CVec2(0.0f, boxHeight + 1.0f), barFrame, SPRITE_ALIGNMENT_LEFT,
+                                      SPRITE_ALIGNMENT_TOP);
     for (unsigned i = 0; i < kTierCount; ++i)
     {
-        CSprite* cell = PathWidgetMakeSprite(m_pTierBar, CVec2(static_cast<float>(i) * PathWidgetWidthOf(cellFrame) + 1.0f, 1.0f),
-                                   cellFrame, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        CSprite* cell =
+            PathWidgetMakeSprite(m_pTierBar, CVec2(static_cast<float>(i) * PathWidgetWidthOf(cellFrame) + 1.0f, 1.0f),
+                                 cellFrame, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
         cell->m_bVisible = false;
         m_TierCells.push_back(cell);
     }
@@ -109,16 +113,16 @@ CTowerUpgradeButtons_Tablet::CTowerUpgradeButtons_Tablet(IButtonDelegate* owner,
     m_pExperienceBar->SetParent(m_pButton);
     m_pExperienceBar->m_bVisible = false;
 
-    m_pCostText = PathWidgetMakeText(m_pButton, font, m_pNextIcon->GetXY() + CVec2(0.0f, 10.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_TOP, "");
-    m_pCurrentLabel = PathWidgetMakeText(m_pCurrentBox, font, CVec2(m_pCurrentIcon->GetX(), 3.0f), SPRITE_ALIGNMENT_CENTRE,
-                               SPRITE_ALIGNMENT_TOP, "Current");
+    m_pCostText = PathWidgetMakeText(m_pButton, font, m_pNextIcon->GetXY() + CVec2(0.0f, 10.0f),
+                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, "");
+    m_pCurrentLabel = PathWidgetMakeText(m_pCurrentBox, font, CVec2(m_pCurrentIcon->GetX(), 3.0f),
+                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, "Current");
     PathWidgetSetScaledWrap(m_pCurrentLabel, 0.75f, boxWidth - 5.0f);
     m_pNextName = PathWidgetMakeText(m_pButton, font, CVec2(m_pNextIcon->GetX(), 3.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_TOP, "Next");
+                                     SPRITE_ALIGNMENT_TOP, "Next");
     PathWidgetSetScaledWrap(m_pNextName, 0.54f, buttonWidth - 5.0f);
     m_pStateText = PathWidgetMakeText(m_pButton, font, CVec2(m_pNextIcon->GetX(), 25.0f), SPRITE_ALIGNMENT_CENTRE,
-                            SPRITE_ALIGNMENT_CENTRE, "State");
+                                      SPRITE_ALIGNMENT_CENTRE, "State");
     m_pStateText->SetWrap(buttonWidth, true);
 }
 
@@ -126,6 +130,7 @@ CTowerUpgradeButtons_Tablet::~CTowerUpgradeButtons_Tablet()
 {
     // The scene children go with the node; the cell list only borrowed them.
     m_TierCells.clear();
+    DeleteChildren();
 }
 
 void CTowerUpgradeButtons_Tablet::Refresh(CBaseTower* tower)
@@ -177,7 +182,8 @@ void CTowerUpgradeButtons_Tablet::SetAvailability(unsigned int state)
 {
     // First, for every state.
     CTowerFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
-    STowerInfo* info = factory != nullptr && m_pTower != nullptr ? factory->GetTowerInfo(m_pTower->m_TowerType) : nullptr;
+    STowerInfo* info =
+        factory != nullptr && m_pTower != nullptr ? factory->GetTowerInfo(m_pTower->m_TowerType) : nullptr;
     m_pExperienceBar->m_bVisible = false;
     SetStateText("");
     const uint32_t level = m_pTower != nullptr ? m_pTower->m_UpgradeLevels[std::min(m_Path, 1u)] : 0;

@@ -22,8 +22,9 @@ CTowerUpgradeInfoBox::CTowerUpgradeInfoBox(CGameSystemPointers* pointers, CVec2 
     CTextureManager* textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
 
     // 1. The panel from its layout; the box takes its size.
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/", "in_game_upgrade_panel.json", true) : nullptr;
+    SCompoundSprite* layout = textures != nullptr
+                                  ? textures->LoadCompound("Assets/JSON/UILayout/", "in_game_upgrade_panel.json", true)
+                                  : nullptr;
     auto* panel = new CCompoundSprite(CVec2(), layout, nullptr);
     panel->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     panel->SetParent(this);
@@ -55,6 +56,7 @@ CTowerUpgradeInfoBox::~CTowerUpgradeInfoBox()
     // One transition per box, given back with it.
     if (m_pTransitions != nullptr && m_TransitionId >= 0)
         m_pTransitions->DeleteTransition(m_TransitionId);
+    DeleteChildren();
 }
 
 CBasePositionableObject* CTowerUpgradeInfoBox::GetPanel() const
@@ -104,8 +106,8 @@ void CTowerUpgradeInfoBox::StartSlide(float from, float to, int state)
         m_State = to >= 1.0f ? STATE_SHOWN : STATE_HIDDEN;
         return;
     }
-    m_pTransitions->ChangeTransition(m_TransitionId, from, to, kInfoBoxSlideSeconds, TRANSITION_QUAD_IN_OUT, kInfoBoxTransitionGroup,
-                                     true);
+    m_pTransitions->ChangeTransition(m_TransitionId, from, to, kInfoBoxSlideSeconds, TRANSITION_QUAD_IN_OUT,
+                                     kInfoBoxTransitionGroup, true);
 }
 
 void CTowerUpgradeInfoBox::Show()

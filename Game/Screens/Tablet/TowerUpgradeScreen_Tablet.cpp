@@ -83,9 +83,9 @@ const SSpriteInfo* MenuPortraitFrame(CTextureManager* textures, const std::strin
 {
     if (textures == nullptr)
         return nullptr;
-    if (const SSpriteInfo* frame = textures->GetSpriteInfoPtr(kMenuHud, icon))
-        return frame;
-    return textures->GetSpriteInfoPtr("towers", icon);
+    if (!textures->GetSpriteInfoExists(kMenuHud, icon) && textures->GetSpriteInfoExists("towers", icon))
+        return textures->GetSpriteInfoPtr("towers", icon);
+    return textures->GetSpriteInfoPtr(kMenuHud, icon);
 }
 
 // A sprite button whose hit area is scaled by the given factors.
@@ -93,7 +93,7 @@ class CMenuScaledSpriteButton : public CSpriteButton
 {
 public:
     CMenuScaledSpriteButton(CInput* input, const std::string& name, const CVec2& position, const SSpriteInfo* frame,
-                        const CVec2& hitScale)
+                            const CVec2& hitScale)
         : CSpriteButton(input, name, position, frame, false)
     {
         m_vHitScale = hitScale;
@@ -118,11 +118,40 @@ CTowerUpgradeScreen_Tablet::CTowerUpgradeScreen_Tablet(CGameSystemPointers* poin
 CTowerUpgradeScreen_Tablet::~CTowerUpgradeScreen_Tablet()
 {
     // Uninit frees everything; this covers a menu deleted without it.
+    DeleteNodes();
+}
+
+void CTowerUpgradeScreen_Tablet::DeleteNodes()
+{
     for (CTowerUpgradeInfoBox*& box : m_pInfoBoxes)
     {
         delete box;
         box = nullptr;
     }
+    // The info block is the menu's own member: its children go, then it leaves the panel.
+    m_InfoBlock.DeleteChildren();
+    m_InfoBlock.SetParent(nullptr);
+    m_Panel.DeleteChildren();
+    m_pBackingQuad = nullptr;
+    m_pProfileBox = nullptr;
+    m_pAvatar = nullptr;
+    m_pModeBox = nullptr;
+    m_pPrevArrow = nullptr;
+    m_pNextArrow = nullptr;
+    m_pHandIcon = nullptr;
+    m_pSwitchHandButton = nullptr;
+    m_pPathShape = nullptr;
+    m_pSellGroup = nullptr;
+    m_pSellButton = nullptr;
+    m_pCardLevels = nullptr;
+    m_pPaths = {};
+    m_pInfoButton = nullptr;
+    m_pTowerName = nullptr;
+    m_pPopsLabel = nullptr;
+    m_pPopCount = nullptr;
+    m_pModeLabel = nullptr;
+    m_pSellText = nullptr;
+    m_pBankText = nullptr;
 }
 
 // --- Look-ups ---
@@ -216,12 +245,16 @@ void CTowerUpgradeScreen_Tablet::Init(IScreenData* data)
     // 1. The panel along the bottom edge.
     m_Panel.SetXY(0.0f, screenHeight - kPanelHeight);
     CQuibsBaseScreen::Init(data);
+    // The side's input drives the screen where the side has one.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
+        m_pInput = m_pGamePointers->m_pInput;
 
     // 2. What it draws with.
     for (const char* font : {"vudadure_20", "vudadure_22_black_stroke", kMenuMenuFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kMenuHud);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "upgrade_icons");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "towers");
 
     // 3.
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
@@ -244,6 +277,12 @@ void CTowerUpgradeScreen_Tablet::Init(IScreenData* data)
     if (tower == nullptr || m_pInfo == nullptr || m_pGamePointers == nullptr)
     {
         LOG_ERROR("The tower menu opened without a tower or its definition; closing");
+        Close();
+        return;
+    }
+    if (GetTower() == nullptr)
+    {
+        LOG_WARNING("The tower menu's tower %u is not on the side; closing", tower->m_Id);
         Close();
         return;
     }
@@ -275,14 +314,14 @@ void CTowerUpgradeScreen_Tablet::Init(IScreenData* data)
     }
     else
     {
-        m_pInfoButton = new CMenuScaledSpriteButton(m_pInput, "Info", CVec2(200.0f, 50.0f), frame("info_icon"),
-                                                CVec2(2.0f, 2.0f));
+        m_pInfoButton =
+            new CMenuScaledSpriteButton(m_pInput, "Info", CVec2(200.0f, 50.0f), frame("info_icon"), CVec2(2.0f, 2.0f));
         m_pInfoButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         m_pInfoButton->SetParent(&m_Panel);
     }
 
     m_pSwitchHandButton = new CMenuScaledSpriteButton(m_pInput, "SwitchHand", CVec2(12.0f, 12.0f),
-                                                  frame("tower_thumbs_box"), CVec2(2.0f, 2.0f));
+                                                      frame("tower_thumbs_box"), CVec2(2.0f, 2.0f));
     m_pSwitchHandButton->SetScale(0.75f, 0.75f);
     m_pSwitchHandButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pSwitchHandButton->SetParent(&m_Panel);
@@ -294,8 +333,8 @@ void CTowerUpgradeScreen_Tablet::Init(IScreenData* data)
                     g_UIBlueText);
 
     m_pSellGroup = new CStateObject();
-    m_pSaturation = m_pSellGroup->AddStateShaderParamaterBefore<float>(SATURATION_SHADER_ID, kMenuSaturationParameter,
-                                                                       1.0f, 0);
+    m_pSaturation =
+        m_pSellGroup->AddStateShaderParamaterBefore<float>(SATURATION_SHADER_ID, kMenuSaturationParameter, 1.0f, 0);
     m_pSellGroup->SetParent(&m_Panel);
     m_pSellButton = new CSpriteButton(m_pInput, "Sell", CVec2(202.0f, 22.0f), frame("sell_box"), false);
     m_pSellButton->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
@@ -338,33 +377,7 @@ void CTowerUpgradeScreen_Tablet::Uninit()
     CObserver<CChangedMoneyMultEvent>::Subscribe(nullptr);
 
     // Everything the menu built hangs below the panel, except the boxes.
-    for (CTowerUpgradeInfoBox*& box : m_pInfoBoxes)
-    {
-        delete box;
-        box = nullptr;
-    }
-    m_Panel.DeleteChildren();
-    m_InfoBlock.DeleteChildren();
-    m_pBackingQuad = nullptr;
-    m_pProfileBox = nullptr;
-    m_pAvatar = nullptr;
-    m_pModeBox = nullptr;
-    m_pPrevArrow = nullptr;
-    m_pNextArrow = nullptr;
-    m_pHandIcon = nullptr;
-    m_pSwitchHandButton = nullptr;
-    m_pPathShape = nullptr;
-    m_pSellGroup = nullptr;
-    m_pSellButton = nullptr;
-    m_pCardLevels = nullptr;
-    m_pPaths = {};
-    m_pInfoButton = nullptr;
-    m_pTowerName = nullptr;
-    m_pPopsLabel = nullptr;
-    m_pPopCount = nullptr;
-    m_pModeLabel = nullptr;
-    m_pSellText = nullptr;
-    m_pBankText = nullptr;
+    DeleteNodes();
 
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pTowerManager != nullptr)
         m_pGamePointers->m_pTowerManager->ClearSelected();
@@ -502,7 +515,8 @@ void CTowerUpgradeScreen_Tablet::Input(const SGameTime& time)
             CBaseTower* hit = towers != nullptr ? towers->HitTestTouch(point, false) : nullptr;
             if (towers != nullptr)
                 towers->ClearSelected();
-            if (hit != nullptr && (hud == nullptr || hud->m_AllowedTower == 0 || hud->m_AllowedTower == hit->m_TowerType))
+            if (hit != nullptr &&
+                (hud == nullptr || hud->m_AllowedTower == 0 || hud->m_AllowedTower == hit->m_TowerType))
             {
                 SetTower(hit);
                 if (m_pInfo == nullptr)
@@ -648,9 +662,9 @@ void CTowerUpgradeScreen_Tablet::RefreshScreen()
     {
         m_pTowerName->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
         CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
-        m_pTowerName->SetText(factory != nullptr ? factory->FlagToString(CTowerFactory::eCategory_DisplayName,
-                                                                         tower->m_TowerType)
-                                                 : std::string());
+        m_pTowerName->SetText(factory != nullptr
+                                  ? factory->FlagToString(CTowerFactory::eCategory_DisplayName, tower->m_TowerType)
+                                  : std::string());
         m_pTowerName->SetXY(0.0f, 0.0f);
     }
     // 3.
@@ -696,11 +710,11 @@ void CTowerUpgradeScreen_Tablet::SetupPopCountText()
         *text = nullptr;
     }
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kMenuMenuFont) : nullptr;
-    SetupTextObject(&m_pPopsLabel, &m_InfoBlock, font, CVec2(0.0f, 20.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_TOP, "Pops:", kMenuPopsColour);
+    SetupTextObject(&m_pPopsLabel, &m_InfoBlock, font, CVec2(0.0f, 20.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP,
+                    "Pops:", kMenuPopsColour);
     m_pPopsLabel->SetScale(0.7f, 0.7f);
-    SetupTextObject(&m_pPopCount, m_pPopsLabel, font, CVec2(m_pPopsLabel->GetW() + 3.0f, 0.0f),
-                    SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP, "0", kMenuWhite);
+    SetupTextObject(&m_pPopCount, m_pPopsLabel, font, CVec2(m_pPopsLabel->GetW() + 3.0f, 0.0f), SPRITE_ALIGNMENT_LEFT,
+                    SPRITE_ALIGNMENT_TOP, "0", kMenuWhite);
     RefreshPopCount(true);
 }
 
@@ -847,8 +861,8 @@ void CTowerUpgradeScreen_Tablet::RefreshUpgradeButton(unsigned int availability,
     if (box == nullptr)
         return;
     CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
-    std::string text = factory != nullptr ? factory->GetShortUpgradeDescription(
-                                                tower->m_TowerType, {path, tower->m_UpgradeLevels[path]})
+    std::string text = factory != nullptr ? factory->GetShortUpgradeDescription(tower->m_TowerType,
+                                                                                {path, tower->m_UpgradeLevels[path]})
                                           : std::string();
     if (availability == UPGRADE_PATH_CLOSED)
         text = "No further upgrades can be bought.";
@@ -864,7 +878,8 @@ unsigned int CTowerUpgradeScreen_Tablet::CalculateTowerSellCost(CBaseTower* towe
         return 0;
     CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
     const CGameProfile* profile = m_pGamePointers->m_pGameProfile;
-    return rules->CalculateTowerSellPrice(tower, factory != nullptr ? factory->GetTowerInfo(tower->m_TowerType) : nullptr,
+    return rules->CalculateTowerSellPrice(tower,
+                                          factory != nullptr ? factory->GetTowerInfo(tower->m_TowerType) : nullptr,
                                           profile != nullptr ? profile->m_CurrentRound : 0);
 }
 
@@ -1076,6 +1091,8 @@ void CTowerUpgradeScreen_Tablet::RefreshTargetMode()
 void CTowerUpgradeScreen_Tablet::DeleteModeBox()
 {
     // The label, the arrows and the shape are children of the box.
+    if (m_pModeBox != nullptr)
+        m_pModeBox->DeleteChildren();
     delete m_pModeBox;
     m_pModeBox = nullptr;
     m_pModeLabel = nullptr;
@@ -1116,14 +1133,14 @@ void CTowerUpgradeScreen_Tablet::BuildArrows(const char* previous, const char* n
     const float y = std::round(half.y * scale.y);
 
     m_pPrevArrow = new CMenuScaledSpriteButton(m_pInput, previous, CVec2(std::round(4.0f - half.x * scale.x), y),
-                                           s_ArrowFrame, CVec2(-0.25f * boxWidth / arrowWidth, 2.0f));
+                                               s_ArrowFrame, CVec2(-0.25f * boxWidth / arrowWidth, 2.0f));
     m_pPrevArrow->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
     m_pPrevArrow->SetScaleX(-1.0f);
     m_pPrevArrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pPrevArrow->SetParent(m_pModeBox);
 
     m_pNextArrow = new CMenuScaledSpriteButton(m_pInput, next, CVec2(std::round(half.x * scale.x - 4.0f), y),
-                                           s_ArrowFrame, CVec2(0.75f * boxWidth / arrowWidth, 2.0f));
+                                               s_ArrowFrame, CVec2(0.75f * boxWidth / arrowWidth, 2.0f));
     m_pNextArrow->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
     m_pNextArrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pNextArrow->SetParent(m_pModeBox);
@@ -1159,8 +1176,8 @@ void CTowerUpgradeScreen_Tablet::ChangeTargetMode(int delta)
     // 1. The tower's own list, else its type's.
     const STowerInfo* info = factory->GetTowerInfo(tower->m_TowerType);
     const std::vector<uint32_t>& list = !tower->m_AvailableTargetModes.empty() ? tower->m_AvailableTargetModes
-                                        : info != nullptr                       ? info->targetModes
-                                                                                : tower->m_AvailableTargetModes;
+                                        : info != nullptr                      ? info->targetModes
+                                                                               : tower->m_AvailableTargetModes;
     if (list.empty())
         return;
     // 2.
@@ -1218,9 +1235,9 @@ void CTowerUpgradeScreen_Tablet::SetupFlightModeButton()
         }
         m_pModeLabel->SetText("Path");
         m_pModeLabel->SetXY(10.0f, half.y * scale.y);
-        m_pPathShape = new CSprite(CVec2(10.0f - 0.5f * half.x * scale.x, half.y * scale.y),
-                                   m_PathShapeImages[static_cast<size_t>(std::clamp(aircraft->m_FlightPathIndex, 0, 2))],
-                                   false);
+        m_pPathShape =
+            new CSprite(CVec2(10.0f - 0.5f * half.x * scale.x, half.y * scale.y),
+                        m_PathShapeImages[static_cast<size_t>(std::clamp(aircraft->m_FlightPathIndex, 0, 2))], false);
         m_pPathShape->SetParent(m_pModeBox);
     }
     else

@@ -134,6 +134,8 @@ private:
     void Sell();
     void Close();
     void UnloadNamed(const char* name);
+    // Deletes every node the menu built and forgets them.
+    void DeleteNodes();
     void DeleteModeBox();
     // The box of every kind, and its arrows when asked; the label written on it.
     void BuildModeBox(const std::string& name, bool listen, const std::string& label);
@@ -173,7 +175,7 @@ private:
     CTextObject* m_pSellText = nullptr;
     CTextObject* m_pBankText = nullptr;
     uint32_t m_TowerId = 0;
-    STowerInfo* m_pInfo = nullptr;       // not owned
+    STowerInfo* m_pInfo = nullptr;        // not owned
     CGameScreen* m_pGameScreen = nullptr; // not owned
     bool m_bPassThrough = true;
     float m_TimeSinceHandSwitch = kHandCooldown;

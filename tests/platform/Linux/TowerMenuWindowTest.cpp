@@ -55,7 +55,8 @@ protected:
         }
         SDL_PushEvent(&event);
     }
-    static void PushKey(SDL_Keycode key)
+    // A key pressed for a few frames, then let go, as a hand does.
+    void PressKey(SDL_Keycode key)
     {
         for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
         {
@@ -65,6 +66,7 @@ protected:
             event.key.keysym.sym = key;
             event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
             SDL_PushEvent(&event);
+            Frames(3);
         }
     }
     void Frames(int count)
@@ -130,14 +132,14 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
 
     // Page Up buys the first path's next tier.
     const double money = local->m_pGameProfile->GetMoney();
-    PushKey(SDLK_PAGEUP);
+    PressKey(SDLK_PAGEUP);
     ASSERT_TRUE(RunUntil([&] { return tower->m_UpgradeLevels[0] == 1; }, 120)) << "Page Up bought nothing";
     EXPECT_LT(local->m_pGameProfile->GetMoney(), money);
     Frames(10);
     Shoot("tower_menu_upgraded");
 
     // Delete sells it: the menu closes and the tower leaves the map.
-    PushKey(SDLK_BACKSPACE);
+    PressKey(SDLK_BACKSPACE);
     ASSERT_TRUE(RunUntil([&] { return local->m_pTowerManager->GetTowerByID(id) == nullptr; }, 120))
         << "the tower was not sold";
     EXPECT_GT(local->m_pGameProfile->GetMoney(), money - 1000.0);

@@ -40,7 +40,8 @@ std::vector<SAbility> OrderedAbilities(const CManualWeaponManager& manager, cons
         const CWeaponSlot* slot = owner->GetSlotByWeapon(weapon);
         abilities.push_back({owner->m_Id, slot != nullptr ? owner->GetIndexOfSlot(slot) : UINT32_MAX, weapon});
     }
-    std::stable_sort(abilities.begin(), abilities.end(), [](const SAbility& a, const SAbility& b)
+    std::stable_sort(abilities.begin(), abilities.end(),
+                     [](const SAbility& a, const SAbility& b)
                      { return std::tie(a.towerId, a.slot) < std::tie(b.towerId, b.slot); });
     return abilities;
 }

@@ -51,6 +51,9 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
 {
     // 1.
     CQuibsBaseScreen::Init(data);
+    // The side's input drives the screen where the side has one.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
+        m_pInput = m_pGamePointers->m_pInput;
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;

@@ -24,13 +24,16 @@ CManualTargetScreen::~CManualTargetScreen()
 const char* CManualTargetScreen::ReticuleFileFor(const CBaseTower& tower)
 {
     return tower.m_TargetMode == kModeManualPassive && tower.m_UpgradeLevels[0] >= 1 ? "mortar_small_reticule.json"
-                                                                                      : "mortar_large_reticule.json";
+                                                                                     : "mortar_large_reticule.json";
 }
 
 void CManualTargetScreen::Init(IScreenData* data)
 {
     // 1.
     CQuibsBaseScreen::Init(data);
+    // The side's input drives the screen where the side has one.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
+        m_pInput = m_pGamePointers->m_pInput;
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
     CObserver<CWonGameEvent>::Subscribe(events);
@@ -51,7 +54,8 @@ void CManualTargetScreen::Init(IScreenData* data)
     // 3.
     m_pReticuleFile = ReticuleFileFor(*m_pTower);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout = textures != nullptr ? textures->LoadCompound("Assets/JSON/", m_pReticuleFile, true) : nullptr;
+    SCompoundSprite* layout =
+        textures != nullptr ? textures->LoadCompound("Assets/JSON/", m_pReticuleFile, true) : nullptr;
     m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
 }
 

@@ -38,6 +38,9 @@ void CTowerTargetScreen::Init(IScreenData* data)
 {
     // 1.
     CQuibsBaseScreen::Init(data);
+    // The side's input drives the screen where the side has one.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
+        m_pInput = m_pGamePointers->m_pInput;
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
     CObserver<CWonGameEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);

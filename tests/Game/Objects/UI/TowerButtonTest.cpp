@@ -92,8 +92,8 @@ TEST(TowerButtonScrollerItemTest, ItemsFadeFromFivePointsInsideAnEdgeToNothingFi
         float expected;
     };
     // A scroller centred at 100 with a half width of 50: fading starts at 55 and 145.
-    const SCase cases[] = {{100.0f, 1.0f}, {55.0f, 1.0f}, {145.0f, 1.0f},
-                           {47.5f, 0.5f},  {40.0f, 0.0f}, {160.0f, 0.0f}, {300.0f, 0.0f}};
+    const SCase cases[] = {{100.0f, 1.0f}, {55.0f, 1.0f},  {145.0f, 1.0f}, {47.5f, 0.5f},
+                           {40.0f, 0.0f},  {160.0f, 0.0f}, {300.0f, 0.0f}};
     for (const SCase& row : cases)
         EXPECT_FLOAT_EQ(CTowerButtonScrollerItem::EdgeFactor(row.p, 100.0f, 50.0f), row.expected) << row.p;
 }

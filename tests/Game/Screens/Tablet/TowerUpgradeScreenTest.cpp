@@ -117,12 +117,21 @@ TEST_F(TowerUpgradeScreenTest, AvailabilityFollowsTheOtherPathTheRulesLimitAndTh
         const char* text0;
     };
     const SCase cases[] = {
-        {"two and three close the first path", {2, 3}, -1, {Menu::UPGRADE_PATH_CLOSED, Menu::UPGRADE_AVAILABLE},
+        {"two and three close the first path",
+         {2, 3},
+         -1,
+         {Menu::UPGRADE_PATH_CLOSED, Menu::UPGRADE_AVAILABLE},
          "No further upgrades can be bought."},
         {"two and two keep both open", {2, 2}, -1, {Menu::UPGRADE_AVAILABLE, Menu::UPGRADE_AVAILABLE}, nullptr},
-        {"a rules limit of two closes that path", {2, 0}, 2, {Menu::UPGRADE_PATH_CLOSED, Menu::UPGRADE_AVAILABLE},
+        {"a rules limit of two closes that path",
+         {2, 0},
+         2,
+         {Menu::UPGRADE_PATH_CLOSED, Menu::UPGRADE_AVAILABLE},
          "No further upgrades can be bought."},
-        {"a bought path is complete", {4, 0}, -1, {Menu::UPGRADE_MAX, Menu::UPGRADE_AVAILABLE},
+        {"a bought path is complete",
+         {4, 0},
+         -1,
+         {Menu::UPGRADE_MAX, Menu::UPGRADE_AVAILABLE},
          "All upgrades for this path have been purchased."},
     };
     for (const SCase& row : cases)
@@ -172,9 +181,12 @@ TEST_F(TowerUpgradeScreenTest, TheWidgetShowsEachStateAndAnUnaffordableTierIgnor
         bool disabled;
     };
     const SCase cases[] = {
-        {Widget::UPGRADE_AVAILABLE, "", false},          {Widget::UPGRADE_CANT_AFFORD, "", true},
-        {Widget::UPGRADE_PATH_CLOSED, "UPGRADE\nPATH\nCLOSED", true}, {Widget::UPGRADE_LOCKED, "LOCKED", true},
-        {Widget::UPGRADE_MAX, "MAX\nUPGRADES", true},    {Widget::UPGRADE_AVAILABLE, "", false},
+        {Widget::UPGRADE_AVAILABLE, "", false},
+        {Widget::UPGRADE_CANT_AFFORD, "", true},
+        {Widget::UPGRADE_PATH_CLOSED, "UPGRADE\nPATH\nCLOSED", true},
+        {Widget::UPGRADE_LOCKED, "LOCKED", true},
+        {Widget::UPGRADE_MAX, "MAX\nUPGRADES", true},
+        {Widget::UPGRADE_AVAILABLE, "", false},
     };
     for (const SCase& row : cases)
     {
@@ -252,13 +264,14 @@ TEST_F(TowerUpgradeScreenTest, DeleteSellsForTheShownValueUnlessTheOpponentDisab
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
     tower->m_TotalSpend = 400;
-    Profile().AddMoneyMult(1u << MS_SellTower, 2.0f);
+    Profile().AddMoneyMult(MS_SellTower, 2.0f);
     Menu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     const unsigned value = menu->CalculateTowerSellCost(tower);
     ASSERT_GT(value, 0u);
     menu->RefreshSellPrice();
-    EXPECT_EQ(menu->GetSellText()->GetText(), "Sell: $" + std::to_string(static_cast<int>(value * Profile().GetMoneyMult(MS_SellTower))));
+    EXPECT_EQ(menu->GetSellText()->GetText(),
+              "Sell: $" + std::to_string(static_cast<int>(value * Profile().GetMoneyMult(MS_SellTower))));
 
     // Disabled selling: the key does nothing and the button loses its colour.
     Profile().m_UIFeatureLocks[GameUIFeature_SellingTowers] = 1;

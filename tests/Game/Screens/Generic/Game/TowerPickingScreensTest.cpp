@@ -22,8 +22,10 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -58,6 +60,22 @@ protected:
         tower->SetXY(at);
         Side()->m_pTowerManager->Add(tower);
         return tower;
+    }
+    // A spot of the local map where a tack tower may stand, at least `away` from the point.
+    CVec2 FreeSpot(const CVec2& from, float away) const
+    {
+        std::unique_ptr<CBaseTower> probe(Side()->m_pTowerFactory->Construct("TackTower.tower"));
+        const RectStruct b = Bounds();
+        for (float y = b.minY + 30.0f; probe != nullptr && y < b.maxY - 30.0f; y += 5.0f)
+        {
+            for (float x = b.minX + 30.0f; x < b.maxX - 30.0f; x += 5.0f)
+            {
+                probe->SetXY(CVec2(x, y));
+                if ((CVec2(x, y) - from).LengthSquared() >= away * away && Side()->m_pMap->CanPlaceTower(probe.get()))
+                    return CVec2(x, y);
+            }
+        }
+        return from;
     }
     template <class T> T* OpenScreen(const std::string& name, IScreenData* data, CBaseScreen* parent = nullptr)
     {
@@ -170,25 +188,25 @@ TEST_F(TowerPickingScreensTest, ATargetTapReachesStrictlyWithin65AndNeverAnAircr
 TEST_F(TowerPickingScreensTest, TheEndOfTheMatchClosesTheTargetScreenWithoutAnAnswer)
 {
     CScreenEventLog<CPickedTowerTargetEvent> picked(Side()->m_pEventManager);
-    const auto end = [](CEventManager* events, int which)
-    {
-        if (which == 0)
-            CEventManager::SendEvent(events, new CWonGameEvent(0, 0, 0));
-        else if (which == 1)
-            CEventManager::SendEvent(events, new CLostGameEvent(CLostGameEvent::Quit, ""));
-        else
-            CEventManager::SendEvent(events, new CDisconnectGameEvent());
-    };
+    CWonGameEvent won(0, 0, 0);
+    CLostGameEvent lost(CLostGameEvent::Quit, "");
+    CDisconnectGameEvent disconnect;
     for (int which = 0; which < 3; ++which)
     {
         SCOPED_TRACE(which);
+        CWeapon weapon(Side());
         STowerTargetScreenData data;
-        data.weapon = nullptr;
-        data.secondFlag = false;
-        data.task = reinterpret_cast<const CWeaponTask*>(&data); // an overclock's pick, compared only
+        data.weapon = &weapon; // an overclock's pick
+        data.prompt = "Select tower\nto overclock...";
         auto* screen = OpenScreen<CTowerTargetScreen>("TowerTargetScreen", &data);
         ASSERT_NE(screen, nullptr);
-        end(Side()->m_pEventManager, which);
+        bool handled = false;
+        if (which == 0)
+            screen->HandleEvent(&won, handled);
+        else if (which == 1)
+            screen->HandleEvent(&lost, handled);
+        else
+            screen->HandleEvent(&disconnect, handled);
         EXPECT_FALSE(IsOpen(screen));
         EXPECT_TRUE(picked.seen.empty());
     }
@@ -313,18 +331,11 @@ TEST_F(TowerPickingScreensTest, AValidReleaseSendsOneRedeployAndASoldTowerCancel
     screen->Input(Frame());
     ASSERT_EQ(screen->GetSelectedTower(), moved);
     // Drag to a spot the map allows, then let go there.
-    CVec2 spot = at;
-    for (float dy = 10.0f; dy < 120.0f; dy += 5.0f)
-    {
-        Move(at + CVec2(0.0f, dy));
-        screen->Input(Frame());
-        if (screen->IsSpotValid())
-        {
-            spot = at + CVec2(0.0f, dy);
-            break;
-        }
-    }
-    ASSERT_TRUE(screen->IsSpotValid()) << "no valid spot below the tower";
+    const CVec2 spot = FreeSpot(at, 70.0f);
+    ASSERT_NE(spot, at) << "no free spot on the map";
+    Move(spot);
+    screen->Input(Frame());
+    ASSERT_TRUE(screen->IsSpotValid());
     Release(spot);
     screen->Input(Frame());
     const auto sent = world.Sent<SOpponentRedeploy>();
@@ -389,4 +400,25 @@ TEST_F(TowerPickingScreensTest, AFirmPressFiresOnlyTheFirstReadyAbilityAndOneTha
     EXPECT_EQ(elsewhere->m_State, CWeapon::eState_Idle);
     EXPECT_EQ(second->m_State, CWeapon::eState_Idle);
     EXPECT_EQ(world.Sent<SOpponentUsedAbility>().size(), 1u);
+}
+
+// --- Placing at once ---
+
+TEST_F(TowerPickingScreensTest, AnAutoPlacedTowerOffTheMapIsRefusedWithALog)
+{
+    CCaptureLog log;
+    world.Profile(0)->SetMoney(100000.0);
+    const size_t before = Side()->m_pTowerManager->GetTowers().size();
+    STowerPlacementData data;
+    data.towerName = "TackTower";
+    data.pointerPosition = CVec2(-100.0f, -100.0f);
+    data.placeAtOnce = true;
+    auto* placement = OpenScreen<CTowerPlacementScreen>("TowerPlacementScreen", &data, world.screen);
+    ASSERT_NE(placement, nullptr);
+    placement->Show();
+    EXPECT_EQ(Side()->m_pTowerManager->GetTowers().size(), before) << "never placed off the map unchecked";
+    bool logged = false;
+    for (const std::string& line : log.lines)
+        logged = logged || line.find("refused") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
