@@ -1104,10 +1104,9 @@ void CTowerUpgradeScreen_Tablet::DeleteModeBox()
 void CTowerUpgradeScreen_Tablet::BuildModeBox(const std::string& name, bool listen, const std::string& label)
 {
     CTextureManager* textures = m_pGamePointers->m_pTextureManager;
-    static const SSpriteInfo* s_BoxFrame = nullptr;
-    if (s_BoxFrame == nullptr && textures != nullptr)
-        s_BoxFrame = textures->GetSpriteInfoPtr(kMenuHud, "target_box");
-    m_pModeBox = new CSpriteButton(m_pInput, name, c_vec2TargetModeBoxBg, s_BoxFrame, false);
+    // Looked up on each build: a frame kept past its texture manager would dangle.
+    const SSpriteInfo* boxFrame = textures != nullptr ? textures->GetSpriteInfoPtr(kMenuHud, "target_box") : nullptr;
+    m_pModeBox = new CSpriteButton(m_pInput, name, c_vec2TargetModeBoxBg, boxFrame, false);
     m_pModeBox->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pModeBox->SetParent(&m_Panel);
     if (listen)
@@ -1123,24 +1122,22 @@ void CTowerUpgradeScreen_Tablet::BuildArrows(const char* previous, const char* n
     if (m_pModeBox == nullptr)
         return;
     CTextureManager* textures = m_pGamePointers->m_pTextureManager;
-    static const SSpriteInfo* s_ArrowFrame = nullptr;
-    if (s_ArrowFrame == nullptr && textures != nullptr)
-        s_ArrowFrame = textures->GetSpriteInfoPtr(kMenuHud, "arrow");
+    const SSpriteInfo* arrowFrame = textures != nullptr ? textures->GetSpriteInfoPtr(kMenuHud, "arrow") : nullptr;
     const CVec2 half = m_pModeBox->GetHalfSize();
     const CVec2 scale = m_pModeBox->GetScale();
     const float boxWidth = m_pModeBox->GetW();
-    const float arrowWidth = s_ArrowFrame != nullptr && s_ArrowFrame->fW > 0.0f ? s_ArrowFrame->fW : 1.0f;
+    const float arrowWidth = arrowFrame != nullptr && arrowFrame->fW > 0.0f ? arrowFrame->fW : 1.0f;
     const float y = std::round(half.y * scale.y);
 
     m_pPrevArrow = new CMenuScaledSpriteButton(m_pInput, previous, CVec2(std::round(4.0f - half.x * scale.x), y),
-                                               s_ArrowFrame, CVec2(-0.25f * boxWidth / arrowWidth, 2.0f));
+                                               arrowFrame, CVec2(-0.25f * boxWidth / arrowWidth, 2.0f));
     m_pPrevArrow->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
     m_pPrevArrow->SetScaleX(-1.0f);
     m_pPrevArrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pPrevArrow->SetParent(m_pModeBox);
 
     m_pNextArrow = new CMenuScaledSpriteButton(m_pInput, next, CVec2(std::round(half.x * scale.x - 4.0f), y),
-                                               s_ArrowFrame, CVec2(0.75f * boxWidth / arrowWidth, 2.0f));
+                                               arrowFrame, CVec2(0.75f * boxWidth / arrowWidth, 2.0f));
     m_pNextArrow->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
     m_pNextArrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pNextArrow->SetParent(m_pModeBox);
