@@ -47,6 +47,10 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
+// The tower menu and its picking screens.
+#include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+#include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 
 namespace
 {
@@ -83,6 +87,9 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
         return new CTowerSelectionScreen_Tablet(pointers);
     if (name == "QuibSpawningScreen")
         return new CQuibSpawningScreen_Tablet(pointers);
+    // The tower menu: callers ask for "TowerUpgradeMenu"; the screen calls itself "TowerUpgradeScreen".
+    if (name == "TowerUpgradeMenu")
+        return new CTowerUpgradeScreen_Tablet(pointers);
     return nullptr;
 }
 
@@ -184,6 +191,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The live match's disconnect popup.
     if (name == "DisconnectScreen")
         return new CDisconnectScreen(pointers);
+    // The tower menu's picking screens.
+    if (name == "ManualTargetScreen")
+        return new CManualTargetScreen(pointers);
+    if (name == "AircraftPathScreen")
+        return new CAircraftPathScreen(pointers);
     return nullptr;
 }
 } // namespace

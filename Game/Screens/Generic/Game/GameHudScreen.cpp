@@ -58,6 +58,11 @@
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Screens/Generic/Game/ForceTouch.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Framework/NewFramework/IO/Input.h"
 
 namespace
 {
@@ -789,6 +794,25 @@ void CGameHudScreen::Input(const SGameTime& time)
     CQuibsBaseScreen::Input(time);
     if (m_BlockButtonSelectionCount == 0)
         InputAll(time);
+
+    // A firm press on a tower fires its next ready ability.
+    if (!m_bInputHandled)
+        Kesh5_ForceTouch::ProcessTowerAbilities(m_pGamePointers);
+
+    // A tap that ends on one of the side's towers opens its menu.
+    if (m_bInputHandled || m_BlockTowerSelectionCount > 0 || m_pInput == nullptr || m_pGamePointers == nullptr ||
+        m_pGamePointers->m_pTowerManager == nullptr || !m_pInput->IsTouch(0, TOUCHSTATE_ENDED) ||
+        IsChildPresent("TowerUpgradeScreen"))
+        return;
+    CBaseTower* tower = m_pGamePointers->m_pTowerManager->HitTestTouch(m_pInput->GetPosition(0, TOUCHTYPE_END), false);
+    if (tower == nullptr || !tower->m_ModifierStack.CalculateIsEnabled(tower->m_bIsEnabled) ||
+        (m_AllowedTower != 0 && tower->m_TowerType != m_AllowedTower))
+        return;
+    tower->SetSelected(true);
+    m_pInput->ResetInput();
+    STowerUpgradeData menu;
+    menu.tower = tower;
+    OpenChildScreen("TowerUpgradeMenu", &menu, IsTablet() ? -3.0f : -1.0f);
 }
 
 void CGameHudScreen::Draw()

@@ -459,9 +459,19 @@ void CTowerPlacementScreen::PlaceAtOnce()
     const uint32_t playerInventory = player != nullptr ? player->GetInventoryTowerCount(type) : 0;
     const uint32_t matchInventory = profile != nullptr ? profile->GetInventoryTowerCount(type) : 0;
 
-    // No spot test: the tower is placed where it stands.
-    const tower_placement::SBuyOutcome outcome =
-        tower_placement::buy_and_complete_placement(bag, *m_pGameScreen, tower, nullptr, m_BaseCost, m_bPayWithEnergy);
+    // The spot it stands on still passes the placement test: an auto-placed agent at (-100, -100)
+    // is placed only when its type may stand anywhere.
+    const tower_placement::SPlaceTest spot =
+        m_pMap != nullptr ? tower_placement::can_place(tower, *m_pMap, m_DeadZones) : tower_placement::SPlaceTest{};
+    if (!spot.allowed)
+    {
+        LOG_ERROR("Placing tower type %llu at once at (%.0f, %.0f) refused: the spot fails the placement test",
+                  static_cast<unsigned long long>(type), tower.GetX(), tower.GetY());
+        CancelPlacement();
+        return;
+    }
+    const tower_placement::SBuyOutcome outcome = tower_placement::buy_and_complete_placement(
+        bag, *m_pGameScreen, tower, spot.modifier, m_BaseCost, m_bPayWithEnergy);
     if (!outcome.IsBought())
     {
         CancelPlacement();

@@ -1,53 +1,87 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/DisableUIFeatureEvent.h"
+#include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/WonGameEvent.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
+class CTextObject;
 class CWeapon;
 class CWeaponTask;
 
 // What a tower pick is for: the asking tower and weapon, the task that waits for the answer (may
-// be null), two flags, the prompt and the side whose towers may be picked.
+// be null), whether the weapon's cooldown waits for the pick, whether a power asks, the prompt and
+// the side whose towers may be picked.
 struct STowerTargetScreenData : public IScreenData
 {
     CBaseTower* tower = nullptr;
     CWeapon* weapon = nullptr;
     const CWeaponTask* task = nullptr; // compared only
-    bool firstFlag = false;
-    bool secondFlag = false;
+    bool firstFlag = false;            // hold the weapon's cooldown until a tower is picked
+    bool secondFlag = false;           // opened for a power
     std::string prompt;
     CGameSystemPointers* sidePointers = nullptr;
 };
 
-// The player picks one tower of a side: the valid tower nearest a click within 65 units. The pick
-// (or its cancellation, with no tower) goes out as a CPickedTowerTargetEvent on the side's event
-// manager and the screen closes. So far without its own drawing: the HUD's input reaches it
-// through PickAt and Cancel.
-class CTowerTargetScreen : public CQuibsBaseScreen
+// The player picks one tower of a side: a tap picks the valid tower nearest it, strictly within
+// 65 points, and a tap on nothing cancels. The answer goes out at once as a
+// CPickedTowerTargetEvent on the side's event manager and the screen closes. The end of the match
+// closes it without an answer.
+class CTowerTargetScreen : public CQuibsBaseScreen,
+                           public CObserver<CWonGameEvent>,
+                           public CObserver<CLostGameEvent>,
+                           public CObserver<CDisconnectGameEvent>,
+                           public CObserver<CDisableUIFeatureEvent>
 {
 public:
     static constexpr float kPickRadius = 65.0f;
 
     explicit CTowerTargetScreen(CGameSystemPointers* pointers);
+    ~CTowerTargetScreen() override;
 
     void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Input(const SGameTime& time) override;
+    void Process(const SGameTime& time) override;
+    void Draw() override;
     void BackButtonPressed() override;
+    void ApplicationWillResignActive() override;
+    void HandleEvent(CWonGameEvent* event, bool& handled) override;
+    void HandleEvent(CLostGameEvent* event, bool& handled) override;
+    void HandleEvent(CDisconnectGameEvent* event, bool& handled) override;
+    void HandleEvent(CDisableUIFeatureEvent* event, bool& handled) override;
 
-    // The nearest valid tower within the pick radius; null when there is none.
+    // The side's towers within the radius of the point, aircraft left out, in the manager's order.
+    void GetValidTowers(std::vector<CBaseTower*>& out, CVec2 point, float radius) const;
+    // The nearest valid tower strictly within the pick radius; null when there is none.
     CBaseTower* FindTowerNear(const CVec2& point) const;
-    // A click: picks the nearest valid tower and closes; a click on nothing cancels.
+    // A tap: picks the nearest valid tower and closes; a tap on nothing cancels.
     void PickAt(const CVec2& point);
     void Cancel();
 
     const STowerTargetScreenData& GetData() const { return m_Data; }
+    bool IsAnswered() const { return m_bAnswered; }
+    CBaseTower* GetPickedTower() const { return m_pPicked; }
+    CTextObject* GetPrompt() const { return m_pPrompt; }
 
 private:
+    bool IsForPower() const;
     void Answer(CBaseTower* tower);
+    // Closes without an answer.
+    void Dismiss();
 
     STowerTargetScreenData m_Data;
+    CTextObject* m_pPrompt = nullptr; // owned
+    CBaseTower* m_pPicked = nullptr;  // not owned
     bool m_bAnswered = false;
+    bool m_bCooldownHeld = false;
+    bool m_bClosed = false;
 };

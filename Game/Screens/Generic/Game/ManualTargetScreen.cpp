@@ -1,0 +1,136 @@
+#include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+
+#include <algorithm>
+
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/BaseTower.h"
+
+CManualTargetScreen::CManualTargetScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("ManualTargetScreen", pointers)
+{
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
+}
+
+CManualTargetScreen::~CManualTargetScreen()
+{
+    delete m_pReticule;
+}
+
+const char* CManualTargetScreen::ReticuleFileFor(const CBaseTower& tower)
+{
+    return tower.m_TargetMode == kModeManualPassive && tower.m_UpgradeLevels[0] >= 1 ? "mortar_small_reticule.json"
+                                                                                     : "mortar_large_reticule.json";
+}
+
+void CManualTargetScreen::Init(IScreenData* data)
+{
+    // 1.
+    CQuibsBaseScreen::Init(data);
+    // The side's input drives the screen where the side has one.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
+        m_pInput = m_pGamePointers->m_pInput;
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
+    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
+    CObserver<CWonGameEvent>::Subscribe(events);
+    CObserver<CLostGameEvent>::Subscribe(events);
+    CObserver<CDisconnectGameEvent>::Subscribe(events);
+
+    // 2.
+    const auto* target = dynamic_cast<const SManualTargetData*>(data);
+    m_pTower = target != nullptr ? target->tower : nullptr;
+    if (m_pTower == nullptr)
+    {
+        Close();
+        return;
+    }
+    if (target->coverBelow)
+        SetScreenProperty(SCREEN_BLOCKS_DRAW, true);
+
+    // 3.
+    m_pReticuleFile = ReticuleFileFor(*m_pTower);
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    SCompoundSprite* layout =
+        textures != nullptr ? textures->LoadCompound("Assets/JSON/", m_pReticuleFile, true) : nullptr;
+    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+}
+
+void CManualTargetScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    delete m_pReticule;
+    m_pReticule = nullptr;
+}
+
+void CManualTargetScreen::Close()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    if (CBaseScreen* parent = GetParent())
+        parent->Unload(this);
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
+}
+
+void CManualTargetScreen::Input(const SGameTime& /*time*/)
+{
+    if (m_bClosed || m_pInput == nullptr || m_pTower == nullptr)
+        return;
+    // 1. The reticule follows the touch or the hovering mouse, held on the map.
+    const bool down = m_pInput->IsTouch(0, TOUCHSTATE_DOWN);
+    if (down || m_pInput->IsTouch(0, TOUCHSTATE_HOVER))
+    {
+        m_bTouched = true;
+        CVec2 point = m_pInput->GetPosition(0, down ? TOUCHTYPE_CURRENT : TOUCHTYPE_HOVER);
+        if (const CMap* map = m_pGamePointers != nullptr ? m_pGamePointers->m_pMap : nullptr)
+        {
+            const RectStruct& bounds = map->GetBounds();
+            point.x = std::clamp(point.x, bounds.minX, bounds.maxX);
+            point.y = std::clamp(point.y, bounds.minY, bounds.maxY);
+        }
+        m_ReticulePosition = point;
+        if (m_pReticule != nullptr)
+            m_pReticule->SetXY(point);
+        return;
+    }
+    // 2. The first frame with neither sets the aim where the reticule stood.
+    if (m_bTouched)
+    {
+        m_pTower->SetManualTargetPosition(m_ReticulePosition, false);
+        Close();
+    }
+}
+
+void CManualTargetScreen::Draw()
+{
+    if (m_pReticule == nullptr)
+        return;
+    m_pReticule->UpdateTransform(false);
+    m_pReticule->Draw(true);
+}
+
+void CManualTargetScreen::ApplicationWillResignActive()
+{
+    CQuibsBaseScreen::ApplicationWillResignActive();
+    Close();
+}
+
+void CManualTargetScreen::HandleEvent(CWonGameEvent* /*event*/, bool& /*handled*/)
+{
+    Close();
+}
+
+void CManualTargetScreen::HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/)
+{
+    Close();
+}
+
+void CManualTargetScreen::HandleEvent(CDisconnectGameEvent* /*event*/, bool& /*handled*/)
+{
+    Close();
+}

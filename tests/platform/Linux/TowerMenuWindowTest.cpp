@@ -1,0 +1,147 @@
+// The program itself in its window: in the offline match a tower stands on the local side; a click
+// on it opens its menu, Page Up buys its first tier (its level and the money change) and Delete
+// sells it (it leaves the map). Pointer and keys go through SDL's event queue, as a real mouse and
+// keyboard do. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the open menu as a PNG file.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
+
+namespace
+{
+class TowerMenuWindowTest : public CMatchWindowFixture
+{
+protected:
+    // A left-button event at a point of the design (the window is twice its size).
+    static void PushMouse(Uint32 type, const CVec2& at)
+    {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x * 2.0f);
+        const int y = static_cast<int>(at.y * 2.0f);
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+        }
+        SDL_PushEvent(&event);
+    }
+    // A key pressed for a few frames, then let go, as a hand does.
+    void PressKey(SDL_Keycode key)
+    {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            SDL_PushEvent(&event);
+            Frames(3);
+        }
+    }
+    void Frames(int count)
+    {
+        RunUntil([] { return false; }, count);
+    }
+    CTowerUpgradeScreen_Tablet* Menu()
+    {
+        return Screens()->GetScreenRecursive<CTowerUpgradeScreen_Tablet>("TowerUpgradeScreen");
+    }
+    void Shoot(const std::string& name)
+    {
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        if (RunUntil([&] { return view.TakeFrame(frame); }, 600))
+            SaveScreenshot(frame, name);
+    }
+};
+} // namespace
+
+TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTowerSold)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
+    ASSERT_NE(transition, nullptr);
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
+    Screens()->Load(transition, &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    CGameScreen* match = Match();
+    CGameSystemPointers* local = match->GetSidePointers(match->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    Frames(10);
+
+    // A tack tower in the middle of the local half, its tiers open to the player.
+    CBaseTower* tower = local->m_pTowerFactory->Construct("TackTower.tower");
+    ASSERT_NE(tower, nullptr);
+    tower->SetGameSystemPointers(local);
+    const RectStruct bounds = local->m_pMap->GetBounds();
+    const CVec2 at((bounds.minX + bounds.maxX) * 0.5f, (bounds.minY + bounds.maxY) * 0.4f);
+    tower->SetXY(at);
+    local->m_pTowerManager->Add(tower);
+    const uint32_t id = tower->m_Id;
+    local->m_pGameProfile->m_UnlockedUpgrades.push_back({tower->m_TowerType, 4});
+    local->m_pGameProfile->SetMoney(5000.0);
+    Frames(4);
+
+    // A click on the tower opens its menu.
+    PushMouse(SDL_MOUSEMOTION, at);
+    Frames(2);
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    Frames(2);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+    ASSERT_TRUE(RunUntil([this] { return Menu() != nullptr && Menu()->GetState() == SCREEN_RUNNING; }, 120))
+        << "no tower menu opened";
+    EXPECT_EQ(Menu()->GetTower(), tower);
+    Frames(20);
+    Shoot("tower_menu_open");
+
+    // Page Up buys the first path's next tier.
+    const double money = local->m_pGameProfile->GetMoney();
+    PressKey(SDLK_PAGEUP);
+    ASSERT_TRUE(RunUntil([&] { return tower->m_UpgradeLevels[0] == 1; }, 120)) << "Page Up bought nothing";
+    EXPECT_LT(local->m_pGameProfile->GetMoney(), money);
+    Frames(10);
+    Shoot("tower_menu_upgraded");
+
+    // Delete sells it: the menu closes and the tower leaves the map.
+    PressKey(SDLK_BACKSPACE);
+    ASSERT_TRUE(RunUntil([&] { return local->m_pTowerManager->GetTowerByID(id) == nullptr; }, 120))
+        << "the tower was not sold";
+    EXPECT_GT(local->m_pGameProfile->GetMoney(), money - 1000.0);
+    ASSERT_TRUE(RunUntil([this] { return Menu() == nullptr; }, 60)) << "the menu stayed open";
+}
