@@ -304,7 +304,7 @@ void CSandboxHud::SendQuibs(const SQuibSetInfo* set)
     if (m_bRegrow)
         quib->AddStatusEffect(new CRegenStatusEffect(), false);
     // 4. Freshly spawned on the local side.
-    manager->Add(quib, true, true);
+    manager->Add(std::unique_ptr<CQuib>(quib), true, true);
 }
 
 void CSandboxHud::HoldQuibSet(const SQuibSetInfo* set)
