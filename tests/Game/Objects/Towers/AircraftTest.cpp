@@ -421,7 +421,7 @@ TEST_F(LaunchAircraftTaskTest, ACustomPathTakesTwoDrawsPerPointInsideItsRanges)
     EXPECT_LT(first.x, 100.0f);
     EXPECT_GE(first.y, 50.0f);
     EXPECT_LT(first.y, 100.0f);
-    side.world.pointers.m_pMap = nullptr;
+    side.world.pointers.m_pMap = &side.world.worldMap;
 }
 
 TEST_F(LaunchAircraftTaskTest, EvenSpacingFillsTheFirstWideGapOrFollowsTheLast)
@@ -465,5 +465,5 @@ TEST_F(LaunchAircraftTaskTest, APathOriginCentresThePathOnTheMapWhereverTheTower
     task.FireAt(nullptr, CVec2(10.0f, 10.0f), CVec2(1.0f, 0.0f));
     EXPECT_FLOAT_EQ(task.GetX(), 100.0f);
     EXPECT_FLOAT_EQ(task.GetY(), 50.0f);
-    side.world.pointers.m_pMap = nullptr;
+    side.world.pointers.m_pMap = &side.world.worldMap;
 }
