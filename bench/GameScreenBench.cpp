@@ -81,7 +81,7 @@ public:
                 CQuib* quib = bag.m_pQuibFactory->Construct("Red.quib");
                 if (quib == nullptr)
                     return;
-                bag.m_pQuibManager->Add(quib);
+                bag.m_pQuibManager->Add(std::unique_ptr<CQuib>(quib));
             }
         }
     }

@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -38,6 +40,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "bench/CountingAllocator.h"
 #include "tests/Match/MatchHarness.h"
 
@@ -167,7 +170,7 @@ struct SBenchSide
             CQuib* quib = MakeQuib();
             if (quib == nullptr)
                 return;
-            quibs->Add(quib);
+            quibs->Add(std::unique_ptr<CQuib>(quib));
         }
     }
 
@@ -181,7 +184,7 @@ struct SBenchSide
             CQuib* quib = MakeQuib();
             if (quib == nullptr)
                 break;
-            quibs->Add(quib);
+            quibs->Add(std::unique_ptr<CQuib>(quib));
             if (quib->m_pPath != nullptr)
             {
                 const float fraction = static_cast<float>(i) / static_cast<float>(count);
@@ -269,9 +272,53 @@ void BM_SideStepLateGame(benchmark::State& state)
         {.towers = 80, .upgraded = true, .alongPath = true, .boost = kLateGameBoost, .quibHealth = kLateGameQuibHealth},
         static_cast<size_t>(state.range(0)));
 }
+// Whether the late game's task count is a level or a leak: after the late game has run, the
+// towers stop and the quibs go, and the side steps on until every task that can end has ended.
+// Reported: tasks before the stop and those still alive 20 seconds after it, with their kinds on
+// the standard error.
+constexpr int kDrainRunSteps = 1200;
+constexpr int kDrainSteps = 1200;
+void BM_LateGameDrain(benchmark::State& state)
+{
+    SBenchSide side({.towers = 80,
+                     .upgraded = true,
+                     .alongPath = true,
+                     .boost = kLateGameBoost,
+                     .quibHealth = kLateGameQuibHealth});
+    side.Spread(2000);
+    CGame& game = side.harness.GetSide(0);
+    SGameTime time;
+    time.fDeltaTime = CMatchHarness::kStep;
+    double running = 0.0;
+    double left = 0.0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kDrainRunSteps; ++i)
+        {
+            side.TopUp(2000);
+            game.Process(time);
+        }
+        running = static_cast<double>(side.tasks->GetObjects().size());
+        for (CBaseTower* tower : side.harness.GetBag(0).m_pTowerManager->GetTowers())
+            tower->m_bIsEnabled = false;
+        side.quibs->SafeClear();
+        for (int i = 0; i < kDrainSteps; ++i)
+            game.Process(time);
+        left = static_cast<double>(side.tasks->GetObjects().size());
+    }
+    std::map<std::string, int> kinds;
+    for (const auto& task : side.tasks->GetObjects())
+        ++kinds[typeid(*task).name()];
+    for (const auto& [kind, count] : kinds)
+        std::fprintf(stderr, "left after the drain: %d %s\n", count, kind.c_str());
+    state.counters["tasks_running"] = running;
+    state.counters["tasks_left"] = left;
+    CLogging::DestroySingleton();
+}
 } // namespace
 
 BENCHMARK(BM_SideStep)->Args({10, 100})->Args({40, 500})->Args({80, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepSpotting)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepUpgraded)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepLateGame)->Arg(2000)->Arg(500)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateGameDrain)->Iterations(1)->Unit(benchmark::kMillisecond);

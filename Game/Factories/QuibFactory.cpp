@@ -332,7 +332,7 @@ SQuibInfo* CQuibFactory::GetQuibInfo(uint32_t type)
     return GetInfo(FlagToString(eCategory_QuibType, type) + ".quib");
 }
 
-void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<CQuib*>& children)
+void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children)
 {
     if (quib == nullptr || quib->m_pInfo == nullptr)
         return;
@@ -348,11 +348,10 @@ void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<CQuib*>& children)
         count = std::min<size_t>(count, 1);
 
     // Each child from the file of exactly that name; a name with no record makes none.
-    const std::vector<std::string> names(info->childQuibNames.begin(), info->childQuibNames.begin() + count);
-    for (const std::string& name : names)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (CQuib* child = Construct(name))
-            children.push_back(child);
+        if (CQuib* child = Construct(info->childQuibNames[i]))
+            children.emplace_back(child);
     }
 }
 

@@ -69,7 +69,7 @@ public:
     // The record of a type value: its name followed by ".quib".
     SQuibInfo* GetQuibInfo(uint32_t type);
     // Appends the new children that the popping quib releases.
-    void ConstructChildren(CQuib* quib, std::vector<CQuib*>& children);
+    void ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children);
     // A new factory over the same definitions for another side's pointer bag (when given).
     CQuibFactory* Clone(CGameSystemPointers* pointers);
 

@@ -93,8 +93,7 @@ void CAircraftManager::Clear()
 
 void CAircraftManager::Input(const SGameTime& /*time*/)
 {
-    if (IsRemote() || m_pGamePointers == nullptr || m_pGamePointers->m_pInput == nullptr ||
-        m_pGamePointers->m_pMap == nullptr)
+    if (IsRemote() || m_pGamePointers == nullptr || m_pGamePointers->m_pInput == nullptr)
         return;
     const CInput& input = *m_pGamePointers->m_pInput;
     // The pressed point, or where the mouse hovers.

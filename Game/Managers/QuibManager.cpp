@@ -1,6 +1,7 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -90,8 +91,6 @@ CQuibManager::~CQuibManager()
     // The quibs go before the neutral tower: their effects still hold references to it.
     m_pPopManager.reset();
     EmptyTrash();
-    for (CQuib* quib : m_Objects)
-        delete quib;
     m_Objects.clear();
     m_pNeutralTower.reset();
 }
@@ -127,8 +126,11 @@ void CQuibManager::Clear()
 
 void CQuibManager::SafeClear()
 {
-    for (CQuib* quib : m_Objects)
-        DeleteQuib(quib);
+    for (std::unique_ptr<CQuib>& quib : m_Objects)
+    {
+        MarkLeaving(quib.get());
+        m_Trash.push_back(std::move(quib));
+    }
     m_Objects.clear();
     if (m_pPopManager)
         m_pPopManager->Reset();
@@ -138,22 +140,23 @@ void CQuibManager::SafeClear()
 
 // --- Entering ---
 
-void CQuibManager::Add(CQuib* quib)
+void CQuibManager::Add(std::unique_ptr<CQuib> quib)
 {
-    Add(quib, false, false);
+    Add(std::move(quib), false, false);
 }
 
-void CQuibManager::Add(CQuib* quib, bool sent, bool ownDecal)
+void CQuibManager::Add(std::unique_ptr<CQuib> owned, bool sent, bool ownDecal)
 {
-    if (quib == nullptr)
+    if (owned == nullptr)
         return;
+    CQuib* quib = owned.get();
 
     // The spawn modifiers that apply.
     ApplySpawnModifiers(quib, sent);
 
     // The quib joins the side; it has no place in this side's grid order yet.
     quib->m_GridRank = UINT32_MAX;
-    m_Objects.push_back(quib);
+    m_Objects.push_back(std::move(owned));
 
     // Blimps take the round's health.
     if (quib->IsBlimp())
@@ -455,11 +458,11 @@ void CQuibManager::Process(const SGameTime& time)
     m_LeftPlaces.clear();
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
-        CQuib* quib = m_Objects[i];
+        CQuib* quib = m_Objects[i].get();
         if (quib->IsAtPathEnd())
         {
             SendEvent(CQuibEscapedEvent(quib));
-            DeleteQuib(quib);
+            MarkLeaving(quib);
             m_LeftPlaces.push_back(i);
             continue;
         }
@@ -471,30 +474,31 @@ void CQuibManager::Process(const SGameTime& time)
                 m_pPopManager->CreatePop(quib->GetXY());
             m_PopChildren.clear();
             PopQuib(quib, m_PopChildren);
-            RecursivePop(time, m_PopChildren);
-            for (CQuib* child : m_PopChildren)
+            RecursivePop(m_PopChildren);
+            for (const std::unique_ptr<CQuib>& child : m_PopChildren)
             {
                 const auto* marker =
                     static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
                 if (marker != nullptr && marker->m_bRemoveOnPop)
                     child->RemoveStatusEffect(QSE_MultiLayerDamage);
             }
-            m_NewQuibs.insert(m_NewQuibs.end(), m_PopChildren.begin(), m_PopChildren.end());
+            std::move(m_PopChildren.begin(), m_PopChildren.end(), std::back_inserter(m_NewQuibs));
+            m_PopChildren.clear();
             PlaySound(quib->IsBlimp() ? m_DivuDestroySoundId : m_PopSoundId);
-            DeleteQuib(quib);
+            MarkLeaving(quib);
             m_LeftPlaces.push_back(i);
             continue;
         }
         if (quib->m_PendingUpgradeType != 0 && UpgradeQuib(quib, m_NewQuibs))
         {
-            DeleteQuib(quib);
+            MarkLeaving(quib);
             m_LeftPlaces.push_back(i);
         }
     }
     RemoveLeftPlaces();
 
     // Children and replacements join after the pass; they first move in the next step.
-    m_Objects.insert(m_Objects.end(), m_NewQuibs.begin(), m_NewQuibs.end());
+    std::move(m_NewQuibs.begin(), m_NewQuibs.end(), std::back_inserter(m_Objects));
     m_NewQuibs.clear();
 
     // Pops and the grid.
@@ -513,10 +517,11 @@ void CQuibManager::RemoveLeftPlaces()
     {
         if (next < m_LeftPlaces.size() && m_LeftPlaces[next] == i)
         {
+            m_Trash.push_back(std::move(m_Objects[i]));
             ++next;
             continue;
         }
-        m_Objects[kept++] = m_Objects[i];
+        m_Objects[kept++] = std::move(m_Objects[i]);
     }
     m_Objects.resize(kept);
     m_LeftPlaces.clear();
@@ -536,7 +541,7 @@ CQuibManager::CLentList::~CLentList()
     --m_Manager.m_LentCount;
 }
 
-void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
+void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
 {
     // Whether the quib releases children: damage markers can destroy it entirely.
     const size_t firstChild = children.size();
@@ -561,7 +566,7 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
 
     // Tell the side.
     const size_t count = children.size() - firstChild;
-    SendEvent(CQuibPoppedEvent(quib, count != 0 ? children[firstChild] : nullptr, destroyedEntirely));
+    SendEvent(CQuibPoppedEvent(quib, count != 0 ? children[firstChild].get() : nullptr, destroyedEntirely));
 
     // Effects that do not last through the pop go.
     if (count == 0)
@@ -577,7 +582,7 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
     auto* multiLayer = quib->GetStatusEffect(QSE_MultiLayerDamage);
     for (size_t i = 0; i < count; ++i, distance += spacing)
     {
-        CQuib* child = children[firstChild + i];
+        CQuib* child = children[firstChild + i].get();
 
         // On the quib's path and branch.
         child->PlaceLike(*quib, distance);
@@ -627,7 +632,7 @@ void CQuibManager::PopQuib(CQuib* quib, std::vector<CQuib*>& children)
     }
 }
 
-void CQuibManager::RecursivePop(const SGameTime& /*time*/, std::vector<CQuib*>& list)
+void CQuibManager::RecursivePop(tOwnedQuibs& list)
 {
     // Generation by generation: the popped quibs of one give the next, and the quibs of each that
     // did not pop follow those of the one before.
@@ -638,30 +643,32 @@ void CQuibManager::RecursivePop(const SGameTime& /*time*/, std::vector<CQuib*>& 
         size_t kept = first;
         for (size_t i = first; i < list.size(); ++i)
         {
-            CQuib* quib = list[i];
+            CQuib* quib = list[i].get();
             if (!quib->m_bPopped)
             {
-                list[kept++] = quib;
+                list[kept++] = std::move(list[i]);
                 continue;
             }
             PopQuib(quib, m_PopGeneration);
-            DeleteQuib(quib);
+            MarkLeaving(quib);
+            m_Trash.push_back(std::move(list[i]));
         }
         list.resize(kept);
         if (m_PopGeneration.empty())
             return;
         first = list.size();
-        list.insert(list.end(), m_PopGeneration.begin(), m_PopGeneration.end());
+        std::move(m_PopGeneration.begin(), m_PopGeneration.end(), std::back_inserter(list));
     }
 }
 
-bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
+bool CQuibManager::UpgradeQuib(CQuib* quib, tOwnedQuibs& list)
 {
     // The stronger quib. Without it the quib stays as it is rather than vanish.
     CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
     const std::string name =
         factory != nullptr ? factory->FlagToString(CQuibFactory::eCategory_QuibType, quib->m_PendingUpgradeType) : "";
-    CQuib* replacement = factory != nullptr ? factory->Construct(name + ".quib") : nullptr;
+    std::unique_ptr<CQuib> owned(factory != nullptr ? factory->Construct(name + ".quib") : nullptr);
+    CQuib* replacement = owned.get();
     if (replacement == nullptr)
     {
         LOG_ERROR("No quib of type %u to replace quib %u with", quib->m_PendingUpgradeType, quib->GetId());
@@ -697,29 +704,26 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list)
         replacement->AddStatusEffect(effect->GetCopy(), false);
 
     // It joins after the pass.
-    list.push_back(replacement);
+    list.push_back(std::move(owned));
     return true;
 }
 
-void CQuibManager::DeleteQuib(CQuib* quib)
+void CQuibManager::MarkLeaving(CQuib* quib)
 {
-    // A quib already in the trash is not put there twice.
-    if (quib == nullptr || quib->m_bDeleted)
-        return;
     quib->SetToBeDeleted();
-    m_Trash.emplace_back(quib);
     quib->ClearStatusEffects(false);
 }
 
-bool CQuibManager::ReleaseQuib(CQuib* quib)
+std::unique_ptr<CQuib> CQuibManager::ReleaseQuib(CQuib* quib)
 {
-    if (quib == nullptr || Remove(quib) == nullptr)
-        return false;
+    std::unique_ptr<CQuib> released = quib != nullptr ? Remove(quib) : nullptr;
+    if (released == nullptr)
+        return nullptr;
     quib->m_pGridReach = nullptr;
     quib->tQuibByDistanceHook::unlink();
     quib->tQuibByStrengthHook::unlink();
     quib->tQuibNotSummonedHook::unlink();
-    return true;
+    return released;
 }
 
 void CQuibManager::EmptyTrash()
@@ -801,8 +805,9 @@ void CQuibManager::CollectGridEntries()
     m_GridScratch.clear();
     m_NewGridEntries.clear();
     const float largest = std::min(m_CellWidth, m_CellHeight);
-    for (CQuib* quib : m_Objects)
+    for (const std::unique_ptr<CQuib>& owned : m_Objects)
     {
+        CQuib* quib = owned.get();
         SGridEntry entry{quib, quib->m_Distance, quib->GetRBE(), kOverflowCell,
                          static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size())};
         if (std::isnan(entry.distance))
@@ -1435,8 +1440,9 @@ bool CountsInDistanceBand(const CQuib* quib)
 std::vector<CQuib*> CQuibManager::GetQuibsBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const
 {
     std::vector<CQuib*> result;
-    for (CQuib* quib : m_Objects)
+    for (const std::unique_ptr<CQuib>& owned : m_Objects)
     {
+        CQuib* quib = owned.get();
         if (!CountsInDistanceBand(quib))
             continue;
         const float distance = quib->m_Distance - quib->GetQuibSpeed() * seconds;
@@ -1449,9 +1455,9 @@ std::vector<CQuib*> CQuibManager::GetQuibsBetweenDistancesSecondsAgo(float minim
 bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximum, float seconds) const
 {
     return std::any_of(m_Objects.begin(), m_Objects.end(),
-                       [&](const CQuib* quib)
+                       [&](const std::unique_ptr<CQuib>& quib)
                        {
-                           if (!CountsInDistanceBand(quib))
+                           if (!CountsInDistanceBand(quib.get()))
                                return false;
                            const float distance = quib->m_Distance - quib->GetQuibSpeed() * seconds;
                            return minimum <= distance && distance < maximum;
@@ -1545,7 +1551,7 @@ void CQuibManager::NullifyTargetIfInvalid(CQuib** target)
 
 void CQuibManager::Draw(uint32_t layerMask)
 {
-    for (CQuib* quib : m_Objects)
+    for (const std::unique_ptr<CQuib>& quib : m_Objects)
     {
         if ((quib->m_DrawLayer & layerMask) != 0)
             quib->Draw();

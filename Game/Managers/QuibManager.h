@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,20 @@ protected:
     ~IQuibAcceptor() = default;
 };
 
-// The quibs of one side: it owns them, steps them, and answers which quib to shoot at, which lie
-// within a radius and which a projectile touches. Queries read a coarse grid of cells, each with
-// a list by distance along the path and one by strength, rebuilt at the end of every step; quibs
-// too large for a cell sit in two overflow lists that every query searches whole. Quibs that leave
-// go to a trash emptied at the start of the next step, so pointers held by towers and tasks stay
-// valid for the rest of the step. Main thread only.
-class CQuibManager : public ObjectManager<CQuib*>
+// The quibs of one side: it steps them and answers which quib to shoot at, which lie within a
+// radius and which a projectile touches. Queries read a coarse grid of cells, each with a list by
+// distance along the path and one by strength, rebuilt at the end of every step; quibs too large
+// for a cell sit in two overflow lists that every query searches whole. Main thread only.
+//
+// Ownership: the manager owns every quib of its side, the live ones in its list and the ones that
+// left in a step in its trash, which is emptied at the start of the next step. A quib enters by
+// Add (the manager takes it) and leaves by a pop, an escape or an upgrade (the manager deletes it
+// a step later) or by ReleaseQuib (the caller takes it back). Everyone else (towers' targets,
+// tasks, status effects, events, the grid lists) holds plain links, which stay valid until the
+// start of the step after the quib was marked deleted; a holder that keeps a link across steps
+// drops it once the quib is marked (NullifyTargetIfInvalid, m_bDeleted). GetQuibs is a view of
+// the live list: walk it at once, and keep no view across an Add or a step.
+class CQuibManager : public ObjectManager<std::unique_ptr<CQuib>>
 {
 public:
     static constexpr int kGridColumns = 24;
@@ -104,10 +112,10 @@ public:
 
     // --- Entering ---
     // A natural spawn.
-    void Add(CQuib* quib) override;
+    void Add(std::unique_ptr<CQuib> quib) override;
     // Takes a new quib: applies the spawn modifiers, places it at the start of its path and sends
     // CQuibSpawnedEvent.
-    void Add(CQuib* quib, bool sent, bool ownDecal);
+    void Add(std::unique_ptr<CQuib> quib, bool sent, bool ownDecal);
     void AddQuibSpawnModifier(const SQuibSpawnModifier& modifier);
     const std::vector<SQuibSpawnModifier>& GetQuibSpawnModifiers() const { return m_SpawnModifiers; }
     // Changes the wave of one natural spawn from the counters and the seed alone.
@@ -128,20 +136,9 @@ public:
 
     // --- The step and leaving ---
     void Process(const SGameTime& time) override;
-    // Pops one quib into children (appended to the list) and sends CQuibPoppedEvent.
-    void PopQuib(CQuib* quib, std::vector<CQuib*>& children);
-    // Pops, generation by generation, the quibs of the list that are already popped.
-    void RecursivePop(const SGameTime& time, std::vector<CQuib*>& list);
-    // Replaces a quib by one of its pending upgrade type, appended to the list.
-    // False, logged, when no quib of that type can be built: the quib then stays as it is.
-    bool UpgradeQuib(CQuib* quib, std::vector<CQuib*>& list);
-    // Marks the quib, takes it out of its lists, clears its effects and puts it in the trash (the
-    // manager owns it from here). It does not touch the object list.
-    void DeleteQuib(CQuib* quib);
-    void EmptyTrash();
-    // Hands a quib over without deleting it: out of the object list and the spatial lists; the
-    // caller takes it. False when the quib is not this manager's.
-    bool ReleaseQuib(CQuib* quib);
+    // Hands a quib over without deleting it: out of the object list and the spatial lists, to the
+    // caller. Empty when the quib is not this manager's.
+    std::unique_ptr<CQuib> ReleaseQuib(CQuib* quib);
     // Rebuilds both grids and both overflow lists from the quibs' positions.
     void RebuildGrid();
 
@@ -189,7 +186,11 @@ public:
     float GetCellWidth() const { return m_CellWidth; }
     float GetCellHeight() const { return m_CellHeight; }
 
-    const std::vector<CQuib*>& GetQuibs() const { return m_Objects; }
+    // The live quibs in list order, as plain links.
+    auto GetQuibs() const
+    {
+        return m_Objects | std::views::transform([](const std::unique_ptr<CQuib>& quib) { return quib.get(); });
+    }
     const tNaturalList& GetNaturalList() const { return m_NaturalList; }
     CPopManager* GetPopManager() const { return m_pPopManager.get(); }
     CBaseTower* GetNeutralTower() const { return m_pNeutralTower.get(); }
@@ -228,6 +229,19 @@ private:
     // Beyond this many RBE values among the quibs the strength order is sorted whole.
     static constexpr size_t kMostRbeBuckets = 8;
 
+    using tOwnedQuibs = std::vector<std::unique_ptr<CQuib>>;
+
+    // Pops one quib into children (appended to the list) and sends CQuibPoppedEvent.
+    void PopQuib(CQuib* quib, tOwnedQuibs& children);
+    // Pops, generation by generation, the quibs of the list that are already popped.
+    void RecursivePop(tOwnedQuibs& list);
+    // Replaces a quib by one of its pending upgrade type, appended to the list.
+    // False, logged, when no quib of that type can be built: the quib then stays as it is.
+    bool UpgradeQuib(CQuib* quib, tOwnedQuibs& list);
+    // Marks a quib that leaves and clears its effects; it stays where it is owned until the step's
+    // sweep (or its pop generation) moves it to the trash.
+    static void MarkLeaving(CQuib* quib);
+    void EmptyTrash();
     static int Index(int column, int row) { return column * kGridRows + row; }
     // The grid rebuild's steps: entries in the last order (new quibs apart), both orders.
     void CollectGridEntries();
@@ -273,7 +287,7 @@ private:
     int m_PopSoundId = -1;
     int m_DivuDestroySoundId = -1;
     std::unique_ptr<CPopManager> m_pPopManager;
-    std::vector<std::unique_ptr<CQuib>> m_Trash; // deleted at the start of the next step
+    tOwnedQuibs m_Trash; // deleted at the start of the next step
     std::unique_ptr<CBaseTower> m_pNeutralTower;
     uint32_t m_SpawnCounter = 0;
     int32_t m_AdjustmentCounter = 0;
@@ -296,10 +310,10 @@ private:
     // rebuild's workspace for it.
     std::vector<uint32_t> m_DistanceRunLast;
     std::array<int32_t, kGridColumns * kGridRows> m_NextRankInCell{};
-    std::vector<CQuib*> m_NewQuibs;      // children and replacements of the step
-    std::vector<CQuib*> m_PopChildren;   // the children of one pop, all generations
-    std::vector<size_t> m_LeftPlaces;    // the object-list places of the quibs that left in the pass
-    std::vector<CQuib*> m_PopGeneration; // the next generation of a pop
+    tOwnedQuibs m_NewQuibs;           // children and replacements of the step
+    tOwnedQuibs m_PopChildren;        // the children of one pop, all generations
+    std::vector<size_t> m_LeftPlaces; // the object-list places of the quibs that left in the pass
+    tOwnedQuibs m_PopGeneration;      // the next generation of a pop
     // The lists CLentList lends, the first m_LentCount of them out; each keeps its place.
     std::vector<std::unique_ptr<std::vector<CQuib*>>> m_LentLists;
     size_t m_LentCount = 0;

@@ -34,10 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A quib and the children it releases.
     if (CQuib* quib = quibs.Construct("Red.quib"))
     {
-        std::vector<CQuib*> children;
+        std::vector<std::unique_ptr<CQuib>> children;
         quibs.ConstructChildren(quib, children);
-        for (CQuib* child : children)
-            delete child;
         delete quib;
     }
 

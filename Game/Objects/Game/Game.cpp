@@ -177,6 +177,16 @@ void CGame::Process(const SGameTime& time)
     if (m_bPaused)
         return;
 
+    // A side whose map did not load never started (ResetGame refused it): it does not step. This
+    // is the one place that checks, so the side's parts may rely on their map.
+    if (GetMap() == nullptr)
+    {
+        if (!m_bMissingMapReported)
+            LOG_ERROR("Side %d has no map and does not step", m_ScreenPacket.playerIndex);
+        m_bMissingMapReported = true;
+        return;
+    }
+
     // The step's work.
     ProcessGame(time);
 
@@ -195,8 +205,7 @@ void CGame::ProcessGame(const SGameTime& time)
         m_pGamePointers->Process(time);
 
     // The map.
-    if (m_pMap)
-        m_pMap->Process(time);
+    GetMap()->Process(time);
 
     // The profile's clocks.
     if (CGameProfile* profile = GetGameProfile())

@@ -105,6 +105,7 @@ public:
     void LoadAudio();
 
     // --- Per step and frame ---
+    // One fixed step. A side with no map on its bag does not step (logged once).
     void Process(const SGameTime& time);
     void Input(const SGameTime& time);
     // A layer above 8 draws nothing.
@@ -223,6 +224,7 @@ private:
     std::unique_ptr<PARTICLES::CSnowModifier> m_pSnowModifier;
     std::vector<PARTICLES::CParticleEmitter*> m_RainEmitters; // listed in m_ParticleEmitters too; never dropped
     std::vector<tRegionBoundaries> m_RegionBoundaries;        // per path, in path order
+    bool m_bMissingMapReported = false;
     bool m_bEmptyRegionSyncEnabled = false;
     float m_EmptyRegionSyncInterval = 0.0f;
     float m_EmptyRegionSyncTimer = 0.0f;

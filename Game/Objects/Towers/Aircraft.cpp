@@ -92,7 +92,7 @@ CAircraft::~CAircraft()
     // The path goes before the graph it runs over.
     m_pFlightPath.reset();
     m_pCustomGraph.reset();
-    if (m_pRedeployMask && GetGameSystemPointers() != nullptr && GetGameSystemPointers()->m_pMap != nullptr)
+    if (m_pRedeployMask && GetGameSystemPointers() != nullptr)
         GetGameSystemPointers()->m_pMap->RemoveMaskModifier(m_pRedeployMask.get());
     m_pRedeployMask.reset();
 }
@@ -281,7 +281,7 @@ void CAircraft::MoveTowards(const CVec2& goal, float dt)
     const CVec2 direction = length != 0.0f ? CVec2(goal.x / length, goal.y / length) : CVec2();
     CVec2 next(GetX() + step * (dt * direction.x), GetY() + step * (dt * direction.y));
     const CGameSystemPointers* pointers = GetGameSystemPointers();
-    if (pointers != nullptr && pointers->m_pMap != nullptr)
+    if (pointers != nullptr)
         next = pointers->m_pMap->ClampPointToBounds(next);
     SetXY(next);
     UpdateRotationToTarget(dt);
@@ -414,7 +414,7 @@ void CAircraft::StartRedeploy(uint32_t towerId, const CVec2& point)
     m_bCarryingTower = false;
     m_bPickUpPause = false;
     m_PickUpTimer = 0.0f;
-    if (m_pRedeployMask && GetGameSystemPointers() != nullptr && GetGameSystemPointers()->m_pMap != nullptr)
+    if (m_pRedeployMask && GetGameSystemPointers() != nullptr)
         GetGameSystemPointers()->m_pMap->RemoveMaskModifier(m_pRedeployMask.get());
     m_pRedeployMask.reset();
     m_bSavedCanUpgradeInMenu = true;
@@ -428,7 +428,7 @@ void CAircraft::DropCarriedTower(bool announce)
     CBaseTower* tower = towers != nullptr ? towers->GetTowerByID(m_RedeployTowerId) : nullptr;
     m_bCarryingTower = false;
     m_FlightMode = m_PreviousFlightMode;
-    if (m_pRedeployMask && pointers != nullptr && pointers->m_pMap != nullptr)
+    if (m_pRedeployMask && pointers != nullptr)
         pointers->m_pMap->RemoveMaskModifier(m_pRedeployMask.get());
     m_pRedeployMask.reset();
     if (tower != nullptr)

@@ -1,6 +1,7 @@
 #include "Game/Objects/Waves/QuibWave.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -76,7 +77,8 @@ void CQuibWave::SpawnQuib()
     }
 
     const std::string name = factory->FlagToString(CQuibFactory::eCategory_QuibType, wave.Type) + ".quib";
-    CQuib* quib = factory->Construct(name);
+    std::unique_ptr<CQuib> owned(factory->Construct(name));
+    CQuib* quib = owned.get();
     if (quib == nullptr)
         return;
 
@@ -89,7 +91,7 @@ void CQuibWave::SpawnQuib()
     if (profile != nullptr && rules != nullptr && profile->m_CurrentRound > rules->GetInfo().TargetRound)
         quib->AddStatusEffect(new CFreeplayStatusEffect(m_pGamePointers->m_pTextureManager), false);
 
-    quibs->Add(quib, wave.IsSent, wave.IsSentToSelf);
+    quibs->Add(std::move(owned), wave.IsSent, wave.IsSentToSelf);
 }
 
 void CQuibWave::RemoveModifier(int key)

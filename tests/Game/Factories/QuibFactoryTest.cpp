@@ -161,7 +161,7 @@ TEST_F(QuibFactoryTest, FreeplayLimitsSmallQuibsToOneChild)
         std::unique_ptr<CQuib> quib(world.quibs.Construct(c.file));
         ASSERT_NE(quib, nullptr);
         quib->m_StatusEffects = c.status;
-        std::vector<CQuib*> children;
+        std::vector<std::unique_ptr<CQuib>> children;
         world.quibs.ConstructChildren(quib.get(), children);
         EXPECT_EQ(children.size(), c.children) << c.file;
         if (!children.empty())
@@ -169,8 +169,6 @@ TEST_F(QuibFactoryTest, FreeplayLimitsSmallQuibsToOneChild)
             const std::string& first = world.quibs.GetQuibInfo(quib->m_pInfo->type)->childQuibNames[0];
             EXPECT_EQ(children[0]->m_pInfo, world.quibs.GetInfo(first));
         }
-        for (CQuib* child : children)
-            delete child;
     }
 }
 
@@ -195,7 +193,7 @@ TEST_F(QuibFactoryTest, ChildrenThatLeadBackAreRefusedWithALog)
 
     // Popping ends.
     std::unique_ptr<CQuib> green(world.quibs.Construct("Green.quib"));
-    std::vector<CQuib*> children;
+    std::vector<std::unique_ptr<CQuib>> children;
     world.quibs.ConstructChildren(green.get(), children);
     EXPECT_TRUE(children.empty());
 }

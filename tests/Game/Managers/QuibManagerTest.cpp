@@ -113,7 +113,7 @@ protected:
         auto* quib = new CQuib;
         quib->m_pInfo = &info;
         quib->m_pGameSystemPointers = world.pointers.get();
-        manager.Add(quib);
+        manager.Add(std::unique_ptr<CQuib>(quib));
         quib->SetXY(position);
         quib->m_Distance = distance;
         return quib;
@@ -124,7 +124,7 @@ protected:
         CQuib* quib = world.quibs.Construct(file);
         EXPECT_NE(quib, nullptr) << file;
         manager.m_pNaturalPath = &path;
-        manager.Add(quib);
+        manager.Add(std::unique_ptr<CQuib>(quib));
         quib->m_Distance = distance;
         quib->UpdateMotion(0.0f, 0.0f);
         quib->m_bHoldMovement = true;
@@ -248,14 +248,14 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
             for (int i = 0; i < c.leaveAndJoin && !manager.GetQuibs().empty(); ++i)
             {
                 CQuib* leaving = manager.GetQuibs()[next() % manager.GetQuibs().size()];
-                ASSERT_TRUE(manager.ReleaseQuib(leaving));
-                delete leaving;
+                ASSERT_NE(manager.ReleaseQuib(leaving), nullptr);
                 add();
             }
             manager.RebuildGrid();
 
             // The reference: stable sorts of the object list.
-            std::vector<const CQuib*> byDistance(manager.GetQuibs().begin(), manager.GetQuibs().end());
+            const auto live = manager.GetQuibs();
+            std::vector<const CQuib*> byDistance(live.begin(), live.end());
             std::stable_sort(byDistance.begin(), byDistance.end(),
                              [](const CQuib* a, const CQuib* b)
                              {
@@ -263,7 +263,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
                                      return a->m_Distance > b->m_Distance;
                                  return a->GetRBE() > b->GetRBE();
                              });
-            std::vector<const CQuib*> byStrength(manager.GetQuibs().begin(), manager.GetQuibs().end());
+            std::vector<const CQuib*> byStrength(live.begin(), live.end());
             std::stable_sort(byStrength.begin(), byStrength.end(),
                              [](const CQuib* a, const CQuib* b)
                              {
@@ -508,9 +508,13 @@ TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterD
     std::vector<std::unique_ptr<CQuib>> handedOver;
     for (size_t i = 5; i < placed.size(); i += 11)
     {
-        ASSERT_TRUE(manager.ReleaseQuib(placed[i]));
-        handedOver.emplace_back(placed[i]);
+        std::unique_ptr<CQuib> released = manager.ReleaseQuib(placed[i]);
+        ASSERT_EQ(released.get(), placed[i]);
+        handedOver.push_back(std::move(released));
     }
+    EXPECT_EQ(manager.ReleaseQuib(handedOver.front().get()), nullptr)
+        << "a quib handed over is no longer the manager's";
+    EXPECT_EQ(manager.ReleaseQuib(nullptr), nullptr);
     compareAll("handed over");
     std::erase_if(
         placed, [&](CQuib* quib)
@@ -612,12 +616,12 @@ TEST_F(QuibManagerTest, ModifierWithACountChangesThatManyQuibsAndOnlyTheKindItAf
 
     CQuib* sent = world.quibs.Construct("Red.quib");
     ASSERT_NE(sent, nullptr);
-    manager.Add(sent, true, false);
+    manager.Add(std::unique_ptr<CQuib>(sent), true, false);
     EXPECT_FLOAT_EQ(sent->m_MaxHealth, 1.0f) << "natural-only modifiers leave sent quibs alone";
     CQuib* firstNatural = world.quibs.Construct("Red.quib");
-    manager.Add(firstNatural);
+    manager.Add(std::unique_ptr<CQuib>(firstNatural));
     CQuib* secondNatural = world.quibs.Construct("Red.quib");
-    manager.Add(secondNatural);
+    manager.Add(std::unique_ptr<CQuib>(secondNatural));
     EXPECT_FLOAT_EQ(firstNatural->m_MaxHealth, 2.0f);
     EXPECT_FLOAT_EQ(secondNatural->m_MaxHealth, 1.0f);
     EXPECT_EQ(manager.GetQuibSpawnModifiers().front().persists, 0);
@@ -635,7 +639,7 @@ TEST_F(QuibManagerTest, SpeedModifierBoostsMatchingQuibsOnBehalfOfTheNeutralTowe
     modifier.speedMultiplier = 1.5f;
     manager.AddQuibSpawnModifier(modifier);
     CQuib* quib = world.quibs.Construct("Red.quib");
-    manager.Add(quib, true, false);
+    manager.Add(std::unique_ptr<CQuib>(quib), true, false);
     const auto* boost = dynamic_cast<const CModifySpeedStatusEffect*>(quib->GetStatusEffect(QSE_QuibSpeedBoost));
     ASSERT_NE(boost, nullptr);
     EXPECT_FLOAT_EQ(boost->m_SpeedFactor, 1.5f);
@@ -671,10 +675,10 @@ TEST_F(QuibManagerTest, RankIncreaseStopsAtTheMaximumAndSkipsMisdirectedQuibs)
     manager.AddQuibSpawnModifier(modifier);
     CQuib* misdirected = world.quibs.Construct("Red.quib");
     misdirected->m_StatusEffects |= QSE_Misdirection;
-    manager.Add(misdirected);
+    manager.Add(std::unique_ptr<CQuib>(misdirected));
     EXPECT_EQ(misdirected->m_PendingUpgradeType, 0u);
     CQuib* plain = world.quibs.Construct("Red.quib");
-    manager.Add(plain);
+    manager.Add(std::unique_ptr<CQuib>(plain));
     EXPECT_EQ(plain->m_PendingUpgradeType, static_cast<uint32_t>(QT_Blue));
 }
 
@@ -693,7 +697,7 @@ TEST_F(QuibManagerTest, SentBlimpBeforeTheFullStrengthRoundComesAtHalfHealth)
         quib->m_pInfo = &divu;
         quib->m_Health = quib->m_MaxHealth = 200.0f;
         quib->m_SpritesAtDamageLevels = {{0, a}, {100, b}, {200, c}};
-        manager.Add(quib, sent, false);
+        manager.Add(std::unique_ptr<CQuib>(quib), sent, false);
         if (sent)
         {
             EXPECT_FLOAT_EQ(quib->m_Health, 100.0f);
@@ -768,7 +772,7 @@ TEST_F(QuibManagerStepTest, PoppedQuibSpreadsItsChildrenBehindAndAtItsDistance)
         Step();
         ASSERT_EQ(popped.events.size(), 1u) << c.file;
         EXPECT_FALSE(popped.events[0].m_bDestroyedEntirely);
-        const std::vector<CQuib*>& quibs = manager.GetQuibs();
+        const auto quibs = manager.GetQuibs();
         ASSERT_EQ(quibs.size(), c.distances.size()) << c.file;
         EXPECT_EQ(popped.events[0].m_pFirstChild, quibs.front());
         for (size_t i = 0; i < quibs.size(); ++i)

@@ -28,21 +28,43 @@ const char kChainFrame[] = "razevi_apprentice_lightning";
 constexpr uint32_t kChainBoltWhite = 0xFFFFFFFFu;
 } // namespace
 
-CChainWeaponTask::CChainWeaponTask() = default;
+void* CChainWeaponTask::CPoolMemory::do_allocate(size_t bytes, size_t alignment)
+{
+    // The pool's blocks are aligned for any type, as the heap's are.
+    if (m_pPool == nullptr)
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    return m_pPool->Allocate(bytes);
+}
+
+void CChainWeaponTask::CPoolMemory::do_deallocate(void* block, size_t bytes, size_t alignment)
+{
+    if (m_pPool == nullptr)
+        std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
+    else
+        m_pPool->Free(block);
+}
+
+CChainWeaponTask::CChainWeaponTask()
+    : m_Memory(nullptr), m_ChainNodes(&m_Memory), m_Bolts(&m_Memory), m_LitList(&m_Memory)
+{
+}
 
 CChainWeaponTask::~CChainWeaponTask() = default;
 
-CChainWeaponTask::CChainWeaponTask(const CChainWeaponTask& other)
+CChainWeaponTask::CChainWeaponTask(const CChainWeaponTask& other) : CChainWeaponTask(other, nullptr) {}
+
+CChainWeaponTask::CChainWeaponTask(const CChainWeaponTask& other, CWeaponTaskPool* pool)
     : CWeaponTask(other), m_NumPersists(other.m_NumPersists), m_NumJumps(other.m_NumJumps),
-      m_CutOffDistance(other.m_CutOffDistance), m_ProjectileId(other.m_ProjectileId), m_FadeTime(other.m_FadeTime),
+      m_CutOffDistance(other.m_CutOffDistance), m_Memory(pool), m_ChainNodes(&m_Memory), m_Bolts(&m_Memory),
+      m_ProjectileId(other.m_ProjectileId), m_FadeTime(other.m_FadeTime), m_LitList(&m_Memory),
       m_ChainState(other.m_ChainState)
 {
-    // Jump points, bolts, sprite and children are owned: a copy sharing them would free them twice.
+    // Jump points, bolts, sprite and children are the firing's own: a copy starts without them.
 }
 
 tWeaponTaskPtr CChainWeaponTask::CloneInto(CWeaponTaskPool* pool) const
 {
-    return CWeaponTaskPool::Make<CChainWeaponTask>(pool, *this);
+    return CWeaponTaskPool::Make<CChainWeaponTask>(pool, *this, pool);
 }
 
 void CChainWeaponTask::FireAt(CQuib* quib, CVec2 position, CVec2 /*direction*/)
@@ -58,11 +80,6 @@ void CChainWeaponTask::FireAt(CQuib* quib, CVec2 position, CVec2 /*direction*/)
         bag->m_pWeaponFactory->ConstructSubTasks(this, m_ChainSubtasks, nullptr);
     m_ChainState = eChainState_Jumping;
     m_FadeTime = kFadeTime;
-    // The frame every bolt borrows.
-    const SSpriteInfo* frame = bag != nullptr && bag->m_pTextureManager != nullptr
-                                   ? bag->m_pTextureManager->GetSpriteInfoPtr(kChainSheet, kChainFrame)
-                                   : nullptr;
-    m_pLightningSprite = std::make_unique<CSprite>(CVec2(), frame, false);
     // Each bolt starts at the first quib; only the first reaches it.
     for (int32_t i = 0; i < m_NumPersists; ++i)
         Path(quib, nullptr, position);
@@ -74,7 +91,7 @@ bool CChainWeaponTask::LitListContains(const CQuib* quib) const
            std::find(m_LitList.begin(), m_LitList.end(), static_cast<int32_t>(quib->GetId())) != m_LitList.end();
 }
 
-void CChainWeaponTask::Path(CQuib* quib, SChainNode* parent, CVec2 from)
+void CChainWeaponTask::Path(CQuib* quib, const SChainNode* parent, CVec2 from)
 {
     if (quib == nullptr)
         return;
@@ -104,32 +121,23 @@ void CChainWeaponTask::Path(CQuib* quib, SChainNode* parent, CVec2 from)
         return;
 
     // A jump point at the quib.
-    auto node = std::make_unique<SChainNode>();
-    node->jumpsLeft = budget;
-    node->position = quib->GetXY();
+    SChainNode node;
+    node.jumpsLeft = budget;
+    node.position = quib->GetXY();
 
     // A branch carries on its parent's bolt; a first point starts a bolt of its own.
     if (parent != nullptr)
     {
-        node->lines = parent->lines;
-        if (node->lines != nullptr)
-            node->lines->GenerateVertices();
+        node.bolt = parent->bolt;
     }
     else
     {
-        auto lines = std::make_unique<CThickLines>(CVec2(), kChainBoltWhite);
-        if (m_pLightningSprite)
-        {
-            lines->SetTexture(m_pLightningSprite->GetTexture());
-            lines->m_pSpriteFrame = m_pLightningSprite->GetSpriteInfoStruct();
-        }
-        ProduceNoise(from, node->position, lines.get());
-        lines->GenerateVertices();
-        node->lines = lines.get();
-        m_ChainLines.push_back(std::move(lines));
+        ProduceNoise(from, node.position, m_Bolts.emplace_back());
+        node.bolt = static_cast<int32_t>(m_Bolts.size() - 1);
     }
 
-    m_ChainNodes.push_back(std::move(node));
+    // The parent may live in the list: it is not read after this.
+    m_ChainNodes.push_back(node);
 }
 
 void CChainWeaponTask::Process(const SGameTime& time)
@@ -149,11 +157,10 @@ void CChainWeaponTask::Process(const SGameTime& time)
     size_t i = 0;
     while (i < m_ChainNodes.size())
     {
-        SChainNode* node = m_ChainNodes[i].get();
-        node->timer += delta;
-        if (node->timer > kJumpDelay)
+        m_ChainNodes[i].timer += delta;
+        if (m_ChainNodes[i].timer > kJumpDelay)
         {
-            Attack(node);
+            Attack(i);
             // Attack may have appended points; this one is still at i.
             m_ChainNodes.erase(m_ChainNodes.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -164,10 +171,10 @@ void CChainWeaponTask::Process(const SGameTime& time)
         m_ChainState = eChainState_Fading;
 }
 
-void CChainWeaponTask::Attack(SChainNode* node)
+void CChainWeaponTask::Attack(size_t node)
 {
     CWeapon* weapon = GetWeapon();
-    if (node == nullptr || weapon == nullptr)
+    if (node >= m_ChainNodes.size() || weapon == nullptr)
     {
         Terminate();
         return;
@@ -186,15 +193,17 @@ void CChainWeaponTask::Attack(SChainNode* node)
             {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
 
     // The quibs within reach of the point; the manager's own filter is back straight after.
-    m_InReach.clear();
+    const CVec2 position = m_ChainNodes[node].position;
+    CQuibManager::CLentList lent(*manager);
+    std::vector<CQuib*>& inReach = lent.Get();
     const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
     manager->m_pCurrentFilter = &filter;
-    manager->GetQuibsInRange(m_InReach, node->position, m_CutOffDistance);
+    manager->GetQuibsInRange(inReach, position, m_CutOffDistance);
     manager->m_pCurrentFilter = own;
 
     // The last of them that this firing has neither reached nor hit.
     CQuib* victim = nullptr;
-    for (auto it = m_InReach.rbegin(); it != m_InReach.rend(); ++it)
+    for (auto it = inReach.rbegin(); it != inReach.rend(); ++it)
     {
         if (!LitListContains(*it) && !(*it)->CheckHit(m_ProjectileId))
         {
@@ -206,18 +215,20 @@ void CChainWeaponTask::Attack(SChainNode* node)
         return;
 
     // The bolt reaches on to the victim.
-    if (node->lines != nullptr)
+    const int32_t bolt = m_ChainNodes[node].bolt;
+    if (bolt >= 0)
     {
-        const std::vector<SThickLinePoint>& points = node->lines->GetPoints();
-        const CVec2 last = points.empty() ? node->position : points.back().position;
-        ProduceNoise(last, victim->GetXY(), node->lines);
+        tBoltPoints& points = m_Bolts[static_cast<size_t>(bolt)];
+        const CVec2 last = points.empty() ? position : points.back().position;
+        ProduceNoise(last, victim->GetXY(), points);
     }
 
-    // The first call reaches the victim; each that the budget allows leaves a branch.
+    // The first call reaches the victim; each that the budget allows leaves a branch. Path adds
+    // to the list, so the point is looked up again each time.
     for (int32_t i = 0; i < m_NumJumps; ++i)
     {
-        --node->jumpsLeft;
-        Path(victim, node, CVec2(0.0f, 0.0f));
+        --m_ChainNodes[node].jumpsLeft;
+        Path(victim, &m_ChainNodes[node], CVec2(0.0f, 0.0f));
     }
 }
 
@@ -232,11 +243,10 @@ float CChainWeaponTask::NextJitter()
     return static_cast<float>(static_cast<int32_t>(tower->m_RandomSeed % 12u) - 6);
 }
 
-void CChainWeaponTask::ProduceNoise(CVec2 from, CVec2 to, CThickLines* lines)
+void CChainWeaponTask::ProduceNoise(CVec2 from, CVec2 to, tBoltPoints& bolt)
 {
-    if (lines == nullptr)
-        return;
-    lines->AddPoint(from, kOuterLineThickness);
+    const auto add = [&bolt](const CVec2& point) { bolt.push_back({point, kChainBoltWhite, kOuterLineThickness}); };
+    add(from);
     // Long segments bend twice, at a third and two thirds of the way.
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;
@@ -247,10 +257,10 @@ void CChainWeaponTask::ProduceNoise(CVec2 from, CVec2 to, CThickLines* lines)
             CVec2 inner(from.x + dx * share, from.y + dy * share);
             inner.x += NextJitter();
             inner.y += NextJitter();
-            lines->AddPoint(inner, kOuterLineThickness);
+            add(inner);
         }
     }
-    lines->AddPoint(to, kOuterLineThickness);
+    add(to);
 }
 
 uint8_t CChainWeaponTask::GetBoltAlpha() const
@@ -263,11 +273,36 @@ uint8_t CChainWeaponTask::GetBoltAlpha() const
 
 void CChainWeaponTask::Draw()
 {
-    const uint8_t alpha = GetBoltAlpha();
-    for (const std::unique_ptr<CThickLines>& lines : m_ChainLines)
+    // The frame every bolt borrows, found when the chain is first drawn.
+    if (!m_pLightningSprite)
     {
-        const CRGBA colour(kChainBoltWhite);
-        lines->SetColour(CRGBA(colour.R(), colour.G(), colour.B(), alpha).rgba);
-        lines->Draw(true);
+        CTextureManager* textures =
+            m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pTextureManager : nullptr;
+        const SSpriteInfo* frame = textures != nullptr ? textures->GetSpriteInfoPtr(kChainSheet, kChainFrame) : nullptr;
+        m_pLightningSprite = std::make_unique<CSprite>(CVec2(), frame, false);
+    }
+
+    // A bolt's lines are rebuilt when it has grown since they were last drawn.
+    const uint8_t alpha = GetBoltAlpha();
+    const CRGBA colour(kChainBoltWhite);
+    for (size_t i = 0; i < m_Bolts.size(); ++i)
+    {
+        if (i == m_DrawnBolts.size())
+        {
+            auto lines = std::make_unique<CThickLines>(CVec2(), kChainBoltWhite);
+            lines->SetTexture(m_pLightningSprite->GetTexture());
+            lines->m_pSpriteFrame = m_pLightningSprite->GetSpriteInfoStruct();
+            m_DrawnBolts.push_back(std::move(lines));
+        }
+        CThickLines& lines = *m_DrawnBolts[i];
+        if (lines.GetPoints().size() != m_Bolts[i].size())
+        {
+            lines.Clear();
+            for (const SThickLinePoint& point : m_Bolts[i])
+                lines.AddPoint(point.position, point.colour, point.width);
+            lines.GenerateVertices();
+        }
+        lines.SetColour(CRGBA(colour.R(), colour.G(), colour.B(), alpha).rgba);
+        lines.Draw(true);
     }
 }

@@ -41,21 +41,20 @@ void CChangeTerrainTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direc
 
 void CChangeTerrainTask::ApplyModifier(const CVec2& position)
 {
-    m_pMap = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMap : nullptr;
     if (m_bIsArea)
         m_pModifier = std::make_unique<CAreaMapMaskModifier>(position, m_Area, m_Mask);
     else
         m_pModifier = std::make_unique<CCircleMapMaskModifier>(position, m_Radius, m_Mask);
-    if (m_pMap != nullptr)
-    {
-        m_pMap->AddMaskModifier(m_pModifier.get());
-        m_bOnMap = true;
-    }
+    if (m_pGameSystemPointers == nullptr)
+        return;
+    m_pMap = m_pGameSystemPointers->m_pMap;
+    m_pMap->AddMaskModifier(m_pModifier.get());
+    m_bOnMap = true;
 }
 
 void CChangeTerrainTask::RemoveModifier()
 {
-    if (!m_bOnMap || m_pMap == nullptr || !m_pModifier)
+    if (!m_bOnMap || !m_pModifier)
         return;
     m_pMap->RemoveMaskModifier(m_pModifier.get());
     m_bOnMap = false;

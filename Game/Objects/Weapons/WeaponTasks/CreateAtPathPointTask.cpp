@@ -19,7 +19,7 @@ tWeaponTaskPtr CCreateAtPathPointTask::CloneInto(CWeaponTaskPool* pool) const
     return CWeaponTaskPool::Make<CCreateAtPathPointTask>(pool, *this);
 }
 
-bool CCreateAtPathPointTask::CanPlaceAt(CVec2 point, const std::vector<CVec2>& points)
+bool CCreateAtPathPointTask::CanPlaceAt(CVec2 point, std::span<const CVec2> points)
 {
     for (const CVec2& used : points)
     {
@@ -48,15 +48,18 @@ void CCreateAtPathPointTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*d
 
         // Every path in the manager's order; the sent quibs' own path only while it is
         // in use or shared with the side's own quibs.
-        const int32_t sendNode = bag->m_pMap != nullptr ? bag->m_pMap->GetQuibSendPathNode() : -1;
-        const bool shared = bag->m_pMap != nullptr && bag->m_pMap->IsQuibSendPathShared();
+        const int32_t sendNode = bag->m_pMap->GetQuibSendPathNode();
+        const bool shared = bag->m_pMap->IsQuibSendPathShared();
         const bool sendPathInUse = bag->m_pQuibManager != nullptr && bag->m_pQuibManager->m_pSendPath != nullptr;
-        std::vector<CVec2> usedPoints;
-        for (const auto& [path, spawnNode] : bag->m_pPathManager->GetPaths())
+        tUsedPoints usedPoints;
+        CPathManager& paths = *bag->m_pPathManager;
+        for (size_t i = 0; i < paths.GetSpawnNodes().size(); ++i)
         {
+            CPath* path = paths.GeneratePath(static_cast<int32_t>(i));
+            const int32_t spawnNode = paths.GetSpawnNodes()[i];
             if (path == nullptr)
                 continue;
-            if (bag->m_pMap != nullptr && spawnNode == sendNode)
+            if (spawnNode == sendNode)
             {
                 if (sendPathInUse || shared)
                     CreateOnPath(target, path, usedPoints, shared ? pathDistance : sentPathDistance);
@@ -68,14 +71,13 @@ void CCreateAtPathPointTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*d
     Terminate();
 }
 
-void CCreateAtPathPointTask::CreateOnPath(CQuib* target, CPath* path, std::vector<CVec2>& usedPoints,
-                                          float distanceFromEnd)
+void CCreateAtPathPointTask::CreateOnPath(CQuib* target, CPath* path, tUsedPoints& usedPoints, float distanceFromEnd)
 {
     if (path == nullptr)
         return;
     // The point and the path's heading there.
     const SMoveResult move = path->Move(path->GetPathLength() - distanceFromEnd);
-    if (!CanPlaceAt(move.position, usedPoints))
+    if (!CanPlaceAt(move.position, {usedPoints.data(), usedPoints.size()}))
         return;
 
     // The children at the point.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <span>
+
+#include <boost/container/small_vector.hpp>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
@@ -18,6 +20,9 @@ public:
     // Points closer than this (squared: 16) to a used point share its children.
     static constexpr float kMinimumSpacing = 4.0f;
 
+    // The points used in one firing: a few paths' ends, kept off the heap.
+    using tUsedPoints = boost::container::small_vector<CVec2, 8>;
+
     CCreateAtPathPointTask() = default;
     CCreateAtPathPointTask(const CCreateAtPathPointTask& other) = default;
 
@@ -27,8 +32,8 @@ public:
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
     // One path: the children at the point distanceFromEnd before its end, unless a used point is
     // too near; the point is then recorded as used.
-    void CreateOnPath(CQuib* target, CPath* path, std::vector<CVec2>& usedPoints, float distanceFromEnd);
+    void CreateOnPath(CQuib* target, CPath* path, tUsedPoints& usedPoints, float distanceFromEnd);
     // False when a point of `points` lies less than 4 map units from `point`.
-    static bool CanPlaceAt(CVec2 point, const std::vector<CVec2>& points);
+    static bool CanPlaceAt(CVec2 point, std::span<const CVec2> points);
     void Apply() {}
 };

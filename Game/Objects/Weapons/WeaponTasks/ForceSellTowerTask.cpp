@@ -187,7 +187,7 @@ void CForceSellTowerTask::StartFlight()
 
     // From the top corner of the map away from the middle of the screen.
     const CGameProfile* profile = pointers->m_pGameProfile;
-    const RectStruct bounds = pointers->m_pMap != nullptr ? pointers->m_pMap->GetBounds() : RectStruct{};
+    const RectStruct& bounds = pointers->m_pMap->GetBounds();
     m_FlightStart = profile == nullptr || profile->m_PlayerIndex == 0 ? CVec2(bounds.maxX + 10.0f, bounds.minY - 10.0f)
                                                                       : CVec2(bounds.minX - 10.0f, bounds.minY - 10.0f);
     const CVec2 path = m_TargetPosition - m_FlightStart;

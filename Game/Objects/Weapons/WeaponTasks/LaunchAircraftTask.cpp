@@ -38,7 +38,7 @@ void CLaunchAircraftTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 {
     CGameSystemPointers* pointers = m_pGameSystemPointers;
     // A fixed point of the map, or the firing point.
-    if (m_bHasPathOrigin && pointers != nullptr && pointers->m_pMap != nullptr)
+    if (m_bHasPathOrigin && pointers != nullptr)
     {
         const RectStruct& bounds = pointers->m_pMap->GetBounds();
         position = CVec2(LaunchLerp(bounds.minX, bounds.maxX, m_PathOrigin.x),
@@ -152,7 +152,7 @@ void CLaunchAircraftTask::GeneratePathNode(SGraphNode& node) const
 {
     CWeapon* weapon = GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;
-    if (tower == nullptr || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pMap == nullptr)
+    if (tower == nullptr || m_pGameSystemPointers == nullptr)
         return;
     const RectStruct& bounds = m_pGameSystemPointers->m_pMap->GetBounds();
     for (const auto& [xRange, yRange] : m_Path)

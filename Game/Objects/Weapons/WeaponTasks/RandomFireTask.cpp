@@ -162,8 +162,7 @@ void CRandomFireTask::FireSubTasks()
             offset = CVec2(tower->m_PreviousTargetPosition.x + jitterX, tower->m_PreviousTargetPosition.y + jitterY);
         }
     }
-    else if (m_bOnlyTargetPlacementLocations && pointers != nullptr && pointers->m_pTowerFactory != nullptr &&
-             pointers->m_pMap != nullptr)
+    else if (m_bOnlyTargetPlacementLocations && pointers != nullptr && pointers->m_pTowerFactory != nullptr)
     {
         // The last offset stands even when no try could be placed.
         CTowerFactory& towers = *pointers->m_pTowerFactory;

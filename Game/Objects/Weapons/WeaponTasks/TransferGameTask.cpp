@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -143,15 +144,17 @@ void CTransferGameTask::TransferGame()
     const IMatchSides* sides = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pMatchSides : nullptr;
     CGameSystemPointers* other =
         sides != nullptr ? sides->GetSidePointers(IMatchSides::OtherSide(SideIndex())) : nullptr;
-    if (other == nullptr || other->m_pQuibManager == nullptr || m_pGameSystemPointers->m_pQuibManager == nullptr ||
-        !m_pGameSystemPointers->m_pQuibManager->ReleaseQuib(m_pQuib))
+    std::unique_ptr<CQuib> released;
+    if (other != nullptr && other->m_pQuibManager != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
+        released = m_pGameSystemPointers->m_pQuibManager->ReleaseQuib(m_pQuib);
+    if (released == nullptr)
     {
         LOG_ERROR("Misdirected quib could not be handed over");
         m_pQuib = nullptr;
         return;
     }
     m_pQuib->m_pGameSystemPointers = other;
-    other->m_pQuibManager->Add(m_pQuib, false, false);
+    other->m_pQuibManager->Add(std::move(released), false, false);
 
     // Back where it crossed, at the start of its new path.
     m_pQuib->SetXY(position);

@@ -356,7 +356,7 @@ void CSandboxHud::SendQuibs(const SQuibSetInfo* set)
     if (m_bRegrow || (m_pRegrowToggle != nullptr && m_pRegrowToggle->IsOn()))
         quib->AddStatusEffect(new CRegenStatusEffect(), false);
     // 4. Freshly spawned on the local side.
-    manager->Add(quib, true, true);
+    manager->Add(std::unique_ptr<CQuib>(quib), true, true);
 }
 
 void CSandboxHud::HoldQuibSet(const SQuibSetInfo* set)

@@ -110,13 +110,17 @@ public:
         return *game;
     }
 
-    // The side, initialised with its rules, set-up and profile (no map).
+    // The side, initialised with its rules, set-up, map (the test's level, else "Field") and
+    // profile, without the rest of a reset: no starting towers, no rounds.
     CGame& Build(CGame::eSimulationType type)
     {
+        if (packet.mapName.empty())
+            WriteLevel();
         game = std::make_unique<CGame>(pointers.get(), type, &player);
         game->Init(&packet);
         game->LoadRules(&packet);
         game->LoadSetup(&packet, true);
+        game->LoadMap(packet.mapName, &packet, false);
         game->LoadGameProfile(&packet);
         return *game;
     }
@@ -130,7 +134,7 @@ public:
         auto* quib = new CQuib;
         quib->m_pInfo = &info;
         quib->m_pGameSystemPointers = pointers.get();
-        quibManager.Add(quib, sentByOpponent, false);
+        quibManager.Add(std::unique_ptr<CQuib>(quib), sentByOpponent, false);
         quib->m_bHoldMovement = true;
         return quib;
     }

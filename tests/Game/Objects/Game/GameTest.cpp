@@ -1,5 +1,7 @@
 #include "Game/Objects/Game/Game.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Game/Events/LostGameEvent.h"
@@ -425,5 +427,14 @@ TEST(GameSideSetUp, ASideWhoseMapDoesNotLoadRefusesToStart)
         EXPECT_EQ(side.game->ResetGame(), test.started) << test.name;
         EXPECT_EQ(side.game->GetMap() != nullptr, test.started) << test.name << ": only a loaded map is published";
         EXPECT_EQ(log.HasLineContaining("cannot start"), !test.started) << test.name;
+
+        // A side that did not start does not step when it is stepped all the same, and says so once.
+        side.Step(3);
+        const bool stepped = side.game->GetGameProfile() != nullptr && side.Profile().m_TimePlayed > 0.0;
+        EXPECT_EQ(stepped, test.started) << test.name;
+        const auto refusals = std::count_if(log.lines.begin(), log.lines.end(),
+                                            [](const std::string& line)
+                                            { return line.find("has no map and does not step") != std::string::npos; });
+        EXPECT_EQ(refusals, test.started ? 0 : 1) << test.name;
     }
 }

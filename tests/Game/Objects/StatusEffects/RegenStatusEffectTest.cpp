@@ -93,7 +93,7 @@ protected:
         CQuib* green = world.quibs.Construct("Green.quib");
         EXPECT_NE(green, nullptr);
         green->AddStatusEffect(new CRegenStatusEffect(), false);
-        manager.Add(green);
+        manager.Add(std::unique_ptr<CQuib>(green));
         for (int layer = 0; layer < 2; ++layer)
         {
             Only()->ApplyDamage(1.0f, 1, false);
@@ -160,7 +160,7 @@ TEST_F(RegenStatusEffectTest, AQuibNeverPoppedHasNothingToRegrow)
     CQuib* green = world.quibs.Construct("Green.quib");
     ASSERT_NE(green, nullptr);
     green->AddStatusEffect(new CRegenStatusEffect(), false);
-    manager.Add(green);
+    manager.Add(std::unique_ptr<CQuib>(green));
     EXPECT_EQ(HalfStepsUntilRegrowth(20), -1);
     EXPECT_EQ(green->m_PendingUpgradeType, 0u);
 }
@@ -222,7 +222,7 @@ TEST_F(RegenStatusEffectTest, ChildrenOfAFlaredCamouflagedQuibAreNotCamouflaged)
     CQuib* green = world.quibs.Construct("Green.quib");
     ASSERT_NE(green, nullptr);
     green->AddStatusEffect(new CCamoStatusEffect(), false);
-    manager.Add(green);
+    manager.Add(std::unique_ptr<CQuib>(green));
     Only()->ApplyDamage(1.0f, 1, false);
     Step(0.0f);
     EXPECT_TRUE(Only()->IsStatusEffectPresent(QSE_Camo)) << "camouflage survives pops";

@@ -181,7 +181,7 @@ protected:
         quib->m_pInfo = &info;
         quib->m_Health = 100.0f;
         quib->m_MaxHealth = 100.0f;
-        quibs->Add(quib);
+        quibs->Add(std::unique_ptr<CQuib>(quib));
         quib->SetXY(CVec2(100.0f + distance, 100.0f));
         quib->m_Distance = distance;
         return quib;

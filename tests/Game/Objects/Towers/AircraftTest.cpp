@@ -311,13 +311,15 @@ TEST_F(AircraftTest, AnAttackRunGoesOutAndBackAndEndsWithoutATarget)
 
 TEST_F(AircraftTest, ARedeploymentToABlockedPointHandsTheTowerBack)
 {
+    // The side's map ends before the drop point.
+    side.world.worldMap.SetBounds(RectStruct{.minX = 0.0f, .maxX = 300.0f, .minY = 0.0f, .maxY = 250.0f});
     CBaseTower* carried = side.world.PlaceTower(CVec2(210.0f, 200.0f), {});
     CAircraft* plane = side.Launch(CVec2(200.0f, 200.0f), CAircraft::eFlightMode_Patrol);
     carried->m_bCanUpgradeInMenu = true;
     plane->StartRedeploy(carried->m_Id, CVec2(400.0f, 300.0f));
     EXPECT_EQ(plane->m_FlightMode, static_cast<uint32_t>(CAircraft::eFlightMode_RedeployTower));
     EXPECT_FALSE(carried->m_bCanUpgradeInMenu);
-    // Within reach; the side has no map, so nothing may stand at the drop point.
+    // Within reach; nothing may stand at the drop point, off the map.
     plane->UpdateMotion(1.0f / 60.0f);
     EXPECT_EQ(plane->m_FlightMode, static_cast<uint32_t>(CAircraft::eFlightMode_Patrol));
     EXPECT_FALSE(plane->m_bCarryingTower);
@@ -421,7 +423,7 @@ TEST_F(LaunchAircraftTaskTest, ACustomPathTakesTwoDrawsPerPointInsideItsRanges)
     EXPECT_LT(first.x, 100.0f);
     EXPECT_GE(first.y, 50.0f);
     EXPECT_LT(first.y, 100.0f);
-    side.world.pointers.m_pMap = nullptr;
+    side.world.pointers.m_pMap = &side.world.worldMap;
 }
 
 TEST_F(LaunchAircraftTaskTest, EvenSpacingFillsTheFirstWideGapOrFollowsTheLast)
@@ -465,5 +467,5 @@ TEST_F(LaunchAircraftTaskTest, APathOriginCentresThePathOnTheMapWhereverTheTower
     task.FireAt(nullptr, CVec2(10.0f, 10.0f), CVec2(1.0f, 0.0f));
     EXPECT_FLOAT_EQ(task.GetX(), 100.0f);
     EXPECT_FLOAT_EQ(task.GetY(), 50.0f);
-    side.world.pointers.m_pMap = nullptr;
+    side.world.pointers.m_pMap = &side.world.worldMap;
 }

@@ -15,6 +15,7 @@
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -22,7 +23,8 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 
 // One side with what towers and weapons reach through its bag: events, rounds, rules, quibs,
-// towers, the task manager and the weapon factory. Towers placed here belong to the tower manager.
+// towers, the task manager, the weapon factory and a map (bounds far beyond anything placed, an
+// empty mask), as every started side has one. Towers placed here belong to the tower manager.
 class CTowerTestWorld
 {
 public:
@@ -38,6 +40,8 @@ public:
         pointers.m_pTowerManager = &towers;
         pointers.m_pWeaponTaskManager = &tasks;
         pointers.m_pWeaponFactory = &factory;
+        worldMap.SetBounds(RectStruct{.minX = -1.0e6f, .maxX = 1.0e6f, .minY = -1.0e6f, .maxY = 1.0e6f});
+        pointers.m_pMap = &worldMap;
         quibs.SetGameSystemPointers(&pointers);
         towers.SetGameSystemPointers(&pointers);
         rounds.SetGameSystemPointers(&pointers);
@@ -100,7 +104,7 @@ public:
         auto* quib = new CQuib;
         quib->m_pInfo = &info;
         quib->m_pGameSystemPointers = &pointers;
-        quibs.Add(quib);
+        quibs.Add(std::unique_ptr<CQuib>(quib));
         quib->SetXY(position);
         quib->m_Distance = distance;
         quib->m_StatusEffects = statusEffects;
@@ -122,6 +126,7 @@ public:
         return time;
     }
 
+    CMap worldMap; // before everything that may hold its modifiers
     CEventManager events;
     CRoundManager rounds;
     CGameRules rules;

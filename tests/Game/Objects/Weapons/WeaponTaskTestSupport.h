@@ -11,6 +11,7 @@
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
@@ -65,8 +66,8 @@ public:
     std::vector<std::vector<CWeaponTask*>> m_Events;
 };
 
-// One side's pointer bag with the event manager, game profile and weapon-task manager a task
-// needs; the bag owns them all.
+// One side's pointer bag with the event manager, game profile, map (bounds far beyond anything a
+// test places, until a test loads it) and weapon-task manager a task needs; the bag owns them all.
 struct STaskSide
 {
     STaskSide()
@@ -74,6 +75,8 @@ struct STaskSide
         bag = std::make_unique<CGameSystemPointers>(base);
         bag->m_pEventManager = new CEventManager();
         bag->m_pGameProfile = new CGameProfile();
+        bag->m_pMap = new CMap(bag.get());
+        bag->m_pMap->SetBounds(RectStruct{.minX = -1.0e6f, .maxX = 1.0e6f, .minY = -1.0e6f, .maxY = 1.0e6f});
         tasks = new CWeaponTaskManager();
         bag->m_pWeaponTaskManager = tasks;
         tasks->SetGameSystemPointers(bag.get());

@@ -43,7 +43,7 @@ void CForwardMovement::Process(const SGameTime& time)
 
     // Bounce off the side's map area; the outer edge of each side keeps a margin.
     const CGameSystemPointers* pointers = m_pOwner->m_pGameSystemPointers;
-    if (m_bKeepOnScreen && pointers != nullptr && pointers->m_pMap != nullptr)
+    if (m_bKeepOnScreen && pointers != nullptr)
     {
         RectStruct area = pointers->m_pMap->GetBounds();
         const int side = pointers->m_pGameProfile != nullptr ? pointers->m_pGameProfile->m_PlayerIndex : 0;

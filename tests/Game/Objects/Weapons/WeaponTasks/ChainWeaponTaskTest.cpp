@@ -97,11 +97,11 @@ TEST_F(ChainWeaponTaskTest, SeveralBoltsStartAtTheFirstQuibButHitItOnce)
     chain->FireAt(row[0], kTower, CVec2());
     EXPECT_EQ(Reached(), std::vector<CQuib*>{row[0]});
     EXPECT_EQ(chain->GetChainNodes().size(), 3u);
-    ASSERT_EQ(chain->GetChainLines().size(), 3u);
-    for (const auto& lines : chain->GetChainLines())
+    ASSERT_EQ(chain->GetBolts().size(), 3u);
+    for (const auto& bolt : chain->GetBolts())
     {
-        EXPECT_EQ(lines->GetPoints().front().position, kTower);
-        EXPECT_EQ(lines->GetPoints().back().position, row[0]->GetXY());
+        EXPECT_EQ(bolt.front().position, kTower);
+        EXPECT_EQ(bolt.back().position, row[0]->GetXY());
     }
     const auto children = world.Live<CRecordingTask>();
     ASSERT_EQ(children.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(ChainWeaponTaskTest, InARowEachPointReachesOnlyItsNeighbour)
     chain->FireAt(row[0], kTower, CVec2());
     RunOut(*chain);
     EXPECT_EQ(Reached(), (std::vector<CQuib*>{row[0], row[1], row[2], row[3]}));
-    EXPECT_EQ(chain->GetChainLines().size(), 1u) << "one bolt, carried on by its branches";
+    EXPECT_EQ(chain->GetBolts().size(), 1u) << "one bolt, carried on by its branches";
 }
 
 TEST_F(ChainWeaponTaskTest, WithNoJumpsTheBoltReachesOnButFiresNothingThere)
@@ -170,8 +170,8 @@ TEST_F(ChainWeaponTaskTest, WithNoJumpsTheBoltReachesOnButFiresNothingThere)
     chain->FireAt(row[0], kTower, CVec2());
     RunOut(*chain);
     EXPECT_EQ(Reached(), std::vector<CQuib*>{row[0]});
-    ASSERT_EQ(chain->GetChainLines().size(), 1u);
-    EXPECT_EQ(chain->GetChainLines()[0]->GetPoints().back().position, row[1]->GetXY()) << "drawn on to the next";
+    ASSERT_EQ(chain->GetBolts().size(), 1u);
+    EXPECT_EQ(chain->GetBolts()[0].back().position, row[1]->GetXY()) << "drawn on to the next";
 }
 
 TEST_F(ChainWeaponTaskTest, QuibsAlreadyReachedHitOrOutOfReachAreNeverChosen)
@@ -213,25 +213,25 @@ TEST_F(ChainWeaponTaskTest, LongSegmentsBendTwiceByTheTowersSequenceAndShortOnes
     CChainWeaponTask* chain = Make(1, 1);
     ASSERT_NE(chain, nullptr);
     world.world.tower.m_RandomSeed = 1;
-    CThickLines lines(CVec2(), 0xFFFFFFFFu);
-    chain->ProduceNoise(CVec2(0.0f, 0.0f), CVec2(10.0f, 9.0f), &lines);
-    ASSERT_EQ(lines.GetPoints().size(), 2u) << "181 squared units: straight";
+    CChainWeaponTask::tBoltPoints lines;
+    chain->ProduceNoise(CVec2(0.0f, 0.0f), CVec2(10.0f, 9.0f), lines);
+    ASSERT_EQ(lines.size(), 2u) << "181 squared units: straight";
     EXPECT_EQ(world.world.tower.m_RandomSeed, 1u);
 
-    lines.Clear();
-    chain->ProduceNoise(CVec2(0.0f, 0.0f), CVec2(30.0f, 0.0f), &lines);
-    ASSERT_EQ(lines.GetPoints().size(), 4u);
+    lines.clear();
+    chain->ProduceNoise(CVec2(0.0f, 0.0f), CVec2(30.0f, 0.0f), lines);
+    ASSERT_EQ(lines.size(), 4u);
     // Seeds 48271, 182605794, 1291394886, 1914720637: offsets (seed mod 12) - 6 = 1, 0, 0, -5.
-    EXPECT_EQ(lines.GetPoints()[1].position, CVec2(11.0f, 0.0f));
-    EXPECT_EQ(lines.GetPoints()[2].position, CVec2(20.0f, -5.0f));
-    EXPECT_EQ(lines.GetPoints()[3].position, CVec2(30.0f, 0.0f));
+    EXPECT_EQ(lines[1].position, CVec2(11.0f, 0.0f));
+    EXPECT_EQ(lines[2].position, CVec2(20.0f, -5.0f));
+    EXPECT_EQ(lines[3].position, CVec2(30.0f, 0.0f));
     EXPECT_EQ(world.world.tower.m_RandomSeed, 1914720637u);
-    for (const SThickLinePoint& point : lines.GetPoints())
+    for (const SThickLinePoint& point : lines)
         EXPECT_FLOAT_EQ(point.width, CChainWeaponTask::kOuterLineThickness);
 
-    lines.Clear();
-    chain->ProduceNoise(CVec2(0.0f, 0.0f), CVec2(10.0f, 10.0f), &lines);
-    EXPECT_EQ(lines.GetPoints().size(), 4u) << "exactly 200 squared units bends";
+    lines.clear();
+    chain->ProduceNoise(CVec2(0.0f, 0.0f), CVec2(10.0f, 10.0f), lines);
+    EXPECT_EQ(lines.size(), 4u) << "exactly 200 squared units bends";
 }
 
 TEST_F(ChainWeaponTaskTest, TheBoltsFadeLinearlyOverTheirLastSecondsAndTheTaskEnds)
@@ -269,6 +269,6 @@ TEST_F(ChainWeaponTaskTest, ACloneCopiesTheDefinitionButNoneOfAFiringsState)
     EXPECT_EQ(clone.m_NumJumps, 3);
     EXPECT_FLOAT_EQ(clone.m_CutOffDistance, 50.0f);
     EXPECT_TRUE(clone.GetChainNodes().empty());
-    EXPECT_TRUE(clone.GetChainLines().empty());
+    EXPECT_TRUE(clone.GetBolts().empty());
     EXPECT_TRUE(clone.GetLitList().empty());
 }

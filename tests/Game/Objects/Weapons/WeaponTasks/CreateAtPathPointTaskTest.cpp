@@ -48,7 +48,6 @@ protected:
         files.WriteAsset("Assets/JSON/tracklist.json", R"({"Tracks": [[0, "Field", "Field", 0, 0, false]]})");
         CGameSystemPointers& bag = *world.world.side.bag;
         ASSERT_TRUE(bag.m_pTrackList->ParseTracklistFile(files.fileIO.get()));
-        bag.m_pMap = new CMap(&bag);
         RectStruct bounds;
         bounds.minX = 0;
         bounds.maxX = 400;

@@ -82,7 +82,7 @@ public:
         quib->m_pGameSystemPointers = world.side.bag.get();
         // Without a path a quib enters where it stands: there when its spawn is announced.
         quib->SetXY(position);
-        quibs->Add(quib);
+        quibs->Add(std::unique_ptr<CQuib>(quib));
         quib->SetXY(position);
         quib->m_Distance = distance;
         return quib;

@@ -162,7 +162,6 @@ TEST_F(ForwardMovementTest, KeepOnScreenBouncesOffTheSidesMarginsOfTheMapArea)
     for (const SCase& test : cases)
     {
         STaskSide world;
-        world.bag->m_pMap = new CMap();
         // No level files: only the bounds are of interest.
         world.bag->m_pMap->Load("none", CMap::LoadFlag_NewGame, {0.0f, 200.0f, 0.0f, 100.0f}, CMap::Side_Left, false);
         world.bag->m_pGameProfile->m_PlayerIndex = test.side;
