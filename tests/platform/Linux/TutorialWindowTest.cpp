@@ -11,6 +11,8 @@
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace match_window;
 
 namespace
