@@ -13,6 +13,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
@@ -66,10 +67,12 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
         {
             return lobby() != nullptr && lobby()->GetModule() != nullptr &&
                    lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
-                   lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_MAP;
+                   (dynamic_cast<CLobbyModule_MapSelect*>(lobby()->GetModule()) != nullptr ||
+                    lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_LOADOUT);
         },
         600);
-    if (choosing && lobby()->GetLobbyData()->lobbyState == CLobbyModule::LOBBY_STATE_MAP)
+    // The steps that do not apply fall through to the map step, which keeps the state it was asked for.
+    if (choosing && dynamic_cast<CLobbyModule_MapSelect*>(lobby()->GetModule()) != nullptr)
     {
         CBaseButton confirm(nullptr, "Confirm", false);
         lobby()->HandleButton(&confirm);

@@ -329,32 +329,40 @@ TEST_F(MainMenuScreenTest, QuickPlayStartsTheTutorialUntilItWasPlayed)
     EXPECT_NE(second->GetScreen("SelectPlayScreen"), nullptr);
 }
 
-TEST_F(MainMenuScreenTest, AGameModeWithOneFreeRoomGoesStraightToMatchmaking)
+// The server's settings are applied once per started game, so each case starts its own.
+struct SGameModeRoomsCase
 {
-    const struct
-    {
-        nlohmann::json rooms;
-        const char* opened;
-    } cases[] = {
-        {{{{"name", "Free"}, {"gameMode", "Assault"}}}, "ZelkMatchmakingScreen"},
-        {{{{"name", "Paid"}, {"gameMode", "Assault"}, {"entryCost", 10}}}, "RoomSelectScreen"},
-        {{{{"name", "One"}, {"gameMode", "Assault"}}, {{"name", "Two"}, {"gameMode", "Assault"}}}, "RoomSelectScreen"},
-    };
-    for (const auto& c : cases)
-    {
-        SetRooms(c.rooms);
-        CCaptureLog log;
-        CMainMenuScreen* menu = Open();
-        menu->ForceState(CMainMenuScreen::eMM_InScreen);
-        menu->m_sHitButton = "AssaultMode";
-        menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
-        CBaseScreen* root = menu;
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        EXPECT_NE(root->GetScreenRecursive(c.opened), nullptr) << c.opened;
-        EXPECT_FALSE(log.HasLineContaining("No screen by name")) << c.opened;
-    }
+    const char* rooms;
+    const char* opened;
+};
+
+class MainMenuGameModeRoomsTest : public MainMenuScreenTest, public ::testing::WithParamInterface<SGameModeRoomsCase>
+{
+};
+
+TEST_P(MainMenuGameModeRoomsTest, AGameModeWithOneFreeRoomGoesStraightToMatchmaking)
+{
+    const SGameModeRoomsCase& c = GetParam();
+    SetRooms(nlohmann::json::parse(c.rooms));
+    CCaptureLog log;
+    CMainMenuScreen* menu = Open();
+    menu->ForceState(CMainMenuScreen::eMM_InScreen);
+    menu->m_sHitButton = "AssaultMode";
+    menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
+    CBaseScreen* root = menu;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    EXPECT_NE(root->GetScreenRecursive(c.opened), nullptr) << c.opened;
+    EXPECT_FALSE(log.HasLineContaining("No screen by name")) << c.opened;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, MainMenuGameModeRoomsTest,
+    ::testing::Values(
+        SGameModeRoomsCase{R"([{"name": "Free", "gameMode": "Assault"}])", "ZelkMatchmakingScreen"},
+        SGameModeRoomsCase{R"([{"name": "Paid", "gameMode": "Assault", "entryCost": 10}])", "RoomSelectScreen"},
+        SGameModeRoomsCase{R"([{"name": "One", "gameMode": "Assault"}, {"name": "Two", "gameMode": "Assault"}])",
+                           "RoomSelectScreen"}));
 
 TEST_F(MainMenuScreenTest, CustomClubOpensItsScreenInAssaultWithTheClubRoom)
 {
