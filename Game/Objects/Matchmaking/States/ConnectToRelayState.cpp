@@ -15,6 +15,7 @@
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 #include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
 #include "Game/Objects/Matchmaking/States/LeaveMatchState.h"
+#include "Game/Objects/Matchmaking/States/SpectateWaitingState.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 
 namespace
@@ -165,9 +166,9 @@ void CConnectToRelayState::HandOver()
     // 1. A spectator waits for its seat in the room.
     if (m_bSpectator)
     {
-        LOG_ERROR("ConnectToRelay: watching match %s is not available", m_Match.m_MatchID.c_str());
-        m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-        SetNextState(MatchmakingState::eIdle, nullptr);
+        SetNextState(MatchmakingState::eSpectateWaiting,
+                     new CSpectateWaitingState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
+                                               m_pNetworkQueue, CalculateMatchCRC(m_Match)));
         return;
     }
 

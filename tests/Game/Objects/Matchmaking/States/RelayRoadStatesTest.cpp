@@ -33,6 +33,7 @@
 #include "Game/Objects/Matchmaking/States/FindMatchState.h"
 #include "Game/Objects/Matchmaking/States/InGameState.h"
 #include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
+#include "Game/Objects/Matchmaking/States/SpectateWaitingState.h"
 #include "Game/Objects/Matchmaking/States/LeaveMatchState.h"
 #include "Game/Objects/Matchmaking/States/RematchSyncState.h"
 #include "Game/Objects/Matchmaking/States/RemovePlayerFromMatchState.h"
@@ -235,6 +236,21 @@ TEST_F(RelayRoadStates, OnceConnectedTheHostOfAPrivateMatchAnnouncesItOnceAndThe
         EXPECT_EQ(queue.m_iReserved, static_cast<int>(CalculateMatchCRC("m-1")));
         handshake.reset();
     }
+}
+
+TEST_F(RelayRoadStates, AWatcherOnceConnectedWaitsForItsSeatInsteadOfIntroducingItself)
+{
+    CDisconnectHelper helper;
+    blueprint = CMatchmakingBlueprint();
+    CConnectToRelayState relay(&module, &events, &blueprint, &helper, Match(false), 3);
+    relay.SetLegacyNetworkQueue(&queue);
+    relay.Process(FrameOf(0.0f));
+    ASSERT_TRUE(PumpUntil([this] { return queue.GetHasConnected(); }));
+    relay.Process(FrameOf(0.0f));
+    eState next;
+    auto waiting = TakeNext(relay, next);
+    EXPECT_EQ(next, MatchmakingState::eSpectateWaiting);
+    EXPECT_NE(dynamic_cast<CSpectateWaitingState*>(waiting.get()), nullptr);
 }
 
 TEST_F(RelayRoadStates, LeavingWhileConnectingAPublicMatchRemovesItEvenForTheGuest)
