@@ -303,11 +303,20 @@ protected:
         CNetworkMessage message;
         while (m_spectator.Poll(message))
             NetworkMessageTranslator(&m_events, message, m_tick);
-        for (CLegacyNetworkQueue* player : {&m_host, &m_guest})
+        for (size_t p = 0; p < 2; ++p)
+        {
+            CLegacyNetworkQueue* player = p == 0 ? &m_host : &m_guest;
             while (player->Poll(message))
             {
+                std::string tag;
+                if (message.Retrieve(&tag) && tag == "GE")
+                    ++m_gameEventsReceived[p];
             }
+        }
     }
+
+    // The game events each player (host, guest) has been forwarded.
+    std::array<int, 2> m_gameEventsReceived{};
 
     bool FramesUntil(const std::function<bool()>& done)
     {
@@ -473,8 +482,8 @@ TEST_F(SpectateOnRelay, ARecordedMatchReadsBackIntoTwoClientsReadyToReplayIt)
     SOpponentRoundComplete round;
     round.round = 3;
     m_guest.Send(GameEvent(round));
-    for (int i = 0; i < 100; ++i)
-        Frame();
+    // Each side has had all the other's game events forwarded, so the relay has recorded them all.
+    ASSERT_TRUE(FramesUntil([this] { return m_gameEventsReceived[0] >= 5 && m_gameEventsReceived[1] >= 4; }));
     m_relay.Stop();
 
     std::ifstream in(m_folder.Path() / (matchId + ".replay"), std::ios::binary);
