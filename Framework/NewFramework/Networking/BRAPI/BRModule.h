@@ -36,6 +36,8 @@ class HttpCallbackFunctor : public IHttpCallback
 public:
     void HttpComplete(const SHttpRequest& request) override { Deliver(request); }
     void HttpFailed(const SHttpRequest& request) override { Deliver(request); }
+    // The client went away first: no reply will come, so nothing keeps this alive any more.
+    void HttpDropped(const SHttpRequest&) override { std::shared_ptr<HttpCallbackFunctor> keep = std::move(m_self); }
 
     std::function<void(const SHttpRequest&)> m_function; // empty once discarded
     std::shared_ptr<HttpCallbackFunctor> m_self;

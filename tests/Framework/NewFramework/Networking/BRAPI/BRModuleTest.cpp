@@ -257,6 +257,15 @@ TEST_F(BRModuleTest, DiscardedRequestsDeliverNothing)
     EXPECT_FALSE(outcome.called);
 }
 
+TEST_F(BRModuleTest, ARequestTheClientDropsLetsGoOfItsCallbackAndDeliversNothing)
+{
+    AskTime();
+    http.Drop(0);
+    // Nothing is left alive to discard: the callback object went with the client's record.
+    EXPECT_EQ(Utility()->DiscardActiveRequests(), 0);
+    EXPECT_FALSE(outcome.called);
+}
+
 TEST_F(BRModuleTest, WithoutAClientOrAnAddressTheRequestFailsAtOnceAsANetworkError)
 {
     br_set_http_interface(nullptr);

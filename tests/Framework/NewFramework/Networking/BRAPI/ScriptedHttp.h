@@ -63,6 +63,13 @@ public:
         Deliver(index, done);
     }
 
+    // The client goes away before the request at `index` is answered.
+    void Drop(size_t index)
+    {
+        if (IHttpCallback* callback = sent.at(index).callback)
+            callback->HttpDropped(sent.at(index).request);
+    }
+
     // A signed success reply for the data, as the service would sign it with the key.
     static std::string SignedReply(const std::string& key, const std::string& data)
     {
