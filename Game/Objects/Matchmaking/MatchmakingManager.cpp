@@ -285,8 +285,9 @@ void CMatchmakingManager::JoinPrivateMatch(const std::string& matchId, const CMa
     if (IsBusy())
         return;
     m_Blueprint = blueprint;
-    ChangeState(MatchmakingState::eJoinMatch,
-                new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
+    // Joined by its code: no invitation comes with it.
+    ChangeState(MatchmakingState::eJoinMatch, new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint,
+                                                                  m_pDisconnectHelper, matchId, CPrivateMatchInvite()));
 }
 
 void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint& blueprint)

@@ -11,7 +11,9 @@ namespace Replays
 class CReplay
 {
 public:
-    SMatchMetadata metadata;
+    // The game screen's record of the match (named in full: this namespace has a record of the
+    // same name for the match-maker's metadata).
+    ::SMatchMetadata metadata;
     std::string mapName;
     std::string rulesIcon;
     std::vector<std::string> hostTowers; // the recorded player's loadout, tower type names

@@ -1,7 +1,12 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Objects/Spectate/Replay.h"
 
 namespace Replays
 {
@@ -119,5 +124,132 @@ void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_GameNetTick>* event)
 {
     if (const auto* tick = dynamic_cast<const SGameNetTick*>(event->m_pPayload))
         m_LastTick = tick->tick;
+}
+bool CSpectateClient::GetPendingMessageTime(float& time, eNetworkEventType kind) const
+{
+    for (const SMessageAtTime& pending : m_Pending)
+    {
+        eNetworkEventType found{};
+        if (GetEventTypeForMessage(found, pending.message) && found == kind)
+        {
+            time = pending.time - m_GameStartTimeOffset;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t CSpectateClient::GetHighestRound() const
+{
+    uint32_t highest = 0;
+    const LegacyNet::CGameNetTickMessage empty;
+    for (const SMessageAtTime& pending : m_Pending)
+    {
+        eNetworkEventType found{};
+        if (!GetEventTypeForMessage(found, pending.message) || found != eNET_GameNetTick)
+            continue;
+        LegacyNet::CGameNetTickMessage tick;
+        if (tick.Deserialize(pending.message, empty) &&
+            static_cast<int32_t>(tick.m_uRound) >= static_cast<int32_t>(highest))
+            highest = tick.m_uRound;
+    }
+    return highest;
+}
+
+namespace
+{
+// A cursor over the recording's bytes; every read says whether the bytes held it.
+class CReplayReader
+{
+public:
+    explicit CReplayReader(const std::string& bytes) : m_Bytes(bytes) {}
+    size_t Remaining() const { return m_Bytes.size() - m_At; }
+    template <typename T> bool Read(T& value)
+    {
+        if (Remaining() < sizeof(T))
+            return false;
+        std::memcpy(&value, m_Bytes.data() + m_At, sizeof(T));
+        m_At += sizeof(T);
+        return true;
+    }
+    bool Skip(size_t count)
+    {
+        if (Remaining() < count)
+            return false;
+        m_At += count;
+        return true;
+    }
+    // Up to `count` bytes into the message; false when fewer were there.
+    bool Take(size_t count, CNetworkMessage& message)
+    {
+        const size_t taken = std::min(count, Remaining());
+        for (size_t i = 0; i < taken; ++i)
+            message.Add(static_cast<unsigned char>(m_Bytes[m_At + i]));
+        m_At += taken;
+        return taken == count;
+    }
+
+private:
+    const std::string& m_Bytes;
+    size_t m_At = 0;
+};
+} // namespace
+
+bool CSpectateClient::DigestReplay(const tSharedSpectateClients& clients, const tSharedReplay& replay)
+{
+    if (clients == nullptr)
+    {
+        BR_ASSERT(false, "Error parsing replay data");
+        return false;
+    }
+    static const std::string kNoBytes;
+    const std::string* bytes = &kNoBytes;
+    if (replay != nullptr)
+        bytes = &replay->bytes;
+    CReplayReader reader(*bytes);
+
+    // 1.-3. The header: its text, its value and the record count, none interpreted but the count.
+    uint32_t headerLength = 0;
+    uint32_t headerValue = 0;
+    uint32_t count = 0;
+    const bool header =
+        reader.Read(headerLength) && reader.Skip(headerLength) && reader.Read(headerValue) && reader.Read(count);
+
+    // 4. The records, each handed to its player's client.
+    bool broken = !header;
+    for (uint32_t record = 0; header && record < count; ++record)
+    {
+        double time = 0.0;
+        uint32_t player = 0;
+        uint32_t length = 0;
+        if (broken || !reader.Read(time) || !reader.Read(player) || !reader.Read(length) || length == 0)
+        {
+            BR_ASSERT(false, "Replay has no data");
+            return false;
+        }
+        CNetworkMessage message;
+        if (!reader.Take(length, message))
+            broken = true;
+        if (player <= 1)
+            (*clients)[player].ReceiveMessage(message, static_cast<float>(time));
+    }
+
+    // 5. Both clients start their game together, at the later ready time.
+    const float start = std::max((*clients)[0].GetReadyTime(), (*clients)[1].GetReadyTime());
+    (*clients)[0].SetGameStartTimeOffset(start);
+    (*clients)[1].SetGameStartTimeOffset(start);
+
+    // 6.-7. What was read must be whole, and both players ready to play.
+    if (broken)
+    {
+        BR_ASSERT(false, "Error parsing replay data");
+        return false;
+    }
+    if (!(*clients)[0].GetIsReadyForGame() || !(*clients)[1].GetIsReadyForGame())
+    {
+        BR_ASSERT(false, "One or both spectate clients aren't ready to proceed");
+        return false;
+    }
+    return true;
 }
 } // namespace Replays

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -15,6 +16,11 @@ class CEventManager;
 
 namespace Replays
 {
+class CReplay;
+class CSpectateClient;
+using tSharedSpectateClients = std::shared_ptr<std::array<CSpectateClient, 2>>;
+using tSharedReplay = std::shared_ptr<CReplay>;
+
 // One watched player of a match, live through the relay or from a recording. Until the player is
 // ready (its information, lobby, loaded and farmers events all seen) its messages are translated
 // at once onto the input bus, where the client learns who the player is; after that they queue
@@ -51,6 +57,14 @@ public:
     CSpectateClient(const CSpectateClient&) = delete;
     CSpectateClient& operator=(const CSpectateClient&) = delete;
 
+    // --- Recordings ---
+    // Reads a whole recorded match into the pair in one pass (header text, header value, record
+    // count, then per record its time, player index and message), sets both clients' game start
+    // to the later of their ready times, and answers whether every record was read and both
+    // clients are ready. A record for a player other than 0 or 1 is skipped. Failures are
+    // asserted with their reason; the records before one have already been handed over.
+    static bool DigestReplay(const tSharedSpectateClients& clients, const tSharedReplay& replay);
+
     // --- Feeding ---
     // One relay message of this client's player with its time stamp in seconds.
     void ReceiveMessage(const CNetworkMessage& message, float timeStamp);
@@ -84,6 +98,10 @@ public:
     uint32_t GetRoomID() const { return m_RoomID; }
     std::string GetRoomName() const { return m_RoomName; }
     size_t GetPendingCount() const { return m_Pending.size(); }
+    // The game time of the first pending message of the kind; false when none waits.
+    bool GetPendingMessageTime(float& time, eNetworkEventType kind) const;
+    // The highest round the pending ticks carry, each read on its own; 0 without any.
+    uint32_t GetHighestRound() const;
     size_t GetPlayedCount() const { return m_Played.size(); }
 
     // --- Pre-game events (input bus) and the tick (output bus) ---

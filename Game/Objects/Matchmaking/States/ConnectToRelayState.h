@@ -58,6 +58,7 @@ public:
 
     // --- Queries ---
     const CMatchData& GetMatchData() const { return m_Match; }
+    const CPrivateMatchInvite& GetInvite() const { return m_Invite; }
     uint64_t GetLocalPlayerID() const { return m_LocalPlayerID; }
     const std::string& GetRegion() const { return m_Region; }
     MatchmakingState::eState GetFallback() const { return m_Fallback; }

@@ -57,10 +57,24 @@ CJoinMatchState::CJoinMatchState(BRModuleMatchmaker* module, CEventManager* even
 }
 
 CJoinMatchState::CJoinMatchState(BRModuleMatchmaker* module, CEventManager* events,
+                                 const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper, std::string matchId,
+                                 const CPrivateMatchInvite& invite)
+    : CMatchmakingState("join_match", module, events, blueprint, helper), m_MatchID(std::move(matchId)),
+      m_Invite(invite)
+{
+    if (!blueprint || !blueprint->privateMatch)
+    {
+        BR_ASSERT(false, "Wrong constructor called");
+        return;
+    }
+    SetInitialAttempts(kInitialAttempts);
+}
+
+CJoinMatchState::CJoinMatchState(BRModuleMatchmaker* module, CEventManager* events,
                                  const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper, std::string matchId)
     : CMatchmakingState("join_match", module, events, blueprint, helper), m_MatchID(std::move(matchId))
 {
-    if (!blueprint || (!blueprint->privateMatch && !blueprint->rematch && !blueprint->tournament.IsValid()))
+    if (!blueprint || (!blueprint->rematch && !blueprint->tournament.IsValid()))
     {
         BR_ASSERT(false, "Wrong constructor called");
         return;
@@ -207,7 +221,11 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
         SetNextState(MatchmakingState::eRematchSync,
                      new CRematchSyncState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
                                            match.playerLocalID));
-    else if (wantPrivate || (m_pBlueprint && m_pBlueprint->tournament.IsValid()))
+    else if (wantPrivate)
+        SetNextState(MatchmakingState::eConnectToRelay,
+                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
+                                              match.playerLocalID, m_Invite));
+    else if (m_pBlueprint && m_pBlueprint->tournament.IsValid())
         SetNextState(MatchmakingState::eConnectToRelay,
                      new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
                                               match.playerLocalID));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
 
 struct BRMatch;
@@ -26,7 +27,11 @@ public:
                     CDisconnectHelper* helper, std::string matchId, std::string region,
                     std::shared_ptr<MatchmakingBuckets::CExpansionSettings> settings,
                     std::shared_ptr<MatchmakingBuckets::CExpansionSchedule> schedule);
-    // A private match (private), or a rematch or tournament match the opponent created.
+    // A private match, joined by its code (an empty invitation) or by an accepted invitation,
+    // which goes on with the player to the relay and the match.
+    CJoinMatchState(BRModuleMatchmaker* module, CEventManager* events, const CMatchmakingBlueprint* blueprint,
+                    CDisconnectHelper* helper, std::string matchId, const CPrivateMatchInvite& invite);
+    // A rematch or tournament match the opponent created.
     CJoinMatchState(BRModuleMatchmaker* module, CEventManager* events, const CMatchmakingBlueprint* blueprint,
                     CDisconnectHelper* helper, std::string matchId);
 
@@ -37,6 +42,7 @@ public:
     const std::string& GetMatchID() const { return m_MatchID; }
     uint32_t GetExpiry() const { return m_Expiry; }
     uint32_t GetLeaveDelay() const { return m_LeaveDelay; }
+    const CPrivateMatchInvite& GetInvite() const { return m_Invite; }
 
 private:
     void CheckJoinedMatch(const BRMatch& match);
@@ -46,5 +52,6 @@ private:
     uint32_t m_LeaveDelay = kDefaultExpiry;
     std::shared_ptr<MatchmakingBuckets::CExpansionSettings> m_pSettings;
     std::shared_ptr<MatchmakingBuckets::CExpansionSchedule> m_pSchedule;
+    CPrivateMatchInvite m_Invite;
     std::string m_Region;
 };

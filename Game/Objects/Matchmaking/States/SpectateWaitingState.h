@@ -15,11 +15,6 @@
 
 class CLegacyNetworkQueue;
 
-namespace Replays
-{
-using tSharedSpectateClients = std::shared_ptr<std::array<CSpectateClient, 2>>;
-}
-
 namespace MatchmakingEvents
 {
 // Both watched players' data has arrived: the match and the two clients that feed its boards.

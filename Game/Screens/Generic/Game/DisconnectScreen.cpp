@@ -86,11 +86,15 @@ void CDisconnectScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kBodyFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, PopupLayouts::kInGameSheet);
 
-    // The away player: from the screen data, else whoever the helper counts as away.
+    // The away player comes with the screen data; opened without it, the popup guesses from the
+    // helper and says so.
     if (const auto* screenData = dynamic_cast<const SDisconnectScreenData*>(data))
         m_DisconnectedPlayer = screenData->player;
     else if (const CDisconnectHelper* helper = GetHelper())
+    {
         m_DisconnectedPlayer = helper->IsPlayerConnected(CDisconnectHelper::eLocal) ? 1 : 0;
+        LOG_ERROR("DisconnectScreen opened without its data; taking player %d as the one away", m_DisconnectedPlayer);
+    }
 
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
     CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>::Subscribe(events);

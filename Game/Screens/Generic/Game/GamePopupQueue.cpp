@@ -32,3 +32,16 @@ const CPopupEvent* CGamePopupQueue::Top() const
 {
     return m_Heap.empty() ? nullptr : m_Heap.front().popup.get();
 }
+
+bool CGamePopupQueue::Contains(int type) const
+{
+    return std::any_of(m_Heap.begin(), m_Heap.end(), [type](const SEntry& entry) { return entry.type == type; });
+}
+
+void CGamePopupQueue::RemoveType(int type)
+{
+    m_Heap.erase(
+        std::remove_if(m_Heap.begin(), m_Heap.end(), [type](const SEntry& entry) { return entry.type == type; }),
+        m_Heap.end());
+    std::make_heap(m_Heap.begin(), m_Heap.end(), ComesLater);
+}

@@ -21,6 +21,10 @@ public:
     bool IsEmpty() const { return m_Heap.empty(); }
     size_t GetSize() const { return m_Heap.size(); }
     void Clear() { m_Heap.clear(); }
+    // Whether a popup of the type waits.
+    bool Contains(int type) const;
+    // Drops every waiting popup of the type; the others keep their order.
+    void RemoveType(int type);
 
 private:
     struct SEntry

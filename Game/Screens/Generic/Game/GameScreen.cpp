@@ -30,6 +30,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GhostGameController.h"
 #include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
@@ -200,12 +201,6 @@ void CGameScreen::Uninit()
     }
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
         m_pGamePointers->m_pPlayerProfile->ProcessPendingSave(m_pFileIO, nullptr);
-}
-
-void CGameScreen::EnterGhostGame(const std::string& matchId, CGameSystemPointers* /*pointers*/)
-{
-    LOG_ERROR("Ghost match %s refused: playing against a recording needs replays, which this build cannot read yet",
-              matchId.c_str());
 }
 
 // The screen's asset bag holds these until Uninit resets it; a sheet the pack lacks is logged by
@@ -390,9 +385,21 @@ void CGameScreen::BuildControllers()
         controller = std::make_unique<CCommandQueueGameController>(opponent, this, name);
         break;
     case eOpponent_Ghost:
-        LOG_ERROR("GameScreen: a ghost opponent needs its replay, which this build cannot read yet; "
-                  "the opponent's side stands still");
+    {
+        // The recorded player's actions come from its stream; the ghost keeps its own lives.
+        if (m_Packet.spectateClients == nullptr)
+        {
+            LOG_ERROR("GameScreen: a ghost opponent needs its replay, and the packet brings none; "
+                      "the opponent's side stands still");
+            return;
+        }
+        auto ghost = std::make_unique<CGhostGameController>(opponent, this);
+        ghost->InitialiseOpponentEvents(m_SideGames[m_LocalSide]);
+        ghost->Initialise(m_SideGames[opponent]);
+        ghost->RegisterGlobalObservers((*m_Packet.spectateClients)[static_cast<size_t>(opponent)].GetEventManager());
+        m_Controllers[opponent] = std::move(ghost);
         return;
+    }
     case eOpponent_Network:
     {
         auto network = std::make_unique<CNetworkGameController>();

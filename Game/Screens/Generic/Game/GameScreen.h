@@ -26,6 +26,7 @@
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
@@ -35,6 +36,7 @@
 class CColouredQuad;
 class CGame;
 class CDisconnectHelper;
+class CDisconnectScreen;
 class CGameController;
 class CLegacyNetworkQueue;
 class CGameRules;
@@ -44,6 +46,7 @@ class CNetworkMessage;
 class CPlayerProfileV1;
 struct SEndGameScreenData;
 struct SPowerInfo;
+struct SSendingPlayerInfo;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -108,8 +111,23 @@ public:
     void Uninit() override;
     // Resets both games and builds the controllers of the match's kind.
     void ResetGame();
-    // A ghost match needs the replay of the opponent; until replays exist it is refused.
-    static void EnterGhostGame(const std::string& matchId, CGameSystemPointers* pointers);
+    // A challenge against a recording: the local player on side 0, the recorded player (spectate
+    // client 1, already fed with the recording) replayed as the ghost on side 1. Builds the packet
+    // and opens the match behind the loading screen on the bag's screen root.
+    static void EnterGhostGame(const std::string& matchId, const Replays::tSharedSpectateClients& clients,
+                               const SMatchMetadata& metadata, CGameSystemPointers* pointers, int targetRound,
+                               int playerLives, int ghostLives, int reward, bool powerCooldown, bool startRoundsEarly);
+    // The packet of such a match; the local player's statistics and powers come from the bag's
+    // profile, the rule set from its rule-set list (either may be absent).
+    static SGameScreenPacket BuildGhostPacket(const std::string& matchId,
+                                              const Replays::tSharedSpectateClients& clients,
+                                              const SMatchMetadata& metadata, CGameSystemPointers* pointers,
+                                              int targetRound, int playerLives, int ghostLives, int reward,
+                                              bool powerCooldown, bool startRoundsEarly);
+    // The name the ghost opponent is shown by.
+    static constexpr const char* kGhostName = "Razevi Ghost";
+    // A recorded or watched player as a side of the match.
+    static SPlayerPacket BuildSpectatePlayerPacket(const SSendingPlayerInfo& info);
 
     // --- Sides ---
     // Takes the side's bag and game (neither owned) and links the bag to this screen. An index
@@ -142,6 +160,42 @@ public:
 
     // --- Per frame ---
     void Process(const SGameTime& time) override;
+    // A ghost match keeps the recording in time with the match.
+    void ProcessGhost(const SGameTime& time);
+    // Both sides remote: the playback follows the streams at the catch-up pace.
+    void ProcessSpectating(const SGameTime& time);
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    float GetPlaybackSpeed() const { return m_PlaybackSpeed; }
+    bool IsCatchingUp() const { return m_bCatchingUp; }
+    bool IsGameEndKnown() const { return m_bGameEndKnown; }
+    void SetSpectateSpeed(float speed) { m_SpectateSpeed = speed; }
+
+    // What the catch-up rule of a live watched match decides from, and what it decides.
+    struct SSpectatePace
+    {
+        float playbackTime = 0.0f;
+        float frameDelta = 0.0f;
+        float candidateAdvance = 0.0f; // frame delta x playback speed x watch speed, at most 1 s
+        bool gameEndKnown = false;
+        float gameEndTime = 0.0f;
+        float latest = 0.0f; // the older of the two streams' newest message times
+        bool disconnectPending = false;
+        float nextDisconnect = 0.0f;
+        bool resumePending = false;
+        float nextResume = 0.0f;
+        bool bothConnected = true;
+        bool catchingUp = false;
+    };
+    struct SSpectateStep
+    {
+        float speed = 1.0f;
+        float advance = 0.0f;
+        bool jumpToGameEnd = false; // the playback moves to the game's end and the match resumes
+        bool catchingUp = false;
+        bool sendCatchingUp = false;
+        bool sendCaughtUp = false;
+    };
+    static SSpectateStep PaceSpectating(const SSpectatePace& pace);
     void Draw() override;
     bool HandleBackButton() override { return false; }
     void StartGame();
@@ -341,6 +395,8 @@ private:
     CEventManager* GetScreenEvents() const;
     CLegacyNetworkQueue* GetNetworkQueue() const;
     CDisconnectHelper* GetDisconnectHelper() const;
+    // The disconnect popup open on the HUD and not closing, or null.
+    CDisconnectScreen* FindOpenDisconnectPopup();
     void UpdateMatchDuration();
     void FinishDefeat(int reason);
     // Keeps the match's results: the profile goes up at the next upload and is saved now.
@@ -370,6 +426,15 @@ private:
     bool m_bRoundLimitSent = false;
     bool m_bSuddenDeathLossSent = false;
     CMatchLoop m_Loop;
+    // Recorded and watched streams: the time already played and the pace it is played at.
+    float m_PlaybackTime = 0.0f;
+    float m_PlaybackSpeed = 1.0f;
+    bool m_bCatchingUp = false;
+    bool m_bGameEndKnown = false;
+    float m_GameEndTime = 0.0f;
+    std::array<float, kSideCount> m_SideAccumulators{0.0f, 0.0f};
+    float m_WatchTime = 0.0f;
+    bool m_bViewCounted = false;
     float m_SpectateSpeed = 1.0f;
     float m_ProcessMultiplier = 1.0f;
     double m_FirstStepTime = 0.0;
@@ -397,7 +462,6 @@ private:
     int64_t m_LeakedRBE = 0;
     double m_PlayerPing = 0.0;   // seconds
     double m_OpponentPing = 0.0; // seconds
-    bool m_bDisconnectPopupShown = false;
     bool m_bObserving = false;
     // While watching, the screen's bag shows side 0's; what it held before.
     struct SLent

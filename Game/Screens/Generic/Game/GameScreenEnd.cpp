@@ -27,6 +27,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -616,9 +617,13 @@ void CGameScreen::ProcessPopUps()
         break;
     }
     case CPopupEvent::ePopup_Disconnect:
-        // The disconnect popup comes with its screen.
-        open("DisconnectScreen", nullptr);
+    {
+        // The popup is told who is away; the helper's view may already have moved on.
+        const auto* disconnect = dynamic_cast<const CDisconnectGameEvent*>(popup.get());
+        SDisconnectScreenData data(disconnect != nullptr ? disconnect->m_iPlayer : CDisconnectHelper::eRemote);
+        open("DisconnectScreen", &data);
         break;
+    }
     case CPopupEvent::ePopup_OpponentSurrendered:
     {
         SAlertScreenData data(nullptr, "OPPONENT SURRENDERED!", "Your opponent has surrendered");

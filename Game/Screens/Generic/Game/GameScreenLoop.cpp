@@ -64,6 +64,19 @@ bool HasFinished(const CGame* game)
 void CGameScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
+    // A watched match follows its streams; a ghost match keeps its recording in time.
+    if (IsSpectating())
+    {
+        ProcessSpectating(time);
+        for (CGameSystemPointers* side : m_SidePointers)
+        {
+            if (side != nullptr && side->m_pPowerFactory != nullptr)
+                side->m_pPowerFactory->CleanUpFiredPowers();
+        }
+        return;
+    }
+    if (m_bGhostMatch)
+        ProcessGhost(time);
     const CGameRules* rules = GetGameRules();
     const bool sandbox = rules != nullptr && rules->GetInfo().SandboxGame == 1;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -29,6 +30,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -241,14 +243,33 @@ void CGameScreen::OnDisconnect(int player)
             ++profile->m_DisconnectCount;
     }
 
-    // One popup at a time, and the match waits.
-    if (m_bDisconnectPopupShown)
+    // A popup already open hears of the new drop; otherwise one is queued with the player who is
+    // away, unless one waits already, and the match waits.
+    if (CDisconnectScreen* open = FindOpenDisconnectPopup())
+    {
+        open->OnDisconnect(player);
         return;
-    m_bDisconnectPopupShown = true;
+    }
+    if (m_Popups.Contains(CPopupEvent::ePopup_Disconnect))
+        return;
     auto* event = new CDisconnectGameEvent;
     event->m_iPlayer = player;
     CEventManager::SendEvent(GetScreenEvents(), event);
+    auto queued = std::make_unique<CDisconnectGameEvent>();
+    queued->m_iPlayer = player;
+    m_Popups.Push(std::move(queued));
     PauseGame(false);
+}
+
+CDisconnectScreen* CGameScreen::FindOpenDisconnectPopup()
+{
+    CBaseScreen* hud = GetScreenRoot()->GetScreenRecursive("GameHudScreen");
+    auto* popup =
+        hud != nullptr ? dynamic_cast<CDisconnectScreen*>(hud->GetScreenRecursive("DisconnectScreen")) : nullptr;
+    if (popup == nullptr || popup->GetState() == SCREEN_HIDDEN || popup->GetState() == SCREEN_UNINITIALISED ||
+        popup->GetSubState() == SUBSTATE_HIDING)
+        return nullptr;
+    return popup;
 }
 
 void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* /*event*/, bool& /*handled*/)
@@ -464,7 +485,10 @@ void CGameScreen::HandleDisconnectHostResume(int side, const SDisconnectHostResu
         if (tracker != nullptr)
             tracker->OpponentConnected("Game Running");
     }
-    m_bDisconnectPopupShown = false;
+    // The popup goes, open or still queued; other popups keep their places.
+    if (CDisconnectScreen* open = FindOpenDisconnectPopup())
+        open->Close();
+    m_Popups.RemoveType(CPopupEvent::ePopup_Disconnect);
     helper->m_ResumeSeconds = static_cast<int>(std::clamp(time, 0.0, 3600.0));
     m_ResumeCountdown = static_cast<float>(std::clamp(time, 1.0, 3600.0));
 }

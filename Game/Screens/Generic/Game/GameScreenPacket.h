@@ -50,6 +50,8 @@ struct SMatchMetadata
     std::vector<std::string> extraModes;
     std::string ruleSet;
     std::string tournamentId;
+    std::array<std::vector<std::string>, 2> playerTowers; // each side's tower loadout, by name
+    std::array<std::vector<std::string>, 2> playerPowers; // each side's power loadout, by name
 };
 
 // What the in-game screen is opened with. The screen copies it and makes one working copy per

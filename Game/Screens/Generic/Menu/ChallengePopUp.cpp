@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -16,6 +17,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -32,17 +34,23 @@ std::string ChallengeText(const CLoc* loc, uint32_t id, const char* english)
     return text.empty() ? std::string(english) : text;
 }
 
-// Until ghost matches can be played, a downloaded replay cannot be read.
-bool ReplayNotReadable(const Replays::CReplay& /*replay*/, unsigned& /*highestRound*/)
-{
-    LOG_ERROR("Challenge replay not read: playing against a recording is not available yet");
-    return false;
-}
 } // namespace
 
-CChallengePopup::CChallengePopup(CGameSystemPointers* pointers)
-    : CPopupScreenBase("ChallengePopUp", pointers), m_Digest(&ReplayNotReadable)
+CChallengePopup::CChallengePopup(CGameSystemPointers* pointers) : CPopupScreenBase("ChallengePopUp", pointers)
 {
+    // The recording is read into a fresh pair of replaying clients, kept for the ghost match.
+    m_Digest = [this](const Replays::CReplay& replay, unsigned& highestRound)
+    {
+        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+        (*clients)[1].SetPlayerID(1);
+        for (Replays::CSpectateClient& client : *clients)
+            client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+        if (!Replays::CSpectateClient::DigestReplay(clients, std::make_shared<Replays::CReplay>(replay)))
+            return false;
+        highestRound = std::max((*clients)[0].GetHighestRound(), (*clients)[1].GetHighestRound());
+        m_pClients = clients;
+        return true;
+    };
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
     m_fBackdropAlpha = 200.0f;
 }
@@ -292,7 +300,12 @@ void CChallengePopup::HandleButton(CBaseButton* button)
     if (button->GetName().find("OK") != std::string::npos)
     {
         m_StartedTargetRound = m_HighestRound;
-        CGameScreen::EnterGhostGame(m_pChallenge != nullptr ? m_pChallenge->id : std::string(), m_pGamePointers);
+        const SMatchMetadata metadata = m_pReplay != nullptr ? m_pReplay->metadata : SMatchMetadata();
+        if (m_pChallenge != nullptr)
+            CGameScreen::EnterGhostGame(m_pChallenge->id, m_pClients, metadata, m_pGamePointers,
+                                        static_cast<int>(m_HighestRound), m_pChallenge->playerInitialLives,
+                                        m_pChallenge->profInitialLives, m_pChallenge->reward,
+                                        m_pChallenge->powerGlobalCooldown, m_pChallenge->playerCanStartRoundEarly);
         return;
     }
     HandleBackButton();

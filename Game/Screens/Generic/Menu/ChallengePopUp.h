@@ -66,7 +66,7 @@ public:
     void ShowErrorPopup(const std::string& first, const std::string& second, const std::string& third);
     void HandleButton(CBaseButton* button);
     void DownloadedChallenge(std::shared_ptr<Replays::CReplay> replay, const BRError* error);
-    // Replaces how a replay is read (until ghost matches exist, no replay can be).
+    // Replaces how a replay is read.
     void SetDigest(tDigest digest) { m_Digest = std::move(digest); }
 
     int GetChallengeState() const { return m_ChallengeState; }
@@ -96,6 +96,7 @@ private:
     unsigned m_HighestRound = 0;
     const CVornixSpecialEvents::BRRazeviChallenge* m_pChallenge = nullptr;
     std::shared_ptr<Replays::CReplay> m_pReplay;
+    std::shared_ptr<std::array<Replays::CSpectateClient, 2>> m_pClients; // the recording, read
     tDigest m_Digest;
     float m_fWaited = 0.0f;
     unsigned m_StartedTargetRound = 0;

@@ -218,9 +218,10 @@ TEST_F(MatchmakingStateTest, AJoinedMatchIsCheckedBeforeTheRelay)
         heard.names.clear();
         blueprint.privateMatch = row.privateBlueprint;
         std::unique_ptr<CJoinMatchState> join =
-            row.privateBlueprint ? std::make_unique<CJoinMatchState>(&module, &events, &blueprint, nullptr, "m1")
-                                 : std::make_unique<CJoinMatchState>(&module, &events, &blueprint, nullptr, "m1", "r",
-                                                                     SSearch().settings, SSearch().schedule);
+            row.privateBlueprint
+                ? std::make_unique<CJoinMatchState>(&module, &events, &blueprint, nullptr, "m1", CPrivateMatchInvite())
+                : std::make_unique<CJoinMatchState>(&module, &events, &blueprint, nullptr, "m1", "r",
+                                                    SSearch().settings, SSearch().schedule);
         join->Process(FrameOf(0.0f));
         CCaptureLog log;
         module.AnswerLast(MatchReplyOf("m1", 2, row.metadata));

@@ -24,6 +24,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
@@ -99,6 +100,38 @@ private:
     CLobbyNetHandler* m_pHandler;
 };
 
+class CLobbyMatchReadySlot : public ILobbyObserverSlot, public CObserver<MatchmakingEvents::CMatchReadyEvent>
+{
+public:
+    explicit CLobbyMatchReadySlot(CLobbyNetHandler* handler) : m_pHandler(handler) {}
+    void Subscribe(CEventManager* events) override
+    {
+        CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(events);
+    }
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override { m_pHandler->HandleMatchReady(*event); }
+
+private:
+    CLobbyNetHandler* m_pHandler;
+};
+
+class CLobbyInviteDeclinedSlot : public ILobbyObserverSlot,
+                                 public CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>
+{
+public:
+    explicit CLobbyInviteDeclinedSlot(CLobbyNetHandler* handler) : m_pHandler(handler) {}
+    void Subscribe(CEventManager* events) override
+    {
+        CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>::Subscribe(events);
+    }
+    void HandleEvent(MatchmakingEvents::CPrivateInviteDeclinedEvent* /*event*/) override
+    {
+        m_pHandler->HandleInviteDeclined();
+    }
+
+private:
+    CLobbyNetHandler* m_pHandler;
+};
+
 template <eNetworkEventType... tKinds>
 void AddNetworkSlots(CLobbyNetHandler* handler, std::vector<std::unique_ptr<ILobbyObserverSlot>>& slots)
 {
@@ -125,6 +158,8 @@ CLobbyNetHandler::CLobbyNetHandler(CGameSystemPointers* pointers, SLobbyData* lo
                     eNET_ReconnectedMatch, eNET_DisconnectHostResume, eNET_OpponentRoomCRC>(this, m_Observers);
     m_Observers.push_back(std::make_unique<CLobbyStatsSlot>(this));
     m_Observers.push_back(std::make_unique<CLobbyChatSlot>(this));
+    m_Observers.push_back(std::make_unique<CLobbyMatchReadySlot>(this));
+    m_Observers.push_back(std::make_unique<CLobbyInviteDeclinedSlot>(this));
     Reset();
 }
 
@@ -770,4 +805,44 @@ void CLobbyNetHandler::HandlePlayerStats(bool success, const SPlayerStats& stats
     // 5.-6. Taken, and censored again.
     opponent = stats;
     opponent.Name = CProfanityFilter::GetCensored(nullptr, opponent.Name);
+}
+
+void CLobbyNetHandler::HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event)
+{
+    // Only the host of a private match waits in the lobby for its guest.
+    if (!m_pLobbyData->IsPrivateHost())
+    {
+        BR_ASSERT(false,
+                  "Lobby should only receive 'match ready' events for private matches in which the local player is "
+                  "hosting");
+        return;
+    }
+    const MatchmakingEvents::CMatchReadyEvent::SOpponent& from = event.m_Opponent;
+    SPlayerPacket& opponent = m_pLobbyData->players[m_pLobbyData->opponentIndex];
+    if (opponent.stats.Name.empty())
+        opponent.stats.Name = from.name;
+    opponent.decal = from.quibDecal;
+    opponent.profileSkin = from.profileSkin;
+    opponent.projectileSkin = from.projectileSkin;
+    opponent.skinParts = from.towerSkins;
+    opponent.stats.GuildID = from.clanID;
+    opponent.stats.Wins = from.wins;
+    opponent.stats.WinsCard = from.cardWins;
+    opponent.stats.WinsStandard = from.standardWins;
+    opponent.stats.Losses = from.losses;
+    opponent.stats.LossesCard = from.cardLosses;
+    opponent.stats.LossesStandard = from.standardLosses;
+    opponent.stats.Battlescore = from.battleScore;
+    opponent.stats.MedallionsCurrent = from.medallions;
+    opponent.stats.BRID = from.accountID;
+    opponent.analyticsId = from.analyticsUserID;
+    SetOpponentNetworkType(static_cast<eNetworkType>(from.networkType));
+    if (m_pLobbyData->opponentIndex == 1 && m_pPointers && (!m_pRules || m_pRules->SendPlayerStatsRequest))
+        NPlayerStats::SendPlayerStatsRequest(m_pPointers, from.accountID, m_pLobbyData->matchData.matchId);
+    m_pLobbyData->matchReadySeen = true;
+}
+
+void CLobbyNetHandler::HandleInviteDeclined()
+{
+    m_pLobbyData->inviteDeclined = true;
 }

@@ -16,6 +16,10 @@ struct RoomInfo;
 struct SGameTime;
 struct SLobbyData;
 struct SPlayerStats;
+namespace MatchmakingEvents
+{
+class CMatchReadyEvent;
+}
 
 // The lobby's side of the match connection. It writes what the opponent's lobby sends into the
 // lobby data, sends the local choices for the lobby steps, answers the opponent's arrival with the
@@ -59,6 +63,10 @@ public:
     void HandleLocalCannedChat(uint32_t pack, uint32_t message);
     // The opponent's public statistics arrived.
     void HandlePlayerStats(bool success, const SPlayerStats& stats, const std::string& source);
+    // Matchmaking found the guest of the private match the local player hosts.
+    void HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event);
+    // The invited player turned the invitation down.
+    void HandleInviteDeclined();
 
     bool IsDisconnecting() const { return m_bDisconnecting; }
     float GetDisconnectDelay() const { return m_fDisconnectDelay; }

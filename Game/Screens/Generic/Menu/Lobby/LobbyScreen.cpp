@@ -6,7 +6,9 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -137,7 +139,9 @@ void CLobbyScreen::EnterModule(CLobbyModule* module)
 void CLobbyScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    // The matchmaking manager is told that the match is over once its events exist in the game.
+    // A lobby closed while a step still runs ends its match for matchmaking.
+    if (m_pModule)
+        SendFinishedMatch();
     m_pModule.reset();
     m_pNetHandler.reset();
     m_pLobbyData.reset();
@@ -360,6 +364,21 @@ void CLobbyScreen::ReturnToMenu()
     if (GetParent() && m_pLobbyData)
         CLobbyExits::ReturnToMenu(m_pGamePointers, LobbyScreenRoot(this), *m_pLobbyData, m_Room,
                                   m_pLobbyData->postGame);
+    SendFinishedMatch();
     if (GetParent())
         GetParent()->Unload(this);
+}
+
+void CLobbyScreen::SendFinishedMatch()
+{
+    if (m_bFinishedMatchSent || !m_pLobbyData)
+        return;
+    m_bFinishedMatchSent = true;
+    // The lobby keeps the match's id and relay; the rest of the record is the room's and map's.
+    const SLobbyData& lobby = *m_pLobbyData;
+    const CMatchData match(lobby.matchData.matchId, std::string(), std::string(), lobby.LocalPlayerIndex() == 0,
+                           lobby.matchData.relayAddress, static_cast<uint32_t>(lobby.matchData.relayPort),
+                           std::string(), m_Room.gameMode, static_cast<int32_t>(m_Room.index), lobby.mapName);
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                             new MatchmakingEvents::CFinishedMatchEvent(match, true));
 }

@@ -135,6 +135,8 @@ private:
     // The end of the chain: the match would start, or the lobby returns to the menus.
     void EnterGame();
     void ReturnToMenu();
+    // Tells matchmaking that this lobby's match is over; once per lobby.
+    void SendFinishedMatch();
     void EnterModule(CLobbyModule* module);
     // Opens the alert with the suffix on its button name; false when it could not be opened.
     bool OpenAlert(const std::string& title, const std::string& text, const std::string& suffix, bool serverLine);
@@ -166,4 +168,5 @@ private:
     std::map<int32_t, int64_t> m_mapTemporaryLosses;
     bool m_bLastPayoutRewarded = false;
     bool m_bGameStarted = false;
+    bool m_bFinishedMatchSent = false;
 };

@@ -11,6 +11,8 @@
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 #include "Game/Objects/Matchmaking/States/InvitePlayerState.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
+#include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Matchmaking/States/JoinMatchState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Matchmaking/MatchmakingWorld.h"
@@ -173,6 +175,7 @@ TEST_F(InviteStates, AnInvitationIsAnnouncedOnlyOnceItsInvitersStatisticsArrived
 
 TEST_F(InviteStates, AcceptingOneOfThreeDeclinesTheOthersAndJoins)
 {
+    blueprint.privateMatch = true;
     auto checker = Checker();
     Poll(*checker,
          nlohmann::json::array(
@@ -219,4 +222,59 @@ TEST_F(InviteStates, TheRemovedListIsCapped)
     EXPECT_EQ(CCheckForInvitesState::GetRemovedInvites().size(), CCheckForInvitesState::kMaxRemovedInvites);
     EXPECT_EQ(CCheckForInvitesState::GetRemovedInvites().back(),
               "m-" + std::to_string(CCheckForInvitesState::kMaxRemovedInvites + 9));
+}
+
+TEST_F(InviteStates, AnAcceptedInvitationGoesWithTheJoinToTheRelayAndAJoinByCodeCarriesNone)
+{
+    blueprint.privateMatch = true;
+    nlohmann::json metadata = {{"match_game_mode", 2},
+                               {"match_room_index", 5},
+                               {"match_room_crc", 5},
+                               {"match_is_private", true},
+                               {"matchmaking_version", LegacyNet::GetMatchmakingVersionString()},
+                               {"relay_server_ip", "127.0.0.1"},
+                               {"relay_server_port", 1446},
+                               {"relay_server_protocol", "TCP"}};
+    struct SCase
+    {
+        const char* name;
+        bool byInvitation;
+        const char* inviter; // the inviter the relay state holds
+    };
+    for (const SCase& row : {SCase{"accepted invitation", true, "bob"}, SCase{"joined by code", false, ""}})
+    {
+        SCOPED_TRACE(row.name);
+        CCheckForInvitesState::ResetRemovedInvites();
+        std::unique_ptr<CMatchmakingState> join;
+        eState next;
+        if (row.byInvitation)
+        {
+            auto checker = Checker();
+            Poll(*checker,
+                 nlohmann::json::array({{{"providerId", "br-me"}, {"invites", {StoredInvite("m-2", "bob", 2)}}}}));
+            CPrivateMatchInvite chosen;
+            chosen.matchID = "m-2";
+            ASSERT_TRUE(checker->AcceptInvite(chosen));
+            join = TakeNext(*checker, next);
+        }
+        else
+        {
+            join =
+                std::make_unique<CJoinMatchState>(&module, &events, &blueprint, nullptr, "m-2", CPrivateMatchInvite());
+        }
+        auto* joining = dynamic_cast<CJoinMatchState*>(join.get());
+        ASSERT_NE(joining, nullptr);
+        EXPECT_EQ(joining->GetInvite().inviterIDs.BRID, row.inviter);
+
+        joining->Process(FrameOf(0.0f));
+        module.AnswerLast(MatchReplyOf("m-2", 2, metadata));
+        joining->Process(FrameOf(0.1f));
+        auto relay = TakeNext(*joining, next);
+        EXPECT_EQ(next, MatchmakingState::eConnectToRelay);
+        auto* connecting = dynamic_cast<CConnectToRelayState*>(relay.get());
+        ASSERT_NE(connecting, nullptr);
+        EXPECT_EQ(connecting->GetInvite().matchID, row.byInvitation ? "m-2" : "");
+        EXPECT_EQ(connecting->GetInvite().inviterIDs.BRID, row.inviter);
+        EXPECT_EQ(connecting->GetInvite().roomCRC, row.byInvitation ? 5u : 0u);
+    }
 }

@@ -14,7 +14,9 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/PopupEvent.h"
 #include "Game/Events/WonGameEvent.h"
@@ -859,4 +861,97 @@ TEST_F(GameScreenEnd, AKeyPriceOfZeroFromTheServerIsRefusedAndLogged)
         EXPECT_EQ(log.HasLineContaining("MedallionsPerKey"), row.logged) << row.name;
     }
     NGuild::SSettings::ResetToDefaults();
+}
+
+TEST_F(GameScreenEnd, TheDisconnectPopupOpensForThePlayerWhoDroppedFirstAndHearsLaterDrops)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<int> dropsBeforeOpening;
+        int shownPlayer;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"the opponent drops", {1}, 1, CDisconnectScreen::kOpponentAway},
+        {"the local player drops", {0}, 0, CDisconnectScreen::kLocalAway},
+        // The helper then counts the local player away too; the popup still names the opponent.
+        {"the opponent, then the local player", {1, 0}, 1, CDisconnectScreen::kOpponentAway},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        world.helper.Reset();
+        CGameScreen* screen = Open(CGameScreenWorld::OfflinePacket());
+        ASSERT_NE(screen, nullptr);
+        if (CBaseScreen* own = screen->GetScreenRecursive("GameHudScreen"))
+        {
+            screen->RemoveScreen(own);
+            own->Uninit();
+            delete own;
+        }
+        CEndTestHud* hud = AddHud();
+        for (const int player : row.dropsBeforeOpening)
+            screen->OnDisconnect(player);
+        EXPECT_EQ(screen->GetPopupQueue().GetSize(), 1u) << "one popup waits, whoever dropped after the first";
+        EXPECT_TRUE(screen->IsGamePaused());
+
+        world.Frames(1);
+        auto* popup = hud->GetScreenRecursive<CDisconnectScreen>("DisconnectScreen");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetDisconnectedPlayer(), row.shownPlayer);
+        EXPECT_EQ(popup->GetMessageText()->GetText(), row.message);
+        EXPECT_TRUE(screen->GetPopupQueue().IsEmpty());
+    }
+}
+
+TEST_F(GameScreenEnd, ALocalDropWhileThePopupIsOpenReachesItAndTheHostsResumeClosesIt)
+{
+    CGameScreen* screen = Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    if (CBaseScreen* own = screen->GetScreenRecursive("GameHudScreen"))
+    {
+        screen->RemoveScreen(own);
+        own->Uninit();
+        delete own;
+    }
+    CEndTestHud* hud = AddHud();
+    screen->OnDisconnect(1);
+    world.Frames(1);
+    auto* popup = hud->GetScreenRecursive<CDisconnectScreen>("DisconnectScreen");
+    ASSERT_NE(popup, nullptr);
+
+    // The open popup is told; nothing more is queued.
+    screen->OnDisconnect(0);
+    EXPECT_TRUE(screen->GetPopupQueue().IsEmpty());
+    EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kLocalAway);
+
+    // Both back: the host resumes, the popup closes and no disconnect popup is left waiting.
+    world.helper.OnReconnect(0);
+    SDisconnectHostResume resume;
+    resume.time = 3.0;
+    screen->HandleDisconnectHostResume(1, resume);
+    EXPECT_TRUE(popup->IsCloseRequested());
+    EXPECT_TRUE(screen->GetPopupQueue().IsEmpty());
+}
+
+TEST(GamePopupQueueRules, RemovingOneTypeKeepsTheOthersInTheirOrder)
+{
+    CGamePopupQueue queue;
+    queue.Push(std::make_unique<CTipPopupEvent>(7, std::vector<float>{}, nullptr));
+    queue.Push(std::make_unique<CDisconnectGameEvent>());
+    queue.Push(std::make_unique<CTipPopupEvent>(3, std::vector<float>{}, nullptr));
+    queue.Push(std::make_unique<CDisconnectGameEvent>());
+    EXPECT_TRUE(queue.Contains(CPopupEvent::ePopup_Disconnect));
+
+    queue.RemoveType(CPopupEvent::ePopup_Disconnect);
+    EXPECT_FALSE(queue.Contains(CPopupEvent::ePopup_Disconnect));
+    std::vector<uint32_t> tips;
+    while (std::unique_ptr<CPopupEvent> popup = queue.Pop())
+    {
+        const auto* tip = dynamic_cast<const CTipPopupEvent*>(popup.get());
+        ASSERT_NE(tip, nullptr);
+        tips.push_back(tip->m_uTipID);
+    }
+    EXPECT_EQ(tips, (std::vector<uint32_t>{7, 3}));
 }

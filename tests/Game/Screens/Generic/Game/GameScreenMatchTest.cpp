@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/CommandQueueGameController.h"
+#include "Game/Objects/Game/GhostGameController.h"
 #include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Rounds/Round.h"
@@ -45,6 +46,7 @@ enum class eDriver
     Player,
     Network,
     CommandQueue,
+    Ghost,
 };
 
 eDriver DriverOf(const CGameController* controller)
@@ -53,6 +55,8 @@ eDriver DriverOf(const CGameController* controller)
         return eDriver::None;
     if (dynamic_cast<const CCommandQueueGameController*>(controller) != nullptr)
         return eDriver::CommandQueue;
+    if (dynamic_cast<const CGhostGameController*>(controller) != nullptr)
+        return eDriver::Ghost;
     if (dynamic_cast<const CPlayerGameController*>(controller) != nullptr)
         return eDriver::Player;
     if (dynamic_cast<const CNetworkGameController*>(controller) != nullptr)
@@ -157,6 +161,11 @@ TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControlle
          {{"Rules", {{"GhostModeGame", true}}}},
          {eDriver::Player, eDriver::None},
          true},
+        {"ghost match with its recording",
+         0,
+         {{"Rules", {{"GhostModeGame", true}}}},
+         {eDriver::Player, eDriver::Ghost},
+         false},
         {"sandbox", 0, {{"Rules", {{"SandboxGame", 1}}}}, {eDriver::Player, eDriver::Network}, false},
         {"spectating", CGameScreen::kNoLocalSide, {}, {eDriver::Network, eDriver::Network}, false},
     };
@@ -164,7 +173,7 @@ TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControlle
     {
         SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(row.localSide);
         packet.additionalRules = row.rules;
-        if (row.localSide == CGameScreen::kNoLocalSide)
+        if (row.localSide == CGameScreen::kNoLocalSide || row.drivers[1] == eDriver::Ghost)
             packet.spectateClients = clients;
         CCaptureLog log;
         CGameScreen* screen = world.Open(packet);
@@ -491,8 +500,11 @@ TEST_F(GameScreenMatch, TheRoundLimitDecidesByLivesCappedAtTheStartingHealth)
 
 TEST_F(GameScreenMatch, ASpectatorShowsTheCountdownButSendsNothing)
 {
+    // A recording, so that the match plays on without streams to keep behind.
     SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(CGameScreen::kNoLocalSide);
     packet.spectateClients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+    for (Replays::CSpectateClient& client : *packet.spectateClients)
+        client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
     CGameScreen* screen = world.Open(packet);
     world.Frames(1);
     screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;

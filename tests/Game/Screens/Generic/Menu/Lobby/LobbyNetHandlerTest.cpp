@@ -1,15 +1,41 @@
+// test-labels: threads
 // The lobby's network handler over an in-memory pair of lobbies: the announcements, the state a
-// late lobby learns, the room checksums, the checks on what the peer sends and the orderly close.
+// late lobby learns, the room checksums, the checks on what the peer sends and the orderly close;
+// and once over the double's relay.
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Support/CaptureLog.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
+#include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "services/Relay/RelayServer.h"
 
 namespace
 {
@@ -394,3 +420,236 @@ TEST_F(LobbyNetHandlerTest, NoBuiltPayloadForKindsThatNeedTheCallersData)
     EXPECT_TRUE(log.HasLineContaining("eNET_OpponentSelectedTower with no event data not handled"));
 }
 } // namespace
+
+TEST_F(LobbyNetHandlerTest, OnlyAPrivateHostTakesItsGuestFromMatchmakingsReadyEvent)
+{
+    MatchmakingEvents::CMatchReadyEvent::SOpponent guest;
+    guest.accountID = "guest-7";
+    guest.name = "Wren";
+    guest.quibDecal = "Star";
+    guest.projectileSkin = "Ember";
+    guest.towerSkins = {"gold"};
+    guest.clanID = "clan-3";
+    guest.wins = 12;
+    guest.losses = 4;
+    guest.battleScore = 250;
+    guest.medallions = 90;
+    guest.analyticsUserID = "an-7";
+    struct SCase
+    {
+        const char* name;
+        bool isPrivate;
+        uint8_t opponentIndex;
+        bool taken;
+    };
+    for (const SCase& row : {SCase{"private host", true, 1, true}, SCase{"private guest", true, 0, false},
+                             SCase{"public host", false, 1, false}})
+    {
+        SCOPED_TRACE(row.name);
+        SLobbyPair pair(ArenaRoom());
+        SLobbySide& side = row.opponentIndex == 1 ? pair.host : pair.guest;
+        side.lobby->isPrivate = row.isPrivate;
+        side.lobby->players[row.opponentIndex].stats.Name.clear();
+        side.Open();
+        CCaptureLog log;
+        CEventManager::SendEvent(
+            &side.events, new MatchmakingEvents::CMatchReadyEvent("Glade", CMatchData(), true, std::string(), guest));
+        const SPlayerPacket& opponent = side.lobby->players[row.opponentIndex];
+        EXPECT_EQ(side.lobby->matchReadySeen, row.taken);
+        EXPECT_EQ(opponent.stats.BRID == "guest-7", row.taken);
+        EXPECT_EQ(log.HasLineContaining("only receive 'match ready' events"), !row.taken);
+        if (!row.taken)
+            continue;
+        EXPECT_EQ(opponent.stats.Name, "Wren");
+        EXPECT_EQ(opponent.decal, "Star");
+        EXPECT_EQ(opponent.projectileSkin, "Ember");
+        EXPECT_EQ(opponent.skinParts, std::vector<std::string>{"gold"});
+        EXPECT_EQ(opponent.stats.GuildID, "clan-3");
+        EXPECT_EQ(opponent.stats.Wins, 12u);
+        EXPECT_EQ(opponent.stats.Losses, 4u);
+        EXPECT_EQ(opponent.stats.Battlescore, 250u);
+        EXPECT_EQ(opponent.stats.MedallionsCurrent, 90u);
+        EXPECT_EQ(opponent.analyticsId, "an-7");
+    }
+}
+
+TEST_F(LobbyNetHandlerTest, AGuestWithANameKeepsItAndADeclinedInvitationIsMarked)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.host.lobby->isPrivate = true;
+    pair.host.Open();
+    MatchmakingEvents::CMatchReadyEvent::SOpponent guest;
+    guest.name = "Someone Else";
+    CEventManager::SendEvent(
+        &pair.host.events, new MatchmakingEvents::CMatchReadyEvent("Glade", CMatchData(), true, std::string(), guest));
+    EXPECT_EQ(pair.host.lobby->players[1].stats.Name, "Guest");
+
+    EXPECT_FALSE(pair.host.lobby->inviteDeclined);
+    CEventManager::SendEvent(&pair.host.events,
+                             new MatchmakingEvents::CPrivateInviteDeclinedEvent(CPrivateMatchInvite()));
+    EXPECT_TRUE(pair.host.lobby->inviteDeclined);
+}
+
+// Two lobbies whose handlers talk through the double's relay over TCP with TARN framing, each on
+// the game's own match queue.
+namespace
+{
+// One player's lobby on its own match queue to the relay.
+struct SRelayedLobby
+{
+    SRelayedLobby(uint8_t opponentIndex, const RoomInfo& sharedRoom)
+        : bag(IBasePointers()), room(sharedRoom), rules(SLobbyRulesInfo()), connection(&queue)
+    {
+        bag.m_pEventManager = &events;
+        bag.m_pConnectionInfoTracker = &tracker;
+        SLobbyScreenData screen;
+        screen.opponentIndex = opponentIndex;
+        screen.matchData.matchId = "relayed-lobby";
+        screen.players[0].stats.BRID = "host-account";
+        screen.players[1].stats.BRID = "guest-account";
+        const JSONObject noSettings;
+        lobby = std::make_unique<SLobbyData>(screen, nullptr, &noSettings);
+        rules.SendPlayerStatsRequest = false;
+    }
+    ~SRelayedLobby()
+    {
+        handler.reset();
+        bag.m_pEventManager = nullptr;
+        bag.m_pConnectionInfoTracker = nullptr;
+    }
+    uint8_t LocalIndex() const { return lobby->opponentIndex == 1 ? 0 : 1; }
+
+    CEventManager events;
+    CGameSystemPointers bag;
+    CConnectionInfoTracker tracker;
+    RoomInfo room;
+    CLobbyRules rules;
+    CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    CMatchQueueConnection connection;
+    std::unique_ptr<SLobbyData> lobby;
+    std::unique_ptr<CLobbyNetHandler> handler;
+    LegacyNet::CGameNetTickMessage tick;
+};
+
+class LobbyOverRelay : public ::testing::Test
+{
+protected:
+    LobbyOverRelay()
+    {
+        g_bSkipGameConnection = false;
+        LegacyNet::SLegacyConnectSettings settings;
+        settings.ipv4RewritePattern = "{}.{}.{}.{}";
+        LegacyNet::SetConnectSettings(settings);
+        m_relay.SetLog([](const std::string&) {});
+        std::string error;
+        EXPECT_TRUE(m_relay.Start(&error)) << error;
+        m_time.fDeltaTime = 0.001f;
+    }
+    ~LobbyOverRelay() override
+    {
+        m_host.handler.reset();
+        m_guest.handler.reset();
+        m_relay.Stop();
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+        REZodedudad::DestroyInstance();
+    }
+
+    // One frame: both queues, the connections, then the network pass of each player.
+    void Frame()
+    {
+        ++m_frame;
+        m_host.queue.Process(m_frame, m_time);
+        m_guest.queue.Process(m_frame, m_time);
+        m_manager.ProcessConnections(m_time);
+        for (SRelayedLobby* side : {&m_host, &m_guest})
+        {
+            CNetworkMessage message;
+            while (side->queue.Poll(message))
+                NetworkMessageTranslator(&side->events, message, side->tick);
+            if (side->handler)
+                side->handler->Process(m_time);
+        }
+    }
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            Frame();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Connects the player's queue and hands the relay its ticket for the match.
+    void Seat(SRelayedLobby& side, uint32_t slot)
+    {
+        side.queue.AttemptConnection(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", m_relay.GetPort()});
+        ASSERT_TRUE(FramesUntil([&] { return side.queue.GetHasConnected(); }));
+        side.queue.Send(LegacyNet::CSpecifyMatchTicketMessage(CalculateMatchCRC("relayed-lobby"), slot, 30.0f, 6.0f,
+                                                              false, "relayed-lobby"));
+    }
+
+    kesh5::relay::CRelayServer m_relay{kesh5::relay::SRelaySettings()};
+    CLegacyNetConnectionManager m_manager;
+    SRelayedLobby m_host{1, ArenaRoom()};
+    SRelayedLobby m_guest{0, ArenaRoom()};
+    SGameTime m_time;
+    unsigned int m_frame = 0;
+};
+} // namespace
+
+TEST_F(LobbyOverRelay, TwoLobbiesMeetOnTheRelayAndTakeEachOthersMapAndLoadouts)
+{
+    Seat(m_host, 0);
+    Seat(m_guest, 1);
+    m_host.handler = std::make_unique<CLobbyNetHandler>(&m_host.bag, m_host.lobby.get(), &m_host.room, &m_host.rules,
+                                                        &m_host.connection, true);
+    m_guest.handler = std::make_unique<CLobbyNetHandler>(&m_guest.bag, m_guest.lobby.get(), &m_guest.room,
+                                                         &m_guest.rules, &m_guest.connection, true);
+    for (SRelayedLobby* side : {&m_host, &m_guest})
+        side->handler->SetAllowedMaps({"Glade", "Dunes"});
+
+    // Each learns of the other's lobby, with the same room.
+    ASSERT_TRUE(FramesUntil([&] { return m_host.lobby->opponentLobbyLoaded && m_guest.lobby->opponentLobbyLoaded; }));
+    EXPECT_FALSE(m_host.lobby->roomCRCMismatch);
+    EXPECT_FALSE(m_guest.lobby->roomCRCMismatch);
+
+    // The host chooses the map; each chooses a tower and a power.
+    SChangeMap map;
+    map.map = "Dunes";
+    m_host.lobby->SetMapName("Dunes");
+    m_host.handler->SendNetEvent(eNET_ChangeMap, &map);
+    SOpponentSelectedTower hostTower;
+    hostTower.slot = 0;
+    hostTower.towerType = 8;
+    m_host.lobby->SetPlayerTower(0, 0, 8);
+    m_host.handler->SendNetEvent(eNET_OpponentSelectedTower, &hostTower);
+    SOpponentSelectedTower guestTower;
+    guestTower.slot = 1;
+    guestTower.towerType = 16;
+    m_guest.lobby->SetPlayerTower(1, 1, 16);
+    m_guest.handler->SendNetEvent(eNET_OpponentSelectedTower, &guestTower);
+    SOpponentSelectedPower guestPower;
+    guestPower.slot = 0;
+    guestPower.powerType = 4;
+    m_guest.lobby->SetPlayerPower(1, 0, 4);
+    m_guest.handler->SendNetEvent(eNET_OpponentSelectedPower, &guestPower);
+
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            return m_guest.lobby->mapName == "Dunes" && m_guest.lobby->GetPlayerTower(0, 0) == 8 &&
+                   m_host.lobby->GetPlayerTower(1, 1) == 16 && m_host.lobby->GetPlayerPower(1, 0) == 4;
+        }));
+    // Both lobbies hold the same match.
+    for (int32_t player = 0; player < 2; ++player)
+    {
+        for (int32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(m_host.lobby->GetPlayerTower(player, slot), m_guest.lobby->GetPlayerTower(player, slot))
+                << player << "/" << slot;
+        EXPECT_EQ(m_host.lobby->GetPlayerPower(player, 0), m_guest.lobby->GetPlayerPower(player, 0)) << player;
+    }
+    EXPECT_EQ(m_host.lobby->mapName, m_guest.lobby->mapName);
+}

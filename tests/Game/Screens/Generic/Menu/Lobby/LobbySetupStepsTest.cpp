@@ -6,6 +6,8 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
@@ -261,3 +263,39 @@ TEST(LobbySetupStepsTest, APlayerAloneReachesAPracticeMatchFromTheTrainingBuilde
     EXPECT_EQ(lobby.screen.GetMessagesShown(), 0);
 }
 } // namespace
+
+TEST(LobbySetupStepsTest, ClosingTheLobbyTellsMatchmakingOnceThatItsMatchIsOver)
+{
+    struct SFinished : CObserver<MatchmakingEvents::CFinishedMatchEvent>
+    {
+        void HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event) override { seen.push_back(*event); }
+        std::vector<MatchmakingEvents::CFinishedMatchEvent> seen;
+    };
+    for (const bool leaveThroughTheMenuRoad : {false, true})
+    {
+        SCOPED_TRACE(leaveThroughTheMenuRoad ? "left through the way back" : "closed while a step runs");
+        CLobbyScreenWorld lobby;
+        SFinished finished;
+        finished.Subscribe(&lobby.events);
+        lobby.Open(lobby.Record());
+        ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+        if (leaveThroughTheMenuRoad)
+        {
+            // The opponent is lost, its OK is pressed, and the leave step runs out.
+            lobby.Frame(0.05f);
+            lobby.Lobby().hadOpponent = true;
+            lobby.Lobby().opponentPresent = false;
+            ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_LEAVE));
+            for (int i = 0; i < 400 && lobby.screen.GetModule() != nullptr; ++i)
+                lobby.Frame(0.05f);
+            EXPECT_EQ(lobby.screen.GetModule(), nullptr);
+            EXPECT_EQ(finished.seen.size(), 1u) << "the way back reports it";
+        }
+        lobby.screen.Uninit();
+        lobby.screen.Uninit();
+        ASSERT_EQ(finished.seen.size(), 1u);
+        EXPECT_TRUE(finished.seen[0].m_bMatchFinished);
+        EXPECT_EQ(finished.seen[0].m_Match.m_MatchID, "match-1");
+        finished.Subscribe(nullptr);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Recorded matches written byte for byte as the relay writes them: a header text, a header value,
+// the record count, then per record its time (double), player index and message body.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Events/MatchNetworkEvents.h"
+#include "Game/Events/NetworkEvents.h"
+
+struct SRecordedMessage
+{
+    double time = 0.0;
+    uint32_t player = 0;
+    CNetworkMessage message;
+};
+
+// A game event as the relay carries it ("GE" and the payload's bytes).
+inline CNetworkMessage RecordedGameEvent(const SNetworkEventData& payload)
+{
+    CNetworkEventWriter writer;
+    payload.Serialise(writer);
+    const std::vector<uint8_t>& bytes = writer.GetBytes();
+    return LegacyNet::CGameEventNetworkMessage(std::string(bytes.begin(), bytes.end()));
+}
+
+// What a player sends before its game, at the given time: who it is (with its map), its lobby,
+// that it loaded, and its farmers.
+inline std::vector<SRecordedMessage> RecordedPreGame(uint32_t player, double time, const std::string& name,
+                                                     const std::string& map, uint32_t room = 0)
+{
+    SSendingPlayerInfo info;
+    info.accountId = name;
+    info.name = name;
+    info.map = map;
+    SOpponentLobbyLoaded lobby;
+    lobby.roomIndex = room;
+    lobby.roomName = "room of " + name;
+    return {{time, player, RecordedGameEvent(info)},
+            {time, player, RecordedGameEvent(lobby)},
+            {time, player, RecordedGameEvent(SOpponentLoaded())},
+            {time, player, RecordedGameEvent(SOpponentDeclaredRazeviFarmers())}};
+}
+
+inline void AppendRecordingValue(std::string& out, const void* value, size_t width)
+{
+    out.append(static_cast<const char*>(value), width);
+}
+
+// The file; `count` replaces the number of records written into the header when given.
+inline std::string WriteRecording(const std::vector<SRecordedMessage>& records, const std::string& header = "kesh5",
+                                  int64_t count = -1)
+{
+    std::string out;
+    const uint32_t headerLength = static_cast<uint32_t>(header.size());
+    AppendRecordingValue(out, &headerLength, 4);
+    out += header;
+    const uint32_t headerValue = 0;
+    AppendRecordingValue(out, &headerValue, 4);
+    const uint32_t written = count >= 0 ? static_cast<uint32_t>(count) : static_cast<uint32_t>(records.size());
+    AppendRecordingValue(out, &written, 4);
+    for (const SRecordedMessage& record : records)
+    {
+        AppendRecordingValue(out, &record.time, 8);
+        AppendRecordingValue(out, &record.player, 4);
+        const std::vector<unsigned char>& body = record.message.GetBuffer();
+        const uint32_t length = static_cast<uint32_t>(body.size());
+        AppendRecordingValue(out, &length, 4);
+        out.append(body.begin(), body.end());
+    }
+    return out;
+}
