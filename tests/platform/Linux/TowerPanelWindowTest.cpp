@@ -187,9 +187,14 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPo
     std::printf("tower at (%.0f, %.0f) popped %u\n", placed->GetX(), placed->GetY(), placed->GetPopCount());
 }
 
-// A click on a tower's tile (press and release on it, however the frames split them) picks the
-// tower up: it follows the pointer over the map until a click there puts it down.
-TEST_F(TowerPanelWindowTest, AClickOnATowerTileStartsAPlacementThatFollowsThePointerUntilAClickOnTheMap)
+// A click on a tower's tile (press and release on it, however the frames split them: none, one or
+// a few frames between) picks the tower up: it follows the pointer over the map until a click
+// there puts it down.
+class TowerTileClickWindowTest : public TowerPanelWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClickOnTheMap)
 {
     ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
     CGameSystemPointers* bag = Game()->GetGamePointers();
@@ -217,10 +222,8 @@ TEST_F(TowerPanelWindowTest, AClickOnATowerTileStartsAPlacementThatFollowsThePoi
     ASSERT_NE(tack, nullptr);
     const CVec2 tile = tack->GetXYConcat();
 
-    // Frames between the press and the release: none (both in one frame), one, a few.
-    for (const int held : {0, 1, 3})
+    const int held = GetParam();
     {
-        SCOPED_TRACE("frames between press and release: " + std::to_string(held));
         const CVec2 spot = SpotNearAPath(*local, "TackTower");
         ASSERT_NE(spot, CVec2());
         const size_t before = local->m_pTowerManager->GetTowers().size();
@@ -259,3 +262,5 @@ TEST_F(TowerPanelWindowTest, AClickOnATowerTileStartsAPlacementThatFollowsThePoi
         Frames(6);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FramesBetweenPressAndRelease, TowerTileClickWindowTest, ::testing::Values(0, 1, 3));
