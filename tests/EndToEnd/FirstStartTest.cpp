@@ -475,20 +475,36 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   return false;
                               }));
     const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
+    // YES is clicked where it is drawn: the green of its art, in the lower right of the screen,
+    // found on a screenshot once the question has slid in.
+    const std::optional<std::string> yesFill = layout.CellColour("in_game_pop_ups", "ingame_button_ok");
+    ASSERT_TRUE(yesFill && ParseColour(*yesFill)) << "the quit question's YES art is not in the sheet manifest";
+    const SRGB yesColour = *ParseColour(*yesFill);
     size_t backOnMenu = 0;
     Clock::time_point confirmed{};
-    ASSERT_TRUE(scenario.Step("YES: back on the main menu", kLongestStep,
+    ASSERT_TRUE(scenario.Step("a click on YES: back on the main menu", kLongestStep,
                               [&](std::string& why)
                               {
                                   if (Logged(player, "The main menu is ready", beforeQuit, why, &backOnMenu))
                                       return true;
-                                  // YES answers Return once the popup has slid in.
-                                  if (Clock::now() - confirmed > 3s)
+                                  if (Clock::now() - confirmed < 3s)
+                                      return false;
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  const std::optional<SPixel> yes = CentreOfColour(
+                                      frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
+                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, 40);
+                                  if (!yes)
                                   {
-                                      if (!PressKey(display.Name(), "Return", &why))
-                                          return false;
-                                      confirmed = Clock::now();
+                                      why = "no YES button in the lower right of the screen";
+                                      return false;
                                   }
+                                  if (!Click(display.Name(), yes->x, yes->y, &why))
+                                      return false;
+                                  confirmed = Clock::now();
+                                  why = "clicked YES at (" + std::to_string(yes->x) + ", " + std::to_string(yes->y) +
+                                        "), still waiting for the menu";
                                   return false;
                               }));
     ASSERT_TRUE(scenario.Step("the profile saved with the tutorial done", 30s,

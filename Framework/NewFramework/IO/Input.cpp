@@ -119,7 +119,9 @@ void CInput::SetReleasedTouch(unsigned /*id*/, float x, float y, void* handle, e
     if (!touch)
         return;
 
-    touch->uState = TOUCHSTATE_ENDED;
+    // A press released within the frame it began in (a quick click) keeps its start, so the
+    // frame sees both and the click is not lost.
+    touch->uState = (touch->uState & TOUCHSTATE_BEGAN) | TOUCHSTATE_ENDED;
     touch->positions[TOUCHTYPE_END] = CVec2(x, y);
     touch->times[TOUCHTYPE_END] = CCore::getCurrentTime();
     touch->ePointer = type;

@@ -158,3 +158,55 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     RunUntil([] { return false; }, 10);
     SandboxFrame("sandbox_quib_grid");
 }
+
+// A quick click on a tile of the list (its press and release in one frame, as a fast hand or a
+// scripted pointer makes it) picks the tower up; it follows the pointer until a click on the map.
+TEST_F(SandboxPanelWindowTest, AQuickClickOnAListedTowerPicksItUpUntilAClickOnTheMap)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.back() = "Modes/Sandbox.mode";
+    packet.playerIndex = 1;
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 3000)) << "the match never opened";
+    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
+    auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+    ASSERT_NE(sandbox, nullptr);
+    ASSERT_NE(sandbox->GetTowerList(), nullptr);
+    RunUntil([] { return false; }, 30);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    CUIListItem* tack = sandbox->GetTowerList()->GetItem(1);
+    ASSERT_NE(tack, nullptr);
+    const CVec2 tile = tack->GetXYConcat();
+    const CVec2 spot = FreeSpot(*local, "TackTower");
+    ASSERT_NE(spot, CVec2());
+    const size_t before = local->m_pTowerManager->GetTowers().size();
+
+    PushSandboxMouse(SDL_MOUSEMOTION, tile);
+    RunUntil([] { return false; }, 2);
+    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, tile);
+    PushSandboxMouse(SDL_MOUSEBUTTONUP, tile);
+    RunUntil([] { return false; }, 4);
+    auto* placement = dynamic_cast<CTowerPlacementScreen*>(Match()->GetScreenRecursive("TowerPlacementScreen"));
+    ASSERT_NE(placement, nullptr) << "the click picked up no tower";
+    ASSERT_EQ(placement->GetState(), SCREEN_RUNNING) << "the placement ended at once";
+    for (int step = 1; step <= 8; ++step)
+    {
+        PushSandboxMouse(SDL_MOUSEMOTION, tile + (spot - tile) * (static_cast<float>(step) / 8.0f));
+        RunUntil([] { return false; }, 2);
+    }
+    ASSERT_EQ(Match()->GetScreenRecursive("TowerPlacementScreen"), placement) << "the placement ended on the way";
+    EXPECT_EQ(local->m_pTowerManager->GetTowers().size(), before) << "placed before the click on the map";
+    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, spot);
+    PushSandboxMouse(SDL_MOUSEBUTTONUP, spot);
+    RunUntil([] { return false; }, 4);
+    ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "the click on the map placed nothing";
+    EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetX(), spot.x, 1.0f);
+    EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetY(), spot.y, 1.0f);
+}

@@ -24,6 +24,7 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
@@ -57,6 +58,15 @@ protected:
             event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.button.clicks = 1;
         }
+        SDL_PushEvent(&event);
+    }
+    static void PushHover(const CVec2& at)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = static_cast<int>(at.x * 2.0f);
+        event.motion.y = static_cast<int>(at.y * 2.0f);
+        event.motion.state = 0;
         SDL_PushEvent(&event);
     }
     void Frames(int count)
@@ -176,3 +186,81 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPo
     SaveScreenshot(frame, "panel_tower_drag");
     std::printf("tower at (%.0f, %.0f) popped %u\n", placed->GetX(), placed->GetY(), placed->GetPopCount());
 }
+
+// A click on a tower's tile (press and release on it, however the frames split them: none, one or
+// a few frames between) picks the tower up: it follows the pointer over the map until a click
+// there puts it down.
+class TowerTileClickWindowTest : public TowerPanelWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClickOnTheMap)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
+    auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
+    ASSERT_NE(panel, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    local->m_pGameProfile->SetMoney(50000.0);
+    Frames(10);
+    CTowerSelectionButtons* tack = nullptr;
+    for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+    {
+        auto* button = dynamic_cast<CTowerSelectionButtons*>(item);
+        if (button != nullptr && button->m_TowerName == "TackTower")
+            tack = button;
+    }
+    ASSERT_NE(tack, nullptr);
+    const CVec2 tile = tack->GetXYConcat();
+
+    const int held = GetParam();
+    {
+        const CVec2 spot = SpotNearAPath(*local, "TackTower");
+        ASSERT_NE(spot, CVec2());
+        const size_t before = local->m_pTowerManager->GetTowers().size();
+        PushHover(tile);
+        Frames(2);
+        PushMouse(SDL_MOUSEBUTTONDOWN, tile);
+        Frames(held);
+        PushMouse(SDL_MOUSEBUTTONUP, tile);
+        Frames(4);
+        auto* placement = dynamic_cast<CTowerPlacementScreen*>(Match()->GetScreenRecursive("TowerPlacementScreen"));
+        ASSERT_NE(placement, nullptr) << "the click picked up no tower";
+        ASSERT_EQ(placement->GetState(), SCREEN_RUNNING) << "the placement ended at once";
+        ASSERT_NE(placement->GetTower(), nullptr);
+
+        // The tower follows the hovering pointer onto the map.
+        for (int step = 1; step <= 8; ++step)
+        {
+            PushHover(tile + (spot - tile) * (static_cast<float>(step) / 8.0f));
+            Frames(2);
+        }
+        ASSERT_EQ(Match()->GetScreenRecursive("TowerPlacementScreen"), placement) << "the placement ended on the way";
+        EXPECT_NEAR(placement->GetTower()->GetX(), spot.x, 1.0f);
+        EXPECT_NEAR(placement->GetTower()->GetY(), spot.y, 1.0f);
+        EXPECT_EQ(local->m_pTowerManager->GetTowers().size(), before) << "placed before the click on the map";
+
+        // A click on the map puts it down.
+        PushMouse(SDL_MOUSEBUTTONDOWN, spot);
+        Frames(1);
+        PushMouse(SDL_MOUSEBUTTONUP, spot);
+        Frames(4);
+        ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "the click on the map placed nothing";
+        EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetX(), spot.x, 1.0f);
+        // The tower menu the drop opened makes way for the next click on the panel.
+        if (CBaseScreen* menu = Screens()->GetScreenRecursive("TowerUpgradeMenu"))
+            menu->GetParent()->Unload(menu);
+        Frames(6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesBetweenPressAndRelease, TowerTileClickWindowTest, ::testing::Values(0, 1, 3));

@@ -3,12 +3,19 @@
 // sandbox match shows its panel. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
+#include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
 #include <nlohmann/json.hpp>
@@ -51,6 +58,52 @@ protected:
             view.HandleEvent(click);
             RunUntil([] { return false; }, 2);
         }
+    }
+    // A left-button event through SDL's queue at a point of the layout (held: a motion with the
+    // button down).
+    void PushTutorialMouse(Uint32 type, const CVec2& at, bool held = false)
+    {
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x * scale);
+        const int y = static_cast<int>(at.y * scale);
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+        }
+        SDL_PushEvent(&event);
+    }
+    // Drags from one point of the layout to another, a few frames a leg.
+    void DragAlong(const CVec2& from, const CVec2& to)
+    {
+        PushTutorialMouse(SDL_MOUSEMOTION, from);
+        RunUntil([] { return false; }, 2);
+        PushTutorialMouse(SDL_MOUSEBUTTONDOWN, from);
+        RunUntil([] { return false; }, 2);
+        for (int step = 1; step <= 4; ++step)
+        {
+            PushTutorialMouse(SDL_MOUSEMOTION, CVec2(from.x, from.y - 8.0f * static_cast<float>(step)), true);
+            RunUntil([] { return false; }, 2);
+        }
+        const CVec2 lifted(from.x, from.y - 32.0f);
+        for (int step = 1; step <= 10; ++step)
+        {
+            PushTutorialMouse(SDL_MOUSEMOTION, lifted + (to - lifted) * (static_cast<float>(step) / 10.0f), true);
+            RunUntil([] { return false; }, 2);
+        }
+        PushTutorialMouse(SDL_MOUSEBUTTONUP, to);
+        RunUntil([] { return false; }, 4);
     }
     std::vector<unsigned char> Frame(const std::string& name)
     {
@@ -134,4 +187,79 @@ TEST_F(TutorialWindowTest, ASandboxMatchShowsItsPanel)
     CGameProfile* second = Match()->GetSidePointers(1)->m_pGameProfile;
     ASSERT_NE(second, nullptr);
     EXPECT_GE(second->GetMoney(), CSandboxHud::kEndlessCash);
+}
+
+// What the player sees of the tutorial's first tower: built on the marked spot it is drawn there.
+// Disabled while the fault stands: in the tutorial match the towers and quibs the sides hold are
+// not drawn (the assault match draws them), and the rounds run on while the tips pause it.
+TEST_F(TutorialWindowTest, DISABLED_TheFirstTowerIsDrawnOnItsSpot)
+{
+    WaitForMenu();
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.push_back("Modes/Tutorial.mode");
+    OpenMatch(packet);
+    auto* overlay = Match()->GetScreenRecursive<CTutorialOverlayScreen>("TutorialOverlayScreen");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(CloseTip(), 0);
+    EXPECT_EQ(CloseTip(), 1);
+    ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(2) && overlay->GetTowerPlacer() != nullptr; }, 300));
+    const CVec2 spot = overlay->GetTowerPlacer()->GetXYConcat();
+
+    auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
+    ASSERT_NE(panel, nullptr);
+    CTowerSelectionButtons* rodo = nullptr;
+    for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+    {
+        auto* button = dynamic_cast<CTowerSelectionButtons*>(item);
+        if (button != nullptr && button->m_TowerName == "RodoDiridi")
+            rodo = button;
+    }
+    ASSERT_NE(rodo, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    const size_t before = local->m_pTowerManager->GetTowers().size();
+    DragAlong(rodo->GetXYConcat(), spot);
+    ASSERT_TRUE(RunUntil([&] { return local->m_pTowerManager->GetTowers().size() == before + 1; }, 120))
+        << "the RodoDiridi was not built";
+    RunUntil([] { return false; }, 30);
+    const std::vector<unsigned char> built = Frame("tutorial_first_tower");
+
+    // Around the spot the park's grass gives way to the tower's art.
+    const std::vector<SMatchRGB> ground = {{0x6f, 0xae, 0x4c}, {0x86, 0xc2, 0x5e}, {0x5a, 0x96, 0x40}};
+    EXPECT_LT(ShareNear(built, spot.x - 8.0f, spot.x + 8.0f, spot.y - 8.0f, spot.y + 8.0f, ground), 0.5)
+        << "the spot still shows bare ground: the tower is not drawn";
+}
+
+// The tutorial's quit question answers a pointer as it answers Return: a click on YES leaves the
+// match for the menu, where the tutorial counts as done.
+TEST_F(TutorialWindowTest, AClickOnYesInTheQuitQuestionLeavesTheTutorial)
+{
+    WaitForMenu();
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.push_back("Modes/Tutorial.mode");
+    OpenMatch(packet);
+    EXPECT_EQ(CloseTip(), 0);
+    EXPECT_EQ(CloseTip(), 1);
+    auto* hud = Match()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    hud->ShowSurrenderConfirmation();
+    CTutorialQuitConfirmationScreen* popup = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            popup = Screens()->GetScreenRecursive<CTutorialQuitConfirmationScreen>("TutorialQuitConfirmationScreen");
+            return popup != nullptr && popup->GetSubState() == SUBSTATE_SHOWN;
+        },
+        600))
+        << "the quit question never came";
+    RunUntil([] { return false; }, 10);
+    Frame("tutorial_quit_question");
+    ASSERT_NE(popup->GetYesButton(), nullptr);
+    const CVec2 yes = popup->GetYesButton()->GetXYConcat();
+    PushTutorialMouse(SDL_MOUSEMOTION, yes);
+    RunUntil([] { return false; }, 2);
+    PushTutorialMouse(SDL_MOUSEBUTTONDOWN, yes);
+    RunUntil([] { return false; }, 3);
+    PushTutorialMouse(SDL_MOUSEBUTTONUP, yes);
+    EXPECT_TRUE(RunUntil([this] { return Match() == nullptr; }, 900)) << "YES did not leave the match";
 }

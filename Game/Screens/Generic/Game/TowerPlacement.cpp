@@ -135,7 +135,8 @@ bool is_input_moving_tower(const CInput& input, eControlScheme scheme)
     const eTouchState moving = scheme == eControlScheme_PointAndClick
                                    ? static_cast<eTouchState>(TOUCHSTATE_HOVER | TOUCHSTATE_DOWN | TOUCHSTATE_BEGAN)
                                    : static_cast<eTouchState>(TOUCHSTATE_DOWN | TOUCHSTATE_BEGAN);
-    return input.IsTouch(0, moving);
+    // A release ends the movement, also when its press began in the same frame (a quick click).
+    return input.IsTouch(0, moving) && !input.IsTouch(0, TOUCHSTATE_ENDED);
 }
 
 bool is_input_placing_multiple(const CInput& input)

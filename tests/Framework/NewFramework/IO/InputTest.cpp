@@ -182,6 +182,27 @@ TEST_F(InputTest, ReleasedMouseEndsForOneFrameThenHoversAtTheReleasePoint)
     EXPECT_NE(input.FindTouchInfo(kMouse), nullptr); // the slot stays the mouse's
 }
 
+TEST_F(InputTest, APressReleasedInTheFrameItBeganIsSeenAsBothThenHovers)
+{
+    MoveMouse(5, 5);
+    input.EndOfFrame();
+
+    PressMouse(10, 20);
+    ReleaseMouse(10, 20);
+
+    EXPECT_TRUE(input.IsTouch(0, TOUCHSTATE_BEGAN));
+    EXPECT_TRUE(input.IsTouch(0, TOUCHSTATE_ENDED));
+    EXPECT_FALSE(input.IsTouch(0, TOUCHSTATE_DOWN));
+    EXPECT_EQ(input.GetPosition(0, TOUCHTYPE_START), CVec2(10, 20));
+    EXPECT_EQ(input.GetPosition(0, TOUCHTYPE_END), CVec2(10, 20));
+
+    input.EndOfFrame();
+
+    EXPECT_TRUE(input.IsTouch(0, TOUCHSTATE_HOVER));
+    EXPECT_FALSE(input.IsTouch(0, TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN | TOUCHSTATE_ENDED));
+    EXPECT_EQ(input.GetPosition(0, TOUCHTYPE_HOVER), CVec2(10, 20));
+}
+
 TEST_F(InputTest, ReleasedFingerFreesItsSlotAtTheEndOfTheFrame)
 {
     input.SetFirstTouch(3, 1.0f, 1.0f, Handle(1), POINTER_NONE, 1.0f);

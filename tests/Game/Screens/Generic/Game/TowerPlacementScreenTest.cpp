@@ -771,3 +771,67 @@ TEST_F(TowerPlacementScreenTest, CarryingATowerOverTheOpponentsHalfReddensOnlyTh
     CleanUp(screen);
     EXPECT_EQ(opponent->GetCornerAlpha(4), 0);
 }
+
+// Whether the pointer still carries the tower, by what the frame saw of touch slot 0 and the
+// scheme: a release ends the carrying, also when its press began in the same frame (a quick
+// click, which would otherwise look like a fresh press and never drop the tower).
+TEST(TowerPlacementPointer, AReleaseEndsTheCarryingUnderBothSchemesEvenInThePressesOwnFrame)
+{
+    enum class eFrame
+    {
+        Hovering,
+        Pressed,
+        Held,
+        Released,
+        PressedAndReleased
+    };
+    struct SCase
+    {
+        eFrame frame;
+        eControlScheme scheme;
+        bool moving;
+    };
+    const SCase cases[] = {
+        {eFrame::Hovering, eControlScheme_PointAndClick, true},
+        {eFrame::Hovering, eControlScheme_Drag, false},
+        {eFrame::Pressed, eControlScheme_PointAndClick, true},
+        {eFrame::Pressed, eControlScheme_Drag, true},
+        {eFrame::Held, eControlScheme_PointAndClick, true},
+        {eFrame::Held, eControlScheme_Drag, true},
+        {eFrame::Released, eControlScheme_PointAndClick, false},
+        {eFrame::Released, eControlScheme_Drag, false},
+        {eFrame::PressedAndReleased, eControlScheme_PointAndClick, false},
+        {eFrame::PressedAndReleased, eControlScheme_Drag, false},
+    };
+    for (const SCase& c : cases)
+    {
+        CInput input;
+        int handle = 0;
+        input.SetContinuedTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE, 1.0f);
+        input.EndOfFrame();
+        switch (c.frame)
+        {
+        case eFrame::Hovering:
+            input.SetContinuedTouch(0, 12.0f, 10.0f, &handle, POINTER_MOUSE, 1.0f);
+            break;
+        case eFrame::Pressed:
+            input.SetFirstTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE, 1.0f);
+            break;
+        case eFrame::Held:
+            input.SetFirstTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE, 1.0f);
+            input.EndOfFrame();
+            break;
+        case eFrame::Released:
+            input.SetFirstTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE, 1.0f);
+            input.EndOfFrame();
+            input.SetReleasedTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE);
+            break;
+        case eFrame::PressedAndReleased:
+            input.SetFirstTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE, 1.0f);
+            input.SetReleasedTouch(0, 10.0f, 10.0f, &handle, POINTER_MOUSE);
+            break;
+        }
+        EXPECT_EQ(tower_placement::is_input_moving_tower(input, c.scheme), c.moving)
+            << "frame " << static_cast<int>(c.frame) << ", scheme " << static_cast<int>(c.scheme);
+    }
+}
