@@ -24,6 +24,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
@@ -99,6 +100,24 @@ private:
     CLobbyNetHandler* m_pHandler;
 };
 
+class CLobbyMatchReadySlot : public ILobbyObserverSlot, public CObserver<MatchmakingEvents::CMatchReadyEvent>
+{
+public:
+    explicit CLobbyMatchReadySlot(CLobbyNetHandler* handler) : m_pHandler(handler) {}
+    void Subscribe(CEventManager* events) override
+    {
+        CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(events);
+    }
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override
+    {
+        if (event != nullptr)
+            m_pHandler->HandleMatchReady(*event);
+    }
+
+private:
+    CLobbyNetHandler* m_pHandler;
+};
+
 template <eNetworkEventType... tKinds>
 void AddNetworkSlots(CLobbyNetHandler* handler, std::vector<std::unique_ptr<ILobbyObserverSlot>>& slots)
 {
@@ -125,6 +144,7 @@ CLobbyNetHandler::CLobbyNetHandler(CGameSystemPointers* pointers, SLobbyData* lo
                     eNET_ReconnectedMatch, eNET_DisconnectHostResume, eNET_OpponentRoomCRC>(this, m_Observers);
     m_Observers.push_back(std::make_unique<CLobbyStatsSlot>(this));
     m_Observers.push_back(std::make_unique<CLobbyChatSlot>(this));
+    m_Observers.push_back(std::make_unique<CLobbyMatchReadySlot>(this));
     Reset();
 }
 
@@ -320,8 +340,12 @@ void CLobbyNetHandler::Process(const SGameTime& time)
         return;
     }
 
-    // 2. A private host waits for its guest.
-    // The matchmaking's match-ready check is not posted here yet: its events are not in the game.
+    // 2. A private host waits for its guest: the handshake answers once the guest is in.
+    if (m_pLobbyData->IsPrivateHost() && !m_pLobbyData->matchReadySeen)
+    {
+        if (CEventManager* events = Events())
+            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+    }
 
     // 3. Nothing to watch without a connection to keep.
     if (g_bSkipGameConnection || !m_pConnection)
@@ -736,6 +760,42 @@ void CLobbyNetHandler::HandleNetworkEvent(uint32_t kind, const SNetworkEventData
     default:
         return;
     }
+}
+
+void CLobbyNetHandler::HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event)
+{
+    SLobbyData& lobby = *m_pLobbyData;
+    if (!lobby.IsPrivateHost())
+    {
+        BR_ASSERT(false, "Lobby should only receive 'match ready' events for private matches in which the local "
+                         "player is hosting");
+        return;
+    }
+    // The guest's identity as the handshake heard it.
+    const MatchmakingEvents::CMatchReadyEvent::SOpponent& joined = event.m_Opponent;
+    SPlayerPacket& opponent = lobby.players[lobby.opponentIndex];
+    if (opponent.stats.Name.empty())
+        opponent.stats.Name = joined.name;
+    opponent.decal = joined.quibDecal;
+    opponent.profileSkin = joined.profileSkin;
+    opponent.projectileSkin = joined.projectileSkin;
+    opponent.skinParts = joined.towerSkins;
+    opponent.stats.GuildID = joined.clanID;
+    opponent.stats.Wins = joined.wins;
+    opponent.stats.WinsCard = joined.cardWins;
+    opponent.stats.WinsStandard = joined.standardWins;
+    opponent.stats.Losses = joined.losses;
+    opponent.stats.LossesCard = joined.cardLosses;
+    opponent.stats.LossesStandard = joined.standardLosses;
+    opponent.stats.Battlescore = joined.battleScore;
+    opponent.stats.MedallionsCurrent = joined.medallions;
+    opponent.stats.BRID = joined.accountID;
+    opponent.analyticsId = joined.analyticsUserID;
+    SetOpponentNetworkType(static_cast<eNetworkType>(joined.networkType));
+    if (lobby.opponentIndex == 1 && m_pPointers && !joined.accountID.empty() &&
+        (!m_pRules || m_pRules->SendPlayerStatsRequest))
+        NPlayerStats::SendPlayerStatsRequest(m_pPointers, joined.accountID, lobby.matchData.matchId);
+    lobby.matchReadySeen = true;
 }
 
 void CLobbyNetHandler::HandlePlayerStats(bool success, const SPlayerStats& stats, const std::string& source)
