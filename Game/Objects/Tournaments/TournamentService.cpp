@@ -37,7 +37,7 @@ void CService::Process(const SGameTime& time)
         ProcessMatchmaking(time, m_Regular);
 }
 
-void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext& ctx)
+void CService::KeepInStep(STournamentContext& ctx)
 {
     SPendingMatch& pending = ctx.pending;
     // A new place in the bracket starts the map afresh.
@@ -48,7 +48,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         pending = SPendingMatch();
         pending.position = position;
     }
-    // The host posts its match id for the map; a joiner holding another id keeps its flag only.
+    // The host posts a new match id for the map; the joiner leaves its old match below first.
     if (ctx.hasMap && !ctx.mapMatchID.empty() && !pending.matchID.empty() && ctx.mapMatchID != pending.matchID &&
         position.side != 1)
     {
@@ -57,6 +57,13 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         pending.position = position;
         pending.presentMarked = present;
     }
+}
+
+void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext& ctx)
+{
+    KeepInStep(ctx);
+    SPendingMatch& pending = ctx.pending;
+    const SBracketPosition& position = ctx.position;
 
     // Nothing to act on.
     if (!ctx.hasMap)
@@ -98,6 +105,7 @@ void CService::StartOrJoinMatch(STournamentContext& ctx)
     CMatchmakingManager* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pMatchmakingManager : nullptr;
     if (manager == nullptr || !ctx.hasMap)
         return;
+    KeepInStep(ctx);
     SPendingMatch& pending = ctx.pending;
     pending.presentMarked = true;
     const bool host = ctx.position.side == 0;

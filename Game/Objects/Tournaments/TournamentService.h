@@ -89,6 +89,8 @@ public:
 
 private:
     CEventManager* Events() const;
+    // The pending match follows the player's place in the bracket and the map's match id.
+    static void KeepInStep(STournamentContext& ctx);
 
     STournamentContext m_Regular;
     STournamentContext* m_pMatchContext = nullptr; // the context whose match was requested
