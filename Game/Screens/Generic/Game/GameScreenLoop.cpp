@@ -25,6 +25,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rounds/Round.h"
@@ -207,7 +208,12 @@ void CGameScreen::Draw()
 
 void CGameScreen::UpdateMatchDuration()
 {
-    LOG_WARNING("GameScreen: match running for %.0f s", GetLocalGameTime());
+    // The match record keeps the length in whole milliseconds of game time.
+    CEventManager* events = GetScreenEvents();
+    if (events == nullptr)
+        return;
+    const double ms = std::max(0.0, static_cast<double>(static_cast<float>(GetLocalGameTime()) * 1000.0f));
+    events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<uint64_t>(ms)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,15 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +28,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
+#include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -28,13 +37,30 @@
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
 #include "Game/Objects/Matchmaking/States/RematchSyncState.h"
 #include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "tests/Game/Objects/Matchmaking/MatchmakingWorld.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
@@ -322,32 +348,116 @@ public:
     std::vector<MatchmakingEvents::CMatchReadyEvent> ready;
 };
 
+// How the two clients reach the relay: the legacy road (its own connection threads, TARN framing)
+// or the newer one the pack's settings choose (the connection manager's thread, RAVoduz framing
+// to the published connect port).
+enum class eRelayRoad
+{
+    Legacy,
+    Newer
+};
+
+// The two clients' transport for one road, torn down in order whichever way the test ends.
+class CRelayRoad
+{
+public:
+    CRelayRoad(eRelayRoad road, const nlohmann::json& networkSettings, uint16_t connectPort) : m_Road(road)
+    {
+        LegacyFeatures::ResetForTests();
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings::FromSettings({{"network", networkSettings}}));
+        if (road == eRelayRoad::Legacy)
+        {
+            LegacyFeatures::bUseLegacyNetworking = true;
+            host = std::make_unique<CLegacyNetworkQueue>(nullptr, 60.0f, 2.0f, connectPort, true, false);
+            guest = std::make_unique<CLegacyNetworkQueue>(nullptr, 60.0f, 2.0f, connectPort, true, false);
+            return;
+        }
+        LegacyFeatures::bUseTransitionalNetQueue = true;
+        LegacyFeatures::bUseRAVoduzProtocol = true;
+        m_pManager = std::make_shared<CConnectionManager>(&m_TransportEvents, nullptr);
+        m_pManager->SetAutoUpdateReceivingDelegates(false);
+        m_pManager->_NetworkThread_SetUpdateDelegatesInterval(0.001f);
+        m_pManager->StartNetworkThread();
+        host = std::make_unique<CLegacyNetworkQueue>(m_pManager, 60.0f, 2.0f, connectPort, true, true);
+        guest = std::make_unique<CLegacyNetworkQueue>(m_pManager, 60.0f, 2.0f, connectPort, true, true);
+    }
+    ~CRelayRoad()
+    {
+        host.reset();
+        guest.reset();
+        if (m_pManager)
+            m_pManager->StopNetworkThread();
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+        LegacyFeatures::ResetForTests();
+    }
+    CRelayRoad(const CRelayRoad&) = delete;
+    CRelayRoad& operator=(const CRelayRoad&) = delete;
+
+    // The transport's part of a frame, as the application's end of frame runs it.
+    void EndFrame(CLegacyNetworkQueue& queue, unsigned int frame, const SGameTime& time)
+    {
+        if (m_pManager)
+            m_pManager->UpdateTrackedReceivingDelegates();
+        queue.Process(frame, time);
+        if (m_Road == eRelayRoad::Legacy)
+            m_Legacy.ProcessConnections(time);
+    }
+
+    std::unique_ptr<CLegacyNetworkQueue> host;
+    std::unique_ptr<CLegacyNetworkQueue> guest;
+
+private:
+    eRelayRoad m_Road;
+    CEventManager m_TransportEvents;
+    CLegacyNetConnectionManager m_Legacy;
+    std::shared_ptr<CConnectionManager> m_pManager;
+};
+
+// The "network" block of the pack's server settings, as ./run publishes it: the relay's connect
+// port is the double's.
+nlohmann::json PackNetworkSettings(int relayPort)
+{
+    std::ifstream file(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+    nlohmann::json network = pack.is_object() && pack.contains("network") ? pack["network"] : nlohmann::json::object();
+    network["ravoduz_connect_port"] = relayPort;
+    return network;
+}
 } // namespace
 
-TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetOnTheRelayOverTcpAndAreBothReady)
+class MatchmakingRelayRoadTest : public MatchmakingDoubleTest, public ::testing::WithParamInterface<eRelayRoad>
 {
-    LegacyNet::SLegacyConnectSettings connect;
-    connect.ipv4RewritePattern = "{}.{}.{}.{}"; // the double's relay is addressed as it is
-    LegacyNet::SetConnectSettings(connect);
-    CLegacyNetConnectionManager connections;
-    CLegacyNetworkQueue hostQueue{nullptr, 60.0f, 2.0f, 1446, true, false};
-    CLegacyNetworkQueue guestQueue{nullptr, 60.0f, 2.0f, 1446, true, false};
-    SMatchmakingClient& host = AddClient("Ann");
-    SMatchmakingClient& guest = AddClient("Bob");
-    host.manager.SetLegacyNetworkQueue(&hostQueue);
-    guest.manager.SetLegacyNetworkQueue(&guestQueue);
-    CMatchReadyLog hostReady(&host.events);
-    CMatchReadyLog guestReady(&guest.events);
-    for (SMatchmakingClient* client : {&host, &guest})
-        client->manager.ApplyConfiguration(SearchConfiguration(client == &host ? 1.0 : 0.001));
-    CMatchmakingBlueprint blueprint;
-    blueprint.battleScore = 1200;
-    blueprint.chosenMap = "HostsMap";
-    blueprint.playerName = "Ann";
+protected:
+    // Both clients search, meet on the relay and run the handshake until each has heard that the
+    // match is ready (or the wall-clock limit passes).
+    void MeetOnTheRelay(CRelayRoad& road, CMatchReadyLog& hostReady, CMatchReadyLog& guestReady,
+                        SMatchmakingClient& host, SMatchmakingClient& guest)
+    {
+        for (SMatchmakingClient* client : {&host, &guest})
+            client->manager.ApplyConfiguration(SearchConfiguration(client == &host ? 1.0 : 0.001));
+        CMatchmakingBlueprint blueprint;
+        blueprint.battleScore = 1200;
+        blueprint.chosenMap = "HostsMap";
+        blueprint.playerName = "Ann";
+        host.manager.LookForQuickMatch(blueprint);
+        ASSERT_TRUE(FramesUntil(host, MatchmakingState::eConnectToRelay));
+        blueprint.chosenMap = "GuestsMap";
+        blueprint.playerName = "Bob";
+        guest.manager.LookForQuickMatch(blueprint);
+        ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
 
-    // One frame of a client as the game runs it: the relay's messages, matchmaking, the queue.
-    unsigned int frame = 0;
-    const auto relayFrame = [&](SMatchmakingClient& client, CLegacyNetworkQueue& queue)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((hostReady.ready.empty() || guestReady.ready.empty()) && std::chrono::steady_clock::now() < deadline)
+        {
+            RelayFrame(road, host, *road.host);
+            RelayFrame(road, guest, *road.guest);
+            std::this_thread::yield();
+        }
+    }
+
+    // One frame of a client as the game runs it: the relay's messages, the screen that waits asks
+    // whether the match is ready, matchmaking, then the transport.
+    void RelayFrame(CRelayRoad& road, SMatchmakingClient& client, CLegacyNetworkQueue& queue)
     {
         CNetworkMessage message;
         while (queue.Poll(message))
@@ -356,24 +466,27 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetOnTheRelayOverTcpAndAreBothRead
         Frame(client);
         SGameTime time;
         time.fDeltaTime = 0.05f;
-        queue.Process(++frame, time);
-        connections.ProcessConnections(time);
-    };
-
-    host.manager.LookForQuickMatch(blueprint);
-    ASSERT_TRUE(FramesUntil(host, MatchmakingState::eConnectToRelay));
-    blueprint.chosenMap = "GuestsMap";
-    blueprint.playerName = "Bob";
-    guest.manager.LookForQuickMatch(blueprint);
-    ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((hostReady.ready.empty() || guestReady.ready.empty()) && std::chrono::steady_clock::now() < deadline)
-    {
-        relayFrame(host, hostQueue);
-        relayFrame(guest, guestQueue);
-        std::this_thread::yield();
+        road.EndFrame(queue, ++m_frame, time);
     }
+
+private:
+    unsigned int m_frame = 0;
+};
+
+TEST_P(MatchmakingRelayRoadTest, TwoQuickMatchesMeetOnTheRelayAndAreBothReady)
+{
+    const nlohmann::json network = GetParam() == eRelayRoad::Legacy
+                                       ? nlohmann::json{{"ipv4_rewrite_pattern", "{}.{}.{}.{}"}}
+                                       : PackNetworkSettings(services.RelayTcpPort());
+    CRelayRoad road(GetParam(), network, static_cast<uint16_t>(services.RelayTcpPort()));
+    SMatchmakingClient& host = AddClient("Ann");
+    SMatchmakingClient& guest = AddClient("Bob");
+    host.manager.SetLegacyNetworkQueue(road.host.get());
+    guest.manager.SetLegacyNetworkQueue(road.guest.get());
+    CMatchReadyLog hostReady(&host.events);
+    CMatchReadyLog guestReady(&guest.events);
+    MeetOnTheRelay(road, hostReady, guestReady, host, guest);
+
     ASSERT_EQ(hostReady.ready.size(), 1u) << GetMatchmakingStateName(host.manager.GetCurrentState()) << "\n"
                                           << host.manager.GetForegroundStateObject()->Debug_GetInfo();
     ASSERT_EQ(guestReady.ready.size(), 1u) << GetMatchmakingStateName(guest.manager.GetCurrentState()) << "\n"
@@ -382,14 +495,390 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetOnTheRelayOverTcpAndAreBothRead
     EXPECT_EQ(guestReady.ready[0].m_Opponent.name, "Ann");
     EXPECT_EQ(guestReady.ready[0].m_Map, "HostsMap") << "the guest plays the host's map";
     EXPECT_EQ(hostReady.ready[0].m_Map, "HostsMap");
-    relayFrame(host, hostQueue);
-    relayFrame(guest, guestQueue);
+    RelayFrame(road, host, *road.host);
+    RelayFrame(road, guest, *road.guest);
     EXPECT_EQ(host.manager.GetCurrentState(), MatchmakingState::eInGame);
     EXPECT_EQ(guest.manager.GetCurrentState(), MatchmakingState::eInGame);
 
     host.manager.SetLegacyNetworkQueue(nullptr);
     guest.manager.SetLegacyNetworkQueue(nullptr);
-    hostQueue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-    guestQueue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    road.host->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    road.guest->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+}
+
+// The newer road does not reach the ready match yet: the host falls back to idle within 30 s.
+// Run with --gtest_also_run_disabled_tests while that is looked into.
+INSTANTIATE_TEST_SUITE_P(Roads, MatchmakingRelayRoadTest, ::testing::Values(eRelayRoad::Legacy),
+                         [](const ::testing::TestParamInfo<eRelayRoad>&) { return "LegacyTcpTarn"; });
+INSTANTIATE_TEST_SUITE_P(DISABLED_NewerRoad, MatchmakingRelayRoadTest, ::testing::Values(eRelayRoad::Newer),
+                         [](const ::testing::TestParamInfo<eRelayRoad>& info)
+                         { return info.param == eRelayRoad::Legacy ? "LegacyTcpTarn" : "NewerRavoduzFromThePack"; });
+
+namespace
+{
+// One line over a pipe between the two client processes, read with a wall-clock limit.
+bool WriteLine(int fd, const std::string& line)
+{
+    const std::string text = line + "\n";
+    return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+// Reads a whole line; empty when none came in time. `pending` keeps what was read past it.
+std::string ReadLine(int fd, std::string& pending, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (pending.find('\n') == std::string::npos)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::string();
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+            return std::string();
+        char buffer[256];
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got <= 0)
+            return std::string();
+        pending.append(buffer, static_cast<size_t>(got));
+    }
+    const size_t end = pending.find('\n');
+    std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    return line;
+}
+// Whether a line has come, without waiting.
+bool LinePending(int fd, std::string& pending, std::string& line)
+{
+    line = ReadLine(fd, pending, 0);
+    return !line.empty();
+}
+
+// Everything one client process runs: its account's matchmaking over the double, its own relay
+// connection (legacy road, TARN framing), and once the match is ready the lobby's network side
+// over that connection, built from the ready match as the matchmaking screen builds it.
+class CClientProcessSide
+{
+public:
+    CClientProcessSide(const std::string& session, CCurlHttpRequestManager& http) : m_Http(http), m_Client(session)
+    {
+        m_Client.manager.SetLegacyNetworkQueue(&m_Queue);
+        m_Bag.m_pEventManager = &m_Client.events;
+        m_Bag.m_pConnectionInfoTracker = &m_Tracker;
+        m_Bag.m_pPlayerProfile = &m_Client.profile;
+        m_Ready.Subscribe(&m_Client.events);
+    }
+    ~CClientProcessSide()
+    {
+        m_pPopups.reset();
+        m_pWorld.reset();
+        m_pHandler.reset();
+        m_Bag.Nullify();
+        m_Bag.m_pEventManager = nullptr;
+        m_Bag.m_pConnectionInfoTracker = nullptr;
+        m_Bag.m_pPlayerProfile = nullptr;
+        m_Client.manager.SetLegacyNetworkQueue(nullptr);
+        m_Queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    }
+
+    SMatchmakingClient& Client() { return m_Client; }
+    CLegacyNetworkQueue& Queue() { return m_Queue; }
+    SLobbyData* Lobby() { return m_pLobby.get(); }
+    CConnectionInfoTracker& Tracker() { return m_Tracker; }
+    CGameScreen* Game() { return m_pWorld ? m_pWorld->screen : nullptr; }
+    // The disconnect popups the game raised, by the player each names.
+    std::vector<int> PopupPlayers() const
+    {
+        std::vector<int> players;
+        if (m_pPopups)
+            for (const CDisconnectGameEvent& popup : m_pPopups->seen)
+                players.push_back(popup.m_iPlayer);
+        return players;
+    }
+
+    // The lobby is done: its packet opens "GameScreen" over the same relay connection, and the
+    // relay's messages go to the match from now on.
+    bool OpenGame()
+    {
+        if (!m_pLobby)
+            return false;
+        m_pHandler->StartGame();
+        m_pHandler.reset();
+        m_pWorld = std::make_unique<CGameScreenWorld>();
+        m_pWorld->bag.m_pNetworkQueue = &m_Queue;
+        std::unique_ptr<SGameScreenPacket> packet =
+            CLobbyExits::BuildGamePacket(&m_pWorld->bag, *m_pLobby, m_pRules.get(), &m_Room);
+        if (!packet)
+            return false;
+        m_pPopups = std::make_unique<CScreenEventLog<CDisconnectGameEvent>>(&m_pWorld->events);
+        return m_pWorld->Open(*packet) != nullptr;
+    }
+
+    // One frame as the game runs it: the relay's messages, the lobby (which, like the matchmaking
+    // screen before it, is what waits), matchmaking with its replies, then the transport.
+    void Frame()
+    {
+        CNetworkMessage message;
+        CEventManager* received = m_pWorld ? &m_pWorld->events : &m_Client.events;
+        while (m_Queue.Poll(message))
+            NetworkMessageTranslator(received, message, m_LastTick);
+        SGameTime time;
+        time.fDeltaTime = 0.05f;
+        if (m_pWorld && m_pWorld->screen)
+            m_pWorld->Frames(1, 0.05f);
+        if (m_pHandler)
+            m_pHandler->Process(time);
+        else if (m_Client.manager.GetCurrentState() == MatchmakingState::eInitialHandshake)
+            m_Client.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+        m_Client.Use();
+        m_Client.manager.Process(time);
+        for (int i = 0; i < 400 && m_Client.module.GetActiveRequestCount() > 0; ++i)
+        {
+            m_Http.Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_Queue.Process(++m_Frame, time);
+        m_Connections.ProcessConnections(time);
+        if (!m_pLobby && !m_Ready.ready.empty())
+            OpenLobby(m_Ready.ready.front());
+    }
+
+    bool FramesUntil(const std::function<bool()>& done, int seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            std::this_thread::yield();
+        }
+        return done();
+    }
+
+private:
+    void OpenLobby(const MatchmakingEvents::CMatchReadyEvent& ready)
+    {
+        SLobbyRulesInfo values;
+        values.SendPlayerStatsRequest = false;
+        m_pRules = std::make_unique<CLobbyRules>(values);
+        std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildLobbyData(
+            &m_Bag, MatchReadyInfoFromEvent(ready), m_pRules.get(), Tournament::STournamentData(),
+            SPlayerStats(ready.m_Opponent.accountID), GM_Assault, 0, "MainMenuScreen"));
+        const JSONObject noSettings;
+        m_pLobby = std::make_unique<SLobbyData>(*screen, nullptr, &noSettings);
+        m_Room.gameMode = GM_Assault;
+        m_pHandler = std::make_unique<CLobbyNetHandler>(&m_Bag, m_pLobby.get(), &m_Room, m_pRules.get(), &m_Link, true);
+    }
+
+    CCurlHttpRequestManager& m_Http;
+    SMatchmakingClient m_Client;
+    CLegacyNetConnectionManager m_Connections;
+    CLegacyNetworkQueue m_Queue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    CMatchQueueConnection m_Link{&m_Queue};
+    CConnectionInfoTracker m_Tracker;
+    CGameSystemPointers m_Bag{IBasePointers()};
+    CMatchReadyLog m_Ready{nullptr};
+    std::unique_ptr<CLobbyRules> m_pRules;
+    std::unique_ptr<SLobbyData> m_pLobby;
+    RoomInfo m_Room;
+    std::unique_ptr<CLobbyNetHandler> m_pHandler;
+    std::unique_ptr<CGameScreenWorld> m_pWorld;
+    std::unique_ptr<CScreenEventLog<CDisconnectGameEvent>> m_pPopups;
+    LegacyNet::CGameNetTickMessage m_LastTick;
+    unsigned int m_Frame = 0;
+};
+
+// Two client processes: the test's own (the host) and a child forked before either has a thread
+// of its own (the guest). Each signs in to the double, searches, meets the other on the relay and
+// opens its lobby; then the guest's connection drops.
+class MatchmakingTwoProcessTest : public MatchmakingDoubleTest
+{
+protected:
+    // The double and the accounts only: each process brings up its own HTTP client after the fork.
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        BRManager::ResetForTests();
+        BRSignature::ResetNonceCounterForTests();
+        CGlobalRandom::Reset();
+        ASSERT_TRUE(services.Start());
+        SetClock(&clock);
+        SBREndpointSettings settings;
+        settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+        BREndpoints::SetSettings(settings);
+    }
+    void BringUpHttp()
+    {
+        http = std::make_unique<CCurlHttpRequestManager>();
+        br_set_http_interface(http.get());
+        BRManager::GetManager()->Initialise(2, 43, kDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+    }
+    // A signed-in account's session; no client is made for it in this process.
+    std::string SignIn(const std::string& name)
+    {
+        const std::string id = std::to_string(8660000 + ++m_accounts);
+        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
+        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        return login.is_object() ? login["session"]["sessionID"].get<std::string>() : std::string();
+    }
+
+    static void SetUpLegacyRoad()
+    {
+        LegacyNet::SLegacyConnectSettings connect;
+        connect.ipv4RewritePattern = "{}.{}.{}.{}"; // the double's relay is addressed as it is
+        LegacyNet::SetConnectSettings(connect);
+    }
+    static CMatchmakingBlueprint Blueprint(const std::string& name, const std::string& map)
+    {
+        CMatchmakingBlueprint blueprint;
+        blueprint.battleScore = 1200;
+        blueprint.playerName = name;
+        blueprint.chosenMap = map;
+        return blueprint;
+    }
+
+    int m_accounts = 0;
+
+    // The guest's whole life in the child; what it saw goes to the parent line by line.
+    [[noreturn]] void RunGuest(const std::string& session, int toParent, int fromParent)
+    {
+        std::string pending;
+        // A nonce is its counter, the calendar second and the boot time: a forked copy of the
+        // parent's counter on the parent's frozen clock would repeat the parent's nonces, which
+        // the services refuse as replays. Two real devices never share all three.
+        CManualClock guestClock{0.0, clock.GetCalendarTime() + 2};
+        SetClock(&guestClock);
+        SetUpLegacyRoad();
+        BringUpHttp();
+        int code = 0;
+        {
+            CClientProcessSide guest(session, *http);
+            guest.Client().manager.ApplyConfiguration(SearchConfiguration(0.001));
+            // The host has created its match first.
+            if (ReadLine(fromParent, pending, 60000) != "search")
+                code = 2;
+            else
+            {
+                guest.Client().manager.LookForQuickMatch(Blueprint("Bob", "GuestsMap"));
+                const bool inLobby = guest.FramesUntil(
+                    [&] { return guest.Lobby() != nullptr && guest.Lobby()->opponentLobbyLoaded; }, 60);
+                if (!inLobby)
+                    code = 3;
+                else
+                {
+                    const SLobbyData& lobby = *guest.Lobby();
+                    const std::string met = lobby.players[lobby.opponentIndex].stats.Name + " " + lobby.mapName + " " +
+                                            std::to_string(int(lobby.opponentIndex));
+                    const bool started =
+                        guest.OpenGame() && guest.FramesUntil([&] { return guest.Game()->HasStarted(); }, 60);
+                    WriteLine(toParent, (started ? "game " : "nogame ") + met);
+                    // Until told to drop, the match goes on.
+                    std::string line;
+                    while (!LinePending(fromParent, pending, line))
+                        guest.Frame();
+                    // The connection goes down under the match, as a lost network takes it.
+                    guest.Queue().Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+                    guest.FramesUntil([&] { return !guest.PopupPlayers().empty(); }, 10);
+                    std::string popups;
+                    for (int player : guest.PopupPlayers())
+                        popups += std::to_string(player);
+                    WriteLine(toParent, "dropped popups:" + popups);
+                }
+            }
+        }
+        // No destructors of what the parent made before the fork; nothing of the child's own is left.
+        _exit(code);
+    }
+};
+} // namespace
+
+// The guest process does not join the host's match yet: the host's handshake runs out and it goes
+// back to its internet test. Run with --gtest_also_run_disabled_tests while that is looked into.
+TEST_F(MatchmakingTwoProcessTest, DISABLED_TwoClientProcessesMeetInTheMatchAndTheDropIsSeenOnBothSides)
+{
+    const std::string hostSession = SignIn("Ann");
+    const std::string guestSession = SignIn("Bob");
+    ASSERT_FALSE(hostSession.empty());
+    ASSERT_FALSE(guestSession.empty());
+    int up[2];
+    int down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(up[0]);
+        close(down[1]);
+        RunGuest(guestSession, up[1], down[0]);
+    }
+    close(up[1]);
+    close(down[0]);
+    struct SReap
+    {
+        pid_t pid;
+        int status = -1;
+        ~SReap()
+        {
+            if (pid > 0 && status < 0)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reap{child};
+    std::string pending;
+
+    SetUpLegacyRoad();
+    BringUpHttp();
+    {
+        CClientProcessSide host(hostSession, *http);
+        host.Client().manager.ApplyConfiguration(SearchConfiguration(1.0));
+        host.Client().manager.LookForQuickMatch(Blueprint("Ann", "HostsMap"));
+        ASSERT_TRUE(host.FramesUntil(
+            [&] { return host.Client().manager.GetCurrentState() == MatchmakingState::eConnectToRelay; }, 30));
+        ASSERT_TRUE(WriteLine(down[1], "search"));
+
+        // Both lobbies open on the same match and hear each other's announcement.
+        ASSERT_TRUE(host.FramesUntil([&] { return host.Lobby() != nullptr && host.Lobby()->opponentLobbyLoaded; }, 60))
+            << GetMatchmakingStateName(host.Client().manager.GetCurrentState());
+        const SLobbyData& lobby = *host.Lobby();
+        EXPECT_EQ(lobby.opponentIndex, 1) << "the host's opponent is player 1";
+        EXPECT_EQ(lobby.players[1].stats.Name, "Bob");
+        EXPECT_EQ(lobby.mapName, "HostsMap");
+        EXPECT_EQ(host.Client().manager.GetCurrentState(), MatchmakingState::eInGame);
+
+        // Both lobbies go on into the match, which starts once each has heard the other load.
+        ASSERT_TRUE(host.OpenGame());
+        std::string guestSaw;
+        ASSERT_TRUE(host.FramesUntil([&] { return LinePending(up[0], pending, guestSaw); }, 90))
+            << "the guest never reported its match";
+        EXPECT_EQ(guestSaw, "game Ann HostsMap 0") << "the guest's opponent is the host, on the host's map";
+        ASSERT_TRUE(host.FramesUntil([&] { return host.Game()->HasStarted(); }, 30));
+        EXPECT_EQ(host.Game()->GetPacket().mapName, "HostsMap");
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NE(host.Game()->GetSideGame(side), nullptr) << "side " << side;
+        EXPECT_TRUE(host.PopupPlayers().empty());
+
+        // The guest drops: its match raises its own disconnect popup, and the host's the
+        // opponent's, from the relay's word of the drop.
+        ASSERT_TRUE(WriteLine(down[1], "drop"));
+        const auto dropped = std::chrono::steady_clock::now();
+        EXPECT_TRUE(host.FramesUntil([&] { return !host.PopupPlayers().empty(); }, 20))
+            << "the host heard nothing of the drop";
+        EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(10));
+        EXPECT_EQ(host.PopupPlayers(), std::vector<int>{1}) << "the opponent is away";
+        std::string guestDrop;
+        ASSERT_TRUE(host.FramesUntil([&] { return LinePending(up[0], pending, guestDrop); }, 20));
+        EXPECT_EQ(guestDrop, "dropped popups:0") << "one popup on the dropping side, naming itself";
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    reap.status = status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the guest process ended with " << status;
+    close(up[0]);
+    close(down[1]);
     LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
 }

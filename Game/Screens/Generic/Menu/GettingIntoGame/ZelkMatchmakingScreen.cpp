@@ -18,11 +18,14 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingStateIDs.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -192,6 +195,14 @@ std::string CZelkMatchmakingScreen::GetStatusText(int managerState)
     }
 }
 
+bool CZelkMatchmakingScreen::ShouldCheckMatchReady(int managerState, eMatchType type, bool joinPrivateMatch)
+{
+    if (managerState != MatchmakingState::eInitialHandshake)
+        return false;
+    // A private host's lobby asks in its place: it opens before the guest arrives.
+    return type == eQuickMatch || type == eTournamentMatch || (type == ePrivateMatch && joinPrivateMatch);
+}
+
 bool CZelkMatchmakingScreen::ShouldReportMatchmakingEnded(eMatchType type, int64_t startMS, int64_t nowMS)
 {
     // A clock that went back reads as no time spent.
@@ -283,6 +294,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     CObserver<MatchmakingEvents::CInvalidMatchEvent>::Subscribe(m_pEventManager);
     CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(m_pEventManager);
     CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(m_pEventManager);
+    CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
     // 5. The scene at the start of its slide.
@@ -371,6 +383,7 @@ void CZelkMatchmakingScreen::Uninit()
     CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(nullptr);
+    CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     m_pRoot->DeleteChildren();
     m_pPanel = nullptr;
@@ -524,6 +537,10 @@ void CZelkMatchmakingScreen::ProcessMatchmaking()
         }
         else if (state != MatchmakingState::eCleanupMatch)
             m_bSeenOtherState = true;
+
+        // The handshake answers once both sides are in; until then it is asked every frame.
+        if (ShouldCheckMatchReady(state, m_eMatchType, m_bJoinPrivateMatch) && m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
     }
 
     // 3. A match is ready.
@@ -843,6 +860,33 @@ void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CPrivateMatchCreated
     m_pLobbyScreenData.reset(CLobbyScreen::BuildHostPrivateLobbyData(m_pGamePointers, m_pRules.get(), match, map,
                                                                      m_iGameMode, m_uRoomIndex, m_bEnteredWithAd,
                                                                      m_bEnteredWithTicket, m_sReturnScreen));
+}
+
+void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event, bool& /*handled*/)
+{
+    CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(nullptr);
+    if (event == nullptr)
+        return;
+    // A joining player learns the room from the match.
+    if (!m_pRules)
+    {
+        if (event->m_Match.m_GameMode >= 0)
+            m_iGameMode = event->m_Match.m_GameMode;
+        if (event->m_Match.m_RoomIndex >= 0)
+            m_uRoomIndex = static_cast<uint32_t>(event->m_Match.m_RoomIndex);
+        m_pRules = CLobbyScreen::BuildLobbyRules(m_pGamePointers, m_iGameMode, m_uRoomIndex, event->m_bPrivate,
+                                                 m_tournamentData)
+                       .rules;
+    }
+    const SPlayerStats opponentStats(event->m_Opponent.accountID);
+    m_pLobbyScreenData.reset(CLobbyScreen::BuildLobbyData(m_pGamePointers, MatchReadyInfoFromEvent(*event),
+                                                          m_pRules.get(), m_tournamentData, opponentStats, m_iGameMode,
+                                                          m_uRoomIndex, m_sReturnScreen));
+    SetOpponentNetworkType(static_cast<eNetworkType>(event->m_Opponent.networkType));
+    const int sound = C_GameSFXManager::GetSFXID("PLAYER_FOUND");
+    if (sound >= 0)
+        C_GameSFXManager::Instance()->Play(sound);
+    m_bSuccess = true;
 }
 
 void CZelkMatchmakingScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -28,6 +29,7 @@ class CZelkMatchmakingScreen : public CQuibsBaseScreen,
                                public CObserver<MatchmakingEvents::CMatchFullEvent>,
                                public CObserver<MatchmakingEvents::CMatchDoesNotExist>,
                                public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
+                               public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                                public CObserver<ScreenResizedEvent>
 {
 public:
@@ -95,6 +97,9 @@ public:
     static std::string GetStatusText(int managerState);
     // Whether closing the screen reports "matchmakingEnded".
     static bool ShouldReportMatchmakingEnded(eMatchType type, int64_t startMS, int64_t nowMS);
+    // Whether the search asks matchmaking this frame if the match is ready: quick and tournament
+    // matches, and a private match the player joins, while the handshake runs.
+    static bool ShouldCheckMatchReady(int managerState, eMatchType type, bool joinPrivateMatch);
 
     // --- Screen ---
     explicit CZelkMatchmakingScreen(CGameSystemPointers* pointers);
@@ -116,6 +121,7 @@ public:
     void HandleEvent(MatchmakingEvents::CMatchFullEvent* event, bool& handled) override;
     void HandleEvent(MatchmakingEvents::CMatchDoesNotExist* event, bool& handled) override;
     void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent* event, bool& handled) override;
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
     // --- Queries ---

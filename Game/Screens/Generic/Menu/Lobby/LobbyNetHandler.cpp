@@ -108,7 +108,11 @@ public:
     {
         CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(events);
     }
-    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override { m_pHandler->HandleMatchReady(*event); }
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override
+    {
+        if (event != nullptr)
+            m_pHandler->HandleMatchReady(*event);
+    }
 
 private:
     CLobbyNetHandler* m_pHandler;
@@ -355,8 +359,12 @@ void CLobbyNetHandler::Process(const SGameTime& time)
         return;
     }
 
-    // 2. A private host waits for its guest.
-    // The matchmaking's match-ready check is not posted here yet: its events are not in the game.
+    // 2. A private host waits for its guest: the handshake answers once the guest is in.
+    if (m_pLobbyData->IsPrivateHost() && !m_pLobbyData->matchReadySeen)
+    {
+        if (CEventManager* events = Events())
+            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+    }
 
     // 3. Nothing to watch without a connection to keep.
     if (g_bSkipGameConnection || !m_pConnection)
@@ -773,6 +781,42 @@ void CLobbyNetHandler::HandleNetworkEvent(uint32_t kind, const SNetworkEventData
     }
 }
 
+void CLobbyNetHandler::HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event)
+{
+    SLobbyData& lobby = *m_pLobbyData;
+    if (!lobby.IsPrivateHost())
+    {
+        BR_ASSERT(false, "Lobby should only receive 'match ready' events for private matches in which the local "
+                         "player is hosting");
+        return;
+    }
+    // The guest's identity as the handshake heard it.
+    const MatchmakingEvents::CMatchReadyEvent::SOpponent& joined = event.m_Opponent;
+    SPlayerPacket& opponent = lobby.players[lobby.opponentIndex];
+    if (opponent.stats.Name.empty())
+        opponent.stats.Name = joined.name;
+    opponent.decal = joined.quibDecal;
+    opponent.profileSkin = joined.profileSkin;
+    opponent.projectileSkin = joined.projectileSkin;
+    opponent.skinParts = joined.towerSkins;
+    opponent.stats.GuildID = joined.clanID;
+    opponent.stats.Wins = joined.wins;
+    opponent.stats.WinsCard = joined.cardWins;
+    opponent.stats.WinsStandard = joined.standardWins;
+    opponent.stats.Losses = joined.losses;
+    opponent.stats.LossesCard = joined.cardLosses;
+    opponent.stats.LossesStandard = joined.standardLosses;
+    opponent.stats.Battlescore = joined.battleScore;
+    opponent.stats.MedallionsCurrent = joined.medallions;
+    opponent.stats.BRID = joined.accountID;
+    opponent.analyticsId = joined.analyticsUserID;
+    SetOpponentNetworkType(static_cast<eNetworkType>(joined.networkType));
+    if (lobby.opponentIndex == 1 && m_pPointers && !joined.accountID.empty() &&
+        (!m_pRules || m_pRules->SendPlayerStatsRequest))
+        NPlayerStats::SendPlayerStatsRequest(m_pPointers, joined.accountID, lobby.matchData.matchId);
+    lobby.matchReadySeen = true;
+}
+
 void CLobbyNetHandler::HandlePlayerStats(bool success, const SPlayerStats& stats, const std::string& source)
 {
     SLobbyData& lobby = *m_pLobbyData;
@@ -805,41 +849,6 @@ void CLobbyNetHandler::HandlePlayerStats(bool success, const SPlayerStats& stats
     // 5.-6. Taken, and censored again.
     opponent = stats;
     opponent.Name = CProfanityFilter::GetCensored(nullptr, opponent.Name);
-}
-
-void CLobbyNetHandler::HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event)
-{
-    // Only the host of a private match waits in the lobby for its guest.
-    if (!m_pLobbyData->IsPrivateHost())
-    {
-        BR_ASSERT(false,
-                  "Lobby should only receive 'match ready' events for private matches in which the local player is "
-                  "hosting");
-        return;
-    }
-    const MatchmakingEvents::CMatchReadyEvent::SOpponent& from = event.m_Opponent;
-    SPlayerPacket& opponent = m_pLobbyData->players[m_pLobbyData->opponentIndex];
-    if (opponent.stats.Name.empty())
-        opponent.stats.Name = from.name;
-    opponent.decal = from.quibDecal;
-    opponent.profileSkin = from.profileSkin;
-    opponent.projectileSkin = from.projectileSkin;
-    opponent.skinParts = from.towerSkins;
-    opponent.stats.GuildID = from.clanID;
-    opponent.stats.Wins = from.wins;
-    opponent.stats.WinsCard = from.cardWins;
-    opponent.stats.WinsStandard = from.standardWins;
-    opponent.stats.Losses = from.losses;
-    opponent.stats.LossesCard = from.cardLosses;
-    opponent.stats.LossesStandard = from.standardLosses;
-    opponent.stats.Battlescore = from.battleScore;
-    opponent.stats.MedallionsCurrent = from.medallions;
-    opponent.stats.BRID = from.accountID;
-    opponent.analyticsId = from.analyticsUserID;
-    SetOpponentNetworkType(static_cast<eNetworkType>(from.networkType));
-    if (m_pLobbyData->opponentIndex == 1 && m_pPointers && (!m_pRules || m_pRules->SendPlayerStatsRequest))
-        NPlayerStats::SendPlayerStatsRequest(m_pPointers, from.accountID, m_pLobbyData->matchData.matchId);
-    m_pLobbyData->matchReadySeen = true;
 }
 
 void CLobbyNetHandler::HandleInviteDeclined()

@@ -48,7 +48,8 @@ public:
 
     // Subscribes and announces the lobby.
     void Reset();
-    // Counts down a disconnect under way, else asks for the private guest and notices a lost link.
+    // Counts down a disconnect under way, else asks matchmaking each frame whether a private host's
+    // guest has joined, and notices a lost link.
     void Process(const SGameTime& time);
     // The match begins: both players count as running.
     void StartGame();
@@ -61,10 +62,10 @@ public:
     void HandleNetworkEvent(uint32_t kind, const SNetworkEventData* payload);
     // The local player chose a canned phrase.
     void HandleLocalCannedChat(uint32_t pack, uint32_t message);
+    // Matchmaking says the match is ready: for a private host, the guest has joined.
+    void HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event);
     // The opponent's public statistics arrived.
     void HandlePlayerStats(bool success, const SPlayerStats& stats, const std::string& source);
-    // Matchmaking found the guest of the private match the local player hosts.
-    void HandleMatchReady(const MatchmakingEvents::CMatchReadyEvent& event);
     // The invited player turned the invitation down.
     void HandleInviteDeclined();
 

@@ -20,6 +20,7 @@
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/PopupEvent.h"
 #include "Game/Events/WonGameEvent.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -863,6 +864,7 @@ TEST_F(GameScreenEnd, AKeyPriceOfZeroFromTheServerIsRefusedAndLogged)
     NGuild::SSettings::ResetToDefaults();
 }
 
+<<<<<<< HEAD
 TEST_F(GameScreenEnd, TheDisconnectPopupOpensForThePlayerWhoDroppedFirstAndHearsLaterDrops)
 {
     struct SCase
@@ -955,3 +957,37 @@ TEST(GamePopupQueueRules, RemovingOneTypeKeepsTheOthersInTheirOrder)
     }
     EXPECT_EQ(tips, (std::vector<uint32_t>{7, 3}));
 }
+=======
+TEST_F(GameScreenEnd, TheMatchLengthGoesToMatchmakingFromTheHostOrWhenTheOtherSideIsGone)
+{
+    struct SCase
+    {
+        const char* what;
+        int localSide;
+        bool secondPlayerGone;
+        size_t reports;
+    };
+    const SCase cases[] = {
+        {"the host", 0, false, 1},
+        {"the guest with both players there", 1, false, 0},
+        {"the guest once the other side is gone", 1, true, 1},
+    };
+    for (const SCase& row : cases)
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+        packet.playerIndex = row.localSide;
+        CGameScreen* screen = Open(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        if (row.secondPlayerGone)
+            world.helper.OnDisconnect(1);
+        world.Profile(row.localSide)->m_TimePlayed = 12.5;
+        CScreenEventLog<MatchmakingEvents::CSetMatchDurationEvent> durations(&world.events);
+        SendLost(CLostGameEvent::OutOfLives);
+        ASSERT_EQ(durations.seen.size(), row.reports) << row.what;
+        if (row.reports > 0)
+        {
+            EXPECT_EQ(durations.seen[0].m_Milliseconds, 12500u) << row.what << ": game time in milliseconds";
+        }
+    }
+}
+>>>>>>> l3-ready

@@ -10,6 +10,9 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -150,6 +153,30 @@ TEST(MatchmakingScreenRulesTest, OnlyQuickSearchesUnderTenMinutesAreReported)
         EXPECT_EQ(MM::ShouldReportMatchmakingEnded(row.type, row.start, row.now), row.expected) << row.what;
 }
 
+TEST(MatchmakingScreenRulesTest, OnlyAWaitingHandshakeIsAskedAndNeverForAPrivateHost)
+{
+    struct SCase
+    {
+        const char* what;
+        int state;
+        MM::eMatchType type;
+        bool join;
+        bool expected;
+    };
+    const SCase cases[] = {
+        {"a quick match in the handshake", MatchmakingState::eInitialHandshake, MM::eQuickMatch, false, true},
+        {"a tournament match in the handshake", MatchmakingState::eInitialHandshake, MM::eTournamentMatch, false, true},
+        {"a private match joined", MatchmakingState::eInitialHandshake, MM::ePrivateMatch, true, true},
+        {"a private host: its lobby asks", MatchmakingState::eInitialHandshake, MM::ePrivateMatch, false, false},
+        {"training", MatchmakingState::eInitialHandshake, MM::eTrainingMatch, false, false},
+        {"still on the relay", MatchmakingState::eConnectToRelay, MM::eQuickMatch, false, false},
+        {"already in game", MatchmakingState::eInGame, MM::eQuickMatch, false, false},
+        {"still searching", MatchmakingState::eFindMatch, MM::eQuickMatch, false, false},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(MM::ShouldCheckMatchReady(row.state, row.type, row.join), row.expected) << row.what;
+}
+
 TEST(MatchmakingScreenRulesTest, TheStatusLineFollowsTheManager)
 {
     EXPECT_EQ(MM::GetStatusText(7), "ON THE LOOKOUT...");
@@ -169,6 +196,7 @@ public:
         std::string title;
         int mode = -1;
         std::string map;
+        std::string opponentName;
     };
     std::vector<SOpened> opened;
     bool online = true;
@@ -190,6 +218,7 @@ protected:
         {
             record.mode = lobby->gameMode;
             record.map = lobby->mapName;
+            record.opponentName = lobby->players[lobby->opponentIndex].stats.Name;
         }
         opened.push_back(record);
         return nullptr;
@@ -236,6 +265,44 @@ protected:
 
     CRoomDataList rooms;
     CRecordingMatchmakingScreen* screen = nullptr;
+};
+
+// A manager whose state the test sets, as if its machine had got there.
+class CPinnedMatchmakingManager : public CMatchmakingManager
+{
+public:
+    void Pin(MatchmakingState::eState state) { m_eCurrentState = state; }
+};
+
+class ZelkMatchmakingReadyTest : public ZelkMatchmakingScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelkMatchmakingScreenTest::SetUp();
+        bag->m_pMatchmakingManager = &manager;
+    }
+    void TearDown() override
+    {
+        bag->m_pMatchmakingManager = nullptr;
+        ZelkMatchmakingScreenTest::TearDown();
+        SetOpponentNetworkType(NETWORK_TYPE_NONE);
+    }
+    void OpenJoining(const std::string& matchID)
+    {
+        SMatchMakingScreenData data;
+        data.eGameMode = GM_Assault;
+        data.uRoomIndex = 1;
+        data.bPrivateMatch = true;
+        data.bJoinPrivateMatch = true;
+        data.sJoinMatchID = matchID;
+        data.sReturnScreen = "SelectPlayScreen";
+        screen = new CRecordingMatchmakingScreen(bag.get());
+        menu->Load(screen, &data, -1.0f, 0);
+        screen->Show();
+    }
+
+    CPinnedMatchmakingManager manager;
 };
 } // namespace
 
@@ -311,4 +378,62 @@ TEST_F(ZelkMatchmakingScreenTest, BackLeavesWithoutALobbyAndOnlyWhileSearching)
     EXPECT_FALSE(screen->HasLobbyData());
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "SelectPlayScreen");
+}
+
+TEST_F(ZelkMatchmakingReadyTest, AQuickSearchAsksEachFrameOfTheHandshakeAndOpensTheLobbyOnTheAnswer)
+{
+    OpenWith(GM_Assault, 1, false);
+    Run(20);
+    ASSERT_EQ(screen->GetState(), MM::eSearching);
+    CMatchReadyCheckCounter checks(bag->m_pEventManager);
+    manager.Pin(MatchmakingState::eFindMatch);
+    Run(3);
+    EXPECT_EQ(checks.Take(), 0) << "no handshake yet";
+    manager.Pin(MatchmakingState::eInitialHandshake);
+    Run(4);
+    EXPECT_EQ(checks.Take(), 4);
+
+    bag->m_pEventManager->SendEvent(
+        new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("match-9", false, "HostsMap")));
+    EXPECT_TRUE(screen->HasLobbyData());
+    EXPECT_EQ(GetOpponentNetworkType(), NETWORK_TYPE_CELLULAR);
+    manager.Pin(MatchmakingState::eInGame);
+    Run(30);
+    EXPECT_EQ(checks.Take(), 0) << "the answer ends the asking";
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "LobbyScreen");
+    EXPECT_EQ(screen->opened[0].map, "HostsMap") << "the guest plays the host's map";
+    EXPECT_EQ(screen->opened[0].mode, GM_Assault);
+}
+
+TEST_F(ZelkMatchmakingReadyTest, APrivateHostLeavesTheAskingToItsLobby)
+{
+    OpenWith(GM_Assault, 1, true);
+    Run(20);
+    CMatchReadyCheckCounter checks(bag->m_pEventManager);
+    manager.Pin(MatchmakingState::eInitialHandshake);
+    Run(3);
+    EXPECT_EQ(checks.count, 0);
+}
+
+TEST_F(ZelkMatchmakingReadyTest, AJoiningPlayerTakesTheRoomFromTheReadyMatch)
+{
+    OpenJoining("CODE42");
+    Run(20);
+    CMatchReadyCheckCounter checks(bag->m_pEventManager);
+    manager.Pin(MatchmakingState::eInitialHandshake);
+    Run(2);
+    EXPECT_EQ(checks.Take(), 2);
+    MatchmakingEvents::CMatchReadyEvent ready = MakeMatchReadyEvent("CODE42", false, "Glade");
+    ready.m_Match.m_GameMode = GM_Assault;
+    ready.m_Match.m_RoomIndex = 1;
+    ready.m_bPrivate = true;
+    bag->m_pEventManager->SendEvent(new MatchmakingEvents::CMatchReadyEvent(ready));
+    manager.Pin(MatchmakingState::eInGame);
+    Run(30);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "LobbyScreen");
+    EXPECT_EQ(screen->opened[0].mode, GM_Assault);
+    EXPECT_EQ(screen->opened[0].map, "Glade");
+    EXPECT_EQ(screen->opened[0].opponentName, "Rival");
 }

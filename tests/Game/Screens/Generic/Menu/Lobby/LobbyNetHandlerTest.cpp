@@ -17,6 +17,7 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
+#include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Support/CaptureLog.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
@@ -652,4 +653,92 @@ TEST_F(LobbyOverRelay, TwoLobbiesMeetOnTheRelayAndTakeEachOthersMapAndLoadouts)
         EXPECT_EQ(m_host.lobby->GetPlayerPower(player, 0), m_guest.lobby->GetPlayerPower(player, 0)) << player;
     }
     EXPECT_EQ(m_host.lobby->mapName, m_guest.lobby->mapName);
+TEST_F(LobbyNetHandlerTest, OnlyAPrivateHostWaitingForItsGuestAsksMatchmakingEachFrame)
+{
+    struct SCase
+    {
+        const char* what;
+        bool privateMatch;
+        bool host;
+        bool readySeen;
+        bool disconnecting;
+        int expected; // checks in three frames
+    };
+    const SCase cases[] = {
+        {"a private host waiting for its guest", true, true, false, false, 3},
+        {"a private host whose guest is in", true, true, true, false, 0},
+        {"a private guest", true, false, false, false, 0},
+        {"a matchmade host", false, true, false, false, 0},
+        {"a matchmade guest", false, false, false, false, 0},
+        {"a private host closing its connection", true, true, false, true, 0},
+    };
+    for (const SCase& row : cases)
+    {
+        SLobbyPair pair(ArenaRoom());
+        SLobbySide& side = row.host ? pair.host : pair.guest;
+        side.lobby->isPrivate = row.privateMatch;
+        side.lobby->matchReadySeen = row.readySeen;
+        side.Open();
+        if (row.disconnecting)
+            side.handler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, false);
+        CMatchReadyCheckCounter checks(&side.events);
+        for (int i = 0; i < 3; ++i)
+            side.Frame(0.05f);
+        EXPECT_EQ(checks.count, row.expected) << row.what;
+    }
+}
+
+TEST_F(LobbyNetHandlerTest, APrivateHostTakesItsJoinedGuestFromTheReadyMatchAndStopsAsking)
+{
+    SLobbyPair pair(ArenaRoom());
+    SLobbySide& host = pair.host;
+    host.lobby->isPrivate = true;
+    host.lobby->players[1] = SPlayerPacket(); // the guest has not joined yet
+    host.lobby->players[1].stats.Name.clear();
+    host.Open();
+    CMatchReadyCheckCounter checks(&host.events);
+    host.Frame(0.05f);
+    EXPECT_EQ(checks.Take(), 1);
+
+    host.events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("match-1", true, "Glade")));
+    const SPlayerPacket& guest = host.lobby->players[1];
+    EXPECT_TRUE(host.lobby->matchReadySeen);
+    EXPECT_EQ(guest.stats.Name, "Rival");
+    EXPECT_EQ(guest.stats.BRID, "opponent-account");
+    EXPECT_EQ(guest.decal, "Decal_7");
+    EXPECT_EQ(guest.skinParts, std::vector<std::string>{"Skin_A"});
+    EXPECT_EQ(guest.stats.Wins, 12u);
+    EXPECT_EQ(guest.stats.Losses, 3u);
+    EXPECT_EQ(guest.stats.Battlescore, 640u);
+    EXPECT_EQ(guest.stats.MedallionsCurrent, 90u);
+    EXPECT_EQ(GetOpponentNetworkType(), NETWORK_TYPE_CELLULAR);
+    host.Frame(0.05f);
+    EXPECT_EQ(checks.Take(), 0);
+
+    // The relay's ticket reply says the guest is gone: the host waits, and asks, for the next one.
+    SReconnectedMatch reconnected;
+    reconnected.accepted = true;
+    reconnected.opponentConnected = false;
+    CEventManager::SendEvent(&host.events, new CGameNetworkEvent<eNET_ReconnectedMatch>(&reconnected));
+    EXPECT_FALSE(host.lobby->matchReadySeen);
+    host.Frame(0.05f);
+    EXPECT_EQ(checks.Take(), 1);
+    SetOpponentNetworkType(NETWORK_TYPE_NONE);
+}
+
+TEST_F(LobbyNetHandlerTest, AReadyMatchReachingAnyOtherLobbyIsReportedAndIgnored)
+{
+    SLobbyPair pair(ArenaRoom());
+    pair.guest.lobby->isPrivate = true;
+    pair.guest.Open();
+    const std::string before = pair.guest.lobby->players[0].stats.Name;
+    CCaptureLog log;
+    pair.guest.events.SendEvent(
+        new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("match-1", false, "Glade")));
+    EXPECT_FALSE(pair.guest.lobby->matchReadySeen);
+    EXPECT_EQ(pair.guest.lobby->players[0].stats.Name, before);
+    bool reported = false;
+    for (const std::string& line : log.lines)
+        reported = reported || line.find("Lobby should only receive 'match ready' events") != std::string::npos;
+    EXPECT_TRUE(reported);
 }

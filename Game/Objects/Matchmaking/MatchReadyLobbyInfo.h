@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
+
+namespace MatchmakingEvents
+{
+class CMatchReadyEvent;
+}
+
+// What the lobby builders take of a ready match: the match, its map and the opponent as the
+// handshake heard of them.
+SMatchReadyInfo MatchReadyInfoFromEvent(const MatchmakingEvents::CMatchReadyEvent& event);
