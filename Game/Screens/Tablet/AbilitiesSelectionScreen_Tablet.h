@@ -15,6 +15,7 @@ class CSpriteButton;
 class CTextObject;
 class CWeaponFactory;
 class CTowerFactory;
+class CTextureManager;
 struct SSpriteInfo;
 
 // What a host screen opens the agents bar with: the screen the placement screens are loaded on.
