@@ -51,6 +51,10 @@
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
+// The agents and abilities bar.
+#include "Game/Screens/Tablet/AbilitiesSelectionScreen_Tablet.h"
+// The card-battle tutorial.
+#include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 
 namespace
 {
@@ -90,6 +94,9 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
     // The tower menu: callers ask for "TowerUpgradeMenu"; the screen calls itself "TowerUpgradeScreen".
     if (name == "TowerUpgradeMenu")
         return new CTowerUpgradeScreen_Tablet(pointers);
+    // The agents and abilities bar.
+    if (name == "AbilitiesSelectionScreen")
+        return new CAbilitiesSelectionScreen_Tablet(pointers);
     return nullptr;
 }
 
@@ -196,6 +203,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CManualTargetScreen(pointers);
     if (name == "AircraftPathScreen")
         return new CAircraftPathScreen(pointers);
+    // The card-battle tutorial.
+    if (name == "CardBattleTutorialOverlay")
+        return new CardBattleTutorialOverlay(pointers);
     return nullptr;
 }
 } // namespace

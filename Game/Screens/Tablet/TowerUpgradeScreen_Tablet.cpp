@@ -54,6 +54,7 @@ const CRGBA kMenuWhite{255, 255, 255, 255};
 const CRGBA kMenuGrey{128, 128, 128, 255};
 const CRGBA kMenuModeLabelColour{212, 159, 96, 255};
 const CRGBA kMenuPopsColour{137, 233, 12, 255};
+constexpr float kPopCountGap = 10.0f;
 constexpr unsigned int kMenuAnalyticsDestination = 2;
 constexpr uint32_t kMenuBankWeaponType = 154; // "RazeviBank"
 constexpr uint64_t kMenuRazeviAce = 1024;
@@ -713,8 +714,11 @@ void CTowerUpgradeScreen_Tablet::SetupPopCountText()
     SetupTextObject(&m_pPopsLabel, &m_InfoBlock, font, CVec2(0.0f, 20.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP,
                     "Pops:", kMenuPopsColour);
     m_pPopsLabel->SetScale(0.7f, 0.7f);
-    SetupTextObject(&m_pPopCount, m_pPopsLabel, font, CVec2(m_pPopsLabel->GetW() + 3.0f, 0.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_TOP, "0", kMenuWhite);
+    // Its width is known only once it is laid out; the count starts after it, a little further
+    // than the glyph boxes say, since our font's stroke reaches past the colon's box.
+    m_pPopsLabel->RefreshVertices();
+    SetupTextObject(&m_pPopCount, m_pPopsLabel, font, CVec2(m_pPopsLabel->GetW() + kPopCountGap, 0.0f),
+                    SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP, "0", kMenuWhite);
     RefreshPopCount(true);
 }
 

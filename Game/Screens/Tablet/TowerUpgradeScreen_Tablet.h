@@ -107,6 +107,7 @@ public:
     CTextObject* GetModeLabel() const { return m_pModeLabel; }
     CTextObject* GetBankText() const { return m_pBankText; }
     CTextObject* GetPopCountText() const { return m_pPopCount; }
+    CTextObject* GetPopsLabel() const { return m_pPopsLabel; }
     CTextObject* GetCardLevelsText() const { return m_pCardLevels; }
     CSpriteButton* GetModeBox() const { return m_pModeBox; }
     CSpriteButton* GetPrevArrow() const { return m_pPrevArrow; }

@@ -3,6 +3,11 @@
 // quib on the player's own paths. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
+#include <algorithm>
+
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Objects/Quibs/Quib.h"
+
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Managers/PathManager.h"
@@ -157,6 +162,20 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the Red button spawned nothing";
     RunUntil([] { return false; }, 10);
     SandboxFrame("sandbox_quib_grid");
+
+    // Every preview fills the same share of its box, the light quibs and the heavy ones alike.
+    for (CQuibButton* button : sandbox->GetQuibButtons())
+    {
+        CQuib* quib = button->GetQuib();
+        ASSERT_NE(quib, nullptr);
+        quib->CalculateBounds(false);
+        const CVec2 low = quib->GetLocalMinXY();
+        const CVec2 high = quib->GetLocalMaxXY();
+        const float extent = std::max(high.x - low.x, high.y - low.y) * quib->GetScale().x;
+        const float box = std::min(button->GetW(), button->GetH());
+        EXPECT_GT(extent, 0.7f * box) << "quib type " << button->GetSet()->QuibType << " is tiny";
+        EXPECT_LE(extent, box) << "quib type " << button->GetSet()->QuibType << " spills over its box";
+    }
 }
 
 // A quick click on a tile of the list (its press and release in one frame, as a fast hand or a

@@ -13,6 +13,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
@@ -129,6 +130,15 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     EXPECT_EQ(Menu()->GetTower(), tower);
     Frames(20);
     Shoot("tower_menu_open");
+
+    // The pop count stands clear of its label, not over its colon.
+    CTextObject* label = Menu()->GetPopsLabel();
+    CTextObject* count = Menu()->GetPopCountText();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(count, nullptr);
+    label->RefreshVertices();
+    ASSERT_GT(label->GetW(), 0.0f) << "the label was never laid out";
+    EXPECT_GE(count->GetXYConcat().x, label->GetXYConcat().x + label->GetW() * label->GetScaleConcat().x + 4.0f);
 
     // Page Up buys the first path's next tier.
     const double money = local->m_pGameProfile->GetMoney();

@@ -47,6 +47,11 @@ class CPlayerProfileV1;
 struct SEndGameScreenData;
 struct SPowerInfo;
 struct SSendingPlayerInfo;
+class ITextInputScreenDelegate;
+namespace TextInputRules
+{
+enum Capitalisation : int32_t;
+} // namespace TextInputRules
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -215,6 +220,9 @@ public:
     // Gives every tower and aircraft of both sides the next seed of one shared sequence.
     void ReSeedTowers(unsigned unused);
     void StartSandboxRound(int round);
+    // A one-line field with the keyboard over the match, at most `limit` bytes, telling the
+    // delegate every change; "Done" closes it.
+    void OpenKeyboard(ITextInputScreenDelegate* delegate, int limit, TextInputRules::Capitalisation capitalisation);
     const std::vector<SRoundTimer>& GetRoundTimers() const { return m_RoundTimers; }
     // The host's announcement of the round after the local side's current one, d seconds ahead.
     void AnnounceNextRound(float delay);

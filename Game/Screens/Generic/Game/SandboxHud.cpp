@@ -100,6 +100,10 @@ void CSandboxHud::Uninit()
     CObserver<CTowerPlacementDone>::Subscribe(nullptr);
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
+    // A keyboard still open for the round field must not call back into a closed panel.
+    if (auto* keyboard = dynamic_cast<CTextInputScreen*>(FindScreen("TextInputScreen"));
+        keyboard != nullptr && keyboard->GetDelegate() == this)
+        keyboard->SetDelegate(nullptr);
     m_pBackground = m_pTowerInset = m_pAbilityInset = m_pQuibInset = m_pPowerInset = nullptr;
     m_pTowersButton = m_pQuibsButton = m_pStartRoundButton = nullptr;
     m_pTowerList = nullptr;
@@ -252,6 +256,8 @@ void CSandboxHud::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         toggle->Toggle();
         UpdateQuibs();
     }
+    else if (name == "Text_Edit")
+        OpenRoundKeyboard();
     else if (name == "Start_Sandbox_Round")
         StartSandboxRound();
     else if (name == "TowersRight")
@@ -378,6 +384,12 @@ void CSandboxHud::TextInput(const std::string& text)
 {
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSandboxRoundFont) : nullptr;
     UpdateRoundText(FontHelper::GetAllowedTextForFont(text, font, {}));
+}
+
+void CSandboxHud::OpenRoundKeyboard()
+{
+    if (auto* game = dynamic_cast<CGameScreen*>(FindScreen("GameScreen")))
+        game->OpenKeyboard(this, kRoundKeyboardLimit, TextInputRules::AllUpper);
 }
 
 void CSandboxHud::UpdateRoundText(const std::string& text)

@@ -14,6 +14,7 @@
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Screens/Generic/Game/QuibSendRepeater.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBasePositionableObject;
@@ -57,6 +58,7 @@ private:
 // and the abilities of the towers on the board. It keeps the second side's cash topped up and acts
 // on the local simulation directly; nothing goes over the network.
 class CSandboxHud : public CQuibsBaseScreen,
+                    public ITextInputScreenDelegate,
                     public IUIListListener_DragOff,
                     public IUIListListener_Click,
                     public CObserver<CTowerPlacementDone>,
@@ -74,6 +76,7 @@ public:
     static constexpr float kAbilityItemSize = 36.0f;
     static constexpr int kAbilityVisibleCount = 5;
     static constexpr int kSurrendered = 2;
+    static constexpr int kRoundKeyboardLimit = 2;
 
     explicit CSandboxHud(CGameSystemPointers* pointers);
     ~CSandboxHud() override;
@@ -105,7 +108,11 @@ public:
 
     // --- Rounds ---
     // The keyboard's text: only what the round font can draw is kept.
-    void TextInput(const std::string& text);
+    void TextInput(const std::string& text) override;
+    void TextInputCancel() override {}
+    void TextInputAccept() override {}
+    // The round field's keyboard over the match: two characters at most.
+    void OpenRoundKeyboard();
     void UpdateRoundText(const std::string& text);
     // Starts the typed round (1 to 99) unless a round already runs.
     void StartSandboxRound();
@@ -147,6 +154,7 @@ public:
     CSpriteButton* GetTowersButton() const { return m_pTowersButton; }
     CSpriteButton* GetQuibsButton() const { return m_pQuibsButton; }
     CSpriteButton* GetStartRoundButton() const { return m_pStartRoundButton; }
+    CColouredButton* GetRoundEditButton() const { return m_pRoundEditButton; }
     CNineSlice* GetTowerInset() const { return m_pTowerInset; }
     CUIList* GetPowerList() const { return m_pPowerUIList; }
     CTextObject* GetFilterText() const { return m_pFilterText; }

@@ -3,6 +3,7 @@
 // the power inset.
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -65,6 +66,28 @@ void EnableSandboxButton(CBaseButton* button, bool enabled)
 {
     if (button != nullptr)
         button->SetDisabled(!enabled);
+}
+
+// The grid's previews fill this share of their box whatever the quib's own size: the light quibs
+// are tiny beside the box and the heavy ones would spill over it.
+constexpr float kSandboxPreviewFill = 0.8f;
+
+void FitSandboxQuibPreview(CQuibButton& button)
+{
+    CQuib* quib = button.GetQuib();
+    if (quib == nullptr)
+        return;
+    // A quib's graphics are set after its own bounds were measured.
+    quib->CalculateBounds(false);
+    const CVec2 low = quib->GetLocalMinXY();
+    const CVec2 high = quib->GetLocalMaxXY();
+    const float extent = std::max(high.x - low.x, high.y - low.y);
+    const float room = kSandboxPreviewFill * std::min(button.GetW(), button.GetH());
+    if (extent <= 0.0f || room <= 0.0f)
+        return;
+    const float scale = room / extent;
+    quib->SetScale(scale, scale);
+    quib->SetXY(-0.5f * scale * (low.x + high.x), -0.5f * scale * (low.y + high.y));
 }
 
 // Shown and usable, or neither.
@@ -218,7 +241,11 @@ void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
         tile->m_pGamePointers = m_pGamePointers;
         tile->m_Availability = CTowerTileTexts::eAvailable;
         const bool farmer = std::string(name) == "RazeviFarmer" || std::string(name) == "DodaRerozo";
-        tile->UpdateCost(farmer ? 0 : GetTowerPrice(type));
+        const int price = farmer ? 0 : GetTowerPrice(type);
+        tile->UpdateCost(price);
+        // A type our content does not define has no price to show and nothing to place.
+        if (price < 0)
+            tile->m_Availability = CTowerTileTexts::eHidden;
         m_pTowerList->AddItem(new CSandboxTowerItem(tile));
     }
 }
@@ -249,6 +276,7 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
              {BUTTON_MODE_CLICK, BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_RELEASED_INSIDE, BUTTON_MODE_DRAGGED_OUT})
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, mode, this});
         button->m_uAvailability = 0;
+        FitSandboxQuibPreview(*button);
         button->Unlock();
         button->HideCostAndCount();
         OfferSandboxButton(button, false);
@@ -296,7 +324,9 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
     m_pRoundText = new CTextObject(CVec2(0.0f, 0.0f), roundFont, m_sRoundString);
     m_pRoundText->SetScale(2.2f, 2.2f);
     field->AddChild(m_pRoundText);
-    auto* caption = new CTextObject(CVec2(0.0f, -32.0f), font, "Set Round:");
+    // The caption ends at the field's right edge: centred over it, it ran under the top bar.
+    auto* caption = new CTextObject(CVec2(56.0f, -32.0f), font, "Set Round:");
+    caption->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
     caption->SetScale(1.8f, 1.8f);
     m_pRoundEditButton->AddChild(caption);
 

@@ -95,6 +95,7 @@ public:
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     void SetDelegate(ITextInputScreenDelegate* delegate) { m_pDelegate = delegate; }
+    ITextInputScreenDelegate* GetDelegate() const { return m_pDelegate; }
     void SetEditText(const std::string& text);
     void SetDefaultEditText(const std::string& placeholder);
     void SetMaxNumLines(float lines);

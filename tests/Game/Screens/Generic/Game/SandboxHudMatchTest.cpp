@@ -1,4 +1,6 @@
 // The sandbox HUD over a sandbox match: rounds on demand and held sends.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Game/Events/RoundEndedEvent.h"
@@ -12,6 +14,8 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace
@@ -68,6 +72,44 @@ TEST_F(SandboxHudMatch, OnlyRoundsOneToNinetyNineStart)
     EXPECT_FALSE(hud->IsRoundRunning());
     hud->StartSandboxRound();
     EXPECT_EQ(SecondSideRound(), 20);
+}
+
+TEST_F(SandboxHudMatch, TheRoundFieldOpensAKeyboardOverTheMatchThatTypesAtMostTwoCharacters)
+{
+    ASSERT_NE(hud->GetRoundEditButton(), nullptr);
+    SButtonCB click;
+    hud->ButtonPressed(hud->GetRoundEditButton(), click);
+    auto* keyboard = game->GetScreenRecursive<CTextInputScreen>("TextInputScreen");
+    ASSERT_NE(keyboard, nullptr) << "no keyboard opened";
+    EXPECT_EQ(keyboard->GetParent(), game);
+    EXPECT_EQ(keyboard->GetDelegate(), hud);
+    EXPECT_EQ(keyboard->GetEditText(), "") << "the field starts empty";
+
+    // Every key reaches the round field; a third character is refused.
+    const std::map<unsigned int, bool> none;
+    for (const char* key : {"1", "2", "7"})
+        keyboard->KeyPressed(key, none);
+    EXPECT_EQ(keyboard->GetEditText(), "12");
+    EXPECT_EQ(hud->GetRoundString(), "12");
+    keyboard->Accept();
+    hud->StartSandboxRound();
+    EXPECT_EQ(SecondSideRound(), 12);
+}
+
+TEST_F(SandboxHudMatch, AKeyboardLeftOpenForgetsThePanelThatClosed)
+{
+    SButtonCB click;
+    hud->ButtonPressed(hud->GetRoundEditButton(), click);
+    auto* keyboard = game->GetScreenRecursive<CTextInputScreen>("TextInputScreen");
+    ASSERT_NE(keyboard, nullptr);
+    game->Unload(hud);
+    game->_ProcessVector(SGameTime());
+    game->_Cleanup();
+    ASSERT_EQ(game->GetScreenRecursive<CSandboxHud>("SandboxHud"), nullptr);
+    ASSERT_EQ(game->GetScreenRecursive<CTextInputScreen>("TextInputScreen"), keyboard);
+    EXPECT_EQ(keyboard->GetDelegate(), nullptr);
+    keyboard->KeyPressed("5", {}); // no call into the closed panel (ASan)
+    EXPECT_EQ(keyboard->GetEditText(), "5");
 }
 
 TEST_F(SandboxHudMatch, AHeldRedSendRepeatsAfterItsHoldADivuNever)
@@ -135,6 +177,32 @@ TEST_F(SandboxHudMatch, ThePanelListsTwentyFourTowersOnTwoPagesAndFourteenQuibsF
             << i;
         EXPECT_FALSE(quibs[i]->m_bVisible) << "the panel opens on the towers";
     }
+}
+
+TEST_F(SandboxHudMatch, ATowerTypeWithoutADefinitionHidesItsPriceAndCannotBeDragged)
+{
+    Frames(1, 1.0f / 60.0f);
+    size_t undefined = 0;
+    const std::vector<CUIListItem*>& items = hud->GetTowerList()->GetItems();
+    for (size_t index = 0; index < items.size(); ++index)
+    {
+        CTowerSelectionButtons* tile = dynamic_cast<CSandboxTowerItem*>(items[index])->GetTile();
+        const bool farmer = tile->m_TowerName == "RazeviFarmer" || tile->m_TowerName == "DodaRerozo";
+        const bool priced = farmer || hud->GetTowerPrice(tile->m_TowerType) >= 0;
+        // Headless there is no font, so no price text to look at; the state hides it.
+        if (tile->GetCostText() != nullptr)
+        {
+            EXPECT_EQ(tile->GetCostText()->m_bVisible, priced) << tile->m_TowerName;
+        }
+        EXPECT_EQ(tile->m_Availability, priced ? CTowerTileTexts::eAvailable : CTowerTileTexts::eHidden)
+            << tile->m_TowerName;
+        if (priced)
+            continue;
+        ++undefined;
+        hud->UIListDraggedOffItem(hud->GetTowerList(), static_cast<int>(index));
+        EXPECT_FALSE(hud->IsPlacing()) << tile->m_TowerName;
+    }
+    EXPECT_GT(undefined, 0u) << "the content defines every listed type: nothing left to show";
 }
 
 TEST_F(SandboxHudMatch, TheViewButtonsSwapTheTowersForTheQuibsAndBack)

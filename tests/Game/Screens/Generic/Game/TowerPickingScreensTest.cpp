@@ -359,6 +359,64 @@ TEST_F(TowerPickingScreensTest, AValidReleaseSendsOneRedeployAndASoldTowerCancel
     aircraft.SetUserTower(nullptr);
 }
 
+TEST_F(TowerPickingScreensTest, AMoveOntoAnotherTowerIsRefusedWhileItsOwnSpotStaysValid)
+{
+    // The moved tower and the other one both stand on ground a tack tower may use.
+    const CVec2 at = FreeSpot(Middle(), 0.0f);
+    CBaseTower* moved = Place("TackTower", at);
+    CBaseTower* owner = Place("TackTower", at + CVec2(-80.0f, 0.0f));
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(owner, nullptr);
+    const CVec2 there = FreeSpot(at, 70.0f);
+    ASSERT_NE(there, at) << "no second free spot on the map";
+    CBaseTower* other = Place("TackTower", there);
+    ASSERT_NE(other, nullptr);
+    CAircraft aircraft;
+    aircraft.SetGameSystemPointers(Side());
+    aircraft.SetUserTower(owner);
+    aircraft.m_bIsAircraft = true;
+    SInGameTowerSelectionData data;
+    data.tower = &aircraft;
+    auto* screen = OpenScreen<CInGameTowerSelectionScreen>("InGameTowerSelectionScreen", &data);
+    ASSERT_NE(screen, nullptr);
+    Press(at);
+    screen->Input(Frame());
+    ASSERT_EQ(screen->GetSelectedTower(), moved);
+
+    // Onto the other tower: refused, though the ground there is fine.
+    Move(there);
+    screen->Input(Frame());
+    EXPECT_FALSE(screen->IsSpotValid());
+    // Back where it stands it overlaps only itself.
+    Move(at);
+    screen->Input(Frame());
+    EXPECT_TRUE(screen->IsSpotValid());
+
+    // A release over the other tower moves nothing and keeps the screen for another try.
+    Move(there);
+    screen->Input(Frame());
+    Release(there);
+    screen->Input(Frame());
+    EXPECT_EQ(world.CountSent(SOpponentRedeploy().type), 0u);
+    EXPECT_FALSE(screen->IsClosed());
+    EXPECT_EQ(screen->GetState(), CInGameTowerSelectionScreen::STATE_IDLE);
+    EXPECT_EQ(moved->GetXY(), at);
+    input.EndOfFrame();
+
+    // With the other tower gone the same spot takes the move: it was the overlap that refused it.
+    Side()->m_pTowerManager->Remove(other);
+    Press(at);
+    screen->Input(Frame());
+    ASSERT_EQ(screen->GetSelectedTower(), moved);
+    Move(there);
+    screen->Input(Frame());
+    EXPECT_TRUE(screen->IsSpotValid());
+    screen->Close(true);
+    Release(there);
+    input.EndOfFrame();
+    aircraft.SetUserTower(nullptr);
+}
+
 // --- The firm press ---
 
 TEST_F(TowerPickingScreensTest, AFirmPressFiresOnlyTheFirstReadyAbilityAndOneThatMovedFiresNothing)
