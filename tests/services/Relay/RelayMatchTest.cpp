@@ -146,6 +146,41 @@ TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
     EXPECT_EQ(TagOf(notice), "DC");
 }
 
+// A loop waiting for the opponent can sleep on the socket: the wait ends when bytes arrive, ends
+// empty when none come, and never waits on a connection that has no socket.
+TEST_F(RelayMatch, WaitingForIncomingEndsWhenTheOpponentsMessageArrivesAndNeverWaitsWithoutASocket)
+{
+    EXPECT_FALSE(m_manager.WaitForIncoming(12345, 0)) << "no such connection";
+    ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());
+    // Both tickets reach the relay; whatever it answers is read before the quiet wait.
+    ASSERT_TRUE(FramesUntil([&] { return m_a.PendingSendMessageCount() == 0 && m_b.PendingSendMessageCount() == 0; }));
+    for (int i = 0; i < 50; ++i)
+    {
+        Frame();
+        CNetworkMessage ignored;
+        while (PollFromPlayer(m_b, ignored))
+        {
+        }
+    }
+    EXPECT_FALSE(m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 20)) << "nothing was sent to B";
+
+    m_a.Send(Numbered(7));
+    ASSERT_TRUE(FramesUntil([&] { return m_a.PendingSendMessageCount() == 0; }));
+    bool woke = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!woke && std::chrono::steady_clock::now() < limit)
+    {
+        Frame(); // A's frame may still wait for its send interval
+        woke = m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 50);
+    }
+    ASSERT_TRUE(woke);
+    CNetworkMessage atB;
+    ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(m_b, atB); }));
+    uint32_t number = 0;
+    ASSERT_TRUE(ReadNumbered(atB, number));
+    EXPECT_EQ(number, 7u);
+}
+
 TEST_F(RelayMatch, ADefeatReturnsMarkedToItsSenderAndUnmarkedToTheOpponentAndRelayNoticesAreNotForwarded)
 {
     ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());
