@@ -152,33 +152,37 @@ TEST_F(RelayMatch, WaitingForIncomingEndsWhenTheOpponentsMessageArrivesAndNeverW
 {
     EXPECT_FALSE(m_manager.WaitForIncoming(12345, 0)) << "no such connection";
     ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());
-    // Both tickets reach the relay; whatever it answers is read before the quiet wait.
-    ASSERT_TRUE(FramesUntil([&] { return m_a.PendingSendMessageCount() == 0 && m_b.PendingSendMessageCount() == 0; }));
-    for (int i = 0; i < 50; ++i)
-    {
-        Frame();
-        CNetworkMessage ignored;
-        while (PollFromPlayer(m_b, ignored))
+    // The relay answers each ticket to its sender alone; once B has read its answer, nothing more
+    // is on its way to B.
+    bool answered = false;
+    ASSERT_TRUE(FramesUntil(
+        [&]
         {
-        }
-    }
+            CNetworkMessage message;
+            while (m_b.Poll(message))
+                answered = answered || TagOf(message) == "TKR";
+            return answered;
+        }));
     EXPECT_FALSE(m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 20)) << "nothing was sent to B";
 
-    m_a.Send(Numbered(7));
-    ASSERT_TRUE(FramesUntil([&] { return m_a.PendingSendMessageCount() == 0; }));
+    // Each frame now writes what is queued. The frame that writes A's message reads B's socket
+    // before the relay can have passed it on, so the wait sees the bytes arrive; should the relay
+    // ever be that fast, another message is tried.
+    m_time.fDeltaTime = 0.01f;
     bool woke = false;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!woke && std::chrono::steady_clock::now() < limit)
+    uint32_t sent = 0;
+    while (!woke && sent < 3)
     {
-        Frame(); // A's frame may still wait for its send interval
-        woke = m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 50);
+        m_a.Send(Numbered(++sent));
+        Frame();
+        woke = m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 5000);
     }
     ASSERT_TRUE(woke);
     CNetworkMessage atB;
     ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(m_b, atB); }));
     uint32_t number = 0;
     ASSERT_TRUE(ReadNumbered(atB, number));
-    EXPECT_EQ(number, 7u);
+    EXPECT_EQ(number, 1u);
 }
 
 TEST_F(RelayMatch, ADefeatReturnsMarkedToItsSenderAndUnmarkedToTheOpponentAndRelayNoticesAreNotForwarded)

@@ -54,9 +54,6 @@ protected:
         std::string error;
         EXPECT_TRUE(m_relay.Start(&error)) << error;
         m_manager->SetAutoUpdateReceivingDelegates(false);
-        // Resends after 50 ms without progress on both ends instead of the game's half second
-        // and the relay's 0.3 s: under heavy loss the runs wait on these timers, not on the work.
-        m_manager->SetDeliveryResendInterval(kResendSeconds);
         // Short ticks: far more packets a second than a game needs, so long runs stay short.
         m_manager->_NetworkThread_SetUpdateDelegatesInterval(0.001f);
         m_manager->StartNetworkThread();
@@ -165,18 +162,10 @@ protected:
             limitSeconds);
     }
 
-    static constexpr float kResendSeconds = 0.05f;
-    static kesh5::relay::SRelaySettings RelaySettings()
-    {
-        kesh5::relay::SRelaySettings settings;
-        settings.udpResendSeconds = kResendSeconds;
-        return settings;
-    }
-
     CCaptureLog m_log;
     CEventManager m_events;
     std::shared_ptr<CConnectionManager> m_manager = std::make_shared<CConnectionManager>(&m_events, nullptr);
-    kesh5::relay::CRelayServer m_relay{RelaySettings()};
+    kesh5::relay::CRelayServer m_relay;
     std::mutex m_relayLogMutex;
     std::vector<std::string> m_relayLog;
     std::unique_ptr<CLegacyNetworkQueue> m_a;

@@ -544,6 +544,9 @@ public:
     }
     ~CKillServer()
     {
+        // A round cut short by a failure leaves its child saving; the helper waits for it.
+        if (m_child > 0)
+            kill(static_cast<pid_t>(m_child), SIGKILL);
         close(m_control);
         if (m_pid > 0)
             waitpid(m_pid, nullptr, 0);
@@ -556,6 +559,7 @@ public:
     bool IsRunning() const { return m_pid > 0; }
 
     int m_pid = -1;
+    int64_t m_child = -1; // the round's child while it lives
     int m_control = -1;
     int m_answers = -1;
     int m_reports = -1;
@@ -600,6 +604,7 @@ TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextS
         int64_t child = -1;
         ASSERT_TRUE(KillTestReadWithin(server.m_answers, &child, sizeof(child), kWaitMilliseconds));
         ASSERT_GT(child, 0);
+        server.m_child = child;
         uint64_t reported = 0;
         ASSERT_TRUE(KillTestReadWithin(server.m_reports, &reported, sizeof(reported), kWaitMilliseconds));
         ASSERT_EQ(reported, base);
@@ -608,6 +613,7 @@ TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextS
         kill(static_cast<pid_t>(child), SIGKILL);
         int status = 0;
         ASSERT_TRUE(KillTestReadWithin(server.m_answers, &status, sizeof(status), kWaitMilliseconds));
+        server.m_child = -1;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << status;
         // Everything the child reported is in the pipe by the time it was reaped.
         uint64_t later = 0;
