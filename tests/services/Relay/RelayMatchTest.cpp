@@ -152,36 +152,39 @@ TEST_F(RelayMatch, WaitingForIncomingEndsWhenTheOpponentsMessageArrivesAndNeverW
 {
     EXPECT_FALSE(m_manager.WaitForIncoming(12345, 0)) << "no such connection";
     ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());
-    // The relay answers each ticket to its sender alone; once B has read its answer, nothing more
-    // is on its way to B.
-    bool answered = false;
+    // The relay answers each ticket to its sender alone; once both have read their answers,
+    // nothing more is on its way to A.
+    bool answeredA = false;
+    bool answeredB = false;
     ASSERT_TRUE(FramesUntil(
         [&]
         {
             CNetworkMessage message;
+            while (m_a.Poll(message))
+                answeredA = answeredA || TagOf(message) == "TKR";
             while (m_b.Poll(message))
-                answered = answered || TagOf(message) == "TKR";
-            return answered;
+                answeredB = answeredB || TagOf(message) == "TKR";
+            return answeredA && answeredB;
         }));
-    EXPECT_FALSE(m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 20)) << "nothing was sent to B";
+    EXPECT_FALSE(m_manager.WaitForIncoming(m_a.GetConnectionHandle(), 20)) << "nothing was sent to A";
 
-    // Each frame now writes what is queued. The frame that writes A's message reads B's socket
-    // before the relay can have passed it on, so the wait sees the bytes arrive; should the relay
-    // ever be that fast, another message is tried.
+    // Each frame now writes what is queued. A connected first, so a frame reads A's socket before
+    // it writes B's message: the wait sees the bytes arrive. Should that order ever change,
+    // another message is tried.
     m_time.fDeltaTime = 0.01f;
     bool woke = false;
     uint32_t sent = 0;
-    while (!woke && sent < 3)
+    while (!woke && sent < 5)
     {
-        m_a.Send(Numbered(++sent));
+        m_b.Send(Numbered(++sent));
         Frame();
-        woke = m_manager.WaitForIncoming(m_b.GetConnectionHandle(), 5000);
+        woke = m_manager.WaitForIncoming(m_a.GetConnectionHandle(), 2000);
     }
     ASSERT_TRUE(woke);
-    CNetworkMessage atB;
-    ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(m_b, atB); }));
+    CNetworkMessage atA;
+    ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(m_a, atA); }));
     uint32_t number = 0;
-    ASSERT_TRUE(ReadNumbered(atB, number));
+    ASSERT_TRUE(ReadNumbered(atA, number));
     EXPECT_EQ(number, 1u);
 }
 
