@@ -219,15 +219,21 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     uint64_t allocations = 0;
     uint64_t liveTasks = 0;
     uint64_t liveQuibs = 0;
+    // KESH5_BENCH_ALLOC_SITES=N prints the N call stacks that allocated most inside the steps.
+    const char* sites = std::getenv("KESH5_BENCH_ALLOC_SITES");
     for (auto _ : state)
     {
         state.PauseTiming();
         side.TopUp(count);
         liveTasks += side.tasks->GetObjects().size();
         const uint64_t before = CountedAllocations();
+        if (sites != nullptr)
+            StartRecordingAllocationSites();
         state.ResumeTiming();
         game.Process(time);
         allocations += CountedAllocations() - before;
+        if (sites != nullptr)
+            StopRecordingAllocationSites();
         state.PauseTiming();
         liveQuibs += side.quibs->GetQuibs().size();
         state.ResumeTiming();
@@ -238,6 +244,8 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     state.counters["tasks"] = static_cast<double>(liveTasks) / steps;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
+    if (sites != nullptr)
+        PrintAllocationSites(std::atoi(sites));
     CLogging::DestroySingleton();
 }
 

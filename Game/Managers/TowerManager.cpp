@@ -434,9 +434,8 @@ void CTowerManager::Input(const SGameTime& /*time*/, IBasePointers* pointers)
             m_pHoveredTower->SetHovered(true);
     }
 
-    // Off the map, nothing follows.
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pMap != nullptr &&
-        m_pGamePointers->m_pMap->IsOutOfBounds(point, 1.0f))
+    // Off the map, nothing follows. A side steps and takes input only with its map.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pMap->IsOutOfBounds(point, 1.0f))
         return;
 
     ApplyManualTarget(point, true);
@@ -547,9 +546,9 @@ bool CTowerManager::BuyTower(CBaseTower* tower)
     const CGameRules* rules = m_pGamePointers->m_pGameRules;
     CGameProfile* profile = m_pGamePointers->m_pGameProfile;
     CTowerFactory* factory = m_pGamePointers->m_pTowerFactory;
-    if (map == nullptr || rules == nullptr || profile == nullptr || factory == nullptr)
+    if (rules == nullptr || profile == nullptr || factory == nullptr)
     {
-        LOG_ERROR("BuyTower: the side has no map, rules, profile or tower factory");
+        LOG_ERROR("BuyTower: the side has no rules, profile or tower factory");
         return false;
     }
 

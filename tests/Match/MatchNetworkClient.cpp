@@ -19,6 +19,13 @@ constexpr const char* kStepMarkerTag = "ZSTEP";
 constexpr uint32_t kFinalMarker = 0xFFFFFFFFu;
 // The longest a client waits for the other's marker; the match itself takes far less.
 constexpr double kMarkerDeadlineSeconds = 60.0;
+// Each pump counts as the transport's send interval, so what was queued leaves at the next pump
+// instead of some pumps later, while the other client may be waiting for it.
+constexpr float kPumpSeconds = 0.01f;
+// How long a client waiting for the other's marker sleeps on its socket between pumps; the wait
+// ends as soon as bytes arrive. Spinning instead takes the cores the relay and the other client
+// need to answer.
+constexpr int kWaitMilliseconds = 5;
 
 // The marker between the two clients: the relay forwards it as any message of the match.
 class CStepMarker : public CNetworkMessage
@@ -65,7 +72,7 @@ std::string DigestLine(const CMatchHarness& harness)
 class CNetworkedClient
 {
 public:
-    CNetworkedClient() : m_Queue(nullptr, 60.0f, 2.0f, 1446, true, false) { m_Time.fDeltaTime = 0.001f; }
+    CNetworkedClient() : m_Queue(nullptr, 60.0f, 2.0f, 1446, true, false) { m_Time.fDeltaTime = kPumpSeconds; }
 
     bool Connect(const SMatchRelay& relay, uint32_t slot, std::string& error)
     {
@@ -108,6 +115,7 @@ public:
                         std::to_string(step);
                 return false;
             }
+            m_Manager.WaitForIncoming(m_Queue.GetConnectionHandle(), kWaitMilliseconds);
         }
         error = "the other client sent nothing for step " + std::to_string(step);
         return false;

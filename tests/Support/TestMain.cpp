@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/Support/TestShards.h"
@@ -56,6 +57,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A test's helper process runs its entry alone.
+    int childExit = 0;
+    if (TestChildProcess::RunIfChild(argc, argv, childExit))
+        return childExit;
+
     // GoogleTest fixes its report's file in InitGoogleTest.
     TestShards::NameShardReport(argc > 0 ? argv[0] : "tests");
     ::testing::InitGoogleTest(&argc, argv);

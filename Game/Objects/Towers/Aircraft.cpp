@@ -474,7 +474,7 @@ CVec2 CAircraft::UpdateRedeploy(float dt)
     CMap* map = pointers->m_pMap;
     const CVec2 from = tower->GetXY();
     tower->SetXY(m_RedeployPoint);
-    const bool placeable = map != nullptr && map->CanPlaceTower(tower);
+    const bool placeable = map->CanPlaceTower(tower);
     tower->SetXY(from);
     if (placeable)
     {

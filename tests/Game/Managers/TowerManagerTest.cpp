@@ -14,6 +14,7 @@
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -45,13 +46,16 @@ public:
     std::vector<CBaseTower*> recombined;
 };
 
-// A side's bag with its event bus and tower manager; towers made here are handed to the manager.
+// A side's bag with its event bus, map (0..400 by 0..300) and tower manager; towers made here are
+// handed to the manager.
 struct STowerWorld
 {
     STowerWorld() : pointers(IBasePointers())
     {
         pointers.m_pEventManager = &events;
         pointers.m_pInput = &input;
+        pointers.m_pMap = &worldMap;
+        worldMap.SetBounds(RectStruct{.minX = 0.0f, .maxX = 400.0f, .minY = 0.0f, .maxY = 300.0f});
         manager.SetGameSystemPointers(&pointers);
     }
     ~STowerWorld() { pointers.Nullify(); }
@@ -76,6 +80,7 @@ struct STowerWorld
     CEventManager events;
     CInput input;
     CGameSystemPointers pointers;
+    CMap worldMap{&pointers};
     CTowerEventLog log{&events};
     CTowerManager manager;
 };
@@ -279,6 +284,26 @@ TEST(TowerManager, TargetChangesGoToTheOpponentAtTheSyncInterval)
     EXPECT_EQ(sent.size(), 4u);
     world.manager.Process(frame);
     EXPECT_EQ(sent.size(), 4u);
+}
+
+// Towers that follow the pointer follow it over the map only: once it leaves the map's bounds
+// they keep the last point on it.
+TEST(TowerManager, APointerOffTheMapLeavesTheManualTargetWhereItWas)
+{
+    STowerWorld world;
+    CBaseTower* follower = world.Place(CVec2(100, 100));
+    follower->m_TargetMode = 128;
+    world.input.SetFirstTouch(0, 200, 150, nullptr, POINTER_MOUSE, 1.0f);
+    world.manager.Input(STowerWorld::Step(0.05f), &world.pointers);
+    ASSERT_EQ(follower->m_ManualTargetPosition, CVec2(200, 150));
+    for (const CVec2 off : {CVec2(450, 150), CVec2(200, -20), CVec2(-5, 320)})
+    {
+        world.input.EndOfFrame();
+        world.input.StartOfFrame();
+        world.input.SetContinuedTouch(0, off.x, off.y, nullptr, POINTER_MOUSE, 1.0f);
+        world.manager.Input(STowerWorld::Step(0.05f), &world.pointers);
+        EXPECT_EQ(follower->m_ManualTargetPosition, CVec2(200, 150)) << off.x << ", " << off.y;
+    }
 }
 
 TEST(TowerManager, RemoteManagerRecordsAndSendsNothing)

@@ -146,6 +146,48 @@ TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
     EXPECT_EQ(TagOf(notice), "DC");
 }
 
+// A loop waiting for the opponent can sleep on the socket: the wait ends when bytes arrive, ends
+// empty when none come, and never waits on a connection that has no socket.
+TEST_F(RelayMatch, WaitingForIncomingEndsWhenTheOpponentsMessageArrivesAndNeverWaitsWithoutASocket)
+{
+    EXPECT_FALSE(m_manager.WaitForIncoming(12345, 0)) << "no such connection";
+    ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());
+    // The relay answers each ticket to its sender alone; once both have read their answers,
+    // nothing more is on its way to A.
+    bool answeredA = false;
+    bool answeredB = false;
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            CNetworkMessage message;
+            while (m_a.Poll(message))
+                answeredA = answeredA || TagOf(message) == "TKR";
+            while (m_b.Poll(message))
+                answeredB = answeredB || TagOf(message) == "TKR";
+            return answeredA && answeredB;
+        }));
+    EXPECT_FALSE(m_manager.WaitForIncoming(m_a.GetConnectionHandle(), 20)) << "nothing was sent to A";
+
+    // Each frame now writes what is queued. A connected first, so a frame reads A's socket before
+    // it writes B's message: the wait sees the bytes arrive. Should that order ever change,
+    // another message is tried.
+    m_time.fDeltaTime = 0.01f;
+    bool woke = false;
+    uint32_t sent = 0;
+    while (!woke && sent < 5)
+    {
+        m_b.Send(Numbered(++sent));
+        Frame();
+        woke = m_manager.WaitForIncoming(m_a.GetConnectionHandle(), 2000);
+    }
+    ASSERT_TRUE(woke);
+    CNetworkMessage atA;
+    ASSERT_TRUE(FramesUntil([&] { return PollFromPlayer(m_a, atA); }));
+    uint32_t number = 0;
+    ASSERT_TRUE(ReadNumbered(atA, number));
+    EXPECT_EQ(number, 1u);
+}
+
 TEST_F(RelayMatch, ADefeatReturnsMarkedToItsSenderAndUnmarkedToTheOpponentAndRelayNoticesAreNotForwarded)
 {
     ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_TARN, m_relay.GetPort());

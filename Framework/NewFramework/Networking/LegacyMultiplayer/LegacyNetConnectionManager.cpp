@@ -76,6 +76,11 @@ void CLegacyNetConnectionManager::ProcessConnections(const SGameTime& time)
     m_pImpl->ProcessConnections(time);
 }
 
+bool CLegacyNetConnectionManager::WaitForIncoming(tConnectionHandle handle, int milliseconds)
+{
+    return m_pImpl->WaitForIncoming(handle, milliseconds);
+}
+
 SNetworkHost CLegacyNetConnectionManager::GetHost(tConnectionHandle handle)
 {
     return m_pImpl ? m_pImpl->GetHost(handle) : SNetworkHost();

@@ -73,6 +73,10 @@ public:
     void Disconnect(tConnectionHandle handle);
     // Accepts, reads, frames, delivers, writes and removes ended connections; once a frame.
     void ProcessConnections(const SGameTime& time);
+    // Waits up to `milliseconds` for the connection's socket to have something to read (or to
+    // end): true when it has. Answers false at once for a connection without an open socket. For
+    // a loop that would otherwise spin until the next message; on the thread that processes.
+    bool WaitForIncoming(tConnectionHandle handle, int milliseconds);
 
     SNetworkHost GetHost(tConnectionHandle handle);
     void GetDisconnectReason(std::string& out, tConnectionHandle handle);

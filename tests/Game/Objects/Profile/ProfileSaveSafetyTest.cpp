@@ -1,6 +1,7 @@
 // A save that fails at any step, or a process killed in the middle of one, never loses the
 // player's progress: the next load gives the last completed save or the one before it.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -435,6 +437,135 @@ protected:
     bool SyncFolder(const std::string&) override { return true; }
 };
 
+namespace
+{
+// Reads exactly `size` bytes, waiting at most `milliseconds` for each part; false on an end,
+// an error or the time running out.
+bool KillTestReadWithin(int descriptor, void* out, size_t size, int milliseconds)
+{
+    auto* bytes = static_cast<char*>(out);
+    size_t got = 0;
+    while (got < size)
+    {
+        pollfd entry{descriptor, POLLIN, 0};
+        if (poll(&entry, 1, milliseconds) <= 0)
+            return false;
+        const ssize_t part = read(descriptor, bytes + got, size - got);
+        if (part <= 0)
+            return false;
+        got += static_cast<size_t>(part);
+    }
+    return true;
+}
+
+bool KillTestWriteAll(int descriptor, const void* data, size_t size)
+{
+    return write(descriptor, data, size) == static_cast<ssize_t>(size);
+}
+
+// The helper process of the kill test, a fresh start of this executable. For each generation it is
+// sent, it forks a child that saves generation after generation over it, reporting each completed
+// save on the report pipe; it answers the child's id, then how the child ended. Forking this small
+// process costs a fraction of forking the test process itself.
+int ProfileSaveKillServer(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 3)
+        return 2;
+    const int control = std::stoi(arguments[0]);
+    const int answers = std::stoi(arguments[1]);
+    const int reports = std::stoi(arguments[2]);
+    // The test's data folder comes with the environment.
+    CManualClock clock(100.0, 1700000000);
+    SetClock(&clock);
+    CPlayerProfileV1::ResetSaveState();
+    CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
+    OSXFileIO fileIO;
+    CTestTowerNames names;
+    auto store = std::make_shared<CUnsyncedFileStore>(&fileIO, eFileLocation_Documents);
+    uint64_t base = 0;
+    while (read(control, &base, sizeof(base)) == static_cast<ssize_t>(sizeof(base)))
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            // Says it is ready, then saves generation after generation over the last one checked.
+            auto profile = std::make_unique<CPlayerProfileV1>();
+            profile->SetSaveFileName("Profile.save");
+            profile->SetTowerNames(&names);
+            profile->SetFileStore(store);
+            profile->Validate();
+            profile->TakeOverSaveFile();
+            uint64_t n = base;
+            if (!KillTestWriteAll(reports, &n, sizeof(n)))
+                _exit(1);
+            for (++n;; ++n)
+            {
+                SetGeneration(*profile, n);
+                clock.Advance(1.0);
+                profile->Save(&fileIO, nullptr);
+                if (!profile->SavePending && !KillTestWriteAll(reports, &n, sizeof(n)))
+                    _exit(1);
+            }
+        }
+        const int64_t id = child;
+        int status = 0;
+        if (!KillTestWriteAll(answers, &id, sizeof(id)) || (child > 0 && waitpid(child, &status, 0) != child) ||
+            !KillTestWriteAll(answers, &status, sizeof(status)))
+            _exit(1);
+    }
+    // Nothing of this process is needed at its end: no destructors, no leak report.
+    _exit(0);
+}
+const TestChildProcess::CEntry s_profileSaveKillServer("profile-save-kill-server", &ProfileSaveKillServer);
+
+// The helper started with its three pipes; ends it (closing its orders) whatever the test does.
+class CKillServer
+{
+public:
+    CKillServer()
+    {
+        int control[2];
+        int answers[2];
+        int reports[2];
+        if (pipe2(control, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0 || pipe2(reports, O_CLOEXEC) != 0)
+            return;
+        // The helper's ends stay open across its start.
+        for (const int kept : {control[0], answers[1], reports[1]})
+            fcntl(kept, F_SETFD, 0);
+        m_pid =
+            TestChildProcess::Start("profile-save-kill-server", {std::to_string(control[0]), std::to_string(answers[1]),
+                                                                 std::to_string(reports[1])});
+        close(control[0]);
+        close(answers[1]);
+        close(reports[1]);
+        m_control = control[1];
+        m_answers = answers[0];
+        m_reports = reports[0];
+    }
+    ~CKillServer()
+    {
+        // A round cut short by a failure leaves its child saving; the helper waits for it.
+        if (m_child > 0)
+            kill(static_cast<pid_t>(m_child), SIGKILL);
+        close(m_control);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+        close(m_answers);
+        close(m_reports);
+    }
+    CKillServer(const CKillServer&) = delete;
+    CKillServer& operator=(const CKillServer&) = delete;
+
+    bool IsRunning() const { return m_pid > 0; }
+
+    int m_pid = -1;
+    int64_t m_child = -1; // the round's child while it lives
+    int m_control = -1;
+    int m_answers = -1;
+    int m_reports = -1;
+};
+} // namespace
+
 TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextSave)
 {
     CProfileTestWorld world;
@@ -461,48 +592,33 @@ TEST(ProfileSaveSafety, AProcessKilledAtAnyMomentOfSavingLeavesTheLastOrTheNextS
     }
     const auto window = std::chrono::duration<double>(2.0 * saveSeconds);
 
+    CKillServer server;
+    ASSERT_TRUE(server.IsRunning());
+    constexpr int kWaitMilliseconds = 60000; // only a broken helper takes this long
     std::mt19937 random(std::random_device{}());
     std::uniform_real_distribution<double> moment(0.0, 1.0);
     uint64_t base = 1;
     for (int round = 0; round < 150; ++round)
     {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            // Says it is ready, then saves generation after generation over the last one checked,
-            // reporting each one the save completed.
-            close(pipeEnds[0]);
-            auto profile = world.MakeProfile(unsynced);
-            profile->TakeOverSaveFile();
-            uint64_t n = base;
-            if (write(pipeEnds[1], &n, sizeof(n)) != sizeof(n))
-                _exit(1);
-            for (++n;; ++n)
-            {
-                SetGeneration(*profile, n);
-                world.NextSecond();
-                profile->Save(world.m_pFileIO.get(), nullptr);
-                if (!profile->SavePending && write(pipeEnds[1], &n, sizeof(n)) != sizeof(n))
-                    _exit(1);
-            }
-        }
-        close(pipeEnds[1]);
+        ASSERT_TRUE(KillTestWriteAll(server.m_control, &base, sizeof(base)));
+        int64_t child = -1;
+        ASSERT_TRUE(KillTestReadWithin(server.m_answers, &child, sizeof(child), kWaitMilliseconds));
+        ASSERT_GT(child, 0);
+        server.m_child = child;
         uint64_t reported = 0;
-        ASSERT_EQ(read(pipeEnds[0], &reported, sizeof(reported)), static_cast<ssize_t>(sizeof(reported)));
+        ASSERT_TRUE(KillTestReadWithin(server.m_reports, &reported, sizeof(reported), kWaitMilliseconds));
         ASSERT_EQ(reported, base);
         // A moment drawn evenly across a few saves, unrelated to what the child is doing.
         std::this_thread::sleep_for(window * moment(random));
-        kill(child, SIGKILL);
+        kill(static_cast<pid_t>(child), SIGKILL);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(KillTestReadWithin(server.m_answers, &status, sizeof(status), kWaitMilliseconds));
+        server.m_child = -1;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << status;
+        // Everything the child reported is in the pipe by the time it was reaped.
         uint64_t later = 0;
-        while (read(pipeEnds[0], &later, sizeof(later)) == static_cast<ssize_t>(sizeof(later)))
+        while (KillTestReadWithin(server.m_reports, &later, sizeof(later), 0))
             reported = later;
-        close(pipeEnds[0]);
 
         // The last completed save, or the one the kill interrupted after its file was in place;
         // never an older one, a mix of two, or nothing.

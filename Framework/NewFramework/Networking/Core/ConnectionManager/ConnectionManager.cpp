@@ -81,6 +81,16 @@ void CConnectionManager::ClearDisconnectCounters()
     m_disconnectCounters.ClearCounters();
 }
 
+void CConnectionManager::SetDeliveryResendInterval(float seconds)
+{
+    if (!CDeliveryQueue::IsValidResendInterval(seconds))
+    {
+        LOG_ERROR("## Connection Manager - resend interval %f refused", static_cast<double>(seconds));
+        return;
+    }
+    m_fDeliveryResendInterval = seconds;
+}
+
 uint32_t CConnectionManager::GetDisconnectCount(eDisconnectReason reason)
 {
     std::lock_guard<std::recursive_mutex> lock(m_managerMutex);
@@ -95,7 +105,7 @@ void CConnectionManager::Connect(tConnectionHandle& handle, IConnectionDelegate*
     handle = (useUDP ? *m_pUdpContext : *m_pTcpContext).GenerateConnectionHandle();
     if (delegate)
         delegate->_SetConnectionManager(shared_from_this());
-    auto* connection = new CConnection(false, useUDP, protocol, sessionId);
+    auto* connection = new CConnection(false, useUDP, protocol, sessionId, m_fDeliveryResendInterval);
     connection->m_handle = handle;
     connection->m_host = host;
     AddPendingConnection(connection, delegate);

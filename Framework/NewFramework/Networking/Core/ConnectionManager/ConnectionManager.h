@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionMap.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/DelegateMap.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ListenerMap.h"
+#include "Framework/NewFramework/Networking/Core/Message/DeliveryQueue.h"
 #include "Framework/NewFramework/Networking/Core/NetworkConfig/DisconnectCounters.h"
 #include "Framework/NewFramework/Networking/Core/Transport/Interface.h"
 #include "Framework/NewFramework/Networking/Core/Transport/SharedData.h"
@@ -82,6 +83,11 @@ public:
     // With false, received messages reach delegates only in UpdateTrackedReceivingDelegates.
     void SetAutoUpdateReceivingDelegates(bool autoUpdate) { m_bAutoUpdateReceivingDelegates = autoUpdate; }
     bool GetAutoUpdateReceivingDelegates() const { return m_bAutoUpdateReceivingDelegates; }
+    // Seconds without progress before a UDP session resends what is unacknowledged, for the
+    // connections made after the call (the delivery queue's default until then). A value that is
+    // not a positive finite number is refused with a log and the current one kept.
+    void SetDeliveryResendInterval(float seconds);
+    float GetDeliveryResendInterval() const { return m_fDeliveryResendInterval; }
     void ClearDisconnectCounters();
     uint32_t GetDisconnectCount(eDisconnectReason reason);
 
@@ -212,6 +218,7 @@ private:
     CDelegateMap m_delegateMap;
 
     std::atomic<bool> m_bAutoUpdateReceivingDelegates{true};
+    std::atomic<float> m_fDeliveryResendInterval{CDeliveryQueue::kResendInterval};
     std::list<CTrackedDelegate> m_sendingList;   // guarded by m_sendingMutex
     std::list<CTrackedDelegate> m_receivingList; // guarded by m_receivingMutex
 

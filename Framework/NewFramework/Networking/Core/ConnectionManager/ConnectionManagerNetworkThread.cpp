@@ -635,7 +635,7 @@ void CConnectionManager::_NetworkThread_AcceptCB(const Transport::Error& error, 
     CListener* listener = m_listenerMap.GetListener(transport.id);
     const bool useUDP = listener ? listener->GetIsUsingUDP() : true;
     const eRealtimeProtocol protocol = listener ? listener->GetRealtimeProtocol() : REALTIME_PROTOCOL_RAVODUZ_V2;
-    auto* connection = new CConnection(true, useUDP, protocol, std::string());
+    auto* connection = new CConnection(true, useUDP, protocol, std::string(), m_fDeliveryResendInterval);
     connection->m_handle = accepted.id;
     connection->m_host = remote;
     connection->m_transportConnections.push_back(accepted);

@@ -1,6 +1,7 @@
 #include "Framework/NewFramework/Networking/Core/Message/DeliveryQueue.h"
 
 #include <cinttypes>
+#include <cmath>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
@@ -14,7 +15,22 @@ bool DeliverySeqLessEqual(uint32_t a, uint32_t b)
 }
 } // namespace
 
-CDeliveryQueue::CDeliveryQueue() : m_uSeq(static_cast<uint32_t>(CGlobalRandom::Rand())) {}
+CDeliveryQueue::CDeliveryQueue(float resendInterval) : m_uSeq(static_cast<uint32_t>(CGlobalRandom::Rand()))
+{
+    if (!IsValidResendInterval(resendInterval))
+    {
+        LOG_ERROR("Delivery queue: resend interval %f refused, keeping %f s", static_cast<double>(resendInterval),
+                  static_cast<double>(kResendInterval));
+        return;
+    }
+    m_fResendInterval = resendInterval;
+    m_fResendCountdown = resendInterval;
+}
+
+bool CDeliveryQueue::IsValidResendInterval(float seconds)
+{
+    return std::isfinite(seconds) && seconds > 0.0f;
+}
 
 void CDeliveryQueue::SetPassThrough(bool passThrough)
 {
@@ -200,6 +216,12 @@ void CDeliveryQueue::ResendTick(float seconds)
         return;
     m_fResendCountdown = m_fResendInterval;
     m_sendRing.SetReadOffset(0);
+}
+
+float CDeliveryQueue::GetResendInterval()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fResendInterval;
 }
 
 void CDeliveryQueue::TransferSendQueueTo(const std::shared_ptr<CDeliveryQueue>& target)

@@ -28,8 +28,10 @@ public:
     // largest messages. Anything beyond cannot come from a well-behaved peer.
     static constexpr uint32_t kReceiveWindowBytes = 1024u * 32768u;
 
-    // The sequence number starts from the program's seedable generator.
-    CDeliveryQueue();
+    // The sequence number starts from the program's seedable generator. The resend interval is
+    // the seconds without progress before unacknowledged packets go out again; a value that is not
+    // a positive finite number is refused with a log and the default kept.
+    explicit CDeliveryQueue(float resendInterval = kResendInterval);
     CDeliveryQueue(const CDeliveryQueue&) = delete;
     CDeliveryQueue& operator=(const CDeliveryQueue&) = delete;
 
@@ -63,14 +65,17 @@ public:
     // True while any sent packet is not acknowledged yet (handed out or not).
     bool IsAwaitingRemoteAck();
 
-    // The retransmission timer: after `kResendInterval` without progress, rewinds to the oldest
+    // The retransmission timer: after the resend interval without progress, rewinds to the oldest
     // unacknowledged packet.
     void ResendTick(float seconds);
+    float GetResendInterval();
 
     // Queues copies of this queue's unacknowledged messages on another queue, in order.
     void TransferSendQueueTo(const std::shared_ptr<CDeliveryQueue>& target);
 
     static constexpr float kResendInterval = 0.5f;
+    // Whether a resend interval is usable (a positive finite number of seconds).
+    static bool IsValidResendInterval(float seconds);
 
 private:
     // The caller holds m_mutex.

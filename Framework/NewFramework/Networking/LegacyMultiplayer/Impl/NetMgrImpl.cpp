@@ -908,6 +908,15 @@ void CNetMgrImpl::ProcessConnections(const SGameTime& time)
     }
 }
 
+bool CNetMgrImpl::WaitForIncoming(tConnectionHandle handle, int milliseconds)
+{
+    CConnection* connection = Find(handle);
+    if (!connection || !connection->m_socket.is_open())
+        return false;
+    pollfd entry{connection->m_socket.native_handle(), POLLIN, 0};
+    return poll(&entry, 1, milliseconds > 0 ? milliseconds : 0) > 0;
+}
+
 void CNetMgrImpl::NotifyDelegateDestroyed(IConnectionDelegate* delegate)
 {
     for (auto& entry : m_connections)

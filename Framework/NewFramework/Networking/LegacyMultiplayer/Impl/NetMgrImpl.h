@@ -127,6 +127,7 @@ public:
     bool SendMsg(tConnectionHandle handle, const CNetworkMessage& message);
     void Disconnect(tConnectionHandle handle);
     void ProcessConnections(const SGameTime& time);
+    bool WaitForIncoming(tConnectionHandle handle, int milliseconds);
     void NotifyDelegateDestroyed(IConnectionDelegate* delegate);
 
     // Any thread may ask these; they lock the connection table.

@@ -35,9 +35,10 @@ std::string SessionStateToString(CConnection::eSessionState state)
     return std::string();
 }
 
-CConnection::CConnection(bool isServer, bool useUDP, eRealtimeProtocol protocol, const std::string& sessionId)
-    : m_pDeliveryQueue(std::make_shared<CDeliveryQueue>()), m_sessionId(sessionId), m_eProtocol(protocol),
-      m_bUseUDP(useUDP), m_bIsServer(isServer)
+CConnection::CConnection(bool isServer, bool useUDP, eRealtimeProtocol protocol, const std::string& sessionId,
+                         float deliveryResendInterval)
+    : m_pDeliveryQueue(std::make_shared<CDeliveryQueue>(deliveryResendInterval)), m_sessionId(sessionId),
+      m_eProtocol(protocol), m_bUseUDP(useUDP), m_bIsServer(isServer)
 {
     if (!useUDP)
         m_pDeliveryQueue->SetPassThrough(true);

@@ -45,7 +45,9 @@ public:
 
     static constexpr float kResendInterval = 1.0f;
 
-    CConnection(bool isServer, bool useUDP, eRealtimeProtocol protocol, const std::string& sessionId);
+    // `deliveryResendInterval` goes to the delivery queue (its own default when left out).
+    CConnection(bool isServer, bool useUDP, eRealtimeProtocol protocol, const std::string& sessionId,
+                float deliveryResendInterval = CDeliveryQueue::kResendInterval);
     CConnection(const CConnection&) = delete;
     CConnection& operator=(const CConnection&) = delete;
 

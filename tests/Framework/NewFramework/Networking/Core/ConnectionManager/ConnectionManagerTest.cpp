@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -194,6 +195,31 @@ protected:
     CEventManager m_events;
     std::shared_ptr<CConnectionManager> m_manager;
 };
+
+// Tests shorten the resend interval of the sessions a manager makes; a value that is no interval
+// is refused with a log and the one before kept.
+TEST_F(ConnectionManager, TheDeliveryResendIntervalTakesPositiveSecondsAndRefusesTheRest)
+{
+    EXPECT_EQ(CDeliveryQueue::kResendInterval, m_manager->GetDeliveryResendInterval()) << "the queue's own default";
+    struct SCase
+    {
+        float given;
+        float kept;
+    };
+    const SCase cases[] = {{0.05f, 0.05f},
+                           {0.0f, 0.05f},
+                           {-0.5f, 0.05f},
+                           {std::numeric_limits<float>::quiet_NaN(), 0.05f},
+                           {std::numeric_limits<float>::infinity(), 0.05f},
+                           {2.0f, 2.0f}};
+    for (const SCase& row : cases)
+    {
+        CLockedCaptureLog log;
+        m_manager->SetDeliveryResendInterval(row.given);
+        EXPECT_EQ(row.kept, m_manager->GetDeliveryResendInterval()) << row.given;
+        EXPECT_EQ(row.kept != row.given, log.HasLineContaining("resend interval")) << row.given;
+    }
+}
 
 TEST_F(ConnectionManager, ASecondThreadIsRefusedAndAStopEndsTheFirst)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,45 @@ TEST_F(DeliveryQueue, AResendRewindsAfterHalfASecondWithoutProgress)
     ASSERT_TRUE(queue.PopSend(out, sequence, ack));
     EXPECT_EQ(start + 30, sequence);
     EXPECT_FALSE(queue.PopSend(out, sequence, ack));
+}
+
+// The interval given to the queue decides when it rewinds; a value that is no usable interval
+// is refused with a log and the half-second default kept.
+TEST_F(DeliveryQueue, TheResendIntervalGivenIsTheOneKeptAndAnUnusableOneFallsBackToTheDefault)
+{
+    struct SCase
+    {
+        float given;
+        float kept;
+        bool logged;
+    };
+    const SCase cases[] = {
+        {0.05f, 0.05f, false},
+        {2.0f, 2.0f, false},
+        {0.0f, CDeliveryQueue::kResendInterval, true},
+        {-1.0f, CDeliveryQueue::kResendInterval, true},
+        {std::numeric_limits<float>::quiet_NaN(), CDeliveryQueue::kResendInterval, true},
+        {std::numeric_limits<float>::infinity(), CDeliveryQueue::kResendInterval, true},
+    };
+    for (const SCase& row : cases)
+    {
+        CCaptureLog log;
+        CDeliveryQueue queue(row.given);
+        EXPECT_EQ(row.kept, queue.GetResendInterval()) << row.given;
+        EXPECT_EQ(row.logged, log.HasLineContaining("resend interval")) << row.given;
+        const uint32_t start = queue.GetSeq();
+        queue.PushSend(Bytes(10));
+        CNetworkMessage out;
+        uint32_t sequence = 0;
+        uint32_t ack = 0;
+        ASSERT_TRUE(queue.PopSend(out, sequence, ack));
+        // Just short of the interval nothing goes out again; at it the packet does.
+        queue.ResendTick(row.kept * 0.9f);
+        EXPECT_FALSE(queue.PopSend(out, sequence, ack)) << row.given;
+        queue.ResendTick(row.kept * 0.2f);
+        ASSERT_TRUE(queue.PopSend(out, sequence, ack)) << row.given;
+        EXPECT_EQ(start + 10, sequence);
+    }
 }
 
 TEST_F(DeliveryQueue, ReceivedPacketsAreHandedOutInOrderOnceEach)
