@@ -528,6 +528,28 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     item->m_pPlayerText = PopupLayouts::MakeText(
         font(kRoomSmallFont), room.enabled ? "Active Players:\n" + GetActivePlayerString(room.index) : std::string(),
         CVec2(0.0f, 67.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+
+    // The back: the room's rules card, hidden until the info button turns the card.
+    auto* back = new CBasePositionableObject();
+    back->m_bVisible = false;
+    item->AddChild(back);
+    item->m_pBack = back;
+    CSprite* backFace = nullptr;
+    SetupSprite(&backFace, back, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
+                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    room.CreateRoomCard(m_pGamePointers, back, CVec2(187.0f, 230.0f), false, false);
+    const float halfWidth = face != nullptr ? face->GetW() * 0.5f : 90.0f;
+    auto makeInfoButton = [&](const char* cell, CBasePositionableObject* parent, CVec2 at)
+    {
+        SSpriteInfo* art = frame(cell);
+        auto* info = new CSpriteChangeButton(m_pInput, "Help" + room.name, at, art, art, art, "TAP", true);
+        info->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        parent->AddChild(info);
+        return info;
+    };
+    item->m_pHelpButton = makeInfoButton("room_info_icon", front, CVec2(std::round(halfWidth - 25.0f), -44.0f));
+    item->m_pCloseButton = makeInfoButton("room_close_icon", back, CVec2(std::round(halfWidth - 24.0f), -80.0f));
+    item->m_pCloseButton->SetDisabled(true);
     return item;
 }
 

@@ -47,8 +47,8 @@ CCompoundSprite* AddLayout(const SLobbyModuleData& data, CBasePositionableObject
 {
     CTextureManager* textures = data.pPointers ? data.pPointers->m_pTextureManager : nullptr;
     CEventManager* events = data.pPointers ? data.pPointers->m_pEventManager : nullptr;
-    auto* compound = new CCompoundSprite(position, textures ? textures->LoadCompound(folder, file, false) : nullptr,
-                                         events);
+    auto* compound =
+        new CCompoundSprite(position, textures ? textures->LoadCompound(folder, file, false) : nullptr, events);
     if (parent)
         compound->SetParent(parent);
     return compound;

@@ -106,9 +106,10 @@ void CLobbyModule_PayOut::BuildQuitButton()
     m_pQuitContainer = new CBasePositionableObject();
     m_pQuitContainer->SetXY(-width, 0.0f);
     m_pQuitContainer->SetParent(m_sData.pLeftPanel);
-    SCompoundSprite* layout = pointers->m_pTextureManager ? pointers->m_pTextureManager->LoadCompound(
-                                                                kLayoutFolder, PopupLayouts::kQuitButton, false)
-                                                          : nullptr;
+    SCompoundSprite* layout =
+        pointers->m_pTextureManager
+            ? pointers->m_pTextureManager->LoadCompound(kLayoutFolder, PopupLayouts::kQuitButton, false)
+            : nullptr;
     auto* button = new CFlashingButton(pointers->m_pInput, "Quit", CVec2(), layout, true, "TAP");
     if (m_sData.pLobbyScreen)
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
@@ -153,8 +154,9 @@ void CLobbyModule_PayOut::Enter()
     {
         const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
         const long long winnerMedallions =
-            lobby.winnerIndex == local ? static_cast<long long>(profile ? profile->Medallions : 0)
-                                       : static_cast<long long>(lobby.players[lobby.opponentIndex].stats.MedallionsCurrent);
+            lobby.winnerIndex == local
+                ? static_cast<long long>(profile ? profile->Medallions : 0)
+                : static_cast<long long>(lobby.players[lobby.opponentIndex].stats.MedallionsCurrent);
         for (CValueDisplay* display : m_sData.pCardMedallionDisplays)
             if (display)
                 display->m_bVisible = true;

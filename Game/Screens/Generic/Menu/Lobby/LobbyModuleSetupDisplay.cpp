@@ -121,8 +121,9 @@ void CLobbyModule_Setup::BuildDisplay()
         m_sData.pSignal->SetXY(
             FromTopLeft(localHosts ? signalWidth * 0.5f + 5.0f : width - signalWidth * 0.5f - 5.0f, kBarY).x,
             FromTopLeft(0.0f, kBarY).y);
-        m_sData.pNameTexts[local]->SetXY(FromTopLeft(localHosts ? signalWidth + 15.0f : width - signalWidth - 15.0f, kBarY).x,
-                                         FromTopLeft(0.0f, kBarY).y);
+        m_sData.pNameTexts[local]->SetXY(
+            FromTopLeft(localHosts ? signalWidth + 15.0f : width - signalWidth - 15.0f, kBarY).x,
+            FromTopLeft(0.0f, kBarY).y);
     }
 
     // 7. The energy the player has in this lobby, on the local half by the centre.
@@ -130,10 +131,9 @@ void CLobbyModule_Setup::BuildDisplay()
     if (!m_sData.pEnergyDisplay && !freeEnergy && top && pointers)
     {
         const long long energy = m_sData.pLobbyScreen ? m_sData.pLobbyScreen->GetCurrentEnergy() : 0;
-        m_sData.pEnergyDisplay =
-            new CValueDisplay(energy, Font(m_sData, kValueFont), pointers,
-                              localHosts ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE,
-                              CValueDisplay::VALUE_DISPLAY_ENERGY, "", "", false);
+        m_sData.pEnergyDisplay = new CValueDisplay(
+            energy, Font(m_sData, kValueFont), pointers, localHosts ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT,
+            SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_ENERGY, "", "", false);
         const CVec2 at = FromTopLeft(width * 0.5f + (localHosts ? -45.0f : 45.0f), kBarY + 14.0f);
         m_sData.pEnergyDisplay->SetXY(at.x, at.y);
         m_sData.pEnergyDisplay->SetScale(0.8f);
@@ -218,11 +218,12 @@ void CLobbyModule_Setup::BuildDisplay()
         m_sData.pCardButtons[side] = area;
 
         // The medallions, hidden until a prize cup counts them.
-        const long long medallions = isLocal && profile ? static_cast<long long>(profile->Medallions)
-                                                        : static_cast<long long>(lobby.players[side].stats.MedallionsCurrent);
-        auto* display = new CValueDisplay(medallions, Font(m_sData, kValueFont), pointers,
-                                          side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT,
-                                          SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
+        const long long medallions = isLocal && profile
+                                         ? static_cast<long long>(profile->Medallions)
+                                         : static_cast<long long>(lobby.players[side].stats.MedallionsCurrent);
+        auto* display = new CValueDisplay(
+            medallions, Font(m_sData, kValueFont), pointers, side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT,
+            SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
         const float edge = CPlayerCard::kWidth * 0.5f - 10.0f;
         display->SetXY(side == 0 ? -edge : edge, CPlayerCard::kHeight * 0.5f + 14.0f);
         display->SetScale(0.8f);
@@ -247,11 +248,12 @@ void CLobbyModule_Setup::BuildDisplay()
         const std::string& code = lobby.matchCode.empty() ? lobby.matchData.matchId : lobby.matchCode;
         m_sData.pInviteCodeText =
             AddText(m_sData, panel, kNameFont, code, CVec2(label.x + 48.0f, label.y), SPRITE_ALIGNMENT_LEFT);
-        const SSpriteInfo* inviteArt = textures && textures->GetSpriteInfoExists("shared_sheet", "tutorial_store_button")
-                                           ? textures->GetSpriteInfoPtr("shared_sheet", "tutorial_store_button")
-                                           : nullptr;
-        auto* invite = new CSpriteButton(pointers ? pointers->m_pInput : nullptr, "Invite", CVec2(0.0f, 12.0f),
-                                         inviteArt, true);
+        const SSpriteInfo* inviteArt =
+            textures && textures->GetSpriteInfoExists("shared_sheet", "tutorial_store_button")
+                ? textures->GetSpriteInfoPtr("shared_sheet", "tutorial_store_button")
+                : nullptr;
+        auto* invite =
+            new CSpriteButton(pointers ? pointers->m_pInput : nullptr, "Invite", CVec2(0.0f, 12.0f), inviteArt, true);
         if (m_sData.pLobbyScreen)
             invite->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
         invite->SetParent(panel);

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -98,7 +99,10 @@ void CLobbyScreen::Init(IScreenData* data)
     // 5. Four empty panels parked off screen, which the steps fill and bring in.
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
-    // The lobby covers whatever screen opened it: its own backdrop first, under the panels.
+    // The lobby covers whatever screen opened it: the menu's title goes, and the lobby's own
+    // backdrop lies under the panels.
+    if (m_pEventManager)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
     CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
     if (textures && textures->GetSpriteInfoExists("lobby_screen", "lobby_background"))
     {
@@ -358,6 +362,7 @@ std::string CLobbyScreen::GetQuitConfirmMessage() const
 
 void CLobbyScreen::ShowNotification(const std::string& title, const std::string& text)
 {
+    m_sLastNotificationTitle = title;
     OpenAlert(title, text, "", false);
 }
 

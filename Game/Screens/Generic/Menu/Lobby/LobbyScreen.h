@@ -138,6 +138,7 @@ public:
     int GetMessagesShown() const { return m_iMessagesShown; }
     int GetQuitConfirmsShown() const { return m_iQuitConfirmsShown; }
     const std::string& GetLastMessageTitle() const { return m_sLastMessageTitle; }
+    const std::string& GetLastNotificationTitle() const { return m_sLastNotificationTitle; }
 
 private:
     // The end of the chain: the match would start, or the lobby returns to the menus.
@@ -169,6 +170,7 @@ private:
     int m_iQuitConfirmsShown = 0;
     int m_iFarmerPopupsAsked = 0;
     std::string m_sLastMessageTitle;
+    std::string m_sLastNotificationTitle;
     int64_t m_iHeldEntryEnergy = 0;       // the quit cost taken at entry, still shown as the player's
     int64_t m_iEnergyOverdraw = 0;        // charged in the lobby beyond what the profile held
     int64_t m_iRefundableEnergySpent = 0; // refundable spends, emptied as they are refunded

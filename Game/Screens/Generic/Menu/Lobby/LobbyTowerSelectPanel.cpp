@@ -40,6 +40,11 @@ void DeleteNode(CBasePositionableObject* node)
 {
     if (!node)
         return;
+    // A tower tile deletes its own parts, so the tiles go first, each as a whole.
+    std::vector<CTowerButton*> tiles;
+    FindObjects<CTowerButton>(node, tiles);
+    for (CTowerButton* tile : tiles)
+        delete tile;
     node->DeleteChildren();
     delete node;
 }
@@ -111,12 +116,12 @@ void CLobbyModule_TowerSelect::BuildPanel()
 
     // The Ready button in the bottom-right corner.
     CGameSystemPointers* pointers = m_sData.pPointers;
-    SCompoundSprite* readyLayout = pointers && pointers->m_pTextureManager
-                                       ? pointers->m_pTextureManager->LoadCompound(kLayoutFolder,
-                                                                                   PopupLayouts::kReadyButton, false)
-                                       : nullptr;
-    auto* ready = new CFlashingButton(pointers ? pointers->m_pInput : nullptr, "Ready", CVec2(), readyLayout, true,
-                                      "TAP");
+    SCompoundSprite* readyLayout =
+        pointers && pointers->m_pTextureManager
+            ? pointers->m_pTextureManager->LoadCompound(kLayoutFolder, PopupLayouts::kReadyButton, false)
+            : nullptr;
+    auto* ready =
+        new CFlashingButton(pointers ? pointers->m_pInput : nullptr, "Ready", CVec2(), readyLayout, true, "TAP");
     if (m_sData.pLobbyScreen)
         ready->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
     const CVec2 corner = FromTopLeft(width - ready->GetW() * 0.5f - 8.0f, height - ready->GetH() * 0.5f - 6.0f);
@@ -185,10 +190,10 @@ void CLobbyModule_TowerSelect::BuildLoadoutRow(CBasePositionableObject* root)
     for (int slot = 0; slot < SLobbyData::kTowerSlots; ++slot)
     {
         const bool bonus = slot == kBonusSlot;
-        const std::string background = !bonus ? "selected_tower_recess"
+        const std::string background = !bonus    ? "selected_tower_recess"
                                        : lottery ? "bonus_tower_button.json"
                                                  : "selected_tower_recess_outline.json";
-        const std::string image = !bonus   ? "selected_tower_0" + std::to_string(slot + 1) + "_text"
+        const std::string image = !bonus    ? "selected_tower_0" + std::to_string(slot + 1) + "_text"
                                   : lottery ? "bonus_tower_question_mark"
                                             : "";
         auto* tile = new CTowerButton(pointers ? pointers->m_pInput : nullptr, "TowerLoadout", textures, background,
@@ -212,9 +217,9 @@ void CLobbyModule_TowerSelect::BuildLoadoutRow(CBasePositionableObject* root)
     }
     if (pointers)
     {
-        m_pLotteryCostDisplay = new CValueDisplay(0, Font(m_sData, kValueFont), pointers, SPRITE_ALIGNMENT_CENTRE,
-                                                  SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_ENERGY, "", "",
-                                                  false);
+        m_pLotteryCostDisplay =
+            new CValueDisplay(0, Font(m_sData, kValueFont), pointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
+                              CValueDisplay::VALUE_DISPLAY_ENERGY, "", "", false);
         m_pLotteryCostDisplay->SetXY(bonus->GetX() + 20.0f, -40.0f);
         m_pLotteryCostDisplay->SetScale(0.6f);
         m_pLotteryCostDisplay->SetParent(row);
@@ -270,8 +275,9 @@ void CLobbyModule_TowerSelect::BuildPowerSlots(CBasePositionableObject* root)
                                         rules->ForcedPowers.end());
         const SPowerInfo* info = powers && power != 0 ? powers->GetPowerInfo(power) : nullptr;
         const std::string icon = info ? info->Icon + (display.bLocked ? "_greyed" : "") : "";
-        auto* button = new CColouredButton(pointers ? pointers->m_pInput : nullptr,
-                                           "SetPowerSlot_" + std::to_string(slot), position, CVec2(36.0f, 36.0f), false);
+        auto* button =
+            new CColouredButton(pointers ? pointers->m_pInput : nullptr, "SetPowerSlot_" + std::to_string(slot),
+                                position, CVec2(36.0f, 36.0f), false);
         button->SetAlphaf(0.0f, SPRITE_CORNER_ALL);
         if (m_sData.pLobbyScreen)
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
@@ -301,10 +307,9 @@ void CLobbyModule_TowerSelect::BuildSpyGroup()
     m_pSpyContainer = new CBasePositionableObject();
     m_pSpyContainer->SetXY(right ? width : -width, 0.0f);
     m_pSpyContainer->SetParent(m_sData.pTopPanel);
-    m_pSpyCard = new CSpyPlayerCard(pointers ? pointers->m_pTextureManager : nullptr,
-                                    pointers ? pointers->m_pEventManager : nullptr,
-                                    pointers ? pointers->m_pTowerFactory : nullptr, pointers ? pointers->m_pInput : nullptr,
-                                    26.0f);
+    m_pSpyCard = new CSpyPlayerCard(
+        pointers ? pointers->m_pTextureManager : nullptr, pointers ? pointers->m_pEventManager : nullptr,
+        pointers ? pointers->m_pTowerFactory : nullptr, pointers ? pointers->m_pInput : nullptr, 26.0f);
     const CVec2 card = FromTopLeft(right ? width - 65.0f : 100.0f, 115.0f);
     m_pSpyCard->SetXY(card.x, card.y);
     m_pSpyCard->SetParent(m_pSpyContainer);
@@ -347,16 +352,16 @@ void CLobbyModule_TowerSelect::BuildFarmerGroup()
         pointers && pointers->m_pTextureManager
             ? pointers->m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "record_video_button.json", false)
             : nullptr;
-    auto* button = new CFlashingButton(pointers ? pointers->m_pInput : nullptr, "RazeviFarmer", CVec2(), layout, true,
-                                       "TAP");
+    auto* button =
+        new CFlashingButton(pointers ? pointers->m_pInput : nullptr, "RazeviFarmer", CVec2(), layout, true, "TAP");
     button->SetParent(m_pFarmerContainer);
     AddText(m_sData, button, kTitleFont, "FARMER", CVec2(-14.0f, -4.0f))->SetScale(0.6f, 0.6f);
 
     // With robot farmers in the inventory the button is grey and does nothing.
     const bool robots = profile->GetInventoryTowerCount(kDodaRerozo) != 0;
     AddSprite(m_sData, button, kSheet, robots ? "robo_farmer_button" : "farmer_button", CVec2(34.0f, -2.0f));
-    m_bFarmerConnected = !robots && m_sData.pLobbyScreen;
-    if (m_bFarmerConnected)
+    m_bFarmerConnected = !robots;
+    if (m_bFarmerConnected && m_sData.pLobbyScreen)
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
     else if (robots)
         button->SetColourf(0.5f, 0.5f, 0.5f, 1.0f, SPRITE_CORNER_ALL);
@@ -422,7 +427,10 @@ void CLobbyModule_TowerSelect::RefreshPanel()
     for (int slot = 0; slot < SLobbyData::kTowerSlots; ++slot)
     {
         CTowerButton* tile = m_LoadoutButtons[static_cast<size_t>(slot)];
-        const uint64_t shown = GetShownTower(slot);
+        const SLobbyData& lobby = *m_sData.pLobbyData;
+        const uint64_t shown = slot == kBonusSlot
+                                   ? GetShownTower(slot)
+                                   : static_cast<uint64_t>(lobby.GetPlayerTower(lobby.LocalPlayerIndex(), slot));
         const bool wasLocked = tile->IsLocked();
         if (tile->m_TowerType != shown)
         {

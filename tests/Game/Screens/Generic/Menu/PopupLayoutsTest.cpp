@@ -41,8 +41,10 @@ TEST(PopupLayoutsTest, TheBackButtonIsNamedLabelledAndHeardAsAsked)
     {
         SCOPED_TRACE(row.what);
         CBackButtonListener listener;
-        std::unique_ptr<CFlashingButton> button(PopupLayouts::MakeBackButton(
-            {.delegate = row.withDelegate ? &listener : nullptr, .labelPosition = row.label, .areaMargin = row.margin}));
+        std::unique_ptr<CFlashingButton> button(
+            PopupLayouts::MakeBackButton({.delegate = row.withDelegate ? &listener : nullptr,
+                                          .labelPosition = row.label,
+                                          .areaMargin = row.margin}));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetName(), "Back");
         const CTextObject* label = FindLabel(*button);

@@ -144,7 +144,7 @@ TEST(LobbyPayOutTest, WithoutAWinnerTheCupPlaysButNothingCounts)
         EXPECT_EQ(counter->GetValue(), counter->GetTargetValue());
     }
     EXPECT_EQ(payOut.GetCupLayout(), "lobby_medallions_cup_win_right.json");
-    EXPECT_NE(display.pPayDisplay, nullptr);
+    EXPECT_NE(payOut.GetData().pPayDisplay, nullptr);
 }
 
 TEST(LobbyPayOutTest, AfterAMatchTheStepSaysNothingOffersNoQuitAndMovesOnWhenTheCupIsDone)

@@ -254,7 +254,7 @@ TEST(LobbyTowerSelectPanelTest, BuyingTheSpyTakesItsPriceOrSaysThereIsNotEnoughE
         {
             EXPECT_FALSE(lobby.Lobby().spyUsed);
             EXPECT_EQ(lobby.screen.GetCurrentEnergy(), before);
-            EXPECT_EQ(lobby.screen.GetLastMessageTitle(), "NOT ENOUGH ENERGY!");
+            EXPECT_EQ(lobby.screen.GetLastNotificationTitle(), "NOT ENOUGH ENERGY!");
         }
     }
 }
