@@ -6,35 +6,35 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/GameSystemPointers.h"
 
-CPlayerCard::CPlayerCard(const SPlayerCardSpec& spec)
-    : m_pFont(spec.font), m_bBlue(spec.blue), m_bWinPercentage(spec.winPercentage), m_bMirrored(spec.mirrored)
+CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
+    : m_pFont(look.font), m_bBlue(look.blue), m_bWinPercentage(look.winPercentage), m_bMirrored(look.mirrored)
 {
-    CTextureManager* textures = spec.pointers ? spec.pointers->m_pTextureManager : nullptr;
-    CEventManager* events = spec.pointers ? spec.pointers->m_pEventManager : nullptr;
-    const std::string colour = spec.blue ? "blue" : "red";
+    CTextureManager* textures = look.pointers ? look.pointers->m_pTextureManager : nullptr;
+    CEventManager* events = look.pointers ? look.pointers->m_pEventManager : nullptr;
+    const std::string colour = look.blue ? "blue" : "red";
     auto layout = [&](const std::string& folder, const std::string& file)
     { return textures ? textures->LoadCompound(folder, file, false) : nullptr; };
 
     // The panel of the card's colour; the avatar (the highlighted one glows) at the inner end.
-    m_pPanel = new CCompoundSprite(CVec2(), layout(spec.folder, colour + "_player_profile_panel.json"), events);
+    m_pPanel = new CCompoundSprite(CVec2(), layout(look.folder, colour + "_player_profile_panel.json"), events);
     m_pPanel->SetParent(this);
-    const float inner = spec.mirrored ? kWidth * 0.5f - 24.0f : -kWidth * 0.5f + 24.0f;
+    const float inner = look.mirrored ? kWidth * 0.5f - 24.0f : -kWidth * 0.5f + 24.0f;
     m_pAvatar = new CCompoundSprite(CVec2(inner, -4.0f),
                                     layout("Assets/JSON/UILayout/Lobby Screen/", colour + "_avatar.json"), events);
     m_pAvatar->SetParent(this);
     // The avatar's layout is its pop-in; the card shows it already in.
     if (CAnimationSystem* animation = m_pAvatar->GetAnimationSystem())
         animation->SetTime(animation->GetLength() - 0.0001f, true);
-    if (spec.highlighted)
+    if (look.highlighted)
         m_pAvatar->SetScale(1.15f, 1.15f);
 
     // Name and record beside the avatar, towards the card's outer end.
-    const float textX = spec.mirrored ? inner - 28.0f : inner + 28.0f;
-    const SPRITE_ALIGNMENT align = spec.mirrored ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT;
+    const float textX = look.mirrored ? inner - 28.0f : inner + 28.0f;
+    const SPRITE_ALIGNMENT align = look.mirrored ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT;
     m_pNameText = AddText("", CVec2(textX, -12.0f), align);
     m_pRecordText = AddText("", CVec2(textX, 14.0f), align);
     m_pRecordText->SetScale(0.75f, 0.75f);
-    UpdatePlayerStats(spec.stats, spec.gameMode);
+    UpdatePlayerStats(look.stats, look.gameMode);
 
     // The marks, hidden until a step shows them.
     m_pReadyText = AddText("READY!", CVec2(0.0f, kHeight * 0.5f + 12.0f), SPRITE_ALIGNMENT_CENTRE);

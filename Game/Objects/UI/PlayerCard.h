@@ -13,7 +13,7 @@ class CGameSystemPointers;
 class CTextObject;
 
 // How a lobby player card is made: the panel of its colour from the folder, and what it shows.
-struct SPlayerCardSpec
+struct SPlayerCardLook
 {
     CGameSystemPointers* pointers = nullptr; // not owned
     std::shared_ptr<CFont> font{};
@@ -35,7 +35,7 @@ public:
     static constexpr float kWidth = 150.0f;
     static constexpr float kHeight = 62.0f;
 
-    explicit CPlayerCard(const SPlayerCardSpec& spec);
+    explicit CPlayerCard(const SPlayerCardLook& look);
 
     // --- Commands ---
     // Shows the statistics anew for the game mode.

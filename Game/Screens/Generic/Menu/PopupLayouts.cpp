@@ -24,15 +24,15 @@ CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& tex
     return object;
 }
 
-CFlashingButton* MakeBackButton(const SBackButton& spec)
+CFlashingButton* MakeBackButton(const SBackButton& look)
 {
     SCompoundSprite* layout =
-        spec.textures ? spec.textures->LoadCompound(spec.folder, "back_button.json", spec.keepLayout) : nullptr;
-    auto* button = new CFlashingButton(spec.input, "Back", CVec2(), layout, true, "TAP");
-    if (spec.delegate)
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, spec.delegate});
-    button->SetButtonAreaMargin(spec.areaMargin);
-    MakeText(spec.font, "BACK", spec.labelPosition, SPRITE_ALIGNMENT_CENTRE, spec.labelAlignY, button);
+        look.textures ? look.textures->LoadCompound(look.folder, "back_button.json", look.keepLayout) : nullptr;
+    auto* button = new CFlashingButton(look.input, "Back", CVec2(), layout, true, "TAP");
+    if (look.delegate)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, look.delegate});
+    button->SetButtonAreaMargin(look.areaMargin);
+    MakeText(look.font, "BACK", look.labelPosition, SPRITE_ALIGNMENT_CENTRE, look.labelAlignY, button);
     return button;
 }
 } // namespace PopupLayouts

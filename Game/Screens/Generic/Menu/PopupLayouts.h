@@ -60,5 +60,5 @@ struct SBackButton
 };
 // The flashing "Back" button of the layout "back_button.json" with its "BACK" label, at (0, 0);
 // without the layout it is an empty button that still answers to its name. The caller owns it.
-CFlashingButton* MakeBackButton(const SBackButton& spec);
+CFlashingButton* MakeBackButton(const SBackButton& look);
 } // namespace PopupLayouts

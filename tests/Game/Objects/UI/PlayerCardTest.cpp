@@ -33,9 +33,9 @@ TEST(PlayerCardTest, TheRecordIsTheShareWonOrTheWinsAndLossesOfTheMode)
 
 TEST(PlayerCardTest, ReadyAwaitingAndSkipMarksShowAndHide)
 {
-    SPlayerCardSpec spec;
-    spec.stats.Name = "Ana";
-    CPlayerCard card(spec);
+    SPlayerCardLook look;
+    look.stats.Name = "Ana";
+    CPlayerCard card(look);
     EXPECT_EQ(card.GetName(), "Ana");
     EXPECT_FALSE(card.IsReadyShown());
     EXPECT_FALSE(card.IsAwaitingShown());
