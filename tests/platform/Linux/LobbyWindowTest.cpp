@@ -97,21 +97,27 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "training_lobby");
 
-    // Something is drawn in the title's row and at each player's name.
-    const auto lit = [&](int x0, int y0, int x1, int y1)
+    // The lobby covers the menu with its own backdrop; its title sits on the band across the
+    // middle, the two names in the bars along the top edge.
+    const auto count = [&](int x0, int y0, int x1, int y1, auto&& match)
     {
-        int count = 0;
+        int found = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
             {
                 const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
-                count += frame[at] > 200 && frame[at + 1] > 200 && frame[at + 2] > 200 ? 1 : 0;
+                found += match(frame[at], frame[at + 1], frame[at + 2]) ? 1 : 0;
             }
-        return count;
+        return found;
     };
-    EXPECT_GT(lit(300, 60, 724, 180), 20) << "no title";
-    EXPECT_GT(lit(100, 250, 450, 380), 20) << "no name on the left";
-    EXPECT_GT(lit(574, 250, 924, 380), 20) << "no name on the right";
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    const auto yellow = [](int r, int g, int b) { return r > 200 && g > 170 && b < 150; };
+    EXPECT_GT(count(300, 280, 724, 350, yellow), 20) << "no title on the band";
+    EXPECT_GT(count(40, 4, 400, 44, white), 20) << "no name on the left";
+    EXPECT_GT(count(624, 4, 1000, 44, white), 20) << "no name on the right";
+    // The menu's banner is gone: the backdrop's blue fills the corner below the cards.
+    const auto backdrop = [](int r, int g, int b) { return b > r && b > g && r < 60; };
+    EXPECT_GT(count(20, 560, 120, 600, backdrop), 3000) << "the menu shows through";
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)
         EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];

@@ -9,6 +9,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
@@ -99,7 +100,27 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
     ASSERT_NE(rooms->GetCard(0), nullptr);
     EXPECT_EQ(rooms->GetCard(0)->GetRoomName(), "Arena_Bronze");
+    // A first visit to the arenas explains them; OK closes the explanation.
+    if (auto* rules = Find<CAlertScreen>("AlertScreen"))
+    {
+        RunUntil([] { return false; }, 30);
+        Shoot("arena_rules");
+        auto* ok = dynamic_cast<CBasePositionableObject*>(rules->GetButton());
+        ASSERT_NE(ok, nullptr);
+        ClickAt(*ok);
+        ASSERT_TRUE(RunUntil([this] { return Find<CAlertScreen>("AlertScreen") == nullptr; }, 600))
+            << "the arena rules never closed";
+    }
     Shoot("room_select");
+
+    // A card's info button turns it to the room's rules.
+    ASSERT_NE(rooms->GetCard(0)->m_pHelpButton, nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(rooms->GetCard(0)->m_pHelpButton));
+    ASSERT_TRUE(RunUntil([&] { return !rooms->GetCard(0)->IsFrontShown(); }, 300)) << "the card never turned";
+    RunUntil([] { return false; }, 20);
+    Shoot("room_card_rules");
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(rooms->GetCard(0)->m_pCloseButton));
+    ASSERT_TRUE(RunUntil([&] { return rooms->GetCard(0)->IsFrontShown(); }, 300)) << "the card never turned back";
 
     // 3. Back returns to the play modes.
     ASSERT_NE(rooms->GetBackButton(), nullptr);

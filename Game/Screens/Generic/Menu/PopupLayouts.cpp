@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
 
 namespace PopupLayouts
 {
@@ -21,5 +22,17 @@ CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& tex
     if (parent)
         object->SetParent(parent);
     return object;
+}
+
+CFlashingButton* MakeBackButton(const SBackButton& look)
+{
+    SCompoundSprite* layout =
+        look.textures ? look.textures->LoadCompound(look.folder, "back_button.json", look.keepLayout) : nullptr;
+    auto* button = new CFlashingButton(look.input, "Back", CVec2(), layout, true, "TAP");
+    if (look.delegate)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, look.delegate});
+    button->SetButtonAreaMargin(look.areaMargin);
+    MakeText(look.font, "BACK", look.labelPosition, SPRITE_ALIGNMENT_CENTRE, look.labelAlignY, button);
+    return button;
 }
 } // namespace PopupLayouts

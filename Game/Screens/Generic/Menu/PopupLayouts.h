@@ -4,10 +4,14 @@
 #include <string>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
 class CCompoundSprite;
 class CEventManager;
+class CFlashingButton;
+class CInput;
+class IButtonDelegate;
 class CFont;
 class CTextObject;
 class CTextureManager;
@@ -39,4 +43,22 @@ CCompoundSprite* MakeCompound(CTextureManager* textures, CEventManager* events, 
 // A text object aligned at the position under the parent (null: none).
 CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 position,
                       SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent);
+
+// What differs between the menus' "BACK" buttons; the rest (name "Back", the "TAP" sound, clicks
+// reported to the delegate) is the same everywhere.
+struct SBackButton
+{
+    CTextureManager* textures = nullptr;
+    CInput* input = nullptr;
+    IButtonDelegate* delegate = nullptr; // not owned; none: the caller registers its own listener
+    std::shared_ptr<CFont> font{};
+    std::string folder = kMainMenuFolder;
+    bool keepLayout = false;
+    CVec2 labelPosition{22.0f, 5.0f};
+    SPRITE_ALIGNMENT labelAlignY = SPRITE_ALIGNMENT_BOTTOM;
+    RectStruct areaMargin{}; // widens the hit area beyond the art
+};
+// The flashing "Back" button of the layout "back_button.json" with its "BACK" label, at (0, 0);
+// without the layout it is an empty button that still answers to its name. The caller owns it.
+CFlashingButton* MakeBackButton(const SBackButton& look);
 } // namespace PopupLayouts

@@ -29,9 +29,21 @@ void CRoomScrollerItem::SetExpired(bool expired)
         m_pTimerText->SetText("EXPIRED");
 }
 
+void CRoomScrollerItem::Flip()
+{
+    if (m_pFront == nullptr || m_pBack == nullptr)
+        return;
+    m_bFrontShown = !m_bFrontShown;
+    m_pFront->m_bVisible = m_bFrontShown;
+    m_pBack->m_bVisible = !m_bFrontShown;
+    SetButtonsDisabled(false);
+}
+
 void CRoomScrollerItem::SetButtonsDisabled(bool disable)
 {
-    disable = disable || m_bExpired;
+    if (m_pCloseButton != nullptr)
+        m_pCloseButton->SetDisabled(disable || m_bFrontShown);
+    disable = disable || m_bExpired || !m_bFrontShown;
     if (m_pMainButton != nullptr && m_bAvailable && m_pMainButton->IsDisabled() != disable)
         m_pMainButton->SetDisabled(disable);
     if (m_pHelpButton != nullptr)

@@ -27,6 +27,11 @@ public:
     // Off while the card is away from the centre or shows its back; an expired card stays off.
     void SetButtonsDisabled(bool disable);
 
+    // Turns the card over: the front (entry) or the back (the room's rules) shows. While the back
+    // shows, the entry button is off; the close button on the back turns it round again.
+    void Flip();
+    bool IsFrontShown() const { return m_bFrontShown; }
+
     const std::string& GetRoomName() const { return m_sRoomName; }
     uint32_t GetRoomIndex() const { return m_uRoomIndex; }
     bool IsAvailable() const { return m_bAvailable; }
@@ -38,7 +43,11 @@ public:
     CBaseButton* m_pMainButton = nullptr;
     CBaseButton* m_pHelpButton = nullptr;
     CTextObject* m_pTimerText = nullptr;
-    CTextObject* m_pLabelText = nullptr; // the first entry label
+    CTextObject* m_pLabelText = nullptr;         // the first entry label
+    CBasePositionableObject* m_pFront = nullptr; // the two faces, children of the item
+    CBasePositionableObject* m_pBack = nullptr;
+    CBaseButton* m_pCloseButton = nullptr; // on the back
+    bool m_bFrontShown = true;
     bool m_bExpired = false;
     bool m_bAvailable = true;
 };

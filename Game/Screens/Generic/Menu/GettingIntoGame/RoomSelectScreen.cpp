@@ -217,6 +217,23 @@ void CRoomSelectScreen::Init(IScreenData* data)
         m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
         m_pEventManager->SendEvent(new CHideTitleEvent());
     }
+
+    // 7. The arena's rules, the first time the arenas are visited.
+    ShowArenaInfoPopup();
+}
+
+bool CRoomSelectScreen::ShowArenaInfoPopup()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (s_matchmakingData.eGameMode != GM_Arena || profile == nullptr ||
+        profile->HasSeenScreenHelp("ChampionshipBracketIntro"))
+        return false;
+    // Seen before it shows, so a crash while it is up does not bring it back every time.
+    profile->SetSeenScreenHelp("ChampionshipBracketIntro", true);
+    SAlertScreenData data(nullptr, "", kArenaRulesMessage);
+    data.backgroundFile = "battle_arena_rules.json";
+    OpenScreen(Root(), "AlertScreen", &data, -10.0f);
+    return true;
 }
 
 void CRoomSelectScreen::Show()
@@ -264,25 +281,59 @@ void CRoomSelectScreen::CreateObjects()
     // 4. The Back button, anchored to the bottom left.
     m_pLeftGroup = new CBasePositionableObject();
     m_pRoot->AddChild(m_pLeftGroup);
-    SCompoundSprite* layout =
-        m_pTextureManager != nullptr
-            ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, "back_button.json", false)
-            : nullptr;
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f), layout, true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackButton->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+    m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
+                                                  .input = m_pInput,
+                                                  .delegate = this,
+                                                  .font = font,
+                                                  .areaMargin = {0.0f, 0.0f, 10.0f, 15.0f}});
     m_pLeftGroup->AddChild(m_pBackButton);
-    PopupLayouts::MakeText(font, "BACK", CVec2(22.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
-                           m_pBackButton);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     ScreenAnchors::Back =
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw * 0.5f + 5.0f, 2.0f - bh * 0.5f));
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 
+    // 5. The weekly competition's button, anchored to the bottom right.
+    m_pRightGroup = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pRightGroup);
+    auto layoutOf = [this](const char* file)
+    {
+        return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", file, false)
+                                            : nullptr;
+    };
+    m_pLeaderboardButton =
+        new CFlashingButton(m_pInput, "Leaderboard", CVec2(), layoutOf("small_leaderboard_button.json"), true, "TAP");
+    m_pLeaderboardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pRightGroup->AddChild(m_pLeaderboardButton);
+    PopupLayouts::MakeText(font, "WEEKLY\nCOMPETITION", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
+                           SPRITE_ALIGNMENT_CENTRE, m_pLeaderboardButton)
+        ->SetScale(0.72f, 0.72f);
+    const float lw = m_pLeaderboardButton->GetW() * m_pLeaderboardButton->GetScale().x;
+    const float lh = m_pLeaderboardButton->GetH() * m_pLeaderboardButton->GetScale().y;
+    ScreenAnchors::Leaderboards = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom,
+                                                   CVec2(-5.0f - lw * 0.5f, 2.0f - lh * 0.5f));
+    m_pLeaderboardButton->SetXY(static_cast<float>(ScreenAnchors::Leaderboards.m_x),
+                                static_cast<float>(ScreenAnchors::Leaderboards.m_y));
+
+    // 6.-7. The bottom centre: the card battles' deck editor.
+    m_pBottomGroup = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pBottomGroup);
+    if (s_matchmakingData.eGameMode == GM_CardBattle)
+    {
+        m_pBottomButton =
+            new CFlashingButton(m_pInput, "Deck", CVec2(), layoutOf("edit_deck_button.json"), true, "TAP");
+        m_pBottomButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        m_pBottomButton->SetXY(w * 0.5f, h - m_pBottomButton->GetH() * 0.5f - 4.0f);
+        m_pBottomGroup->AddChild(m_pBottomButton);
+        PopupLayouts::MakeText(font, "EDIT DECK   ", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_CENTRE, m_pBottomButton);
+    }
+
     // 9. Start positions of the slide.
     m_pRoomsRoot->SetXY(2.0f * w, 0.0f);
     m_pLeftGroup->SetXY(-w, 0.0f);
+    m_pRightGroup->SetXY(w, 0.0f);
+    m_pBottomGroup->SetXY(0.0f, h);
 
     // 10. The population of the rooms.
     RequestPlayerCounts();
@@ -422,24 +473,28 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     auto frame = [this](const char* name) -> SSpriteInfo*
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     const bool club = room.IsClubRoom();
+    // The front holds the entry; the back, turned to by the info button, the room's rules.
+    auto* front = new CBasePositionableObject();
+    item->AddChild(front);
+    item->m_pFront = front;
 
     // The face.
     CSprite* face = nullptr;
-    SetupSprite(&face, item, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
+    SetupSprite(&face, front, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
 
     // The rule name, the prize.
     PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), room.name, CVec2(0.0f, -68.0f),
-                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
     if (room.payout > 0)
     {
         CTextObject* prize = PopupLayouts::MakeText(font("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
-                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
         if (prize != nullptr)
             prize->SetScale(1.35f, 1.35f);
         CTextObject* value =
             PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.payout), CVec2(0.0f, -25.0f),
-                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
         if (value != nullptr)
             value->SetScale(1.35f, 1.35f);
     }
@@ -453,7 +508,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                            "TAP", true);
     button->SetScale(0.9f, 0.9f);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    item->AddChild(button);
+    front->AddChild(button);
     const std::string label = GetEntryLabel(room, facts);
     CVec2 labelAt(0.0f, -20.0f);
     if (label == "Join Club")
@@ -472,7 +527,29 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     // The population.
     item->m_pPlayerText = PopupLayouts::MakeText(
         font(kRoomSmallFont), room.enabled ? "Active Players:\n" + GetActivePlayerString(room.index) : std::string(),
-        CVec2(0.0f, 67.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, item);
+        CVec2(0.0f, 67.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+
+    // The back: the room's rules card, hidden until the info button turns the card.
+    auto* back = new CBasePositionableObject();
+    back->m_bVisible = false;
+    item->AddChild(back);
+    item->m_pBack = back;
+    CSprite* backFace = nullptr;
+    SetupSprite(&backFace, back, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
+                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    room.CreateRoomCard(m_pGamePointers, back, CVec2(187.0f, 230.0f), false, false);
+    const float halfWidth = face != nullptr ? face->GetW() * 0.5f : 90.0f;
+    auto makeInfoButton = [&](const char* cell, CBasePositionableObject* parent, CVec2 at)
+    {
+        SSpriteInfo* art = frame(cell);
+        auto* info = new CSpriteChangeButton(m_pInput, "Help" + room.name, at, art, art, art, "TAP", true);
+        info->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        parent->AddChild(info);
+        return info;
+    };
+    item->m_pHelpButton = makeInfoButton("room_info_icon", front, CVec2(std::round(halfWidth - 25.0f), -44.0f));
+    item->m_pCloseButton = makeInfoButton("room_close_icon", back, CVec2(std::round(halfWidth - 24.0f), -80.0f));
+    item->m_pCloseButton->SetDisabled(true);
     return item;
 }
 
@@ -504,7 +581,11 @@ void CRoomSelectScreen::DeleteObjects()
     m_pDeck = nullptr;
     m_pRoomsRoot = nullptr;
     m_pLeftGroup = nullptr;
+    m_pRightGroup = nullptr;
+    m_pBottomGroup = nullptr;
     m_pBackButton = nullptr;
+    m_pLeaderboardButton = nullptr;
+    m_pBottomButton = nullptr;
     m_pEmptyText = nullptr;
     m_vCards.clear();
     m_vScrollDots.clear();
@@ -537,6 +618,10 @@ void CRoomSelectScreen::ProcessSlide()
     const float deckWidth = std::max(w, h * 16.0f / 9.0f);
     if (m_pLeftGroup != nullptr)
         m_pLeftGroup->SetXY(-w + w * t, 0.0f);
+    if (m_pRightGroup != nullptr)
+        m_pRightGroup->SetXY(w - w * t, 0.0f);
+    if (m_pBottomGroup != nullptr)
+        m_pBottomGroup->SetXY(0.0f, h - h * t);
     if (m_pRoomsRoot != nullptr)
         m_pRoomsRoot->SetXY(2.0f * deckWidth + (w / 2.0f - 2.0f * deckWidth) * t, 0.0f);
     const bool ended = m_pTransitions == nullptr || m_iTransition < 0 || m_pTransitions->IsEnded(m_iTransition);
@@ -636,7 +721,21 @@ void CRoomSelectScreen::HandleButton(CBaseButton* button)
     if (button == nullptr)
         return;
     const std::string name = button->GetName();
-    if (name == "Back" || name == "Leaderboard" || name == "Upgrades" || name == "Deck")
+    if (name.rfind("Help", 0) == 0)
+    {
+        // The info button on a card's front, or the close button on its back.
+        if (m_pDeck != nullptr && m_pDeck->IsAutoScrolling())
+            return;
+        for (size_t i = 0; i < m_vCards.size(); ++i)
+        {
+            if (m_vCards[i]->m_pHelpButton == button || m_vCards[i]->m_pCloseButton == button)
+            {
+                m_iSelectedCard = static_cast<int>(i);
+                FlipCard(static_cast<int>(i));
+            }
+        }
+    }
+    else if (name == "Back" || name == "Leaderboard" || name == "Upgrades" || name == "Deck")
     {
         m_sPendingAction = name;
         Close();
@@ -753,6 +852,30 @@ CMainMenuScreen* CRoomSelectScreen::FindMainMenu()
     return dynamic_cast<CMainMenuScreen*>(root->GetScreenRecursive("MainMenuScreen"));
 }
 
+const char* CRoomSelectScreen::GetScreenForButton(const std::string& name)
+{
+    if (name == "Leaderboard")
+        return "LeaderboardScreen";
+    if (name == "Deck")
+        return "BattleCardDeckScreen";
+    if (name == "Upgrades")
+        return "TowersShopScreen";
+    return nullptr;
+}
+
+void CRoomSelectScreen::FlipCard(int index)
+{
+    CRoomScrollerItem* card = GetCard(index);
+    if (card == nullptr)
+        return;
+    card->Flip();
+    // Only one card shows its rules at a time.
+    if (!card->IsFrontShown())
+        for (CRoomScrollerItem* other : m_vCards)
+            if (other != card && !other->IsFrontShown())
+                other->Flip();
+}
+
 void CRoomSelectScreen::ProcessTransOutEnd()
 {
     const std::string action = m_sPendingAction;
@@ -786,6 +909,18 @@ void CRoomSelectScreen::ProcessTransOutEnd()
             return;
         }
         GoToMatchMakingScreen(false);
+    }
+    else if (const char* target = GetScreenForButton(action))
+    {
+        // The weekly leaderboard, the deck editor and the tower shop open in the rooms' place;
+        // one this build does not have yet is logged (by the registry) and the rooms come back.
+        if (OpenScreen(ParentOrSelf(), target, nullptr, -1.0f) == nullptr)
+        {
+            LOG_WARNING("RoomSelectScreen: %s is not available; the rooms stay", target);
+            m_sPendingAction.clear();
+            ReShow();
+            return;
+        }
     }
     else if (action == "Store" || action == "GenericScreenJump")
     {
@@ -911,4 +1046,7 @@ void CRoomSelectScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handl
 {
     if (m_pBackButton != nullptr)
         m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
+    if (m_pLeaderboardButton != nullptr)
+        m_pLeaderboardButton->SetXY(static_cast<float>(ScreenAnchors::Leaderboards.m_x),
+                                    static_cast<float>(ScreenAnchors::Leaderboards.m_y));
 }

@@ -121,6 +121,19 @@ public:
     CRoomScrollerItem* GetCard(int index) const;
     // The card's text of active players.
     std::string GetActivePlayerString(uint32_t roomIndex) const;
+    static constexpr const char* kArenaRulesMessage =
+        "1) Medallion entry fee to each arena.\n2) Winner takes all.\n3) Keep an eye out for Club Arenas as they have "
+        "special new rulesets and maps to play with.\n\nGet medallions by winning, playing Assault or Defensive modes, "
+        "watching videos, or from the Store.";
+    // The arena's rules on the player's first visit to the arenas; false when not shown.
+    bool ShowArenaInfoPopup();
+    // Turns a card between its entry and its rules; any other card showing its rules turns back.
+    void FlipCard(int index);
+    // The screen a bottom or side button leads to ("Leaderboard", "Deck", "Upgrades"); null for
+    // any other name.
+    static const char* GetScreenForButton(const std::string& name);
+    CFlashingButton* GetLeaderboardButton() const { return m_pLeaderboardButton; }
+    CFlashingButton* GetBottomButton() const { return m_pBottomButton; }
     // Forgets the statics that carry one visit over to the next.
     static void ResetForTests();
 
@@ -155,6 +168,10 @@ private:
     CBasePositionableObject* m_pRoomsRoot = nullptr;
     CDeck* m_pDeck = nullptr;
     CFlashingButton* m_pBackButton = nullptr;
+    CFlashingButton* m_pLeaderboardButton = nullptr;
+    CFlashingButton* m_pBottomButton = nullptr; // the tower shop's or the deck editor's
+    CBasePositionableObject* m_pRightGroup = nullptr;
+    CBasePositionableObject* m_pBottomGroup = nullptr;
     CTextObject* m_pEmptyText = nullptr;
     int m_eState = SlideIn;
     int m_iTransition = -1;

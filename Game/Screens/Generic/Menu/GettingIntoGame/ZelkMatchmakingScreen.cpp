@@ -354,16 +354,12 @@ void CZelkMatchmakingScreen::BuildScene()
     // The back button, anchored to the bottom left.
     m_pBackHolder = new CBasePositionableObject();
     m_pRoot->AddChild(m_pBackHolder);
-    SCompoundSprite* layout =
-        m_pTextureManager != nullptr
-            ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, "back_button.json", false)
-            : nullptr;
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f), layout, true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackButton->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+    m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
+                                                  .input = m_pInput,
+                                                  .delegate = this,
+                                                  .font = font,
+                                                  .areaMargin = {0.0f, 0.0f, 10.0f, 15.0f}});
     m_pBackHolder->AddChild(m_pBackButton);
-    PopupLayouts::MakeText(font, "BACK", CVec2(22.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
-                           m_pBackButton);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     ScreenAnchors::Back =

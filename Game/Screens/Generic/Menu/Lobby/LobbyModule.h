@@ -4,6 +4,11 @@
 
 class CBaseButton;
 class CBasePositionableObject;
+class CCompoundSprite;
+class CPlayerCard;
+class CPoppingObject;
+class CSignalDisplayObject;
+class CValueDisplay;
 class CGameSystemPointers;
 class CLobbyNetHandler;
 class CLobbyRules;
@@ -34,6 +39,20 @@ struct SLobbyModuleData
     std::array<CTextObject*, 2> pNameTexts{};
     CBasePositionableObject* pSpinner = nullptr;
     CBasePositionableObject* pWaitPanel = nullptr;
+    CSignalDisplayObject* pSignal = nullptr;
+    CValueDisplay* pEnergyDisplay = nullptr; // none in free-energy mode
+    CPoppingObject* pMapPopper = nullptr;    // the map preview pops in here
+    std::array<CPlayerCard*, 2> pPlayerCards{};
+    std::array<CBaseButton*, 2> pCardButtons{};
+    std::array<CValueDisplay*, 2> pCardMedallionDisplays{}; // hidden until a cup counts them
+    // A private host's invitation code, shown in place of the opponent's card.
+    CBasePositionableObject* pInviteCodePanel = nullptr;
+    CTextObject* pInviteCodeText = nullptr;
+    CBaseButton* pInviteButton = nullptr;
+    CBaseButton* pCopyCodeButton = nullptr;
+    // The prize cup shared by the pay-in and pay-out steps.
+    CPoppingObject* pPayPopper = nullptr;
+    CCompoundSprite* pPayDisplay = nullptr;
 };
 
 // One step of the lobby. Exactly one runs inside the lobby screen; it finishes by setting its

@@ -26,22 +26,16 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 
 namespace
 {
 constexpr int kTickSeconds = 5; // the countdown ticks its last five whole seconds
-
-CTextObject* AddText(const SLobbyModuleData& data, CBasePositionableObject* panel, CVec2 position, const char* font,
-                     const std::string& text)
-{
-    if (!panel)
-        return nullptr;
-    std::shared_ptr<CFont> face =
-        data.pPointers && data.pPointers->m_pFontManager ? data.pPointers->m_pFontManager->GetFont(font) : nullptr;
-    auto* object = new CTextObject(position, face, text);
-    object->SetParent(panel);
-    return object;
-}
 
 void SetMessage(const SLobbyModuleData& data, const std::string& text)
 {
@@ -99,60 +93,6 @@ int CLobbyModule_Setup::GetSignalStrength(double pingSeconds)
     if (ms < kSignalPingStrongMs)
         return 2;
     return ms < kSignalPingMediumMs ? 1 : 0;
-}
-
-void CLobbyModule_Setup::BuildDisplay()
-{
-    const SLobbyData& lobby = *m_sData.pLobbyData;
-    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
-    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
-
-    // The title and the message line.
-    if (!m_sData.pTitleText)
-        m_sData.pTitleText = AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.38f), "vudadure_36", "");
-    if (m_sData.pTitleText)
-        m_sData.pTitleText->SetText(GetLobbyTitle(m_sData));
-    if (!m_sData.pMessageText)
-        m_sData.pMessageText =
-            AddText(m_sData, m_sData.pBottomPanel, CVec2(0.0f, height * 0.38f), "vudadure_24_black_stroke", "");
-
-    // The two names by player index (side 0 on the left).
-    for (size_t player = 0; player < 2; ++player)
-    {
-        const float x = (player == 0 ? -1.0f : 1.0f) * width * 0.25f;
-        CBasePositionableObject* panel = player == 0 ? m_sData.pLeftPanel : m_sData.pRightPanel;
-        if (!m_sData.pNameTexts[player])
-            m_sData.pNameTexts[player] =
-                AddText(m_sData, panel, CVec2(x, -height * 0.1f), "vudadure_30_grey_stroke", "");
-        if (m_sData.pNameTexts[player])
-            m_sData.pNameTexts[player]->SetText(lobby.players[player].stats.Name);
-    }
-
-    // The centre plate: "VS" without a countdown, else the spinner until a step starts the count.
-    if (!m_sData.pCountdownText)
-        m_sData.pCountdownText =
-            AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.28f), "vudadure_60_yellow", "");
-    if (!m_sData.pSpinner && m_sData.pTopPanel)
-    {
-        CTextureManager* textures = m_sData.pPointers ? m_sData.pPointers->m_pTextureManager : nullptr;
-        const SSpriteInfo* wheel = textures && textures->GetSpriteInfoExists("lobby_screen", "loading_wheel")
-                                       ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel")
-                                       : nullptr;
-        auto* spinner = new CSpinner(wheel);
-        spinner->SetXY(0.0f, -height * 0.28f);
-        spinner->SetParent(m_sData.pTopPanel);
-        m_sData.pSpinner = spinner;
-    }
-    const int countdown = m_sData.pLobbyRules ? m_sData.pLobbyRules->Countdown : 0;
-    if (m_sData.pCountdownText)
-    {
-        m_sData.pCountdownText->SetText(countdown <= 0 ? "VS" : std::to_string(countdown));
-        m_sData.pCountdownText->m_bVisible = countdown <= 0;
-    }
-    if (m_sData.pSpinner)
-        m_sData.pSpinner->m_bVisible = countdown > 0;
-    if (!m_sData.pMapNameText)
-        m_sData.pMapNameText = AddText(m_sData, m_sData.pTopPanel, CVec2(0.0f, -height * 0.2f), "vudadure_24", "");
 }
 
 void CLobbyModule_Setup::Enter()
@@ -364,8 +304,43 @@ void CLobbyModule_PayIn::Enter()
         data.AddPair("watchedAd", lobby.watchedAd ? 1 : 0);
         data.AddPair("usedEntryTicket", lobby.usedEntryTicket ? 1 : 0);
         REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+
+        // Both fees fly into the cup while each player's count runs down to what is left.
+        for (CPlayerCard* card : m_sData.pPlayerCards)
+            if (card)
+                card->HideReadyState();
+        EnsurePrizeCup(m_sData);
+        if (m_sData.pPayDisplay)
+        {
+            CTextureManager* textures = m_sData.pPointers ? m_sData.pPointers->m_pTextureManager : nullptr;
+            if (textures)
+                m_sData.pPayDisplay->Load(
+                    textures->LoadCompound(LobbyDrawing::kChampionshipFolder, "lobby_medallions_cup.json", true), true,
+                    true);
+            if (CAnimationSystem* animation = m_sData.pPayDisplay->GetAnimationSystem())
+            {
+                animation->SetTime(0.0f, true);
+                animation->PlayTill(animation->GetLength() - 0.0001f);
+            }
+        }
         C_GameSFXManager::PlayFromEnum(SFX_CUP_MEDALLIONS);
+        for (int side = 0; side < 2; ++side)
+        {
+            CValueDisplay* display = m_sData.pCardMedallionDisplays[static_cast<size_t>(side)];
+            if (!display)
+                continue;
+            const long long now =
+                side == lobby.LocalPlayerIndex()
+                    ? static_cast<long long>(profile ? profile->Medallions : 0)
+                    : static_cast<long long>(lobby.players[static_cast<size_t>(side)].stats.MedallionsCurrent);
+            display->m_bVisible = true;
+            display->SetTargetValue(now, true, 0.8f * (kCupSeconds - 0.0001f), 0.0f);
+        }
     }
+    if (m_sData.pMapPopper)
+        m_sData.pMapPopper->PopOut();
+    if (m_sData.pPayPopper)
+        m_sData.pPayPopper->PopIn();
     m_fPhaseTime = 0.0f;
     m_iStatus = STATUS_ENTERING;
 }
@@ -397,12 +372,22 @@ void CLobbyModule_PayIn::Process(const SGameTime& time)
             Exit();
         break;
     case STATUS_LEAVING:
-        if (m_Slide.Advance(time.fDeltaTime))
+    {
+        // The cup slides down out of its clip, and the map preview comes back.
+        const bool ended = m_Slide.Advance(time.fDeltaTime);
+        if (m_sData.pPayDisplay)
+            m_sData.pPayDisplay->SetY(50.0f * m_Slide.GetValue());
+        if (ended)
         {
             m_Slide.Stop();
+            if (m_sData.pPayPopper)
+                m_sData.pPayPopper->PopOut();
+            if (m_sData.pMapPopper)
+                m_sData.pMapPopper->PopIn();
             m_iStatus = STATUS_FINISHED;
         }
         break;
+    }
     default:
         break;
     }

@@ -8,6 +8,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleReconnect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
+class CFlashingButton;
+
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
 // with the next state named; the lobby screen builds the successor.
 
@@ -90,6 +92,10 @@ private:
     float m_fPhaseTime = 0.0f;
 };
 
+// The cup the pay-in and pay-out steps share, built once into the module data where the map
+// preview sits (nothing for a room without a prize).
+void EnsurePrizeCup(SLobbyModuleData& data);
+
 // The base of the two loadout steps: a countdown that ticks its last five seconds and readies the
 // player when it runs out; the step ends when both players are ready.
 class CLobbyModule_Loadout : public CLobbyModule
@@ -137,12 +143,42 @@ private:
     CLobbySlide m_Slide;
 };
 
-// The winnings of a lobby that ended.
+// The prize of an arena room going to the winner: the cup pours the medallions towards the
+// winner's side while the winner's count runs up. After a lobby that ended by a departure it tells
+// who won and offers Quit; after a match it moves on by itself once the cup is done.
 class CLobbyModule_PayOut : public CLobbyModule
 {
 public:
+    static constexpr float kPopSeconds = 0.2f;
+    static constexpr float kCupSeconds = 1.5f;
+    static constexpr float kQuitSlideSeconds = 0.5f;
+
     using CLobbyModule::CLobbyModule;
-    void Enter() override { m_iStatus = STATUS_FINISHED; }
+    ~CLobbyModule_PayOut() override;
+    void Enter() override;
+    void Exit() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    void HandleButton(CBaseButton* button) override;
+    bool HandleBackButton() override;
+
+    // The message for the winner's side with the prize in it.
+    static std::string GetPrizeMessage(bool localWon, uint32_t payout);
+    // The count the winner's display starts from: the new count less the prize, never below 0.
+    static long long GetCountUpStart(long long winnerMedallions, uint32_t payout);
+    CFlashingButton* GetQuitButton() const;
+    // The layout the cup played: the left-hand win for winner 0, else the right-hand one.
+    const std::string& GetCupLayout() const { return m_sCupLayout; }
+
+private:
+    bool OffersQuit() const;
+    void BuildQuitButton();
+
+    CBasePositionableObject* m_pQuitContainer = nullptr; // on the left panel, which owns it
+    CFlashingButton* m_pQuitButton = nullptr;
+    CLobbySlide m_Slide;
+    float m_fPhaseTime = 0.0f;
+    std::string m_sCupLayout;
 };
 
 // After a match: both players answer the rematch question; both yes starts a new match with the

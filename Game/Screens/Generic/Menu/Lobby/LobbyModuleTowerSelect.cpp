@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Objects/UI/PoppingObject.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ void CLobbyModule_TowerSelect::Enter()
     CLobbyModule_Loadout::Enter();
     SLobbyData& lobby = *m_sData.pLobbyData;
     const int local = lobby.LocalPlayerIndex();
+    BuildPanel();
 
     // The map's water decides whether water towers are offered; an unknown map has none.
     CTrackList* tracks = m_sData.pPointers ? m_sData.pPointers->m_pTrackList : nullptr;
@@ -78,6 +80,15 @@ void CLobbyModule_TowerSelect::Process(const SGameTime& time)
     ApplyForcedRandomisation();
     ProcessSharedBonusTower(time.fDeltaTime);
     AdvanceLottery(time.fDeltaTime);
+    ProcessPanel(time.fDeltaTime);
+}
+
+void CLobbyModule_TowerSelect::Exit()
+{
+    const bool wasInteractive = m_iStatus == STATUS_INTERACTIVE;
+    CLobbyModule_Loadout::Exit();
+    if (wasInteractive && m_pFarmerContainer)
+        m_pFarmerContainer->PopOut();
 }
 
 void CLobbyModule_TowerSelect::Input(const SGameTime& time)
@@ -88,12 +99,17 @@ void CLobbyModule_TowerSelect::Input(const SGameTime& time)
         lobby.GetPlayerTower(lobby.LocalPlayerIndex(), kBonusSlot) == 0)
         return;
     CLobbyModule_Loadout::Input(time);
+    // The panel's buttons report to the lobby screen, which hands the presses back by name.
+    if (m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->InputAll(time);
 }
 
 void CLobbyModule_TowerSelect::HandleButton(CBaseButton* button)
 {
     CLobbyModule_Loadout::HandleButton(button);
     if (!button || m_iStatus != STATUS_INTERACTIVE)
+        return;
+    if (HandlePanelButton(button))
         return;
     if (button->GetName() == "Bonus")
         PressBonus();

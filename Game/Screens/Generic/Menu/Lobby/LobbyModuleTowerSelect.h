@@ -5,8 +5,17 @@
 #include <string>
 #include <vector>
 
+class CPlayerProfileV1;
+
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/TowerListPaging.h"
+
+class CPoppingObject;
+class CSprite;
+class CSpyPlayerCard;
+class CTowerButton;
+class CValueDisplay;
 
 // The loadout step of a towers match: the player fills the three chosen slots from the towers the
 // map and rules allow and the player owns; forced towers are fixed in the first slots; the rules
@@ -18,8 +27,11 @@ public:
     static constexpr int kBonusSlot = 3;
 
     using CLobbyModule_Loadout::CLobbyModule_Loadout;
+    // The panel and the spy's nodes go with the step.
+    ~CLobbyModule_TowerSelect() override;
 
     void Enter() override;
+    void Exit() override;
     void Process(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
     void SetReady() override;
@@ -82,7 +94,50 @@ public:
     const std::vector<uint64_t>& GetCandidateTowers() const { return m_Candidates; }
     const std::vector<uint64_t>& GetOwnedCandidateTowers() const { return m_OwnedCandidates; }
 
+    // --- The panel ---
+    // One power slot of the panel: the icon, the invisible button over it, and whether the rules
+    // fix the power there.
+    struct SVisualPowerDisplay
+    {
+        CSprite* pIcon = nullptr;
+        CBaseButton* pButton = nullptr;
+        bool bLocked = false;
+    };
+    // The towers the list shows: all selectable ones with UnlockAllTowers, else the profile's.
+    std::vector<uint64_t> GetListedTowers() const;
+    const CTowerListPaging& GetPaging() const { return m_Paging; }
+    CBaseButton* GetPageButton(bool next) const { return next ? m_pNextPage : m_pPrevPage; }
+    // The tile of a listed tower, or of a loadout slot; null when there is none.
+    CTowerButton* GetListButton(uint64_t tower) const;
+    CTowerButton* GetLoadoutButton(int slot) const;
+    const std::vector<SVisualPowerDisplay>& GetPowerSlots() const { return m_PowerSlots; }
+    CSpyPlayerCard* GetSpyCard() const { return m_pSpyCard; }
+    CBaseButton* GetSpyButton() const { return m_pSpyButton; }
+    // The farmer button; it reaches the lobby only while the player has no robot farmers.
+    CBaseButton* GetFarmerButton() const { return m_pFarmerButton; }
+    bool IsFarmerButtonConnected() const { return m_bFarmerConnected; }
+    const std::string& GetFarmerCountText() const;
+    // Whether the rules offer the farmer to this player: a battle score above 75, or the farm
+    // tower unlocked.
+    static bool QualifiesForFarmer(const CLobbyRules& rules, const CPlayerProfileV1* profile);
+    // Slides the spy card in (or out) from the opponent's side.
+    void ShowOpponentTowers(bool show);
+    bool IsSpyCardIn() const;
+
 private:
+    void BuildPanel();
+    void BuildTowerList(CBasePositionableObject* root);
+    void BuildLoadoutRow(CBasePositionableObject* root);
+    void BuildPowerSlots(CBasePositionableObject* root);
+    void BuildSpyGroup();
+    void BuildFarmerGroup();
+    // Shows the paged columns, the loadout's towers and the page buttons' states.
+    void RefreshPanel();
+    void ProcessPanel(float dt);
+    // A press on one of the panel's own buttons; false when the name is not the panel's.
+    bool HandlePanelButton(CBaseButton* button);
+    void PressSpy();
+
     // The forced random loadout: player 0 draws; with "same" player 1 copies player 0's slots.
     void ApplyForcedRandomisation();
     bool IsTowerLockedForPlayer(uint64_t tower) const;
@@ -113,4 +168,28 @@ private:
     int m_iLotteryCostShown = 0;
     bool m_bCostVisible = false;
     float m_fSharedBonusWait = 0.0f;
+
+    // The panel's nodes belong to the scene tree; the three roots are deleted with the step.
+    CBasePositionableObject* m_pPanelRoot = nullptr;
+    CBasePositionableObject* m_pListNode = nullptr;
+    CTowerListPaging m_Paging{0};
+    std::vector<std::vector<CTowerButton*>> m_ListColumns;
+    std::array<CTowerButton*, 4> m_LoadoutButtons{};
+    CBaseButton* m_pPrevPage = nullptr;
+    CBaseButton* m_pNextPage = nullptr;
+    CBaseButton* m_pReadyButton = nullptr;
+    CBaseButton* m_pRandomiseButton = nullptr;
+    CTextObject* m_pBonusCaptionText = nullptr;
+    CValueDisplay* m_pLotteryCostDisplay = nullptr;
+    std::vector<SVisualPowerDisplay> m_PowerSlots;
+    CBasePositionableObject* m_pSpyContainer = nullptr;
+    CPoppingObject* m_pSpyButtonContainer = nullptr;
+    CSpyPlayerCard* m_pSpyCard = nullptr;
+    CBaseButton* m_pSpyButton = nullptr;
+    CLobbySlide m_SpySlide;
+    CPoppingObject* m_pFarmerContainer = nullptr;
+    CBaseButton* m_pFarmerButton = nullptr;
+    CTextObject* m_pFarmerCount = nullptr;
+    bool m_bFarmerConnected = false;
+    bool m_bPanelBuilt = false;
 };

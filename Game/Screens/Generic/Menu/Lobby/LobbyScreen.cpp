@@ -1,14 +1,23 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -41,7 +50,10 @@ void CLobbyScreen::Init(IScreenData* data)
             StartUsingAsset(CAssetBag::ASSET_FONT, font);
     }
     if (m_pGamePointers && m_pGamePointers->m_pTextureManager)
-        StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    {
+        for (const char* sheet : {"lobby_screen", "shared_sheet", "shop_towers"})
+            StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    }
 
     // 2. The lobby is built from its screen data, which it owns from here on.
     std::unique_ptr<SLobbyScreenData> screenData(dynamic_cast<SLobbyScreenData*>(data));
@@ -90,6 +102,17 @@ void CLobbyScreen::Init(IScreenData* data)
     // 5. Four empty panels parked off screen, which the steps fill and bring in.
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    // The lobby covers whatever screen opened it: the menu's title goes, and the lobby's own
+    // backdrop lies under the panels.
+    if (m_pEventManager)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    if (textures && textures->GetSpriteInfoExists("lobby_screen", "lobby_background"))
+    {
+        auto* backdrop = new CSprite(CVec2(), textures->GetSpriteInfoPtr("lobby_screen", "lobby_background"), false);
+        backdrop->SetScale(width / std::max(1.0f, backdrop->GetW()), height / std::max(1.0f, backdrop->GetH()));
+        backdrop->SetParent(&m_Root);
+    }
     auto* top = new CBasePositionableObject();
     auto* bottom = new CBasePositionableObject();
     auto* left = new CBasePositionableObject();
@@ -263,10 +286,11 @@ void CLobbyScreen::ApplicationWillResignActive()
 }
 
 bool CLobbyScreen::OpenAlert(const std::string& title, const std::string& text, const std::string& suffix,
-                             bool serverLine)
+                             bool serverLine, float autoPressSeconds)
 {
     auto data = std::make_unique<SAlertScreenData>(this, title, text);
     data->buttonNameSuffix = suffix;
+    data->autoCloseTime = autoPressSeconds;
     if (serverLine)
         data->footnote = "The server ended the match";
     CQuibsBaseScreen* alert =
@@ -288,8 +312,9 @@ void CLobbyScreen::ShowQuitMessage(const std::string& title, const std::string& 
     ++m_iMessagesShown;
     m_sLastMessageTitle = title;
     LOG_WARNING("Lobby: %s %s", title.c_str(), text.c_str());
-    // Without the message box the step ends at once, as the message's OK would end it.
-    if (!OpenAlert(title, text, "_Quit", serverLine) && m_pModule)
+    // Without the message box the step ends at once, as the message's OK would end it; with it,
+    // the OK presses itself after a while so a player who walked away is not held.
+    if (!OpenAlert(title, text, "_Quit", serverLine, kQuitMessageSeconds) && m_pModule)
         m_pModule->Exit();
 }
 
@@ -312,7 +337,7 @@ void CLobbyScreen::DisplayDisconnectedMessage(const std::string& title, const st
 void CLobbyScreen::ShowQuitConfirm()
 {
     ++m_iQuitConfirmsShown;
-    auto data = std::make_unique<SConfirmationScreenData>(this, nullptr, "QUIT?", "Are you sure you want to quit?");
+    auto data = std::make_unique<SConfirmationScreenData>(this, nullptr, "QUIT?", GetQuitConfirmMessage());
     data->buttonNameSuffix = "_Quit";
     CQuibsBaseScreen* confirm =
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
@@ -324,8 +349,25 @@ void CLobbyScreen::ShowQuitConfirm()
     Load(confirm, data.release(), -10.0f, {});
 }
 
+std::string CLobbyScreen::GetQuitConfirmMessage() const
+{
+    static const std::string kPlain = "Are you sure you want to quit the lobby?";
+    // While still waiting for the opponent nothing has been charged yet.
+    if (!m_pLobbyData || m_pLobbyData->lobbyState < CLobbyModule::LOBBY_STATE_PAY_OUT)
+        return kPlain;
+    if (m_Room.entryCost != 0)
+        return StringHelper::Format("%s This will count as a loss and you will lose the %i Medallions you paid in for "
+                                    "this Arena game!",
+                                    kPlain.c_str(), static_cast<int>(m_Room.entryCost));
+    if (m_pLobbyRules && m_pLobbyRules->CostToQuit != 0)
+        return StringHelper::Format("%s This will cost you %i energy and count as a loss in your stats", kPlain.c_str(),
+                                    static_cast<int>(m_pLobbyRules->CostToQuit));
+    return kPlain;
+}
+
 void CLobbyScreen::ShowNotification(const std::string& title, const std::string& text)
 {
+    m_sLastNotificationTitle = title;
     OpenAlert(title, text, "", false);
 }
 
@@ -381,4 +423,10 @@ void CLobbyScreen::SendFinishedMatch()
                            std::string(), m_Room.gameMode, static_cast<int32_t>(m_Room.index), lobby.mapName);
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
                              new MatchmakingEvents::CFinishedMatchEvent(match, true));
+}
+
+void CLobbyScreen::ShowRazeviFarmerPopup()
+{
+    ++m_iFarmerPopupsAsked;
+    LOG_WARNING("CLobbyScreen: the Razevi Farmer popup is not available; the lobby stays as it is");
 }

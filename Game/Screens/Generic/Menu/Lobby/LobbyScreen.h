@@ -107,15 +107,23 @@ public:
     // --- Lobby ---
     // Rebuilds the rules from the room, the mode and the private flag.
     CLobbyRules* ReloadLobbyRules();
-    // Shows a departure message once per lobby; its OK ends the running step.
+    // Shows a departure message once per lobby; its OK ends the running step, and presses itself
+    // after kQuitMessageSeconds.
+    static constexpr float kQuitMessageSeconds = 10.0f;
     void ShowQuitMessage(const std::string& title, const std::string& text, bool serverLine);
     // The lobby's connection message, once per lobby (while leaving no other shows); its OK
     // ("AlertOk_DC") sends the running step to the leave state.
     void DisplayDisconnectedMessage(const std::string& title, const std::string& text);
     // Asks whether the player really leaves; "ConfirmYes_Quit" answers yes.
     void ShowQuitConfirm();
+    // The question names what leaving costs once the waiting is over: a paid room's medallions,
+    // else the quit cost in energy.
+    std::string GetQuitConfirmMessage() const;
     // A message with nothing to decide (an OK without action).
     void ShowNotification(const std::string& title, const std::string& text);
+    // The Razevi Farmer offer; its popup does not exist yet, so the request is logged and counted.
+    void ShowRazeviFarmerPopup();
+    int GetFarmerPopupsAsked() const { return m_iFarmerPopupsAsked; }
     bool IsLeaving() const { return m_bLeaving; }
     void SetLeaving(bool leaving) { m_bLeaving = leaving; }
     // Test seam: the connection the handler uses instead of the match queue (not owned).
@@ -130,6 +138,7 @@ public:
     int GetMessagesShown() const { return m_iMessagesShown; }
     int GetQuitConfirmsShown() const { return m_iQuitConfirmsShown; }
     const std::string& GetLastMessageTitle() const { return m_sLastMessageTitle; }
+    const std::string& GetLastNotificationTitle() const { return m_sLastNotificationTitle; }
 
 private:
     // The end of the chain: the match would start, or the lobby returns to the menus.
@@ -138,8 +147,10 @@ private:
     // Tells matchmaking that this lobby's match is over; once per lobby.
     void SendFinishedMatch();
     void EnterModule(CLobbyModule* module);
-    // Opens the alert with the suffix on its button name; false when it could not be opened.
-    bool OpenAlert(const std::string& title, const std::string& text, const std::string& suffix, bool serverLine);
+    // Opens the alert with the suffix on its button name, its OK pressing itself after the given
+    // seconds (never when 0 or less); false when it could not be opened.
+    bool OpenAlert(const std::string& title, const std::string& text, const std::string& suffix, bool serverLine,
+                   float autoPressSeconds = -1.0f);
     CPlayerProfileV1* Profile() const;
     void SaveProfile(bool raiseUpload);
     void SendEnergyUpdated();
@@ -159,7 +170,9 @@ private:
     ILobbyConnection* m_pTestConnection = nullptr;
     int m_iMessagesShown = 0;
     int m_iQuitConfirmsShown = 0;
+    int m_iFarmerPopupsAsked = 0;
     std::string m_sLastMessageTitle;
+    std::string m_sLastNotificationTitle;
     int64_t m_iHeldEntryEnergy = 0;       // the quit cost taken at entry, still shown as the player's
     int64_t m_iEnergyOverdraw = 0;        // charged in the lobby beyond what the profile held
     int64_t m_iRefundableEnergySpent = 0; // refundable spends, emptied as they are refunded

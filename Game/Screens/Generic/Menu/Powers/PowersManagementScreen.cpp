@@ -299,12 +299,11 @@ void CPowersManagementScreen::Init(IScreenData* data)
         ->SetScale(0.85f, 0.85f);
 
     // The back button in the bottom-left corner.
-    SCompoundSprite* backLayout =
-        m_pTextureManager ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, "back_button.json", false)
-                          : nullptr;
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(), backLayout, true, "TAP");
-    PopupLayouts::MakeText(font(kManagementTextFont), "BACK", CVec2(18.0f, -2.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_CENTRE, m_pBackButton);
+    m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
+                                                  .input = m_pInput,
+                                                  .font = font(kManagementTextFont),
+                                                  .labelPosition = {18.0f, -2.0f},
+                                                  .labelAlignY = SPRITE_ALIGNMENT_CENTRE});
     const CVec2 backScale = m_pBackButton->GetScale();
     auto* backGroup = new CAnchoredObject(AnchoredPosition::Bottom | AnchoredPosition::Left,
                                           CVec2(std::round(m_pBackButton->GetW() * 0.5f * backScale.x + 5.0f),

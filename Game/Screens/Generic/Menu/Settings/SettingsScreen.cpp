@@ -74,12 +74,12 @@ void CSettingsScreen::Init(IScreenData* data)
     const int32_t h = LayoutHeight();
 
     // 2. The Back button with its label.
-    SCompoundSprite* backLayout =
-        m_pTextureManager ? m_pTextureManager->LoadCompound(kBackFolder, "back_button.json", true) : nullptr;
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(), backLayout, true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    PopupLayouts::MakeText(m_pFontManager ? m_pFontManager->GetFont(kBackFont) : nullptr, "BACK", CVec2(22.0f, 5.0f),
-                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, m_pBackButton);
+    m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
+                                                  .input = m_pInput,
+                                                  .delegate = this,
+                                                  .font = m_pFontManager ? m_pFontManager->GetFont(kBackFont) : nullptr,
+                                                  .folder = kBackFolder,
+                                                  .keepLayout = true});
 
     // 3. The two sliding holders.
     m_pBackHolder = new CBasePositionableObject();

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoomRulesCard.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
@@ -259,6 +260,8 @@ protected:
                            true);
         bag->m_pRoomDataList = &rooms;
         bag->m_pPlayerProfile = &profile;
+        // The arena rules were read on an earlier visit; the test of that first visit clears it.
+        profile.SetSeenScreenHelp("ChampionshipBracketIntro", true);
         requests.Subscribe(events);
     }
     void TearDown() override
@@ -426,6 +429,89 @@ TEST_F(RoomSelectScreenTest, BackReturnsTheMenuToTheScreenItCameFrom)
     EXPECT_TRUE(screen->HandleBackButton());
     EXPECT_EQ(screen->GetPendingAction(), "Back");
     EXPECT_FALSE(screen->HandleBackButton()) << "a second back key while sliding is not taken";
+}
+
+TEST_F(RoomSelectScreenTest, TheFirstVisitToTheArenasExplainsTheirRulesOnce)
+{
+    profile.SetSeenScreenHelp("ChampionshipBracketIntro", false);
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "AlertScreen");
+    EXPECT_TRUE(profile.HasSeenScreenHelp("ChampionshipBracketIntro"));
+    EXPECT_FALSE(screen->ShowArenaInfoPopup()) << "seen once, never again";
+    EXPECT_EQ(screen->opened.size(), 1u);
+}
+
+TEST_F(RoomSelectScreenTest, OtherModesNeverExplainTheArenas)
+{
+    profile.SetSeenScreenHelp("ChampionshipBracketIntro", false);
+    OpenFor(GM_Assault);
+    EXPECT_TRUE(screen->opened.empty());
+    EXPECT_FALSE(profile.HasSeenScreenHelp("ChampionshipBracketIntro"));
+}
+
+TEST_F(RoomSelectScreenTest, TheInfoButtonTurnsACardToItsRulesAndOnlyOneCardShowsItsRules)
+{
+    OpenFor(GM_Arena);
+    CRoomScrollerItem* first = screen->GetCard(0);
+    CRoomScrollerItem* second = screen->GetCard(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->m_pHelpButton, nullptr);
+    ASSERT_NE(first->m_pCloseButton, nullptr);
+    EXPECT_EQ(first->m_pHelpButton->GetName(), "Help" + first->GetRoomName());
+    EXPECT_TRUE(first->IsFrontShown());
+
+    screen->HandleButton(first->m_pHelpButton);
+    EXPECT_FALSE(first->IsFrontShown());
+    EXPECT_TRUE(first->m_pBack->m_bVisible);
+    EXPECT_FALSE(first->m_pFront->m_bVisible);
+    EXPECT_TRUE(first->m_pMainButton->IsDisabled()) << "no entry from the back of a card";
+    EXPECT_FALSE(first->m_pCloseButton->IsDisabled());
+
+    // Turning another card shows its rules and turns the first back.
+    screen->HandleButton(second->m_pHelpButton);
+    EXPECT_FALSE(second->IsFrontShown());
+    EXPECT_TRUE(first->IsFrontShown());
+
+    screen->HandleButton(second->m_pCloseButton);
+    EXPECT_TRUE(second->IsFrontShown());
+    EXPECT_FALSE(second->m_pMainButton->IsDisabled());
+}
+
+TEST_F(RoomSelectScreenTest, TheLeaderboardButtonWithoutItsScreenBringsTheRoomsBack)
+{
+    OpenFor(GM_Arena);
+    ASSERT_NE(screen->GetLeaderboardButton(), nullptr);
+    EXPECT_EQ(screen->GetLeaderboardButton()->GetName(), "Leaderboard");
+    screen->HandleButton(screen->GetLeaderboardButton());
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::SlideOut);
+    Slide();
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "LeaderboardScreen");
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown) << "the rooms slid back in";
+    EXPECT_TRUE(screen->GetPendingAction().empty());
+}
+
+TEST_F(RoomSelectScreenTest, TheDeckButtonOfCardBattlesWithoutItsScreenBringsTheRoomsBack)
+{
+    OpenFor(GM_CardBattle);
+    ASSERT_NE(screen->GetBottomButton(), nullptr);
+    EXPECT_EQ(screen->GetBottomButton()->GetName(), "Deck");
+    screen->HandleButton(screen->GetBottomButton());
+    Slide();
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "BattleCardDeckScreen");
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, OnlyCardBattlesOfferTheDeckEditor)
+{
+    OpenFor(GM_Arena);
+    EXPECT_EQ(screen->GetBottomButton(), nullptr);
+    EXPECT_NE(screen->GetLeaderboardButton(), nullptr);
 }
 
 TEST(RoomRulesCardTest, FourBarredTowersShowFourIconsAndFiveShowOneForMany)

@@ -8,6 +8,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
@@ -217,6 +219,151 @@ TEST(LobbySetupStepsTest, APaidRoomWithAPrizeReportsItsEntryOnceAndMovesOnToTheM
     EXPECT_EQ(pairs.at("eventID"), "none");
     EXPECT_EQ(pairs.at("cost"), "30");
     EXPECT_EQ(pairs.at("medallions"), "70");
+}
+
+TEST(LobbySetupStepsTest, ThePayInCountsBothPlayersMedallionsDownToWhatIsLeftWhileTheCupPlays)
+{
+    CLobbyScreenWorld lobby(30, 55);
+    lobby.profile.Medallions = 100;
+    lobby.Open(lobby.Record());
+    lobby.Lobby().opponentLobbyLoaded = true;
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_PAY_OUT));
+    auto* payIn = dynamic_cast<CLobbyModule_PayIn*>(lobby.screen.GetModule());
+    ASSERT_NE(payIn, nullptr);
+    const SLobbyModuleData& data = payIn->GetData();
+    EXPECT_NE(data.pPayDisplay, nullptr);
+    // The local player paid 30 of 100; the opponent's record is lowered by the same fee.
+    const long long left[] = {70, 70};
+    for (size_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        ASSERT_NE(data.pCardMedallionDisplays[side], nullptr);
+        EXPECT_TRUE(data.pCardMedallionDisplays[side]->m_bVisible);
+        EXPECT_EQ(data.pCardMedallionDisplays[side]->GetTargetValue(), left[side]);
+    }
+    for (CPlayerCard* card : data.pPlayerCards)
+    {
+        ASSERT_NE(card, nullptr);
+        EXPECT_FALSE(card->IsReadyShown());
+    }
+}
+
+TEST(LobbySetupStepsTest, TheCardsAreTheLocalPlayersBlueOneAndTheOpponentsRedOneWithTheirTouchAreas)
+{
+    for (uint8_t opponent : {uint8_t{1}, uint8_t{0}})
+    {
+        SCOPED_TRACE(static_cast<int>(opponent));
+        SLobbySetupStage stage(2);
+        stage.side.lobby->opponentIndex = opponent;
+        stage.side.lobby->players[opponent].stats.Wins = 3;
+        stage.side.lobby->players[opponent].stats.Losses = 1;
+        CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
+                                 stage.data);
+        setup.Enter();
+        const SLobbyModuleData& built = setup.GetData();
+        const int local = opponent ^ 1;
+        ASSERT_NE(built.pPlayerCards[local], nullptr);
+        ASSERT_NE(built.pPlayerCards[opponent], nullptr);
+        EXPECT_TRUE(built.pPlayerCards[local]->IsBlue());
+        EXPECT_FALSE(built.pPlayerCards[opponent]->IsBlue());
+        // The opponent is shown by the share of games won, the local player by wins and losses.
+        EXPECT_EQ(built.pPlayerCards[opponent]->GetRecordText(), "75%");
+        EXPECT_EQ(built.pPlayerCards[opponent]->GetName(), stage.side.lobby->players[opponent].stats.Name);
+        ASSERT_NE(built.pCardButtons[0], nullptr);
+        EXPECT_EQ(built.pCardButtons[0]->GetName(), "Card_0");
+        EXPECT_EQ(built.pCardButtons[1]->GetName(), "Card_1");
+        for (CValueDisplay* medallions : built.pCardMedallionDisplays)
+        {
+            ASSERT_NE(medallions, nullptr);
+            EXPECT_FALSE(medallions->m_bVisible) << "hidden until a cup counts them";
+        }
+        // The host's name is on the left, the guest's on the right.
+        EXPECT_LT(built.pNameTexts[0]->GetX(), built.pNameTexts[1]->GetX());
+    }
+}
+
+TEST(LobbySetupStepsTest, APrivateHostSeesTheInvitationCodeWhereTheGuestsCardWillBe)
+{
+    const struct
+    {
+        const char* matchId;
+        const char* code;
+        bool panelShown;
+        const char* codeShown;
+    } rows[] = {{"match-7", "KX42", true, "KX42"}, {"match-7", "", true, "match-7"}, {"", "", false, ""}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.matchId);
+        SLobbySetupStage stage(2);
+        stage.side.lobby->isPrivate = true;
+        stage.side.lobby->matchData.matchId = row.matchId;
+        stage.side.lobby->matchCode = row.code;
+        CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
+                                 stage.data);
+        setup.Enter();
+        const SLobbyModuleData& built = setup.GetData();
+        ASSERT_NE(built.pInviteCodePanel, nullptr);
+        EXPECT_EQ(built.pInviteCodePanel->m_bVisible, row.panelShown);
+        EXPECT_EQ(LobbyTextOf(built.pInviteCodeText), row.codeShown);
+        ASSERT_NE(built.pInviteButton, nullptr);
+        EXPECT_EQ(built.pInviteButton->GetName(), "Invite");
+        EXPECT_FALSE(built.pPlayerCards[1]->m_bVisible);
+    }
+    // A guest, or a public match, has no code panel.
+    SLobbySetupStage guest(2);
+    guest.side.lobby->isPrivate = true;
+    guest.side.lobby->opponentIndex = 0;
+    CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, guest.data);
+    setup.Enter();
+    EXPECT_EQ(setup.GetData().pInviteCodePanel, nullptr);
+}
+
+TEST(LobbySetupStepsTest, TheEnergyIsShownUnlessTheLobbyCostsNoEnergy)
+{
+    for (bool free : {true, false})
+    {
+        SCOPED_TRACE(free);
+        SLobbySetupStage stage(2);
+        stage.side.rules.CanRollLottery = !free;
+        stage.side.rules.CostToRollLottery = free ? 0 : 2;
+        stage.side.rules.CanSkipMap = false;
+        stage.side.rules.CanSpy = false;
+        CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
+                                 stage.data);
+        setup.Enter();
+        EXPECT_EQ(setup.GetData().pEnergyDisplay != nullptr, !free);
+    }
+}
+
+TEST(LobbySetupStepsTest, TheQuitQuestionNamesWhatLeavingCostsOnceTheWaitingIsOver)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t entryCost;
+        int32_t costToQuit;
+        int32_t state;
+        const char* message;
+    } rows[] = {
+        {"still waiting", 30, 5, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
+         "Are you sure you want to quit the lobby?"},
+        {"a paid room", 30, 5, CLobbyModule::LOBBY_STATE_LOADOUT,
+         "Are you sure you want to quit the lobby? This will count as a loss and you will lose the 30 Medallions you "
+         "paid in for this Arena game!"},
+        {"a quit cost", 0, 5, CLobbyModule::LOBBY_STATE_MAP,
+         "Are you sure you want to quit the lobby? This will cost you 5 energy and count as a loss in your stats"},
+        {"nothing to lose", 0, 0, CLobbyModule::LOBBY_STATE_LOADOUT, "Are you sure you want to quit the lobby?"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CLobbyScreenWorld lobby(row.entryCost, 0);
+        lobby.profile.Medallions = 100;
+        lobby.Open(lobby.Record());
+        lobby.Rules().CostToQuit = row.costToQuit;
+        lobby.Lobby().lobbyState = row.state;
+        EXPECT_EQ(lobby.screen.GetQuitConfirmMessage(), row.message);
+    }
 }
 
 TEST(LobbySetupStepsTest, TheBackOutTakesThePanelsOffScreenInHalfASecond)

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+
+class CCompoundSprite;
+class CFont;
+class CGameSystemPointers;
+class CTextObject;
+
+// How a lobby player card is made: the panel of its colour from the folder, and what it shows.
+struct SPlayerCardLook
+{
+    CGameSystemPointers* pointers = nullptr; // not owned
+    std::shared_ptr<CFont> font{};
+    std::string folder = "Assets/JSON/UILayout/Lobby Screen/Profiles/";
+    SPlayerStats stats{""};
+    bool blue = true;           // the local player's card; the opponent's is red
+    bool winPercentage = false; // "%llu%%" of games won, else wins and losses
+    uint32_t gameMode = 0;      // Card Battle shows its own wins and losses
+    bool mirrored = false;      // laid out right to left
+    bool highlighted = false;
+};
+
+// A player's card in the lobby: the coloured panel, the avatar, the name and the record, with the
+// marks the lobby's steps show on it (ready, waiting for the player to join, map skipped).
+class CPlayerCard : public CBasePositionableObject
+{
+public:
+    static constexpr uint32_t kCardBattleMode = 3;
+    static constexpr float kWidth = 150.0f;
+    static constexpr float kHeight = 62.0f;
+
+    explicit CPlayerCard(const SPlayerCardLook& look);
+
+    // --- Commands ---
+    // Shows the statistics anew for the game mode.
+    void UpdatePlayerStats(const SPlayerStats& stats, uint32_t gameMode);
+    void SetReady(bool ready);
+    void HideReadyState() { SetReady(false); }
+    void ShowAwaitingPlayerJoin(bool show);
+    void ShowSkip(bool show);
+
+    // --- Queries ---
+    // The record line: the rounded-down share of games won ("0%" before any game), or "wins losses"
+    // (the card battles' own counts in that mode).
+    static std::string FormatRecord(const SPlayerStats& stats, uint32_t gameMode, bool winPercentage);
+    const std::string& GetRecordText() const { return m_sRecord; }
+    const std::string& GetName() const { return m_sName; }
+    bool IsReadyShown() const;
+    bool IsAwaitingShown() const;
+    bool IsSkipShown() const;
+    bool IsBlue() const { return m_bBlue; }
+    float GetW() const override { return kWidth; }
+    float GetH() const override { return kHeight; }
+
+private:
+    CTextObject* AddText(const std::string& text, CVec2 position, SPRITE_ALIGNMENT alignX);
+
+    std::shared_ptr<CFont> m_pFont;
+    bool m_bBlue = true;
+    bool m_bWinPercentage = false;
+    bool m_bMirrored = false;
+    std::string m_sName;
+    std::string m_sRecord;
+    CCompoundSprite* m_pPanel = nullptr; // the tree owns the nodes
+    CCompoundSprite* m_pAvatar = nullptr;
+    CTextObject* m_pNameText = nullptr;
+    CTextObject* m_pRecordText = nullptr;
+    CTextObject* m_pReadyText = nullptr;
+    CTextObject* m_pAwaitingText = nullptr;
+    CTextObject* m_pSkipText = nullptr;
+};

@@ -1,0 +1,296 @@
+// The tower-select step's panel: paging through its own arrows, choosing and removing towers by
+// their tiles, the power slots, the spy purchase and the farmer button.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/SpyPlayerCard.h"
+#include "Game/Objects/UI/TowerButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
+
+namespace
+{
+// A tower-select step over bare panels, the local player hosting.
+struct STowerPanelStage
+{
+    explicit STowerPanelStage(const SLobbyRulesInfo& rules = SLobbyRulesInfo()) : side(1, MakeRoom(), rules)
+    {
+        for (CBasePositionableObject* panel : {&top, &bottom, &left, &right})
+            panel->SetParent(&root);
+        side.bag.m_pPlayerProfile = &profile;
+        side.Open(false);
+    }
+    ~STowerPanelStage()
+    {
+        step.reset();
+        for (CBasePositionableObject* panel : {&top, &bottom, &left, &right})
+        {
+            panel->DeleteChildren();
+            panel->SetParent(nullptr);
+        }
+        side.bag.m_pPlayerProfile = nullptr;
+    }
+    static RoomInfo MakeRoom()
+    {
+        RoomInfo room;
+        room.gameMode = 2;
+        return room;
+    }
+    CLobbyModule_TowerSelect& Enter()
+    {
+        SLobbyModuleData data;
+        data.pPointers = &side.bag;
+        data.pLobbyData = side.lobby.get();
+        data.pLobbyRules = &side.rules;
+        data.pRoom = &side.room;
+        data.pNetHandler = side.handler.get();
+        data.pTopPanel = &top;
+        data.pBottomPanel = &bottom;
+        data.pLeftPanel = &left;
+        data.pRightPanel = &right;
+        step = std::make_unique<CLobbyModule_TowerSelect>(CLobbyModule::LOBBY_STATE_LOADOUT,
+                                                          CLobbyModule::LOBBY_STATE_START_GAME, data);
+        step->Enter();
+        return *step;
+    }
+    void Frame(float seconds = 0.05f)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        step->Process(time);
+    }
+
+    CPlayerProfileV1 profile;
+    SLobbySide side;
+    CBasePositionableObject root, top, bottom, left, right;
+    std::unique_ptr<CLobbyModule_TowerSelect> step;
+};
+} // namespace
+
+TEST(LobbyTowerSelectPanelTest, ThePageArrowsWalkAllTowersAndGreyOutAtEitherEnd)
+{
+    SLobbyRulesInfo rules;
+    rules.UnlockAllTowers = true;
+    STowerPanelStage stage(rules);
+    CLobbyModule_TowerSelect& step = stage.Enter();
+    CBaseButton* previous = step.GetPageButton(false);
+    CBaseButton* next = step.GetPageButton(true);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(step.GetPaging().GetColumns(), 11);
+    EXPECT_TRUE(previous->IsDisabled());
+    EXPECT_FALSE(next->IsDisabled());
+
+    std::vector<float> positions;
+    for (int i = 0; i < 3; ++i)
+    {
+        step.HandleButton(next);
+        positions.push_back(step.GetPaging().GetPosition());
+    }
+    EXPECT_EQ(positions, (std::vector<float>{-4.5f, -7.5f, -8.5f}));
+    EXPECT_TRUE(next->IsDisabled());
+    positions.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        step.HandleButton(previous);
+        positions.push_back(step.GetPaging().GetPosition());
+    }
+    EXPECT_EQ(positions, (std::vector<float>{-5.5f, -2.5f, -1.5f}));
+    EXPECT_TRUE(previous->IsDisabled());
+
+    // Only the four columns in view are drawn.
+    const std::vector<uint64_t> listed = step.GetListedTowers();
+    ASSERT_EQ(listed.size(), 22u);
+    EXPECT_TRUE(step.GetListButton(listed[0])->m_bVisible);
+    EXPECT_TRUE(step.GetListButton(listed[7])->m_bVisible);
+    EXPECT_FALSE(step.GetListButton(listed[8])->m_bVisible);
+}
+
+TEST(LobbyTowerSelectPanelTest, FiveUnlockedTowersFitOnePageWithNeitherArrowLive)
+{
+    STowerPanelStage stage;
+    stage.profile.UnlockedTowers = LobbyTowers::SelectableTypes();
+    stage.profile.UnlockedTowers.resize(5);
+    CLobbyModule_TowerSelect& step = stage.Enter();
+    EXPECT_EQ(step.GetListedTowers().size(), 5u);
+    EXPECT_EQ(step.GetPaging().GetColumns(), 4);
+    EXPECT_TRUE(step.GetPageButton(false)->IsDisabled());
+    EXPECT_TRUE(step.GetPageButton(true)->IsDisabled());
+}
+
+TEST(LobbyTowerSelectPanelTest, ATowersTileFillsTheFirstSlotAndTheSlotsTileTakesItOut)
+{
+    SLobbyRulesInfo rules;
+    rules.UnlockAllTowers = true;
+    STowerPanelStage stage(rules);
+    CLobbyModule_TowerSelect& step = stage.Enter();
+    ASSERT_FALSE(step.GetOwnedCandidateTowers().empty());
+    const uint64_t tower = step.GetOwnedCandidateTowers().front();
+    CTowerButton* tile = step.GetListButton(tower);
+    ASSERT_NE(tile, nullptr);
+
+    step.HandleButton(tile->GetInnerButton());
+    EXPECT_EQ(stage.side.lobby->GetPlayerTower(0, 0), static_cast<int64_t>(tower));
+    CTowerButton* slot = step.GetLoadoutButton(0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->m_TowerType, tower);
+    EXPECT_FALSE(slot->IsDisabledFlag());
+
+    step.HandleButton(slot->GetInnerButton());
+    EXPECT_EQ(stage.side.lobby->GetPlayerTower(0, 0), 0);
+    EXPECT_EQ(slot->m_TowerType, 0u);
+}
+
+TEST(LobbyTowerSelectPanelTest, ThePowerSlotsFollowTheRules)
+{
+    const struct
+    {
+        const char* what;
+        bool disablePowers;
+        bool forceSame;
+        size_t slots;
+        bool locked;
+    } rows[] = {{"free choice", false, false, 3, false},
+                {"forced the same for both", false, true, 3, true},
+                {"no powers", true, false, 0, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SLobbyRulesInfo rules;
+        rules.DisablePowers = row.disablePowers;
+        rules.ForceRandomisePowersSame = row.forceSame;
+        STowerPanelStage stage(rules);
+        CLobbyModule_TowerSelect& step = stage.Enter();
+        ASSERT_EQ(step.GetPowerSlots().size(), row.slots);
+        for (size_t slot = 0; slot < row.slots; ++slot)
+        {
+            EXPECT_EQ(step.GetPowerSlots()[slot].bLocked, row.locked);
+            ASSERT_NE(step.GetPowerSlots()[slot].pButton, nullptr);
+            EXPECT_EQ(step.GetPowerSlots()[slot].pButton->GetName(), "SetPowerSlot_" + std::to_string(slot));
+        }
+    }
+}
+
+TEST(LobbyTowerSelectPanelTest, TheSpyGroupExistsOnlyWhereTheRulesShowTheOpponentsTowers)
+{
+    const struct
+    {
+        bool canSpy;
+        bool showTowers;
+        bool card;
+        bool button;
+    } rows[] = {{false, false, false, false}, {false, true, true, false}, {true, false, true, true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.canSpy << row.showTowers);
+        SLobbyRulesInfo rules;
+        rules.CanSpy = row.canSpy;
+        rules.ShouldShowOpponentsTowers = row.showTowers;
+        STowerPanelStage stage(rules);
+        CLobbyModule_TowerSelect& step = stage.Enter();
+        EXPECT_EQ(step.GetSpyCard() != nullptr, row.card);
+        EXPECT_EQ(step.GetSpyButton() != nullptr, row.button);
+    }
+}
+
+TEST(LobbyTowerSelectPanelTest, TheSpyCardShowsTheOpponentsSlots)
+{
+    SLobbyRulesInfo rules;
+    rules.ShouldShowOpponentsTowers = true;
+    STowerPanelStage stage(rules);
+    CLobbyModule_TowerSelect& step = stage.Enter();
+    ASSERT_NE(step.GetSpyCard(), nullptr);
+    stage.side.lobby->SetPlayerTower(1, 2, 0);
+    stage.Frame();
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(step.GetSpyCard()->GetTower(slot), 0u) << "nothing chosen yet";
+    // The card waits off screen on the opponent's side until it is shown.
+    EXPECT_FALSE(step.IsSpyCardIn());
+    step.ShowOpponentTowers(true);
+    for (int i = 0; i < 10; ++i)
+        stage.Frame();
+    EXPECT_TRUE(step.IsSpyCardIn());
+}
+
+TEST(LobbyTowerSelectPanelTest, BuyingTheSpyTakesItsPriceOrSaysThereIsNotEnoughEnergy)
+{
+    for (int64_t energy : {5, 1})
+    {
+        SCOPED_TRACE(energy);
+        CLobbyScreenWorld lobby(0, 0);
+        lobby.profile.m_uEnergy = static_cast<unsigned long long>(energy);
+        lobby.Open(lobby.Record());
+        lobby.Lobby().opponentLobbyLoaded = true;
+        lobby.Lobby().opponentPresent = true;
+        CLobbyModule_TowerSelect* step = nullptr;
+        for (int i = 0; i < 400 && !step; ++i)
+        {
+            lobby.Frame(0.05f);
+            if (auto* map = lobby.screen.GetModule(); map && map->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+                                                      map->GetLobbyState() == CLobbyModule::LOBBY_STATE_MAP)
+            {
+                CBaseButton confirm(nullptr, "Confirm", false);
+                lobby.screen.HandleButton(&confirm);
+            }
+            step = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
+        }
+        ASSERT_NE(step, nullptr) << "the lobby never reached its towers";
+        ASSERT_NE(step->GetSpyButton(), nullptr);
+        const int cost = lobby.Rules().CostToSpy;
+        ASSERT_GT(cost, 1);
+        const int64_t before = lobby.screen.GetCurrentEnergy();
+        step->HandleButton(step->GetSpyButton());
+        if (before >= cost)
+        {
+            EXPECT_TRUE(lobby.Lobby().spyUsed);
+            EXPECT_EQ(lobby.screen.GetCurrentEnergy(), before - cost);
+        }
+        else
+        {
+            EXPECT_FALSE(lobby.Lobby().spyUsed);
+            EXPECT_EQ(lobby.screen.GetCurrentEnergy(), before);
+            EXPECT_EQ(lobby.screen.GetLastNotificationTitle(), "NOT ENOUGH ENERGY!");
+        }
+    }
+}
+
+TEST(LobbyTowerSelectPanelTest, TheFarmerIsOfferedToQualifiedPlayersAndRobotFarmersGreyItOut)
+{
+    constexpr uint64_t kFarmer = uint64_t{1} << 33;
+    constexpr uint64_t kRobot = uint64_t{1} << 34;
+    const struct
+    {
+        const char* what;
+        bool farmUnlocked;
+        uint32_t farmers;
+        uint32_t robots;
+        bool offered;
+        bool connected;
+        const char* count;
+    } rows[] = {
+        {"a new player", false, 2, 0, false, false, ""},
+        {"the farm unlocked", true, 2, 0, true, true, "2"},
+        {"robot farmers in store", true, 2, 3, true, false, "3"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        STowerPanelStage stage;
+        if (row.farmUnlocked)
+            stage.profile.UnlockedTowers.push_back(LobbyTowers::kFarmMask);
+        for (uint32_t i = 0; i < row.farmers; ++i)
+            stage.profile.AddInventoryTower(kFarmer);
+        for (uint32_t i = 0; i < row.robots; ++i)
+            stage.profile.AddInventoryTower(kRobot);
+        CLobbyModule_TowerSelect& step = stage.Enter();
+        stage.Frame();
+        EXPECT_EQ(step.GetFarmerButton() != nullptr, row.offered);
+        EXPECT_EQ(step.IsFarmerButtonConnected(), row.connected);
+        EXPECT_EQ(step.GetFarmerCountText(), row.count);
+    }
+}
