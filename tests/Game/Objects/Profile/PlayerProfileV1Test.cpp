@@ -479,3 +479,30 @@ TEST_F(PlayerProfileV1Test, ASaveWritesTheLocalSettingsAndTheDeviceFileOnlyWhenD
     EXPECT_EQ(bytes.size(), plain.size() + LocalDataFormat::kHeaderLength);
     EXPECT_TRUE(std::filesystem::exists(world.DocumentPath("DeviceSpecificSave")));
 }
+
+TEST_F(PlayerProfileV1Test, AnOlderSaveWithoutTheSignInPromptKeysLoadsWithTheirDefaultsAndNothingElseChanges)
+{
+    // A file written before the prompt's two keys existed.
+    auto profile = world.MakeProfile();
+    profile->Medallions = 40;
+    profile->BattleScore = 120;
+    profile->HasSeenLinkNag = true;
+    profile->HasReceivedLinkNagReward = true;
+    nlohmann::json older = Written(*profile);
+    older.erase("HasSeenLinkNag");
+    older.erase("HasReceivedLinkNagReward");
+
+    auto loaded = ReadBack(older);
+    EXPECT_FALSE(loaded->HasSeenLinkNag);
+    EXPECT_FALSE(loaded->HasReceivedLinkNagReward);
+    EXPECT_EQ(loaded->Medallions, 40u);
+    EXPECT_EQ(loaded->BattleScore, 120u);
+
+    // Written again, the file is the older one plus the two keys at their defaults.
+    nlohmann::json rewritten = Written(*loaded);
+    EXPECT_EQ(rewritten.at("HasSeenLinkNag"), false);
+    EXPECT_EQ(rewritten.at("HasReceivedLinkNagReward"), false);
+    rewritten.erase("HasSeenLinkNag");
+    rewritten.erase("HasReceivedLinkNagReward");
+    EXPECT_EQ(rewritten, older);
+}
