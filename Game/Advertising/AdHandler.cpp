@@ -30,7 +30,8 @@ void C_AdHandler::ShowSignInPrompt()
         session->Open(false, true, false);
         profile->AttemptedAccountCreation = true;
     }
-    else if (screens && !screens->GetScreenRecursive("SignInPopup"))
+    else if (CBaseScreen* open = screens ? screens->GetScreenRecursive("SignInPopup") : nullptr;
+             screens && (!open || open->GetState() == SCREEN_UNLOAD_REQUESTED))
     {
         if (CQuibsBaseScreen* popup =
                 GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))

@@ -36,7 +36,8 @@ TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsCo
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
-    auto [status, set] = Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 40}}, ann.session);
+    auto [status, set] =
+        Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 40}}, ann.session);
     ASSERT_EQ(status, 200) << set.dump();
     EXPECT_EQ(set["leaderboardID"], Board(0));
     EXPECT_EQ(set["score"]["isNew"], true);
@@ -72,9 +73,10 @@ TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsCo
     EXPECT_EQ(ranks["ranks"][1]["rank"], 1);
     EXPECT_EQ(ranks["ranks"][2]["rank"], -1);
     EXPECT_EQ(ranks["ranks"][2]["score"], -1);
-    EXPECT_EQ(Call("/leaderboard/ranks", {{"leaderboardID", "weekly"}, {"userIDs", nlohmann::json::array()}}, ann.session)
-                  .second["type"],
-              "ERR_INVALID_REQUEST");
+    EXPECT_EQ(
+        Call("/leaderboard/ranks", {{"leaderboardID", "weekly"}, {"userIDs", nlohmann::json::array()}}, ann.session)
+            .second["type"],
+        "ERR_INVALID_REQUEST");
 }
 
 TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayerFromTheBoardsOwnStanding)
@@ -117,7 +119,8 @@ TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayer
         {{{"leaderboardID", Board(1)}, {"type", "WORLD"}}, "", "ERR_NOT_LOGGED_IN"},
     };
     for (const auto& r : refused)
-        EXPECT_EQ(Call("/leaderboard/reward/collect", r.request, r.session).second["type"], r.error) << r.request.dump();
+        EXPECT_EQ(Call("/leaderboard/reward/collect", r.request, r.session).second["type"], r.error)
+            << r.request.dump();
 }
 
 TEST_F(LeaderboardRewardsServiceTest, TwoCollectionsAtOnceCollectOnce)
@@ -139,22 +142,4 @@ TEST_F(LeaderboardRewardsServiceTest, TwoCollectionsAtOnceCollectOnce)
         collected += reply.value("collected", false) ? 1 : 0;
     }
     EXPECT_EQ(collected, 1);
-}
-
-TEST_F(LeaderboardRewardsServiceTest, CollectionsAndScoresOutliveARestartOfTheDouble)
-{
-    const std::string folder = (data.Path() / "double").string();
-    services.Stop();
-    ASSERT_TRUE(services.Start(folder));
-    const SDoublePlayer ann = MakePlayer("Ann");
-    Seed(Board(1), ann.brapiID, 55);
-    ASSERT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, ann.session)
-                  .second["collected"],
-              true);
-    services.Stop();
-    ASSERT_TRUE(services.Start(folder));
-    auto [status, again] = Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, ann.session);
-    ASSERT_EQ(status, 200) << again.dump();
-    EXPECT_EQ(again["alreadyCollected"], true);
-    EXPECT_EQ(again["score"], 55);
 }

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -343,7 +344,8 @@ void CMainMenuScreen::ProcessZelkLoginPrompt()
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
-    BRSession* session = BRSession::GetActiveSession();
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
     const bool signedIn = session && session->GetState() == BRSessionStateOpen;
 
     // 1. Signed in after the prompt: the reward, once. It is marked before it is saved, so a
@@ -580,7 +582,6 @@ void CMainMenuScreen::HandleEvent(CInitialProfileLoadEvent* /*event*/, bool& /*h
         return;
     C_GameSFXManager::Instance()->SetSFXEnabled(profile->m_bSFXEnabled);
     C_GameMusicManager::Instance()->SetMusicEnabled(profile->m_bMusicEnabled);
-    profile->Save(m_pFileIO, nullptr);
 }
 
 // --- Product links ---

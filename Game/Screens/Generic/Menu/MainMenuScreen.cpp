@@ -61,6 +61,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
@@ -1380,7 +1381,16 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         {
             if (CQuibsBaseScreen* popup =
                     GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                parent->Load(popup, nullptr, -10.0f, 0);
+            {
+                SSignInPopupData prompt; // read while the popup loads
+                prompt.delegate = this;
+                prompt.title = m_pLoc ? m_pLoc->GetText(253u) : "";
+                prompt.message = m_pLoc ? m_pLoc->GetText(254u) : "";
+                prompt.buttonText = "SIGN IN";
+                prompt.showBadgeWins = false;
+                prompt.origin = "Tournaments";
+                parent->Load(popup, &prompt, -10.0f, 0);
+            }
             return;
         }
         CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;

@@ -488,7 +488,8 @@ TEST_F(PlayerProfileV1Test, AnOlderSaveWithoutTheSignInPromptKeysLoadsWithTheirD
     profile->BattleScore = 120;
     profile->HasSeenLinkNag = true;
     profile->HasReceivedLinkNagReward = true;
-    nlohmann::json older = Written(*profile);
+    const nlohmann::json full = Written(*profile);
+    nlohmann::json older = full;
     older.erase("HasSeenLinkNag");
     older.erase("HasReceivedLinkNagReward");
 
@@ -498,11 +499,13 @@ TEST_F(PlayerProfileV1Test, AnOlderSaveWithoutTheSignInPromptKeysLoadsWithTheirD
     EXPECT_EQ(loaded->Medallions, 40u);
     EXPECT_EQ(loaded->BattleScore, 120u);
 
-    // Written again, the file is the older one plus the two keys at their defaults.
-    nlohmann::json rewritten = Written(*loaded);
-    EXPECT_EQ(rewritten.at("HasSeenLinkNag"), false);
-    EXPECT_EQ(rewritten.at("HasReceivedLinkNagReward"), false);
-    rewritten.erase("HasSeenLinkNag");
-    rewritten.erase("HasReceivedLinkNagReward");
-    EXPECT_EQ(rewritten, older);
+    // Read and written again, it is the file with the keys read the same way, but for the two
+    // keys at their defaults (the power trees are written encrypted afresh each time).
+    nlohmann::json fromOlder = Written(*loaded);
+    nlohmann::json fromFull = Written(*ReadBack(full));
+    EXPECT_EQ(fromOlder.at("HasSeenLinkNag"), false);
+    EXPECT_EQ(fromOlder.at("HasReceivedLinkNagReward"), false);
+    EXPECT_EQ(fromFull.at("HasSeenLinkNag"), true);
+    for (const char* key : {"Levels", "Items", "Unlocks", "AchievementAndScoreTracking"})
+        EXPECT_EQ(fromOlder.at(key), fromFull.at(key)) << key;
 }

@@ -16,7 +16,8 @@ public:
     void Yes() override
     {
         if (m_pEvents)
-            CEventManager::SendEvent(m_pEvents, new CSimulateMenuButtonPressEvent("ZelkLogin", "SignInPopup:" + m_sOrigin));
+            CEventManager::SendEvent(m_pEvents,
+                                     new CSimulateMenuButtonPressEvent("ZelkLogin", "SignInPopup:" + m_sOrigin));
     }
     void No() override {}
 
@@ -48,10 +49,11 @@ void CSignInPopup::Init(IScreenData* data)
         prompt = &kDefault;
 
     // The question is a confirmation of our own; it lives until the base has read it.
-    SConfirmationScreenData question(prompt->delegate,
-                                     new CSignInAction(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr,
-                                                       prompt->origin),
-                                     prompt->title, prompt->message);
+    SConfirmationScreenData question(
+        prompt->delegate,
+        new CSignInAction(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, prompt->origin),
+        prompt->title.empty() ? kDefaultTitle : prompt->title,
+        prompt->message.empty() ? kDefaultMessage : prompt->message);
     question.yesText = prompt->buttonText;
     question.noText = "NOT NOW";
     question.buttonNameSuffix = "_SignIn";

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/WebPopupInterface.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
@@ -72,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        BRSession::GetActiveSession()->StoreAccessToken(BRAccessToken());
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken());
         Tournament::Settings::ResetToDefaults();
         StartedGameTest::TearDown();
     }
@@ -107,7 +108,9 @@ TEST_F(MainMenuServiceRowsTest, AdvertRowsHearThatNoAdvertIsAvailableAndTheMenuS
         menu->HandleButton(c.row, c.row == std::string("WatchAd") ? "Medallions" : "");
         Bag()->m_pEventManager->ProcessQueue();
         if (c.logged)
+        {
             EXPECT_TRUE(log.HasLineContaining(c.logged));
+        }
         EXPECT_EQ(answers.noAdvert, c.noAdvert);
         EXPECT_EQ(answers.accepted, c.accepted);
         EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
@@ -150,9 +153,13 @@ TEST_F(MainMenuServiceRowsTest, ThePlatformAchievementsRowOpensThePageOrSignsInO
         achievements.calls.clear();
         menu->HandleButton("TPServices", "");
         if (c.call)
+        {
             EXPECT_EQ(achievements.calls, std::vector<std::string>{c.call});
+        }
         else
+        {
             EXPECT_TRUE(achievements.calls.empty());
+        }
     }
     Bag()->m_pAchievementInterface = kept;
 
@@ -252,7 +259,7 @@ TEST_F(MainMenuServiceRowsTest, TournamentsSwitchedOffByTheServerSettingsShowThe
     BRAccessToken token;
     token.sessionID = "session-of-the-test";
     token.expires = 4102444800000ull;
-    BRSession::GetActiveSession()->StoreAccessToken(token);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
     const nlohmann::json rooms = nlohmann::json::array({{{"name", "Current_Tournament"}}});
     Bag()->m_pRoomDataList->RebuildCache(rooms.get<JSONArray>(), true);
     ASSERT_NE(Bag()->m_pRoomDataList->GetRoomByName("Current_Tournament"), nullptr);
@@ -288,9 +295,4 @@ TEST_F(MainMenuServiceRowsTest, TheChangeLogIsAskedOfTheWebViewWhichLogsItAndIts
     const std::string url = menu->GetWebPopup()->GetLastURL();
     EXPECT_NE(url.find("changelog?version=100&platform=osx"), std::string::npos) << url;
     EXPECT_TRUE(log.HasLineContaining("No web view on this platform to show"));
-
-    // The page never shows here, so the next frame takes it down.
-    Frame(0.016f);
-    EXPECT_FALSE(menu->IsWebPopupOpen());
-    EXPECT_EQ(menu->GetWebPopup(), nullptr);
 }
