@@ -16,7 +16,27 @@ public:
     // Prepares the advertising providers the server settings name; this platform shows no ads.
     void SetupAdProviders() {}
 
+    // The prompt to back the player's data up online. The first time, when the settings allow it,
+    // it opens the online session to create an account; otherwise it shows "SignInPopup". Either
+    // way the profile records the prompt as seen, so it is offered once, and is saved.
+    void ShowSignInPrompt();
+
+    // --- Adverts; this platform has no provider, so none can be shown ---
+    // Whether an advert of the kind ("medallions", "energy", "interstitial") can be shown.
+    bool CanShowAds(const std::string& /*kind*/) const { return false; }
+    // Whether the next battle should be preceded by the offer of a rewarded advert.
+    bool IsWaitingForVideoPrompt() const { return false; }
+    void GameStarted() {}
+    // Plays a rewarded advert; with no provider the answer is "no advert available".
+    void ShowRewardedAd(const std::string& rewardType, const std::string& origin);
+    // An advert that ended without its provider saying so.
+    void AdEndedWithoutNotification() { m_bAdInProgress = false; }
+    bool IsAdInProgress() const { return m_bAdInProgress; }
+    // Reported with a declined offer.
+    std::string GetProviderName() const { return "none"; }
+
     CGameSystemPointers* m_pGamePointers = nullptr;
+    bool m_bAdInProgress = false;
     // Whether the sign-in prompt offers to create an account (server settings' "profile").
     bool m_bAttemptCreateAccount = true;
     // The product the club starter-pack offer sells.

@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
@@ -206,6 +207,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The card-battle tutorial.
     if (name == "CardBattleTutorialOverlay")
         return new CardBattleTutorialOverlay(pointers);
+    // The main menu's account prompt.
+    if (name == "SignInPopup")
+        return new CSignInPopup(pointers);
     return nullptr;
 }
 } // namespace

@@ -16,7 +16,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
       m_pMatchmaking(std::make_unique<CMatchmakingService>(server.Users(), nowMs)),
       m_pBank(std::make_unique<CBankService>(server.Users(), server.Database(), nowMs)),
       m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database())),
-      m_pLeaderboard(std::make_unique<CLeaderboardService>(server.Users(), nowMs))
+      m_pLeaderboard(std::make_unique<CLeaderboardService>(server.Users(), server.Database(), nowMs))
 {
     m_pPresence->Register(server);
     m_pMatchmaking->Register(server);
@@ -35,6 +35,7 @@ void CGameServices::Load()
 {
     m_pBank->Load();
     m_pGuild->Load();
+    m_pLeaderboard->Load();
     m_pPubSub->Load();
     m_pChat->Load();
 }

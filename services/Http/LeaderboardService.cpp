@@ -1,16 +1,29 @@
 #include "Http/LeaderboardService.h"
 
+#include <algorithm>
+
+#include <httplib.h>
+
 #include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
 namespace
 {
 constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 constexpr int64_t kWeekMs = 7 * kDayMs;
+const char* const kScoreKind = "leaderboard_score";
+const char* const kRewardKind = "leaderboard_reward";
+
+// Board types are short words as well ("WORLD", "LADDER_RATING").
+bool IsWellFormedType(const std::string& type)
+{
+    return CLeaderboardService::IsWellFormedTemplate(type) && type.size() <= 32;
+}
 } // namespace
 
-CLeaderboardService::CLeaderboardService(CUserStore& users, std::function<int64_t()> nowMs)
-    : m_users(users), m_nowMs(std::move(nowMs))
+CLeaderboardService::CLeaderboardService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs)
+    : m_users(users), m_database(database), m_nowMs(std::move(nowMs))
 {
 }
 
@@ -18,6 +31,64 @@ void CLeaderboardService::Register(CApiServer& server)
 {
     server.AddSessionOperation("/leaderboard/epoch", [this](const nlohmann::json& request, const std::string& session)
                                { return Epoch(request, session); });
+    // The weekly boards' own routes act for the session's account.
+    const auto withAccount = [this](auto call)
+    {
+        return [this, call](const nlohmann::json& request, const std::string& session)
+        {
+            const std::string brapiID = m_users.SessionUserID(session);
+            return brapiID.empty() ? ServiceReply::NeedsSession() : call(request, brapiID);
+        };
+    };
+    server.AddSessionOperation(
+        "/leaderboard/set/epoch",
+        withAccount([this](const nlohmann::json& request, const std::string& id) { return SetEpoch(request, id); }));
+    server.AddSessionOperation(
+        "/leaderboard/ranks",
+        withAccount([this](const nlohmann::json& request, const std::string&) { return Ranks(request); }));
+    server.AddSessionOperation("/leaderboard/reward/collect",
+                               withAccount([this](const nlohmann::json& request, const std::string& id)
+                                           { return CollectReward(request, id); }));
+    if (!server.HasTestControls())
+        return;
+    server.Server().Post("/_double/leaderboard/score",
+                         [this](const httplib::Request& request, httplib::Response& response)
+                         {
+                             const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                             std::string board;
+                             std::string holder;
+                             int64_t score = 0;
+                             if (!body.is_object() || !ServiceReply::ReadText(body, "leaderboardID", board) ||
+                                 !ServiceReply::ReadText(body, "holder", holder) ||
+                                 !ServiceReply::ReadInteger(body, "score", score) || WeekOfBoard(board) < 0 ||
+                                 score < 0 || score > kMaxScore || holder.empty())
+                             {
+                                 response.status = 400;
+                                 return;
+                             }
+                             std::lock_guard<std::mutex> lock(m_mutex);
+                             if (!SetScoreLocked(board, holder, score))
+                             {
+                                 response.status = 500;
+                                 return;
+                             }
+                             response.set_content("{}", "application/json");
+                         });
+}
+
+void CLeaderboardService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& [key, text] : m_database.Records(kScoreKind))
+    {
+        const size_t bar = key.rfind('|');
+        const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        if (bar == std::string::npos || !value.is_number_integer())
+            continue; // not ours: skipped rather than trusted
+        m_scores[key.substr(0, bar)][key.substr(bar + 1)] = value.get<int64_t>();
+    }
+    for (const auto& [key, text] : m_database.Records(kRewardKind))
+        m_collected.insert(key);
 }
 
 bool CLeaderboardService::IsWellFormedTemplate(const std::string& id)
@@ -32,6 +103,23 @@ bool CLeaderboardService::IsWellFormedTemplate(const std::string& id)
             return false;
     }
     return true;
+}
+
+int64_t CLeaderboardService::WeekOfBoard(const std::string& boardID)
+{
+    const size_t at = boardID.rfind("_w");
+    if (at == std::string::npos || at == 0 || !IsWellFormedTemplate(boardID.substr(0, at)))
+        return -1;
+    const std::string digits = boardID.substr(at + 2);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoll(digits);
+}
+
+int64_t CLeaderboardService::CurrentWeek() const
+{
+    return m_nowMs() / kWeekMs;
 }
 
 SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::string& /*session*/)
@@ -61,4 +149,128 @@ SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::
         {"timeLeft", times(dayStart + kDayMs - now, weekStart + kWeekMs - now)},
         {"endsAtMS", times(dayStart + kDayMs, weekStart + kWeekMs)},
     });
+}
+
+SUserReply CLeaderboardService::SetEpoch(const nlohmann::json& request, const std::string& brapiID)
+{
+    std::string templateID;
+    int64_t score = 0;
+    int64_t offset = 0;
+    if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedTemplate(templateID))
+        return ServiceReply::BadRequest("The request needs a templateID of letters, digits, '_' or '-' (1 to 64)");
+    if (!ServiceReply::ReadInteger(request, "score", score) || score < 0 || score > kMaxScore)
+        return ServiceReply::BadRequest("The score must be a whole number from 0 to 2^52");
+    if (request.contains("offset") && !ServiceReply::ReadInteger(request, "offset", offset))
+        return ServiceReply::BadRequest("The offset must be a whole number");
+    // A week that has ended is closed: its standings decide its rewards.
+    if (offset != 0)
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the current week's board takes scores");
+    std::string metadata;
+    ServiceReply::ReadText(request, "metadata", metadata);
+
+    const std::string board = templateID + "_w" + std::to_string(CurrentWeek());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool isNew = m_scores[board].count(brapiID) == 0;
+    if (!SetScoreLocked(board, brapiID, score))
+        return ServiceReply::Refuse("ERR_INTERNAL", "The score could not be stored");
+    return ServiceReply::Ok(
+        {{"leaderboardID", board},
+         {"score", {{"userID", brapiID}, {"score", score}, {"isNew", isNew}, {"metadata", metadata}}}});
+}
+
+SUserReply CLeaderboardService::Ranks(const nlohmann::json& request)
+{
+    std::string board;
+    if (!ServiceReply::ReadText(request, "leaderboardID", board) || WeekOfBoard(board) < 0)
+        return ServiceReply::BadRequest("The request needs a weekly leaderboardID");
+    const auto ids = request.find("userIDs");
+    if (ids == request.end() || !ids->is_array() || ids->size() > kMaxRankUsers)
+        return ServiceReply::BadRequest("The request needs userIDs: a list of at most 100 account ids");
+    nlohmann::json ranks = nlohmann::json::array();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const nlohmann::json& id : *ids)
+    {
+        if (!id.is_string())
+            return ServiceReply::BadRequest("Every user id must be a text");
+        const SStanding standing = StandingLocked(board, id.get<std::string>());
+        ranks.push_back({{"rank", standing.rank},
+                         {"total", standing.total},
+                         {"score", standing.score},
+                         {"userID", id},
+                         {"leaderboardID", board}});
+    }
+    return ServiceReply::Ok({{"leaderboardID", board}, {"ranks", ranks}});
+}
+
+SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, const std::string& brapiID)
+{
+    // 1. A weekly board of a week that has ended, and a board type.
+    std::string board;
+    std::string type;
+    if (!ServiceReply::ReadText(request, "leaderboardID", board) || WeekOfBoard(board) < 0)
+        return ServiceReply::BadRequest("The request needs a weekly leaderboardID");
+    if (!ServiceReply::ReadText(request, "type", type) || !IsWellFormedType(type))
+        return ServiceReply::BadRequest("The request needs a board type of letters, digits or '_'");
+    if (WeekOfBoard(board) >= CurrentWeek())
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "The week of this board has not ended");
+
+    // 2. The standing is the board's own; without a score there is nothing to collect.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const SStanding standing = StandingLocked(board, brapiID);
+    if (standing.rank < 0)
+        return ServiceReply::Refuse("ERR_LEADERBOARD_NO_SCORE", "The player has no score on this board");
+    nlohmann::json reply = {{"leaderboardID", board},
+                            {"type", type},
+                            {"rank", standing.rank},
+                            {"score", standing.score},
+                            {"total", standing.total}};
+
+    // 3. Once per week, type and player; recorded before the answer.
+    const std::string key = brapiID + "|" + board + "|" + type;
+    if (m_collected.count(key))
+    {
+        reply["collected"] = false;
+        reply["alreadyCollected"] = true;
+        return ServiceReply::Ok(reply);
+    }
+    CServiceWrite write;
+    write.Put(kRewardKind, key, "{}");
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_INTERNAL", "The collection could not be stored");
+    m_collected.insert(key);
+    reply["collected"] = true;
+    reply["alreadyCollected"] = false;
+    return ServiceReply::Ok(reply);
+}
+
+CLeaderboardService::SStanding CLeaderboardService::StandingLocked(const std::string& boardID,
+                                                                   const std::string& brapiID) const
+{
+    SStanding standing;
+    const auto board = m_scores.find(boardID);
+    if (board == m_scores.end())
+        return standing;
+    standing.total = static_cast<int64_t>(board->second.size());
+    const auto own = board->second.find(brapiID);
+    if (own == board->second.end())
+        return standing;
+    // Ties share the better rank.
+    standing.score = own->second;
+    standing.rank = 1;
+    for (const auto& [id, score] : board->second)
+    {
+        if (score > own->second)
+            ++standing.rank;
+    }
+    return standing;
+}
+
+bool CLeaderboardService::SetScoreLocked(const std::string& boardID, const std::string& brapiID, int64_t score)
+{
+    CServiceWrite write;
+    write.Put(kScoreKind, boardID + "|" + brapiID, std::to_string(score));
+    if (!m_database.Commit(write))
+        return false;
+    m_scores[boardID][brapiID] = score;
+    return true;
 }

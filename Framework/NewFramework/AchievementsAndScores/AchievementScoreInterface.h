@@ -50,6 +50,11 @@ public:
 
     // Whether a platform user is signed in.
     virtual bool GetUserAuthenticated() const { return false; }
+    // Signs the platform user in (with the platform's own interface when asked).
+    virtual void AuthenticateUser(bool /*showInterface*/) {}
+    // Whether the platform can show its own achievements page; the base cannot.
+    virtual bool CanOpenViews() const { return false; }
+    virtual void OpenAchievementView() {}
     virtual SLocalPlayerInfo GetLocalPlayerInfo() const { return SLocalPlayerInfo(); }
     // Reports an achievement's progress to the platform.
     virtual void SubmitAchievement(const SAchievementInfo& /*achievement*/) {}

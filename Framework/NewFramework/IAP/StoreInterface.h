@@ -70,12 +70,25 @@ public:
     // Asks the platform to report earlier purchases again, each as ProductPurchased.
     virtual void RestorePurchases() {}
 
+    // Products the platform asked the game to show (a store link opened from outside), oldest
+    // first; the game takes one off once it has shown it.
+    void AddProductLink(const SProductInfo& product) { m_productLinks.push_back(product); }
+    const std::vector<SProductInfo>& GetProductLinks() const { return m_productLinks; }
+    void RemoveProductLink(const std::string& productId)
+    {
+        auto it = std::find_if(m_productLinks.begin(), m_productLinks.end(),
+                               [&productId](const SProductInfo& link) { return link.m_sProductId == productId; });
+        if (it != m_productLinks.end())
+            m_productLinks.erase(it);
+    }
+
 protected:
     // Asks the platform for the products' prices; this platform has nothing to ask.
     virtual void _UpdateProductData() {}
 
 private:
     std::vector<SProductInfo> m_products;
+    std::vector<SProductInfo> m_productLinks;
     std::vector<CStoreInterfaceDelegate*> m_delegates;
 };
 

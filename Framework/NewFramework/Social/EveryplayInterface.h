@@ -12,8 +12,16 @@ public:
     CEveryplayInterface& operator=(const CEveryplayInterface&) = delete;
 
     void SetEventManager(CEventManager* events) { m_pEventManager = events; }
+    // Whether matches can be recorded and shared; this platform records nothing.
+    virtual bool IsAvailable() const { return false; }
+    void SetUseFaceCam(bool on) { m_bUseFaceCam = on; }
+    void SetUseMicrophone(bool on) { m_bUseMicrophone = on; }
+    bool GetUseFaceCam() const { return m_bUseFaceCam; }
+    bool GetUseMicrophone() const { return m_bUseMicrophone; }
     CEventManager* GetEventManager() const { return m_pEventManager; }
 
 private:
     CEventManager* m_pEventManager = nullptr;
+    bool m_bUseFaceCam = false;
+    bool m_bUseMicrophone = false;
 };

@@ -11,6 +11,7 @@
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 
+class CEventManager;
 class CGameSystemPointers;
 struct SGameTime;
 struct SLobbyScreenData;
@@ -85,6 +86,10 @@ public:
 
     STournamentContext& GetRegularContext() { return m_Regular; }
 
+    // The tournament the player plays in now; not valid when none.
+    const STournamentData& GetCurrentTournamentData() const { return m_currentTournament; }
+    void SetCurrentTournamentData(const STournamentData& data) { m_currentTournament = data; }
+
     CGameSystemPointers* m_pGamePointers = nullptr;
 
 private:
@@ -95,5 +100,10 @@ private:
     STournamentContext m_Regular;
     STournamentContext* m_pMatchContext = nullptr; // the context whose match was requested
     CMatchmakingBlueprint m_MatchBlueprint;
+    STournamentData m_currentTournament;
 };
+
+// Leaves the tournament: the player forfeits its matches. Without a connection, or for a
+// tournament that is not valid, nothing is left (logged); true when the tournament was left.
+bool LeaveTournament(CEventManager* events, int reachability, STournamentData data);
 } // namespace Tournament

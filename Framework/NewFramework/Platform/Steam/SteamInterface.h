@@ -58,7 +58,7 @@ public:
     bool GetUserAuthenticated() const override;
     // Starts the client again when nobody is signed in, then tells every delegate, in order and
     // before returning, whether a user is signed in.
-    void AuthenticateUser(bool showInterface);
+    void AuthenticateUser(bool showInterface) override;
     // The account number is the low 32 bits of the Steam ID, "%u".
     SLocalPlayerInfo GetLocalPlayerInfo() const override;
 

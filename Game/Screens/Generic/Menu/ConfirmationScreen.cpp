@@ -30,7 +30,12 @@ void StartUsingSpriteTexture(CBaseScreen& screen, CSprite* sprite)
 } // namespace
 
 CConfirmationScreen::CConfirmationScreen(CGameSystemPointers* pointers)
-    : CPopupScreenBase("ConfirmationScreen", pointers)
+    : CConfirmationScreen("ConfirmationScreen", pointers)
+{
+}
+
+CConfirmationScreen::CConfirmationScreen(const std::string& name, CGameSystemPointers* pointers)
+    : CPopupScreenBase(name, pointers)
 {
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
     m_fBackdropAlpha = 200.0f;

@@ -89,6 +89,10 @@ public:
     CTextObject* GetNoLabel() const { return m_pNoLabel; }
     bool HoldsAction() const { return m_pAction != nullptr; }
 
+protected:
+    // For popups that ask a question of their own under another screen name.
+    CConfirmationScreen(const std::string& name, CGameSystemPointers* pointers);
+
 private:
     // Slides away, tells the delegate, then the action.
     void ButtonActs(CBaseButton* button);

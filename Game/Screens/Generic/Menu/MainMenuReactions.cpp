@@ -19,10 +19,19 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/Version.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/GameSystemPointers.h"
@@ -244,15 +253,38 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
 
 void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
 {
+    // 1. The error's words for analytics.
+    std::string errorText = "NONE";
+    BRSession* session = BRSession::GetActiveSession();
+
+    // 2. A failed login: no backup notice follows.
     if (event->m_eState == BRSessionStateClosedLoginFailed)
+    {
         s_bShowBackupNotification = false;
+        if (event->m_error.IsValid())
+            errorText = event->m_error.m_sReason;
+        else
+        {
+            errorText = "Unknown";
+            BR_ASSERT(false, "State is BRSessionStateClosedLoginFailed but no error reported");
+        }
+    }
+    // 3. A new account: the menu starts again for the new user, and the profile is uploaded.
     else if (event->m_eState == BRSessionStateOpenNewUser)
     {
+        const std::vector<std::string> ids = session ? session->GetLoggedInInterfaceIDs() : std::vector<std::string>();
+        REZodedudadData registration("complete_registration");
+        registration.AddPair("registration_method", ids.empty() ? std::string("unknown") : ids.back());
+        REZodedudad::Instance()->SendDataEvent(registration, true, AnalyticsEventGroups::Global, 16);
+        if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
+            game->RestartMenu();
         if (m_pEventManager)
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
     }
+    // 4. A login that opened the session uploads the profile, behind the waiter when asked.
     else if (event->m_eState == BRSessionStateOpen)
     {
+        REZodedudad::Instance()->SendDataEvent(REZodedudadData("login"), true, AnalyticsEventGroups::Global, 16);
         if (NProfile::SSettings::bBlockInputWhileUploadingProfile && !m_pLoginBlockingScreen)
         {
             CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
@@ -272,7 +304,66 @@ void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
         if (m_pEventManager)
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
     }
+
+    // 5. Where the login was asked for, once.
+    if (!s_LoginInfoStr.empty())
+    {
+        const int32_t state = static_cast<int32_t>(event->m_eState);
+        REZodedudadData info("ZelkSignInInfo");
+        info.AddPair("fromAction", s_LoginInfoStr);
+        info.AddPair("state", state >= 0 && state < 8 ? std::string(BRSession::BRSessionStateStrings[state])
+                                                      : std::string("Unknown"));
+        info.AddPair("error", errorText);
+        REZodedudad::Instance()->SendDataEvent(info, true, AnalyticsEventGroups::Global, 2);
+        s_LoginInfoStr.clear();
+    }
+
+    // 6. The cloud button follows the session.
     UpdateCloudConnectButton();
+}
+
+void CMainMenuScreen::SendStartSessionEvent()
+{
+    if (s_bStartSessionEventSent)
+        return;
+    s_bStartSessionEventSent = true;
+    const int version = m_pApp ? m_pApp->m_iVersion : 0;
+    REZodedudadData start("startSession");
+    start.AddPair("client_version",
+                  StringHelper::Format("%s:%i", CVersion(version).ConstructStrVersion().c_str(), version));
+    start.AddPair("platform", std::string("Steam"));
+    start.AddPair("device", CCore::GetDeviceName());
+    start.AddPair("device_id", REZodedudad::Instance()->GetNonZelkID());
+    start.AddPair("ip_address", std::string());
+    start.AddPair("os_language", CCore::GetLanguageCode());
+    REZodedudad::Instance()->SendDataEvent(start, true, AnalyticsEventGroups::Global, 2);
+}
+
+void CMainMenuScreen::ProcessZelkLoginPrompt()
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+    const bool signedIn = session && session->GetState() == BRSessionStateOpen;
+
+    // 1. Signed in after the prompt: the reward, once. It is marked before it is saved, so a
+    // restart finds it given.
+    if (signedIn)
+    {
+        if (profile->HasSeenLinkNag && !profile->HasReceivedLinkNagReward)
+        {
+            profile->HasReceivedLinkNagReward = true;
+            profile->AddMedallions(kSignInReward, "Zelk Signup Reward", false);
+            profile->Save(m_pFileIO, nullptr);
+        }
+        return;
+    }
+
+    // 2. Signed out with some battles behind them: the ad handler decides what to show.
+    if (!profile->HasSeenLinkNag && profile->BattleScore >= kSignInPromptBattleScore && m_pGamePointers->m_pAdHandler)
+        m_pGamePointers->m_pAdHandler->ShowSignInPrompt();
 }
 
 // --- The support button ---
@@ -477,4 +568,81 @@ void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bool&
         m_pOpenPopupData = data;
         (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
     }
+}
+
+// --- The first profile load ---
+
+void CMainMenuScreen::HandleEvent(CInitialProfileLoadEvent* /*event*/, bool& /*handled*/)
+{
+    s_bProfileLoaded = true;
+    UpdateCloudConnectButton();
+    SendStartSessionEvent();
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    C_GameSFXManager::Instance()->SetSFXEnabled(profile->m_bSFXEnabled);
+    C_GameMusicManager::Instance()->SetMusicEnabled(profile->m_bMusicEnabled);
+}
+
+// --- Product links ---
+
+void CMainMenuScreen::ProcessIAPLinks()
+{
+    // 1. Only from the idle menu, and only with a link waiting.
+    CStoreInterface* store = m_pGamePointers ? m_pGamePointers->m_pStoreInterface : nullptr;
+    if (m_eState != eMM_Idle || !store || store->GetProductLinks().empty())
+        return;
+
+    // 2. Nothing in the way: the store opens on the product, which leaves the list. A link to
+    // something the store does not sell would otherwise be refused on every frame.
+    if (IsStoreBlockingScreenOpen())
+        return;
+    const SProductInfo link = store->GetProductLinks().front();
+    store->RemoveProductLink(link.m_sProductId);
+    HandleButton("Store", link.m_sProductId);
+}
+
+// --- Adverts before a battle ---
+
+bool CMainMenuScreen::ShowVideoPrompt()
+{
+    // 1. Declined once: never again from this menu.
+    if (m_bVideoPromptShown)
+        return false;
+    // 2. No answer yet.
+    m_bVideoRewardAccepted = false;
+    // 3. The offer, when the ad handler wants one and an advert can be had.
+    C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
+    if (ads && ads->IsWaitingForVideoPrompt())
+    {
+        ads->GameStarted();
+        if (ads->CanShowAds("medallions"))
+        {
+            const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+            const bool energy = profile && profile->m_uEnergy < profile->m_uEnergyCap;
+            auto data = std::make_shared<SConfirmationScreenData>(
+                this, nullptr, energy ? "FREE ENERGY" : "FREE MEDALLIONS",
+                energy ? "Get some free energy before your next battle!\nWatch this short Ad"
+                       : "Get some free medallions before your next battle!\nWatch this short Ad");
+            data->buttonNameSuffix = energy ? "VideoEnergy" : "VideoMedallions";
+            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
+                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+            {
+                m_pOpenPopupData = data;
+                (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
+            }
+            m_bVideoPromptShown = true;
+        }
+    }
+    // 4. Whether the mode now waits for the answer.
+    return m_bVideoPromptShown;
+}
+
+void CMainMenuScreen::HandleEvent(CAdWillNotShow* /*event*/, bool& /*handled*/)
+{
+    if (!m_bVideoPromptShown || !m_bVideoRewardAccepted)
+        return;
+    ActOnHitButton(eMM_InScreen);
+    m_bVideoPromptShown = false;
+    m_bVideoRewardAccepted = false;
 }

@@ -30,7 +30,20 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Platform/WebPopupInterface.h"
+#include "Framework/NewFramework/Utilities/Version.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Advertising/RewardedAdPopup.h"
+#include "Game/Events/AdRewardPopupAcceptedEvent.h"
 #include "Game/Events/Event_ScreenChange.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/EveryplayPopup.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
@@ -48,6 +61,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
@@ -190,6 +204,8 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<CMoveToMainMenuEvent>::Subscribe(m_pEventManager);
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<PowerXpMultsAllConsumedEvent>::Subscribe(m_pEventManager);
+        CObserver<CInitialProfileLoadEvent>::Subscribe(m_pEventManager);
+        CObserver<CAdWillNotShow>::Subscribe(m_pEventManager);
     }
 
     // The scene.
@@ -699,6 +715,8 @@ void CMainMenuScreen::Uninit()
     m_pPendingScreenData.reset();
     m_sPendingHitButton.clear();
     m_pStartupTasks.reset();
+    m_pWebPopup.reset();
+    m_bWebPopupOpen = false;
 }
 
 void CMainMenuScreen::Draw()
@@ -740,6 +758,18 @@ void CMainMenuScreen::Process(const SGameTime& time)
     if (m_eState == eMM_SubMenu || m_eState == eMM_Idle ||
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
+
+    // The change-log page: once it is down, its blocking screen goes with it.
+    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    if (m_bWebPopupOpen && m_pWebPopup && !m_pWebPopup->IsVisible())
+    {
+        m_bWebPopupOpen = false;
+        if (CBaseScreen* blocking = parent->GetScreenRecursive("BRLoginInputBlockingScreen"))
+            parent->Unload(blocking);
+        m_pWebPopup.reset();
+    }
+    if (m_pWebPopup && m_pEventManager)
+        m_pEventManager->QueueEvent(new CDrawWebPopup());
 }
 
 void CMainMenuScreen::ProcessClouds(float deltaSeconds)
@@ -924,6 +954,9 @@ void CMainMenuScreen::ProcessIdle()
     }
     // The new-decal marker follows the profile.
     ShowNewDecalMarker();
+    // The weekly results, the sign-in prompt and the store's product links, in this order.
+    ProcessZelkLoginPrompt();
+    ProcessIAPLinks();
 }
 
 // --- States ---
@@ -1212,6 +1245,7 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
         {
             auto store = std::make_unique<SStoreScreenData>();
             store->m_sReturnSubMenu.clear();
+            store->m_sItem = m_sHitButtonArg; // a product link's product, else empty
             m_pPendingScreenData = std::move(store);
         }
         OpenChildScreenWithPendingData("StoreScreen");
@@ -1329,6 +1363,10 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
 {
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     CBaseScreen* parent = GetParent() ? GetParent() : this;
+    C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
+    // A press ends an advert whose provider never said it ended.
+    if (ads && ads->IsAdInProgress())
+        ads->AdEndedWithoutNotification();
     if (name == "QuickPlay" || name == "PlayWithFriends")
     {
         m_sHitButton = name;
@@ -1343,7 +1381,16 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         {
             if (CQuibsBaseScreen* popup =
                     GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                parent->Load(popup, nullptr, -10.0f, 0);
+            {
+                SSignInPopupData prompt; // read while the popup loads
+                prompt.delegate = this;
+                prompt.title = m_pLoc ? m_pLoc->GetText(253u) : "";
+                prompt.message = m_pLoc ? m_pLoc->GetText(254u) : "";
+                prompt.buttonText = "SIGN IN";
+                prompt.showBadgeWins = false;
+                prompt.origin = "Tournaments";
+                parent->Load(popup, &prompt, -10.0f, 0);
+            }
             return;
         }
         CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
@@ -1358,6 +1405,13 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
             profile && profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt);
         if (profile && TutorialPlayed() && !seen)
             profile->AddFeature(kTournamentPrompt, true);
+        // Tournaments switched off by the server settings say so.
+        if (!Tournament::Settings::bEnabled)
+        {
+            OpenAlert(Tournament::Settings::sTournamentsDisabledTitle,
+                      Tournament::Settings::sTournamentsDisabledMessage);
+            return;
+        }
         m_sHitButton = name;
         m_sHitButtonArg = argument;
         if (!TutorialPlayed() && !seen)
@@ -1388,6 +1442,7 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
     }
     else if (name == "CloudConnect")
     {
+        SetLoginPromptAnalyticsInfo("MainMenuButton");
         if (BRSession* session = BRSession::GetActiveSession())
             session->SetScreenFocalPoint(static_cast<uint16_t>(HalfW()), static_cast<uint16_t>(HalfH()));
         CloudConnect();
@@ -1486,8 +1541,70 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         m_sHitButton = "Tournaments";
         ChangeState(eMM_LeaveSubMenu);
     }
+    else if (name == "ConfirmNo_ActiveTournamentMatch")
+    {
+        // Not playing the live matchup leaves the tournament.
+        const Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
+        Tournament::LeaveTournament(m_pEventManager, m_pApp ? static_cast<int>(m_pApp->GetGoogleReachable()) : 0,
+                                    tournaments ? tournaments->GetCurrentTournamentData()
+                                                : Tournament::STournamentData());
+    }
     else if (name == "ConfirmNo_PendingTournamentMatch" || name == "ConfirmNo_RenewXPMult")
     {
+    }
+    else if (name == "TPServices")
+    {
+        CAchievementScoreInterface* achievements = m_pGamePointers ? m_pGamePointers->m_pAchievementInterface : nullptr;
+        if (!achievements || !achievements->CanOpenViews())
+            return;
+        if (achievements->GetUserAuthenticated())
+            achievements->OpenAchievementView();
+        else
+            achievements->AuthenticateUser(true);
+    }
+    else if (name == "AD")
+        CRewardedAdPopup::ShowAdPopup(m_pGamePointers, "interstitial", "none", "none");
+    else if (name == "ConfirmYesVideoMedallions" || name == "ConfirmYesVideoEnergy")
+    {
+        if (ads)
+            ads->ShowRewardedAd(name == "ConfirmYesVideoMedallions" ? "medallions" : "energy", "SelectMode");
+        m_bVideoRewardAccepted = true;
+    }
+    else if (name == "ConfirmNoVideoEnergy" || name == "ConfirmNoVideoMedallions")
+    {
+        REZodedudadData declined("videoDeclined");
+        declined.AddPair("video_provider", ads ? ads->GetProviderName() : std::string("none"));
+        declined.AddPair("reward_type", std::string(name == "ConfirmNoVideoEnergy" ? "energy" : "medallions"));
+        REZodedudad::Instance()->SendDataEvent(declined, true, AnalyticsEventGroups::Global, 2);
+        // The declined offer lets the pressed mode open.
+        m_bVideoRewardAccepted = true;
+        ActOnHitButton(eMM_InScreen);
+    }
+    else if (name == "Everyplay")
+        CEveryplayPopup::ShowEveryplayPopup(m_pGamePointers,
+                                            m_pGamePointers ? m_pGamePointers->m_pEveryplayInterface : nullptr, 1,
+                                            {"shared_sheet", "lobby_screen"});
+    else if (name == "CrossPromo")
+    {
+        REZodedudadData click("CrossPromoClick");
+        click.AddPair("clicked", 1);
+        click.AddPair("type", std::string("small"));
+        click.AddPair("URL", m_sCrossPromoLink);
+        REZodedudad::Instance()->SendDataEvent(click, true, AnalyticsEventGroups::Global, 2);
+        HandleButton("OpenURL", m_sCrossPromoLink);
+    }
+    else if (name == "AlertOkRewardsVideoFreeEntry")
+    {
+        if (m_pEventManager)
+            CEventManager::SendEvent(m_pEventManager, new CAdRewardPopupAcceptedEvent());
+    }
+    else if (name == "RazeviChallenge")
+    {
+        if ((m_eState != eMM_SubMenu && m_eState != eMM_Idle) || !m_pEventManager)
+            return;
+        auto* data = new SChallengePopUpScreenData();
+        data->challenge = m_pChallengeEvent;
+        CEventManager::SendEvent(m_pEventManager, new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
     }
     else if (name == "EventsPanel")
         LoadOverMenu("EventsPanelPopup", -20.0f);
@@ -1514,6 +1631,9 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
     {
         if (!m_pApp || m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
             return;
+        // A prompt that asked for the login names itself in the argument.
+        if (!argument.empty())
+            SetLoginPromptAnalyticsInfo(argument);
         LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
         if (BRSession* session = BRSession::GetActiveSession())
         {
@@ -1528,8 +1648,26 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
     }
     else if (name == "ChangeLog")
     {
-        // The notes are a web page shown in a web view, which this platform has none of.
-        LOG_WARNING("The change log needs a web view; none on this platform");
+        // 1. Offline: nothing.
+        if (!m_pApp || m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+            return;
+        // 2. The web popup, made once.
+        if (!m_pWebPopup)
+            m_pWebPopup = Create_C_WebPopupInterface();
+        if (!m_pWebPopup)
+            return;
+        // 3. The cluster, and 4. the page of this version's notes.
+        BRManager* manager = BRManager::GetManager();
+        BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+        const int cluster = session ? static_cast<int>(session->GetServerCluster()) : 3;
+        const unsigned version = m_pApp ? CVersion(m_pApp->m_iVersion).ConstructIntVersion() : 0u;
+        const std::string path = StringHelper::Format("changelog?version=%d&platform=%s", static_cast<int>(version),
+                                                      GetPlatformId().c_str());
+        const std::string url = BREndpoints::GetPublicFileUrl(cluster, "appdocs/2", "appdocs", path);
+        // 5. The page goes up behind the blocking screen, and 6. shows.
+        LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
+        m_bWebPopupOpen = true;
+        m_pWebPopup->ShowWebPopup(url, HalfW(), HalfH());
     }
     else if (name == "WatchAd")
     {

@@ -11,7 +11,9 @@
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/Events/DisplayEmailSupportButtonEvent.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
+#include "Game/Events/AdWillNotShow.h"
 #include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Events/PowerXpMultsAllConsumedEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
@@ -19,6 +21,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/VornixSpecialEvents.h"
 
 class CBasePositionableObject;
 class CColouredQuad;
@@ -31,6 +34,7 @@ class CStoreButton;
 class CTextObject;
 class CVec2;
 class CompoundTask;
+class C_WebPopupInterface;
 struct SCompoundSprite;
 class IContextSwitch_Task;
 
@@ -51,7 +55,9 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<DisplayEmailSupportButtonEvent>,
                         public CObserver<CMoveToMainMenuEvent>,
                         public CObserver<ScreenResizedEvent>,
-                        public CObserver<PowerXpMultsAllConsumedEvent>
+                        public CObserver<PowerXpMultsAllConsumedEvent>,
+                        public CObserver<CInitialProfileLoadEvent>,
+                        public CObserver<CAdWillNotShow>
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -184,6 +190,21 @@ public:
     // The last booster ran out: the renewal is offered once per profile, from the idle menu or a
     // sub-menu with nothing in the way; elsewhere the event waits for a later frame.
     void HandleEvent(PowerXpMultsAllConsumedEvent* event, bool& handled) override;
+    // The first profile load of the run: "startSession", the profile's sound switches, a save.
+    void HandleEvent(CInitialProfileLoadEvent* event, bool& handled) override;
+    // An advert the menu waited for will not show: the pressed game mode opens.
+    void HandleEvent(CAdWillNotShow* event, bool& handled) override;
+    // The offer of a rewarded advert before a battle; true when it was made, and the mode then
+    // waits for the answer. Made at most once per menu unless an accepted advert ended.
+    bool ShowVideoPrompt();
+    bool IsWaitingForVideo() const { return m_bVideoPromptShown && m_bVideoRewardAccepted; }
+    // The link the cross-promotion button opens; empty while none is offered.
+    void SetCrossPromoLink(const std::string& link) { m_sCrossPromoLink = link; }
+    // The challenge shown by the challenge button (owned by the live events); null for none.
+    void SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge) { m_pChallengeEvent = challenge; }
+    // The change-log page, while it is up; null otherwise.
+    const C_WebPopupInterface* GetWebPopup() const { return m_pWebPopup.get(); }
+    bool IsWebPopupOpen() const { return m_bWebPopupOpen; }
     // Whether a screen is open over which the menu neither opens the store for a link nor offers
     // the booster.
     bool IsStoreBlockingScreenOpen() const;
@@ -207,6 +228,23 @@ public:
     static inline bool s_bFirstUploadHandled = false;
     // "BACKING UP DATA", with the support address.
     void ShowBackupNotification();
+    // In the idle menu: the sign-in prompt while signed out (once the battle score reaches 100),
+    // and its 250-medallion reward once the player has seen it and signed in.
+    void ProcessZelkLoginPrompt();
+    // The battle score from which a signed-out player is asked to sign in.
+    static constexpr uint64_t kSignInPromptBattleScore = 100;
+    static constexpr uint64_t kSignInReward = 250;
+    // In the idle menu with nothing in the way: the oldest product link opens the store on it. A
+    // link to a product the store does not sell is logged and dropped.
+    void ProcessIAPLinks();
+    // "startSession", once per run.
+    void SendStartSessionEvent();
+    // The origin of the next login prompt, reported once with the login's result.
+    static void SetLoginPromptAnalyticsInfo(const std::string& origin) { s_LoginInfoStr = origin; }
+    static inline std::string s_LoginInfoStr;
+    static inline bool s_bStartSessionEventSent = false;
+    // The first profile load of the run finished; the reward fetches wait for it.
+    static inline bool s_bProfileLoaded = false;
     CTextObject* GetNewItemsText() const { return m_pNewItemsText; }
 
     // Queries for tests and neighbouring screens.
@@ -337,6 +375,14 @@ private:
     std::unique_ptr<IScreenData> m_pOpenedScreenData;
     std::unique_ptr<CBasePositionableObject> m_pDailySpinGroup;
     std::unique_ptr<CBasePositionableObject> m_pClansGroup;
+    // The change-log page and whether it went up with its blocking screen.
+    std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
+    bool m_bWebPopupOpen = false;
+    std::string m_sCrossPromoLink;
+    const CVornixSpecialEvents::BRRazeviChallenge* m_pChallengeEvent = nullptr;
+    // An advert was offered before a battle, and the player answered it.
+    bool m_bVideoPromptShown = false;
+    bool m_bVideoRewardAccepted = false;
 };
 
 // A user-switch task the main menu runs while it starts.

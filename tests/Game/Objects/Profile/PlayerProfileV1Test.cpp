@@ -479,3 +479,33 @@ TEST_F(PlayerProfileV1Test, ASaveWritesTheLocalSettingsAndTheDeviceFileOnlyWhenD
     EXPECT_EQ(bytes.size(), plain.size() + LocalDataFormat::kHeaderLength);
     EXPECT_TRUE(std::filesystem::exists(world.DocumentPath("DeviceSpecificSave")));
 }
+
+TEST_F(PlayerProfileV1Test, AnOlderSaveWithoutTheSignInPromptKeysLoadsWithTheirDefaultsAndNothingElseChanges)
+{
+    // A file written before the prompt's two keys existed.
+    auto profile = world.MakeProfile();
+    profile->Medallions = 40;
+    profile->BattleScore = 120;
+    profile->HasSeenLinkNag = true;
+    profile->HasReceivedLinkNagReward = true;
+    const nlohmann::json full = Written(*profile);
+    nlohmann::json older = full;
+    older.erase("HasSeenLinkNag");
+    older.erase("HasReceivedLinkNagReward");
+
+    auto loaded = ReadBack(older);
+    EXPECT_FALSE(loaded->HasSeenLinkNag);
+    EXPECT_FALSE(loaded->HasReceivedLinkNagReward);
+    EXPECT_EQ(loaded->Medallions, 40u);
+    EXPECT_EQ(loaded->BattleScore, 120u);
+
+    // Read and written again, it is the file with the keys read the same way, but for the two
+    // keys at their defaults (the power trees are written encrypted afresh each time).
+    nlohmann::json fromOlder = Written(*loaded);
+    nlohmann::json fromFull = Written(*ReadBack(full));
+    EXPECT_EQ(fromOlder.at("HasSeenLinkNag"), false);
+    EXPECT_EQ(fromOlder.at("HasReceivedLinkNagReward"), false);
+    EXPECT_EQ(fromFull.at("HasSeenLinkNag"), true);
+    for (const char* key : {"Levels", "Items", "Unlocks", "AchievementAndScoreTracking"})
+        EXPECT_EQ(fromOlder.at(key), fromFull.at(key)) << key;
+}

@@ -385,7 +385,7 @@ TEST_F(MainMenuScreenTest, TournamentsWithoutASessionAsksToSignIn)
     CMainMenuScreen* menu = Open();
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
     menu->HandleButton("Tournaments", "");
-    EXPECT_TRUE(log.HasLineContaining("No screen by name SignInPopup"));
+    EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("SignInPopup"), nullptr);
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
 }
 
@@ -443,7 +443,7 @@ TEST_F(MainMenuScreenTest, TheTournamentPromptIsOfferedOnceBeforeTheTutorialAndN
         CCaptureLog log;
         menu->HandleButton("ConfirmNo_PlayTutorial", "");
         EXPECT_TRUE(profile->HasSeenFeature(prompt));
-        EXPECT_TRUE(log.HasLineContaining("No screen by name SignInPopup"));
+        EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("SignInPopup"), nullptr);
     }
     // Seen: straight to the tournament screen.
     {

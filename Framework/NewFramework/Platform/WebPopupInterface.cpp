@@ -1,0 +1,15 @@
+#include "Framework/NewFramework/Platform/WebPopupInterface.h"
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
+bool C_WebPopupInterface::ShowWebPopup(const std::string& url, float /*x*/, float /*y*/)
+{
+    m_sLastURL = url;
+    LOG_WARNING("No web view on this platform to show %s", url.c_str());
+    return false;
+}
+
+std::unique_ptr<C_WebPopupInterface> Create_C_WebPopupInterface()
+{
+    return std::make_unique<C_WebPopupInterface>();
+}

@@ -1,0 +1,259 @@
+// The main menu's account reactions: the sign-in prompt and its one-time reward, the analytics of
+// a login and the fresh menu of a new user, the first profile load, and product links.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Events/InitialProfileLoadEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+class MainMenuAccountTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        Start();
+        OpenMenu();
+        CMainMenuScreen::s_LoginInfoStr.clear();
+        CMainMenuScreen::s_bStartSessionEventSent = false;
+        CMainMenuScreen::s_bProfileLoaded = false;
+    }
+    void TearDown() override
+    {
+        SignOut();
+        CMainMenuScreen::s_bShowBackupNotification = false;
+        CMainMenuScreen::s_LoginInfoStr.clear();
+        CMainMenuScreen::s_bStartSessionEventSent = false;
+        CMainMenuScreen::s_bProfileLoaded = false;
+        StartedGameTest::TearDown();
+    }
+    void OpenMenu()
+    {
+        menu = new CMainMenuScreen(Bag());
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        menu->ForceState(CMainMenuScreen::eMM_Idle);
+    }
+    CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
+    CPlayerProfileV1* Profile() const { return Bag()->m_pPlayerProfile; }
+
+    // The session as a signed-in account holds it.
+    static void SignIn()
+    {
+        BRAccessToken token;
+        token.sessionID = "session-of-the-test";
+        token.expires = 4102444800000ull;
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+    }
+    static void SignOut() { BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken()); }
+    // A prompt on screen that has not been asked to close.
+    bool PromptOpen() const
+    {
+        CBaseScreen* popup = game->m_pScreenManager->GetScreenRecursive("SignInPopup");
+        return popup && popup->GetState() != SCREEN_UNLOAD_REQUESTED;
+    }
+
+    CMainMenuScreen* menu = nullptr;
+};
+} // namespace
+
+TEST_F(MainMenuAccountTest, TheSignInPromptIsAskedForFromABattleScoreOf100WhileSignedOutAndNotYetSeen)
+{
+    struct SCase
+    {
+        uint64_t battleScore;
+        bool signedIn;
+        bool seenBefore;
+        bool asked;
+    };
+    const SCase cases[] = {
+        {99, false, false, false},
+        {100, false, false, true},
+        {100, false, true, false},
+        {100, true, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.battleScore << (c.signedIn ? " signed in" : " signed out")
+                                        << (c.seenBefore ? ", seen" : ""));
+        Profile()->BattleScore = c.battleScore;
+        Profile()->HasSeenLinkNag = c.seenBefore;
+        Profile()->HasReceivedLinkNagReward = true; // no reward in the way
+        Profile()->AttemptedAccountCreation = true; // the prompt, not an account creation
+        Profile()->SignInPromptCount = 0;
+        if (c.signedIn)
+            SignIn();
+        else
+            SignOut();
+        menu->ProcessZelkLoginPrompt();
+        EXPECT_EQ(Profile()->SignInPromptCount, c.asked ? 1u : 0u);
+        EXPECT_EQ(PromptOpen(), c.asked);
+        if (c.asked)
+        {
+            EXPECT_TRUE(Profile()->HasSeenLinkNag) << "asked once, not on every frame";
+        }
+        // Closed before the next case: an open prompt is not asked for again.
+        if (CBaseScreen* popup = game->m_pScreenManager->GetScreenRecursive("SignInPopup"))
+            game->m_pScreenManager->Unload(popup);
+    }
+}
+
+TEST_F(MainMenuAccountTest, TheFirstPromptOfANewPlayerOpensTheSessionToCreateAnAccountInsteadOfThePopup)
+{
+    Bag()->m_pAdHandler->m_bAttemptCreateAccount = true;
+    Profile()->BattleScore = 100;
+    Profile()->HasSeenLinkNag = false;
+    Profile()->AttemptedAccountCreation = false;
+    Profile()->SignInPromptCount = 0;
+    SignOut();
+
+    menu->ProcessZelkLoginPrompt();
+    EXPECT_TRUE(Profile()->AttemptedAccountCreation);
+    EXPECT_TRUE(Profile()->HasSeenLinkNag);
+    EXPECT_FALSE(PromptOpen());
+
+    // Seen: the next idle frames ask nothing more.
+    menu->ProcessZelkLoginPrompt();
+    EXPECT_EQ(Profile()->SignInPromptCount, 0u);
+    EXPECT_FALSE(PromptOpen());
+}
+
+TEST_F(MainMenuAccountTest, TheSignInPopupsButtonAsksTheMenuForTheLoginWithItsOrigin)
+{
+    CSignInPopup* popup = nullptr;
+    {
+        auto* screen = GetScreenForParadigm("SignInPopup", UIParadigm_Tablet, Bag());
+        popup = dynamic_cast<CSignInPopup*>(screen);
+        ASSERT_NE(popup, nullptr);
+        SSignInPopupData data;
+        data.title = "T";
+        data.message = "M";
+        data.origin = "Tournaments";
+        game->m_pScreenManager->Load(popup, &data, -10.0f, 0);
+    }
+    ASSERT_NE(popup->GetYesLabel(), nullptr);
+    EXPECT_EQ(popup->GetYesLabel()->GetText(), "SIGN IN");
+    game->ConnectivityChanged(REACH_NOT_REACHABLE); // the login row then does nothing more
+    SButtonCB cb{};
+    popup->ButtonPressed(popup->GetYesButton(), cb);
+    for (int frame = 0; frame < 90 && game->m_pScreenManager->GetScreenRecursive("SignInPopup"); ++frame)
+        Frame(0.016f);
+    EXPECT_EQ(CMainMenuScreen::s_LoginInfoStr, "") << "no network: the login row stops first";
+
+    game->ConnectivityChanged(REACH_REACHABLE);
+    CMainMenuScreen::s_LoginInfoStr.clear();
+    menu->HandleButton("ZelkLogin", "SignInPopup:Tournaments");
+    EXPECT_EQ(CMainMenuScreen::s_LoginInfoStr, "SignInPopup:Tournaments");
+}
+
+TEST_F(MainMenuAccountTest, ALoginReportsItsStateAndOriginOnceAndANewUserGetsAFreshMenu)
+{
+    CProfileAnalytics analytics;
+    struct SCase
+    {
+        BRSessionState state;
+        const char* named;     // the event the state sends, or null
+        const char* stateName; // in "ZelkSignInInfo"
+        const char* error;     // in "ZelkSignInInfo"
+    };
+    const SCase cases[] = {
+        {BRSessionStateOpen, "login", "BRSessionStateOpen", "NONE"},
+        {BRSessionStateOpenNewUser, "complete_registration", "BRSessionStateOpenNewUser", "NONE"},
+        {BRSessionStateClosedLoginFailed, nullptr, "BRSessionStateClosedLoginFailed", "refused"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.stateName);
+        analytics.events.clear();
+        OpenMenu();
+        CMainMenuScreen::SetLoginPromptAnalyticsInfo("MainMenuButton");
+        BRError error;
+        if (c.state == BRSessionStateClosedLoginFailed)
+        {
+            error.m_type = static_cast<BRErrorType>(1);
+            error.m_sReason = "refused";
+        }
+        LoginCompleted login(c.state, error);
+        bool handled = false;
+        menu->HandleEvent(&login, handled);
+        if (c.named)
+        {
+            EXPECT_EQ(analytics.Named(c.named).size(), 1u);
+        }
+        const auto infos = analytics.Named("ZelkSignInInfo");
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0].pairs.at("fromAction"), "MainMenuButton");
+        EXPECT_EQ(infos[0].pairs.at("state"), c.stateName);
+        EXPECT_EQ(infos[0].pairs.at("error"), c.error);
+        EXPECT_TRUE(CMainMenuScreen::s_LoginInfoStr.empty()) << "sent once";
+        if (c.state == BRSessionStateOpenNewUser)
+        {
+            EXPECT_EQ(analytics.Named("complete_registration")[0].pairs.at("registration_method"), "unknown");
+            // The menu starts again for the new user, behind the loading screen.
+            EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("LoadingScreen"), nullptr);
+        }
+        menu->HandleEvent(&login, handled);
+        EXPECT_EQ(analytics.Named("ZelkSignInInfo").size(), 1u) << "the origin goes with one login only";
+        for (int frame = 0; frame < 120; ++frame)
+            Frame(0.05f);
+        menu = game->m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+        ASSERT_NE(menu, nullptr);
+    }
+}
+
+TEST_F(MainMenuAccountTest, TheFirstProfileLoadSendsStartSessionOncePerRunAndAppliesTheSoundSwitches)
+{
+    CProfileAnalytics analytics;
+    Profile()->m_bMusicEnabled = false;
+    Profile()->m_bSFXEnabled = true;
+    CInitialProfileLoadEvent loaded;
+    bool handled = false;
+    menu->HandleEvent(&loaded, handled);
+    menu->HandleEvent(&loaded, handled);
+    EXPECT_TRUE(CMainMenuScreen::s_bProfileLoaded);
+    const auto starts = analytics.Named("startSession");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].pairs.at("platform"), "Steam");
+    EXPECT_EQ(starts[0].pairs.at("client_version"), "0.1:100");
+    EXPECT_EQ(starts[0].pairs.at("ip_address"), "");
+    EXPECT_FALSE(C_GameMusicManager::Instance()->IsMusicEnabled());
+    EXPECT_TRUE(C_GameSFXManager::Instance()->IsSFXEnabled());
+}
+
+TEST_F(MainMenuAccountTest, AProductLinkOpensTheStoreOnItOnceTheMenuIsIdleAndAnUnknownOneIsDroppedWithALog)
+{
+    CStoreInterface* store = Bag()->m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+    SProductInfo unknown;
+    unknown.m_sProductId = "no.such.product";
+    store->AddProductLink(unknown);
+
+    // Not idle: the link waits.
+    menu->ForceState(CMainMenuScreen::eMM_SubMenu);
+    menu->ProcessIAPLinks();
+    EXPECT_EQ(store->GetProductLinks().size(), 1u);
+
+    // Idle: an unknown product is logged and leaves the list; the menu stays.
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    CCaptureLog log;
+    menu->ProcessIAPLinks();
+    EXPECT_TRUE(store->GetProductLinks().empty());
+    EXPECT_TRUE(log.HasLineContaining("unknown product no.such.product"));
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+}

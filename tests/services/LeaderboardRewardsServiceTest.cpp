@@ -1,0 +1,145 @@
+// test-labels: threads
+#include "ModuleServices.h"
+
+#include <ctime>
+#include <future>
+#include <vector>
+
+// The weekly boards of the double: scores only on the current week, standings from the board,
+// and each reward collected once per week, board type and player.
+namespace
+{
+class LeaderboardRewardsServiceTest : public ModuleServicesTest
+{
+protected:
+    // The board of the week `weeksAgo` before the double's current one.
+    static std::string Board(int64_t weeksAgo)
+    {
+        const int64_t week = static_cast<int64_t>(std::time(nullptr)) * 1000 / (7LL * 24 * 60 * 60 * 1000);
+        return "weekly_medallions_w" + std::to_string(week - weeksAgo);
+    }
+
+    // A score as the board's history holds it.
+    void Seed(const std::string& board, const std::string& holder, int64_t score)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/leaderboard/score",
+                                  nlohmann::json{{"leaderboardID", board}, {"holder", holder}, {"score", score}}.dump(),
+                                  "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+};
+} // namespace
+
+TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsComeFromTheBoard)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    auto [status, set] =
+        Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 40}}, ann.session);
+    ASSERT_EQ(status, 200) << set.dump();
+    EXPECT_EQ(set["leaderboardID"], Board(0));
+    EXPECT_EQ(set["score"]["isNew"], true);
+    Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 90}}, bob.session);
+
+    // A week that has ended is closed, and the request is checked.
+    const struct
+    {
+        nlohmann::json request;
+        const char* error;
+    } refused[] = {
+        {{{"templateID", "weekly_medallions"}, {"score", 1}, {"offset", 1}}, "ERR_PERMISSION_DENIED"},
+        {{{"templateID", "weekly_medallions"}, {"score", -1}}, "ERR_INVALID_REQUEST"},
+        {{{"templateID", "../etc"}, {"score", 1}}, "ERR_INVALID_REQUEST"},
+        {{{"templateID", "weekly_medallions"}, {"score", 1.5}}, "ERR_INVALID_REQUEST"},
+    };
+    for (const auto& r : refused)
+    {
+        auto [code, error] = Call("/leaderboard/set/epoch", r.request, ann.session);
+        EXPECT_EQ(error["type"], r.error) << r.request.dump();
+    }
+    EXPECT_EQ(Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 1}}).second["type"],
+              "ERR_NOT_LOGGED_IN");
+
+    auto [rankStatus, ranks] =
+        Call("/leaderboard/ranks", {{"leaderboardID", Board(0)}, {"userIDs", {ann.brapiID, bob.brapiID, "nobody"}}},
+             ann.session);
+    ASSERT_EQ(rankStatus, 200) << ranks.dump();
+    ASSERT_EQ(ranks["ranks"].size(), 3u);
+    EXPECT_EQ(ranks["ranks"][0]["rank"], 2);
+    EXPECT_EQ(ranks["ranks"][0]["score"], 40);
+    EXPECT_EQ(ranks["ranks"][0]["total"], 2);
+    EXPECT_EQ(ranks["ranks"][1]["rank"], 1);
+    EXPECT_EQ(ranks["ranks"][2]["rank"], -1);
+    EXPECT_EQ(ranks["ranks"][2]["score"], -1);
+    EXPECT_EQ(
+        Call("/leaderboard/ranks", {{"leaderboardID", "weekly"}, {"userIDs", nlohmann::json::array()}}, ann.session)
+            .second["type"],
+        "ERR_INVALID_REQUEST");
+}
+
+TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayerFromTheBoardsOwnStanding)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    Seed(Board(1), ann.brapiID, 300);
+    Seed(Board(1), bob.brapiID, 100);
+
+    // The first collection records it, with the board's standing (the request carries none).
+    auto [status, first] = Call("/leaderboard/reward/collect",
+                                {{"leaderboardID", Board(1)}, {"type", "WORLD"}, {"rank", 1000}}, bob.session);
+    ASSERT_EQ(status, 200) << first.dump();
+    EXPECT_EQ(first["collected"], true);
+    EXPECT_EQ(first["rank"], 2);
+    EXPECT_EQ(first["score"], 100);
+
+    // A retry or a replay finds it collected; another type or player is its own reward.
+    EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, bob.session)
+                  .second["alreadyCollected"],
+              true);
+    EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "REGION"}}, bob.session)
+                  .second["collected"],
+              true);
+    EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, ann.session)
+                  .second["collected"],
+              true);
+
+    // Refusals: the current week, no score, a malformed board or type, no account.
+    const struct
+    {
+        nlohmann::json request;
+        std::string session;
+        const char* error;
+    } refused[] = {
+        {{{"leaderboardID", Board(0)}, {"type", "WORLD"}}, ann.session, "ERR_PERMISSION_DENIED"},
+        {{{"leaderboardID", Board(2)}, {"type", "WORLD"}}, ann.session, "ERR_LEADERBOARD_NO_SCORE"},
+        {{{"leaderboardID", "weekly_medallions_wx"}, {"type", "WORLD"}}, ann.session, "ERR_INVALID_REQUEST"},
+        {{{"leaderboardID", Board(1)}, {"type", "a b"}}, ann.session, "ERR_INVALID_REQUEST"},
+        {{{"leaderboardID", Board(1)}, {"type", "WORLD"}}, "", "ERR_NOT_LOGGED_IN"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(Call("/leaderboard/reward/collect", r.request, r.session).second["type"], r.error)
+            << r.request.dump();
+}
+
+TEST_F(LeaderboardRewardsServiceTest, TwoCollectionsAtOnceCollectOnce)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    Seed(Board(3), ann.brapiID, 7);
+    std::vector<std::future<nlohmann::json>> calls;
+    for (int i = 0; i < 4; ++i)
+        calls.push_back(std::async(std::launch::async,
+                                   [&] {
+                                       return Call("/leaderboard/reward/collect",
+                                                   {{"leaderboardID", Board(3)}, {"type", "WORLD"}}, ann.session)
+                                           .second;
+                                   }));
+    int collected = 0;
+    for (auto& call : calls)
+    {
+        const nlohmann::json reply = call.get();
+        collected += reply.value("collected", false) ? 1 : 0;
+    }
+    EXPECT_EQ(collected, 1);
+}
