@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
