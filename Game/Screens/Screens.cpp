@@ -49,6 +49,7 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 // The tower menu and its picking screens.
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+#include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 
@@ -196,6 +197,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CManualTargetScreen(pointers);
     if (name == "AircraftPathScreen")
         return new CAircraftPathScreen(pointers);
+    if (name == "CannedChatScreen")
+        return new CCannedChatScreen(pointers);
     return nullptr;
 }
 } // namespace

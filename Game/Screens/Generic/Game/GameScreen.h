@@ -44,6 +44,7 @@ class CNetworkMessage;
 class CPlayerProfileV1;
 struct SEndGameScreenData;
 struct SPowerInfo;
+struct RoomInfo;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -276,6 +277,22 @@ public:
     virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
     bool IsOutcomeSettled() const { return m_bOutcomeSettled; }
     bool HasWon() const { return m_bWon; }
+    // One more win towards each visible win-unlocked card the room's mode or name counts for;
+    // then the profile unlocks the cards that reached their need and is saved.
+    void UpdateLockedCardProgress(const RoomInfo& room);
+    // Queues an achievement popup for each achievement the profile newly completed.
+    void TestAchievementProgress();
+    // Marks as new the tower ranks whose experience gateway the battle score just passed.
+    void CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, const uint64_t& battleScoreAfter);
+    // The global play counters of a played match, for the bank.
+    void SendBankData();
+    // The profile's battle score and wins, to the platform's score boards.
+    void SendBattleScore();
+    void SendWins();
+    // The name an "earnedPowerXP" event gives the reason of a result.
+    static const char* GetPowerXPReasonName(bool won, int reason);
+    // The extra clan keys of a first win reaching the given round.
+    static uint32_t ComputeRoundKeys(uint32_t round, float keysPerRound, uint32_t cap, uint32_t minRound);
 
     // --- Pure rules, shared with their tests ---
     // The name a room is shown by.
@@ -325,6 +342,9 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
+    // The first match of a pairing: power experience, then a win's boards, keys and tokens.
+    void GivePowerXP(bool won, int reason, RoomInfo& room);
+    void GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room);
     void AnnounceNextRound(float delay, bool reseed);
     void StartUsingMatchAssets();
     void BuildSides();

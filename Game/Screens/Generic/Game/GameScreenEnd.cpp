@@ -1,6 +1,7 @@
 // The end of a match on the in-game screen: the won and lost events with the relay's "PD" and the
 // tournament's "FIN", the finishing analytics, the popup queue that shows the result, and the
 // ways out of the match.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameFinishedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -168,14 +170,15 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     // 1. The result and the room.
     m_bWon = won;
     CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
-    const RoomInfo* room =
-        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+    RoomInfo* room = rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
     const std::string roomName = room != nullptr ? room->name : m_Packet.roomName;
     const bool tournament = m_Packet.tournament.IsValid();
     const auto mode = static_cast<uint32_t>(m_Packet.gameMode);
+    // An unknown room pays no payout and counts as no new-player room.
+    const uint32_t payout = room != nullptr ? room->payout : 0;
 
     // 2. A ghost match pays its challenge reward on a win and nothing on a defeat.
-    if (m_bGhostMatch)
+    if (m_bGhostMatch && (room == nullptr || !room->IsNewPlayerGame()))
     {
         if (!won)
             return;
@@ -195,11 +198,17 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     if (m_Packet.privateMatch || training || sandbox)
     {
         if (m_Packet.privateMatch && !training && !sandbox)
+        {
             ++profile->PrivatePlayed;
+            const BRSession* session = BRSession::GetActiveSession();
+            if (session != nullptr && session->GetState() == BRSessionStateOpen)
+                ++profile->PrivatePlayedZelk;
+        }
         return;
     }
 
-    // 4. The room's streak.
+    // 4. The battle score before the match, and the room's streak.
+    const uint64_t battleScoreBefore = profile->BattleScore;
     if (won)
         profile->IncrementCurrentWinStreakForID(roomName);
     else
@@ -211,9 +220,10 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
 
     if (won)
     {
-        // 6. A win: the rules' amounts, the multipliers, the bonus for keeping every life.
+        // 6.1-6.4 A win: the rules' amounts and the room's payout, the multipliers, the bonus for
+        // keeping every life.
         battlePoints = info.WinBattleScore;
-        auto winMedallions = static_cast<uint64_t>(info.WinMedallions);
+        auto winMedallions = static_cast<uint64_t>(info.WinMedallions) + payout;
         winMedallions = static_cast<uint64_t>(info.WinMedallionsMod * static_cast<float>(winMedallions));
         const uint64_t streak = profile->GetCurrentWinStreakForID(roomName);
         if (info.WinStreakMedallionsMax == -1 || streak < static_cast<uint64_t>(info.WinStreakMedallionsMax))
@@ -222,7 +232,31 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
         if (reason == CWonGameEvent::OpponentLost && local != nullptr && !local->m_bLivesLost)
             winMedallions += info.WinMedallionsNoLivesLost;
         medallions = winMedallions;
+
+        // 6.5 The cards won by wins.
         BR_ASSERT(room != nullptr, "we're expecting to have room info for this");
+        if (room != nullptr && !rematch)
+            UpdateLockedCardProgress(*room);
+
+        // 6.6 The achievement counters.
+        if (info.ApplyAchievementProgress)
+        {
+            profile->AddQuickplayBattlesWon(1, mode);
+            ++profile->QuickPlayBattlesWonInRow;
+            profile->QuickplayMaxBattlesWonInRow =
+                std::max(profile->QuickplayMaxBattlesWonInRow, profile->QuickPlayBattlesWonInRow);
+            profile->BattlesLostInRow = 0;
+            if (m_Packet.randomLoadout)
+                ++profile->BattlesWonWithRandomLoadout;
+            if (!profile->QuibDecal.empty())
+                ++profile->BattlesWonUsingDecals;
+            if (opponent.Battlescore < battleScoreBefore)
+                ++profile->BattlesWonAgainstLowerScore;
+            else if (opponent.Battlescore > battleScoreBefore)
+                ++profile->BattlesWonAgainstHigherScore;
+        }
+
+        // 6.7 The opponent's totals for the lobby's rematch.
         opponent.Losses += 1;
         opponent.Battlescore += info.LossBattleScore;
         opponent.MedallionsCurrent += info.LossMedallions;
@@ -235,7 +269,13 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
         medallions = info.LossMedallions;
         opponent.Wins += 1;
         opponent.Battlescore += info.WinBattleScore;
-        opponent.MedallionsCurrent += info.WinMedallions;
+        opponent.MedallionsCurrent += info.WinMedallions + payout;
+        if (info.ApplyAchievementProgress)
+        {
+            profile->QuickPlayBattlesWonInRow = 0;
+            profile->AddQuickplayBattlesLost(1, mode);
+            ++profile->BattlesLostInRow;
+        }
     }
 
     // 8. The profile's results; the loss booked at the start is taken back first.
@@ -246,15 +286,23 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     profile->AddMedallions(medallions, "GiveGameCompletedReward", false);
     m_MedallionsEarned = medallions;
 
-    // 9. The first match of a pairing also earns clan keys on a win.
-    if (won && !rematch && !tournament)
+    // 9. The first match of a pairing: power experience, and a win's boards, keys and tokens.
+    if (!rematch)
     {
-        profile->AddMedallionWinsTotal(medallions);
-        m_KeysEarned = ComputeRewardKeys(medallions, NGuild::SSettings::uiMedallionsPerKey, rematch);
+        if (!tournament && !info.DisablePowers && room != nullptr)
+            GivePowerXP(won, reason, *room);
+        if (won && !tournament)
+            GiveFirstWinExtras(medallions, room);
     }
 
-    // 13. Saved at once.
+    // 10.-12. Achievements, then what the new battle score unlocks.
+    TestAchievementProgress();
+    CheckForNewUnlockableItems(battleScoreBefore, profile->BattleScore);
+
+    // 13.-14. Saved at once, and the platform's boards told.
     SaveProfileAfterMatch(*profile);
+    SendBattleScore();
+    SendWins();
 }
 
 void CGameScreen::SaveProfileAfterMatch(CPlayerProfileV1& profile)
@@ -425,6 +473,8 @@ void CGameScreen::SendEndGameAnalytics(bool won, int reason)
         return;
     }
 
+    // Otherwise the bank's play counters go first.
+    SendBankData();
     std::string endReason = won ? GetWonReasonName(reason) : GetLostReasonName(reason);
     if (!won && reason == CLostGameEvent::Disconnected)
     {
