@@ -71,7 +71,7 @@ const SSpriteInfo* ChatFrame(CGameSystemPointers* pointers, const char* cell)
 std::shared_ptr<CFont> ChatFont(CGameSystemPointers* pointers, const char* name)
 {
     return pointers != nullptr && pointers->m_pFontManager != nullptr ? pointers->m_pFontManager->GetFont(name)
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 } // namespace
 
@@ -195,8 +195,8 @@ void CCannedChatChoices::PopulateChoices()
         if (face)
         {
             const SFaceSlot& slot = kFaceSlots[counter];
-            button = new CSpriteButton(input, name, slot.position, ChatFrame(m_pGamePointers, "chat_bubble_circle"),
-                                       true);
+            button =
+                new CSpriteButton(input, name, slot.position, ChatFrame(m_pGamePointers, "chat_bubble_circle"), true);
             button->SetScale(0.5f, 0.5f);
             button->SetAngle(slot.angle);
         }

@@ -57,16 +57,17 @@ void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned message
     const float sy = m_bFlipY ? -1.0f : 1.0f;
     CTextureManager* textures = m_pGamePointers->m_pTextureManager;
     const bool face = message->m_uiType == SChatMessageInfo::kTypeFace;
-    const SSpriteInfo* frame =
-        textures != nullptr ? textures->GetSpriteInfoPtr(kChatSheet, face ? "chat_bubble_circle" : "chat_bubble")
-                            : nullptr;
+    const SSpriteInfo* frame = textures != nullptr
+                                   ? textures->GetSpriteInfoPtr(kChatSheet, face ? "chat_bubble_circle" : "chat_bubble")
+                                   : nullptr;
     auto* bubble = new CSprite(face ? CVec2(55.0f * sx, 45.0f * sy) : CVec2(80.0f * sx, 30.0f * sy), frame, false);
     bubble->SetParent(m_pPopper);
     m_sShownText.clear();
     if (!face)
     {
-        const std::shared_ptr<CFont> font =
-            m_pGamePointers->m_pFontManager != nullptr ? m_pGamePointers->m_pFontManager->GetFont(kPhraseFont) : nullptr;
+        const std::shared_ptr<CFont> font = m_pGamePointers->m_pFontManager != nullptr
+                                                ? m_pGamePointers->m_pFontManager->GetFont(kPhraseFont)
+                                                : nullptr;
         if (font != nullptr)
         {
             auto* phrase = new CTextObject(CVec2(78.0f * sx, 32.0f * sy), font, message->m_sData);

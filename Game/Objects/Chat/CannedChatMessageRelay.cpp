@@ -2,8 +2,8 @@
 
 #include "Game/Events/LobbyNetworkEvents.h"
 
-CCannedChatMessageRelay::CCannedChatMessageRelay(CEventManager* eventManager,
-                                                 CCannedChatMessageRelayDelegate* delegate, unsigned displayIndex)
+CCannedChatMessageRelay::CCannedChatMessageRelay(CEventManager* eventManager, CCannedChatMessageRelayDelegate* delegate,
+                                                 unsigned displayIndex)
     : m_pEventManager(eventManager), m_pDelegate(delegate), m_uDisplayIndex(displayIndex)
 {
     CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Subscribe(eventManager);
@@ -12,8 +12,8 @@ CCannedChatMessageRelay::CCannedChatMessageRelay(CEventManager* eventManager,
 
 CCannedChatMessageRelay::~CCannedChatMessageRelay()
 {
-    CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Unsubscribe(m_pEventManager);
-    CObserver<CCannedChatMessageEvent>::Unsubscribe(m_pEventManager);
+    CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Subscribe(nullptr);
+    CObserver<CCannedChatMessageEvent>::Subscribe(nullptr);
 }
 
 void CCannedChatMessageRelay::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage>* event, bool& /*handled*/)

@@ -6,9 +6,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 
-CCannedChatScreen::CCannedChatScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("CannedChatScreen", pointers)
-{
-}
+CCannedChatScreen::CCannedChatScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("CannedChatScreen", pointers) {}
 
 CCannedChatScreen::~CCannedChatScreen()
 {
@@ -47,8 +45,8 @@ void CCannedChatScreen::Init(IScreenData* data)
 
 void CCannedChatScreen::Release()
 {
-    CObserver<CLostGameEvent>::Unsubscribe(m_pEventManager);
-    CObserver<CWonGameEvent>::Unsubscribe(m_pEventManager);
+    CObserver<CLostGameEvent>::Subscribe(nullptr);
+    CObserver<CWonGameEvent>::Subscribe(nullptr);
     for (CCannedChatMessageRelay*& relay : m_Relays)
     {
         delete relay;

@@ -400,8 +400,8 @@ void CEndGameScreen::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage>* even
 void CEndGameScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    CObserver<CCannedChatMessageEvent>::Unsubscribe(m_pEventManager);
-    CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Unsubscribe(m_pEventManager);
+    CObserver<CCannedChatMessageEvent>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Subscribe(nullptr);
     m_pChatChoices = nullptr;
     m_ChatDisplays = {nullptr, nullptr};
     m_pPendingButton = nullptr;

@@ -206,8 +206,8 @@ void CGameScreen::GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room)
         {
             m_KeysEarned += extra;
             const auto clanScore = static_cast<uint32_t>(extra * NGuild::SSettings::uiMedallionsPerKey);
-            for (const NLeaderboard::EType::Enum type : {NLeaderboard::EType::GUILD_OVERALL,
-                                                         NLeaderboard::EType::GUILD_STANDARD})
+            for (const NLeaderboard::EType::Enum type :
+                 {NLeaderboard::EType::GUILD_OVERALL, NLeaderboard::EType::GUILD_STANDARD})
             {
                 const NLeaderboard::SLeaderboardInfo board(type, NLeaderboard::CURRENT, "", "", false);
                 NLeaderboard::SubmitScore(m_pGamePointers, board, clanScore, NLeaderboard::INCREMENT, "");
@@ -274,7 +274,8 @@ void CGameScreen::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, 
             if (rank >= gateways.size())
                 continue;
             const uint64_t threshold = gateways[rank].second;
-            if (battleScoreBefore < threshold && threshold <= battleScoreAfter && profile->IsTowerUpgradeLocked(type, rank))
+            if (battleScoreBefore < threshold && threshold <= battleScoreAfter &&
+                profile->IsTowerUpgradeLocked(type, rank))
                 profile->AddNewItemToSee(name, static_cast<int32_t>(rank));
         }
     }
@@ -334,7 +335,8 @@ void CGameScreen::SendBankData()
 
 void CGameScreen::SendBattleScore()
 {
-    CAchievementScoreInterface* scores = m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
+    CAchievementScoreInterface* scores =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (scores == nullptr || profile == nullptr)
         return;
@@ -346,7 +348,8 @@ void CGameScreen::SendBattleScore()
 
 void CGameScreen::SendWins()
 {
-    CAchievementScoreInterface* scores = m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
+    CAchievementScoreInterface* scores =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (scores == nullptr || profile == nullptr)
         return;

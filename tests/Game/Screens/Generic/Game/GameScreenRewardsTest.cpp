@@ -235,12 +235,12 @@ TEST(GameScreenRewardRules, ClanKeysGrowWithTheRoundsFromTheFirstCountedUpToTheC
         uint32_t keys;
     };
     const SCase cases[] = {
-        {9, 0.5f, 3, 10, 0},   // before the first counted round
-        {10, 0.5f, 3, 10, 1},  // one round: 0.5 rounds to 1
-        {12, 0.5f, 3, 10, 2},  // three rounds: 1.5 rounds to 2
-        {30, 0.5f, 3, 10, 3},  // capped
-        {30, 0.0f, 3, 10, 0},  // no keys per round
-        {5, 1.0f, 100, 0, 6},  // from round 0 on, round 5 is the sixth
+        {9, 0.5f, 3, 10, 0},  // before the first counted round
+        {10, 0.5f, 3, 10, 1}, // one round: 0.5 rounds to 1
+        {12, 0.5f, 3, 10, 2}, // three rounds: 1.5 rounds to 2
+        {30, 0.5f, 3, 10, 3}, // capped
+        {30, 0.0f, 3, 10, 0}, // no keys per round
+        {5, 1.0f, 100, 0, 6}, // from round 0 on, round 5 is the sixth
     };
     for (const SCase& row : cases)
     {
@@ -362,12 +362,27 @@ TEST_F(GameScreenRewards, AWinCountsTowardsTheAchievementsAndADefeatEndsTheRun)
 TEST_F(GameScreenRewards, AWinInTheRoomAdvancesTheVisibleCardsItCountsFor)
 {
     const nlohmann::json list = nlohmann::json::array({
-        {{"Name", "assault"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 5}, {"Type", "Assault"}}}},
-        {{"Name", "defense"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 5}, {"Type", "Defense"}}}},
-        {{"Name", "arena-text"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 5}, {"Type", "Arena_"}}}},
-        {{"Name", "other-text"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 5}, {"Type", "Club_"}}}},
+        {{"Name", "assault"},
+         {"Visible", true},
+         {"UnlockMethod", "Win"},
+         {"UnlockWin", {{"Count", 5}, {"Type", "Assault"}}}},
+        {{"Name", "defense"},
+         {"Visible", true},
+         {"UnlockMethod", "Win"},
+         {"UnlockWin", {{"Count", 5}, {"Type", "Defense"}}}},
+        {{"Name", "arena-text"},
+         {"Visible", true},
+         {"UnlockMethod", "Win"},
+         {"UnlockWin", {{"Count", 5}, {"Type", "Arena_"}}}},
+        {{"Name", "other-text"},
+         {"Visible", true},
+         {"UnlockMethod", "Win"},
+         {"UnlockWin", {{"Count", 5}, {"Type", "Club_"}}}},
         {{"Name", "hidden"}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 5}, {"Type", "Assault"}}}},
-        {{"Name", "one-win"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 1}, {"Type", "Assault"}}}},
+        {{"Name", "one-win"},
+         {"Visible", true},
+         {"UnlockMethod", "Win"},
+         {"UnlockWin", {{"Count", 1}, {"Type", "Assault"}}}},
     });
     cards.RebuildCache(JSONArray(list.begin(), list.end()), true);
     Open(RoomPacket());
