@@ -6,3 +6,10 @@ C_AdHandler::C_AdHandler(CGameSystemPointers* pointers)
 }
 
 C_AdHandler::~C_AdHandler() = default;
+
+void C_AdHandler::GameEnded(bool /*won*/, bool tutorial)
+{
+    // A tutorial is no match between ads.
+    if (!tutorial)
+        ++m_uGamesEnded;
+}

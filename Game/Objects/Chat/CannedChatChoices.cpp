@@ -27,37 +27,37 @@ namespace
 {
 constexpr const char* kChatSheet = "chat_sheet";
 constexpr const char* kPhraseFont = "vudadure_36";
-constexpr const char* kPackFont = "vudadure_30_grey_stroke";
-constexpr float kPopTime = 0.2f;
-constexpr float kAutoCloseTime = 5.0f;
-constexpr float kIconAwayTime = 2.0f;
-constexpr size_t kSlotsPerKind = 5;
-constexpr uint32_t kMaxEmoteUse = 4294967294u;
+constexpr const char* kChatPackFont = "vudadure_30_grey_stroke";
+constexpr float kChatPopTime = 0.2f;
+constexpr float kChatAutoCloseTime = 5.0f;
+constexpr float kChatIconAwayTime = 2.0f;
+constexpr size_t kChatSlotsPerKind = 5;
+constexpr uint32_t kChatMaxEmoteUse = 4294967294u;
 constexpr unsigned kChatDestinations = 2;
 
 // The fan's fixed slots around the icon, for phrases and for faces.
-struct STextSlot
+struct SChatTextSlot
 {
     CVec2 position;
     bool mirrored;
 };
-struct SFaceSlot
+struct SChatFaceSlot
 {
     CVec2 position;
     float angle;
 };
-constexpr STextSlot kTextSlots[kSlotsPerKind] = {
+constexpr SChatTextSlot kChatTextSlots[kChatSlotsPerKind] = {
     {{60.0f, -44.0f}, false}, {{70.0f, -22.0f}, false}, {{75.0f, 0.0f}, false},
     {{70.0f, 17.0f}, true},   {{60.0f, 39.0f}, true},
 };
-constexpr SFaceSlot kFaceSlots[kSlotsPerKind] = {
+constexpr SChatFaceSlot kChatFaceSlots[kChatSlotsPerKind] = {
     {{-30.0f, -55.0f}, 115.0f}, {{-53.0f, -32.0f}, 85.0f}, {{-65.0f, 0.0f}, 55.0f},
     {{-53.0f, 32.0f}, 22.5f},   {{-30.0f, 55.0f}, -15.0f},
 };
 
-CPoppingObject* MakePopper(CGameSystemPointers* pointers, ePoppingState state, CBasePositionableObject* parent)
+CPoppingObject* MakeChatPopper(CGameSystemPointers* pointers, ePoppingState state, CBasePositionableObject* parent)
 {
-    auto* popper = new CPoppingObject(pointers, state, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopTime);
+    auto* popper = new CPoppingObject(pointers, state, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kChatPopTime);
     popper->SetParent(parent);
     return popper;
 }
@@ -93,7 +93,7 @@ CCannedChatChoices::CCannedChatChoices(CGameSystemPointers* pointers, ECannedCha
     }
 
     // 2. The chat icon.
-    m_pIconPopper = MakePopper(pointers, enabled ? POPPED_IN : POPPED_OUT, this);
+    m_pIconPopper = MakeChatPopper(pointers, enabled ? POPPED_IN : POPPED_OUT, this);
     auto* icon = new CSpriteButton(input, "CannedChat_Selection", CVec2(), ChatFrame(pointers, "chat_icon"), true);
     icon->SetParent(m_pIconPopper);
     icon->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
@@ -101,15 +101,15 @@ CCannedChatChoices::CCannedChatChoices(CGameSystemPointers* pointers, ECannedCha
     m_pIconButton = icon;
 
     // 3. The fan, hidden.
-    m_pChoicesPopper = MakePopper(pointers, POPPED_OUT, this);
+    m_pChoicesPopper = MakeChatPopper(pointers, POPPED_OUT, this);
 
     // 4. The pack switcher, for a player with more than one pack.
     const CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr && profile->ChatPacks.size() > 1)
     {
-        m_pSwitcherPopper = MakePopper(pointers, POPPED_OUT, this);
+        m_pSwitcherPopper = MakeChatPopper(pointers, POPPED_OUT, this);
         m_pSwitcherPopper->SetY(100.0f);
-        if (const std::shared_ptr<CFont> font = ChatFont(pointers, kPackFont))
+        if (const std::shared_ptr<CFont> font = ChatFont(pointers, kChatPackFont))
         {
             m_pPackLabel = new CTextObject(CVec2(0.0f, -5.0f), font, StringHelper::Format("Pack %i", 1));
             m_pPackLabel->SetScale(0.9f, 0.9f);
@@ -188,13 +188,13 @@ void CCannedChatChoices::PopulateChoices()
             continue;
         const bool face = message.m_uiType == SChatMessageInfo::kTypeFace;
         size_t& counter = face ? faces : texts;
-        if (counter >= kSlotsPerKind)
+        if (counter >= kChatSlotsPerKind)
             continue;
         const std::string name = StringHelper::Format("Message_%u", message.m_uiMessageIndex);
         CSpriteButton* button = nullptr;
         if (face)
         {
-            const SFaceSlot& slot = kFaceSlots[counter];
+            const SChatFaceSlot& slot = kChatFaceSlots[counter];
             button =
                 new CSpriteButton(input, name, slot.position, ChatFrame(m_pGamePointers, "chat_bubble_circle"), true);
             button->SetScale(0.5f, 0.5f);
@@ -202,7 +202,7 @@ void CCannedChatChoices::PopulateChoices()
         }
         else
         {
-            const STextSlot& slot = kTextSlots[counter];
+            const SChatTextSlot& slot = kChatTextSlots[counter];
             button = new CSpriteButton(input, name, slot.position, ChatFrame(m_pGamePointers, "chat_bubble"), true);
             // A mirrored slot turns the bubble upside down; its phrase is turned back to read upright.
             button->SetScale(0.7f, slot.mirrored ? -0.7f : 0.7f);
@@ -311,7 +311,7 @@ void CCannedChatChoices::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
                 if (m_pSwitcherPopper != nullptr)
                     m_pSwitcherPopper->PopIn();
                 Dim(true);
-                m_fAutoCloseTimer = kAutoCloseTime;
+                m_fAutoCloseTimer = kChatAutoCloseTime;
             }
         }
     }
@@ -327,7 +327,7 @@ void CCannedChatChoices::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
             CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
                                      new CCannedChatMessageEvent(packIndex, messageIndex));
             if (CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
-                profile != nullptr && profile->CannedChatEmoteUse < kMaxEmoteUse)
+                profile != nullptr && profile->CannedChatEmoteUse < kChatMaxEmoteUse)
                 ++profile->CannedChatEmoteUse;
             REZodedudadData data("chatMessage");
             data.AddPair("pack_index", static_cast<unsigned long long>(packIndex));
@@ -338,7 +338,7 @@ void CCannedChatChoices::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
             REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kChatDestinations);
             Close();
             m_pIconPopper->PopOut();
-            m_fIconTimer = kIconAwayTime;
+            m_fIconTimer = kChatIconAwayTime;
         }
         else if (name.find("Set_") != std::string::npos)
         {
@@ -354,7 +354,7 @@ void CCannedChatChoices::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
                 PopulateChoices();
                 m_pChoicesPopper->SetPoppingState(POPPED_OUT);
                 m_pChoicesPopper->PopIn();
-                m_fAutoCloseTimer = kAutoCloseTime;
+                m_fAutoCloseTimer = kChatAutoCloseTime;
             }
         }
     }

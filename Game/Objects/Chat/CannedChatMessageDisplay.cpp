@@ -15,9 +15,9 @@
 
 namespace
 {
-constexpr const char* kChatSheet = "chat_sheet";
-constexpr const char* kPhraseFont = "vudadure_36";
-constexpr float kShowTime = 5.0f;
+constexpr const char* kBubbleSheet = "chat_sheet";
+constexpr const char* kBubbleFont = "vudadure_36";
+constexpr float kBubbleShowTime = 5.0f;
 } // namespace
 
 CCannedChatMessageDisplay::CCannedChatMessageDisplay(CGameSystemPointers* pointers, bool flipX, bool flipY)
@@ -57,16 +57,16 @@ void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned message
     const float sy = m_bFlipY ? -1.0f : 1.0f;
     CTextureManager* textures = m_pGamePointers->m_pTextureManager;
     const bool face = message->m_uiType == SChatMessageInfo::kTypeFace;
-    const SSpriteInfo* frame = textures != nullptr
-                                   ? textures->GetSpriteInfoPtr(kChatSheet, face ? "chat_bubble_circle" : "chat_bubble")
-                                   : nullptr;
+    const SSpriteInfo* frame =
+        textures != nullptr ? textures->GetSpriteInfoPtr(kBubbleSheet, face ? "chat_bubble_circle" : "chat_bubble")
+                            : nullptr;
     auto* bubble = new CSprite(face ? CVec2(55.0f * sx, 45.0f * sy) : CVec2(80.0f * sx, 30.0f * sy), frame, false);
     bubble->SetParent(m_pPopper);
     m_sShownText.clear();
     if (!face)
     {
         const std::shared_ptr<CFont> font = m_pGamePointers->m_pFontManager != nullptr
-                                                ? m_pGamePointers->m_pFontManager->GetFont(kPhraseFont)
+                                                ? m_pGamePointers->m_pFontManager->GetFont(kBubbleFont)
                                                 : nullptr;
         if (font != nullptr)
         {
@@ -81,7 +81,7 @@ void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned message
     // 3. Popped in afresh, for five seconds.
     m_pPopper->SetPoppingState(POPPED_OUT);
     m_pPopper->PopIn();
-    m_fHideTimer = kShowTime;
+    m_fHideTimer = kBubbleShowTime;
 }
 
 void CCannedChatMessageDisplay::SetEnabled(bool enabled)

@@ -11,7 +11,7 @@ namespace Tournament::Helpers
 {
 namespace
 {
-constexpr unsigned kCurrencyDestinations = 2;
+constexpr unsigned kOpenTokenDestinations = 2;
 
 // The largest multiplier of the running token events that list the key. The token-multiplier
 // events are not read yet, so every grant counts once.
@@ -42,6 +42,29 @@ void GiveTokens(int amount, const std::string& multiplierKey, const std::string&
         .AddPair("Cost", static_cast<int>(tokens))
         .AddPair("Remaining", static_cast<int>(previous + tokens))
         .AddPair("Previous", static_cast<int>(previous));
-    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kCurrencyDestinations);
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kOpenTokenDestinations);
 }
 } // namespace Tournament::Helpers
+
+namespace Tournament
+{
+bool NotifyMapResult(CEventManager* /*events*/, bool reachable, STournamentData tournament, const std::string& matchId,
+                     int result)
+{
+    if (!tournament.IsValid())
+        return false;
+    LOG_WARNING("Tournament: match %s ends with result %d on its map%s", matchId.c_str(), result,
+                reachable ? "" : " (offline)");
+    return true;
+}
+
+bool NotifyMapState(CEventManager* /*events*/, bool reachable, STournamentData tournament, const std::string& matchId,
+                    int state)
+{
+    if (!tournament.IsValid())
+        return false;
+    LOG_WARNING("Tournament: match %s puts its map in state %d%s", matchId.c_str(), state,
+                reachable ? "" : " (offline)");
+    return true;
+}
+} // namespace Tournament

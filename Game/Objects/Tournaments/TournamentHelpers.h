@@ -2,7 +2,26 @@
 
 #include <string>
 
+#include "Game/Objects/Tournaments/TournamentData.h"
+
+class CEventManager;
 class CGameSystemPointers;
+
+namespace Tournament
+{
+// The results and states a match reports on its matchup's map.
+inline constexpr int kMapResultWon = 1;
+inline constexpr int kMapResultLost = 2;
+inline constexpr int kMapStateFinished = 3;
+
+// Report a finished match's result and its map's state on the tournament's channel, when the
+// network is reachable. The bracket channels are not built yet: the reports are logged and
+// nothing is posted; true when a report was due.
+bool NotifyMapResult(CEventManager* events, bool reachable, STournamentData tournament, const std::string& matchId,
+                     int result);
+bool NotifyMapState(CEventManager* events, bool reachable, STournamentData tournament, const std::string& matchId,
+                    int state);
+} // namespace Tournament
 
 namespace Tournament::Helpers
 {

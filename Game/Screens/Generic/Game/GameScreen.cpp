@@ -189,6 +189,7 @@ void CGameScreen::Uninit()
     CQuibsBaseScreen::Uninit();
     ReleaseSides();
     m_Popups.Clear();
+    UnloadAudio();
     if (IsSpectating())
         return;
     // The match connection closes unless the lobby keeps it; a pending save of the profile is

@@ -289,6 +289,8 @@ public:
     // The profile's battle score and wins, to the platform's score boards.
     void SendBattleScore();
     void SendWins();
+    // The menu's music back after the match.
+    void UnloadAudio();
     // The name an "earnedPowerXP" event gives the reason of a result.
     static const char* GetPowerXPReasonName(bool won, int reason);
     // The extra clan keys of a first win reaching the given round.
@@ -342,6 +344,8 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
+    // Whether the network answers, for the tournament's reports.
+    bool IsReachable() const;
     // The first match of a pairing: power experience, then a win's boards, keys and tokens.
     void GivePowerXP(bool won, int reason, RoomInfo& room);
     void GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room);

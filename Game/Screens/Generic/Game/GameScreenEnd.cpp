@@ -20,7 +20,15 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include <nlohmann/json.hpp>
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
@@ -56,6 +64,7 @@ constexpr const char* kDefaultNewPlayerRoom = "NewPlayerRoom";
 // The analytics destinations of the end of a match.
 constexpr unsigned kEndGameDestinations = 2;
 constexpr unsigned kTutorialDestinations = 18;
+constexpr const char* kMenuMusic = "musicMain.mp3";
 
 const CGameRules* RulesOf(const CGameScreen& screen)
 {
@@ -394,6 +403,12 @@ void CGameScreen::FinishDefeat(int reason)
         QueuePopup(popup);
     }
 
+    // 5.-6. The tournament's map and the advertising scheduler hear the result.
+    Tournament::NotifyMapResult(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+                                Tournament::kMapResultLost);
+    if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
+        ads->GameEnded(false, tutorial);
+
     // 7. Analytics.
     SendEndGameAnalytics(false, reason);
     LOG_WARNING("GameScreen: match lost (%s)", GetLostReasonName(reason));
@@ -429,6 +444,12 @@ void CGameScreen::HandleEvent(CWonGameEvent* event, bool& handled)
     // 7. A win by lives or surrender is outright.
     m_bWonOutright = reason == CWonGameEvent::OpponentLost || reason == CWonGameEvent::OpponentSurrendered;
 
+    // 8.-9. The tournament's map and the advertising scheduler hear the result.
+    Tournament::NotifyMapResult(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+                                Tournament::kMapResultWon);
+    if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
+        ads->GameEnded(true, tutorial);
+
     // 10. Analytics.
     SendEndGameAnalytics(true, reason);
     LOG_WARNING("GameScreen: match won (%s)", GetWonReasonName(reason));
@@ -439,6 +460,13 @@ void CGameScreen::FinaliseGame()
     if (IsSpectating())
         return;
 
+    // 2. Matchmaking lets go of the match.
+    CMatchData match;
+    match.m_MatchID = m_Packet.matchData.matchId;
+    match.m_RelayAddress = m_Packet.matchData.relayAddress;
+    match.m_RelayPort = static_cast<uint32_t>(std::max(m_Packet.matchData.relayPort, 0));
+    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent(match, true));
+
     // 3. How long the match ran.
     REZodedudadData check("gameTimeCheck");
     check.AddPair("duration", std::to_string(BRManager::GetLocalTimeMS() - m_StartLocalTimeMs));
@@ -447,7 +475,11 @@ void CGameScreen::FinaliseGame()
 
     // 4. A tournament match tells the relay it is finished.
     if (m_Packet.tournament.IsValid())
+    {
         SendMatchMessage(LegacyNet::CGameFinishedMessage(false));
+        Tournament::NotifyMapState(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+                                   Tournament::kMapStateFinished);
+    }
 
     // 5. The match's length, from the host or when the opponent is gone.
     const CDisconnectHelper* helper = GetDisconnectHelper();
@@ -494,16 +526,20 @@ void CGameScreen::SendEndGameAnalytics(bool won, int reason)
     data.AddPair("avg_latency", static_cast<long long>(GetPlayerPing() * 1000.0));
     data.AddPair("end_reason", endReason);
     data.AddPair("round", local != nullptr ? local->m_CurrentRound : 0);
-    data.AddPair("match_id", m_Packet.matchData.matchId);
+    // A defeat's match id carries the staging cluster's prefix.
+    const BRSession* session = BRSession::GetActiveSession();
+    const bool staging = !won && session != nullptr && session->GetServerCluster() == BRCLUSTER_STAGING;
+    data.AddPair("match_id", (staging ? "s_" : "") + m_Packet.matchData.matchId);
     data.AddPair("income", static_cast<long long>(local != nullptr ? local->CalculateIncome() : 0.0));
     data.AddPair("game_time", static_cast<long long>(gameTime));
     data.AddPair("opponent", opponent >= 0 ? m_Packet.players[static_cast<size_t>(opponent)].stats.BRID : "");
     data.AddPair("opponent_lives_leaked", static_cast<long long>(m_LeakedRBE));
     data.AddPair("opponent_self_reported_remaining_lives", opponentProfile != nullptr ? opponentProfile->m_Health : 0);
     data.AddPair("side", m_LocalSide);
-    // The connection tracker keeps no state values yet.
-    data.AddPair("connection_state", 0);
-    data.AddPair("opponent_state", 0);
+    const CConnectionInfoTracker* tracker =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pConnectionInfoTracker : nullptr;
+    data.AddPair("connection_state", tracker != nullptr ? static_cast<int>(tracker->GetConnectionState()) : 0);
+    data.AddPair("opponent_state", tracker != nullptr ? static_cast<int>(tracker->GetOpponentConnectionState()) : 0);
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kEndGameDestinations);
 }
 
@@ -830,6 +866,18 @@ void CGameScreen::ReturnToFrontEnd(bool plain, bool tournament)
         return;
     }
     TransitionToMainMenu(kMainMenuPlain, "", nullptr);
+}
+
+bool CGameScreen::IsReachable() const
+{
+    return m_pApp != nullptr && m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE;
+}
+
+void CGameScreen::UnloadAudio()
+{
+    // The menu's music again, at its own volume.
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->StartNewTrack(kMenuMusic);
 }
 
 std::string CGameScreen::SanitiseAnalyticsUrl(const std::string& url)

@@ -41,9 +41,9 @@ constexpr unsigned kPowerXPDestinations = 2;
 // Rounds before this one give a loser no power experience.
 constexpr int32_t kLoserXPMinRound = 10;
 // The power-type names end here: a name the factory does not know reads as the first.
-constexpr uint64_t kNoSuchPower = 77;
+constexpr uint64_t kRewardNoSuchPower = 77;
 // Tower types are single bits from 2 up to this one.
-constexpr uint64_t kLastTowerType = 0x80000;
+constexpr uint64_t kRewardLastTowerType = 0x80000;
 // The rank gateways that announce a new item; the second one never does.
 constexpr uint32_t kAnnouncedGateways[] = {0, 2, 3};
 // The card requirement that names a room by its own text instead of a game mode.
@@ -51,7 +51,7 @@ constexpr int kRoomTextRequirement = 6;
 constexpr const char* kBattleScoreBoard = "battlescore_keshvornix";
 constexpr const char* kWinsBoard = "battlewins_keshvornix";
 
-void SendEarnedPowerXP(const std::string& category, int64_t xp, bool won, int reason, float multiplier)
+void SendEarnedPowerXPEvent(const std::string& category, int64_t xp, bool won, int reason, float multiplier)
 {
     REZodedudadData data("earnedPowerXP");
     data.AddPair("category", category);
@@ -117,7 +117,7 @@ void CGameScreen::GivePowerXP(bool won, int reason, RoomInfo& room)
     {
         const uint64_t id = powers != nullptr ? powers->StringToFlag(CPowerFactory::eCategory_PowerType, name) : 0;
         const SPowerInfo* info =
-            id != 0 && id < kNoSuchPower ? powers->GetPowerInfo(static_cast<ePowerType>(id)) : nullptr;
+            id != 0 && id < kRewardNoSuchPower ? powers->GetPowerInfo(static_cast<ePowerType>(id)) : nullptr;
         if (info == nullptr || std::find(VALID_POWER_CATEGORIES.begin(), VALID_POWER_CATEGORIES.end(),
                                          info->Category) == VALID_POWER_CATEGORIES.end())
         {
@@ -162,11 +162,12 @@ void CGameScreen::GivePowerXP(bool won, int reason, RoomInfo& room)
         Powers::Session::SetLastXPChangeForCategory(category, {xp, factor});
 
     profile->PowerTrees.AddUniversalPowerXP(universal);
-    SendEarnedPowerXP("Universal", universal, won, reason, factor);
+    SendEarnedPowerXPEvent("Universal", universal, won, reason, factor);
     for (const auto& [category, xp] : byCategory)
     {
         profile->PowerTrees.AddPowerXPForCategory(category, xp);
-        SendEarnedPowerXP(powers->FlagToString(CPowerFactory::eCategory_Category, category), xp, won, reason, factor);
+        SendEarnedPowerXPEvent(powers->FlagToString(CPowerFactory::eCategory_Category, category), xp, won, reason,
+                               factor);
     }
 }
 
@@ -262,7 +263,7 @@ void CGameScreen::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, 
     CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     if (profile == nullptr || towers == nullptr)
         return;
-    for (uint64_t type = 2; type <= kLastTowerType; type <<= 1)
+    for (uint64_t type = 2; type <= kRewardLastTowerType; type <<= 1)
     {
         const STowerInfo* info = towers->GetTowerInfo(type);
         if (info == nullptr || info->absent)

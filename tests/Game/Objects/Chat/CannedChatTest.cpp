@@ -252,7 +252,8 @@ protected:
 
     CCannedChatScreen* Open(int localIndex)
     {
-        screen = dynamic_cast<CCannedChatScreen*>(GetScreenForParadigm("CannedChatScreen", UIParadigm_Tablet, &world.bag));
+        screen =
+            dynamic_cast<CCannedChatScreen*>(GetScreenForParadigm("CannedChatScreen", UIParadigm_Tablet, &world.bag));
         EXPECT_NE(screen, nullptr) << "\"CannedChatScreen\" is not in the screen list";
         if (screen == nullptr)
             return nullptr;

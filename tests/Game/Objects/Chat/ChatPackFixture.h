@@ -19,11 +19,18 @@ inline void LoadTestChatPacks(CCannedChatDataList& packs)
         {{{"Name", "First"},
           {"PackName", "First"},
           {"MessageInfo",
-           nlohmann::json::array({text("Hello!", nullptr), text("Thanks!", nullptr), text("Nice move!", {"Game"}),
-                                  text("Whoops!", {"Game"}), text("Lobby only", {"Lobby"}),
-                                  text("Well played!", {"Game", "Rematch"}), text("Sixth", {"Game"}),
-                                  text("Seventh", {"Game"}), text("Good game!", {"Rematch"}),
+           nlohmann::json::array({text("Hello!", nullptr),
+                                  text("Thanks!", nullptr),
+                                  text("Nice move!", {"Game"}),
+                                  text("Whoops!", {"Game"}),
+                                  text("Lobby only", {"Lobby"}),
+                                  text("Well played!", {"Game", "Rematch"}),
+                                  text("Sixth", {"Game"}),
+                                  text("Seventh", {"Game"}),
+                                  text("Good game!", {"Rematch"}),
                                   {{"Type", "Face"}, {"MessageData", "face_smile"}, {"Location", {"Game"}}}})}},
-         {{"Name", "Second"}, {"PackName", "Second"}, {"MessageInfo", nlohmann::json::array({text("Cheers!", nullptr)})}}});
+         {{"Name", "Second"},
+          {"PackName", "Second"},
+          {"MessageInfo", nlohmann::json::array({text("Cheers!", nullptr)})}}});
     packs.RebuildCache(JSONArray(list.begin(), list.end()), true);
 }
