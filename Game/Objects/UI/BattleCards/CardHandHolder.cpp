@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 
-CardHandHolder::CardHandHolder(CGameSystemPointers& pointers, CRoundManager& opponent, CTextureManager& /*textures*/,
+CardHandHolder::CardHandHolder(CGameSystemPointers& pointers, CRoundManager& opponent, CTextureManager* /*textures*/,
                                CInput& input, IButtonDelegate& hud,
                                const std::array<const SBattleCardInfo*, kSlots>& hand, const SBattleCardInfo* next,
                                bool mirrored)

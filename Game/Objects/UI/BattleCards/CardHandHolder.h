@@ -28,7 +28,7 @@ public:
     static constexpr float kHolderWidth = 164.0f;
     static constexpr float kHolderHeight = 31.0f;
 
-    CardHandHolder(CGameSystemPointers& pointers, CRoundManager& opponent, CTextureManager& textures, CInput& input,
+    CardHandHolder(CGameSystemPointers& pointers, CRoundManager& opponent, CTextureManager* textures, CInput& input,
                    IButtonDelegate& hud, const std::array<const SBattleCardInfo*, kSlots>& hand,
                    const SBattleCardInfo* next, bool mirrored);
     ~CardHandHolder() override;

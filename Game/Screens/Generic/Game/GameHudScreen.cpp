@@ -298,19 +298,22 @@ void CGameHudScreen::ComputePlayRect()
 void CGameHudScreen::BuildCardHand()
 {
     // Card matches hold the local side's hand at the local side's bottom corner.
-    CGame* local = GetSideGame(m_LocalSide);
-    CGame* opponent = GetSideGame(1 - m_LocalSide);
-    CGameProfile* profile = local != nullptr ? local->GetGameProfile() : nullptr;
-    CGameSystemPointers* opponentPointers = GetSidePointers(1 - m_LocalSide);
-    if (!UsesCards() || profile == nullptr || opponent == nullptr || opponentPointers == nullptr ||
-        opponentPointers->m_pRoundManager == nullptr || m_pGamePointers == nullptr || m_pTextureManager == nullptr ||
-        m_pCardInput == nullptr)
+    if (!UsesCards())
         return;
+    const CGameSystemPointers* localPointers = GetSidePointers(m_LocalSide);
+    CGameProfile* profile = localPointers != nullptr ? localPointers->m_pGameProfile : nullptr;
+    CGameSystemPointers* opponentPointers = GetSidePointers(1 - m_LocalSide);
+    if (profile == nullptr || opponentPointers == nullptr || opponentPointers->m_pRoundManager == nullptr ||
+        m_pGamePointers == nullptr || m_pCardInput == nullptr)
+    {
+        LOG_ERROR("GameHudScreen: a card match without the side's hand or the opponent's rounds has no card hand");
+        return;
+    }
     auto* parent = new CBasePositionableObject();
     const float y = (IsTablet() ? HudScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, HudScreenHeight())) - 15.0f;
     parent->SetXY(m_LocalSide == 1 ? m_PlayRect.maxX - 91.0f : m_PlayRect.minX + 91.0f, y);
     parent->SetParent(m_pRoot.get());
-    m_pCardHand = new CardHandHolder(*m_pGamePointers, *opponentPointers->m_pRoundManager, *m_pTextureManager,
+    m_pCardHand = new CardHandHolder(*m_pGamePointers, *opponentPointers->m_pRoundManager, m_pTextureManager,
                                      *m_pCardInput, *this, profile->m_Hand, profile->m_pNextCard, m_LocalSide == 1);
     m_pCardHand->SetParent(parent);
 }
