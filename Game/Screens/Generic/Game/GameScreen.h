@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,7 @@
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CBaseTower;
 class CColouredQuad;
 class CGame;
 class CDisconnectHelper;
@@ -135,6 +137,17 @@ public:
     void ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed);
     // The free upgrades of the tower mega boost, drawn from the boost's seed.
     void ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed);
+    // Upgrades the chosen towers along paths drawn on from the choice's sequence state; notify
+    // tells the opponent the seed and the answer first.
+    void UpgradeTowersFromBoostActivation(uint32_t side, const std::vector<CBaseTower*>& towers, bool confirmed,
+                                          uint32_t seed, uint32_t state, bool notify);
+    // The player's answer to the sacrifice a local mega boost asked about.
+    void AnswerTowerBoostConfirmation(bool accept);
+    // The towers a mega boost holds until the player answers; empty when none waits.
+    std::vector<CBaseTower*> GetPendingBoostTowers() const
+    {
+        return m_PendingTowerBoost ? m_PendingTowerBoost->towers : std::vector<CBaseTower*>();
+    }
     // The side's loadout quib boost; a side without one is asserted and nothing fires.
     void ActivateQuibBoost(uint32_t side);
     void ActivateQuibBoost(const SPowerInfo* power, uint32_t side);
@@ -406,6 +419,15 @@ private:
     bool m_bLocalRoundComplete = false;
     bool m_bOpponentRoundComplete = false;
     bool m_bWon = false;
+    // A local tower mega boost waiting for the player's answer.
+    struct SPendingTowerBoost
+    {
+        uint32_t side = 0;
+        uint32_t seed = 0;
+        uint32_t state = 0; // the draw sequence after the choice
+        std::vector<CBaseTower*> towers;
+    };
+    std::optional<SPendingTowerBoost> m_PendingTowerBoost;
     bool m_bOutcomeSettled = false;
     std::array<bool, kSideCount> m_Paused{false, false};
     std::map<uint32_t, uint32_t> m_PopsByQuibType;

@@ -758,6 +758,10 @@ void CGameScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         TransitionToMainMenu(kMainMenuPlain, "", nullptr);
     else if (name == "AlertOk_SpectatorConnectionLost")
         ReturnToFrontEnd(false, false);
+    else if (name == "ConfirmYes_TowerBoostConfirm")
+        AnswerTowerBoostConfirmation(true);
+    else if (name == "ConfirmNo_TowerBoostConfirm")
+        AnswerTowerBoostConfirmation(false);
 }
 
 // ---------------------------------------------------------------------------------------------

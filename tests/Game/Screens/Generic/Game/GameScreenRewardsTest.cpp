@@ -510,3 +510,28 @@ TEST(GameScreenRewardRules, TokensAreGivenOnlyWhenPositiveAndOnlyWithABank)
     bag.m_pBankData = nullptr;
     bag.Nullify();
 }
+
+TEST_F(GameScreenRewards, AnOlderRoomRecordWithoutTokensOrPowersLoadsAndPaysNeither)
+{
+    const nlohmann::json older = nlohmann::json::array({{{"name", kRewardRoom},
+                                                         {"gameMode", "Assault"},
+                                                         {"entryCost", 0},
+                                                         {"payout", 5},
+                                                         {"enabled", true},
+                                                         {"hidden", false},
+                                                         {"RuleSet", "Default"},
+                                                         {"ImageIndex", 1}}});
+    ASSERT_TRUE(rooms.RebuildCache(older.get<JSONArray>(), true));
+    const RoomInfo* room = rooms.GetRoomByName(kRewardRoom);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->tokens, 0u);
+    EXPECT_EQ(room->universalXpWin, SPowerXPGain());
+    EXPECT_FLOAT_EQ(room->loserXpMult, 0.25f);
+
+    CGameScreen* screen = Open(RoomPacket());
+    ASSERT_NE(screen, nullptr);
+    Win();
+    EXPECT_EQ(screen->GetMedallionsEarned(), 45u) << "the payout still counts";
+    EXPECT_EQ(bank.GetValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency), 0);
+    EXPECT_EQ(world.profile.PowerTrees.GetUniversalPowerXP(), 0);
+}
