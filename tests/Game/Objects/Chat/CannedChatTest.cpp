@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Events/CannedChatMessageEvent.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
@@ -40,7 +41,7 @@ std::vector<std::string> ButtonNames(const CCannedChatChoices& choices)
     return names;
 }
 
-void Press(CCannedChatChoices& choices, CBaseButton* button)
+void PressChatButton(CCannedChatChoices& choices, CBaseButton* button)
 {
     SButtonCB cb;
     choices.ButtonPressed(button, cb);
@@ -50,7 +51,7 @@ void Press(CCannedChatChoices& choices, CBaseButton* button)
 void OpenFan(CCannedChatChoices& choices)
 {
     choices.GetIconPopper()->SetPoppingState(POPPED_IN);
-    Press(choices, choices.GetIconButton());
+    PressChatButton(choices, choices.GetIconButton());
     choices.GetChoicesPopper()->SetPoppingState(POPPED_IN);
 }
 
@@ -97,12 +98,12 @@ TEST_F(CannedChatTest, APickIsSentOnceCountedAndClosesTheFan)
     const uint32_t usesBefore = world.profile.CannedChatEmoteUse;
 
     // Before the fan stands open a message button does nothing.
-    Press(choices, choices.GetMessageButtons()[2]);
+    PressChatButton(choices, choices.GetMessageButtons()[2]);
     EXPECT_TRUE(counter.picks.empty());
 
     OpenFan(choices);
     EXPECT_TRUE(choices.IsOpen());
-    Press(choices, choices.GetMessageButtons()[2]);
+    PressChatButton(choices, choices.GetMessageButtons()[2]);
     ASSERT_EQ(counter.picks.size(), 1u);
     EXPECT_EQ(counter.picks[0], std::make_pair(0u, 2u));
     EXPECT_EQ(world.profile.CannedChatEmoteUse, usesBefore + 1);
@@ -127,7 +128,7 @@ TEST_F(CannedChatTest, TheFanClosesByTheBackKeyTheIconAndAfterFiveSeconds)
 
     choices.GetChoicesPopper()->SetPoppingState(POPPED_OUT);
     OpenFan(choices);
-    Press(choices, choices.GetIconButton());
+    PressChatButton(choices, choices.GetIconButton());
     EXPECT_EQ(choices.GetChoicesPopper()->GetPoppingState(), POPPING_OUT) << "a second press on the icon";
 
     choices.GetChoicesPopper()->SetPoppingState(POPPED_OUT);
@@ -171,20 +172,20 @@ TEST_F(CannedChatTest, ThePackSwitcherWrapsThroughTheOwnedPacks)
     ASSERT_NE(next, nullptr);
     ASSERT_NE(previous, nullptr);
 
-    Press(choices, next);
+    PressChatButton(choices, next);
     EXPECT_EQ(choices.GetPackPosition(), 1);
     EXPECT_EQ(ButtonNames(choices), std::vector<std::string>{"Message_0"}) << "the second pack's one phrase";
     choices.GetChoicesPopper()->SetPoppingState(POPPED_IN);
-    Press(choices, next);
+    PressChatButton(choices, next);
     EXPECT_EQ(choices.GetPackPosition(), 0) << "past the last pack comes the first";
     choices.GetChoicesPopper()->SetPoppingState(POPPED_IN);
-    Press(choices, previous);
+    PressChatButton(choices, previous);
     EXPECT_EQ(choices.GetPackPosition(), 1) << "before the first comes the last";
 
     // A pick names the pack on show.
     CPickCounter counter(&world.events);
     choices.GetChoicesPopper()->SetPoppingState(POPPED_IN);
-    Press(choices, choices.GetMessageButtons()[0]);
+    PressChatButton(choices, choices.GetMessageButtons()[0]);
     ASSERT_EQ(counter.picks.size(), 1u);
     EXPECT_EQ(counter.picks[0], std::make_pair(1u, 0u));
 }

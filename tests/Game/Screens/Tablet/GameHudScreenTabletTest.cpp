@@ -164,6 +164,17 @@ TEST_F(GameHudTabletLayoutTest, ALiveOrGhostMatchOpensTheCannedChat)
     }
 }
 
+namespace
+{
+// The tablet HUD with its card hand in reach.
+class CHandTabletHud : public CRecordingTabletHud
+{
+public:
+    using CGameHudScreen::GetCardHand;
+    using CRecordingTabletHud::CRecordingTabletHud;
+};
+} // namespace
+
 TEST_F(GameHudTabletLayoutTest, ACardMatchHoldsTheHandInTheLocalCornerAndBringsItBackAfterAPlacement)
 {
     CRoundManager opponentRounds;
@@ -173,10 +184,10 @@ TEST_F(GameHudTabletLayoutTest, ACardMatchHoldsTheHandInTheLocalCornerAndBringsI
     world.profiles[0].m_Hand[2] = &card;
 
     world.rules[0].GetInfo().UseCards = false;
-    EXPECT_EQ(world.Load<CRecordingTabletHud>(UIParadigm_Tablet)->GetCardHand(), nullptr) << "no cards, no hand";
+    EXPECT_EQ(world.Load<CHandTabletHud>(UIParadigm_Tablet)->GetCardHand(), nullptr) << "no cards, no hand";
 
     world.rules[0].GetInfo().UseCards = true;
-    auto* hud = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
+    auto* hud = world.Load<CHandTabletHud>(UIParadigm_Tablet);
     CardHandHolder* hand = hud->GetCardHand();
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->GetBattleCardInfo(2), &card);

@@ -180,7 +180,10 @@ TEST_F(GameScreenRewards, TheRoomsPayoutJoinsAWinAndTheOpponentsTotalsAfterADefe
 
 TEST_F(GameScreenRewards, AFirstWinGoesToTheBoardsAndGivesTheRoomsTokensButARematchNone)
 {
-    NLadder::SSettings::activeSeason = NLadder::SSeasonData{.sName = "Season", .sID = "season-4"};
+    NLadder::SSeasonData season;
+    season.sName = "Season";
+    season.sID = "season-4";
+    NLadder::SSettings::activeSeason = season;
     NLadder::SSettings::iScoreMultiplier = 3;
     struct SCase
     {
@@ -278,7 +281,9 @@ TEST_F(GameScreenRewards, AClanMemberBeatingAnotherClanEarnsRoundKeysAndFeedsThe
         ASSERT_EQ(overall.size(), expected) << row.name;
         ASSERT_EQ(standard.size(), expected) << row.name;
         if (expected != 0)
+        {
             EXPECT_EQ(overall[0].iScoreToSubmit, 200) << "two extra keys at 100 medallions a key";
+        }
     }
 }
 
