@@ -303,6 +303,9 @@ void CGameHudScreen::BuildCardHand()
     const CGameSystemPointers* localPointers = GetSidePointers(m_LocalSide);
     CGameProfile* profile = localPointers != nullptr ? localPointers->m_pGameProfile : nullptr;
     CGameSystemPointers* opponentPointers = GetSidePointers(1 - m_LocalSide);
+    // The card input is the screen's own unless a tutorial handed another over.
+    if (m_pCardInput == nullptr)
+        m_pCardInput = m_pInput;
     if (profile == nullptr || opponentPointers == nullptr || opponentPointers->m_pRoundManager == nullptr ||
         m_pGamePointers == nullptr || m_pCardInput == nullptr)
     {

@@ -45,7 +45,7 @@ public:
         REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
     }
     ~CPowerXPAnalytics() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override {}
+    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
     void Log(const std::string&) override {}
     bool PassFilter(unsigned int) override { return true; }
     void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
