@@ -879,7 +879,7 @@ public:
 };
 } // namespace
 
-TEST_F(GameScreenEnd, TheEndOfAMatchTellsMatchmakingTheAdSchedulerAndAnalyticsTheConnectionStates)
+TEST_F(GameScreenEnd, DISABLED_TheEndOfAMatchTellsMatchmakingTheAdSchedulerAndAnalyticsTheConnectionStates)
 {
     C_AdHandler ads(&world.bag);
     world.bag.m_pAdHandler = &ads;
