@@ -48,3 +48,10 @@ void C_AdHandler::ShowRewardedAd(const std::string& rewardType, const std::strin
 {
     CRewardedAdPopup::ShowAdPopup(m_pGamePointers, "rewarded", rewardType, origin);
 }
+
+void C_AdHandler::GameEnded(bool /*won*/, bool tutorial)
+{
+    // A tutorial is no match between ads.
+    if (!tutorial)
+        ++m_uGamesEnded;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CGameSystemPointers;
@@ -15,6 +16,11 @@ public:
 
     // Prepares the advertising providers the server settings name; this platform shows no ads.
     void SetupAdProviders() {}
+    // A match started, or ended with the result; the scheduler counts matches between ads. With
+    // no ads on this platform it counts only.
+    void GameStarted() { ++m_uGamesStarted; }
+    void GameEnded(bool won, bool tutorial);
+    uint32_t GetGamesEnded() const { return m_uGamesEnded; }
 
     // The prompt to back the player's data up online. The first time, when the settings allow it,
     // it opens the online session to create an account; otherwise it shows "SignInPopup". Either
@@ -41,4 +47,8 @@ public:
     bool m_bAttemptCreateAccount = true;
     // The product the club starter-pack offer sells.
     std::string m_sClubStarterPackProductId = "ClubStarterPack";
+
+private:
+    uint32_t m_uGamesStarted = 0;
+    uint32_t m_uGamesEnded = 0;
 };

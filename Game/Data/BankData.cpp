@@ -48,6 +48,17 @@ void CBankData::AddValue(const std::string& wallet, const std::string& key, int6
     m_values[wallet][key] += amount;
 }
 
+void CBankData::AddGlobalValue(const std::string& name, int64_t value)
+{
+    m_globalValues[name] += value;
+}
+
+int64_t CBankData::GetGlobalValue(const std::string& name) const
+{
+    const auto found = m_globalValues.find(name);
+    return found != m_globalValues.end() ? found->second : 0;
+}
+
 void CBankData::GrabOnlineData(CEventManager* events)
 {
     m_pEventManager = events;

@@ -42,6 +42,11 @@ public:
     int64_t GetValue(const std::string& wallet, const std::string& key) const;
     // Changes a value of a wallet by the amount.
     void AddValue(const std::string& wallet, const std::string& key, int64_t amount);
+    // Adds to one of the game's global play counters (plays, rounds, pops by kind), which the bank
+    // sums over every player. They wait here until the online bank takes them.
+    void AddGlobalValue(const std::string& name, int64_t value);
+    // The global counters added and not yet sent; 0 for one never added.
+    int64_t GetGlobalValue(const std::string& name) const;
     // Asks the bank for the wallets' balances; `CBankDataAvailable` tells when they are in. The
     // request stays recorded; FetchOnlineBalances sends it.
     virtual void GrabOnlineData(CEventManager* events);
@@ -60,6 +65,7 @@ public:
 private:
     std::set<std::string> m_wallets;
     std::map<std::string, std::map<std::string, int64_t>> m_values; // wallet, key, value
+    std::map<std::string, int64_t> m_globalValues;
     CEventManager* m_pEventManager = nullptr;
     bool m_bOnlineDataRequested = false;
     bool m_bReceived = false;

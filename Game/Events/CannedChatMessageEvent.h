@@ -4,7 +4,8 @@
 
 #include "Framework/NewFramework/Events/Event.h"
 
-// The opponent sent a canned chat line: the pack, and the line within it.
+// A canned chat line, the pack and the line within it: the local player's pick, or, on the
+// opponent side's events, the line the opponent sent.
 class CCannedChatMessageEvent : public IEvent
 {
 public:

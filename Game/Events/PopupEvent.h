@@ -31,6 +31,19 @@ public:
     int m_iPopupType;
 };
 
+// An achievement the player just completed; the in-game queue shows nothing for it.
+class CAchievementUnlockedEvent : public CPopupEvent
+{
+public:
+    CAchievementUnlockedEvent(std::string id, int64_t value)
+        : CPopupEvent(ePopup_AchievementUnlocked), m_sId(std::move(id)), m_iValue(value)
+    {
+    }
+
+    std::string m_sId;
+    int64_t m_iValue = 0;
+};
+
 // Asks the in-game screen to queue the popup it carries; the queue takes the popup over.
 class CQueueGamePopup : public IEvent
 {

@@ -50,6 +50,7 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 // The tower menu and its picking screens.
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+#include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 // The agents and abilities bar.
@@ -210,6 +211,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The main menu's account prompt.
     if (name == "SignInPopup")
         return new CSignInPopup(pointers);
+    if (name == "CannedChatScreen")
+        return new CCannedChatScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -22,6 +22,15 @@ struct WidgetAchievement
     std::string description;
 };
 
+// One score for one of the platform's named boards.
+struct SScoreRecord
+{
+    std::string board;
+    int64_t score = 0;
+    std::string context; // empty unless a board asks for more
+    int64_t extra = 0;
+};
+
 // The signed-in platform user as the platform describes them.
 struct SLocalPlayerInfo
 {
@@ -58,6 +67,8 @@ public:
     virtual SLocalPlayerInfo GetLocalPlayerInfo() const { return SLocalPlayerInfo(); }
     // Reports an achievement's progress to the platform.
     virtual void SubmitAchievement(const SAchievementInfo& /*achievement*/) {}
+    // Submits a score to a named board of the platform.
+    virtual void SubmitScore(const SScoreRecord& /*record*/) {}
     // Hands the platform's widget its achievements; the desktop has no widget.
     virtual void UpdateWidgetAchievements(const std::vector<WidgetAchievement>& /*achievements*/) {}
 };

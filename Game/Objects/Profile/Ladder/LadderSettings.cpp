@@ -11,4 +11,8 @@ bool SSettings::ProcessEvents(CGameSystemPointers* /*pointers*/)
 {
     return false;
 }
+const SSeasonData* GetActiveSeason()
+{
+    return SSettings::activeSeason ? &*SSettings::activeSeason : nullptr;
+}
 } // namespace NLadder

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 
 class CGameSystemPointers;
+struct RoomInfo;
 
 namespace NLeaderboard
 {
@@ -53,9 +55,17 @@ struct SScoreSubmission
     std::string sExtra;
 };
 
-// Submits a score to one leaderboard. The online submission is not built yet: nothing is sent.
+// Submits a score to one leaderboard. The online submission is not built yet: the score waits
+// in the pending list, where the online module will pick it up.
 void SubmitScore(CGameSystemPointers* pointers, const SLeaderboardInfo& info, uint32_t score, EModifier modifier,
                  const std::string& boardID);
+// Submits a score to the boards of an arena room, named by the room; extraID is the opponent's clan.
+void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t score, EModifier modifier,
+                 const std::string& extraID);
+
+// The submissions not yet sent, oldest first; at most kMaxPendingSubmissions are kept.
+inline constexpr size_t kMaxPendingSubmissions = 64;
+std::deque<SScoreSubmission>& PendingSubmissions();
 
 // Retries a score submission that failed earlier and fills the record with it; false when none
 // waits. No submission is recorded as failed yet, so none waits.

@@ -14,6 +14,9 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
@@ -118,9 +121,14 @@ void CEndGameScreen::Init(IScreenData* data)
         // 7.-8. The names and the buttons.
         BuildNames();
         BuildButtons();
+        // 9.-10. The chat.
+        BuildChat();
         // 12. The rewards.
         BuildRewards();
     }
+    // 11. The chat's events.
+    CObserver<CCannedChatMessageEvent>::Subscribe(m_pEventManager);
+    CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Subscribe(m_pEventManager);
 
     // 13. The tween, paused until the first sub-state.
     m_Tween.ClearCores();
@@ -337,9 +345,65 @@ void CEndGameScreen::BuildRewards()
     }
 }
 
+void CEndGameScreen::BuildChat()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float width = static_cast<float>(globals->screenWidth);
+    const float height = static_cast<float>(globals->screenHeight);
+    const bool won = m_Data.won;
+
+    // 9. The winner's bubble stands by the winner's banner.
+    const CVec2 winnerSide(width / 2.0f - 10.0f, height / 2.0f - 40.0f);
+    const CVec2 loserSide(width / 2.0f + 10.0f, height / 2.0f + 40.0f);
+    m_iLocalDisplayIndex = won ? 0 : 1;
+    auto* local = new CCannedChatMessageDisplay(m_pGamePointers, won, !won);
+    local->SetXY(won ? winnerSide : loserSide);
+    local->SetParent(m_pRoot.get());
+    auto* opponent = new CCannedChatMessageDisplay(m_pGamePointers, !won, won);
+    opponent->SetXY(won ? loserSide : winnerSide);
+    opponent->SetParent(m_pRoot.get());
+    m_ChatDisplays[static_cast<size_t>(m_iLocalDisplayIndex)] = local;
+    m_ChatDisplays[static_cast<size_t>(1 - m_iLocalDisplayIndex)] = opponent;
+
+    // 10. The choices, disabled until the buttons are in.
+    m_pChatChoices = new CCannedChatChoices(m_pGamePointers, ECannedChatLocation::Rematch, true, false);
+    m_pChatChoices->SetXY(width / 2.0f, height / 2.0f);
+    m_pChatChoices->SetParent(m_pRoot.get());
+}
+
+CCannedChatMessageDisplay* CEndGameScreen::GetChatDisplay(bool local) const
+{
+    return m_ChatDisplays[static_cast<size_t>(local ? m_iLocalDisplayIndex : 1 - m_iLocalDisplayIndex)];
+}
+
+void CEndGameScreen::HandleEvent(CCannedChatMessageEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr)
+        return;
+    if (CCannedChatMessageDisplay* local = GetChatDisplay(true))
+        local->ShowMessage(event->m_Pack, event->m_Message);
+    SCannedChatMessage payload;
+    payload.pack = event->m_Pack;
+    payload.message = event->m_Message;
+    SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
+}
+
+void CEndGameScreen::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage>* event, bool& /*handled*/)
+{
+    const auto* payload = event != nullptr ? dynamic_cast<const SCannedChatMessage*>(event->m_pPayload) : nullptr;
+    if (payload == nullptr)
+        return;
+    if (CCannedChatMessageDisplay* opponent = GetChatDisplay(false))
+        opponent->ShowMessage(payload->pack, payload->message);
+}
+
 void CEndGameScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
+    CObserver<CCannedChatMessageEvent>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>::Subscribe(nullptr);
+    m_pChatChoices = nullptr;
+    m_ChatDisplays = {nullptr, nullptr};
     m_pPendingButton = nullptr;
     for (CFlashingButton* button : m_Buttons)
         RemoveButton(button);
@@ -441,6 +505,8 @@ void CEndGameScreen::ProcessTransition(eSubState state, float value)
             m_pCentreGroup->SetY(static_cast<float>(globals->screenHeight) * value);
         if (m_Data.liveMatch && m_pNames != nullptr && m_pNames->GetPoppingState() == POPPED_OUT)
             m_pNames->PopIn();
+        if (m_pChatChoices != nullptr)
+            m_pChatChoices->SetEnabled(m_Data.liveMatch);
         break;
     default:
         break;
@@ -516,6 +582,13 @@ void CEndGameScreen::Input(const SGameTime& time)
 {
     if (m_eSubState != eSub_Waiting || m_pPendingButton != nullptr)
         return;
+    // The chat first; while its fan is open the buttons under it take nothing.
+    if (m_pChatChoices != nullptr)
+    {
+        m_pChatChoices->Input(time);
+        if (m_pChatChoices->IsOpen())
+            return;
+    }
     InputAll(time);
 }
 
@@ -528,6 +601,8 @@ bool CEndGameScreen::HandleBackButton()
 {
     if (m_eSubState != eSub_Waiting)
         return false;
+    if (m_pChatChoices != nullptr && m_pChatChoices->Close())
+        return true;
     SendButtonAnalytics("Home");
     m_sLeaveDestination = "Home";
     ChangeSubState(eSub_Leave);

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Transitions/Transition.h"
+#include "Game/Events/CannedChatMessageEvent.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
 class CBasePositionableObject;
+class CCannedChatChoices;
+class CCannedChatMessageDisplay;
 class CColouredQuad;
 class CExplodedPoppingObject;
 class CFlashingButton;
@@ -40,8 +46,10 @@ struct SEndGameScreenData : public IScreenData
 
 // The overlay over a finished match: the result title bursts in, the buttons slide in, and the
 // player leaves through Home, Upgrades or the back key; the way out is the in-game screen's.
-// Loaded as a child of the HUD.
-class CEndGameScreen : public CQuibsBaseScreen
+// Loaded as a child of the HUD. With a live opponent the two players exchange canned chat.
+class CEndGameScreen : public CQuibsBaseScreen,
+                       public CObserver<CCannedChatMessageEvent>,
+                       public CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>
 {
 public:
     enum eSubState : int
@@ -70,9 +78,14 @@ public:
     // Only while waiting and no pressed button is flashing.
     void Input(const SGameTime& time) override;
     void Draw() override;
-    // While waiting: leaves for "Home". Before that the key is not taken.
+    // While waiting: closes an open chat panel, else leaves for "Home". Before that the key is
+    // not taken.
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // The local player's pick: shown on the local bubble and sent to the opponent.
+    void HandleEvent(CCannedChatMessageEvent* event, bool& handled) override;
+    // The opponent's message, on the opponent's bubble.
+    void HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage>* event, bool& handled) override;
 
     // --- The sub-state machine ---
     void ChangeSubState(eSubState state);
@@ -96,6 +109,9 @@ public:
     // The title's sprite items, in the order added, with their offsets.
     const std::vector<CBasePositionableObject*>& GetTitleLetters() const { return m_TitleLetters; }
     const std::vector<CBasePositionableObject*>& GetTitleSkulls() const { return m_TitleSkulls; }
+    CCannedChatChoices* GetChatChoices() const { return m_pChatChoices; }
+    // The local player's bubble (0) or the opponent's (1).
+    CCannedChatMessageDisplay* GetChatDisplay(bool local) const;
 
 private:
     void BuildTitle();
@@ -103,6 +119,7 @@ private:
     void BuildNames();
     void BuildButtons();
     void BuildRewards();
+    void BuildChat();
     CFlashingButton* MakeButton(const std::string& name, const std::string& folder, const std::string& layout,
                                 CVec2 position, CBasePositionableObject* parent);
     CBasePositionableObject* AddTitleSprite(CExplodedPoppingObject* group, const std::string& cell, CVec2 position);
@@ -129,4 +146,7 @@ private:
     std::vector<CFlashingButton*> m_Buttons; // below the root
     std::vector<CBasePositionableObject*> m_TitleLetters;
     std::vector<CBasePositionableObject*> m_TitleSkulls;
+    CCannedChatChoices* m_pChatChoices = nullptr;                      // below the root
+    std::array<CCannedChatMessageDisplay*, 2> m_ChatDisplays{nullptr}; // below the root
+    int m_iLocalDisplayIndex = 0;                                      // 0 after a win, 1 after a defeat
 };

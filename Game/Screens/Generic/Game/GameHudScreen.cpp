@@ -44,6 +44,8 @@
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/HudSprites.h"
 #include "Game/Objects/UI/LiveStatsDisplay.h"
+#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/QuibSpawnQueue.h"
@@ -150,6 +152,7 @@ void CGameHudScreen::Init(IScreenData* data)
     ReadRoom();
     ComputePlayRect();
 
+    BuildCardHand();
     BuildAbilityList();
     BuildLivesBars();
     BuildSideArt();
@@ -290,6 +293,37 @@ void CGameHudScreen::ComputePlayRect()
     }
     if (!any)
         m_PlayRect = RectStruct{0.0f, HudScreenWidth(), 0.0f, std::min(kHudMapHeight, HudScreenHeight())};
+}
+
+void CGameHudScreen::BuildCardHand()
+{
+    // Card matches hold the local side's hand at the local side's bottom corner.
+    if (!UsesCards())
+        return;
+    const CGameSystemPointers* localPointers = GetSidePointers(m_LocalSide);
+    CGameProfile* profile = localPointers != nullptr ? localPointers->m_pGameProfile : nullptr;
+    CGameSystemPointers* opponentPointers = GetSidePointers(1 - m_LocalSide);
+    // The card input is the screen's own unless a tutorial handed another over.
+    if (m_pCardInput == nullptr)
+        m_pCardInput = m_pInput;
+    if (profile == nullptr || opponentPointers == nullptr || opponentPointers->m_pRoundManager == nullptr ||
+        m_pGamePointers == nullptr || m_pCardInput == nullptr)
+    {
+        LOG_ERROR("GameHudScreen: a card match without the side's hand or the opponent's rounds has no card hand");
+        return;
+    }
+    auto* parent = new CBasePositionableObject();
+    const float y = (IsTablet() ? HudScreenHeight() - 30.0f : std::min(m_PlayRect.maxY, HudScreenHeight())) - 15.0f;
+    parent->SetXY(m_LocalSide == 1 ? m_PlayRect.maxX - 91.0f : m_PlayRect.minX + 91.0f, y);
+    parent->SetParent(m_pRoot.get());
+    m_pCardHand = new CardHandHolder(*m_pGamePointers, *opponentPointers->m_pRoundManager, m_pTextureManager,
+                                     *m_pCardInput, *this, profile->m_Hand, profile->m_pNextCard, m_LocalSide == 1);
+    m_pCardHand->SetParent(parent);
+}
+
+CVec2 CGameHudScreen::GetCardXYConcat(long index) const
+{
+    return m_pCardHand != nullptr ? m_pCardHand->GetCardGraphicXYConcat(index) : CVec2();
 }
 
 void CGameHudScreen::BuildAbilityList()
@@ -508,6 +542,27 @@ void CGameHudScreen::BuildTexts()
     }
 }
 
+void CGameHudScreen::OpenCannedChat()
+{
+    SCannedChatScreenData data;
+    data.localIndex = m_LocalSide;
+    data.choicesPosition = CVec2(HudRound((m_PlayRect.minX + m_PlayRect.maxX) * 0.5f),
+                                 HudRound(static_cast<float>(CGlobalVariables::Instance()->screenHeight) * 0.5f));
+    data.location = ECannedChatLocation::Game;
+    for (int side = 0; side < 2; ++side)
+    {
+        const CSprite* background = m_pBarBackground[side];
+        const float inward = side == 0 ? 1.0f : -1.0f;
+        if (background != nullptr)
+            data.displayPositions[static_cast<size_t>(side)] =
+                CVec2(HudRound(background->GetX() + inward * 30.0f),
+                      HudRound(background->GetY() + background->GetH() * 0.5f));
+        const CGameSystemPointers* pointers = GetSidePointers(side);
+        data.eventManagers[static_cast<size_t>(side)] = pointers != nullptr ? pointers->m_pEventManager : nullptr;
+    }
+    OpenChildScreen("CannedChatScreen", &data, -5.0f);
+}
+
 void CGameHudScreen::BuildEnergy()
 {
     const CGameRules* rules = GetRules();
@@ -566,6 +621,11 @@ void CGameHudScreen::BuildBigTexts()
         queue->SetParent(m_pRoot.get());
         m_pSecondSendQueue = queue;
     }
+
+    // Canned chat with a live or ghost opponent, its bubbles by the two bars.
+    const CGameRules* rules = GetRules();
+    if ((packet != nullptr && packet->networked) || (rules != nullptr && rules->GetInfo().GhostModeGame))
+        OpenCannedChat();
 
     // A live match shows its statistics beside the local side's bar.
     if (packet != nullptr && packet->networked && localPointers != nullptr)
@@ -671,6 +731,7 @@ void CGameHudScreen::Uninit()
     m_pSendQueue = nullptr;
     m_pSecondSendQueue = nullptr;
     m_pLiveStats = nullptr;
+    m_pCardHand = nullptr;
     m_pEnergyWarningAnchor = nullptr;
     m_pRulesButtonHolder = nullptr;
     m_pRulesButton = nullptr;
@@ -830,6 +891,12 @@ void CGameHudScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     if (!m_sAllowedButton.empty() && name != "Quit" && name != m_sAllowedButton)
         return;
     m_bInputHandled = true;
+    if (name == "CardHolder" && m_pCardHand != nullptr)
+    {
+        // Pointing at the hand fans it out.
+        m_pCardHand->FanOut();
+        return;
+    }
     if (name == "Ability" && m_pAbilityList != nullptr)
     {
         m_pAbilityList->Fire(button);
@@ -1233,7 +1300,11 @@ void CGameHudScreen::HandleEvent(CShowRulesButton* event, bool& /*handled*/)
 
 void CGameHudScreen::HandleEvent(CCardPlacementDone* /*event*/, bool& /*handled*/)
 {
-    // The card hand comes back; there is no hand on this HUD yet.
+    // The card hand comes back.
+    if (m_pCardHand == nullptr)
+        return;
+    m_pCardHand->EnableCards();
+    m_pCardHand->ShowCards();
 }
 
 void CGameHudScreen::HandleEvent(CAddLifeVampireEffect* event)

@@ -27,6 +27,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class AbilityListHolder;
+class CardHandHolder;
 class CBaseButton;
 class CBasePositionableObject;
 class CCashDisplay;
@@ -236,6 +237,12 @@ protected:
     CBaseScreen* OpenIncomeBoostScreen();
     // Opens the room's rules when the room has rules.
     void ShowRules();
+    // The hand of battle cards (card matches only), or null.
+    CardHandHolder* GetCardHand() const { return m_pCardHand; }
+    // A card's place on the screen from the hand; the origin without a hand.
+    CVec2 GetCardXYConcat(long index) const;
+    // Opens "CannedChatScreen" over the match, bubbles by the two bars.
+    void OpenCannedChat();
     // Loads a screen of the registry as a child, which reads the data during the call; the
     // layouts' in-game screens and the confirmations go through here.
     virtual CBaseScreen* OpenChildScreen(const std::string& name, IScreenData* data, float depth);
@@ -262,6 +269,7 @@ private:
     void BuildSideArt();
     void BuildTexts();
     void BuildEnergy();
+    void BuildCardHand();
     void BuildAbilityList();
     void BuildBigTexts();
     void Subscribe();
@@ -309,9 +317,10 @@ private:
     std::string m_sRoomName;
     std::string m_sQuitDestination;
     CTextObject* m_pSuddenDeathText = nullptr;
-    int m_SuddenDeathAlpha = -1;    // the text's fade, kept
-    int m_SuddenDeathScale = -1;    // its scale, kept
-    CInput* m_pCardInput = nullptr; // not owned
+    int m_SuddenDeathAlpha = -1;           // the text's fade, kept
+    int m_SuddenDeathScale = -1;           // its scale, kept
+    CInput* m_pCardInput = nullptr;        // not owned
+    CardHandHolder* m_pCardHand = nullptr; // below the root; card matches only
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree
     std::unique_ptr<CWatchMatchEvent> m_pPendingWatch;

@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -190,6 +191,7 @@ void CGameScreen::Uninit()
     CQuibsBaseScreen::Uninit();
     ReleaseSides();
     m_Popups.Clear();
+    UnloadAudio();
     if (IsSpectating())
         return;
     // The match connection closes unless the lobby keeps it; a pending save of the profile is
@@ -853,8 +855,49 @@ void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool conf
                              GetTowerUpgradePathForTowerBoostActivation(tower->m_UpgradeLevels[0],
                                                                         tower->m_UpgradeLevels[1], hint, 0) != -1);
 
-    // The opponent hears of a local boost with its seed.
-    if (static_cast<int>(side) == m_LocalSide && !IsSpectating())
+    // The choice, from the boost's own sequence.
+    uint32_t state = StartMegaBoostDraws(seed);
+    std::vector<CBaseTower*> chosen;
+    for (const size_t index : PickMegaBoostTowers(state, upgradable, limit))
+        chosen.push_back(candidates[index]);
+
+    // A local boost that would sacrifice around a tower asks first; the opponent hears of it only
+    // once it is applied.
+    const bool local = static_cast<int>(side) == m_LocalSide;
+    const bool asks = std::any_of(chosen.begin(), chosen.end(),
+                                  [](const CBaseTower* tower)
+                                  { return tower->m_bConfirmLevel4FirstUpgrade && tower->m_UpgradeLevels[0] == 3; });
+    if (local && asks && !confirmed && !IsSpectating())
+    {
+        m_PendingTowerBoost = SPendingTowerBoost{side, seed, state, std::move(chosen)};
+        SConfirmationScreenData data(
+            this, nullptr, "Temple Sacrifice",
+            "The Temple demands a heavy price. All nearby towers will be sacrificed, enhancing "
+            "the Temple's already awesome power in different ways. Proceed at your own risk.");
+        data.yesText = "DO IT!";
+        data.noText = "CANCEL";
+        data.buttonNameSuffix = "_TowerBoostConfirm";
+        CQuibsBaseScreen* confirmation =
+            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+        CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
+        if (confirmation != nullptr)
+            parent->Load(confirmation, &data, -20.0f, {});
+        return;
+    }
+    UpgradeTowersFromBoostActivation(side, chosen, confirmed, seed, state, local);
+}
+
+void CGameScreen::UpgradeTowersFromBoostActivation(uint32_t side, const std::vector<CBaseTower*>& towers,
+                                                   bool confirmed, uint32_t seed, uint32_t state, bool notify)
+{
+    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
+    if (pointers == nullptr || pointers->m_pTowerManager == nullptr)
+        return;
+    const CGameRules* rules = GetGameRules();
+    const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
+
+    // The opponent hears of a local boost with its seed and the player's answer.
+    if (notify && !IsSpectating())
     {
         SOpponentActivatedTowerMegaBoost boost;
         boost.confirmed = confirmed;
@@ -862,11 +905,9 @@ void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool conf
         SendNetworkEvent(boost, GetNetworkQueue());
     }
 
-    // The choice, then each chosen tower's path, from one sequence.
-    uint32_t state = StartMegaBoostDraws(seed);
-    for (const size_t index : PickMegaBoostTowers(state, upgradable, limit))
+    // Each chosen tower's path, from the same sequence as the choice.
+    for (CBaseTower* tower : towers)
     {
-        CBaseTower* tower = candidates[index];
         if (tower->m_bConfirmLevel4FirstUpgrade && tower->m_UpgradeLevels[0] == 3 && !confirmed)
             continue;
         const int fallback = static_cast<int>(NextMegaBoostDraw(state) % 2);
@@ -878,6 +919,30 @@ void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool conf
         if (path != -1)
             pointers->m_pTowerManager->UpgradeTower(tower, static_cast<unsigned>(path), false, false, true);
     }
+}
+
+void CGameScreen::AnswerTowerBoostConfirmation(bool accept)
+{
+    if (!m_PendingTowerBoost)
+        return;
+    SPendingTowerBoost pending = std::move(*m_PendingTowerBoost);
+    m_PendingTowerBoost.reset();
+    // A tower sold or destroyed while the question was open is no longer there to boost.
+    const CGameSystemPointers* side = GetSidePointers(static_cast<int>(pending.side));
+    if (side == nullptr || side->m_pTowerManager == nullptr)
+        return;
+    const std::vector<CBaseTower*>& standing = side->m_pTowerManager->GetTowers();
+    std::erase_if(pending.towers, [&standing](const CBaseTower* tower)
+                  { return std::find(standing.begin(), standing.end(), tower) == standing.end(); });
+    UpgradeTowersFromBoostActivation(pending.side, pending.towers, accept, pending.seed, pending.state, true);
+    if (!accept)
+        return;
+    // The boost's own power fires once the sacrifice is accepted.
+    const SPowerInfo* power =
+        side->m_pGameProfile != nullptr ? side->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Tower) : nullptr;
+    if (power != nullptr)
+        FirePowerTasks(power->TypeName, GetBoostPosition(pending.side), static_cast<int>(pending.side),
+                       static_cast<int>(pending.side));
 }
 
 void CGameScreen::ActivateQuibBoost(uint32_t side)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CBaseTower;
 class CColouredQuad;
 class CGame;
 class CDisconnectHelper;
@@ -52,6 +54,7 @@ namespace TextInputRules
 {
 enum Capitalisation : int32_t;
 } // namespace TextInputRules
+struct RoomInfo;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -157,6 +160,17 @@ public:
     void ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed);
     // The free upgrades of the tower mega boost, drawn from the boost's seed.
     void ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed);
+    // Upgrades the chosen towers along paths drawn on from the choice's sequence state; notify
+    // tells the opponent the seed and the answer first.
+    void UpgradeTowersFromBoostActivation(uint32_t side, const std::vector<CBaseTower*>& towers, bool confirmed,
+                                          uint32_t seed, uint32_t state, bool notify);
+    // The player's answer to the sacrifice a local mega boost asked about.
+    void AnswerTowerBoostConfirmation(bool accept);
+    // The towers a mega boost holds until the player answers; empty when none waits.
+    std::vector<CBaseTower*> GetPendingBoostTowers() const
+    {
+        return m_PendingTowerBoost ? m_PendingTowerBoost->towers : std::vector<CBaseTower*>();
+    }
     // The side's loadout quib boost; a side without one is asserted and nothing fires.
     void ActivateQuibBoost(uint32_t side);
     void ActivateQuibBoost(const SPowerInfo* power, uint32_t side);
@@ -338,6 +352,24 @@ public:
     virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
     bool IsOutcomeSettled() const { return m_bOutcomeSettled; }
     bool HasWon() const { return m_bWon; }
+    // One more win towards each visible win-unlocked card the room's mode or name counts for;
+    // then the profile unlocks the cards that reached their need and is saved.
+    void UpdateLockedCardProgress(const RoomInfo& room);
+    // Queues an achievement popup for each achievement the profile newly completed.
+    void TestAchievementProgress();
+    // Marks as new the tower ranks whose experience gateway the battle score just passed.
+    void CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, const uint64_t& battleScoreAfter);
+    // The global play counters of a played match, for the bank.
+    void SendBankData();
+    // The profile's battle score and wins, to the platform's score boards.
+    void SendBattleScore();
+    void SendWins();
+    // The menu's music back after the match.
+    void UnloadAudio();
+    // The name an "earnedPowerXP" event gives the reason of a result.
+    static const char* GetPowerXPReasonName(bool won, int reason);
+    // The extra clan keys of a first win reaching the given round.
+    static uint32_t ComputeRoundKeys(uint32_t round, float keysPerRound, uint32_t cap, uint32_t minRound);
 
     // --- Pure rules, shared with their tests ---
     // The name a room is shown by.
@@ -387,6 +419,11 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
+    // Whether the network answers, for the tournament's reports.
+    bool IsReachable() const;
+    // The first match of a pairing: power experience, then a win's boards, keys and tokens.
+    void GivePowerXP(bool won, int reason, RoomInfo& room);
+    void GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room);
     void AnnounceNextRound(float delay, bool reseed);
     void StartUsingMatchAssets();
     void BuildSides();
@@ -455,6 +492,15 @@ private:
     bool m_bLocalRoundComplete = false;
     bool m_bOpponentRoundComplete = false;
     bool m_bWon = false;
+    // A local tower mega boost waiting for the player's answer.
+    struct SPendingTowerBoost
+    {
+        uint32_t side = 0;
+        uint32_t seed = 0;
+        uint32_t state = 0; // the draw sequence after the choice
+        std::vector<CBaseTower*> towers;
+    };
+    std::optional<SPendingTowerBoost> m_PendingTowerBoost;
     bool m_bOutcomeSettled = false;
     std::array<bool, kSideCount> m_Paused{false, false};
     std::map<uint32_t, uint32_t> m_PopsByQuibType;

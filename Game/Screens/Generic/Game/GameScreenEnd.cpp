@@ -1,6 +1,7 @@
 // The end of a match on the in-game screen: the won and lost events with the relay's "PD" and the
 // tournament's "FIN", the finishing analytics, the popup queue that shows the result, and the
 // ways out of the match.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,13 +13,22 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameFinishedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include <nlohmann/json.hpp>
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
@@ -55,6 +65,7 @@ constexpr const char* kDefaultNewPlayerRoom = "NewPlayerRoom";
 // The analytics destinations of the end of a match.
 constexpr unsigned kEndGameDestinations = 2;
 constexpr unsigned kTutorialDestinations = 18;
+constexpr const char* kMenuMusic = "musicMain.mp3";
 
 const CGameRules* RulesOf(const CGameScreen& screen)
 {
@@ -169,14 +180,15 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     // 1. The result and the room.
     m_bWon = won;
     CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
-    const RoomInfo* room =
-        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+    RoomInfo* room = rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
     const std::string roomName = room != nullptr ? room->name : m_Packet.roomName;
     const bool tournament = m_Packet.tournament.IsValid();
     const auto mode = static_cast<uint32_t>(m_Packet.gameMode);
+    // An unknown room pays no payout and counts as no new-player room.
+    const uint32_t payout = room != nullptr ? room->payout : 0;
 
     // 2. A ghost match pays its challenge reward on a win and nothing on a defeat.
-    if (m_bGhostMatch)
+    if (m_bGhostMatch && (room == nullptr || !room->IsNewPlayerGame()))
     {
         if (!won)
             return;
@@ -196,11 +208,17 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     if (m_Packet.privateMatch || training || sandbox)
     {
         if (m_Packet.privateMatch && !training && !sandbox)
+        {
             ++profile->PrivatePlayed;
+            const BRSession* session = BRSession::GetActiveSession();
+            if (session != nullptr && session->GetState() == BRSessionStateOpen)
+                ++profile->PrivatePlayedZelk;
+        }
         return;
     }
 
-    // 4. The room's streak.
+    // 4. The battle score before the match, and the room's streak.
+    const uint64_t battleScoreBefore = profile->BattleScore;
     if (won)
         profile->IncrementCurrentWinStreakForID(roomName);
     else
@@ -212,9 +230,10 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
 
     if (won)
     {
-        // 6. A win: the rules' amounts, the multipliers, the bonus for keeping every life.
+        // 6.1-6.4 A win: the rules' amounts and the room's payout, the multipliers, the bonus for
+        // keeping every life.
         battlePoints = info.WinBattleScore;
-        auto winMedallions = static_cast<uint64_t>(info.WinMedallions);
+        auto winMedallions = static_cast<uint64_t>(info.WinMedallions) + payout;
         winMedallions = static_cast<uint64_t>(info.WinMedallionsMod * static_cast<float>(winMedallions));
         const uint64_t streak = profile->GetCurrentWinStreakForID(roomName);
         if (info.WinStreakMedallionsMax == -1 || streak < static_cast<uint64_t>(info.WinStreakMedallionsMax))
@@ -223,7 +242,31 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
         if (reason == CWonGameEvent::OpponentLost && local != nullptr && !local->m_bLivesLost)
             winMedallions += info.WinMedallionsNoLivesLost;
         medallions = winMedallions;
+
+        // 6.5 The cards won by wins.
         BR_ASSERT(room != nullptr, "we're expecting to have room info for this");
+        if (room != nullptr && !rematch)
+            UpdateLockedCardProgress(*room);
+
+        // 6.6 The achievement counters.
+        if (info.ApplyAchievementProgress)
+        {
+            profile->AddQuickplayBattlesWon(1, mode);
+            ++profile->QuickPlayBattlesWonInRow;
+            profile->QuickplayMaxBattlesWonInRow =
+                std::max(profile->QuickplayMaxBattlesWonInRow, profile->QuickPlayBattlesWonInRow);
+            profile->BattlesLostInRow = 0;
+            if (m_Packet.randomLoadout)
+                ++profile->BattlesWonWithRandomLoadout;
+            if (!profile->QuibDecal.empty())
+                ++profile->BattlesWonUsingDecals;
+            if (opponent.Battlescore < battleScoreBefore)
+                ++profile->BattlesWonAgainstLowerScore;
+            else if (opponent.Battlescore > battleScoreBefore)
+                ++profile->BattlesWonAgainstHigherScore;
+        }
+
+        // 6.7 The opponent's totals for the lobby's rematch.
         opponent.Losses += 1;
         opponent.Battlescore += info.LossBattleScore;
         opponent.MedallionsCurrent += info.LossMedallions;
@@ -236,7 +279,13 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
         medallions = info.LossMedallions;
         opponent.Wins += 1;
         opponent.Battlescore += info.WinBattleScore;
-        opponent.MedallionsCurrent += info.WinMedallions;
+        opponent.MedallionsCurrent += info.WinMedallions + payout;
+        if (info.ApplyAchievementProgress)
+        {
+            profile->QuickPlayBattlesWonInRow = 0;
+            profile->AddQuickplayBattlesLost(1, mode);
+            ++profile->BattlesLostInRow;
+        }
     }
 
     // 8. The profile's results; the loss booked at the start is taken back first.
@@ -247,15 +296,23 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     profile->AddMedallions(medallions, "GiveGameCompletedReward", false);
     m_MedallionsEarned = medallions;
 
-    // 9. The first match of a pairing also earns clan keys on a win.
-    if (won && !rematch && !tournament)
+    // 9. The first match of a pairing: power experience, and a win's boards, keys and tokens.
+    if (!rematch)
     {
-        profile->AddMedallionWinsTotal(medallions);
-        m_KeysEarned = ComputeRewardKeys(medallions, NGuild::SSettings::uiMedallionsPerKey, rematch);
+        if (!tournament && !info.DisablePowers && room != nullptr)
+            GivePowerXP(won, reason, *room);
+        if (won && !tournament)
+            GiveFirstWinExtras(medallions, room);
     }
 
-    // 13. Saved at once.
+    // 10.-12. Achievements, then what the new battle score unlocks.
+    TestAchievementProgress();
+    CheckForNewUnlockableItems(battleScoreBefore, profile->BattleScore);
+
+    // 13.-14. Saved at once, and the platform's boards told.
     SaveProfileAfterMatch(*profile);
+    SendBattleScore();
+    SendWins();
 }
 
 void CGameScreen::SaveProfileAfterMatch(CPlayerProfileV1& profile)
@@ -347,6 +404,12 @@ void CGameScreen::FinishDefeat(int reason)
         QueuePopup(popup);
     }
 
+    // 5.-6. The tournament's map and the advertising scheduler hear the result.
+    Tournament::NotifyMapResult(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+                                Tournament::kMapResultLost);
+    if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
+        ads->GameEnded(false, tutorial);
+
     // 7. Analytics.
     SendEndGameAnalytics(false, reason);
     LOG_WARNING("GameScreen: match lost (%s)", GetLostReasonName(reason));
@@ -382,6 +445,12 @@ void CGameScreen::HandleEvent(CWonGameEvent* event, bool& handled)
     // 7. A win by lives or surrender is outright.
     m_bWonOutright = reason == CWonGameEvent::OpponentLost || reason == CWonGameEvent::OpponentSurrendered;
 
+    // 8.-9. The tournament's map and the advertising scheduler hear the result.
+    Tournament::NotifyMapResult(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+                                Tournament::kMapResultWon);
+    if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
+        ads->GameEnded(true, tutorial);
+
     // 10. Analytics.
     SendEndGameAnalytics(true, reason);
     LOG_WARNING("GameScreen: match won (%s)", GetWonReasonName(reason));
@@ -392,6 +461,13 @@ void CGameScreen::FinaliseGame()
     if (IsSpectating())
         return;
 
+    // 2. Matchmaking lets go of the match.
+    CMatchData match;
+    match.m_MatchID = m_Packet.matchData.matchId;
+    match.m_RelayAddress = m_Packet.matchData.relayAddress;
+    match.m_RelayPort = static_cast<uint32_t>(std::max(m_Packet.matchData.relayPort, 0));
+    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent(match, true));
+
     // 3. How long the match ran.
     REZodedudadData check("gameTimeCheck");
     check.AddPair("duration", std::to_string(BRManager::GetLocalTimeMS() - m_StartLocalTimeMs));
@@ -400,7 +476,11 @@ void CGameScreen::FinaliseGame()
 
     // 4. A tournament match tells the relay it is finished.
     if (m_Packet.tournament.IsValid())
+    {
         SendMatchMessage(LegacyNet::CGameFinishedMessage(false));
+        Tournament::NotifyMapState(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+                                   Tournament::kMapStateFinished);
+    }
 
     // 5. The match's length, from the host or when the opponent is gone.
     const CDisconnectHelper* helper = GetDisconnectHelper();
@@ -426,6 +506,8 @@ void CGameScreen::SendEndGameAnalytics(bool won, int reason)
         return;
     }
 
+    // Otherwise the bank's play counters go first.
+    SendBankData();
     std::string endReason = won ? GetWonReasonName(reason) : GetLostReasonName(reason);
     if (!won && reason == CLostGameEvent::Disconnected)
     {
@@ -445,16 +527,20 @@ void CGameScreen::SendEndGameAnalytics(bool won, int reason)
     data.AddPair("avg_latency", static_cast<long long>(GetPlayerPing() * 1000.0));
     data.AddPair("end_reason", endReason);
     data.AddPair("round", local != nullptr ? local->m_CurrentRound : 0);
-    data.AddPair("match_id", m_Packet.matchData.matchId);
+    // A defeat's match id carries the staging cluster's prefix.
+    const BRSession* session = BRSession::GetActiveSession();
+    const bool staging = !won && session != nullptr && session->GetServerCluster() == BRCLUSTER_STAGING;
+    data.AddPair("match_id", (staging ? "s_" : "") + m_Packet.matchData.matchId);
     data.AddPair("income", static_cast<long long>(local != nullptr ? local->CalculateIncome() : 0.0));
     data.AddPair("game_time", static_cast<long long>(gameTime));
     data.AddPair("opponent", opponent >= 0 ? m_Packet.players[static_cast<size_t>(opponent)].stats.BRID : "");
     data.AddPair("opponent_lives_leaked", static_cast<long long>(m_LeakedRBE));
     data.AddPair("opponent_self_reported_remaining_lives", opponentProfile != nullptr ? opponentProfile->m_Health : 0);
     data.AddPair("side", m_LocalSide);
-    // The connection tracker keeps no state values yet.
-    data.AddPair("connection_state", 0);
-    data.AddPair("opponent_state", 0);
+    const CConnectionInfoTracker* tracker =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pConnectionInfoTracker : nullptr;
+    data.AddPair("connection_state", tracker != nullptr ? static_cast<int>(tracker->GetConnectionState()) : 0);
+    data.AddPair("opponent_state", tracker != nullptr ? static_cast<int>(tracker->GetOpponentConnectionState()) : 0);
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kEndGameDestinations);
 }
 
@@ -677,6 +763,10 @@ void CGameScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         TransitionToMainMenu(kMainMenuPlain, "", nullptr);
     else if (name == "AlertOk_SpectatorConnectionLost")
         ReturnToFrontEnd(false, false);
+    else if (name == "ConfirmYes_TowerBoostConfirm")
+        AnswerTowerBoostConfirmation(true);
+    else if (name == "ConfirmNo_TowerBoostConfirm")
+        AnswerTowerBoostConfirmation(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -785,6 +875,18 @@ void CGameScreen::ReturnToFrontEnd(bool plain, bool tournament)
         return;
     }
     TransitionToMainMenu(kMainMenuPlain, "", nullptr);
+}
+
+bool CGameScreen::IsReachable() const
+{
+    return m_pApp != nullptr && m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE;
+}
+
+void CGameScreen::UnloadAudio()
+{
+    // The menu's music again, at its own volume.
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->StartNewTrack(kMenuMusic);
 }
 
 std::string CGameScreen::SanitiseAnalyticsUrl(const std::string& url)

@@ -22,6 +22,8 @@ protected:
     }
     CRecordingPhoneHud* Load()
     {
+        // Offline, so the chat a live match opens stays out of the screens these tests count.
+        world.packet.networked = false;
         CGlobalVariables::Instance()->screenWidth = 480;
         return world.Load<CRecordingPhoneHud>(UIParadigm_Phone);
     }

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Game/Events/CardPlacementDone.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Screens.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -107,6 +111,8 @@ TEST_F(GameHudTabletLayoutTest, ACardMatchOpensNeitherTheTowerListNorTheSendScre
         {"a card match", true, 0, true, {}},
         {"the sandbox", false, 1, true, {}},
     };
+    // An offline match, so the chat a live one opens stays out of the list.
+    world.packet.networked = false;
     for (const SCase& row : cases)
     {
         world.rules[0].GetInfo().UseCards = row.cards;
@@ -133,4 +139,69 @@ TEST_F(GameHudTabletLayoutTest, WithPowersDisabledTheTopBarIsThePlainPieceWithou
     auto* powered = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
     EXPECT_EQ(powered->GetTopBar()->GetY(), 0.0f);
     EXPECT_EQ(powered->GetPowerButtons().size(), 3u);
+}
+
+TEST_F(GameHudTabletLayoutTest, ALiveOrGhostMatchOpensTheCannedChat)
+{
+    struct SCase
+    {
+        const char* name;
+        bool networked;
+        bool ghost;
+        bool chat;
+    };
+    const SCase cases[] = {
+        {"a live match", true, false, true},
+        {"an offline match", false, false, false},
+        {"a ghost match", false, true, true},
+    };
+    for (const SCase& row : cases)
+    {
+        world.packet.networked = row.networked;
+        world.rules[0].GetInfo().GhostModeGame = row.ghost;
+        auto* hud = world.Load<CRecordingTabletHud>(UIParadigm_Tablet);
+        EXPECT_EQ(hud->Opened("CannedChatScreen"), row.chat) << row.name;
+    }
+}
+
+namespace
+{
+// The tablet HUD with its card hand in reach.
+class CHandTabletHud : public CRecordingTabletHud
+{
+public:
+    using CGameHudScreen::GetCardHand;
+    using CRecordingTabletHud::CRecordingTabletHud;
+};
+} // namespace
+
+TEST_F(GameHudTabletLayoutTest, ACardMatchHoldsTheHandInTheLocalCornerAndBringsItBackAfterAPlacement)
+{
+    CRoundManager opponentRounds;
+    world.bags[1]->m_pRoundManager = &opponentRounds;
+    SBattleCardInfo card;
+    card.m_sName = "7";
+    world.profiles[0].m_Hand[2] = &card;
+
+    world.rules[0].GetInfo().UseCards = false;
+    EXPECT_EQ(world.Load<CHandTabletHud>(UIParadigm_Tablet)->GetCardHand(), nullptr) << "no cards, no hand";
+
+    world.rules[0].GetInfo().UseCards = true;
+    auto* hud = world.Load<CHandTabletHud>(UIParadigm_Tablet);
+    CardHandHolder* hand = hud->GetCardHand();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->GetBattleCardInfo(2), &card);
+    EXPECT_EQ(hand->GetBattleCardInfo(5), nullptr);
+    // 91 points in from the local side's edge, 45 up from the bottom on the tablet.
+    ASSERT_NE(hand->GetParent(), nullptr);
+    EXPECT_EQ(hand->GetParent()->GetXY(), CVec2(91.0f, CGlobalVariables::Instance()->screenHeight - 45.0f));
+
+    SButtonCB cb;
+    hud->ButtonPressed(hand->GetHolderButton(), cb);
+    EXPECT_TRUE(hand->IsFanned()) << "pointing at the holder fans the hand out";
+
+    hand->DisableCards();
+    CEventManager::SendEvent(&world.events[0], new CCardPlacementDone());
+    EXPECT_TRUE(hand->AreCardsEnabled()) << "the placement closed: the hand comes back";
+    world.bags[1]->m_pRoundManager = nullptr;
 }

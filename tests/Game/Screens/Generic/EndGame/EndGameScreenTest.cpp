@@ -12,12 +12,18 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Events/CannedChatMessageEvent.h"
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Game/Objects/Chat/ChatPackFixture.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace
@@ -315,4 +321,78 @@ TEST_F(EndGameScreenTest, ShownOverTheHudItLeavesTheHudOnlyItsQuitForGood)
         shown->Process(time);
     EXPECT_EQ(shown->GetSubState(), CEndGameScreen::eSub_Waiting);
     EXPECT_EQ(hud.GetBlockButtonSelectionCount(), 1);
+}
+
+TEST_F(EndGameScreenTest, TheBackKeyWithTheChatOpenClosesTheChatFirstAndThenLeavesForHome)
+{
+    CCannedChatDataList packs;
+    LoadTestChatPacks(packs);
+    world.bag.m_pCannedChatDataList = &packs;
+    CEndGameScreen* screen = Build(Record(true, true));
+    ASSERT_NE(screen, nullptr);
+    screen->Show();
+    RunUntil(CEndGameScreen::eSub_Waiting);
+    CCannedChatChoices* chat = screen->GetChatChoices();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->IsEnabled()) << "a live match enables the chat as the buttons slide in";
+
+    // The icon's pop ends and a press opens the fan.
+    chat->GetIconPopper()->SetPoppingState(POPPED_IN);
+    SButtonCB cb;
+    chat->ButtonPressed(chat->GetIconButton(), cb);
+    ASSERT_TRUE(chat->IsOpen());
+
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Waiting) << "the first press only closes the chat";
+    EXPECT_TRUE(analytics.presses.empty());
+
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Leave);
+    EXPECT_EQ(screen->GetLeaveDestination(), "Home");
+    ASSERT_EQ(analytics.presses.size(), 1u);
+    EXPECT_EQ(analytics.presses[0].at("button"), "Home");
+    world.bag.m_pCannedChatDataList = nullptr;
+}
+
+TEST_F(EndGameScreenTest, ChatAfterTheMatchShowsEachPlayersLineByTheirBannerAndSendsOnlyTheLocalOne)
+{
+    CCannedChatDataList packs;
+    LoadTestChatPacks(packs);
+    world.bag.m_pCannedChatDataList = &packs;
+    for (const bool won : {true, false})
+    {
+        world.sent.clear();
+        CEndGameScreen* screen = Build(Record(won, true));
+        ASSERT_NE(screen, nullptr);
+        const CGlobalVariables* globals = CGlobalVariables::Instance();
+        const CVec2 winnerSide(globals->screenWidth / 2.0f - 10.0f, globals->screenHeight / 2.0f - 40.0f);
+        const CVec2 loserSide(globals->screenWidth / 2.0f + 10.0f, globals->screenHeight / 2.0f + 40.0f);
+        EXPECT_EQ(screen->GetChatDisplay(true)->GetXY(), won ? winnerSide : loserSide) << won;
+        EXPECT_EQ(screen->GetChatDisplay(false)->GetXY(), won ? loserSide : winnerSide) << won;
+        EXPECT_FALSE(screen->GetChatChoices()->IsEnabled()) << "disabled until the buttons are in";
+
+        CEventManager::SendEvent(&world.events, new CCannedChatMessageEvent(0, 8));
+        EXPECT_EQ(screen->GetChatDisplay(true)->GetShownText(), "Good game!");
+        SCannedChatMessage payload;
+        payload.pack = 0;
+        payload.message = 5;
+        CEventManager::SendEvent(&world.events, new CGameNetworkEvent<eNET_CannedChatMessage>(&payload));
+        EXPECT_EQ(screen->GetChatDisplay(false)->GetShownText(), "Well played!");
+        const auto sent = world.Sent<SCannedChatMessage>();
+        ASSERT_EQ(sent.size(), 1u) << won;
+        EXPECT_EQ(sent[0].message, 8u);
+    }
+    delete end;
+    end = nullptr;
+    world.bag.m_pCannedChatDataList = nullptr;
+}
+
+TEST_F(EndGameScreenTest, WithoutALiveOpponentTheChatStaysDisabled)
+{
+    CEndGameScreen* screen = Build(Record(true, false));
+    ASSERT_NE(screen, nullptr);
+    screen->Show();
+    RunUntil(CEndGameScreen::eSub_Waiting);
+    ASSERT_NE(screen->GetChatChoices(), nullptr);
+    EXPECT_FALSE(screen->GetChatChoices()->IsEnabled());
 }

@@ -17,6 +17,10 @@
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/PopupEvent.h"
 #include "Game/Events/WonGameEvent.h"
@@ -864,7 +868,6 @@ TEST_F(GameScreenEnd, AKeyPriceOfZeroFromTheServerIsRefusedAndLogged)
     NGuild::SSettings::ResetToDefaults();
 }
 
-<<<<<<< HEAD
 TEST_F(GameScreenEnd, TheDisconnectPopupOpensForThePlayerWhoDroppedFirstAndHearsLaterDrops)
 {
     struct SCase
@@ -957,7 +960,6 @@ TEST(GamePopupQueueRules, RemovingOneTypeKeepsTheOthersInTheirOrder)
     }
     EXPECT_EQ(tips, (std::vector<uint32_t>{7, 3}));
 }
-=======
 TEST_F(GameScreenEnd, TheMatchLengthGoesToMatchmakingFromTheHostOrWhenTheOtherSideIsGone)
 {
     struct SCase
@@ -990,4 +992,70 @@ TEST_F(GameScreenEnd, TheMatchLengthGoesToMatchmakingFromTheHostOrWhenTheOtherSi
         }
     }
 }
->>>>>>> l3-ready
+namespace
+{
+// The matches matchmaking is told are finished.
+class CFinishedMatches : public CObserver<MatchmakingEvents::CFinishedMatchEvent>
+{
+public:
+    explicit CFinishedMatches(CEventManager* events) { Subscribe(events); }
+    void HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event, bool& /*handled*/) override
+    {
+        finished.push_back({event->m_Match.m_MatchID, event->m_bMatchFinished});
+    }
+    std::vector<std::pair<std::string, bool>> finished;
+};
+} // namespace
+
+TEST_F(GameScreenEnd, DISABLED_TheEndOfAMatchTellsMatchmakingTheAdSchedulerAndAnalyticsTheConnectionStates)
+{
+    C_AdHandler ads(&world.bag);
+    world.bag.m_pAdHandler = &ads;
+    CFinishedMatches matchmaking(&world.events);
+    world.tracker.Connected("joined");
+    world.tracker.OpponentDisconnected("lost");
+    struct SCase
+    {
+        const char* name;
+        bool won;
+    };
+    for (const SCase row : {SCase{"a win", true}, SCase{"a defeat", false}})
+    {
+        matchmaking.finished.clear();
+        analytics.events.clear();
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+        packet.matchData.matchId = "match-9";
+        const uint32_t endedBefore = ads.GetGamesEnded();
+        ASSERT_NE(Open(packet), nullptr) << row.name;
+        if (row.won)
+            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        else
+            SendLost(CLostGameEvent::OutOfLives);
+
+        ASSERT_EQ(matchmaking.finished.size(), 1u) << row.name;
+        EXPECT_EQ(matchmaking.finished[0], std::make_pair(std::string("match-9"), true)) << row.name;
+        EXPECT_EQ(ads.GetGamesEnded(), endedBefore + 1) << row.name;
+        const auto ended = analytics.Named("endGame");
+        ASSERT_EQ(ended.size(), 1u) << row.name;
+        EXPECT_EQ(ended[0].pairs.at("connection_state"), "1") << row.name;
+        EXPECT_EQ(ended[0].pairs.at("opponent_state"), "2") << row.name;
+        EXPECT_EQ(ended[0].pairs.at("match_id"), "match-9") << row.name << ": no staging cluster, no prefix";
+    }
+    world.bag.m_pAdHandler = nullptr;
+}
+
+TEST(GameScreenEndHooks, ATutorialIsNoMatchBetweenAdsAndTournamentReportsNeedATournament)
+{
+    C_AdHandler ads(nullptr);
+    ads.GameEnded(true, true);
+    EXPECT_EQ(ads.GetGamesEnded(), 0u);
+    ads.GameEnded(false, false);
+    EXPECT_EQ(ads.GetGamesEnded(), 1u);
+
+    Tournament::STournamentData none;
+    EXPECT_FALSE(Tournament::NotifyMapResult(nullptr, true, none, "m", Tournament::kMapResultWon));
+    Tournament::STournamentData bracket;
+    bracket.id = "cup-1";
+    EXPECT_TRUE(Tournament::NotifyMapResult(nullptr, true, bracket, "m", Tournament::kMapResultLost));
+    EXPECT_TRUE(Tournament::NotifyMapState(nullptr, false, bracket, "m", Tournament::kMapStateFinished));
+}

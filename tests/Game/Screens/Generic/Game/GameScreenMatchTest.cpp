@@ -18,6 +18,7 @@
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/SuddenDeathEvent.h"
+#include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/UpdateMatchEvent.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Events/WonGameEvent.h"
@@ -29,6 +30,8 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/UI/LiveStatsDisplay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
@@ -946,4 +949,48 @@ TEST(GameScreenRules, TheLowestLadderPlacingIgnoresOtherBadgesAndNegativePlacing
     NBadges::SBadgeWinData better = ladder;
     better.rank = 4;
     EXPECT_EQ(CGameScreen::LowestLadderPlacing({placed, better, other}), 4);
+}
+
+TEST_F(GameScreenMatch, ALocalMegaBoostThatWouldSacrificeAroundATempleAsksFirstAndTellsTheOpponentOnlyOnTheAnswer)
+{
+    struct SCase
+    {
+        const char* name;
+        bool accept;
+        uint32_t templeTier; // path 0 of the temple after the answer
+    };
+    for (const SCase row : {SCase{"accepted", true, 4}, SCase{"cancelled", false, 3}})
+    {
+        world.sent.clear();
+        CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+        ASSERT_NE(screen, nullptr) << row.name;
+        CGameSystemPointers* bag = screen->GetSidePointers(0);
+        CBaseTower* temple = bag->m_pTowerFactory->Construct("RodoDiridi.tower");
+        ASSERT_NE(temple, nullptr);
+        temple->SetGameSystemPointers(bag);
+        bag->m_pTowerManager->Add(temple);
+        temple->m_bConfirmLevel4FirstUpgrade = true;
+        temple->m_bCanUpgradeInMenu = true;
+        temple->m_UpgradeLevels[0] = 3;
+        temple->m_UpgradeLevels[1] = 0;
+        world.bag.m_pGameRules->GetInfo().TowerBoostUpgradePath = 0;
+        world.bag.m_pGameRules->GetInfo().TowerBoostUpgradeTowerCount = -1;
+
+        screen->ActivateTowerMegaBoost(0, 1234, false);
+        EXPECT_EQ(screen->GetPendingBoostTowers(), std::vector<CBaseTower*>{temple}) << row.name;
+        EXPECT_EQ(world.CountSent(eNET_OpponentActivatedTowerMegaBoost), 0u)
+            << row.name << ": nothing before the answer";
+
+        SButtonCB cb;
+        CInput input;
+        CSpriteButton answer(&input, row.accept ? "ConfirmYes_TowerBoostConfirm" : "ConfirmNo_TowerBoostConfirm",
+                             CVec2(), nullptr, false);
+        screen->ButtonPressed(&answer, cb);
+        EXPECT_TRUE(screen->GetPendingBoostTowers().empty()) << row.name;
+        const auto sent = world.Sent<SOpponentActivatedTowerMegaBoost>();
+        ASSERT_EQ(sent.size(), 1u) << row.name;
+        EXPECT_EQ(sent[0].confirmed, row.accept) << row.name;
+        EXPECT_EQ(sent[0].seed, 1234u) << row.name;
+        EXPECT_EQ(temple->m_UpgradeLevels[0], row.templeTier) << row.name;
+    }
 }

@@ -1,0 +1,102 @@
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/PoppingObject.h"
+
+namespace
+{
+constexpr const char* kBubbleSheet = "chat_sheet";
+constexpr const char* kBubbleFont = "vudadure_36";
+constexpr float kBubbleShowTime = 5.0f;
+} // namespace
+
+CCannedChatMessageDisplay::CCannedChatMessageDisplay(CGameSystemPointers* pointers, bool flipX, bool flipY)
+    : m_pGamePointers(pointers), m_bFlipX(flipX), m_bFlipY(flipY)
+{
+    m_pPopper = new CPoppingObject(pointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
+    m_pPopper->SetParent(this);
+}
+
+CCannedChatMessageDisplay::~CCannedChatMessageDisplay()
+{
+    DeleteChildren();
+}
+
+bool CCannedChatMessageDisplay::IsShowing() const
+{
+    const ePoppingState state = m_pPopper->GetPoppingState();
+    return state == POPPING_IN || state == POPPED_IN;
+}
+
+void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned messageIndex)
+{
+    // 1. The message.
+    if (!m_bEnabled)
+        return;
+    CCannedChatDataList* packs = m_pGamePointers != nullptr ? m_pGamePointers->m_pCannedChatDataList : nullptr;
+    const SChatMessageInfo* message = packs != nullptr ? packs->GetMessageInfo(packIndex, messageIndex) : nullptr;
+    if (message == nullptr)
+    {
+        BR_ASSERT(false, "Cannot find chat message");
+        return;
+    }
+
+    // 2. A new bubble in place of the old, turned towards its player.
+    m_pPopper->DeleteChildren();
+    const float sx = m_bFlipX ? -1.0f : 1.0f;
+    const float sy = m_bFlipY ? -1.0f : 1.0f;
+    CTextureManager* textures = m_pGamePointers->m_pTextureManager;
+    const bool face = message->m_uiType == SChatMessageInfo::kTypeFace;
+    const SSpriteInfo* frame =
+        textures != nullptr ? textures->GetSpriteInfoPtr(kBubbleSheet, face ? "chat_bubble_circle" : "chat_bubble")
+                            : nullptr;
+    auto* bubble = new CSprite(face ? CVec2(55.0f * sx, 45.0f * sy) : CVec2(80.0f * sx, 30.0f * sy), frame, false);
+    bubble->SetParent(m_pPopper);
+    m_sShownText.clear();
+    if (!face)
+    {
+        const std::shared_ptr<CFont> font = m_pGamePointers->m_pFontManager != nullptr
+                                                ? m_pGamePointers->m_pFontManager->GetFont(kBubbleFont)
+                                                : nullptr;
+        if (font != nullptr)
+        {
+            auto* phrase = new CTextObject(CVec2(78.0f * sx, 32.0f * sy), font, message->m_sData);
+            phrase->SetColour(CRGBA(0, 0, 0, 255), 0);
+            phrase->SetScale(0.9f, 0.9f);
+            phrase->SetParent(m_pPopper);
+        }
+        m_sShownText = message->m_sData;
+    }
+
+    // 3. Popped in afresh, for five seconds.
+    m_pPopper->SetPoppingState(POPPED_OUT);
+    m_pPopper->PopIn();
+    m_fHideTimer = kBubbleShowTime;
+}
+
+void CCannedChatMessageDisplay::SetEnabled(bool enabled)
+{
+    m_bEnabled = enabled;
+    if (!enabled && IsShowing())
+        m_pPopper->PopOut();
+}
+
+void CCannedChatMessageDisplay::Process(const SGameTime& time)
+{
+    CBasePositionableObject::Process(time);
+    if (m_fHideTimer <= 0.0f)
+        return;
+    m_fHideTimer -= time.fDeltaTime;
+    if (m_fHideTimer <= 0.0f)
+        m_pPopper->PopOut();
+}

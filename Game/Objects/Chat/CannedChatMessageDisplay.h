@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+
+class CGameSystemPointers;
+class CPoppingObject;
+class CTextObject;
+struct SGameTime;
+
+// A speech bubble that shows one canned-chat message for five seconds; every chat place has one
+// per player. The flips turn the bubble towards its player. Main thread.
+class CCannedChatMessageDisplay : public CBasePositionableObject
+{
+public:
+    CCannedChatMessageDisplay(CGameSystemPointers* pointers, bool flipX, bool flipY);
+    ~CCannedChatMessageDisplay() override;
+    CCannedChatMessageDisplay(const CCannedChatMessageDisplay&) = delete;
+    CCannedChatMessageDisplay& operator=(const CCannedChatMessageDisplay&) = delete;
+
+    // Shows message messageIndex of pack packIndex; nothing while disabled or for a message the
+    // local packs lack (asserted, as when the peer has other pack files).
+    void ShowMessage(unsigned packIndex, unsigned messageIndex);
+    // Disabling pops out a shown bubble.
+    void SetEnabled(bool enabled);
+    void Process(const SGameTime& time) override;
+
+    // The bubble is popping in or shown.
+    bool IsShowing() const;
+    // The phrase on show; empty for a face or when nothing was shown.
+    const std::string& GetShownText() const { return m_sShownText; }
+
+private:
+    CGameSystemPointers* m_pGamePointers = nullptr;
+    CPoppingObject* m_pPopper = nullptr; // child; holds the bubble
+    bool m_bFlipX = false;
+    bool m_bFlipY = false;
+    bool m_bEnabled = true;
+    float m_fHideTimer = -1.0f;
+    std::string m_sShownText;
+};
