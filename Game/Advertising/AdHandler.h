@@ -32,7 +32,6 @@ public:
     bool CanShowAds(const std::string& /*kind*/) const { return false; }
     // Whether the next battle should be preceded by the offer of a rewarded advert.
     bool IsWaitingForVideoPrompt() const { return false; }
-    void GameStarted() {}
     // Plays a rewarded advert; with no provider the answer is "no advert available".
     void ShowRewardedAd(const std::string& rewardType, const std::string& origin);
     // An advert that ended without its provider saying so.

@@ -130,8 +130,7 @@ SGameScreenPacket CGameScreen::BuildGhostPacket(const std::string& matchId,
 
 void CGameScreen::EnterGhostGame(const std::string& matchId, const Replays::tSharedSpectateClients& clients,
                                  const SMatchMetadata& metadata, CGameSystemPointers* pointers, int targetRound,
-                                 int playerLives, int ghostLives, int reward, bool powerCooldown,
-                                 bool startRoundsEarly)
+                                 int playerLives, int ghostLives, int reward, bool powerCooldown, bool startRoundsEarly)
 {
     if (clients == nullptr || !(*clients)[0].GetIsReadyForGame() || !(*clients)[1].GetIsReadyForGame())
     {
@@ -144,9 +143,9 @@ void CGameScreen::EnterGhostGame(const std::string& matchId, const Replays::tSha
         LOG_ERROR("Ghost match %s refused: there are no screens to open it in", matchId.c_str());
         return;
     }
-    auto packet = std::make_unique<SGameScreenPacket>(BuildGhostPacket(
-        matchId, clients, metadata, pointers, targetRound, playerLives, ghostLives, reward, powerCooldown,
-        startRoundsEarly));
+    auto packet = std::make_unique<SGameScreenPacket>(BuildGhostPacket(matchId, clients, metadata, pointers,
+                                                                       targetRound, playerLives, ghostLives, reward,
+                                                                       powerCooldown, startRoundsEarly));
 
     // A match still open goes; the new one opens behind the loading screen.
     if (CBaseScreen* open = root->GetScreenRecursive("GameScreen"))
@@ -156,8 +155,8 @@ void CGameScreen::EnterGhostGame(const std::string& matchId, const Replays::tSha
     }
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     CQuibsBaseScreen* next = GetScreenForParadigm("GameScreen", paradigm, pointers);
-    CQuibsBaseScreen* transition = next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers)
-                                                   : nullptr;
+    CQuibsBaseScreen* transition =
+        next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers) : nullptr;
     if (transition == nullptr)
     {
         LOG_ERROR("Ghost match %s: the match screens are missing", matchId.c_str());
@@ -305,7 +304,8 @@ CGameScreen::SSpectateStep CGameScreen::PaceSpectating(const SSpectatePace& in)
 void CGameScreen::ProcessSpectating(const SGameTime& time)
 {
     Replays::tSharedSpectateClients clients = m_Packet.spectateClients;
-    const bool live = clients == nullptr || (*clients)[0].GetSpectateMode() == Replays::CSpectateClient::eSpectateMode_Live;
+    const bool live =
+        clients == nullptr || (*clients)[0].GetSpectateMode() == Replays::CSpectateClient::eSpectateMode_Live;
 
     // 1. The first frame starts the match.
     if (!m_bStarted)

@@ -21,9 +21,8 @@ public:
 };
 
 // A ready match as the handshake announces it, with the opponent's name and counts.
-inline MatchmakingEvents::CMatchReadyEvent MakeMatchReadyEvent(const std::string& matchID, bool host,
-                                                               const std::string& map,
-                                                               const std::string& tournamentID = "")
+inline MatchmakingEvents::CMatchReadyEvent
+MakeMatchReadyEvent(const std::string& matchID, bool host, const std::string& map, const std::string& tournamentID = "")
 {
     CMatchData match(matchID, "code-" + matchID, "anon-1", host, "127.0.0.1", 4000, "TCP", 0, 1, map);
     MatchmakingEvents::CMatchReadyEvent::SOpponent opponent;

@@ -8,7 +8,10 @@
 #include "Game/Objects/Spectate/MatchMetadata.h"
 #include "tests/Support/CaptureLog.h"
 
-using namespace Replays;
+// Inside the namespace rather than using it: a unity batch may also see the match screen's own
+// metadata record of the same name.
+namespace Replays
+{
 
 namespace
 {
@@ -174,3 +177,4 @@ TEST(MatchMetadataTest, AGuestsUpdateWritesOnlyBelowItsOwnPlayer)
     EXPECT_EQ(host["metadata.rules"], "set:Fast;Rich;");
     EXPECT_TRUE(host.contains("metadata.players.host.name"));
 }
+} // namespace Replays

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/PowerFactory.h"

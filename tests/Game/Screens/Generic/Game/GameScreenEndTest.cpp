@@ -960,6 +960,7 @@ TEST(GamePopupQueueRules, RemovingOneTypeKeepsTheOthersInTheirOrder)
     }
     EXPECT_EQ(tips, (std::vector<uint32_t>{7, 3}));
 }
+
 TEST_F(GameScreenEnd, TheMatchLengthGoesToMatchmakingFromTheHostOrWhenTheOtherSideIsGone)
 {
     struct SCase
@@ -992,6 +993,7 @@ TEST_F(GameScreenEnd, TheMatchLengthGoesToMatchmakingFromTheHostOrWhenTheOtherSi
         }
     }
 }
+
 namespace
 {
 // The matches matchmaking is told are finished.

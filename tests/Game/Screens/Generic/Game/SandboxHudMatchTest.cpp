@@ -16,6 +16,7 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace

@@ -653,6 +653,8 @@ TEST_F(LobbyOverRelay, TwoLobbiesMeetOnTheRelayAndTakeEachOthersMapAndLoadouts)
         EXPECT_EQ(m_host.lobby->GetPlayerPower(player, 0), m_guest.lobby->GetPlayerPower(player, 0)) << player;
     }
     EXPECT_EQ(m_host.lobby->mapName, m_guest.lobby->mapName);
+}
+
 TEST_F(LobbyNetHandlerTest, OnlyAPrivateHostWaitingForItsGuestAsksMatchmakingEachFrame)
 {
     struct SCase
