@@ -364,6 +364,8 @@ public:
     // The profile's battle score and wins, to the platform's score boards.
     void SendBattleScore();
     void SendWins();
+    // One score to one of the platform's boards; nothing without a platform interface.
+    void SubmitProfileScore(const char* board, int64_t score);
     // The menu's music back after the match.
     void UnloadAudio();
     // The name an "earnedPowerXP" event gives the reason of a result.

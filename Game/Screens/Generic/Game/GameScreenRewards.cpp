@@ -336,26 +336,26 @@ void CGameScreen::SendBankData()
 
 void CGameScreen::SendBattleScore()
 {
-    CAchievementScoreInterface* scores =
-        m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (scores == nullptr || profile == nullptr)
-        return;
-    SScoreRecord record;
-    record.board = kBattleScoreBoard;
-    record.score = static_cast<int64_t>(profile->BattleScore);
-    scores->SubmitScore(record);
+    if (profile != nullptr)
+        SubmitProfileScore(kBattleScoreBoard, static_cast<int64_t>(profile->BattleScore));
 }
 
 void CGameScreen::SendWins()
 {
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile != nullptr)
+        SubmitProfileScore(kWinsBoard, static_cast<int64_t>(profile->Wins));
+}
+
+void CGameScreen::SubmitProfileScore(const char* board, int64_t score)
+{
     CAchievementScoreInterface* scores =
         m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
-    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (scores == nullptr || profile == nullptr)
+    if (scores == nullptr)
         return;
     SScoreRecord record;
-    record.board = kWinsBoard;
-    record.score = static_cast<int64_t>(profile->Wins);
+    record.board = board;
+    record.score = score;
     scores->SubmitScore(record);
 }
