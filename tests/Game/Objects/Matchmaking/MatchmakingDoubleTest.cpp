@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -418,8 +419,13 @@ private:
 nlohmann::json PackNetworkSettings(int relayPort)
 {
     std::ifstream file(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
-    nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
-    nlohmann::json network = pack.is_object() && pack.contains("network") ? pack["network"] : nlohmann::json::object();
+    const nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+    // The block lives under the file's "settings"; without it the relay's address would be
+    // rewritten by the placeholder pattern into a name that never resolves.
+    const nlohmann::json::json_pointer path("/settings/network");
+    EXPECT_TRUE(pack.is_object() && pack.contains(path) && pack[path].is_object())
+        << "the pack's settings have no network block";
+    nlohmann::json network = pack.is_object() && pack.contains(path) ? pack[path] : nlohmann::json::object();
     network["ravoduz_connect_port"] = relayPort;
     return network;
 }
@@ -506,11 +512,7 @@ TEST_P(MatchmakingRelayRoadTest, TwoQuickMatchesMeetOnTheRelayAndAreBothReady)
     road.guest->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
 
-// The newer road does not reach the ready match yet: the host falls back to idle within 30 s.
-// Run with --gtest_also_run_disabled_tests while that is looked into.
-INSTANTIATE_TEST_SUITE_P(Roads, MatchmakingRelayRoadTest, ::testing::Values(eRelayRoad::Legacy),
-                         [](const ::testing::TestParamInfo<eRelayRoad>&) { return "LegacyTcpTarn"; });
-INSTANTIATE_TEST_SUITE_P(DISABLED_NewerRoad, MatchmakingRelayRoadTest, ::testing::Values(eRelayRoad::Newer),
+INSTANTIATE_TEST_SUITE_P(Roads, MatchmakingRelayRoadTest, ::testing::Values(eRelayRoad::Legacy, eRelayRoad::Newer),
                          [](const ::testing::TestParamInfo<eRelayRoad>& info)
                          { return info.param == eRelayRoad::Legacy ? "LegacyTcpTarn" : "NewerRavoduzFromThePack"; });
 
@@ -528,12 +530,11 @@ std::string ReadLine(int fd, std::string& pending, int timeoutMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (pending.find('\n') == std::string::npos)
     {
+        // Looks at the pipe at least once, so a limit of 0 takes a line that has already come.
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::string();
         pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+        if (poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0)
             return std::string();
         char buffer[256];
         const ssize_t got = read(fd, buffer, sizeof(buffer));
@@ -610,21 +611,38 @@ public:
         if (!packet)
             return false;
         m_pPopups = std::make_unique<CScreenEventLog<CDisconnectGameEvent>>(&m_pWorld->events);
-        return m_pWorld->Open(*packet) != nullptr;
+        CGameScreen* game = m_pWorld->Open(*packet);
+        if (!game)
+            return false;
+        // The loading screen's part: it starts the load and asks each frame whether the match may
+        // begin, which is when each side tells the other it has loaded.
+        game->StartLoading();
+        m_bLoading = true;
+        return true;
     }
 
     // One frame as the game runs it: the relay's messages, the lobby (which, like the matchmaking
-    // screen before it, is what waits), matchmaking with its replies, then the transport.
+    // screen before it, is what waits), matchmaking with its replies, then the transport. A frame
+    // lasts what it took on the wall clock, as the game's frame loop measures it: each process
+    // runs at its own pace, and a fixed step would let a fast process's handshake wait and
+    // receive time-out run out while the other process is still in one slow frame.
     void Frame()
     {
+        const auto now = std::chrono::steady_clock::now();
+        const float elapsed = std::chrono::duration<float>(now - m_LastFrame).count();
+        m_LastFrame = now;
         CNetworkMessage message;
         CEventManager* received = m_pWorld ? &m_pWorld->events : &m_Client.events;
         while (m_Queue.Poll(message))
             NetworkMessageTranslator(received, message, m_LastTick);
         SGameTime time;
-        time.fDeltaTime = 0.05f;
+        time.fDeltaTime = std::clamp(elapsed, 0.001f, 0.1f);
         if (m_pWorld && m_pWorld->screen)
-            m_pWorld->Frames(1, 0.05f);
+        {
+            if (m_bLoading && m_pWorld->screen->HasCompletedLoading() && m_pWorld->screen->IsReady())
+                m_bLoading = false;
+            m_pWorld->Frames(1, time.fDeltaTime);
+        }
         if (m_pHandler)
             m_pHandler->Process(time);
         else if (m_Client.manager.GetCurrentState() == MatchmakingState::eInitialHandshake)
@@ -644,13 +662,16 @@ public:
 
     bool FramesUntil(const std::function<bool()>& done, int seconds)
     {
+        // The condition is asked once per frame: a line taken from the pipe is not there twice.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
+        while (!done())
         {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
             Frame();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return done();
+        return true;
     }
 
 private:
@@ -684,6 +705,8 @@ private:
     std::unique_ptr<CScreenEventLog<CDisconnectGameEvent>> m_pPopups;
     LegacyNet::CGameNetTickMessage m_LastTick;
     unsigned int m_Frame = 0;
+    bool m_bLoading = false;
+    std::chrono::steady_clock::time_point m_LastFrame = std::chrono::steady_clock::now();
 };
 
 // Two client processes: the test's own (the host) and a child forked before either has a thread
@@ -745,11 +768,6 @@ protected:
     [[noreturn]] void RunGuest(const std::string& session, int toParent, int fromParent)
     {
         std::string pending;
-        // A nonce is its counter, the calendar second and the boot time: a forked copy of the
-        // parent's counter on the parent's frozen clock would repeat the parent's nonces, which
-        // the services refuse as replays. Two real devices never share all three.
-        CManualClock guestClock{0.0, clock.GetCalendarTime() + 2};
-        SetClock(&guestClock);
         SetUpLegacyRoad();
         BringUpHttp();
         int code = 0;
@@ -761,7 +779,7 @@ protected:
                 code = 2;
             else
             {
-                guest.Client().manager.LookForQuickMatch(Blueprint("Bob", "GuestsMap"));
+                guest.Client().manager.LookForQuickMatch(Blueprint("Bob", "Meadow"));
                 const bool inLobby = guest.FramesUntil(
                     [&] { return guest.Lobby() != nullptr && guest.Lobby()->opponentLobbyLoaded; }, 60);
                 if (!inLobby)
@@ -777,7 +795,10 @@ protected:
                     // Until told to drop, the match goes on.
                     std::string line;
                     while (!LinePending(fromParent, pending, line))
+                    {
                         guest.Frame();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
                     // The connection goes down under the match, as a lost network takes it.
                     guest.Queue().Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
                     guest.FramesUntil([&] { return !guest.PopupPlayers().empty(); }, 10);
@@ -794,9 +815,7 @@ protected:
 };
 } // namespace
 
-// The guest process does not join the host's match yet: the host's handshake runs out and it goes
-// back to its internet test. Run with --gtest_also_run_disabled_tests while that is looked into.
-TEST_F(MatchmakingTwoProcessTest, DISABLED_TwoClientProcessesMeetInTheMatchAndTheDropIsSeenOnBothSides)
+TEST_F(MatchmakingTwoProcessTest, TwoClientProcessesMeetInTheMatchAndTheDropIsSeenOnBothSides)
 {
     const std::string hostSession = SignIn("Ann");
     const std::string guestSession = SignIn("Bob");
@@ -836,7 +855,7 @@ TEST_F(MatchmakingTwoProcessTest, DISABLED_TwoClientProcessesMeetInTheMatchAndTh
     {
         CClientProcessSide host(hostSession, *http);
         host.Client().manager.ApplyConfiguration(SearchConfiguration(1.0));
-        host.Client().manager.LookForQuickMatch(Blueprint("Ann", "HostsMap"));
+        host.Client().manager.LookForQuickMatch(Blueprint("Ann", "park"));
         ASSERT_TRUE(host.FramesUntil(
             [&] { return host.Client().manager.GetCurrentState() == MatchmakingState::eConnectToRelay; }, 30));
         ASSERT_TRUE(WriteLine(down[1], "search"));
@@ -847,7 +866,7 @@ TEST_F(MatchmakingTwoProcessTest, DISABLED_TwoClientProcessesMeetInTheMatchAndTh
         const SLobbyData& lobby = *host.Lobby();
         EXPECT_EQ(lobby.opponentIndex, 1) << "the host's opponent is player 1";
         EXPECT_EQ(lobby.players[1].stats.Name, "Bob");
-        EXPECT_EQ(lobby.mapName, "HostsMap");
+        EXPECT_EQ(lobby.mapName, "park");
         EXPECT_EQ(host.Client().manager.GetCurrentState(), MatchmakingState::eInGame);
 
         // Both lobbies go on into the match, which starts once each has heard the other load.
@@ -855,9 +874,9 @@ TEST_F(MatchmakingTwoProcessTest, DISABLED_TwoClientProcessesMeetInTheMatchAndTh
         std::string guestSaw;
         ASSERT_TRUE(host.FramesUntil([&] { return LinePending(up[0], pending, guestSaw); }, 90))
             << "the guest never reported its match";
-        EXPECT_EQ(guestSaw, "game Ann HostsMap 0") << "the guest's opponent is the host, on the host's map";
+        EXPECT_EQ(guestSaw, "game Ann park 0") << "the guest's opponent is the host, on the host's map";
         ASSERT_TRUE(host.FramesUntil([&] { return host.Game()->HasStarted(); }, 30));
-        EXPECT_EQ(host.Game()->GetPacket().mapName, "HostsMap");
+        EXPECT_EQ(host.Game()->GetPacket().mapName, "park");
         for (int side = 0; side < 2; ++side)
             EXPECT_NE(host.Game()->GetSideGame(side), nullptr) << "side " << side;
         EXPECT_TRUE(host.PopupPlayers().empty());
