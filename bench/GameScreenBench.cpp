@@ -37,6 +37,13 @@ class CBusyMatch
 public:
     CBusyMatch() : m_Harness(MakeScript())
     {
+        // Without the shipped content the sides have no profile: nothing to measure.
+        for (int side = 0; side < 2; ++side)
+        {
+            if (m_Harness.GetSide(side).GetGameProfile() == nullptr)
+                return;
+        }
+        m_bReady = true;
         for (int side = 0; side < 2; ++side)
         {
             CGameSystemPointers& bag = m_Harness.GetBag(side);
@@ -87,14 +94,21 @@ public:
     }
 
     CMatchHarness& Harness() { return m_Harness; }
+    bool IsReady() const { return m_bReady; }
 
 private:
     CMatchHarness m_Harness;
+    bool m_bReady = false;
 };
 
 void MatchFrame(benchmark::State& state, float frameSeconds)
 {
     CBusyMatch match;
+    if (!match.IsReady())
+    {
+        state.SkipWithError("the match's content did not load; KESH5_RESOURCES names the folder holding Assets/");
+        return;
+    }
     uint64_t allocations = 0;
     uint64_t steps = 0;
     uint64_t liveTasks = 0;

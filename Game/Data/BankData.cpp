@@ -48,6 +48,29 @@ void CBankData::AddValue(const std::string& wallet, const std::string& key, int6
     m_values[wallet][key] += amount;
 }
 
+void CBankData::AddValue(const std::string& user, const std::string& wallet, const std::string& key, int64_t amount,
+                         bool /*upload*/)
+{
+    if (user == GetLocalUserID())
+        AddValue(wallet, key, amount);
+    else
+        m_userValues[user][wallet][key] += amount;
+}
+
+int64_t CBankData::GetValue(const std::string& user, const std::string& wallet, const std::string& key) const
+{
+    if (user == GetLocalUserID())
+        return GetValue(wallet, key);
+    const auto found = m_userValues.find(user);
+    if (found == m_userValues.end())
+        return 0;
+    const auto inWallet = found->second.find(wallet);
+    if (inWallet == found->second.end())
+        return 0;
+    const auto value = inWallet->second.find(key);
+    return value != inWallet->second.end() ? value->second : 0;
+}
+
 void CBankData::AddGlobalValue(const std::string& name, int64_t value)
 {
     m_globalValues[name] += value;

@@ -42,6 +42,11 @@ public:
     int64_t GetValue(const std::string& wallet, const std::string& key) const;
     // Changes a value of a wallet by the amount.
     void AddValue(const std::string& wallet, const std::string& key, int64_t amount);
+    // A balance of any user's wallet (another player's "replay_stats", say); the local player's
+    // are those of GetLocalUserID(). The upload flag is kept for the online bank, not built yet.
+    void AddValue(const std::string& user, const std::string& wallet, const std::string& key, int64_t amount,
+                  bool upload);
+    int64_t GetValue(const std::string& user, const std::string& wallet, const std::string& key) const;
     // Adds to one of the game's global play counters (plays, rounds, pops by kind), which the bank
     // sums over every player. They wait here until the online bank takes them.
     void AddGlobalValue(const std::string& name, int64_t value);
@@ -66,6 +71,7 @@ private:
     std::set<std::string> m_wallets;
     std::map<std::string, std::map<std::string, int64_t>> m_values; // wallet, key, value
     std::map<std::string, int64_t> m_globalValues;
+    std::map<std::string, std::map<std::string, std::map<std::string, int64_t>>> m_userValues; // user, wallet, key
     CEventManager* m_pEventManager = nullptr;
     bool m_bOnlineDataRequested = false;
     bool m_bReceived = false;

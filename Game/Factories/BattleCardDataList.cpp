@@ -79,14 +79,7 @@ SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& definition, unsig
     {
         const auto win = definition.find("UnlockWin");
         if (win != definition.end() && win->second.is_object())
-        {
-            const auto count = win->second.find("Count");
-            if (count != win->second.end() && count->is_number_integer())
-                card->m_WinUnlock.count = count->get<int>();
-            const auto spotlight = win->second.find("SpotlightCount");
-            if (spotlight != win->second.end() && spotlight->is_number_integer())
-                card->m_WinUnlock.spotlightCount = spotlight->get<int>();
-        }
+            ParseObjIntoUnlockStruct(win->second.get_ref<const JSONObject&>(), card->m_WinUnlock);
         else if (card->m_WinUnlock.count + card->m_WinUnlock.spotlightCount == 0)
         {
             BR_ASSERT(false, "card that requires 'win' unlock has no win parameters");

@@ -1,9 +1,232 @@
 #include "Game/Settings/ReplaySettings.h"
 
-namespace Replays
+#include <limits>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
+namespace
 {
-bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/)
+// A key's value of the wrong kind: stops the reading.
+class CReplaySettingsTypeError : public std::runtime_error
 {
-    return block.Keep(object);
+public:
+    CReplaySettingsTypeError(const std::string& key, const char* expected)
+        : std::runtime_error("Replay settings: \"" + key + "\" is not " + expected)
+    {
+    }
+};
+
+// Parsed text gives non-negative integers the unsigned kind; values built in code may be signed.
+bool IsNonNegativeInteger(const nlohmann::json& value)
+{
+    return value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0);
 }
-} // namespace Replays
+
+// Reads one key at a time into its value, leaving it alone when the key is absent and noting
+// whether anything moved.
+class CReplaySettingsReader
+{
+public:
+    explicit CReplaySettingsReader(const nlohmann::json& object) : m_Object(object) {}
+
+    void Read(const char* key, bool& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_boolean())
+            throw CReplaySettingsTypeError(key, "a boolean");
+        Store(target, value->get<bool>());
+    }
+
+    void Read(const char* key, uint64_t& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!IsNonNegativeInteger(*value))
+            throw CReplaySettingsTypeError(key, "an unsigned integer");
+        Store(target, value->get<uint64_t>());
+    }
+
+    void Read(const char* key, uint32_t& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!IsNonNegativeInteger(*value) || value->get<uint64_t>() > std::numeric_limits<uint32_t>::max())
+            throw CReplaySettingsTypeError(key, "an unsigned 32-bit integer");
+        Store(target, value->get<uint32_t>());
+    }
+
+    void Read(const char* key, int64_t& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_number_integer() ||
+            (value->is_number_unsigned() && value->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())))
+            throw CReplaySettingsTypeError(key, "a signed 64-bit integer");
+        Store(target, value->get<int64_t>());
+    }
+
+    void Read(const char* key, float& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_number())
+            throw CReplaySettingsTypeError(key, "a number");
+        Store(target, value->get<float>());
+    }
+
+    void Read(const char* key, std::string& target)
+    {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr)
+            return;
+        if (!value->is_string())
+            throw CReplaySettingsTypeError(key, "a text");
+        Store(target, value->get<std::string>());
+    }
+
+    // A list is replaced even when the key is missing: a block without it empties the list.
+    void ReadReplacing(const char* key, std::vector<std::string>& target)
+    {
+        std::vector<std::string> list;
+        if (const nlohmann::json* value = Find(key))
+        {
+            if (!value->is_array())
+                throw CReplaySettingsTypeError(key, "a list");
+            for (const nlohmann::json& element : *value)
+            {
+                if (!element.is_string())
+                    throw CReplaySettingsTypeError(key, "a list of texts");
+                list.push_back(element.get<std::string>());
+            }
+        }
+        Store(target, std::move(list));
+    }
+
+    bool Changed() const { return m_bChanged; }
+
+private:
+    const nlohmann::json* Find(const char* key) const
+    {
+        const auto found = m_Object.find(key);
+        return found == m_Object.end() ? nullptr : &*found;
+    }
+
+    template <typename T> void Store(T& target, T value)
+    {
+        if (target != value)
+            m_bChanged = true;
+        target = std::move(value);
+    }
+
+    const nlohmann::json& m_Object;
+    bool m_bChanged = false;
+};
+} // namespace
+
+namespace Replays::Settings
+{
+bool ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/)
+{
+    if (!object.is_object())
+    {
+        LOG_ERROR("Replay settings: the block is not an object; every value is left as it was");
+        return false;
+    }
+    block.Keep(object);
+
+    // 1.-2. Every key in its order; 3. the versions list, replaced whatever the block holds.
+    CReplaySettingsReader reader(object);
+    try
+    {
+        reader.Read("frontend_enabled", bFrontendEnabled);
+        reader.Read("show_open_tournaments", bShowOpenTournamentsInLMO);
+        reader.Read("replay_limit", uReplayLimit);
+        reader.Read("max_age_live_ms", uMaxAgeLiveMS);
+        reader.Read("max_age_trending_ms", uMaxAgeTrendingMS);
+        reader.Read("max_age_popular_ms", uMaxAgePopularMS);
+        reader.Read("max_age_default_ms", uMaxAgeDefaultMS);
+        reader.Read("min_live_duration_ms", uMinLiveDurationMS);
+        reader.Read("min_replay_duration_ms", uMinReplayDurationMS);
+        reader.Read("min_prestige", iMinPrestige);
+        reader.Read("min_long_live_duration_ms", uMinLongLiveDurationMS);
+        reader.Read("min_long_replay_duration_ms", uMinLongReplayDurationMS);
+        reader.Read("like_cooldown_s", fLikeCooldown);
+        reader.Read("num_watches_per_ad", uNumWatchesPerAd);
+        reader.Read("replay_kit_enabled", bReplayKitEnabled);
+        reader.Read("sharing_text", sSharingText);
+        reader.Read("sharing_uri_base", sSharingURIBase);
+        reader.Read("sharing_select_enabled", bSharingToSelectEnabled);
+        reader.Read("sharing_clan_enabled", bSharingToClanEnabled);
+        reader.Read("sharing_copy_enabled", bSharingToCopyEnabled);
+        reader.ReadReplacing("compatible_matchmaking_versions", compatibleMatchmakingVersions);
+        reader.Read("lmo_reset_title", sLMOResetTitle);
+        reader.Read("lmo_reset_description", sLMOResetDescription);
+        reader.Read("lmo_reset_manual_feature", sLMOResetManualFeature);
+        reader.Read("fast_threshold", fFastThreshold);
+        reader.Read("slow_threshold", fSlowThreshold);
+        reader.Read("stall_fraction", fStallFraction);
+        reader.Read("spectate_lead_time", fSpectateLeadTime);
+        reader.Read("game_end_lead_time", fGameEndLeadTime);
+        reader.Read("catching_up_fudge", fCatchingUpFudge);
+        reader.Read("max_speed", fMaxSpeed);
+        reader.Read("max_delta_time", fMaxDT);
+    }
+    catch (const CReplaySettingsTypeError& error)
+    {
+        LOG_ERROR("%s", error.what());
+        return reader.Changed();
+    }
+
+    // 4.-5. The block was read to its end.
+    bSettingsInitialised = true;
+    return reader.Changed();
+}
+
+void ResetToDefaults()
+{
+    bFrontendEnabled = false;
+    bShowOpenTournamentsInLMO = true;
+    uReplayLimit = 100;
+    uMaxAgeLiveMS = 1800000;
+    uMaxAgeTrendingMS = 86400000;
+    uMaxAgePopularMS = 604800000;
+    uMaxAgeDefaultMS = 2419200000;
+    uMinLiveDurationMS = 60000;
+    uMinReplayDurationMS = 60000;
+    iMinPrestige = 1000;
+    uMinLongLiveDurationMS = 480000;
+    uMinLongReplayDurationMS = 480000;
+    fLikeCooldown = 10.0f;
+    uNumWatchesPerAd = 2;
+    bReplayKitEnabled = false;
+    sSharingText.clear();
+    sSharingURIBase = "lumo://watch/";
+    bSharingToSelectEnabled = false;
+    bSharingToClanEnabled = false;
+    bSharingToCopyEnabled = false;
+    compatibleMatchmakingVersions.clear();
+    sLMOResetTitle.clear();
+    sLMOResetDescription = kDefaultLMOResetDescription;
+    sLMOResetManualFeature.clear();
+    fFastThreshold = 5.0f;
+    fSlowThreshold = 1.0f;
+    fStallFraction = 0.5f;
+    fSpectateLeadTime = 5.0f;
+    fGameEndLeadTime = 25.0f;
+    fCatchingUpFudge = 1.3f;
+    fMaxSpeed = 20.0f;
+    fMaxDT = 0.25f;
+    fMinSpectateTimeForView = 30.0f;
+    bSettingsInitialised = false;
+    block.Clear();
+}
+} // namespace Replays::Settings

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -24,6 +25,7 @@ namespace
 constexpr int kPackRefreshTime = 300;              // "SKU_polling"."refresh_time" of the pack's fallback
 constexpr int kPublishedRefreshTime = 42;          // what the double publishes instead
 constexpr double kPublishedUploadInterval = 123.0; // the pack's settings give none
+constexpr float kPublishedReplayMaxSpeed = 7.5f;   // the pack's settings give none
 
 class DownloadedServerSettingsTest : public StartedGameTest
 {
@@ -41,6 +43,7 @@ protected:
         document["settings"]["SKU_polling"]["refresh_time"] = kPublishedRefreshTime;
         ASSERT_FALSE(document["settings"]["profile"].contains("upload_interval"));
         document["settings"]["profile"]["upload_interval"] = kPublishedUploadInterval;
+        document["settings"]["replay_settings"]["max_speed"] = kPublishedReplayMaxSpeed;
         folder.WriteFile("settings.json", document.dump());
 
         // The double signs with the key the game was built with.
@@ -60,6 +63,7 @@ protected:
         BREndpoints::SetSettings(SBREndpointSettings());
         CSteamInterface::SetLocalAccountEnabled(false);
         services.Stop();
+        Replays::Settings::ResetToDefaults();
     }
 
     // What the double's public file host was asked for, oldest first: method, path and headers.
@@ -98,6 +102,7 @@ TEST_F(DownloadedServerSettingsTest, DownloadedSettingsReplaceThePacksAndReachTh
     EXPECT_TRUE(settings->HasCompleted());
     EXPECT_EQ(settings->GetData("settings", false)["SKU_polling"]["refresh_time"], kPublishedRefreshTime);
     EXPECT_EQ(game->GetGamePointers()->m_pPlayerProfile->UploadInterval, kPublishedUploadInterval);
+    EXPECT_FLOAT_EQ(Replays::Settings::fMaxSpeed, kPublishedReplayMaxSpeed) << "watching is paced by the server";
 
     // The build map first, then the settings file of the build's application and SKU.
     const std::string file = string_to_md5(std::to_string(KESH5_APP_ID) + "_" + std::to_string(KESH5_SKU_ID));

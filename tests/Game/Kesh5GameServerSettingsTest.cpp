@@ -588,3 +588,15 @@ TEST_F(Kesh5GameServerSettingsTest, LiveEventsReachTheirListAndOnlyTheTypesThatC
               (std::vector<std::string>{"eventsPanel", "events", "keshb_multiplierEnergy", "keshb_sale"}));
     EXPECT_TRUE(CSpecialEvents::Get()->GetEvents().empty());
 }
+
+TEST_F(Kesh5GameServerSettingsTest, ThePublishedReplayBlockTunesReplaysAndWatching)
+{
+    // The pack's own settings, which the services double publishes, turn the browser on.
+    StartAndApplyFallback();
+    EXPECT_TRUE(Replays::Settings::bSettingsInitialised);
+    EXPECT_TRUE(Replays::Settings::bFrontendEnabled);
+
+    ApplyUpdate({{"settings", {{"replay_settings", {{"max_speed", 4.0}, {"replay_limit", 30}}}}}});
+    EXPECT_FLOAT_EQ(Replays::Settings::fMaxSpeed, 4.0f);
+    EXPECT_EQ(Replays::Settings::uReplayLimit, 30u);
+}

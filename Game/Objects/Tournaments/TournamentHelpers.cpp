@@ -67,4 +67,9 @@ bool NotifyMapState(CEventManager* /*events*/, bool reachable, STournamentData t
                 reachable ? "" : " (offline)");
     return true;
 }
+
+void ModifyTournamentViews(const std::string& tournamentId, int views)
+{
+    LOG_WARNING("Tournament: %+d view(s) of tournament %s", views, tournamentId.c_str());
+}
 } // namespace Tournament

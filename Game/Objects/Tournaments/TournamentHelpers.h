@@ -21,6 +21,9 @@ bool NotifyMapResult(CEventManager* events, bool reachable, STournamentData tour
                      int result);
 bool NotifyMapState(CEventManager* events, bool reachable, STournamentData tournament, const std::string& matchId,
                     int state);
+// Adds views to a watched tournament's count. The tournament service is not built yet: the
+// change is logged and nothing is posted.
+void ModifyTournamentViews(const std::string& tournamentId, int views);
 } // namespace Tournament
 
 namespace Tournament::Helpers

@@ -480,9 +480,11 @@ void CGameScreen::SubscribeObservers()
         if (CGameSystemPointers* opponent = GetSidePointers(OtherSide(m_LocalSide)))
             CObserver<CQuibEscapedEvent>::Subscribe(opponent->m_pEventManager);
     }
-    else if (m_SidePointers[0] != nullptr)
+    else
     {
-        CObserver<CRoundStartedEvent>::Subscribe(m_SidePointers[0]->m_pEventManager);
+        if (m_SidePointers[0] != nullptr)
+            CObserver<CRoundStartedEvent>::Subscribe(m_SidePointers[0]->m_pEventManager);
+        CObserver<CStopSpectatingEvent>::Subscribe(events);
     }
     CObserver<CQueueGamePopup>::Subscribe(events);
     m_bObserving = true;
@@ -499,6 +501,7 @@ void CGameScreen::UnsubscribeObservers()
     CObserver<CQuibEscapedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     CObserver<CWonGameEvent>::Subscribe(nullptr);
+    CObserver<CStopSpectatingEvent>::Subscribe(nullptr);
     CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(nullptr);
     CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(nullptr);
     CObserver<CQueueGamePopup>::Subscribe(nullptr);

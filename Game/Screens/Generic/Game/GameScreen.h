@@ -23,6 +23,7 @@
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Events/RoundStartedEvent.h"
+#include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
@@ -69,6 +70,7 @@ class CGameScreen : public CQuibsBaseScreen,
                     public CObserver<CQuibEscapedEvent>,
                     public CObserver<CLostGameEvent>,
                     public CObserver<CWonGameEvent>,
+                    public CObserver<CStopSpectatingEvent>,
                     public ITransitionLoader,
                     public INetworkEventDelegate,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
@@ -186,6 +188,10 @@ public:
     float GetPlaybackTime() const { return m_PlaybackTime; }
     float GetPlaybackSpeed() const { return m_PlaybackSpeed; }
     bool IsCatchingUp() const { return m_bCatchingUp; }
+    // A spectator watched long enough: matchmaking, both players' bank counters and the
+    // tournament count the view.
+    void AddView();
+    bool IsViewCounted() const { return m_bViewCounted; }
     bool IsGameEndKnown() const { return m_bGameEndKnown; }
     void SetSpectateSpeed(float speed) { m_SpectateSpeed = speed; }
 
@@ -287,6 +293,8 @@ public:
     // The first result of the match holds; a later one is stopped here.
     void HandleEvent(CWonGameEvent* event, bool& handled) override;
     void HandleEvent(CLostGameEvent* event, bool& handled) override;
+    // The watched match ended or the spectator left; only while spectating.
+    void HandleEvent(CStopSpectatingEvent* event, bool& handled) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* event, bool& handled) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& handled) override;
 

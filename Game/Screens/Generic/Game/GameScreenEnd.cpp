@@ -405,7 +405,7 @@ void CGameScreen::FinishDefeat(int reason)
     }
 
     // 5.-6. The tournament's map and the advertising scheduler hear the result.
-    Tournament::NotifyMapResult(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+    Tournament::NotifyMapResult(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
                                 Tournament::kMapResultLost);
     if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
         ads->GameEnded(false, tutorial);
@@ -446,7 +446,7 @@ void CGameScreen::HandleEvent(CWonGameEvent* event, bool& handled)
     m_bWonOutright = reason == CWonGameEvent::OpponentLost || reason == CWonGameEvent::OpponentSurrendered;
 
     // 8.-9. The tournament's map and the advertising scheduler hear the result.
-    Tournament::NotifyMapResult(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+    Tournament::NotifyMapResult(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
                                 Tournament::kMapResultWon);
     if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
         ads->GameEnded(true, tutorial);
@@ -466,7 +466,7 @@ void CGameScreen::FinaliseGame()
     match.m_MatchID = m_Packet.matchData.matchId;
     match.m_RelayAddress = m_Packet.matchData.relayAddress;
     match.m_RelayPort = static_cast<uint32_t>(std::max(m_Packet.matchData.relayPort, 0));
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent(match, true));
+    CEventManager::SendEvent(GetScreenEvents(), new MatchmakingEvents::CFinishedMatchEvent(match, true));
 
     // 3. How long the match ran.
     REZodedudadData check("gameTimeCheck");
@@ -478,7 +478,7 @@ void CGameScreen::FinaliseGame()
     if (m_Packet.tournament.IsValid())
     {
         SendMatchMessage(LegacyNet::CGameFinishedMessage(false));
-        Tournament::NotifyMapState(m_pEventManager, IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+        Tournament::NotifyMapState(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
                                    Tournament::kMapStateFinished);
     }
 

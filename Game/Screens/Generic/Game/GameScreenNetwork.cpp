@@ -304,10 +304,16 @@ void CGameScreen::HandleActivatedQuibBoost(int side, const SOpponentActivatedQui
     ActivateQuibBoost(static_cast<uint32_t>(side));
 }
 
-void CGameScreen::HandleDied(int /*side*/)
+void CGameScreen::HandleDied(int side)
 {
-    if (!IsSpectating())
-        CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    if (IsSpectating())
+    {
+        CEventManager::SendEvent(GetScreenEvents(),
+                                 new CStopSpectatingEvent(OtherSide(side), GetRoundLimitLives(0), GetRoundLimitLives(1),
+                                                          CStopSpectatingEvent::eEnd_SideDied));
+        return;
+    }
+    CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
 }
 
 void CGameScreen::HandleDisconnected(int side)
@@ -329,6 +335,8 @@ void CGameScreen::HandleDisconnectGone(int side)
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = false;
         ResumeGame();
+        CEventManager::SendEvent(GetScreenEvents(),
+                                 new CStopSpectatingEvent(OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideGone));
         return;
     }
     if (m_SideGames[0] == nullptr || m_SideGames[0]->m_bGameEnded)
@@ -339,10 +347,18 @@ void CGameScreen::HandleDisconnectGone(int side)
         tracker->OpponentDisconnected("Win");
 }
 
-void CGameScreen::HandleSurrendered(int /*side*/, const SOpponentSurrendered& /*payload*/)
+void CGameScreen::HandleSurrendered(int side, const SOpponentSurrendered& payload)
 {
-    if (!IsSpectating())
-        CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered));
+    if (IsSpectating())
+    {
+        CEventManager::SendEvent(
+            GetScreenEvents(),
+            new CStopSpectatingEvent(OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideSurrendered));
+        return;
+    }
+    // The player hears why before the result shows.
+    QueuePopup(new COpponentSurrenderedEvent(payload.reason));
+    CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered));
 }
 
 void CGameScreen::HandleHostStartingARound(int /*side*/, const SHostStartingARound& payload)

@@ -140,8 +140,8 @@ void CGameScreen::GivePowerXP(bool won, int reason, RoomInfo& room)
         {
             factor = multiplier.multiplier;
             trees.ValidateCurrentMultiplier();
-            if (trees.GetPowerXPMultipliers().empty() && m_pEventManager != nullptr)
-                m_pEventManager->QueueEvent(new PowerXpMultsAllConsumedEvent());
+            if (CEventManager* events = GetScreenEvents(); trees.GetPowerXPMultipliers().empty() && events != nullptr)
+                events->QueueEvent(new PowerXpMultsAllConsumedEvent());
         }
         universal = static_cast<int64_t>(factor * static_cast<float>(universal));
         for (auto& [category, xp] : byCategory)

@@ -15,10 +15,15 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Game/Data/BankData.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Spectate/ReplaySettings.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -445,8 +450,7 @@ void CGameScreen::ProcessSpectating(const SGameTime& time)
             if (!m_bViewCounted && m_WatchTime > Replays::Settings::fMinSpectateTimeForView)
             {
                 m_bViewCounted = true;
-                LOG_WARNING("GameScreen: match %s watched for %.0f s; a view is counted",
-                            m_Packet.matchData.matchId.c_str(), static_cast<double>(m_WatchTime));
+                AddView();
             }
         }
         ProcessPopUps();
@@ -456,4 +460,76 @@ void CGameScreen::ProcessSpectating(const SGameTime& time)
     const CLegacyNetworkQueue* queue = GetNetworkQueue();
     if (live && queue != nullptr && !queue->GetHasConnected())
         OnDisconnect(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of watching
+
+void CGameScreen::AddView()
+{
+    const std::string& matchId = m_Packet.matchData.matchId;
+    LOG_WARNING("GameScreen: match %s watched for %.0f s; a view is counted", matchId.c_str(),
+                static_cast<double>(m_WatchTime));
+    if (m_pGamePointers == nullptr)
+        return;
+    if (CMatchmakingManager* matchmaking = m_pGamePointers->m_pMatchmakingManager)
+        matchmaking->ViewMatch(matchId);
+    if (CBankData* bank = m_pGamePointers->m_pBankData)
+    {
+        for (const SPlayerPacket& player : m_Packet.players)
+        {
+            if (!player.stats.BRID.empty())
+                bank->AddValue(player.stats.BRID, "replay_stats", "views", 1, true);
+        }
+    }
+    if (!m_Packet.tournament.id.empty())
+        Tournament::ModifyTournamentViews(m_Packet.tournament.id, 1);
+}
+
+void CGameScreen::HandleEvent(CStopSpectatingEvent* event, bool& /*handled*/)
+{
+    if (!IsSpectating())
+        return;
+
+    // 1. A match watched to its end counts a view, however short the watch.
+    const bool left = event->m_Reason == CStopSpectatingEvent::eEnd_SpectatorLeft;
+    if (!m_bViewCounted && !left)
+    {
+        m_bViewCounted = true;
+        AddView();
+    }
+
+    // 2. Both games end.
+    EndGame();
+
+    // 3. A side's end is shown by the spectator's own HUD.
+    if (!left)
+        return;
+
+    // 4. The spectator leaves.
+    const CGame* first = m_SideGames[0];
+    const bool finished = first != nullptr && first->m_bGameEnded;
+    const CGameProfile* firstProfile = first != nullptr ? first->GetGameProfile() : nullptr;
+    const std::string startTimestamp = firstProfile != nullptr ? firstProfile->m_GameStartTime : std::string();
+    const long long gameTime = firstProfile != nullptr ? static_cast<long long>(firstProfile->m_TimePlayed) : 0;
+    const int round = firstProfile != nullptr ? firstProfile->m_CurrentRound : 0;
+    ReturnToFrontEnd(event->m_sReturnScreen == "MainMenuScreen", event->m_sReturnScreen == "TournamentScreen");
+    const Replays::tSharedSpectateClients& clients = m_Packet.spectateClients;
+    const bool replay =
+        clients != nullptr && (*clients)[0].GetSpectateMode() != Replays::CSpectateClient::eSpectateMode_Live;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool liked = profile != nullptr && profile->IsReplayLiked(m_Packet.matchData.matchId);
+
+    // 5. Analytics.
+    REZodedudadData data("LMOQuitMatch");
+    data.AddPair("start_game_timestamp", startTimestamp);
+    data.AddPair("matchID", m_Packet.matchData.matchId);
+    data.AddPair("gameTime", gameTime);
+    data.AddPair("currentRound", round);
+    data.AddPair("finished", finished ? 1 : 0);
+    data.AddPair("likedMatch", liked ? 1 : 0);
+    data.AddPair("viewedMatch", m_bViewCounted ? 1 : 0);
+    data.AddPair("type", replay ? "replay" : "live");
+    data.AddPair("sessionMatches", static_cast<unsigned long long>(Replays::Session::uMatchesViewed));
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 }

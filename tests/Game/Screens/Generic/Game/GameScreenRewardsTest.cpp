@@ -364,7 +364,7 @@ TEST_F(GameScreenRewards, AWinCountsTowardsTheAchievementsAndADefeatEndsTheRun)
     EXPECT_EQ(world.profile.BattlesLostInRow, 1u);
 }
 
-TEST_F(GameScreenRewards, DISABLED_AWinInTheRoomAdvancesTheVisibleCardsItCountsFor)
+TEST_F(GameScreenRewards, AWinInTheRoomAdvancesTheVisibleCardsItCountsFor)
 {
     const nlohmann::json list = nlohmann::json::array({
         {{"Name", "assault"},

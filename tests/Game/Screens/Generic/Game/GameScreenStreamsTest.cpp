@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Game/Events/LostGameEvent.h"
@@ -15,6 +16,7 @@
 #include "Game/Objects/Game/GhostGameController.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -277,4 +279,35 @@ TEST_F(GameScreenStreams, AGhostMatchFollowsOnlyTheRecordedActionsAndEndsWithThe
     EXPECT_EQ(ghostLost.seen[0].m_Reason, CLostGameEvent::OutOfLives);
     EXPECT_TRUE(screen->IsOutcomeSettled());
     EXPECT_TRUE(screen->HasWon());
+}
+
+TEST(GameScreenStreamRules, TheServersReplaySettingsPaceTheWatch)
+{
+    struct SCase
+    {
+        const char* name;
+        nlohmann::json block;
+        float latest;
+        float speed;
+        float advance;
+    };
+    const SCase cases[] = {
+        {"the defaults, far behind", nlohmann::json::object(), 100.0f, 20.0f, 0.25f},
+        {"a lower top speed and frame step", {{"max_speed", 2}, {"max_delta_time", 0.1}}, 100.0f, 2.0f, 0.1f},
+        {"the default lead keeps a near stream at real time", nlohmann::json::object(), 10.0f, 1.0f, 0.25f},
+        {"a shorter lead makes the same stream far", {{"spectate_lead_time", 2}}, 10.0f, 20.0f, 0.25f},
+    };
+    for (const SCase& row : cases)
+    {
+        Replays::Settings::ResetToDefaults();
+        ASSERT_TRUE(Replays::Settings::ReadFromSKU(row.block, nullptr) || row.block.empty()) << row.name;
+        CGameScreen::SSpectatePace pace;
+        pace.frameDelta = 0.25f;
+        pace.candidateAdvance = 0.25f;
+        pace.latest = row.latest;
+        const CGameScreen::SSpectateStep step = CGameScreen::PaceSpectating(pace);
+        EXPECT_FLOAT_EQ(step.speed, row.speed) << row.name;
+        EXPECT_FLOAT_EQ(step.advance, row.advance) << row.name;
+    }
+    Replays::Settings::ResetToDefaults();
 }
