@@ -113,8 +113,9 @@ void PrintAllocationSites(int most)
     {
         std::fprintf(stderr, "--- %llu allocations from:\n", static_cast<unsigned long long>(order[i]->count));
         std::fflush(stderr);
-        // Skips the allocator's own frames.
-        const int skip = std::min(order[i]->depth, 3);
+        // Skips the allocator's own two frames (the recorder is inlined), so the first frame shown is
+        // the one that asked for the memory.
+        const int skip = std::min(order[i]->depth, 2);
         backtrace_symbols_fd(order[i]->frames.data() + skip, order[i]->depth - skip, STDERR_FILENO);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec2i.h"
+#include "Framework/NewFramework/Utilities/ListLender.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
@@ -13,6 +14,7 @@
 class CBaseTower;
 class CGameSystemPointers;
 class CMapMaskModifier;
+class CWeaponSlot;
 class IBasePointers;
 class IEvent;
 struct SGameTime;
@@ -93,6 +95,9 @@ public:
     unsigned int GetNumTowersOfType(uint64_t type) const;
     int GetNumberOfUpgradedTowers(uint64_t type, const CVec2i& levels) const;
     CTowerTargetingFilter& GetTowerFilter() { return m_TowerFilter; }
+    // Lists for a burst's towers and for each tower's slots, lent so that a burst allocates none.
+    TListLender<std::vector<CBaseTower*>>& GetTowerLists() { return m_TowerLists; }
+    TListLender<std::vector<CWeaponSlot*>>& GetSlotLists() { return m_SlotLists; }
 
     // --- Manual targets ---
     // How the opponent's side applies a received target point.
@@ -161,6 +166,8 @@ private:
     std::vector<CBaseTower*> m_TowersBeingAutoPlaced; // handed over by the tasks that made them
     std::vector<CBaseTower*> m_AllTowers;             // owned
     CTowerTargetingFilter m_TowerFilter;
+    TListLender<std::vector<CBaseTower*>> m_TowerLists;
+    TListLender<std::vector<CWeaponSlot*>> m_SlotLists;
     CBaseTower* m_pHoveredTower = nullptr;
     int m_SellSoundId = -1;
     int m_PlaceSoundId = -1;

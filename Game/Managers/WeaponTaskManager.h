@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/ListLender.h"
 #include "Game/Managers/ObjectManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
 class CQuib;
@@ -66,9 +68,12 @@ public:
 
     // Where tasks of this side get their memory: CWeaponTask::CloneInto(&GetPool()).
     CWeaponTaskPool& GetPool() { return m_Pool; }
+    // Lists for the new tasks of one firing, lent so that a firing allocates no list of its own.
+    TListLender<tWeaponTaskList>& GetFiringLists() { return m_FiringLists; }
 
 private:
-    CWeaponTaskPool m_Pool; // outlives the tasks: the destructor deletes them first
+    CWeaponTaskPool m_Pool;                     // outlives the tasks: the destructor deletes them first
+    TListLender<tWeaponTaskList> m_FiringLists; // empty while not lent
     std::vector<tWeaponTaskPtr> m_PendingAdds;
     bool m_bProcessing = false;
     std::vector<uint64_t> m_PendingCollectables;

@@ -19,6 +19,7 @@ void CCubicBezier::UpdateCache()
 {
     // Start over.
     samples.clear();
+    samples.reserve(kSampleCount);
     CVec2 previous;
     float distance = 0.0f;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
 // A cubic Bezier curve with a table of 300 samples. Points are answered from the nearest sample
 // at or below t, not from the exact curve; distances are changes of the distance from the
@@ -39,6 +40,7 @@ public:
     CVec2 endPoint;
     CVec2 controlPoint1;
     CVec2 controlPoint2;
-    std::vector<tSample> samples;
+    // Recycled memory: a curve is planned for every quib thrown, many a step.
+    std::vector<tSample, TRecyclingAllocator<tSample>> samples;
     bool samplesDirty = true;
 };

@@ -197,9 +197,13 @@ void CShredQuib::Remove()
     CBaseTower* tower = GetUserTower();
     if (tower != nullptr)
     {
+        // On the stack: a shredder lets quibs go many times a step.
         CGameSystemPointers* pointers = tower->GetGameSystemPointers();
-        CEventManager::SendEvent(pointers != nullptr ? pointers->m_pEventManager : nullptr,
-                                 new CQuibLeftStoreEvent(m_pQuib));
+        if (pointers != nullptr && pointers->m_pEventManager != nullptr)
+        {
+            CQuibLeftStoreEvent left(m_pQuib);
+            pointers->m_pEventManager->SendEvent(left);
+        }
     }
 
     // Seen and hittable again.

@@ -391,7 +391,9 @@ void CWeapon::Fire()
         m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     if (factory == nullptr || manager == nullptr)
         return;
-    tWeaponTaskList tasks;
+    // A firing made while this one fires (a burst) borrows a list of its own.
+    TListLender<tWeaponTaskList>::CLoan loan(manager->GetFiringLists());
+    tWeaponTaskList& tasks = loan.Get();
     factory->ConstructTasksForWeapon(this, tasks, &manager->GetPool());
 
     CVec2 position;

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <boost/container/small_vector.hpp>
-
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
@@ -46,14 +44,17 @@ void CWeaponBurstFireTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /
     CTowerManager& manager = *pointers->m_pTowerManager;
     CTowerTargetingFilter& filter = manager.GetTowerFilter();
     filter = m_TargetingFilter;
-    std::vector<CBaseTower*> towers;
+    TListLender<std::vector<CBaseTower*>>::CLoan towerLoan(manager.GetTowerLists());
+    std::vector<CBaseTower*>& towers = towerLoan.Get();
     manager.GetTowersInRange(CVec2(), kBurstReach, towers);
     filter.Reset();
 
     // The slots are listed before any weapon fires, since firing may change them.
+    TListLender<std::vector<CWeaponSlot*>>::CLoan slotLoan(manager.GetSlotLists());
+    std::vector<CWeaponSlot*>& slots = slotLoan.Get();
     for (CBaseTower* tower : towers)
     {
-        boost::container::small_vector<CWeaponSlot*, 4> slots;
+        slots.clear();
         for (const auto& slot : tower->m_WeaponSlots)
             slots.push_back(slot.get());
         for (CWeaponSlot* slot : slots)
