@@ -227,6 +227,12 @@ protected:
         return towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
     }
 
+    // The match is open and the loading screen in front of it is gone. That screen calls itself
+    // "LoadingScreen" (the registry makes it under "TransitionScreen"), keeps every touch from the
+    // screens below it, and plays its closing in frame time: a click pushed while it is still up
+    // is lost, later under a loaded machine than on an idle one.
+    bool MatchTakesInput() { return Match() != nullptr && Screens()->GetScreenRecursive("LoadingScreen") == nullptr; }
+
     CKesh5Game* Game() { return dynamic_cast<CKesh5Game*>(view.GetAppClass()); }
     CScreenManager* Screens() { return Game() != nullptr ? Game()->m_pScreenManager : nullptr; }
     CGameScreen* Match()

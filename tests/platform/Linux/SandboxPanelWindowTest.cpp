@@ -68,6 +68,35 @@ protected:
         SaveScreenshot(frame, name);
         return frame;
     }
+    // A sandbox match from the menu, the sandbox player on the second side (the panel covers the
+    // first), once the loading screen in front of it is gone: null, with a failure, when it never
+    // opens.
+    CSandboxHud* OpenSandbox()
+    {
+        EXPECT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished loading";
+        SGameScreenPacket packet = TutorialPacket();
+        packet.gameModeNames.back() = "Modes/Sandbox.mode";
+        packet.playerIndex = 1;
+        CGameSystemPointers* bag = Game()->GetGamePointers();
+        const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+        STransitionScreenData data;
+        data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+        data.m_pNextScreenData = new SGameScreenPacket(packet);
+        Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+        if (!RunUntil([this] { return MatchTakesInput(); }, 6000))
+        {
+            ADD_FAILURE() << "the match never opened, or its loading screen never went";
+            return nullptr;
+        }
+        auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+        if (sandbox == nullptr || sandbox->GetTowerList() == nullptr)
+        {
+            ADD_FAILURE() << "the sandbox has no panel or no tower list";
+            return nullptr;
+        }
+        RunUntil([] { return false; }, 30);
+        return sandbox;
+    }
     // A spot of the side's map where the type may stand, within reach of a path.
     static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type)
     {
@@ -92,27 +121,10 @@ protected:
 };
 } // namespace
 
-// Off for now: in the full parallel run (other windows and pointer-driven tests on the same X
-// server) the drag off the list picks up no tower, while alone it passes; the cause is not found.
-TEST_F(SandboxPanelWindowTest, DISABLED_AListedTowerIsPlacedForNothingAndAGridButtonSpawnsItsQuib)
+TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawnsItsQuib)
 {
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
-    // The sandbox player plays the second side; the panel covers the first.
-    SGameScreenPacket packet = TutorialPacket();
-    packet.gameModeNames.back() = "Modes/Sandbox.mode";
-    packet.playerIndex = 1;
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
-    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 3000)) << "the match never opened";
-    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
-    auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+    CSandboxHud* sandbox = OpenSandbox();
     ASSERT_NE(sandbox, nullptr);
-    ASSERT_NE(sandbox->GetTowerList(), nullptr) << "the sandbox has no tower list";
-    RunUntil([] { return false; }, 30);
     SandboxFrame("sandbox_panel");
 
     // A click on the tack tower picks it up; a click on a free spot puts it there for nothing.
@@ -182,26 +194,10 @@ TEST_F(SandboxPanelWindowTest, DISABLED_AListedTowerIsPlacedForNothingAndAGridBu
 
 // A quick click on a tile of the list (its press and release in one frame, as a fast hand or a
 // scripted pointer makes it) picks the tower up; it follows the pointer until a click on the map.
-// Off for now: in the full parallel run (other windows and pointer-driven tests on the same X
-// server) the drag off the list picks up no tower, while alone it passes; the cause is not found.
-TEST_F(SandboxPanelWindowTest, DISABLED_AQuickClickOnAListedTowerPicksItUpUntilAClickOnTheMap)
+TEST_F(SandboxPanelWindowTest, AQuickClickOnAListedTowerPicksItUpUntilAClickOnTheMap)
 {
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
-    SGameScreenPacket packet = TutorialPacket();
-    packet.gameModeNames.back() = "Modes/Sandbox.mode";
-    packet.playerIndex = 1;
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
-    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 3000)) << "the match never opened";
-    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
-    auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+    CSandboxHud* sandbox = OpenSandbox();
     ASSERT_NE(sandbox, nullptr);
-    ASSERT_NE(sandbox->GetTowerList(), nullptr);
-    RunUntil([] { return false; }, 30);
     CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
     ASSERT_NE(local, nullptr);
     CUIListItem* tack = sandbox->GetTowerList()->GetItem(1);

@@ -99,7 +99,7 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
     data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
     Screens()->Load(transition, &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput() && Match()->HasStarted(); }, 3000))
         << "the match never started";
     CGameScreen* match = Match();
     CGameSystemPointers* local = match->GetSidePointers(match->GetLocalSideIndex());
