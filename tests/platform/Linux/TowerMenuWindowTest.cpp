@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -73,6 +76,38 @@ protected:
     void Frames(int count)
     {
         RunUntil([] { return false; }, count);
+    }
+    // The rectangle an object is drawn in, in design points: its aligned box, scaled, turned
+    // about its anchor by 0 or 180 degrees (the only turns these layouts use).
+    struct SDrawnBox
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
+    static SDrawnBox DrawnBox(CBasePositionableObject& object)
+    {
+        if (auto* text = dynamic_cast<CTextObject*>(&object))
+            text->RefreshVertices();
+        const CVec2 at = object.GetXYConcat();
+        const CVec2 scale = object.GetScaleConcat();
+        const float w = object.GetSize().x * std::abs(scale.x);
+        const float h = object.GetSize().y * std::abs(scale.y);
+        SDrawnBox box;
+        box.left = object.GetAlignmentX() == SPRITE_ALIGNMENT_LEFT    ? at.x
+                   : object.GetAlignmentX() == SPRITE_ALIGNMENT_RIGHT ? at.x - w
+                                                                      : at.x - w * 0.5f;
+        box.top = object.GetAlignmentY() == SPRITE_ALIGNMENT_TOP      ? at.y
+                  : object.GetAlignmentY() == SPRITE_ALIGNMENT_BOTTOM ? at.y - h
+                                                                      : at.y - h * 0.5f;
+        box.right = box.left + w;
+        box.bottom = box.top + h;
+        const float turn = std::fmod(std::abs(object.GetRotConcat()), 360.0f);
+        EXPECT_TRUE(turn < 0.5f || std::abs(turn - 180.0f) < 0.5f) << "a turn of " << turn << " degrees";
+        if (std::abs(turn - 180.0f) < 0.5f)
+            box = {2.0f * at.x - box.right, 2.0f * at.x - box.left, 2.0f * at.y - box.bottom, 2.0f * at.y - box.top};
+        return box;
     }
     CTowerUpgradeScreen_Tablet* Menu()
     {
@@ -139,6 +174,41 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     label->RefreshVertices();
     ASSERT_GT(label->GetW(), 0.0f) << "the label was never laid out";
     EXPECT_GE(count->GetXYConcat().x, label->GetXYConcat().x + label->GetW() * label->GetScaleConcat().x + 4.0f);
+
+    // The menu's controls and the HUD's centre panel share the bottom strip side by side: no
+    // point of the strip lies under both the panel (or its clock and quit label) and a control of
+    // the menu, so the cash and the clock stay in sight while the player buys.
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    std::vector<std::pair<std::string, CBasePositionableObject*>> centre = {
+        {"the centre panel", hud->GetBottomPanelSprite()},
+        {"the clock", hud->GetTimerText()},
+        {"the quit label", hud->GetQuitLabel()}};
+    std::vector<std::pair<std::string, CBasePositionableObject*>> controls = {
+        {"the sell button", Menu()->GetSellButton()},
+        {"the mode box", Menu()->GetModeBox()},
+        {"the previous arrow", Menu()->GetPrevArrow()},
+        {"the next arrow", Menu()->GetNextArrow()},
+        {"the Info button", Menu()->GetInfoButton()}};
+    for (unsigned int path = 0; path < 2; ++path)
+    {
+        ASSERT_NE(Menu()->GetPathWidget(path), nullptr);
+        controls.emplace_back("path " + std::to_string(path), Menu()->GetPathWidget(path)->GetButton());
+    }
+    for (const auto& [hudName, hudPart] : centre)
+    {
+        ASSERT_NE(hudPart, nullptr) << hudName;
+        const SDrawnBox a = DrawnBox(*hudPart);
+        for (const auto& [menuName, control] : controls)
+        {
+            if (control == nullptr || !control->GetVisibleConcat())
+                continue;
+            const SDrawnBox b = DrawnBox(*control);
+            const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << hudName << " (" << a.left << ".." << a.right << ") lies under " << menuName << " ("
+                               << b.left << ".." << b.right << ")";
+        }
+    }
 
     // Page Up buys the first path's next tier.
     const double money = local->m_pGameProfile->GetMoney();
