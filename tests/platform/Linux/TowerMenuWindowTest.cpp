@@ -77,38 +77,6 @@ protected:
     {
         RunUntil([] { return false; }, count);
     }
-    // The rectangle an object is drawn in, in design points: its aligned box, scaled, turned
-    // about its anchor by 0 or 180 degrees (the only turns these layouts use).
-    struct SDrawnBox
-    {
-        float left = 0.0f;
-        float right = 0.0f;
-        float top = 0.0f;
-        float bottom = 0.0f;
-    };
-    static SDrawnBox DrawnBox(CBasePositionableObject& object)
-    {
-        if (auto* text = dynamic_cast<CTextObject*>(&object))
-            text->RefreshVertices();
-        const CVec2 at = object.GetXYConcat();
-        const CVec2 scale = object.GetScaleConcat();
-        const float w = object.GetSize().x * std::abs(scale.x);
-        const float h = object.GetSize().y * std::abs(scale.y);
-        SDrawnBox box;
-        box.left = object.GetAlignmentX() == SPRITE_ALIGNMENT_LEFT    ? at.x
-                   : object.GetAlignmentX() == SPRITE_ALIGNMENT_RIGHT ? at.x - w
-                                                                      : at.x - w * 0.5f;
-        box.top = object.GetAlignmentY() == SPRITE_ALIGNMENT_TOP      ? at.y
-                  : object.GetAlignmentY() == SPRITE_ALIGNMENT_BOTTOM ? at.y - h
-                                                                      : at.y - h * 0.5f;
-        box.right = box.left + w;
-        box.bottom = box.top + h;
-        const float turn = std::fmod(std::abs(object.GetRotConcat()), 360.0f);
-        EXPECT_TRUE(turn < 0.5f || std::abs(turn - 180.0f) < 0.5f) << "a turn of " << turn << " degrees";
-        if (std::abs(turn - 180.0f) < 0.5f)
-            box = {2.0f * at.x - box.right, 2.0f * at.x - box.left, 2.0f * at.y - box.bottom, 2.0f * at.y - box.top};
-        return box;
-    }
     CTowerUpgradeScreen_Tablet* Menu()
     {
         return Screens()->GetScreenRecursive<CTowerUpgradeScreen_Tablet>("TowerUpgradeScreen");

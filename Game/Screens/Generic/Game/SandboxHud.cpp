@@ -79,9 +79,11 @@ CBaseScreen* CSandboxHud::FindScreen(const std::string& name)
 
 void CSandboxHud::Init(IScreenData* data)
 {
-    // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with, so a
-    // panel of its own waiting for them would hold the match's start.
+    // 1.-3. Base, the two assets the match itself does not load (without the pop-up sheet the
+    // insets and the round controls drew whatever texture was bound), and the record.
     CQuibsBaseScreen::Init(data);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kSandboxRoundFont);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
     if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
         m_Data = *sandbox;
     // 4. The panel, only in a sandbox game.
@@ -105,6 +107,7 @@ void CSandboxHud::Uninit()
         keyboard != nullptr && keyboard->GetDelegate() == this)
         keyboard->SetDelegate(nullptr);
     m_pBackground = m_pTowerInset = m_pAbilityInset = m_pQuibInset = m_pPowerInset = nullptr;
+    m_pRoundCaption = nullptr;
     m_pTowersButton = m_pQuibsButton = m_pStartRoundButton = nullptr;
     m_pTowerList = nullptr;
     m_pTowersLeft = m_pTowersRight = nullptr;
