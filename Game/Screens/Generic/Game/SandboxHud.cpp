@@ -79,11 +79,9 @@ CBaseScreen* CSandboxHud::FindScreen(const std::string& name)
 
 void CSandboxHud::Init(IScreenData* data)
 {
-    // 1.-3. Base, the two assets the match itself does not load (without the pop-up sheet the
-    // insets and the round controls drew whatever texture was bound), and the record.
+    // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with (the
+    // pop-up sheet among them), so a panel of its own waiting for them would hold the match's start.
     CQuibsBaseScreen::Init(data);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kSandboxRoundFont);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
     if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
         m_Data = *sandbox;
     // 4. The panel, only in a sandbox game.
