@@ -121,6 +121,7 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     panel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     panel->SetAngle(180.0f);
     panel->SetParent(m_pBottomPanel);
+    m_pBottomPanelSprite = panel;
     const float panelHeight = panel->GetH();
 
     m_pTimerText = PopupLayouts::MakeText(HudFont(), "01:14", CVec2(-8.0f, 28.0f - panelHeight), SPRITE_ALIGNMENT_LEFT,

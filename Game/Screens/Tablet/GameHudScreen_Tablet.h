@@ -37,6 +37,7 @@ public:
     CSprite* GetTopBar() const { return m_pTopBar; }
     CBasePositionableObject* GetTopNode() const { return m_pTopNode; }
     CBasePositionableObject* GetBottomPanel() const { return m_pBottomPanel; }
+    CSprite* GetBottomPanelSprite() const { return m_pBottomPanelSprite; }
 
 private:
     // Sizes the quit button to its label once the label has a height.
@@ -49,4 +50,5 @@ private:
     CSprite* m_pTopBar = nullptr;
     CBasePositionableObject* m_pTopNode = nullptr;
     CBasePositionableObject* m_pBottomPanel = nullptr;
+    CSprite* m_pBottomPanelSprite = nullptr; // the panel's art, a child of the bottom panel
 };

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
@@ -124,6 +126,42 @@ inline double ShareNear(const std::vector<unsigned char>& frame, float left, flo
     return all == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(all);
 }
 
+// The rectangle an object is drawn in, in design points: its aligned box, scaled, turned
+// about its anchor by 0 or 180 degrees (the only turns these layouts use).
+struct SDrawnBox
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+inline SDrawnBox DrawnBox(CBasePositionableObject& object)
+{
+    const CVec2 at = object.GetXYConcat();
+    CVec2 scale = object.GetScaleConcat();
+    // A text's laid-out size already carries its own scale.
+    if (auto* text = dynamic_cast<CTextObject*>(&object))
+    {
+        text->RefreshVertices();
+        scale = CVec2(scale.x / text->GetScale().x, scale.y / text->GetScale().y);
+    }
+    const float w = object.GetW() * std::abs(scale.x);
+    const float h = object.GetH() * std::abs(scale.y);
+    SDrawnBox box;
+    box.left = object.GetAlignmentX() == SPRITE_ALIGNMENT_LEFT    ? at.x
+               : object.GetAlignmentX() == SPRITE_ALIGNMENT_RIGHT ? at.x - w
+                                                                  : at.x - w * 0.5f;
+    box.top = object.GetAlignmentY() == SPRITE_ALIGNMENT_TOP      ? at.y
+              : object.GetAlignmentY() == SPRITE_ALIGNMENT_BOTTOM ? at.y - h
+                                                                  : at.y - h * 0.5f;
+    box.right = box.left + w;
+    box.bottom = box.top + h;
+    const float turn = std::fmod(std::abs(object.GetRotConcat()), 360.0f);
+    EXPECT_TRUE(turn < 0.5f || std::abs(turn - 180.0f) < 0.5f) << "a turn of " << turn << " degrees";
+    if (std::abs(turn - 180.0f) < 0.5f)
+        box = {2.0f * at.x - box.right, 2.0f * at.x - box.left, 2.0f * at.y - box.bottom, 2.0f * at.y - box.top};
+    return box;
+}
 inline void SaveScreenshot(const std::vector<unsigned char>& frame, const std::string& name)
 {
     const char* folder = std::getenv("KESH5_MATCH_SCREENSHOTS");
@@ -226,6 +264,12 @@ protected:
         CTowerFactory* towers = Game()->GetGamePointers()->m_pTowerFactory;
         return towers->HasCacheBuild() && !towers->IsCacheThreadRunning();
     }
+
+    // The match is open and the loading screen in front of it is gone. That screen calls itself
+    // "LoadingScreen" (the registry makes it under "TransitionScreen"), keeps every touch from the
+    // screens below it, and plays its closing in frame time: a click pushed while it is still up
+    // is lost, later under a loaded machine than on an idle one.
+    bool MatchTakesInput() { return Match() != nullptr && Screens()->GetScreenRecursive("LoadingScreen") == nullptr; }
 
     CKesh5Game* Game() { return dynamic_cast<CKesh5Game*>(view.GetAppClass()); }
     CScreenManager* Screens() { return Game() != nullptr ? Game()->m_pScreenManager : nullptr; }

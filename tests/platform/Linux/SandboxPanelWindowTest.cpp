@@ -9,6 +9,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
@@ -20,6 +21,7 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 
 using namespace match_window;
 
@@ -68,6 +70,35 @@ protected:
         SaveScreenshot(frame, name);
         return frame;
     }
+    // A sandbox match from the menu, the sandbox player on the second side (the panel covers the
+    // first), once the loading screen in front of it is gone: null, with a failure, when it never
+    // opens.
+    CSandboxHud* OpenSandbox()
+    {
+        EXPECT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished loading";
+        SGameScreenPacket packet = TutorialPacket();
+        packet.gameModeNames.back() = "Modes/Sandbox.mode";
+        packet.playerIndex = 1;
+        CGameSystemPointers* bag = Game()->GetGamePointers();
+        const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+        STransitionScreenData data;
+        data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+        data.m_pNextScreenData = new SGameScreenPacket(packet);
+        Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+        if (!RunUntil([this] { return MatchTakesInput(); }, 6000))
+        {
+            ADD_FAILURE() << "the match never opened, or its loading screen never went";
+            return nullptr;
+        }
+        auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+        if (sandbox == nullptr || sandbox->GetTowerList() == nullptr)
+        {
+            ADD_FAILURE() << "the sandbox has no panel or no tower list";
+            return nullptr;
+        }
+        RunUntil([] { return false; }, 30);
+        return sandbox;
+    }
     // A spot of the side's map where the type may stand, within reach of a path.
     static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type)
     {
@@ -92,28 +123,19 @@ protected:
 };
 } // namespace
 
-// Off for now: in the full parallel run (other windows and pointer-driven tests on the same X
-// server) the drag off the list picks up no tower, while alone it passes; the cause is not found.
-TEST_F(SandboxPanelWindowTest, DISABLED_AListedTowerIsPlacedForNothingAndAGridButtonSpawnsItsQuib)
+TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawnsItsQuib)
 {
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
-    // The sandbox player plays the second side; the panel covers the first.
-    SGameScreenPacket packet = TutorialPacket();
-    packet.gameModeNames.back() = "Modes/Sandbox.mode";
-    packet.playerIndex = 1;
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
-    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 3000)) << "the match never opened";
-    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
-    auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+    CSandboxHud* sandbox = OpenSandbox();
     ASSERT_NE(sandbox, nullptr);
-    ASSERT_NE(sandbox->GetTowerList(), nullptr) << "the sandbox has no tower list";
-    RunUntil([] { return false; }, 30);
-    SandboxFrame("sandbox_panel");
+    const std::vector<unsigned char> panel = SandboxFrame("sandbox_panel");
+    // The insets are drawn from the pop-up sheet, which the match alone does not load: without it
+    // the ability inset showed a streak of another sheet instead of its recess.
+    ASSERT_NE(sandbox->GetAbilityInset(), nullptr);
+    const SDrawnBox inset = DrawnBox(*sandbox->GetAbilityInset());
+    EXPECT_GT(ShareNear(panel, inset.left + 20.0f, inset.right - 20.0f, inset.top + 8.0f, inset.bottom - 8.0f,
+                        {{0x5a, 0x4a, 0x30}}),
+              0.8)
+        << "the ability inset is not drawn as its recess";
 
     // A click on the tack tower picks it up; a click on a free spot puts it there for nothing.
     CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
@@ -163,7 +185,30 @@ TEST_F(SandboxPanelWindowTest, DISABLED_AListedTowerIsPlacedForNothingAndAGridBu
     ClickSandboxAt(sandbox->GetQuibButtons().front()->GetXYConcat());
     EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the Red button spawned nothing";
     RunUntil([] { return false; }, 10);
-    SandboxFrame("sandbox_quib_grid");
+    const std::vector<unsigned char> grid = SandboxFrame("sandbox_quib_grid");
+
+    // The round field's caption stands clear of the HUD's top bar.
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->GetTopBar(), nullptr);
+    ASSERT_NE(sandbox->GetRoundCaption(), nullptr);
+    const SDrawnBox bar = DrawnBox(*hud->GetTopBar());
+    const SDrawnBox caption = DrawnBox(*sandbox->GetRoundCaption());
+    EXPECT_TRUE(caption.right <= bar.left || bar.right <= caption.left || caption.bottom <= bar.top ||
+                bar.bottom <= caption.top)
+        << "\"Set Round:\" (" << caption.left << ".." << caption.right << ") runs under the top bar (" << bar.left
+        << ".." << bar.right << ")";
+
+    // The previews are drawn from the quibs' own sheet: the middle of the Red and Blue boxes shows
+    // the quib's colour, not another sheet's pixels.
+    const std::vector<std::pair<size_t, SMatchRGB>> previews = {{0, {0xe5, 0x39, 0x35}}, {1, {0x1e, 0x88, 0xe5}}};
+    for (const auto& [index, colour] : previews)
+    {
+        ASSERT_LT(index, sandbox->GetQuibButtons().size());
+        const CVec2 middle = sandbox->GetQuibButtons()[index]->GetXYConcat();
+        EXPECT_GT(ShareNear(grid, middle.x - 4.0f, middle.x + 4.0f, middle.y - 4.0f, middle.y + 4.0f, {colour}), 0.9)
+            << "preview " << index << " does not show its quib";
+    }
 
     // Every preview fills the same share of its box, the light quibs and the heavy ones alike.
     for (CQuibButton* button : sandbox->GetQuibButtons())
@@ -182,26 +227,10 @@ TEST_F(SandboxPanelWindowTest, DISABLED_AListedTowerIsPlacedForNothingAndAGridBu
 
 // A quick click on a tile of the list (its press and release in one frame, as a fast hand or a
 // scripted pointer makes it) picks the tower up; it follows the pointer until a click on the map.
-// Off for now: in the full parallel run (other windows and pointer-driven tests on the same X
-// server) the drag off the list picks up no tower, while alone it passes; the cause is not found.
-TEST_F(SandboxPanelWindowTest, DISABLED_AQuickClickOnAListedTowerPicksItUpUntilAClickOnTheMap)
+TEST_F(SandboxPanelWindowTest, AQuickClickOnAListedTowerPicksItUpUntilAClickOnTheMap)
 {
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
-    SGameScreenPacket packet = TutorialPacket();
-    packet.gameModeNames.back() = "Modes/Sandbox.mode";
-    packet.playerIndex = 1;
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
-    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 3000)) << "the match never opened";
-    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
-    auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
+    CSandboxHud* sandbox = OpenSandbox();
     ASSERT_NE(sandbox, nullptr);
-    ASSERT_NE(sandbox->GetTowerList(), nullptr);
-    RunUntil([] { return false; }, 30);
     CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
     ASSERT_NE(local, nullptr);
     CUIListItem* tack = sandbox->GetTowerList()->GetItem(1);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -99,7 +102,7 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
     data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
     Screens()->Load(transition, &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput() && Match()->HasStarted(); }, 3000))
         << "the match never started";
     CGameScreen* match = Match();
     CGameSystemPointers* local = match->GetSidePointers(match->GetLocalSideIndex());
@@ -139,6 +142,41 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     label->RefreshVertices();
     ASSERT_GT(label->GetW(), 0.0f) << "the label was never laid out";
     EXPECT_GE(count->GetXYConcat().x, label->GetXYConcat().x + label->GetW() * label->GetScaleConcat().x + 4.0f);
+
+    // The menu's controls and the HUD's centre panel share the bottom strip side by side: no
+    // point of the strip lies under both the panel (or its clock and quit label) and a control of
+    // the menu, so the cash and the clock stay in sight while the player buys.
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    std::vector<std::pair<std::string, CBasePositionableObject*>> centre = {
+        {"the centre panel", hud->GetBottomPanelSprite()},
+        {"the clock", hud->GetTimerText()},
+        {"the quit label", hud->GetQuitLabel()}};
+    std::vector<std::pair<std::string, CBasePositionableObject*>> controls = {
+        {"the sell button", Menu()->GetSellButton()},
+        {"the mode box", Menu()->GetModeBox()},
+        {"the previous arrow", Menu()->GetPrevArrow()},
+        {"the next arrow", Menu()->GetNextArrow()},
+        {"the Info button", Menu()->GetInfoButton()}};
+    for (unsigned int path = 0; path < 2; ++path)
+    {
+        ASSERT_NE(Menu()->GetPathWidget(path), nullptr);
+        controls.emplace_back("path " + std::to_string(path), Menu()->GetPathWidget(path)->GetButton());
+    }
+    for (const auto& [hudName, hudPart] : centre)
+    {
+        ASSERT_NE(hudPart, nullptr) << hudName;
+        const SDrawnBox a = DrawnBox(*hudPart);
+        for (const auto& [menuName, control] : controls)
+        {
+            if (control == nullptr || !control->GetVisibleConcat())
+                continue;
+            const SDrawnBox b = DrawnBox(*control);
+            const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << hudName << " (" << a.left << ".." << a.right << ") lies under " << menuName << " ("
+                               << b.left << ".." << b.right << ")";
+        }
+    }
 
     // Page Up buys the first path's next tier.
     const double money = local->m_pGameProfile->GetMoney();

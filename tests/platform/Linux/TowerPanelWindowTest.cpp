@@ -205,7 +205,7 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
     Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
         << "the match never started";
-    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 900);
+    RunUntil([this] { return MatchTakesInput(); }, 900);
     auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
     ASSERT_NE(panel, nullptr);
     CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());

@@ -211,7 +211,8 @@ void CGameScreen::StartUsingMatchAssets()
 {
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_grey_stroke");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
-    std::vector<std::string> sheets = {"InGame", "InGame_Moabs", "in_game_hud", "upgrade_icons"};
+    std::vector<std::string> sheets = {"InGame",        "InGame_Moabs", "in_game_hud",
+                                       "upgrade_icons", "quibs",        "in_game_pop_ups"};
     if (!m_Packet.mapName.empty())
         sheets.insert(sheets.begin(), m_Packet.mapName);
     for (const SPlayerPacket& player : m_Packet.players)

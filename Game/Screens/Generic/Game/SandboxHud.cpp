@@ -79,8 +79,8 @@ CBaseScreen* CSandboxHud::FindScreen(const std::string& name)
 
 void CSandboxHud::Init(IScreenData* data)
 {
-    // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with, so a
-    // panel of its own waiting for them would hold the match's start.
+    // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with (the
+    // pop-up sheet among them), so a panel of its own waiting for them would hold the match's start.
     CQuibsBaseScreen::Init(data);
     if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
         m_Data = *sandbox;
@@ -105,6 +105,7 @@ void CSandboxHud::Uninit()
         keyboard != nullptr && keyboard->GetDelegate() == this)
         keyboard->SetDelegate(nullptr);
     m_pBackground = m_pTowerInset = m_pAbilityInset = m_pQuibInset = m_pPowerInset = nullptr;
+    m_pRoundCaption = nullptr;
     m_pTowersButton = m_pQuibsButton = m_pStartRoundButton = nullptr;
     m_pTowerList = nullptr;
     m_pTowersLeft = m_pTowersRight = nullptr;

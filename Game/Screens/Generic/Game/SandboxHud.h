@@ -156,6 +156,8 @@ public:
     CSpriteButton* GetStartRoundButton() const { return m_pStartRoundButton; }
     CColouredButton* GetRoundEditButton() const { return m_pRoundEditButton; }
     CNineSlice* GetTowerInset() const { return m_pTowerInset; }
+    CNineSlice* GetAbilityInset() const { return m_pAbilityInset; }
+    CTextObject* GetRoundCaption() const { return m_pRoundCaption; }
     CUIList* GetPowerList() const { return m_pPowerUIList; }
     CTextObject* GetFilterText() const { return m_pFilterText; }
     bool IsPlacing() const { return m_bPlacing; }
@@ -186,6 +188,7 @@ private:
     CNineSlice* m_pBackground = nullptr;
     CNineSlice* m_pTowerInset = nullptr;
     CNineSlice* m_pAbilityInset = nullptr;
+    CTextObject* m_pRoundCaption = nullptr; // "Set Round:", a child of the round edit button
     CNineSlice* m_pQuibInset = nullptr;
     CNineSlice* m_pPowerInset = nullptr;
     CSpriteButton* m_pTowersButton = nullptr;

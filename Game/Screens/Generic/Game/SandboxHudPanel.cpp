@@ -324,11 +324,9 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
     m_pRoundText = new CTextObject(CVec2(0.0f, 0.0f), roundFont, m_sRoundString);
     m_pRoundText->SetScale(2.2f, 2.2f);
     field->AddChild(m_pRoundText);
-    // The caption ends at the field's right edge: centred over it, it ran under the top bar.
-    auto* caption = new CTextObject(CVec2(56.0f, -32.0f), font, "Set Round:");
-    caption->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
-    caption->SetScale(1.8f, 1.8f);
-    m_pRoundEditButton->AddChild(caption);
+    m_pRoundCaption = new CTextObject(CVec2(0.0f, -32.0f), font, "Set Round:");
+    m_pRoundCaption->SetScale(1.8f, 1.8f);
+    m_pRoundEditButton->AddChild(m_pRoundCaption);
 
     // 5. The start button.
     SSpriteInfo* roundFrame = m_pTextureManager != nullptr
