@@ -129,14 +129,17 @@ int main(int argc, char** argv)
     }
 
     std::string publishError;
+    nlohmann::json rooms;
     if (!options.serverSettings.empty() &&
         !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
-                                            publishError, relay.GetPort()))
+                                            publishError, relay.GetPort(), &rooms))
     {
         std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
         relay.Stop();
         return 1;
     }
+    // The bank's purses take fees and pots from the rooms the game is told about, never from players.
+    api.SetArenaRooms(rooms);
     PublishedSettings::PublishProfanityList(api.Files());
     if (!api.Start(options.host, options.httpPort))
     {

@@ -27,6 +27,15 @@ const std::string kRoomGameModeNames[] = {"Assault", "Defense", "Arena", "CardBa
 constexpr const char* kRoomIconSheet = "rule_icons";
 constexpr const char* kRoomCardFont = "vudadure_20_black_stroke";
 constexpr float kRoomCardLineHeight = 30.0f;
+// The rules card's top rows, from its top edge: title, subtitle, the rule set's icon, the entries.
+constexpr float kRoomCardTitleY = 12.0f;
+constexpr float kRoomCardSubtitleY = 28.0f;
+constexpr float kRoomCardSubtitleScale = 0.75f;
+constexpr float kRoomCardIconY = 56.0f;
+constexpr float kRoomCardIconScale = 0.6f;
+constexpr float kRoomCardFirstEntryY = 84.0f;
+// Text keeps this far from the card's sides.
+constexpr float kRoomCardTextMargin = 12.0f;
 
 // A key of the wrong kind refuses the whole room: a half-read room would carry another room's
 // costs or rules under a checksum the peer does not share.
@@ -321,11 +330,13 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     if (icon.empty() && !rules->RuleNames.empty())
         icon = "rulesIcon_" + rules->RuleNames.front();
     const float top = -size.y / 2.0f;
-    (new CSprite(CVec2(0.0f, top + 30.0f), frame(icon), false))->SetParent(parent);
+    auto* iconSprite = new CSprite(CVec2(0.0f, top + kRoomCardIconY), frame(icon), false);
+    iconSprite->SetScale(kRoomCardIconScale, kRoomCardIconScale);
+    iconSprite->SetParent(parent);
 
     // One line per entry that the room's mode and rules keep.
     const std::vector<SRoomUIInfo>& entries = inGame ? rules->InGameRuleInfo : rules->CardTextInfo;
-    float y = top + 70.0f;
+    float y = top + kRoomCardFirstEntryY;
     for (const SRoomUIInfo& entry : entries)
     {
         if (gameMode >= 0 && gameMode < 32 && (entry.ignore_modes & (1u << gameMode)) != 0)
@@ -347,13 +358,23 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         y += kRoomCardLineHeight;
     }
 
-    // The title and subtitle: a limited-time room's subtitle replaces the rule set's information.
+    // The title and subtitle across the top, wrapped inside the card's edges and above the icon:
+    // a limited-time room's subtitle replaces the rule set's information.
     const std::string subtitleText = !subtitle.empty() ? subtitle : rules->DisplayInfo;
+    const float textWidth = size.x - 2.0f * kRoomCardTextMargin;
     if (!rules->DisplayName.empty())
-        (new CTextObject(CVec2(0.0f, subtitleText.empty() ? -100.0f : -110.0f), font, rules->DisplayName))
-            ->SetParent(parent);
+    {
+        auto* title = new CTextObject(CVec2(0.0f, top + kRoomCardTitleY), font, rules->DisplayName);
+        title->SetWrap(textWidth, true);
+        title->SetParent(parent);
+    }
     if (!subtitleText.empty())
-        (new CTextObject(CVec2(0.0f, -95.0f), font, subtitleText))->SetParent(parent);
+    {
+        auto* line = new CTextObject(CVec2(0.0f, top + kRoomCardSubtitleY), font, subtitleText);
+        line->SetScale(kRoomCardSubtitleScale, kRoomCardSubtitleScale);
+        line->SetWrap(textWidth / kRoomCardSubtitleScale, true);
+        line->SetParent(parent);
+    }
 
     // The fixed tower team, else the barred towers: a row of icons, or one icon for many.
     const int barred = GetBarredTowerIcons(*this, inGame);

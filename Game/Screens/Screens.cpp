@@ -57,6 +57,8 @@
 #include "Game/Screens/Tablet/AbilitiesSelectionScreen_Tablet.h"
 // The card-battle tutorial.
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
+// The lobby's least-form popups.
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNoticePopup.h"
 
 namespace
 {
@@ -213,6 +215,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CSignInPopup(pointers);
     if (name == "CannedChatScreen")
         return new CCannedChatScreen(pointers);
+    // The lobby's popups whose own screens are not written yet, in their least form.
+    if (CLobbyNoticePopup::IsNoticePopupName(name))
+        return new CLobbyNoticePopup(pointers, name);
     return nullptr;
 }
 } // namespace

@@ -168,6 +168,11 @@ void CApiServer::Stop()
     m_thread.join();
 }
 
+void CApiServer::SetArenaRooms(const nlohmann::json& rooms)
+{
+    m_pGameServices->SetArenaRooms(rooms);
+}
+
 void CApiServer::SetRelayAddress(const std::string& host, int port)
 {
     m_pGameServices->SetRelayAddress(host, port);

@@ -40,6 +40,12 @@ void CBankService::Register(CApiServer& server)
         withAccount([this](const nlohmann::json& request, const std::string& id) { return Balances(request, id); }));
     server.AddSessionOperation("/bank/update", withAccount([this](const nlohmann::json& request, const std::string& id)
                                                            { return Update(request, id); }));
+    server.AddSessionOperation(
+        "/bank/match/stake",
+        withAccount([this](const nlohmann::json& request, const std::string& id) { return StakeMatch(request, id); }));
+    server.AddSessionOperation(
+        "/bank/match/settle",
+        withAccount([this](const nlohmann::json& request, const std::string& id) { return SettleMatch(request, id); }));
     server.AddSessionOperation("/bank/global/balances", withAccount([this](const nlohmann::json&, const std::string&)
                                                                     { return GlobalBalances(); }));
     server.AddSessionOperation(
@@ -104,6 +110,15 @@ void CBankService::Load()
         {
             std::fprintf(stderr, "kesh5-services: skipped the unreadable wallet %s\n", key.c_str());
         }
+    }
+    m_purses.clear();
+    for (const auto& [key, text] : m_database.Records("purse"))
+    {
+        SPurse purse;
+        if (ReadPurse(nlohmann::json::parse(text, nullptr, false), purse))
+            m_purses[key] = std::move(purse);
+        else
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable purse %s\n", key.c_str());
     }
 }
 
@@ -251,6 +266,14 @@ bool CBankService::CommitLocked(const std::string& holder, const std::map<std::s
                                 const std::map<std::string, Currencies>& after, const std::string& reason)
 {
     CServiceWrite write;
+    AddWalletChanges(write, holder, before, after, reason);
+    return m_database.Commit(write);
+}
+
+void CBankService::AddWalletChanges(CServiceWrite& write, const std::string& holder,
+                                    const std::map<std::string, Currencies>& before,
+                                    const std::map<std::string, Currencies>& after, const std::string& reason)
+{
     const int64_t now = m_nowMs();
     for (const auto& [wallet, amounts] : after)
     {
@@ -273,5 +296,4 @@ bool CBankService::CommitLocked(const std::string& holder, const std::map<std::s
             write.Put("wallet", WalletKey(holder, wallet),
                       nlohmann::json{{"holder", holder}, {"wallet", wallet}, {"currencies", amounts}}.dump());
     }
-    return m_database.Commit(write);
 }

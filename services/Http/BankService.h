@@ -12,6 +12,7 @@
 
 class CApiServer;
 class CServiceDatabase;
+class CServiceWrite;
 
 // The bank: per account, named wallets of amounts per currency, and one global wallet. A player's
 // update carries changes, not new balances, and may only spend from its own wallets: it is applied
@@ -19,6 +20,14 @@ class CServiceDatabase;
 // ("ERR_BANK_INSUFFICIENT_FUNDS") or add to one ("ERR_PERMISSION_DENIED"). Currency is granted,
 // and the global wallet changed, only by the service itself for a reason it records. Every change
 // goes to the ledger with its reason, in the same transaction as the balance. Any thread.
+//
+// Match purses (BankMatchPurse.cpp): a player of a match stakes the entry fee of an arena room
+// ("/bank/match/stake"), which leaves its wallet and is held against the match id; the pot is paid
+// by the service alone, to the player the match's result names. A player may concede ("lost"),
+// claim ("won") or call it off ("draw"); the first concession pays the other player, a claim alone
+// pays nothing, two draws refund every stake, and a purse the other player never paid into refunds
+// its one stake. Fees and pots come from the published rooms, never from a request;
+// each player stakes once and reports once, and a settled purse takes nothing more.
 //
 // Control route, only for tests: "/_double/bank/grant" {"holder","wallet","currency","amount",
 // "reason"} (no holder: the global wallet) grants as the service's rewards and purchases do;
@@ -41,6 +50,19 @@ public:
     SUserReply GlobalBalances();
     SUserReply GlobalUpdate(const nlohmann::json& request);
 
+    // The arena rooms whose fees and pots the purses use: the "Rooms" array of the published
+    // settings (objects with "name", "entryCost", "payout"); entries without a name are skipped.
+    void SetArenaRooms(const nlohmann::json& rooms);
+    SUserReply StakeMatch(const nlohmann::json& request, const std::string& brapiID);
+    SUserReply SettleMatch(const nlohmann::json& request, const std::string& brapiID);
+
+    // Where a player's medallions are kept.
+    static constexpr const char* kPurseWallet = "BR_OPEN";
+    static constexpr const char* kPurseCurrency = "medallions";
+    // The longest match id taken, and the most games (a lobby's rematches) of one match.
+    static constexpr size_t kMaxMatchIDLength = 128;
+    static constexpr int64_t kMaxGamesPerMatch = 1000;
+
     // Adds to a wallet (the global one when the holder is empty) for the service's own reason;
     // false, with the refusal, when the reason is empty or the amount does not fit.
     bool Grant(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,
@@ -48,6 +70,31 @@ public:
 
 private:
     using Currencies = std::map<std::string, int64_t>;
+    struct SArenaRoom
+    {
+        int64_t entryCost = 0;
+        int64_t payout = 0;
+    };
+    // One match's (or rematch's) pot: who staked what and what each reported.
+    struct SPurse
+    {
+        std::string room;
+        int64_t entryCost = 0;
+        int64_t payout = 0;
+        std::map<std::string, int64_t> stakes;      // by player
+        std::map<std::string, std::string> reports; // by player: "won", "lost" or "draw"
+        std::map<std::string, int64_t> paid;        // by player, what the purse paid out
+        bool settled = false;
+    };
+    static nlohmann::json PurseRecord(const SPurse& purse);
+    static bool ReadPurse(const nlohmann::json& record, SPurse& purse);
+    // Pays what the reports decide into `changed` (wallets by holder); the ledger's reason when the
+    // purse settled, null while it waits.
+    static const char* SettleLocked(SPurse& purse, std::map<std::string, std::map<std::string, Currencies>>& changed);
+    // Adds the changed wallets and their ledger entries to the write.
+    void AddWalletChanges(CServiceWrite& write, const std::string& holder,
+                          const std::map<std::string, Currencies>& before,
+                          const std::map<std::string, Currencies>& after, const std::string& reason);
 
     // Applies the changes to a copy of the amounts; false (and the refusal) when one is not a
     // whole number, would leave a negative amount, or adds where `spendOnly` is set.
@@ -61,4 +108,6 @@ private:
     std::function<int64_t()> m_nowMs;
     std::mutex m_mutex;                                                 // guards the wallets
     std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder ("" global), then wallet
+    std::map<std::string, SArenaRoom> m_rooms;                          // by name; guarded by m_mutex
+    std::map<std::string, SPurse> m_purses;                             // by "<match>#<game>"
 };

@@ -4,6 +4,7 @@
 
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
+#include "Http/BoardScoreService.h"
 #include "Http/ChatService.h"
 #include "Http/GuildService.h"
 #include "Http/LeaderboardService.h"
@@ -25,6 +26,8 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pLeaderboard->Register(server);
     m_pPubSub = std::make_unique<CPubSubService>(server.Users(), server.Database(), nowMs);
     m_pPubSub->Register(server);
+    m_pBoardScores = std::make_unique<CBoardScoreService>(server.Users(), server.Database(), nowMs);
+    m_pBoardScores->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -38,9 +41,15 @@ void CGameServices::Load()
     m_pLeaderboard->Load();
     m_pPubSub->Load();
     m_pChat->Load();
+    m_pBoardScores->Load();
 }
 
 CGameServices::~CGameServices() = default;
+
+void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
+{
+    m_pBank->SetArenaRooms(rooms);
+}
 
 void CGameServices::SetRelayAddress(const std::string& host, int port)
 {

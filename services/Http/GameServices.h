@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 class CApiServer;
 class CBankService;
+class CBoardScoreService;
 class CChatService;
 class CGuildService;
 class CLeaderboardService;
@@ -29,6 +32,8 @@ public:
     void Load();
     // Where match records send their players.
     void SetRelayAddress(const std::string& host, int port);
+    // The rooms whose fees and pots the bank's match purses use.
+    void SetArenaRooms(const nlohmann::json& rooms);
 
 private:
     std::unique_ptr<CPresenceService> m_pPresence;
@@ -38,4 +43,5 @@ private:
     std::unique_ptr<CLeaderboardService> m_pLeaderboard;
     std::unique_ptr<CChatService> m_pChat;
     std::unique_ptr<CPubSubService> m_pPubSub;
+    std::unique_ptr<CBoardScoreService> m_pBoardScores;
 };

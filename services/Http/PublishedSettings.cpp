@@ -22,7 +22,7 @@ std::string SettingsPath(int appID, int skuID)
 }
 
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
-                     int relayConnectPort)
+                     int relayConnectPort, nlohmann::json* rooms)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -43,6 +43,8 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
     nlohmann::json& blocks = document["settings"];
     if (relayConnectPort != 0 && blocks.contains("network") && blocks["network"].is_object())
         blocks["network"]["ravoduz_connect_port"] = relayConnectPort;
+    if (rooms != nullptr)
+        *rooms = blocks.contains("Rooms") ? blocks["Rooms"] : nlohmann::json();
     // No build is named in the map, so every build takes the main branch.
     files.SetSignedPublicFile(BuildMapPath(appID), "{}");
     // The game's document is one block of the settings file, "settings", beside the blocks that

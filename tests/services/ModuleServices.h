@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -55,7 +56,7 @@ protected:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
-        ASSERT_TRUE(services.Start());
+        ASSERT_TRUE(services.Start(std::string(), DoubleArguments()));
         SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
@@ -77,6 +78,8 @@ protected:
     }
 
     BRModules* Modules() { return BRManager::GetManager()->GetModules(); }
+    // Further arguments the double starts with.
+    virtual std::vector<std::string> DoubleArguments() { return {}; }
 
     template <class Response> std::function<void(const BRError*, Response)> Into(SServiceOutcome<Response>& outcome)
     {

@@ -552,6 +552,16 @@ std::string BREndpoints::GetBankUpdate()
     return "/bank/update";
 }
 
+std::string BREndpoints::GetBankMatchStake()
+{
+    return "/bank/match/stake";
+}
+
+std::string BREndpoints::GetBankMatchSettle()
+{
+    return "/bank/match/settle";
+}
+
 std::string BREndpoints::GetBankGlobalBalances()
 {
     return "/bank/global/balances";

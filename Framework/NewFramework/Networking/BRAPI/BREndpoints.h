@@ -154,6 +154,8 @@ public:
     static std::string GetLeaderboardEpoch();
     static std::string GetBankBalances();
     static std::string GetBankUpdate();
+    static std::string GetBankMatchStake();
+    static std::string GetBankMatchSettle();
     static std::string GetBankGlobalBalances();
     static std::string GetBankGlobalUpdate();
     static std::string GetPushRegister();

@@ -24,7 +24,10 @@ enum ESession : int32_t
 // How a submitted score combines with the stored one.
 enum EModifier : int32_t
 {
-    INCREMENT = 2, // adds to the stored score
+    NONE = 0,        // replaces the stored score
+    NO_DECREASE = 1, // keeps the larger
+    INCREMENT = 2,   // adds to the stored score
+    DECREMENT = 3,   // takes away from it
 };
 
 // The name of a period; "INVALID" for any other value.
@@ -66,6 +69,13 @@ void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t s
 // The submissions not yet sent, oldest first; at most kMaxPendingSubmissions are kept.
 inline constexpr size_t kMaxPendingSubmissions = 64;
 std::deque<SScoreSubmission>& PendingSubmissions();
+
+// Sends the waiting submissions of the ladder and world boards to the online leaderboards, one
+// request each, while an account is signed in; a failed one waits again. The number sent.
+int SendPendingSubmissions(CGameSystemPointers* pointers);
+// The key the online service stores a board under: "ladder:<season>:Rating" for the ladder,
+// the weekly template for the world board; empty for boards not sent yet.
+std::string GetLookupID(const SLeaderboardInfo& board, const std::string& boardID);
 
 // Retries a score submission that failed earlier and fills the record with it; false when none
 // waits. No submission is recorded as failed yet, so none waits.

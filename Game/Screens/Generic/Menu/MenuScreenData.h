@@ -39,4 +39,6 @@ struct SRoomSelectScreenData : public IScreenData
 {
     bool bReturningFromGame = false;
     SMatchMakingScreenData matchmaking;
+    // Offer the tower shop ("Upgrades") when the player has new towers to look at.
+    bool bShowNewTowers = false;
 };

@@ -97,4 +97,51 @@ bool TryParse(BRResponseBankGlobalUpdateWallet& record, const JSONObject& object
             return true;
         });
 }
+
+void Serialise(const BRMessageBankMatchStake& record, JSONObject& object)
+{
+    object["matchID"] = record.matchID;
+    object["game"] = record.game;
+    object["room"] = record.room;
+}
+
+void Serialise(const BRMessageBankMatchSettle& record, JSONObject& object)
+{
+    object["matchID"] = record.matchID;
+    object["game"] = record.game;
+    object["outcome"] = record.outcome;
+}
+
+bool TryParse(BRResponseBankMatchStakePurse& record, const JSONObject& object)
+{
+    return Reading::Read(
+        [&]
+        {
+            record.staked = GetInt(object, "staked");
+            record.balance = GetInt(object, "balance");
+            return true;
+        });
+}
+
+bool TryParse(BRResponseBankMatchStake& record, const JSONObject& object)
+{
+    return Reading::Read([&] { return Reading::ReadNested(record.purse, object, "purse", TryParse); });
+}
+
+bool TryParse(BRResponseBankMatchSettlePurse& record, const JSONObject& object)
+{
+    return Reading::Read(
+        [&]
+        {
+            record.settled = GetBool(object, "settled");
+            record.paid = GetInt(object, "paid");
+            record.balance = GetInt(object, "balance");
+            return true;
+        });
+}
+
+bool TryParse(BRResponseBankMatchSettle& record, const JSONObject& object)
+{
+    return Reading::Read([&] { return Reading::ReadNested(record.purse, object, "purse", TryParse); });
+}
 } // namespace BRJSON

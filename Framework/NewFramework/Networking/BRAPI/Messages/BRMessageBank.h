@@ -69,8 +69,48 @@ struct BRResponseBankGlobalUpdate
     BRResponseBankGlobalUpdateWallet wallet;
 };
 
+// A match's purse: the entry fee of an arena room held against the match id (and the game, for a
+// lobby's rematches) until the service pays the pot to the player the match's result names.
+struct BRMessageBankMatchStake
+{
+    std::string matchID;
+    uint64_t game = 0;
+    std::string room; // the arena room's name: the service knows its fee and pot
+};
+struct BRResponseBankMatchStakePurse
+{
+    int64_t staked = 0;  // the fee held
+    int64_t balance = 0; // the player's medallions after it
+};
+struct BRResponseBankMatchStake
+{
+    BRResponseBankMatchStakePurse purse;
+};
+struct BRMessageBankMatchSettle
+{
+    std::string matchID;
+    uint64_t game = 0;
+    std::string outcome; // "won", "lost" or "draw", as this player saw the match end
+};
+struct BRResponseBankMatchSettlePurse
+{
+    bool settled = false; // false while the other player's word is awaited
+    int64_t paid = 0;     // what the purse paid this player
+    int64_t balance = 0;
+};
+struct BRResponseBankMatchSettle
+{
+    BRResponseBankMatchSettlePurse purse;
+};
+
 namespace BRJSON
 {
+void Serialise(const BRMessageBankMatchStake& record, JSONObject& object);
+void Serialise(const BRMessageBankMatchSettle& record, JSONObject& object);
+bool TryParse(BRResponseBankMatchStake& record, const JSONObject& object);
+bool TryParse(BRResponseBankMatchStakePurse& record, const JSONObject& object);
+bool TryParse(BRResponseBankMatchSettle& record, const JSONObject& object);
+bool TryParse(BRResponseBankMatchSettlePurse& record, const JSONObject& object);
 void Serialise(const BRMessageBankBalances& record, JSONObject& object);
 void Serialise(const BRMessageBankUpdate& record, JSONObject& object);
 void Serialise(const BRMessageBankGlobalBalances& record, JSONObject& object);

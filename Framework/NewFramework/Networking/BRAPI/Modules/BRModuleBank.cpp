@@ -47,3 +47,13 @@ int BRModuleBank::UpdateGlobal(BRMessageBankGlobalUpdate& message, Callback<BRRe
     return PostBank<BRResponseBankGlobalUpdate>(*this, BREndpoints::GetBankGlobalUpdate(), message,
                                                 std::move(callback));
 }
+
+int BRModuleBank::StakeMatch(BRMessageBankMatchStake& message, Callback<BRResponseBankMatchStake> callback)
+{
+    return PostBank<BRResponseBankMatchStake>(*this, BREndpoints::GetBankMatchStake(), message, std::move(callback));
+}
+
+int BRModuleBank::SettleMatch(BRMessageBankMatchSettle& message, Callback<BRResponseBankMatchSettle> callback)
+{
+    return PostBank<BRResponseBankMatchSettle>(*this, BREndpoints::GetBankMatchSettle(), message, std::move(callback));
+}

@@ -15,5 +15,9 @@ public:
     int GetBalances(BRMessageBankBalances& message, Callback<BRResponseBankBalances> callback);
     int Update(BRMessageBankUpdate& message, Callback<BRResponseBankUpdate> callback);
     int GetBalancesGlobal(BRMessageBankGlobalBalances& message, Callback<BRResponseBankGlobalBalances> callback);
+    // Stakes a match's entry fee; the pot is paid by the service once the result is agreed.
+    int StakeMatch(BRMessageBankMatchStake& message, Callback<BRResponseBankMatchStake> callback);
+    // Reports how the match ended for this player.
+    int SettleMatch(BRMessageBankMatchSettle& message, Callback<BRResponseBankMatchSettle> callback);
     int UpdateGlobal(BRMessageBankGlobalUpdate& message, Callback<BRResponseBankGlobalUpdate> callback);
 };

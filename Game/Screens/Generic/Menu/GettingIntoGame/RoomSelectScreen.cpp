@@ -27,6 +27,12 @@
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/HideTitleEvent.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -189,7 +195,10 @@ void CRoomSelectScreen::Init(IScreenData* data)
     if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
         s_matchmakingData = *matchmaking;
     else if (const auto* back = dynamic_cast<const SRoomSelectScreenData*>(data))
+    {
         s_matchmakingData = back->matchmaking;
+        m_bShowNewTowers = back->bShowNewTowers;
+    }
 
     // 3. Events.
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(m_pEventManager);
@@ -218,8 +227,9 @@ void CRoomSelectScreen::Init(IScreenData* data)
         m_pEventManager->SendEvent(new CHideTitleEvent());
     }
 
-    // 7. The arena's rules, the first time the arenas are visited.
+    // 7. The arena's rules, the first time the arenas are visited; the card of the week.
     ShowArenaInfoPopup();
+    ShowCardPromotionPopup();
 }
 
 bool CRoomSelectScreen::ShowArenaInfoPopup()
@@ -327,6 +337,30 @@ void CRoomSelectScreen::CreateObjects()
         m_pBottomGroup->AddChild(m_pBottomButton);
         PopupLayouts::MakeText(font, "EDIT DECK   ", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, m_pBottomButton);
+    }
+
+    // 7. New towers to look at: the tower shop's button, beside the deck editor's when both show.
+    const CPlayerProfileV1* owner = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (m_bShowNewTowers && owner != nullptr && owner->HasNewItemsToView() && m_pTextureManager != nullptr)
+    {
+        SSpriteInfo* purple = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "unlock_button_purple");
+        auto* upgrades = new CSpriteChangeButton(m_pInput, "Upgrades", CVec2(), purple, purple, purple, "TAP", true);
+        upgrades->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        upgrades->SetScale(0.9f, 0.9f);
+        const float beside = m_pBottomButton != nullptr ? -m_pBottomButton->GetW() - 10.0f : 0.0f;
+        upgrades->SetXY(w * 0.5f + beside, h - upgrades->GetH() * 0.5f - 4.0f);
+        m_pBottomGroup->AddChild(upgrades);
+        PopupLayouts::MakeText(font, "NEW TOWERS\nAVAILABLE", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_CENTRE, upgrades)
+            ->SetScale(0.6f, 0.6f);
+        auto* badge = new CSprite(CVec2(upgrades->GetW() * 0.5f + 5.0f, -upgrades->GetH() * 0.5f - 5.0f),
+                                  m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "notification_circle"), false);
+        upgrades->AddChild(badge);
+        PopupLayouts::MakeText(m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_36") : font,
+                               StringHelper::Format("%lu", static_cast<unsigned long>(owner->GetNewItemsToViewCount())),
+                               CVec2(-2.0f, -1.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, badge)
+            ->SetScale(0.5f, 0.5f);
+        m_pUpgradesButton = upgrades;
     }
 
     // 9. Start positions of the slide.
@@ -586,6 +620,7 @@ void CRoomSelectScreen::DeleteObjects()
     m_pBackButton = nullptr;
     m_pLeaderboardButton = nullptr;
     m_pBottomButton = nullptr;
+    m_pUpgradesButton = nullptr;
     m_pEmptyText = nullptr;
     m_vCards.clear();
     m_vScrollDots.clear();
@@ -633,6 +668,11 @@ void CRoomSelectScreen::ProcessSlide()
         return;
     }
     m_eState = Shown;
+    if (!m_bNewCardsChecked)
+    {
+        m_bNewCardsChecked = true;
+        ShowNewCardPopups();
+    }
 }
 
 void CRoomSelectScreen::Process(const SGameTime& time)
@@ -721,6 +761,24 @@ void CRoomSelectScreen::HandleButton(CBaseButton* button)
     if (button == nullptr)
         return;
     const std::string name = button->GetName();
+    // The video prompt's answers.
+    if (name == "ConfirmYesVideoMedallions" || name == "ConfirmYesVideoEnergy")
+    {
+        if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
+            ads->ShowRewardedAd(name == "ConfirmYesVideoEnergy" ? "energy" : "medallions", "ChampBracketPrompt");
+        m_bVideoAccepted = true;
+        return;
+    }
+    if (name == "ConfirmNoVideoEnergy" || name == "ConfirmNoVideoMedallions")
+    {
+        REZodedudadData declined("videoDeclined");
+        C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+        declined.AddPair("video_provider", ads != nullptr ? ads->GetProviderName() : std::string("none"));
+        declined.AddPair("reward_type", name == "ConfirmNoVideoEnergy" ? "energy" : "medallions");
+        REZodedudad::Instance()->SendDataEvent(declined, true, AnalyticsEventGroups::Global, 2);
+        GoToMatchMakingScreen(true);
+        return;
+    }
     if (name.rfind("Help", 0) == 0)
     {
         // The info button on a card's front, or the close button on its back.
@@ -784,7 +842,7 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
         ShowAlert("NOT CONNECTED!", "Unable to detect an internet connection, please connect to a network");
         return;
     case ENTRY_SIGN_IN:
-        ShowAlert("SIGN IN", "This room needs an account. Sign in from the main menu first.");
+        ShowSignInPrompt();
         return;
     case ENTRY_CLUB_JOIN:
         m_sPendingAction.clear();
@@ -820,6 +878,123 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
         return;
     }
     }
+}
+
+bool CRoomSelectScreen::ShouldPromoteCard(uint64_t nowMs, uint64_t lastTimeMs, const std::string& lastCard,
+                                          const std::string& spotlight, bool spotlightUnlocked,
+                                          bool nextLockedOrUnknown)
+{
+    if (spotlight.empty())
+        return false;
+    // 3. The same card within a day of its last promotion.
+    if (nowMs < lastTimeMs + kCardPromotionRepeatMs && spotlight == lastCard)
+        return false;
+    // 4. Nothing left to get: the spotlight card and the next one are the player's already.
+    return !spotlightUnlocked || nextLockedOrUnknown;
+}
+
+bool CRoomSelectScreen::ShowCardPromotionPopup()
+{
+    // 1. The card battles, with the server's time.
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CBattleCardDataList* cards = m_pGamePointers != nullptr ? m_pGamePointers->m_pBattleCardDataList : nullptr;
+    if (s_matchmakingData.eGameMode != GM_CardBattle || !BRManager::IsServerTimeAvailable() || !profile || !cards)
+        return false;
+    // 2. The spotlight card and the next one, when it is not a mystery.
+    const int64_t now = BRManager::GetTimeMS();
+    const SBattleCardInfo* spotlight = cards->GetSpotlightCard(now);
+    if (spotlight == nullptr)
+        return false;
+    const SBattleCardInfo* next =
+        cards->GetNextSpotlightCardIsMystery(now) ? nullptr : cards->GetNextSpotlightCard(now);
+    // 3.-4. Not again today for the same card; not when there is nothing to get.
+    if (!ShouldPromoteCard(static_cast<uint64_t>(now), profile->LastPromoPopupTime, profile->LastPromoPopupCard,
+                           spotlight->m_sName, profile->IsCardUnlocked(*spotlight),
+                           next != nullptr && !profile->IsCardUnlocked(*next)))
+        return false;
+    // 5.-6. Queued for the menu; remembered and saved.
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
+    profile->LastPromoPopupTime = static_cast<uint64_t>(now);
+    profile->LastPromoPopupCard = spotlight->m_sName;
+    if (profile->CanSave)
+        profile->Save(m_pGamePointers->m_pFileIO, nullptr);
+    return true;
+}
+
+int CRoomSelectScreen::ShowNewCardPopups()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CBattleCardDataList* cards = m_pGamePointers != nullptr ? m_pGamePointers->m_pBattleCardDataList : nullptr;
+    if (s_matchmakingData.eGameMode != GM_CardBattle || !profile || !cards || profile->NewCards.empty())
+        return 0;
+    int queued = 0;
+    for (unsigned int i = 0; i < cards->GetCount(); ++i)
+    {
+        const SBattleCardInfo* card = cards->GetInfo(i);
+        if (card == nullptr || !profile->IsCardNew(card->m_sName) || profile->IsCardUnlockedPopupSeen(card->m_sName))
+            continue;
+        auto* data = new SNewCardPopupData();
+        data->cardName = card->m_sName;
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new COpenMenuPopupEvent("NewCardPopup", -10, data, false, true));
+        else
+            delete data;
+        profile->SetCardUnlockedPopupSeen(card->m_sName);
+        ++queued;
+    }
+    if (profile->CanSave)
+        profile->Save(m_pGamePointers->m_pFileIO, nullptr);
+    return queued;
+}
+
+void CRoomSelectScreen::ShowSignInPrompt()
+{
+    SSignInPopupData data;
+    data.delegate = this;
+    data.title = "SIGN IN";
+    data.message = "If you want to compete in the most prestigious arenas, you'll need to log in or create a Brannock "
+                   "account.\n\nIt only takes a moment and backs up your data, unlocks tournaments, clans and "
+                   "leaderboards!";
+    data.buttonText = "SIGN IN";
+    data.showBadgeWins = false;
+    data.closeOnPress = true;
+    data.origin = "CRoomSelectScreen";
+    OpenScreen(Root(), "SignInPopup", &data, -10.0f);
+}
+
+CRoomSelectScreen::SVideoPrompt CRoomSelectScreen::ChooseVideoPrompt(bool waitingForPrompt, bool canShowAds,
+                                                                     uint64_t energy, uint64_t maxEnergy)
+{
+    if (!waitingForPrompt || !canShowAds)
+        return {};
+    if (energy < maxEnergy)
+        return {"FREE ENERGY", "Get some free energy before your next battle!\nWatch this short Ad", "VideoEnergy"};
+    return {"FREE MEDALLIONS", "Get some free medallions before your next battle!\nWatch this short Ad",
+            "VideoMedallions"};
+}
+
+bool CRoomSelectScreen::ShowVideoPrompt()
+{
+    // 1. Once per screen.
+    if (m_bVideoPromptShown)
+        return false;
+    // 2.-3. Offered only when the advert handler waits for it and has adverts to show.
+    m_bVideoAccepted = false;
+    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (ads == nullptr || profile == nullptr || !ads->IsWaitingForVideoPrompt())
+        return false;
+    ads->GameStarted();
+    const SVideoPrompt prompt =
+        ChooseVideoPrompt(true, ads->CanShowAds("medallions"), profile->m_uEnergy, profile->m_uEnergyCap);
+    if (prompt.title.empty())
+        return false;
+    SConfirmationScreenData data(this, nullptr, prompt.title, prompt.message);
+    data.buttonNameSuffix = prompt.action;
+    OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
+    m_bVideoPromptShown = true;
+    return true;
 }
 
 void CRoomSelectScreen::ShowAlert(const std::string& title, const std::string& message)
@@ -905,6 +1080,12 @@ void CRoomSelectScreen::ProcessTransOutEnd()
         if (room->name == "Tutorial")
         {
             CMainMenuScreen::StartTutorial(m_pGamePointers);
+            m_eState = Away;
+            return;
+        }
+        // A rewarded video may be offered first; its answer then goes on to matchmaking.
+        if (ShowVideoPrompt())
+        {
             m_eState = Away;
             return;
         }

@@ -127,6 +127,30 @@ public:
         "watching videos, or from the Store.";
     // The arena's rules on the player's first visit to the arenas; false when not shown.
     bool ShowArenaInfoPopup();
+    // The card promotion is queued for a spotlight card the player lacks (or whose successor the
+    // player lacks), at once for a new card and again a day after the last promotion.
+    static constexpr uint64_t kCardPromotionRepeatMs = 86400000ull;
+    static bool ShouldPromoteCard(uint64_t nowMs, uint64_t lastTimeMs, const std::string& lastCard,
+                                  const std::string& spotlight, bool spotlightUnlocked, bool nextLockedOrUnknown);
+    // Queues "CardPromotionPopup" in the card battles; false when it did not.
+    bool ShowCardPromotionPopup();
+    // Queues "NewCardPopup" for each new card whose unlock popup was not seen; the count queued.
+    int ShowNewCardPopups();
+    // Opens "SignInPopup" for a room that needs an account.
+    void ShowSignInPrompt();
+    // The offer of a rewarded video before a battle: energy while the player has less than the
+    // most, else medallions; empty title when none is offered.
+    struct SVideoPrompt
+    {
+        std::string title;
+        std::string message;
+        std::string action;
+    };
+    static SVideoPrompt ChooseVideoPrompt(bool waitingForPrompt, bool canShowAds, uint64_t energy, uint64_t maxEnergy);
+    // Opens the video prompt once per screen; false when it did not (adverts unavailable here).
+    bool ShowVideoPrompt();
+    bool WasVideoPromptShown() const { return m_bVideoPromptShown; }
+    CBaseButton* GetUpgradesButton() const { return m_pUpgradesButton; }
     // Turns a card between its entry and its rules; any other card showing its rules turns back.
     void FlipCard(int index);
     // The screen a bottom or side button leads to ("Leaderboard", "Deck", "Upgrades"); null for
@@ -184,5 +208,10 @@ private:
     std::vector<CSprite*> m_vScrollDots;
     std::vector<CRoomScrollerItem*> m_vCards;
     bool m_bRoomsCreated = false;
+    bool m_bShowNewTowers = false;
+    bool m_bVideoPromptShown = false;
+    bool m_bVideoAccepted = false;
+    bool m_bNewCardsChecked = false;
+    CBaseButton* m_pUpgradesButton = nullptr;
     bool m_bCloseRequested = false;
 };

@@ -224,6 +224,15 @@ void CLobbyModule::HandleNetworkLeaveConditions()
     CLobbyScreen* screen = m_sData.pLobbyScreen;
     const bool lost = lobby.hadOpponent && !lobby.opponentPresent && HasNetworkConnection();
 
+    // 0. The bank refused the entry fee: the lobby ends as for a fee the player cannot pay.
+    if (screen && screen->TakeEntryRefusal() && !screen->IsLeaving())
+    {
+        PlayerDisconnected(false);
+        m_sData.pLobbyData->winnerIndex = -1;
+        screen->ShowQuitMessage("NOT ENOUGH MEDALLIONS!", "You cannot pay the entry to this room", false);
+        return;
+    }
+
     // 1. The opponent quit.
     if (lobby.opponentSurrendered)
     {

@@ -120,6 +120,17 @@ public:
     // Whether the rules offer the farmer to this player: a battle score above 75, or the farm
     // tower unlocked.
     static bool QualifiesForFarmer(const CLobbyRules& rules, const CPlayerProfileV1* profile);
+    // Where the panel's art and the power slots sit, in points from the screen's top-left corner,
+    // for a screen of that size: the slots lie inside the art.
+    struct SRect
+    {
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+    };
+    static SRect GetPanelArtRect(float width, float height);
+    static SRect GetPowerSlotRect(int slot, float width, float height);
     // Slides the spy card in (or out) from the opponent's side.
     void ShowOpponentTowers(bool show);
     bool IsSpyCardIn() const;

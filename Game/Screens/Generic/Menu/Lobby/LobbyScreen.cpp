@@ -25,7 +25,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
@@ -110,7 +113,8 @@ void CLobbyScreen::Init(IScreenData* data)
     if (textures && textures->GetSpriteInfoExists("lobby_screen", "lobby_background"))
     {
         auto* backdrop = new CSprite(CVec2(), textures->GetSpriteInfoPtr("lobby_screen", "lobby_background"), false);
-        backdrop->SetScale(width / std::max(1.0f, backdrop->GetW()), height / std::max(1.0f, backdrop->GetH()));
+        const CVec2 scale = GetBackdropScale(width, height, backdrop->GetW(), backdrop->GetH());
+        backdrop->SetScale(scale.x, scale.y);
         backdrop->SetParent(&m_Root);
     }
     auto* top = new CBasePositionableObject();
@@ -267,6 +271,11 @@ void CLobbyScreen::HandleButton(CBaseButton* button)
         m_bLeaving = true;
         return;
     }
+
+    // 2b. A feature introduction's OK marks it seen.
+    if (name.rfind("AlertOk", 0) == 0 && name != "AlertOk_Quit" && name != "AlertOk_DC" && name.size() > 7)
+        if (CPlayerProfileV1* profile = Profile(); profile && profile->KnowsAboutFeature(name.substr(7)))
+            profile->SeenNewFeature(name.substr(7));
 
     // 3. The OK of a departure message ends the step, unless a private host waits for a new guest.
     if (name == "AlertOk_Quit" && m_pModule)
@@ -425,8 +434,17 @@ void CLobbyScreen::SendFinishedMatch()
                              new MatchmakingEvents::CFinishedMatchEvent(match, true));
 }
 
+CVec2 CLobbyScreen::GetBackdropScale(float width, float height, float cellWidth, float cellHeight)
+{
+    // Filtering blends the cell's outermost points with the sheet's empty space, so stretched to
+    // the screen's size the backdrop's edges turn see-through: those points are left off screen.
+    const float innerWidth = std::max(1.0f, cellWidth - 2.0f * kBackdropEdgePoints);
+    const float innerHeight = std::max(1.0f, cellHeight - 2.0f * kBackdropEdgePoints);
+    return CVec2(width / innerWidth, height / innerHeight);
+}
+
 void CLobbyScreen::ShowRazeviFarmerPopup()
 {
     ++m_iFarmerPopupsAsked;
-    LOG_WARNING("CLobbyScreen: the Razevi Farmer popup is not available; the lobby stays as it is");
+    OpenFarmerPopup();
 }

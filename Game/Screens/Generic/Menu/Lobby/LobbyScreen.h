@@ -21,7 +21,14 @@ struct SPlayerStats;
 class CLobbyNetHandler;
 class CLobbyRules;
 class ILobbyConnection;
+class ILobbyPurse;
 struct SLobbyData;
+struct SPlayerStatsScreenData;
+struct SReportPlayerScreenData;
+struct SRuleSetPopupInfo;
+struct CSharePopupData;
+struct SPowerInfo;
+class IScreenData;
 
 // The battle lobby, "LobbyScreen": it owns the lobby's data, rules, network handler and its own
 // copy of the room for as long as it is open, runs one lobby step at a time, replaces a finished
@@ -102,6 +109,11 @@ public:
     // first game, an opponent not played before in a private match, no tournament).
     bool WasLastPayoutRewarded() const { return m_bLastPayoutRewarded; }
     int64_t GetHeldEntryEnergy() const { return m_iHeldEntryEnergy; }
+    // The online bank refused the stake of the entry fee: the fee was given back and the lobby
+    // ends like one whose fee cannot be paid. Answers true once.
+    bool TakeEntryRefusal();
+    // Test seam: the purse the lobby stakes its fee in instead of the bank's (not owned).
+    void SetPurseForTests(ILobbyPurse* purse) { m_pTestPurse = purse; }
     int64_t GetEnergyOverdraw() const { return m_iEnergyOverdraw; }
 
     // --- Lobby ---
@@ -121,8 +133,42 @@ public:
     std::string GetQuitConfirmMessage() const;
     // A message with nothing to decide (an OK without action).
     void ShowNotification(const std::string& title, const std::string& text);
-    // The Razevi Farmer offer; its popup does not exist yet, so the request is logged and counted.
+    // The backdrop's scale for the screen: its cell's outer kBackdropEdgePoints on each side lie
+    // off screen, so no see-through edge lets the screen below show.
+    static constexpr float kBackdropEdgePoints = 1.0f;
+    static CVec2 GetBackdropScale(float width, float height, float cellWidth, float cellHeight);
+    // The Razevi Farmer offer: "BuyOneUseTowerPopup" for that tower, one use.
     void ShowRazeviFarmerPopup();
+
+    // --- Popups the steps ask for (LobbyPopups.cpp); each opens its screen by name ---
+    void ShowPlayerStatsPopup(int playerIndex);
+    void ShowRuleSetPopup();
+    void ShowReportPlayerScreen();
+    void ShowClubJoinPopup();
+    // Opens the loadout popup for the slot, then the powers introduction until it was confirmed.
+    void ShowPowerSelectPopup(unsigned long long slot);
+    void ShowPowerInfoPopup(const SPowerInfo* info);
+    void ShowInvitePopup();
+    // Only when some share target exists; none does on this platform yet.
+    void ShowShareReplayPopup();
+    void ShowEveryplayWarning();
+    void DisplayXpAdPopup();
+    // An introduction shown until the player has confirmed it once (its OK marks it seen).
+    void DisplayFeatureMessage(const std::string& title, const std::string& text, const std::string& featureId);
+    void DisplayBannedPowerMessage(const std::string& title, const std::string& text);
+    void DisplayNotEnoughEnergyMessage(const std::string& title, const std::string& text);
+    void ShowNotificationPopup(const std::string& title, const std::string& text, const std::string& suffix);
+    // What the popups show: the local player's statistics with the losses booked at entry taken
+    // off, the room's rules card, the report of the opponent, the replay to share.
+    SPlayerStatsScreenData BuildPlayerStatsData(int playerIndex);
+    SRuleSetPopupInfo BuildRuleSetPopupInfo() const;
+    SReportPlayerScreenData BuildReportPlayerData();
+    CSharePopupData BuildShareReplayData() const;
+    // Whether a share target exists (none on this platform yet).
+    static bool IsAnySharingOptionAvailable() { return false; }
+    // The last popup asked for by name, and how many were asked for.
+    const std::string& GetLastPopupName() const { return m_sLastPopupName; }
+    int GetPopupsAsked() const { return m_iPopupsAsked; }
     int GetFarmerPopupsAsked() const { return m_iFarmerPopupsAsked; }
     bool IsLeaving() const { return m_bLeaving; }
     void SetLeaving(bool leaving) { m_bLeaving = leaving; }
@@ -157,8 +203,22 @@ private:
     void SendWinsLossesUpdated();
     bool IsFirstGameOfLobby() const;
     void AwardForfeitPowerXP(CPlayerProfileV1& profile);
+    // The purse of a paid room played against a live opponent while signed in; null otherwise.
+    ILobbyPurse* Purse();
+    void StakeEntry();
+    // Reports the outcome to the purse (after the stake's answer, when it is still on its way);
+    // `localCredit` is what this client already added for it, so the bank's answer can correct it.
+    void SettlePurse(const std::string& outcome, int64_t localCredit);
+    void ApplyPurseSettlement(bool settled, int64_t paid, int64_t localCredit);
+
+    // Opens the popup by name at the depth with the record, which the lobby keeps while it is open.
+    void OpenFarmerPopup();
+    bool OpenPopup(const std::string& name, std::unique_ptr<IScreenData> data, float depth);
 
     CBasePositionableObject m_Root;
+    std::string m_sLastPopupName;
+    int m_iPopupsAsked = 0;
+    std::unique_ptr<IScreenData> m_pOpenPopupData;
     CBaseButton* m_pPendingButton = nullptr;
     std::unique_ptr<CLobbyModule> m_pModule;
     std::unique_ptr<SLobbyData> m_pLobbyData;
@@ -180,6 +240,22 @@ private:
     int64_t m_iTemporaryLosses = 0; // 1 once a loss was booked at entry
     std::map<int32_t, int64_t> m_mapTemporaryLosses;
     bool m_bLastPayoutRewarded = false;
+    enum class ePurseState
+    {
+        None,
+        Staking,
+        Staked,
+        Refused,
+    };
+    ILobbyPurse* m_pTestPurse = nullptr;
+    std::unique_ptr<ILobbyPurse> m_pPurse;
+    ePurseState m_ePurseState = ePurseState::None;
+    int32_t m_iPurseGame = 0;
+    std::string m_sPendingOutcome; // reported once the stake is answered
+    int64_t m_iPendingCredit = 0;
+    bool m_bEntryRefusalPending = false;
+    // Expires with the screen, so a bank reply after it closed is dropped.
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
     bool m_bGameStarted = false;
     bool m_bFinishedMatchSent = false;
 };

@@ -1,6 +1,7 @@
 // The lobby's accounts with the profile: the entry, the quit cost held back, the loss booked in
 // advance, energy spent in the lobby, refunds and the payout of a forfeit.
 #include <algorithm>
+#include <utility>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -13,8 +14,12 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerSession.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 
@@ -30,6 +35,18 @@ std::string EntryGameModeText(int32_t mode)
 void SendLobbyAnalytics(const REZodedudadData& data)
 {
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+}
+
+// The running ladder season's rating board gets the medallions times the ladder's multiplier.
+void SubmitLadderScore(CGameSystemPointers* pointers, uint32_t medallions, NLeaderboard::EModifier modifier)
+{
+    const NLadder::SSeasonData* season = NLadder::GetActiveSeason();
+    if (!season)
+        return;
+    const NLeaderboard::SLeaderboardInfo board(NLeaderboard::EType::LADDER_RATING, NLeaderboard::CURRENT, "", "",
+                                               false);
+    const auto multiplier = static_cast<uint32_t>(std::max(NLadder::SSettings::iScoreMultiplier, 0));
+    NLeaderboard::SubmitScore(pointers, board, medallions * multiplier, modifier, season->sID);
 }
 } // namespace
 
@@ -141,8 +158,14 @@ bool CLobbyScreen::ChargeEntry()
             if (!playedBefore)
                 profile->SetPlayedOpponent(opponentID);
         }
-        // The ladder's entry score is not kept on this client: no season is live here.
-        (void)playedBefore;
+        // The fee comes off the ladder's rating, once per opponent in private matches.
+        if ((!lobby.isPrivate || !playedBefore) && IsFirstGameOfLobby() && !tournament)
+        {
+            SubmitLadderScore(m_pGamePointers, m_Room.entryCost, NLeaderboard::DECREMENT);
+            NLeaderboard::SendPendingSubmissions(m_pGamePointers);
+        }
+        // The bank holds the fee against the match; a refusal gives it back (TakeEntryRefusal).
+        StakeEntry();
     }
 
     // 5. Saved at once, so closing the game in the lobby keeps the penalties.
@@ -262,6 +285,7 @@ void CLobbyScreen::AwardPayout(bool opponentForfeited)
     if (!opponentForfeited)
     {
         lobby.players[lobby.opponentIndex].stats.MedallionsCurrent += m_Room.payout;
+        SettlePurse("lost", 0);
         return;
     }
     CPlayerProfileV1* profile = Profile();
@@ -301,7 +325,16 @@ void CLobbyScreen::AwardPayout(bool opponentForfeited)
     {
         profile->AddMedallions(m_Room.payout, "OpponentForfeitInLobby", false);
         if (rewarded && !tournament)
+        {
+            // (a) the ladder, (b) the room's boards, (c) the winnings, (d) the room's tokens.
+            SubmitLadderScore(m_pGamePointers, m_Room.payout, NLeaderboard::INCREMENT);
+            NLeaderboard::SubmitScore(m_pGamePointers, m_Room, m_Room.payout, NLeaderboard::INCREMENT,
+                                      lobby.players[lobby.opponentIndex].stats.GuildID);
             profile->AddMedallionWinsTotal(m_Room.payout);
+            Tournament::Helpers::GiveTokens(static_cast<int>(m_Room.tokens), m_Room.name, "lobby forfeit",
+                                            m_pGamePointers);
+            NLeaderboard::SendPendingSubmissions(m_pGamePointers);
+        }
         changed = true;
     }
 
@@ -331,6 +364,110 @@ void CLobbyScreen::AwardPayout(bool opponentForfeited)
         SaveProfile(true);
     if (results)
         SendWinsLossesUpdated();
+
+    // The bank pays the pot only on the opponent's word; its answer corrects the credit above.
+    SettlePurse("won", m_Room.payout);
+}
+
+ILobbyPurse* CLobbyScreen::Purse()
+{
+    if (m_pTestPurse)
+        return m_pTestPurse;
+    const SLobbyData* lobby = m_pLobbyData.get();
+    // A match without a live opponent, or without an id both players share, has nobody to pay.
+    if (!lobby || !m_pLobbyRules || !m_pLobbyRules->HasLiveOpponent || lobby->matchData.matchId.empty() ||
+        lobby->matchData.matchId == "SKIPNET" || !CBankLobbyPurse::IsAvailable())
+        return nullptr;
+    if (!m_pPurse)
+        m_pPurse = std::make_unique<CBankLobbyPurse>();
+    return m_pPurse.get();
+}
+
+void CLobbyScreen::StakeEntry()
+{
+    ILobbyPurse* purse = Purse();
+    if (!purse || m_ePurseState != ePurseState::None)
+        return;
+    m_ePurseState = ePurseState::Staking;
+    m_iPurseGame = m_pLobbyData->gamesPlayedInLobby;
+    std::weak_ptr<int> alive = m_pAlive;
+    purse->Stake(m_pLobbyData->matchData.matchId, m_iPurseGame, m_Room.name,
+                 [this, alive](bool accepted)
+                 {
+                     if (alive.expired())
+                         return;
+                     if (accepted)
+                     {
+                         m_ePurseState = ePurseState::Staked;
+                         if (!m_sPendingOutcome.empty())
+                         {
+                             const std::string outcome = std::exchange(m_sPendingOutcome, std::string());
+                             SettlePurse(outcome, m_iPendingCredit);
+                         }
+                         return;
+                     }
+                     // The bank keeps the player's real balance: what it refused was never paid.
+                     m_ePurseState = ePurseState::Refused;
+                     m_sPendingOutcome.clear();
+                     if (CPlayerProfileV1* profile = Profile())
+                     {
+                         profile->AddMedallions(m_Room.entryCost,
+                                                StringHelper::Format("Arena Entry Refused : %s", m_Room.name.c_str()),
+                                                false);
+                         SaveProfile(false);
+                     }
+                     if (m_pLobbyData)
+                         m_pLobbyData->entryCharged = false;
+                     m_bEntryRefusalPending = true;
+                 });
+}
+
+bool CLobbyScreen::TakeEntryRefusal()
+{
+    return std::exchange(m_bEntryRefusalPending, false);
+}
+
+void CLobbyScreen::SettlePurse(const std::string& outcome, int64_t localCredit)
+{
+    ILobbyPurse* purse = Purse();
+    if (!purse || !m_pLobbyData)
+        return;
+    if (m_ePurseState == ePurseState::Staking)
+    {
+        m_sPendingOutcome = outcome;
+        m_iPendingCredit = localCredit;
+        return;
+    }
+    if (m_ePurseState != ePurseState::Staked)
+        return;
+    std::weak_ptr<int> alive = m_pAlive;
+    purse->Settle(m_pLobbyData->matchData.matchId, m_iPurseGame, outcome,
+                  [this, alive, localCredit](bool answered, bool settled, int64_t paid)
+                  {
+                      if (!alive.expired() && answered)
+                          ApplyPurseSettlement(settled, paid, localCredit);
+                  });
+}
+
+void CLobbyScreen::ApplyPurseSettlement(bool settled, int64_t paid, int64_t localCredit)
+{
+    // While the opponent's word is awaited the credit stands: the bank pays it when it comes.
+    if (!settled)
+    {
+        LOG_WARNING("CLobbyScreen: the bank waits for the opponent's result before paying the pot");
+        return;
+    }
+    CPlayerProfileV1* profile = Profile();
+    const int64_t correction = paid - localCredit;
+    if (!profile || correction == 0)
+        return;
+    // The bank's word stands: a pot the opponent never paid into comes back as the stake alone.
+    if (correction > 0)
+        profile->AddMedallions(static_cast<uint64_t>(correction), "Arena Purse Settled", false);
+    else
+        profile->SpendMedallions(std::min<uint64_t>(static_cast<uint64_t>(-correction), profile->Medallions),
+                                 "Arena Purse Settled");
+    SaveProfile(true);
 }
 
 void CLobbyScreen::AwardForfeitPowerXP(CPlayerProfileV1& profile)

@@ -1,6 +1,7 @@
 // The tower-select step's panel: the paged tower list, the loadout row with the bonus button, the
 // power slots, the spy card and the farmer button, and the presses they report.
 #include <algorithm>
+#include <cstdlib>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -69,6 +70,38 @@ CSpriteChangeButton* MakeSpriteButton(const SLobbyModuleData& data, const std::s
 }
 } // namespace
 
+namespace
+{
+// The panel's art ("towers_panel_bg") and where it and the power slots stand from the centre.
+constexpr float kTowerPanelArtWidth = 330.0f;
+constexpr float kTowerPanelArtHeight = 128.0f;
+constexpr float kTowerPanelDropY = 72.0f;
+// The powers group: its title, then the three recesses in a row below it, inside the art's
+// lower edge (the loadout row's tiles end about 73 points below the centre).
+constexpr float kPowerGroupX = 30.0f;
+constexpr float kPowerGroupY = 80.0f;
+constexpr float kPowerSlotX = 20.0f;
+constexpr float kPowerSlotSpacing = 45.0f;
+constexpr float kPowerSlotY = 32.0f;
+constexpr float kPowerRecessSize = 44.0f * 0.75f;
+} // namespace
+
+CLobbyModule_TowerSelect::SRect CLobbyModule_TowerSelect::GetPanelArtRect(float width, float height)
+{
+    const float x = width * 0.5f;
+    const float y = height * 0.5f + kTowerPanelDropY;
+    return {x - kTowerPanelArtWidth * 0.5f, y - kTowerPanelArtHeight * 0.5f, x + kTowerPanelArtWidth * 0.5f,
+            y + kTowerPanelArtHeight * 0.5f};
+}
+
+CLobbyModule_TowerSelect::SRect CLobbyModule_TowerSelect::GetPowerSlotRect(int slot, float width, float height)
+{
+    const float x = width * 0.5f + kPowerGroupX + kPowerSlotX + kPowerSlotSpacing * static_cast<float>(slot);
+    const float y = height * 0.5f + kPowerGroupY + kPowerSlotY;
+    const float half = kPowerRecessSize * 0.5f;
+    return {x - half, y - half, x + half, y + half};
+}
+
 CLobbyModule_TowerSelect::~CLobbyModule_TowerSelect()
 {
     DeleteNode(m_pPanelRoot);
@@ -105,7 +138,7 @@ void CLobbyModule_TowerSelect::BuildPanel()
     // The panel's art across the lower half; the list to its left, the loadout to its right.
     const float width = ScreenWidth();
     const float height = ScreenHeight();
-    const CVec2 art = FromTopLeft(width * 0.5f, height * 0.5f + 72.0f);
+    const CVec2 art = FromTopLeft(width * 0.5f, height * 0.5f + kTowerPanelDropY);
     CCompoundSprite* panel = AddLayout(m_sData, m_pPanelRoot, kLayoutFolder, "towers_panel.json", art);
     panel->SetScale(-1.0f, 1.0f);
     BuildTowerList(m_pPanelRoot);
@@ -249,7 +282,7 @@ void CLobbyModule_TowerSelect::BuildPowerSlots(CBasePositionableObject* root)
     const bool disabled = rules && rules->DisablePowers;
     const int local = lobby.LocalPlayerIndex();
     auto* group = new CBasePositionableObject();
-    const CVec2 at = FromTopLeft(ScreenWidth() * 0.5f + 40.0f, ScreenHeight() * 0.5f + 108.0f);
+    const CVec2 at = FromTopLeft(ScreenWidth() * 0.5f + kPowerGroupX, ScreenHeight() * 0.5f + kPowerGroupY);
     group->SetXY(at.x, at.y);
     group->SetParent(root);
     CTextObject* title = AddText(m_sData, group, kTitleFont, "Powers Loadout", CVec2(65.0f, 5.0f));
@@ -258,7 +291,7 @@ void CLobbyModule_TowerSelect::BuildPowerSlots(CBasePositionableObject* root)
 
     for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
     {
-        const CVec2 position(45.0f * static_cast<float>(slot) + 20.0f, 35.0f);
+        const CVec2 position(kPowerSlotSpacing * static_cast<float>(slot) + kPowerSlotX, kPowerSlotY);
         if (disabled)
         {
             AddLayout(m_sData, group, kLayoutFolder, "powers_recess_outline.json", position)->SetScale(0.75f, 0.75f);
@@ -604,8 +637,9 @@ bool CLobbyModule_TowerSelect::HandlePanelButton(CBaseButton* button)
     }
     if (name.rfind("SetPowerSlot_", 0) == 0)
     {
-        // The power popups belong to the lobby screen; without them the press is only noted.
-        LOG_WARNING("CLobbyModule_TowerSelect: power slot %s pressed", name.c_str());
+        // The lobby screen opens the loadout popup for the slot.
+        if (m_sData.pLobbyScreen)
+            m_sData.pLobbyScreen->ShowPowerSelectPopup(std::strtoull(name.c_str() + 13, nullptr, 10));
         return true;
     }
     return false;

@@ -225,3 +225,32 @@ TEST_F(RuleSetPopupTest, TheProfileKeepsEachRecordedKeyOnceUntilItIsRemoved)
     EXPECT_TRUE(profile.HasSeenRuleSet("Club_2.0"));
     EXPECT_EQ(profile.ViewedRuleSet.size(), 1u);
 }
+
+TEST_F(RuleSetPopupTest, TheRulesOnARoomCardsBackStayInsideTheCard)
+{
+    // The room select's card back, at the card's size.
+    const CVec2 size(187.0f, 230.0f);
+    const RoomInfo* room = bag->m_pRoomDataList->GetInfo("Arena1", false);
+    ASSERT_NE(room, nullptr);
+    CBasePositionableObject back;
+    room->CreateRoomCard(bag.get(), &back, size, false, false);
+    int measured = 0;
+    for (const CBasePositionableObject& child : back.GetChildren())
+    {
+        auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
+        if (!text)
+            continue;
+        text->RefreshVertices();
+        if (text->GetW() <= 0.0f)
+            continue;
+        ++measured;
+        SCOPED_TRACE(text->GetText());
+        const float width = std::abs(text->GetW());
+        const float left = text->GetAlignmentX() == SPRITE_ALIGNMENT_LEFT ? text->GetX() : text->GetX() - width * 0.5f;
+        EXPECT_GE(left, -size.x * 0.5f) << "the text spills past the card's left edge";
+        EXPECT_LE(left + width, size.x * 0.5f) << "the text spills past the card's right edge";
+        EXPECT_GE(text->GetY(), -size.y * 0.5f);
+    }
+    EXPECT_GT(measured, 1) << "the card's texts were not laid out";
+    back.DeleteChildren();
+}

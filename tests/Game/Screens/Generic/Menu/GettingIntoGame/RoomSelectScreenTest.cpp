@@ -539,3 +539,117 @@ TEST(RoomRulesCardTest, FourBarredTowersShowFourIconsAndFiveShowOneForMany)
         EXPECT_EQ(GetBarredTowerIcons(room, row.inGame), row.expected) << row.what;
     }
 }
+
+TEST(RoomSelectPromptsTest, TheVideoPromptOffersEnergyBelowTheMostElseMedallionsAndNothingWithoutAdverts)
+{
+    const struct
+    {
+        const char* name;
+        bool waiting;
+        bool canShow;
+        uint64_t energy;
+        uint64_t maxEnergy;
+        const char* title;
+        const char* action;
+    } rows[] = {
+        {"energy below the most", true, true, 19, 20, "FREE ENERGY", "VideoEnergy"},
+        {"energy at the most", true, true, 20, 20, "FREE MEDALLIONS", "VideoMedallions"},
+        {"no adverts to show", true, false, 1, 20, "", ""},
+        {"the handler is not waiting for a prompt", false, true, 1, 20, "", ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto prompt = CRoomSelectScreen::ChooseVideoPrompt(row.waiting, row.canShow, row.energy, row.maxEnergy);
+        EXPECT_EQ(prompt.title, row.title);
+        EXPECT_EQ(prompt.action, row.action);
+    }
+}
+
+TEST(RoomSelectPromptsTest, TheCardOfTheWeekIsPromotedOnceADayAndOnlyWhileThereIsACardToGet)
+{
+    constexpr uint64_t kDay = CRoomSelectScreen::kCardPromotionRepeatMs;
+    const struct
+    {
+        const char* name;
+        uint64_t now;
+        const char* lastCard;
+        const char* spotlight;
+        bool spotlightUnlocked;
+        bool nextLocked;
+        bool promoted;
+    } rows[] = {
+        {"a new spotlight card at once", 1000, "Old", "New", false, false, true},
+        {"the same card on the same day", kDay - 1, "New", "New", false, false, false},
+        {"the same card a day later", kDay, "New", "New", false, false, true},
+        {"spotlight unlocked, next a mystery", 5 * kDay, "Old", "New", true, false, false},
+        {"spotlight unlocked, next locked", 5 * kDay, "Old", "New", true, true, true},
+        {"no spotlight card", 5 * kDay, "Old", "", false, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CRoomSelectScreen::ShouldPromoteCard(row.now, 0, row.lastCard, row.spotlight, row.spotlightUnlocked,
+                                                       row.nextLocked),
+                  row.promoted);
+    }
+}
+
+TEST_F(RoomSelectScreenTest, ARoomThatNeedsAnAccountOpensTheSignInPopup)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Account", "gameMode": "Arena", "requireAccount": true}])"),
+                       true);
+    OpenFor(GM_Arena);
+    PressRoom("Arena_Account");
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "SignInPopup");
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, WithoutAdvertsNoVideoPromptStandsBeforeMatchmaking)
+{
+    profile.Medallions = 500;
+    OpenFor(GM_Arena);
+    PressRoom("Arena_Bronze");
+    Slide();
+    EXPECT_FALSE(screen->WasVideoPromptShown());
+    ASSERT_FALSE(screen->opened.empty());
+    EXPECT_EQ(screen->opened.back().name, "ZelkMatchmakingScreen");
+}
+
+TEST_F(RoomSelectScreenTest, TheTowerShopButtonShowsOnlyWhenAskedForAndThereAreNewTowers)
+{
+    const struct
+    {
+        const char* name;
+        bool asked;
+        bool newItems;
+        bool shown;
+    } rows[] = {
+        {"asked, with new towers", true, true, true},
+        {"asked, nothing new", true, false, false},
+        {"not asked", false, true, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.newItems)
+            profile.AddNewItemToSee("DartTower", 1);
+        SRoomSelectScreenData data;
+        data.matchmaking.eGameMode = GM_Arena;
+        data.matchmaking.sReturnScreen = "SelectPlayScreen";
+        data.bShowNewTowers = row.asked;
+        auto* shown = new CRecordingRoomSelectScreen(bag.get());
+        menu->Load(shown, &data, -1.0f, 0);
+        shown->Show();
+        for (int i = 0; i < 20; ++i)
+            Frame(shown, 0.05f);
+        EXPECT_EQ(shown->GetUpgradesButton() != nullptr, row.shown);
+        if (shown->GetUpgradesButton() != nullptr)
+        {
+            EXPECT_EQ(shown->GetUpgradesButton()->GetName(), "Upgrades");
+        }
+        profile.New.clear();
+    }
+}

@@ -294,3 +294,35 @@ TEST(LobbyTowerSelectPanelTest, TheFarmerIsOfferedToQualifiedPlayersAndRobotFarm
         EXPECT_EQ(step.GetFarmerCountText(), row.count);
     }
 }
+
+namespace
+{
+TEST(LobbyTowerSelectPanelGeometryTest, ThePowerSlotsLieInsideThePanelArtAndTheBackdropEdgesOffScreen)
+{
+    // The desktop's 4:3 design screen and the widest letterboxed one.
+    const struct
+    {
+        float width;
+        float height;
+    } screens[] = {{512.0f, 384.0f}, {683.0f, 384.0f}};
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(screen.width);
+        const auto art = CLobbyModule_TowerSelect::GetPanelArtRect(screen.width, screen.height);
+        for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
+        {
+            SCOPED_TRACE(slot);
+            const auto recess = CLobbyModule_TowerSelect::GetPowerSlotRect(slot, screen.width, screen.height);
+            EXPECT_GE(recess.left, art.left);
+            EXPECT_LE(recess.right, art.right);
+            EXPECT_GE(recess.top, art.top);
+            EXPECT_LE(recess.bottom, art.bottom) << "the slot hangs below the panel";
+        }
+        // The backdrop's blended outer point on each side lies beyond the screen's edge.
+        const float cell = 16.0f;
+        const CVec2 scale = CLobbyScreen::GetBackdropScale(screen.width, screen.height, cell, cell);
+        EXPECT_GE((cell - 2.0f) * scale.x, screen.width);
+        EXPECT_GE((cell - 2.0f) * scale.y, screen.height);
+    }
+}
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/Objects/Powers/PowerSession.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+
+class IButtonDelegate;
+
+// The records the lobby opens its popups with, in the least form the lobby needs of the screens
+// that own them (player statistics, reports, clubs, invitations, sharing, bonus experience and the
+// one-use tower shop); those screens grow them.
+
+// "PlayerStatsScreen": one player's statistics.
+struct SPlayerStatsScreenData : public IScreenData
+{
+    SPlayerStats stats{""};
+    bool isLocal = false;
+    bool further = false;
+};
+
+// "ReportPlayerScreen": report the opponent of the match.
+struct SReportPlayerScreenData : public IScreenData
+{
+    IButtonDelegate* delegate = nullptr;
+    SPlayerPacket opponent;
+    std::string matchID;
+    bool localPlayerWon = false;
+};
+
+// "ClubJoinPopup": the club-room offer.
+struct SClubJoinPopupData : public IScreenData
+{
+    IButtonDelegate* delegate = nullptr;
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+// "PrivateGameInviteScreen": invite friends to the private match.
+struct SPrivateGameInviteScreenData : public IScreenData
+{
+    SMatchData matchData;
+};
+
+// What a shared replay names: the match, its room and players.
+struct SReplayClanMessageData
+{
+    std::string matchID;
+    std::string state;
+    std::string map;
+    std::string ruleSetName;
+    std::string gameMode;
+    std::string tournamentID;
+    std::vector<std::string> playerNames;
+    std::vector<std::vector<std::string>> towerNames; // per player
+    std::vector<std::vector<int32_t>> towerNumbers;   // per player, when the lists are numbers
+};
+
+// "SharePopup": share the replay of the match.
+struct CSharePopupData : public IScreenData
+{
+    std::string title;
+    SReplayClanMessageData replay;
+};
+
+// "BonusXpAdPopupScreen": the offer of bonus power experience for the last match's experience.
+struct BonusXpAdPopupScreenData : public IScreenData
+{
+    Powers::Session::XPChange universal;
+    std::map<uint64_t, Powers::Session::XPChange> perCategory;
+};
+
+// "NewCardPopup": a battle card the player has just unlocked, by its name in the card list.
+struct SNewCardPopupData : public IScreenData
+{
+    std::string cardName;
+};
+
+// "BuyOneUseTowerPopup": one tower bought for one match.
+struct SBuyOneUseTowerPopupData : public IScreenData
+{
+    uint64_t towerType = 0;
+};

@@ -1,0 +1,236 @@
+// The lobby's popups: each step asks the lobby screen, which opens the popup by its registered
+// name and keeps the record it was opened with.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Powers/PowerSession.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+// The Razevi Farmer: the tower type with only bit 33 set.
+constexpr uint64_t kRazeviFarmerType = uint64_t{1} << 33;
+// Depths: the plain notice and the statistics above the rest.
+constexpr float kPopupDepth = -10.0f;
+constexpr float kNoticeDepth = -11.0f;
+} // namespace
+
+bool CLobbyScreen::OpenPopup(const std::string& name, std::unique_ptr<IScreenData> data, float depth)
+{
+    ++m_iPopupsAsked;
+    m_sLastPopupName = name;
+    if (!m_pScreenManager)
+        return false;
+    CQuibsBaseScreen* popup = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!popup)
+        return false;
+    m_pOpenPopupData = std::move(data);
+    Load(popup, m_pOpenPopupData.get(), depth, {});
+    return true;
+}
+
+SPlayerStatsScreenData CLobbyScreen::BuildPlayerStatsData(int playerIndex)
+{
+    SPlayerStatsScreenData data;
+    if (!m_pLobbyData || (playerIndex != 0 && playerIndex != 1))
+    {
+        LOG_ERROR("CLobbyScreen::BuildPlayerStatsData: no player %d", playerIndex);
+        return data;
+    }
+    const CPlayerProfileV1* profile = Profile();
+    if (playerIndex == m_pLobbyData->LocalPlayerIndex() && profile)
+    {
+        // The loss booked at entry is not the player's yet.
+        data.stats = profile->GetPlayerStats(true);
+        data.stats.Losses -=
+            std::min<unsigned long long>(data.stats.Losses, static_cast<unsigned long long>(m_iTemporaryLosses));
+        data.stats.LossesStandard = static_cast<unsigned long long>(std::max<int64_t>(0, GetCurrentLosses(0)));
+        data.stats.LossesCard = static_cast<unsigned long long>(std::max<int64_t>(0, GetCurrentLosses(3)));
+        data.isLocal = true;
+        return data;
+    }
+    data.stats = m_pLobbyData->players[static_cast<size_t>(playerIndex)].stats;
+    return data;
+}
+
+SRuleSetPopupInfo CLobbyScreen::BuildRuleSetPopupInfo() const
+{
+    SRuleSetPopupInfo info;
+    info.roomName = m_Room.name;
+    info.allowDontShow = false;
+    info.inGameRules = true;
+    info.tournament = m_pLobbyData && m_pLobbyData->tournament.IsValid();
+    info.cardBattle = m_Room.gameMode == 3;
+    return info;
+}
+
+SReportPlayerScreenData CLobbyScreen::BuildReportPlayerData()
+{
+    SReportPlayerScreenData data;
+    data.delegate = this;
+    if (!m_pLobbyData)
+        return data;
+    data.opponent = m_pLobbyData->players[m_pLobbyData->opponentIndex];
+    data.matchID = m_pLobbyData->matchData.matchId;
+    data.localPlayerWon = m_pLobbyData->winnerIndex == m_pLobbyData->LocalPlayerIndex();
+    return data;
+}
+
+CSharePopupData CLobbyScreen::BuildShareReplayData() const
+{
+    CSharePopupData data;
+    data.title = "Share Replay";
+    if (!m_pLobbyData)
+        return data;
+    const SLobbyData& lobby = *m_pLobbyData;
+    SReplayClanMessageData& replay = data.replay;
+    replay.matchID = lobby.matchData.matchId;
+    replay.state = "finished";
+    replay.map = lobby.mapName;
+    replay.ruleSetName = m_Room.ruleSet;
+    const char* const modes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+    replay.gameMode = m_Room.gameMode >= 0 && m_Room.gameMode < 6 ? modes[m_Room.gameMode] : "";
+    replay.tournamentID = lobby.tournament.id;
+    for (const SPlayerPacket& player : lobby.players)
+    {
+        replay.playerNames.push_back(player.stats.Name);
+        // A list of one-character entries is a list of tower numbers.
+        const bool numbers = !player.towers.empty() && player.towers.front().size() == 1;
+        replay.towerNames.push_back(numbers ? std::vector<std::string>() : player.towers);
+        std::vector<int32_t> converted;
+        if (numbers)
+            for (const std::string& tower : player.towers)
+                converted.push_back(std::atoi(tower.c_str()));
+        replay.towerNumbers.push_back(std::move(converted));
+    }
+    return data;
+}
+
+void CLobbyScreen::ShowPlayerStatsPopup(int playerIndex)
+{
+    OpenPopup("PlayerStatsScreen", std::make_unique<SPlayerStatsScreenData>(BuildPlayerStatsData(playerIndex)),
+              kNoticeDepth);
+}
+
+void CLobbyScreen::ShowRuleSetPopup()
+{
+    OpenPopup("RuleSetInfoScreen", std::make_unique<SRuleSetPopupInfo>(BuildRuleSetPopupInfo()), kPopupDepth);
+}
+
+void CLobbyScreen::ShowReportPlayerScreen()
+{
+    OpenPopup("ReportPlayerScreen", std::make_unique<SReportPlayerScreenData>(BuildReportPlayerData()), kPopupDepth);
+}
+
+void CLobbyScreen::ShowClubJoinPopup()
+{
+    auto data = std::make_unique<SClubJoinPopupData>();
+    data->delegate = this;
+    OpenPopup("ClubJoinPopup", std::move(data), kPopupDepth);
+}
+
+void CLobbyScreen::ShowPowerSelectPopup(unsigned long long slot)
+{
+    auto data = std::make_unique<SPowerSelectPopupData>();
+    data->category = static_cast<uint32_t>(slot);
+    // The three default powers are offered in any case, then the player's own.
+    data->loadout = {10, 38, 24};
+    if (m_pLobbyData)
+        for (uint64_t power : m_pLobbyData->GetPlayerPowerLoadout(m_pLobbyData->LocalPlayerIndex()))
+            if (power != 0)
+                data->loadout.push_back(static_cast<uint32_t>(power));
+    OpenPopup("PowerSelectPopup", std::move(data), kPopupDepth);
+    DisplayFeatureMessage("POWERS", "Choose up to three powers of different kinds to take into the match.",
+                          "POWERS_TUTORIAL_FEATURE");
+}
+
+void CLobbyScreen::ShowPowerInfoPopup(const SPowerInfo* info)
+{
+    OpenPopup("PowerInfoPopup", std::make_unique<SPowerInfoPopupData>(info), kPopupDepth);
+}
+
+void CLobbyScreen::ShowInvitePopup()
+{
+    auto data = std::make_unique<SPrivateGameInviteScreenData>();
+    if (m_pLobbyData)
+        data->matchData = m_pLobbyData->matchData;
+    OpenPopup("PrivateGameInviteScreen", std::move(data), kPopupDepth);
+}
+
+void CLobbyScreen::ShowShareReplayPopup()
+{
+    if (!IsAnySharingOptionAvailable())
+        return;
+    OpenPopup("SharePopup", std::make_unique<CSharePopupData>(BuildShareReplayData()), kPopupDepth);
+}
+
+void CLobbyScreen::ShowEveryplayWarning()
+{
+    auto data = std::make_unique<SConfirmationScreenData>(
+        this, nullptr, "Cellular Data Usage",
+        "Uploading and sharing replays uses cellular data. We recommend using wi-fi or waiting until you have "
+        "access to strong wi-fi.\nProceed using Cellular Data?");
+    data->yesText = "Proceed";
+    data->noText = "Cancel";
+    data->buttonNameSuffix = "_Everyplay";
+    OpenPopup("ConfirmationScreen", std::move(data), kPopupDepth);
+}
+
+void CLobbyScreen::DisplayXpAdPopup()
+{
+    auto data = std::make_unique<BonusXpAdPopupScreenData>();
+    data->universal = Powers::Session::last_universal_xp_change;
+    data->perCategory = Powers::Session::last_xp_change;
+    OpenPopup("BonusXpAdPopupScreen", std::move(data), kPopupDepth);
+}
+
+void CLobbyScreen::DisplayFeatureMessage(const std::string& title, const std::string& text,
+                                         const std::string& featureId)
+{
+    CPlayerProfileV1* profile = Profile();
+    if (!profile || profile->KnowsAboutAndHasSeenFeature(featureId))
+        return;
+    profile->AddFeature(featureId, false);
+    auto data = std::make_unique<SAlertScreenData>(this, title, text);
+    data->buttonNameSuffix = featureId;
+    data->scale = 0.9f;
+    OpenPopup("AlertScreen", std::move(data), kPopupDepth);
+}
+
+void CLobbyScreen::DisplayBannedPowerMessage(const std::string& title, const std::string& text)
+{
+    OpenPopup("AlertScreen", std::make_unique<SAlertScreenData>(nullptr, title, text), kPopupDepth);
+}
+
+void CLobbyScreen::DisplayNotEnoughEnergyMessage(const std::string& title, const std::string& text)
+{
+    OpenPopup("AlertScreen", std::make_unique<SAlertScreenData>(nullptr, title, text), kPopupDepth);
+}
+
+void CLobbyScreen::ShowNotificationPopup(const std::string& title, const std::string& text, const std::string& suffix)
+{
+    auto data = std::make_unique<SAlertScreenData>(nullptr, title, text);
+    data->buttonNameSuffix = suffix;
+    OpenPopup("AlertScreen", std::move(data), kNoticeDepth);
+}
+
+void CLobbyScreen::OpenFarmerPopup()
+{
+    auto data = std::make_unique<SBuyOneUseTowerPopupData>();
+    data->towerType = kRazeviFarmerType;
+    OpenPopup("BuyOneUseTowerPopup", std::move(data), kPopupDepth);
+}

@@ -1,0 +1,235 @@
+// The bank's match purses: entry fees held against a match and the pot paid to its winner.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "Http/BankService.h"
+#include "Http/ServiceDatabase.h"
+#include "Http/ServiceReplies.h"
+
+namespace
+{
+const char kPurseKind[] = "purse";
+
+// The purse's key and the text the ledger names it by.
+bool ReadPurseKey(const nlohmann::json& request, std::string& key, SUserReply& refusal)
+{
+    std::string match;
+    int64_t game = 0;
+    if (!ServiceReply::ReadText(request, "matchID", match) || match.empty() ||
+        match.size() > CBankService::kMaxMatchIDLength || !ServiceReply::ReadInteger(request, "game", game) ||
+        game < 0 || game >= CBankService::kMaxGamesPerMatch)
+    {
+        refusal = ServiceReply::BadRequest("A purse needs a match id of 1 to 128 characters and a game from 0 to 999");
+        return false;
+    }
+    key = match + "#" + std::to_string(game);
+    return true;
+}
+
+int64_t ReadAmount(const nlohmann::json& room, const char* name)
+{
+    auto found = room.find(name);
+    if (found == room.end() || !found->is_number_integer() || found->get<int64_t>() < 0 ||
+        found->get<int64_t>() > CBankService::kMaxAmount)
+        return -1;
+    return found->get<int64_t>();
+}
+} // namespace
+
+void CBankService::SetArenaRooms(const nlohmann::json& rooms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rooms.clear();
+    if (!rooms.is_array())
+        return;
+    for (const nlohmann::json& room : rooms)
+    {
+        std::string name;
+        if (!room.is_object() || !ServiceReply::ReadText(room, "name", name) || name.empty())
+            continue;
+        // A fee or pot that is not a whole amount in range makes the room unusable for purses.
+        const int64_t entryCost = room.contains("entryCost") ? ReadAmount(room, "entryCost") : 0;
+        const int64_t payout = room.contains("payout") ? ReadAmount(room, "payout") : 0;
+        if (entryCost < 0 || payout < 0)
+        {
+            std::fprintf(stderr, "kesh5-services: the room %s has no usable fee or payout\n", name.c_str());
+            continue;
+        }
+        m_rooms[name] = SArenaRoom{entryCost, payout};
+    }
+}
+
+nlohmann::json CBankService::PurseRecord(const SPurse& purse)
+{
+    return {{"room", purse.room},      {"entryCost", purse.entryCost}, {"payout", purse.payout},
+            {"stakes", purse.stakes},  {"reports", purse.reports},     {"paid", purse.paid},
+            {"settled", purse.settled}};
+}
+
+bool CBankService::ReadPurse(const nlohmann::json& record, SPurse& purse)
+{
+    try
+    {
+        purse.room = record.at("room").get<std::string>();
+        purse.entryCost = record.at("entryCost").get<int64_t>();
+        purse.payout = record.at("payout").get<int64_t>();
+        purse.stakes = record.at("stakes").get<std::map<std::string, int64_t>>();
+        purse.reports = record.at("reports").get<std::map<std::string, std::string>>();
+        purse.paid = record.at("paid").get<std::map<std::string, int64_t>>();
+        purse.settled = record.at("settled").get<bool>();
+        return true;
+    }
+    catch (const nlohmann::json::exception&)
+    {
+        return false;
+    }
+}
+
+SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::string& brapiID)
+{
+    std::string key;
+    std::string room;
+    SUserReply refusal;
+    if (!ReadPurseKey(request, key, refusal))
+        return refusal;
+    if (!ServiceReply::ReadText(request, "room", room))
+        return ServiceReply::BadRequest("A stake names its room");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto known = m_rooms.find(room);
+    if (known == m_rooms.end())
+        return ServiceReply::BadRequest("No arena room is called " + room.substr(0, kMaxNameLength));
+    SPurse purse;
+    if (auto found = m_purses.find(key); found != m_purses.end())
+        purse = found->second;
+    else
+        purse = SPurse{room, known->second.entryCost, known->second.payout, {}, {}, {}, false};
+
+    // A repeated stake is answered as the first was: the fee is taken once.
+    if (purse.stakes.count(brapiID) != 0)
+        return ServiceReply::Ok(
+            {{"purse",
+              {{"staked", purse.stakes[brapiID]}, {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
+    if (purse.settled)
+        return ServiceReply::Refuse("ERR_BANK_PURSE_CLOSED", "This match's purse is already paid out");
+    if (purse.room != room)
+        return ServiceReply::BadRequest("This match is played in another room");
+    if (purse.stakes.size() >= 2)
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Two players already play this match");
+
+    const std::map<std::string, Currencies> before = m_wallets[brapiID];
+    std::map<std::string, Currencies> changed = before;
+    if (!ApplyChanges(changed[kPurseWallet], nlohmann::json{{kPurseCurrency, -purse.entryCost}}, true, refusal))
+        return refusal;
+    purse.stakes[brapiID] = purse.entryCost;
+
+    CServiceWrite write;
+    AddWalletChanges(write, brapiID, before, changed, "match entry " + key);
+    write.Put(kPurseKind, key, PurseRecord(purse).dump());
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The stake could not be stored", "Try again shortly");
+    m_wallets[brapiID] = std::move(changed);
+    m_purses[key] = purse;
+    return ServiceReply::Ok(
+        {{"purse", {{"staked", purse.entryCost}, {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
+}
+
+const char* CBankService::SettleLocked(SPurse& purse, std::map<std::string, std::map<std::string, Currencies>>& changed)
+{
+    const auto pay = [&](const std::string& player, int64_t amount)
+    {
+        if (amount <= 0)
+            return;
+        int64_t& balance = changed[player][kPurseWallet][kPurseCurrency];
+        balance = std::min(kMaxAmount, balance + amount);
+        purse.paid[player] += amount;
+    };
+    const auto refundAll = [&]
+    {
+        for (const auto& [player, stake] : purse.stakes)
+            pay(player, stake);
+    };
+
+    // A concession names the other player the winner, at once.
+    std::vector<std::string> conceded;
+    for (const auto& [player, report] : purse.reports)
+        if (report == "lost")
+            conceded.push_back(player);
+    if (purse.stakes.size() == 2 && conceded.size() == 1)
+    {
+        for (const auto& [player, stake] : purse.stakes)
+            if (player != conceded.front())
+                pay(player, purse.payout);
+        purse.settled = true;
+        return "match payout ";
+    }
+    // Nobody else ever paid in: whatever its one player reports, its stake goes back.
+    const bool alone = purse.stakes.size() == 1 && !purse.reports.empty();
+    // Both players called it off.
+    const bool drawn =
+        purse.reports.size() == 2 && std::all_of(purse.reports.begin(), purse.reports.end(),
+                                                 [](const auto& report) { return report.second == "draw"; });
+    if (alone || drawn)
+    {
+        refundAll();
+        purse.settled = true;
+        return "match refund ";
+    }
+    // One claim, or a claim against a draw, waits for the other player's word.
+    return nullptr;
+}
+
+SUserReply CBankService::SettleMatch(const nlohmann::json& request, const std::string& brapiID)
+{
+    std::string key;
+    std::string outcome;
+    SUserReply refusal;
+    if (!ReadPurseKey(request, key, refusal))
+        return refusal;
+    if (!ServiceReply::ReadText(request, "outcome", outcome) ||
+        (outcome != "won" && outcome != "lost" && outcome != "draw"))
+        return ServiceReply::BadRequest("The outcome is \"won\", \"lost\" or \"draw\"");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_purses.find(key);
+    if (found == m_purses.end() || found->second.stakes.count(brapiID) == 0)
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only a player who staked may report this match");
+    SPurse purse = found->second;
+    const auto answer = [&](const SPurse& now)
+    {
+        auto paid = now.paid.find(brapiID);
+        return ServiceReply::Ok({{"purse",
+                                  {{"settled", now.settled},
+                                   {"paid", paid == now.paid.end() ? 0 : paid->second},
+                                   {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
+    };
+    // Each player's word counts once: the same word again is answered as it stands, another refused.
+    if (auto said = purse.reports.find(brapiID); said != purse.reports.end())
+    {
+        if (said->second != outcome)
+            return ServiceReply::Refuse("ERR_BANK_ALREADY_REPORTED", "This player already reported " + said->second);
+        return answer(purse);
+    }
+    if (purse.settled)
+        return answer(purse);
+    purse.reports[brapiID] = outcome;
+
+    std::map<std::string, std::map<std::string, Currencies>> changed;
+    for (const auto& [player, stake] : purse.stakes)
+        changed[player] = m_wallets[player];
+    const char* reason = SettleLocked(purse, changed);
+    const bool settled = reason != nullptr;
+    CServiceWrite write;
+    if (settled)
+        for (const auto& [player, wallets] : changed)
+            AddWalletChanges(write, player, m_wallets[player], wallets, reason + key);
+    write.Put(kPurseKind, key, PurseRecord(purse).dump());
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The result could not be stored", "Try again shortly");
+    if (settled)
+        for (auto& [player, wallets] : changed)
+            m_wallets[player] = std::move(wallets);
+    found->second = purse;
+    return answer(purse);
+}

@@ -1,0 +1,158 @@
+#include "Http/BoardScoreService.h"
+
+#include <algorithm>
+
+#include <httplib.h>
+
+#include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
+#include "Http/ServiceReplies.h"
+
+namespace
+{
+const char kBoardScoreKind[] = "boardscore";
+const char kWeekPlaceholder[] = "{{EPOCH_WEEK}}";
+constexpr int64_t kBoardWeekMs = 7LL * 24 * 60 * 60 * 1000;
+
+std::string ScoreKey(const std::string& board, const std::string& account)
+{
+    return board + "|" + account;
+}
+} // namespace
+
+CBoardScoreService::CBoardScoreService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs)
+    : m_users(users), m_database(database), m_nowMs(std::move(nowMs))
+{
+}
+
+void CBoardScoreService::Register(CApiServer& server)
+{
+    server.AddSessionOperation("/leaderboard/set/multi",
+                               [this](const nlohmann::json& request, const std::string& session)
+                               {
+                                   const std::string brapiID = m_users.SessionUserID(session);
+                                   return brapiID.empty() ? ServiceReply::NeedsSession() : SetMulti(request, brapiID);
+                               });
+    if (!server.HasTestControls())
+        return;
+    server.Server().Get("/_double/leaderboard/board",
+                        [this](const httplib::Request& request, httplib::Response& response)
+                        {
+                            std::lock_guard<std::mutex> lock(m_mutex);
+                            auto found = m_scores.find(request.get_param_value("leaderboardID"));
+                            const nlohmann::json scores =
+                                found == m_scores.end() ? nlohmann::json::object() : nlohmann::json(found->second);
+                            response.set_content(scores.dump(), "application/json");
+                        });
+}
+
+void CBoardScoreService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scores.clear();
+    for (const auto& [key, text] : m_database.Records(kBoardScoreKind))
+    {
+        const size_t bar = key.rfind('|');
+        const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        if (bar == std::string::npos || !value.is_number_integer())
+            continue; // not ours: skipped rather than trusted
+        m_scores[key.substr(0, bar)][key.substr(bar + 1)] = value.get<int64_t>();
+    }
+}
+
+bool CBoardScoreService::Combine(const std::string& modifier, int64_t stored, bool hasStored, int64_t score,
+                                 int64_t& result)
+{
+    const int64_t base = hasStored ? stored : 0;
+    if (modifier == "NONE")
+        result = score;
+    else if (modifier == "NO_DECREASE")
+        result = hasStored ? std::max(stored, score) : score;
+    else if (modifier == "INCREMENT")
+        result = std::min(kMaxScore, base + score);
+    else if (modifier == "DECREMENT")
+        result = std::max<int64_t>(0, base - score);
+    else
+        return false;
+    return true;
+}
+
+std::string CBoardScoreService::ResolveBoard(const std::string& boardID) const
+{
+    std::string board = boardID;
+    const size_t at = board.find(kWeekPlaceholder);
+    if (at != std::string::npos)
+        board.replace(at, sizeof(kWeekPlaceholder) - 1, std::to_string(m_nowMs() / kBoardWeekMs));
+    return board;
+}
+
+SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std::string& brapiID)
+{
+    auto scores = request.find("scores");
+    if (scores == request.end() || !scores->is_array() || scores->size() > kMaxEntries)
+        return ServiceReply::BadRequest("A submission is a list of at most 32 scores");
+
+    struct SEntry
+    {
+        std::string asked;
+        std::string board;
+        std::string modifier;
+        int64_t score = 0;
+        std::string metadata;
+    };
+    std::vector<SEntry> entries;
+    for (const nlohmann::json& item : *scores)
+    {
+        SEntry entry;
+        std::string user;
+        if (!item.is_object() || !ServiceReply::ReadText(item, "leaderboardID", entry.asked) || entry.asked.empty() ||
+            entry.asked.size() > kMaxBoardIDLength || !ServiceReply::ReadText(item, "setModifier", entry.modifier) ||
+            !ServiceReply::ReadInteger(item, "score", entry.score) || entry.score < 0 || entry.score > kMaxScore)
+            return ServiceReply::BadRequest("Each score needs a board id, a modifier and a score from 0");
+        ServiceReply::ReadText(item, "metadata", entry.metadata);
+        // The score is always the caller's own.
+        if (ServiceReply::ReadText(item, "userID", user) && !user.empty() && user != brapiID)
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A player submits only its own scores");
+        int64_t ignored = 0;
+        if (!Combine(entry.modifier, 0, false, 0, ignored))
+            return ServiceReply::BadRequest("Unknown modifier " + entry.modifier.substr(0, 32));
+        entry.board = ResolveBoard(entry.asked);
+        entries.push_back(std::move(entry));
+    }
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Applied to a copy first, so an entry listed twice combines with its own earlier result.
+    std::map<std::string, std::map<std::string, int64_t>> changed;
+    nlohmann::json results = nlohmann::json::object();
+    nlohmann::json ids = nlohmann::json::object();
+    CServiceWrite write;
+    for (const SEntry& entry : entries)
+    {
+        auto& board = changed[entry.board];
+        auto stored = board.find(brapiID);
+        bool hasStored = stored != board.end();
+        int64_t previous = hasStored ? stored->second : 0;
+        if (!hasStored)
+        {
+            auto live = m_scores.find(entry.board);
+            if (live != m_scores.end() && live->second.count(brapiID) != 0)
+            {
+                hasStored = true;
+                previous = live->second.at(brapiID);
+            }
+        }
+        int64_t result = 0;
+        Combine(entry.modifier, previous, hasStored, entry.score, result);
+        board[brapiID] = result;
+        write.Put(kBoardScoreKind, ScoreKey(entry.board, brapiID), std::to_string(result));
+        results[entry.asked] = {
+            {"userID", brapiID}, {"score", result}, {"isNew", !hasStored}, {"metadata", entry.metadata}};
+        ids[entry.asked] = entry.board;
+    }
+    if (!write.IsEmpty() && !m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The scores could not be stored", "Try again shortly");
+    for (auto& [board, accounts] : changed)
+        for (auto& [account, score] : accounts)
+            m_scores[board][account] = score;
+    return ServiceReply::Ok({{"scores", {{"results", results}, {"leaderboardIDs", ids}}}});
+}

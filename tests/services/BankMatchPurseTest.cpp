@@ -1,0 +1,289 @@
+// test-labels: threads
+#include <fstream>
+
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+
+#include "ModuleServices.h"
+
+// Arena fees held against a match by the double's bank, and the pot paid only to the player the
+// other conceded to; ladder and room board scores set through the client's leaderboard module.
+namespace
+{
+// Board ids hold colons, which a query keeps only escaped.
+std::string EncodeColons(const std::string& id)
+{
+    std::string encoded;
+    for (const char c : id)
+        encoded += c == ':' ? std::string("%3A") : std::string(1, c);
+    return encoded;
+}
+
+class BankMatchPurseTest : public ModuleServicesTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        std::ofstream((settings.Path() / "settings.json").string())
+            << nlohmann::json{{"settings",
+                               {{"Rooms",
+                                 {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}},
+                                  {{"name", "Arena_Free"}, {"entryCost", 0}, {"payout", 10}},
+                                  {{"name", "Arena_Broken"}, {"entryCost", -5}, {"payout", 10}}}}}}};
+        return {"--server-settings", (settings.Path() / "settings.json").string()};
+    }
+
+    void Grant(const SDoublePlayer& player, int64_t amount)
+    {
+        const nlohmann::json grant = {{"holder", player.brapiID},
+                                      {"wallet", "BR_OPEN"},
+                                      {"currency", "medallions"},
+                                      {"amount", amount},
+                                      {"reason", "test reward"}};
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+
+    int64_t Medallions(const SDoublePlayer& player)
+    {
+        PlayAs(player);
+        SServiceOutcome<BRResponseBankBalances> outcome;
+        BRMessageBankBalances balances{player.brapiID, {"BR_OPEN"}};
+        Modules()->Bank()->GetBalances(balances, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        const auto& wallets = outcome.response.wallets.wallets;
+        if (wallets.count("BR_OPEN") == 0 || !wallets.at("BR_OPEN").currencies.contains("medallions"))
+            return 0;
+        return wallets.at("BR_OPEN").currencies.at("medallions").get<int64_t>();
+    }
+
+    // The error type of a stake ("" when it was taken).
+    std::string Stake(const SDoublePlayer& player, const std::string& room, const std::string& match = "m-1",
+                      uint64_t game = 0)
+    {
+        PlayAs(player);
+        SServiceOutcome<BRResponseBankMatchStake> outcome;
+        BRMessageBankMatchStake message{match, game, room};
+        Modules()->Bank()->StakeMatch(message, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        return outcome.error ? outcome.error->m_sTypeText : std::string();
+    }
+
+    SServiceOutcome<BRResponseBankMatchSettle> Settle(const SDoublePlayer& player, const std::string& outcomeText,
+                                                      const std::string& match = "m-1", uint64_t game = 0)
+    {
+        PlayAs(player);
+        SServiceOutcome<BRResponseBankMatchSettle> outcome;
+        BRMessageBankMatchSettle message{match, game, outcomeText};
+        Modules()->Bank()->SettleMatch(message, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        return outcome;
+    }
+
+    CTempDir settings;
+};
+
+TEST_F(BankMatchPurseTest, ThePotGoesOnlyWhereTheResultIsConceded)
+{
+    // Ann and Bob each start with 100 and stake 25 in a room whose pot is 45.
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> reports; // 0 Ann, 1 Bob
+        bool settled;
+        int64_t ann;
+        int64_t bob;
+    } rows[] = {
+        {"the loser concedes", {{1, "lost"}}, true, 120, 75},
+        {"the winner claims first, the loser concedes after", {{0, "won"}, {1, "lost"}}, true, 120, 75},
+        {"a claim alone pays nothing", {{0, "won"}}, false, 75, 75},
+        {"two claims are a dispute: nothing is paid", {{0, "won"}, {1, "won"}}, false, 75, 75},
+        {"a claim against a draw waits", {{0, "won"}, {1, "draw"}}, false, 75, 75},
+        {"both call it a draw: each stake comes back", {{0, "draw"}, {1, "draw"}}, true, 100, 100},
+        {"the first concession settles it; a later one changes nothing", {{0, "lost"}, {1, "lost"}}, true, 75, 120},
+    };
+    int match = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const SDoublePlayer ann = MakePlayer("Ann");
+        const SDoublePlayer bob = MakePlayer("Bob");
+        Grant(ann, 100);
+        Grant(bob, 100);
+        const std::string id = "m-" + std::to_string(++match);
+        ASSERT_EQ(Stake(ann, "Arena_Bronze", id), "");
+        ASSERT_EQ(Stake(bob, "Arena_Bronze", id), "");
+        bool settled = false;
+        for (const auto& [who, outcome] : row.reports)
+        {
+            auto answer = Settle(who == 0 ? ann : bob, outcome, id);
+            ASSERT_FALSE(answer.error.has_value()) << answer.error->m_sTypeText;
+            settled = answer.response.purse.settled;
+        }
+        EXPECT_EQ(settled, row.settled);
+        EXPECT_EQ(Medallions(ann), row.ann);
+        EXPECT_EQ(Medallions(bob), row.bob);
+    }
+}
+
+TEST_F(BankMatchPurseTest, EachPlayerStakesOnceAndReportsOnceAndASettledPurseTakesNothingMore)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const SDoublePlayer cat = MakePlayer("Cat");
+    Grant(ann, 100);
+    Grant(bob, 100);
+    Grant(cat, 100);
+    ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
+    EXPECT_EQ(Stake(ann, "Arena_Bronze"), "") << "a repeated stake is answered, not charged again";
+    EXPECT_EQ(Medallions(ann), 75);
+    ASSERT_EQ(Stake(bob, "Arena_Bronze"), "");
+    EXPECT_EQ(Stake(cat, "Arena_Bronze"), "ERR_PERMISSION_DENIED") << "a match has two players";
+    EXPECT_EQ(Medallions(cat), 100);
+
+    EXPECT_EQ(Settle(cat, "won").error->m_sTypeText, "ERR_PERMISSION_DENIED") << "only a player who staked reports";
+    auto conceded = Settle(bob, "lost");
+    ASSERT_FALSE(conceded.error.has_value());
+    EXPECT_TRUE(conceded.response.purse.settled);
+    EXPECT_EQ(conceded.response.purse.paid, 0);
+
+    // The winner's own claim, again and again, is answered with what it was paid, once.
+    for (int i = 0; i < 2; ++i)
+    {
+        auto claim = Settle(ann, "won");
+        ASSERT_FALSE(claim.error.has_value());
+        EXPECT_EQ(claim.response.purse.paid, 45);
+    }
+    EXPECT_EQ(Medallions(ann), 120);
+    EXPECT_EQ(Settle(bob, "won").error->m_sTypeText, "ERR_BANK_ALREADY_REPORTED") << "no change of mind";
+    EXPECT_EQ(Medallions(bob), 75);
+
+    // The next game of the lobby (a rematch) is a purse of its own.
+    EXPECT_EQ(Stake(ann, "Arena_Bronze", "m-1", 1), "");
+    EXPECT_EQ(Medallions(ann), 95);
+}
+
+TEST_F(BankMatchPurseTest, APurseTheOtherPlayerNeverPaidIntoRefundsItsOneStakeAndCloses)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    Grant(ann, 100);
+    Grant(bob, 10);
+    ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
+    EXPECT_EQ(Stake(bob, "Arena_Bronze"), "ERR_BANK_INSUFFICIENT_FUNDS");
+    EXPECT_EQ(Medallions(bob), 10) << "a fee the player cannot afford takes nothing";
+
+    // Ann's claim finds nobody who could have lost the pot: her stake comes back.
+    auto claim = Settle(ann, "won");
+    ASSERT_FALSE(claim.error.has_value());
+    EXPECT_TRUE(claim.response.purse.settled);
+    EXPECT_EQ(claim.response.purse.paid, 25);
+    EXPECT_EQ(Medallions(ann), 100);
+    Grant(bob, 90);
+    EXPECT_EQ(Stake(bob, "Arena_Bronze"), "ERR_BANK_PURSE_CLOSED");
+    EXPECT_EQ(Medallions(bob), 100);
+}
+
+TEST_F(BankMatchPurseTest, FeesAndPotsComeFromThePublishedRoomsNeverFromTheRequest)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    Grant(ann, 100);
+    EXPECT_EQ(Stake(ann, "Arena_Gold"), "ERR_INVALID_REQUEST") << "an unknown room";
+    EXPECT_EQ(Stake(ann, "Arena_Broken"), "ERR_INVALID_REQUEST") << "a room with a negative fee is not used";
+    EXPECT_EQ(Stake(ann, ""), "ERR_INVALID_REQUEST");
+    EXPECT_EQ(Stake(ann, "Arena_Bronze", std::string(129, 'm')), "ERR_INVALID_REQUEST");
+    EXPECT_EQ(Medallions(ann), 100);
+
+    // A free room's pot is the service's to give, still only on the other player's concession.
+    ASSERT_EQ(Stake(ann, "Arena_Free", "free-1"), "");
+    ASSERT_EQ(Stake(bob, "Arena_Free", "free-1"), "");
+    EXPECT_EQ(Stake(bob, "Arena_Bronze", "free-1"), "") << "already staked: answered as it stands";
+    ASSERT_FALSE(Settle(bob, "lost", "free-1").error.has_value());
+    EXPECT_EQ(Medallions(ann), 110);
+    EXPECT_EQ(Medallions(bob), 0);
+}
+
+TEST_F(BankMatchPurseTest, ScoresLandOnTheLadderAndRoomBoardsOnlyForTheCaller)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    PlayAs(ann);
+    const auto submit = [this](std::vector<BRMessageLeaderboardSetMultiScore> scores)
+    {
+        SServiceOutcome<BRResponseLeaderboardSetMulti> outcome;
+        BRMessageLeaderboardSetMulti message{std::move(scores)};
+        Modules()->Leaderboard()->SetMulti(message, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        return outcome;
+    };
+    const auto board = [this](const std::string& id)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get(("/_double/leaderboard/board?leaderboardID=" + EncodeColons(id)).c_str());
+        return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json();
+    };
+
+    // The entry's fee comes off first (never below 0), the pot goes on.
+    auto first = submit({{"ladder:S1:Rating", "DECREMENT", 25, "Ann", 1209600000, ""}});
+    ASSERT_FALSE(first.error.has_value());
+    EXPECT_EQ(board("ladder:S1:Rating"), nlohmann::json({{ann.brapiID, 0}}));
+    auto second = submit({{"ladder:S1:Rating", "INCREMENT", 45, "Ann", 1209600000, ""},
+                          {"WeeklyMedallions:{{EPOCH_WEEK}}", "INCREMENT", 45, "Ann", 1209600000, ""}});
+    ASSERT_FALSE(second.error.has_value());
+    EXPECT_EQ(board("ladder:S1:Rating"), nlohmann::json({{ann.brapiID, 45}}));
+    ASSERT_EQ(second.response.results.count("WeeklyMedallions:{{EPOCH_WEEK}}"), 1u);
+    EXPECT_EQ(second.response.results.at("WeeklyMedallions:{{EPOCH_WEEK}}").score, 45u);
+    const std::string week = second.response.leaderboardIDs.at("WeeklyMedallions:{{EPOCH_WEEK}}");
+    EXPECT_EQ(week.find("{{"), std::string::npos) << week;
+    EXPECT_EQ(board(week), nlohmann::json({{ann.brapiID, 45}}));
+
+    // Another player's score, or an unknown modifier, refuses the whole list.
+    const struct
+    {
+        const char* name;
+        BRMessageLeaderboardSetMultiScore bad;
+        const char* error;
+    } refused[] = {
+        {"another player's score",
+         {"ladder:S1:Rating", "INCREMENT", 500, "Ann", 0, bob.brapiID},
+         "ERR_PERMISSION_DENIED"},
+        {"an unknown modifier", {"ladder:S1:Rating", "DOUBLE", 500, "Ann", 0, ""}, "ERR_INVALID_REQUEST"},
+        {"no board", {"", "INCREMENT", 500, "Ann", 0, ""}, "ERR_INVALID_REQUEST"},
+    };
+    for (const auto& row : refused)
+    {
+        SCOPED_TRACE(row.name);
+        auto answer = submit({{"ladder:S1:Rating", "INCREMENT", 1, "Ann", 0, ""}, row.bad});
+        ASSERT_TRUE(answer.error.has_value());
+        EXPECT_EQ(answer.error->m_sTypeText, row.error);
+        EXPECT_EQ(board("ladder:S1:Rating"), nlohmann::json({{ann.brapiID, 45}}));
+    }
+}
+
+TEST_F(BankMatchPurseTest, AHeldStakeSurvivesARestartOfTheDouble)
+{
+    CTempDir data;
+    services.Stop();
+    ASSERT_TRUE(services.Start(data.Path(), DoubleArguments()));
+    SBREndpointSettings endpoints;
+    endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(endpoints);
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    Grant(ann, 100);
+    Grant(bob, 100);
+    ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
+    ASSERT_EQ(Stake(bob, "Arena_Bronze"), "");
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(data.Path(), DoubleArguments()));
+    endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(endpoints);
+    ASSERT_FALSE(Settle(ann, "lost").error.has_value());
+    EXPECT_EQ(Medallions(bob), 120);
+    EXPECT_EQ(Medallions(ann), 75);
+}
+} // namespace
