@@ -57,6 +57,8 @@
 #include "Game/Screens/Tablet/AbilitiesSelectionScreen_Tablet.h"
 // The card-battle tutorial.
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
+// The battle card held over the play area.
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 
 namespace
 {
@@ -213,6 +215,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CSignInPopup(pointers);
     if (name == "CannedChatScreen")
         return new CCannedChatScreen(pointers);
+    // The battle card held over the play area.
+    if (name == "BattleCardPlacementScreen")
+        return new BattleCardPlacementScreen(pointers);
     return nullptr;
 }
 } // namespace
