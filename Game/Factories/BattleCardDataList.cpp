@@ -1,9 +1,16 @@
 #include "Game/Factories/BattleCardDataList.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/BaseDataListImpl.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -15,11 +22,102 @@ namespace
 {
 // The unlock method names, by value.
 const char* const c_BattleCardUnlockMethodNames[] = {"Unlocked", "Tower", "Win"};
+const char* const c_BattleCardSetNames[] = {"Basic", "Veteran", "Power"};
+const char* const c_BattleCardTypeNames[] = {"Tower", "Quib", "Power"};
+// Name i stands for the flag 1 << i.
+const char* const c_BattleCardFeatureNames[] = {"Spaced",    "Tight",   "Regen",   "Camo",     "Lead",
+                                                "DIVU",      "PopCamo", "PopLead", "PopBlack", "PopWhite",
+                                                "PopFrozen", "PopDIVU", "Water",   "PopRegen"};
+
+// Quib types above this are the DIVU class, whose avatars carry no "_quib.json".
+constexpr uint64_t c_LargestSmallQuibType = 4095;
+
+template <size_t N> int IndexOf(const char* const (&names)[N], const std::string& name)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (name == names[i])
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Typed reads of one key where present; a key of the wrong kind is a type error.
+struct SCardReader
+{
+    const JSONObject& object;
+
+    const JSONValue* Find(const char* key) const
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? nullptr : &found->second;
+    }
+    void Text(const char* key, std::string& out) const
+    {
+        if (const JSONValue* value = Find(key))
+        {
+            if (!value->is_string())
+                throw JSON_PropertyException(key, "is not a string");
+            out = value->get<std::string>();
+        }
+    }
+    void Int(const char* key, int& out) const
+    {
+        if (const JSONValue* value = Find(key))
+        {
+            if (!value->is_number_integer())
+                throw JSON_PropertyException(key, "is not an integer");
+            out = value->get<int>();
+        }
+    }
+    void Float(const char* key, float& out) const
+    {
+        if (const JSONValue* value = Find(key))
+        {
+            if (!value->is_number())
+                throw JSON_PropertyException(key, "is not a number");
+            out = value->get<float>();
+        }
+    }
+    void Bool(const char* key, bool& out) const
+    {
+        if (const JSONValue* value = Find(key))
+        {
+            if (!value->is_boolean())
+                throw JSON_PropertyException(key, "is not a boolean");
+            out = value->get<bool>();
+        }
+    }
+};
 } // namespace
 
 const SBattleCardTowerSection* SBattleCardInfo::GetTowerSection() const
 {
     return dynamic_cast<const SBattleCardTowerSection*>(m_Sections[eBattleCardType_Tower].get());
+}
+
+const SBattleCardQuibSection* SBattleCardInfo::GetQuibSection() const
+{
+    return dynamic_cast<const SBattleCardQuibSection*>(m_Sections[eBattleCardType_Quib].get());
+}
+
+const SBattleCardSection* SBattleCardInfo::GetPowerSection() const
+{
+    return m_Sections[eBattleCardType_Power].get();
 }
 
 CBattleCardDataList::CBattleCardDataList(CGameSystemPointers* pointers) : CBaseDataList(), m_pGamePointers(pointers)
@@ -32,90 +130,286 @@ void CBattleCardDataList::ClearCache()
 {
     CBaseDataList::ClearCache();
     m_CardsByUnlockMethod.clear();
-    // The visible set is kept: entries of deleted cards match no card any more.
+    // The cards are gone: their entries would otherwise match a new card that a later
+    // allocation puts at the same address.
+    m_VisibleCards.clear();
+}
+
+int64_t CBattleCardDataList::CardNumberOf(const std::string& name)
+{
+    size_t at = 0;
+    while (at < name.size() && std::isspace(static_cast<unsigned char>(name[at])))
+        ++at;
+    bool negative = false;
+    if (at < name.size() && (name[at] == '+' || name[at] == '-'))
+        negative = name[at++] == '-';
+    constexpr int64_t kCeiling = int64_t{1} << 40;
+    int64_t number = 0;
+    for (; at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])); ++at)
+        number = std::min(kCeiling, number * 10 + (name[at] - '0'));
+    return negative ? -number : number;
+}
+
+std::optional<std::pair<unsigned, unsigned>> CBattleCardDataList::TitleUpgradeOf(const std::array<int, 2>& upgrades)
+{
+    const unsigned path = upgrades[1] > upgrades[0] ? 1u : 0u;
+    const int level = upgrades[path];
+    if (level < 1)
+        return std::nullopt;
+    return std::make_pair(path, static_cast<unsigned>(level - 1));
+}
+
+std::string CBattleCardDataList::QuibTitle(const std::string& quibName, int numQuibs, uint64_t features)
+{
+    const bool camo = (features & eBattleCardFeature_Camo) != 0;
+    const bool regen = (features & eBattleCardFeature_Regen) != 0;
+    const char* format = camo && regen ? "CAMO REGEN %s x%d" : camo ? "CAMO %s x%d" : regen ? "REGEN %s x%d" : "%s x%d";
+    return StringHelper::Format(format, Upper(quibName).c_str(), numQuibs);
+}
+
+std::string CBattleCardDataList::QuibAvatar(const std::string& quibName, uint64_t quibType)
+{
+    return quibType > c_LargestSmallQuibType ? Lower(quibName) : Lower(quibName) + "_quib.json";
 }
 
 SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& definition, unsigned int index)
 {
-    auto* card = new SBattleCardInfo();
-    card->m_iIndex = static_cast<int>(index);
-    const auto stringAt = [&definition](const char* key, std::string& out)
+    // A card numbered beyond the deck bit field could never be told apart in a deck.
+    const auto name = definition.find("Name");
+    if (name != definition.end() && name->second.is_string())
     {
-        const auto found = definition.find(key);
-        if (found != definition.end() && found->second.is_string())
-            out = found->second.get<std::string>();
-    };
-
-    // The tower section; the other kinds are read by the card game itself.
-    const auto tower = definition.find("Tower");
-    if (tower != definition.end() && tower->second.is_object())
-        ReadTowerSection(tower->second.get_ref<const JSONObject&>(), *card);
-
-    // The card's own keys.
-    stringAt("Name", card->m_sName);
-    stringAt("ProductID", card->m_sProductID);
-    const auto starting = definition.find("StartingCard");
-    if (starting != definition.end() && starting->second.is_boolean())
-        card->m_bStartingCard = starting->second.get<bool>();
-
-    // Visibility only ever grows.
-    const auto visible = definition.find("Visible");
-    if (visible != definition.end() && visible->second.is_boolean() && visible->second.get<bool>())
-        m_VisibleCards.insert(card);
-
-    // The unlock method and, for cards won by wins, the wins.
-    std::string method;
-    stringAt("UnlockMethod", method);
-    if (!method.empty())
-    {
-        const auto* begin = std::begin(c_BattleCardUnlockMethodNames);
-        const auto* found = std::find(begin, std::end(c_BattleCardUnlockMethodNames), method);
-        if (found != std::end(c_BattleCardUnlockMethodNames))
-            card->m_eUnlockMethod = static_cast<BattleCardUnlockMethod::Enum>(found - begin);
-        else
-            LOG_ERROR("Battle card %s has an unknown unlock method %s", card->m_sName.c_str(), method.c_str());
-    }
-    if (card->m_eUnlockMethod == BattleCardUnlockMethod::Win)
-    {
-        const auto win = definition.find("UnlockWin");
-        if (win != definition.end() && win->second.is_object())
-            ParseObjIntoUnlockStruct(win->second.get_ref<const JSONObject&>(), card->m_WinUnlock);
-        else if (card->m_WinUnlock.count + card->m_WinUnlock.spotlightCount == 0)
+        const std::string text = name->second.get<std::string>();
+        if (CardNumberOf(text) > static_cast<int64_t>(c_uHighestCardNumber))
         {
-            BR_ASSERT(false, "card that requires 'win' unlock has no win parameters");
+            LOG_ERROR("Battle card %s is refused: card numbers above %u are not allowed", text.c_str(),
+                      c_uHighestCardNumber);
+            return nullptr;
         }
     }
+    return CreateOrUpdate(definition, index, nullptr);
+}
 
-    // File the card under its method.
+SBattleCardInfo* CBattleCardDataList::CreateOrUpdate(const JSONObject& definition, unsigned int index,
+                                                     SBattleCardInfo* existing)
+{
+    SBattleCardInfo* card = existing;
+    if (card == nullptr)
+    {
+        card = new SBattleCardInfo();
+        card->m_iIndex = static_cast<int>(index);
+    }
+    const SCardReader read{definition};
+    try
+    {
+        // The sections, in card-type order.
+        for (int kind = 0; kind < eBattleCardType_Count; ++kind)
+        {
+            const JSONValue* section = read.Find(c_BattleCardTypeNames[kind]);
+            if (section != nullptr && section->is_object())
+                ReadSection(section->get_ref<const JSONObject&>(), kind, *card);
+        }
+
+        // The card's own keys.
+        read.Text("Name", card->m_sName);
+        read.Text("Description", card->m_sDescription);
+        read.Text("ProductID", card->m_sProductID);
+        read.Text("CardSprite", card->m_sCardSprite);
+        read.Bool("StartingCard", card->m_bStartingCard);
+        read.Int("DiscardCost", card->m_iDiscardCost);
+        std::string set;
+        read.Text("CardSet", set);
+        if (!set.empty())
+        {
+            const int value = IndexOf(c_BattleCardSetNames, set);
+            if (value >= 0)
+                card->m_iCardSet = value;
+            else
+                LOG_ERROR("Battle card %s has an unknown card set %s", card->m_sName.c_str(), set.c_str());
+        }
+
+        // Visibility only ever grows.
+        bool visible = false;
+        read.Bool("Visible", visible);
+        if (visible)
+            m_VisibleCards.insert(card);
+
+        // The unlock method and, for cards won by wins, the wins.
+        std::string method;
+        read.Text("UnlockMethod", method);
+        if (!method.empty())
+        {
+            const int value = IndexOf(c_BattleCardUnlockMethodNames, method);
+            if (value >= 0)
+                card->m_eUnlockMethod = static_cast<BattleCardUnlockMethod::Enum>(value);
+            else
+                LOG_ERROR("Battle card %s has an unknown unlock method %s", card->m_sName.c_str(), method.c_str());
+        }
+        if (card->m_eUnlockMethod == BattleCardUnlockMethod::Win)
+        {
+            const JSONValue* win = read.Find("UnlockWin");
+            if (win != nullptr && win->is_object())
+                ParseObjIntoUnlockStruct(win->get_ref<const JSONObject&>(), card->m_WinUnlock);
+            else if (card->m_WinUnlock.count + card->m_WinUnlock.spotlightCount == 0)
+                BR_ASSERT(false, "card that requires 'win' unlock has no win parameters");
+        }
+    }
+    catch (const JSON_PropertyException& error)
+    {
+        // What was read before the error stays; the card is still filed.
+        LOG_ERROR("Battle card %s: %s", card->m_sName.c_str(), error.what());
+    }
+    catch (const nlohmann::json::exception& error)
+    {
+        LOG_ERROR("Battle card %s: %s", card->m_sName.c_str(), error.what());
+    }
+
+    // The quib section's wave, as the round manager sends it.
+    if (const SBattleCardQuibSection* quib = card->GetQuibSection())
+    {
+        SBattleCardSendInfo send;
+        send.quibType = static_cast<uint32_t>(quib->m_uType);
+        send.flags = static_cast<uint8_t>(
+            ((quib->m_uFeatures & eBattleCardFeature_Camo) != 0 ? SBattleCardSendInfo::kFlagCamo : 0) |
+            ((quib->m_uFeatures & eBattleCardFeature_Regen) != 0 ? SBattleCardSendInfo::kFlagRegrowth : 0));
+        send.quantity = static_cast<uint32_t>(std::max(0, quib->m_iNumQuibs));
+        send.interval = quib->m_fInterval;
+        card->m_Send = send;
+    }
+
+    // File the card under its method, once.
+    for (auto& filed : m_CardsByUnlockMethod)
+        std::erase(filed.second, card);
     m_CardsByUnlockMethod[card->m_eUnlockMethod].push_back(card);
     return card;
 }
 
-void CBattleCardDataList::ReadTowerSection(const JSONObject& section, SBattleCardInfo& card)
+void CBattleCardDataList::ReadSection(const JSONObject& object, int kind, SBattleCardInfo& card)
 {
-    auto tower = std::make_unique<SBattleCardTowerSection>();
-    tower->m_iSectionType = eBattleCardType_Tower;
-    std::string type;
-    const auto typeFound = section.find("Type");
-    if (typeFound != section.end() && typeFound->second.is_string())
-        type = typeFound->second.get<std::string>();
-    CTowerFactory* factory = m_pGamePointers ? m_pGamePointers->m_pTowerFactory : nullptr;
-    if (factory)
-        tower->m_uType = factory->StringToFlag(CTowerFactory::eCategory_TowerType, type);
-    if (tower->m_uType == 0)
-        BR_ASSERT(false, StringHelper::Format("Failed to load BattleCard for type %s", type.c_str()).c_str());
-
-    // At most two levels: path 0, then path 1.
-    const auto upgrades = section.find("Upgrades");
-    if (upgrades != section.end() && upgrades->second.is_array())
+    std::unique_ptr<SBattleCardSection>& slot = card.m_Sections[kind];
+    if (!slot)
     {
-        for (size_t path = 0; path < 2 && path < upgrades->second.size(); ++path)
+        if (kind == eBattleCardType_Tower)
+            slot = std::make_unique<SBattleCardTowerSection>();
+        else if (kind == eBattleCardType_Quib)
+            slot = std::make_unique<SBattleCardQuibSection>();
+        else
+            slot = std::make_unique<SBattleCardSection>();
+    }
+    SBattleCardSection& section = *slot;
+    section.m_iSectionType = kind;
+    const SCardReader read{object};
+
+    // The type, through the owning factory's names.
+    std::string type;
+    read.Text("Type", type);
+    if (const JSONValue* given = read.Find("Type"); given != nullptr || section.m_uType == 0)
+    {
+        uint64_t value = 0;
+        if (!type.empty() && m_pGamePointers != nullptr)
         {
-            if (upgrades->second[path].is_number_integer())
-                tower->m_iUpgrades[path] = upgrades->second[path].get<int>();
+            if (kind == eBattleCardType_Tower && m_pGamePointers->m_pTowerFactory != nullptr)
+                value = m_pGamePointers->m_pTowerFactory->StringToFlag(CTowerFactory::eCategory_TowerType, type);
+            else if (kind == eBattleCardType_Quib && m_pGamePointers->m_pQuibFactory != nullptr)
+                value = m_pGamePointers->m_pQuibFactory->StringToFlag(CQuibFactory::eCategory_QuibType, type);
+            else if (kind == eBattleCardType_Power && m_pGamePointers->m_pPowerFactory != nullptr)
+                value = m_pGamePointers->m_pPowerFactory->StringToFlag(CPowerFactory::eCategory_PowerType, type);
+        }
+        // Power types are indices, so the first power is 0; only a name no table knows fails.
+        const bool known =
+            kind == eBattleCardType_Power
+                ? !type.empty() && m_pGamePointers != nullptr && m_pGamePointers->m_pPowerFactory != nullptr &&
+                      m_pGamePointers->m_pPowerFactory->FlagToString(CPowerFactory::eCategory_PowerType, value) == type
+                : value != 0;
+        if (!known)
+            BR_ASSERT(false, StringHelper::Format("Failed to load BattleCard for type %s", type.c_str()).c_str());
+        section.m_uType = known ? value : 0;
+    }
+
+    // Features only accumulate.
+    if (const JSONValue* features = read.Find("Features"))
+    {
+        if (!features->is_array())
+            throw JSON_PropertyException("Features", "is not an array");
+        for (const JSONValue& feature : *features)
+        {
+            const int bit = feature.is_string() ? IndexOf(c_BattleCardFeatureNames, feature.get<std::string>()) : -1;
+            if (bit >= 0)
+                section.m_uFeatures |= uint64_t{1} << bit;
+            else
+                LOG_ERROR("Battle card %s has an unknown feature %s", card.m_sName.c_str(), feature.dump().c_str());
         }
     }
-    card.m_Sections[eBattleCardType_Tower] = std::move(tower);
+
+    if (auto* quib = dynamic_cast<SBattleCardQuibSection*>(&section))
+    {
+        read.Int("IncomeChange", quib->m_iIncomeChange);
+        read.Int("NumQuibs", quib->m_iNumQuibs);
+        read.Float("Interval", quib->m_fInterval);
+        read.Int("UnlockRound", quib->m_iUnlockRound);
+    }
+    else if (auto* tower = dynamic_cast<SBattleCardTowerSection*>(&section))
+    {
+        // At most two levels: path 0, then path 1.
+        if (const JSONValue* upgrades = read.Find("Upgrades"))
+        {
+            if (!upgrades->is_array())
+                throw JSON_PropertyException("Upgrades", "is not an array");
+            for (size_t path = 0; path < 2 && path < upgrades->size(); ++path)
+            {
+                if (!(*upgrades)[path].is_number_integer())
+                    throw JSON_PropertyException("Upgrades", "holds a level that is not an integer");
+                tower->m_iUpgrades[path] = (*upgrades)[path].get<int>();
+            }
+        }
+    }
+    ComputeTitle(section);
+
+    read.Text("Text", section.m_sText);
+    read.Int("Cost", section.m_iCost);
+    read.Text("AvatarSprite", section.m_sAvatarSprite);
+    read.Text("BackgroundSprite", section.m_sBackgroundSprite);
+}
+
+void CBattleCardDataList::ComputeTitle(SBattleCardSection& section)
+{
+    if (m_pGamePointers == nullptr)
+        return;
+    if (const auto* quib = dynamic_cast<const SBattleCardQuibSection*>(&section))
+    {
+        CQuibFactory* quibs = m_pGamePointers->m_pQuibFactory;
+        const std::string name =
+            quibs != nullptr ? quibs->FlagToString(CQuibFactory::eCategory_QuibType, quib->m_uType) : "";
+        section.m_sText = QuibTitle(name, quib->m_iNumQuibs, quib->m_uFeatures);
+        section.m_sAvatarSprite = QuibAvatar(name, quib->m_uType);
+    }
+    else if (const auto* tower = dynamic_cast<const SBattleCardTowerSection*>(&section))
+    {
+        CTowerFactory* towers = m_pGamePointers->m_pTowerFactory;
+        if (towers == nullptr || tower->m_uType == 0)
+            return;
+        if (const auto upgrade = TitleUpgradeOf(tower->m_iUpgrades))
+        {
+            const SUpgradeLocation location{upgrade->first, upgrade->second};
+            section.m_sText = Upper(towers->GetUpgradeName(tower->m_uType, location));
+            const SSpriteInfo* avatar = towers->GetUpgradeAvatar(tower->m_uType, location);
+            section.m_sAvatarSprite = avatar != nullptr ? avatar->name : "";
+        }
+        else
+        {
+            section.m_sText = Upper(towers->FlagToString(CTowerFactory::eCategory_DisplayName, tower->m_uType));
+            const STowerInfo* info = towers->GetTowerInfo(tower->m_uType);
+            section.m_sAvatarSprite = info != nullptr ? info->icon : "";
+        }
+    }
+    else
+    {
+        CPowerFactory* powers = m_pGamePointers->m_pPowerFactory;
+        if (powers == nullptr)
+            return;
+        section.m_sText = Upper(powers->FlagToString(CPowerFactory::eCategory_DisplayName, section.m_uType));
+        const SPowerInfo* info = powers->GetPowerInfo(static_cast<ePowerType>(section.m_uType));
+        section.m_sAvatarSprite = info != nullptr ? info->Icon : "";
+    }
 }
 
 std::vector<std::string> CBattleCardDataList::GetDefaultDeck() const
@@ -133,26 +427,31 @@ std::vector<std::string> CBattleCardDataList::GetDefaultDeck() const
 
 void CBattleCardDataList::FixInvalidDeck(const CPlayerProfileV1& profile, std::vector<std::string>& deck, int deckIndex)
 {
+    const std::vector<std::string> before = deck;
+    bool changed = false;
+
     // Every deck has exactly 15 slots.
-    deck.resize(c_uDeckSize);
+    if (deck.size() != c_uDeckSize)
+    {
+        deck.resize(c_uDeckSize);
+        changed = true;
+    }
 
     // The cards that fill deck 0's gaps.
     const std::vector<std::string> defaults = GetDefaultDeck();
 
-    // Check each slot; deck 0 is always kept full, the others may hold gaps.
+    // Check each slot; deck 0 is always kept full, the others may hold gaps. A name the list
+    // lacks is asserted (logged) and never read further.
     for (std::string& slot : deck)
     {
         bool valid = false;
         if (slot.empty())
-        {
             valid = deckIndex != 0;
-        }
         else if (const SBattleCardInfo* card = GetInfo(slot, true))
-        {
             valid = profile.IsCardUnlocked(*card);
-        }
         if (valid)
             continue;
+        changed = true;
         if (deckIndex != 0)
         {
             slot.clear();
@@ -167,6 +466,8 @@ void CBattleCardDataList::FixInvalidDeck(const CPlayerProfileV1& profile, std::v
             }
         }
     }
+    if (changed)
+        CardBattleAnalyticsHelper::DeckInvalid(before, deck, deckIndex);
 }
 
 SBattleCardInfo* CBattleCardDataList::GetBattleCardForProductID(const std::string& productId) const
@@ -274,6 +575,40 @@ int CBattleCardDataList::GetCardRequiredWins(const SBattleCardInfo& card, bool i
 void CBattleCardDataList::MergeCache(const JSONArray& modifiers)
 {
     m_vModifiers = modifiers;
+    for (const JSONValue& element : modifiers)
+    {
+        if (!element.is_object())
+        {
+            BR_ASSERT(false, "BattleCardModifiers holds an entry that is not an object");
+            return;
+        }
+        const JSONObject& object = element.get_ref<const JSONObject&>();
+        const auto name = object.find(m_KeyLabel);
+        if (name == object.end() || !name->second.is_string())
+        {
+            BR_ASSERT(false, "BattleCardModifiers holds an entry without a name");
+            return;
+        }
+        const std::string key = name->second.get<std::string>();
+        SBattleCardInfo* found = GetInfo(key, true);
+        if (found == nullptr && CardNumberOf(key) > static_cast<int64_t>(c_uHighestCardNumber))
+        {
+            LOG_ERROR("Battle card %s is refused: card numbers above %u are not allowed", key.c_str(),
+                      c_uHighestCardNumber);
+            continue;
+        }
+        SBattleCardInfo* card = CreateOrUpdate(object, static_cast<unsigned>(m_InfoList.size()), found);
+        if (card == nullptr)
+        {
+            BR_ASSERT(false, "CBaseDataList::Create() returned invalid Info pointer (NULL)");
+            continue;
+        }
+        if (found == nullptr)
+        {
+            m_InfoMap[key] = card;
+            m_InfoList.emplace_back(card);
+        }
+    }
 }
 
 void CBattleCardDataList::UpdateCardVisibilityFromEvents(uint64_t serverTimeMs)

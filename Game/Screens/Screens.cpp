@@ -59,6 +59,8 @@
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 // The lobby's least-form popups.
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNoticePopup.h"
+// The battle card held over the play area.
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 
 namespace
 {
@@ -218,6 +220,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The lobby's popups whose own screens are not written yet, in their least form.
     if (CLobbyNoticePopup::IsNoticePopupName(name))
         return new CLobbyNoticePopup(pointers, name);
+    // The battle card held over the play area.
+    if (name == "BattleCardPlacementScreen")
+        return new BattleCardPlacementScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -48,6 +48,7 @@
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/LabFactory.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
@@ -883,6 +884,7 @@ void CContentCheck::CheckDefinitions()
     CheckPowers(factories.bag, textures);
     CheckTowerPanelIcons(factories.bag, textures);
     CheckStoreCatalogue(factories.bag);
+    CheckBattleCards(factories.bag);
 }
 
 void CContentCheck::CheckStoreCatalogue(CGameSystemPointers& bag)
@@ -998,6 +1000,64 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
                 }
             });
     }
+}
+
+void CContentCheck::CheckBattleCards(CGameSystemPointers& bag)
+{
+    const std::string folder = "Assets/JSON/BattleCardDefinitions/";
+    CPowerFactory powers;
+    powers.SetGameSystemPointers(&bag);
+    CPowerFactory* const previousPowers = bag.m_pPowerFactory;
+    bag.m_pPowerFactory = &powers;
+    CBattleCardDataList cards(&bag);
+    Logged(folder + "CacheList.json",
+           [&]
+           {
+               powers.RebuildCache();
+               cards.RebuildCacheIncludingFolderData(JSONArray(), folder, &bag, true);
+           });
+    CJSONWrapper json(m_pFileIO.get());
+    const std::vector<std::string> files = CacheListOf(json, folder);
+    if (files.size() < 15)
+        Problem(folder + "CacheList.json", "lists fewer cards than a deck holds");
+    for (const std::string& name : files)
+    {
+        const std::string file = folder + name;
+        const std::string number = name.substr(0, name.find('.'));
+        const SBattleCardInfo* card = cards.GetInfo(number, false);
+        if (card == nullptr)
+        {
+            Problem(file, "gives no card named " + number);
+            continue;
+        }
+        if (std::to_string(CBattleCardDataList::CardNumberOf(number)) != number)
+            Problem(file, "is not named by a decimal card number");
+        const bool tower = card->GetTowerSection() != nullptr;
+        const bool quib = card->GetQuibSection() != nullptr;
+        const bool power = card->GetPowerSection() != nullptr;
+        const std::string& sprite = card->m_sCardSprite;
+        if ((sprite == "split" && !(tower && quib)) || (sprite == "tower" && !tower) || (sprite == "quib" && !quib) ||
+            (sprite == "power" && !power) || (!tower && !quib && !power))
+            Problem(file, "has sections that do not match its \"CardSprite\" " + sprite);
+        for (const auto& section : card->m_Sections)
+        {
+            if (section != nullptr && section->m_sText.empty())
+                Problem(file, "has a section without a title");
+        }
+        if (tower && card->GetTowerSection()->m_uType == 0)
+            Problem(file, "places a tower type the tower factory does not know");
+        if (quib && !card->m_Send.has_value())
+            Problem(file, "sends no wave");
+    }
+    const std::vector<std::string> deck = cards.GetDefaultDeck();
+    if (deck.size() != CBattleCardDataList::c_uDeckSize)
+        Problem(folder, "gives a default deck of " + std::to_string(deck.size()) + " cards");
+    for (const char* tutorial : {"0", "1", "9"})
+    {
+        if (std::find(deck.begin(), deck.end(), tutorial) == deck.end())
+            Problem(folder, std::string("leaves the tutorial's card ") + tutorial + " out of the default deck");
+    }
+    bag.m_pPowerFactory = previousPowers;
 }
 
 void CContentCheck::CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures)

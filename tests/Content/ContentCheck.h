@@ -87,6 +87,10 @@ public:
     // The tower panel's icon files read with nothing logged; every tower, ability and icon they
     // name exists.
     void CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures);
+    // Every listed battle card reads through the game's card list with nothing logged: named by
+    // its number, with the sections its sprite promises, types the factories know and a title;
+    // the default deck is full, and the tutorial's cards "0", "1" and "9" are in it.
+    void CheckBattleCards(CGameSystemPointers& bag);
     // The fallback server settings hold every block the game and later subsystems read, with the
     // network and analytics values this platform relies on, and the blocks whose readers exist
     // read with nothing logged.

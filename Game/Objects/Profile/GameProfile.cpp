@@ -515,7 +515,8 @@ double CGameProfile::GetHandCardLockedTimeRemaining(long slot) const
         return 0.0;
     const auto [start, end] = m_HandLockTimes[static_cast<size_t>(slot)];
     const double remaining = end - m_TimePlayed;
-    if (remaining < 0.0)
+    // A lock with no length (or not a number) has nothing left and divides by nothing.
+    if (!(remaining > 0.0) || !(end - start > 0.0))
         return 0.0;
     return std::clamp(remaining / (end - start), 0.0, 1.0);
 }

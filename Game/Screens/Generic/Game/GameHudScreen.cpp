@@ -306,6 +306,8 @@ void CGameHudScreen::BuildCardHand()
     // The card input is the screen's own unless a tutorial handed another over.
     if (m_pCardInput == nullptr)
         m_pCardInput = m_pInput;
+    if (m_pCardInput == nullptr && m_pGamePointers != nullptr)
+        m_pCardInput = m_pGamePointers->m_pInput;
     if (profile == nullptr || opponentPointers == nullptr || opponentPointers->m_pRoundManager == nullptr ||
         m_pGamePointers == nullptr || m_pCardInput == nullptr)
     {
@@ -855,6 +857,7 @@ void CGameHudScreen::Input(const SGameTime& time)
     CQuibsBaseScreen::Input(time);
     if (m_BlockButtonSelectionCount == 0)
         InputAll(time);
+    InputCardHand();
 
     // A firm press on a tower fires its next ready ability.
     if (!m_bInputHandled)

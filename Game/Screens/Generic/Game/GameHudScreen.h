@@ -85,6 +85,10 @@ class CGameHudScreen : public CQuibsBaseScreen,
                        public CObserver<CPowerDisplayEvent>
 {
 public:
+    // The hand of battle cards (card matches only), or null.
+    CardHandHolder* GetCardHand() const { return m_pCardHand; }
+    // Where the card trash bin stands while a card is held: the own half's outer bottom corner.
+    CVec2 GetCardBinPosition() const;
     static constexpr float kFlashTime = 0.2f;
     // A bar is never fuller than this many lives' worth, so a small start still shows a short bar.
     static constexpr int kMinimumLivesMaximum = 150;
@@ -237,8 +241,6 @@ protected:
     CBaseScreen* OpenIncomeBoostScreen();
     // Opens the room's rules when the room has rules.
     void ShowRules();
-    // The hand of battle cards (card matches only), or null.
-    CardHandHolder* GetCardHand() const { return m_pCardHand; }
     // A card's place on the screen from the hand; the origin without a hand.
     CVec2 GetCardXYConcat(long index) const;
     // Opens "CannedChatScreen" over the match, bubbles by the two bars.
@@ -270,6 +272,10 @@ private:
     void BuildTexts();
     void BuildEnergy();
     void BuildCardHand();
+    // The pointer over the card hand; a card dragged off it opens its placement.
+    void InputCardHand();
+    bool IsCardPlacementOpen();
+    void OpenCardPlacement(long slot);
     void BuildAbilityList();
     void BuildBigTexts();
     void Subscribe();

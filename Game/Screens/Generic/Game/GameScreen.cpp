@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
@@ -29,6 +30,7 @@
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Cards/BattleCardDeal.h"
 #include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GhostGameController.h"
@@ -47,6 +49,7 @@
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
 #include "Game/Screens/Screens.h"
 
@@ -169,6 +172,7 @@ void CGameScreen::Init(IScreenData* data)
     StartUsingMatchAssets();
     BuildSides();
     ResetGame();
+    battle_cards::deal_match_hands(*this);
     LoadHUD();
     SubscribeObservers();
     SetMatchPresence();
@@ -436,6 +440,7 @@ void CGameScreen::LoadHUD()
             data.sideGames[static_cast<size_t>(side)] = GetSideGame(side);
         }
         data.localSide = m_LocalSide;
+        data.cardInput = CardBattleTutorialInput(*this, m_pCardTutorialInput);
         hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_pGamePointers));
         if (hud != nullptr)
             Load(hud, &data, -2.0f, SCREEN_FLAG_REPLACE_CHILDREN);
@@ -459,7 +464,10 @@ void CGameScreen::LoadHUD()
     }
 
     if (hud != nullptr)
+    {
         LoadTutorialOverlay(*this, *hud);
+        LoadCardBattleTutorialOverlay(*this, *hud, m_pCardTutorialInput.get());
+    }
 
     // The borders of displays wider than the layout.
     Load(new CInGameBorders(m_pGamePointers), nullptr, -6.0f, {});

@@ -41,6 +41,7 @@ class CGame;
 class CDisconnectHelper;
 class CDisconnectScreen;
 class CGameController;
+class CInput;
 class CLegacyNetworkQueue;
 class CGameRules;
 class CMap;
@@ -275,6 +276,7 @@ public:
     void HandleDisconnectHostResume(int side, const SDisconnectHostResume& payload) override;
     void HandleLoaded(int side, const SOpponentLoaded& payload) override;
     void HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload) override;
+    void HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWave& payload) override;
     void HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload) override;
     void HandleDeclaredLoadout(int side, const SOpponentDeclaredLoadout& payload) override;
     void HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload) override;
@@ -471,6 +473,8 @@ private:
     std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
     std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
     std::array<std::unique_ptr<CColouredQuad>, kSideCount> m_SideQuads;
+    // The card-battle tutorial's own input, which the HUD's card hand reads instead of the player's.
+    std::unique_ptr<CInput> m_pCardTutorialInput;
     int m_LocalSide = kNoLocalSide;
     bool m_bGhostMatch = false;
     uint32_t m_ChallengeTargetRound = 0;

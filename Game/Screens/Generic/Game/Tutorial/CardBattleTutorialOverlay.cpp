@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -23,10 +24,12 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -395,4 +398,50 @@ void CardBattleTutorialOverlay::HandleEvent(CLostGameEvent* event, bool& /*handl
             game->ReturnToFrontEnd(false, false);
     }
     MarkSeen();
+}
+
+namespace
+{
+bool IsCardTutorialMatch(const CGameScreen& game)
+{
+    const CGameRules* rules = game.GetGameRules();
+    return rules != nullptr && rules->GetInfo().LoadTutorialScreens && rules->GetInfo().UseCards &&
+           (game.GetLocalSideIndex() == 0 || game.GetLocalSideIndex() == 1);
+}
+} // namespace
+
+CInput* CardBattleTutorialInput(CGameScreen& game, std::unique_ptr<CInput>& owned)
+{
+    if (!IsCardTutorialMatch(game))
+        return nullptr;
+    if (!owned)
+        owned = std::make_unique<CInput>();
+    return owned.get();
+}
+
+void LoadCardBattleTutorialOverlay(CGameScreen& game, CGameHudScreen& hud, CInput* tutorialInput)
+{
+    if (!IsCardTutorialMatch(game) || tutorialInput == nullptr)
+        return;
+    // The demonstration plays the hand's cards: without a dealt hand there is nothing to show.
+    const CGame* local = game.GetSideGame(game.GetLocalSideIndex());
+    const CGameProfile* profile = local != nullptr ? local->GetGameProfile() : nullptr;
+    CardHandHolder* hand = hud.GetCardHand();
+    if (profile == nullptr || profile->m_Hand[0] == nullptr || hand == nullptr)
+    {
+        LOG_ERROR("GameScreen: the card-battle tutorial has no dealt hand to show; not loaded");
+        return;
+    }
+    CQuibsBaseScreen* overlay = GetScreenForParadigm("CardBattleTutorialOverlay",
+                                                     CGlobalVariables::Instance()->uiParadigm, game.GetGamePointers());
+    if (overlay == nullptr)
+        return;
+    CardBattleTutorialOverlayData data;
+    data.gameScreen = &game;
+    data.hud = &hud;
+    data.tutorialInput = tutorialInput;
+    data.opponentGame = game.GetSideGame(1 - game.GetLocalSideIndex());
+    data.cardPoint = hand->GetCardGraphicXYConcat(0);
+    data.trashPoint = hud.GetCardBinPosition();
+    game.Load(overlay, &data, -20.0f, {});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,3 +115,10 @@ private:
     bool m_bOkOffered = false;
     int m_TouchKey = 1;
 };
+
+// The card hand's input of a card-battle tutorial match: made on first use and kept by the in-game
+// screen, so that only the overlay's touches reach the hand. Null in any other match.
+CInput* CardBattleTutorialInput(CGameScreen& game, std::unique_ptr<CInput>& owned);
+// Loads the overlay over the HUD in a match whose rules load the tutorial screens and use cards,
+// once the hand has been dealt; the HUD's hand reads the given input.
+void LoadCardBattleTutorialOverlay(CGameScreen& game, CGameHudScreen& hud, CInput* tutorialInput);

@@ -1,0 +1,243 @@
+// The in-game card hand: the lock countdown of a trashed slot, dragging a card off, the fan's
+// hold, focus, the cards greyed when they cannot be played, and the hand told to the opponent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Game/Events/CardHandUnlockedEvent.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+
+namespace
+{
+class CHandButtons : public IButtonDelegate
+{
+public:
+    void ButtonPressed(CBaseButton* /*button*/, SButtonCB& /*cb*/) override {}
+};
+
+std::unique_ptr<SBattleCardInfo> QuibCard(const std::string& name, int cost, int unlockRound)
+{
+    auto card = std::make_unique<SBattleCardInfo>();
+    card->m_sName = name;
+    auto quib = std::make_unique<SBattleCardQuibSection>();
+    quib->m_iSectionType = eBattleCardType_Quib;
+    quib->m_iCost = cost;
+    quib->m_iUnlockRound = unlockRound;
+    quib->m_iNumQuibs = 2;
+    card->m_Sections[eBattleCardType_Quib] = std::move(quib);
+    card->m_Send = SBattleCardSendInfo{2, 0, 2, 0.5f};
+    return card;
+}
+
+SGameTime HandSeconds(float seconds)
+{
+    SGameTime time;
+    time.fDeltaTime = seconds;
+    return time;
+}
+
+class CardHandHolderTest : public ::testing::Test
+{
+protected:
+    CardHandHolderTest()
+    {
+        SetNetworkEventRecorder(&sent);
+        rules.GetInfo().QuibUnlockRoundOffset = 0;
+        rules.GetInfo().QuibUnlockRoundMultiplier = 1.0f;
+        bag.m_pEventManager = &events;
+        bag.m_pGameProfile = &profile;
+        bag.m_pRoundManager = &rounds;
+        bag.m_pGameRules = &rules;
+        bag.m_pPlayerProfile = &player;
+        for (int i = 0; i < 6; ++i)
+            cards.push_back(QuibCard(std::to_string(i + 1), 100 * (i + 1), 0));
+        for (size_t slot = 0; slot < CardHandHolder::kSlots; ++slot)
+            profile.m_Hand[slot] = cards[slot].get();
+        profile.m_pNextCard = cards[5].get();
+        profile.m_Money = 250.0;
+    }
+    ~CardHandHolderTest() override
+    {
+        hand.reset();
+        SetNetworkEventRecorder(nullptr);
+        bag.Nullify();
+        CLogging::DestroySingleton();
+    }
+
+    CardHandHolder& Hand()
+    {
+        if (!hand)
+            hand = std::make_unique<CardHandHolder>(bag, opponentRounds, nullptr, input, buttons, profile.m_Hand,
+                                                    profile.m_pNextCard, false);
+        return *hand;
+    }
+    SOpponentCardsChanged SentHand(size_t index) const
+    {
+        SOpponentCardsChanged payload;
+        CNetworkEventReader reader(sent.at(index).bytes.data(), sent.at(index).bytes.size());
+        payload.Deserialise(reader);
+        return payload;
+    }
+
+    std::vector<SSentNetworkEvent> sent;
+    CEventManager events;
+    CGameRules rules;
+    CGameProfile profile;
+    CRoundManager rounds;
+    CRoundManager opponentRounds;
+    CPlayerProfileV1 player;
+    CGameSystemPointers bag{IBasePointers()};
+    CInput input;
+    CHandButtons buttons;
+    std::vector<std::unique_ptr<SBattleCardInfo>> cards;
+    std::unique_ptr<CardHandHolder> hand;
+};
+} // namespace
+
+TEST_F(CardHandHolderTest, ATrashedSlotCountsItsLockDownAndTheBadgeGrowsAway)
+{
+    CardHandHolder& hand = Hand();
+    profile.m_TimePlayed = 0.0;
+    profile.LockHandCard(1, 10.0);
+    hand.SetCardLocked(1, true);
+    hand.Process(HandSeconds(0.0f));
+    EXPECT_FLOAT_EQ(hand.GetLockSweep(1), 0.0f) << "the circle is whole right after the trash";
+    EXPECT_TRUE(hand.IsLockShown(1));
+
+    profile.m_TimePlayed = 5.0;
+    hand.Process(HandSeconds(0.0f));
+    EXPECT_FLOAT_EQ(hand.GetLockSweep(1), 180.0f) << "half the lock gone, half the circle";
+
+    // The match unlocks it: the badge grows to three times its size over half a second and goes.
+    profile.m_TimePlayed = 10.0;
+    profile.UnlockHandCard(1);
+    CEventManager::SendEvent(&events, new CardHandUnlockedEvent());
+    EXPECT_FALSE(hand.IsSlotLocked(1));
+    EXPECT_FLOAT_EQ(hand.GetLockSweep(1), 360.0f);
+    hand.Process(HandSeconds(0.25f));
+    EXPECT_FLOAT_EQ(hand.GetLockBadgeScale(1), 2.5f);
+    EXPECT_TRUE(hand.IsLockShown(1));
+    hand.Process(HandSeconds(0.26f));
+    EXPECT_FALSE(hand.IsLockShown(1));
+    EXPECT_FLOAT_EQ(hand.GetLockBadgeScale(1), 1.0f);
+}
+
+TEST_F(CardHandHolderTest, OnlyADragUpwardsTakesAFreeCardOff)
+{
+    CardHandHolder& hand = Hand();
+    CBaseButton* card = hand.GetCardButton(0);
+    const CVec2 start(100.0f, 300.0f);
+    const auto at = [&](float degrees)
+    {
+        const float radians = degrees * 3.14159265f / 180.0f;
+        return start + CVec2(std::cos(radians), -std::sin(radians)) * 40.0f;
+    };
+    struct SCase
+    {
+        float degrees;
+        bool off;
+    };
+    const SCase cases[] = {{0.0f, false}, {180.0f, false}, {15.0f, false}, {20.0f, true},
+                           {90.0f, true}, {160.0f, true},  {-45.0f, false}};
+    for (const SCase& row : cases)
+        EXPECT_EQ(hand.HasDraggedOffCard(start, at(row.degrees), card), row.off) << row.degrees << " degrees";
+    EXPECT_FALSE(hand.HasDraggedOffCard(start, start, card)) << "no travel";
+    EXPECT_FALSE(hand.HasDraggedOffCard(start, at(90.0f), nullptr));
+
+    hand.SetCardLocked(0, true);
+    EXPECT_FALSE(hand.HasDraggedOffCard(start, at(90.0f), card)) << "a locked slot stays";
+    hand.FanOut();
+    hand.FocusOnCard(card);
+    EXPECT_EQ(hand.GetFocusedCard(), nullptr) << "nor can it be focused";
+    hand.FocusOnCard(hand.GetCardButton(2));
+    EXPECT_EQ(hand.GetFocusedCard(), hand.GetCardButton(2));
+}
+
+TEST_F(CardHandHolderTest, TheFanClosesAfterThePointerLeft)
+{
+    CardHandHolder& hand = Hand();
+    hand.FanOut();
+    ASSERT_TRUE(hand.IsFanned());
+    // The layout tween runs first; the hold waits for it.
+    for (int frame = 0; frame < 4; ++frame)
+        hand.Process(HandSeconds(0.02f));
+    EXPECT_FLOAT_EQ(hand.GetFanHoldRemaining(), 1.5f - 0.02f);
+    hand.Process(HandSeconds(1.3f));
+    EXPECT_TRUE(hand.IsFanned());
+    hand.FanOut(); // the pointer came back
+    hand.Process(HandSeconds(1.4f));
+    EXPECT_TRUE(hand.IsFanned());
+    hand.Process(HandSeconds(0.11f));
+    EXPECT_FALSE(hand.IsFanned());
+}
+
+TEST_F(CardHandHolderTest, TheFanStandsOnItsArcAroundTheCentre)
+{
+    CardHandHolder& hand = Hand();
+    hand.FanOut();
+    for (int frame = 0; frame < 5; ++frame)
+        hand.Process(HandSeconds(0.02f));
+    // The middle card stands straight above the centre, upright; the others turn away from it.
+    EXPECT_NEAR(hand.GetCardAngle(2), 0.0f, 1e-3f);
+    EXPECT_NEAR(hand.GetCardAngle(0), -0.35f, 1e-3f);
+    EXPECT_NEAR(hand.GetCardAngle(4), 0.35f, 1e-3f);
+    const CVec2 middle = hand.GetCardGraphicXYConcat(2) - hand.GetXYConcat();
+    EXPECT_NEAR(middle.x, hand.GetFanCentre().x, 1e-2f);
+    EXPECT_NEAR(middle.y, hand.GetFanCentre().y - CardHandHolder::kFanRadius, 1e-2f);
+    // The nearest card by angle is the one under the point.
+    EXPECT_EQ(hand.FindNearestCard(hand.GetXYConcat() + middle), hand.GetCardButton(2));
+}
+
+TEST_F(CardHandHolderTest, CardsThatCannotBePlayedAreShaded)
+{
+    CardHandHolder& hand = Hand();
+    hand.Process(HandSeconds(0.0f));
+    // 250 buys the cards of 100 and 200 only.
+    EXPECT_FALSE(hand.GetCardFace(0)->IsCantAffordShown(eBCDP_Quib));
+    EXPECT_FALSE(hand.GetCardFace(1)->IsCantAffordShown(eBCDP_Quib));
+    EXPECT_TRUE(hand.GetCardFace(2)->IsCantAffordShown(eBCDP_Quib));
+
+    // A locked slot shows no shade.
+    profile.LockHandCard(2, 100.0);
+    hand.SetCardLocked(2, true);
+    hand.Process(HandSeconds(0.0f));
+    EXPECT_FALSE(hand.GetCardFace(2)->IsCantAffordShown(eBCDP_Quib));
+}
+
+TEST_F(CardHandHolderTest, TheOpponentHearsTheHandAndEveryChange)
+{
+    CardHandHolder& hand = Hand();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, static_cast<uint32_t>(eNET_OpponentCardsChanged));
+    const SOpponentCardsChanged dealt = SentHand(0);
+    EXPECT_EQ(dealt.cards, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(dealt.locked.empty()) << "no locks listed when first dealt";
+
+    hand.SetCardLocked(3, true);
+    hand.ReplaceCard(3, cards[5].get());
+    ASSERT_EQ(sent.size(), 2u);
+    const SOpponentCardsChanged changed = SentHand(1);
+    EXPECT_EQ(changed.cards, (std::vector<std::string>{"1", "2", "3", "6", "5"}));
+    EXPECT_EQ(changed.locked, (std::vector<uint8_t>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(hand.GetBattleCardInfo(3), cards[5].get());
+
+    // The next card again changes nothing.
+    hand.ReplaceNextCard(hand.GetNextCard());
+    EXPECT_EQ(sent.size(), 2u);
+}
