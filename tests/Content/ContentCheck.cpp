@@ -1479,8 +1479,15 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
     if (ruleSets.GetInfo(std::string("Default"), false) == nullptr)
         Problem(std::string(CRuleSetDataList::kFolder) + "CacheList.json", "gives no \"Default\" rule set");
 
-    // Every mode layered on the default mode, as a side sets up; every round file they name.
-    std::set<std::string> roundFiles;
+    // Every mode layered on the default mode, as a side sets up; the rounds each plays, from its
+    // first round to the last designed one, found in its round files in their order.
+    struct SModeRounds
+    {
+        std::string mode;
+        int32_t startRound = 1;
+        std::vector<std::string> files;
+    };
+    std::vector<SModeRounds> modeRounds;
     for (const std::string& file : FilesBelow(modeFolder, ".mode"))
     {
         const std::string path = file.substr(modeFolder.size());
@@ -1495,27 +1502,51 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
                    setups.m_pBaseInfo = setups.GetInfo("Default/Default.mode");
                    rules.GetInfo(path);
                    if (const SGameSetup* setup = setups.GetInfo(path))
-                       roundFiles.insert(setup->RoundFiles.begin(), setup->RoundFiles.end());
+                       modeRounds.push_back({file, setup->StartRound, setup->RoundFiles});
                });
     }
     CGameRules defaultRules;
     bag.m_pGameRules = &defaultRules;
-    for (const std::string& name : roundFiles)
+    CRoundFactory rounds;
+    rounds.SetGameSystemPointers(&bag);
+    std::map<std::string, std::vector<SRoundInfo>*> roundLists;
+    for (const SModeRounds& mode : modeRounds)
     {
-        CRoundFactory rounds;
-        rounds.SetGameSystemPointers(&bag);
-        Logged(modeFolder + name,
-               [&]
-               {
-                   std::vector<SRoundInfo>* list = rounds.GetInfo(name);
-                   for (uint32_t round = 10; round <= 42; ++round)
-                   {
-                       rounds.m_CurrentRound = round;
-                       std::unique_ptr<CRound> built(rounds.Instantiate(list));
-                       if (built == nullptr || built->GetWaves().empty() || built->GetRBE() == 0)
-                           Problem(modeFolder + name, "has no round " + std::to_string(round) + " with quibs");
-                   }
-               });
+        for (const std::string& name : mode.files)
+        {
+            if (roundLists.count(name) == 0)
+                Logged(modeFolder + name, [&] { roundLists[name] = rounds.GetInfo(name); });
+        }
+    }
+    // A round a file defines has quibs.
+    const auto buildsQuibs = [&rounds](std::vector<SRoundInfo>* list, uint32_t round)
+    {
+        rounds.m_CurrentRound = round;
+        std::unique_ptr<CRound> built(rounds.Instantiate(list));
+        return built != nullptr && !built->GetWaves().empty() && built->GetRBE() != 0;
+    };
+    for (const auto& [name, list] : roundLists)
+    {
+        for (uint32_t round = 0; list != nullptr && round < list->size(); ++round)
+        {
+            if ((*list)[round].IsDefined && !buildsQuibs(list, round))
+                Problem(modeFolder + name, "has no quibs in its round " + std::to_string(round));
+        }
+    }
+    for (const SModeRounds& mode : modeRounds)
+    {
+        for (uint32_t round = static_cast<uint32_t>(std::max(mode.startRound, 1)); round <= 42; ++round)
+        {
+            const bool found = std::any_of(mode.files.begin(), mode.files.end(),
+                                           [&](const std::string& name)
+                                           {
+                                               std::vector<SRoundInfo>* list = roundLists[name];
+                                               return list != nullptr && round < list->size() &&
+                                                      (*list)[round].IsDefined && buildsQuibs(list, round);
+                                           });
+            if (!found)
+                Problem(mode.mode, "has no round " + std::to_string(round) + " with quibs in its round files");
+        }
     }
 
     // Send sets: one readable file per type.

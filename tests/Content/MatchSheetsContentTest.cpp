@@ -1,10 +1,12 @@
 // The pack holds every sprite sheet the tutorial's match asks for when it opens (the map's, the
 // match's own and the opponent's decal) and the sprites the sides look up in them, so the first
-// match a new player sees logs no missing art.
+// match a new player sees logs no missing art; and the match holds every sheet the board's towers,
+// quibs and weapons are drawn from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +21,13 @@
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
+
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -78,15 +83,12 @@ TEST_F(MatchSheetsContentTest, TheTutorialMatchFindsEverySheetAndSpriteItOpensWi
     ASSERT_NE(packet, nullptr);
 
     // The sheets the match screen starts using for this packet.
-    std::vector<std::string> sheets = {packet->mapName, "InGame", "InGame_Moabs", "in_game_hud", "upgrade_icons"};
+    const std::vector<std::string> sheets = CGameScreen::MatchSheets(*packet);
     std::vector<std::string> decals;
     for (const SPlayerPacket& player : packet->players)
     {
         if (!player.decal.empty())
-        {
-            sheets.push_back("Decals/" + player.decal);
             decals.push_back(player.decal);
-        }
     }
     ASSERT_FALSE(decals.empty()) << "the tutorial's opponent carries a decal";
     for (const std::string& sheet : sheets)
@@ -135,4 +137,34 @@ TEST_F(MatchSheetsContentTest, EveryInGamePopupLayoutLoadsWithNothingLogged)
         }
         EXPECT_TRUE(errors.empty()) << layout << ": " << errors.front();
     }
+}
+
+// A tower or quib drawn from a sheet nobody holds is drawn with no texture: invisible on the board.
+TEST_F(MatchSheetsContentTest, EverySheetTheBoardsTowersQuibsAndWeaponsDrawFromIsHeldByTheMatch)
+{
+    SGameScreenPacket packet;
+    packet.mapName = "park";
+    const std::vector<std::string> held = CGameScreen::MatchSheets(packet);
+    size_t layouts = 0;
+    for (const char* folder : {"TowerSprites", "QuibSprites", "WeaponSprites"})
+    {
+        const std::filesystem::path source = std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets/JSON" / folder;
+        ASSERT_TRUE(std::filesystem::is_directory(source)) << source;
+        for (const auto& entry : std::filesystem::directory_iterator(source))
+        {
+            if (entry.path().extension() != ".json")
+                continue;
+            std::ifstream in(entry.path());
+            const nlohmann::json layout = nlohmann::json::parse(in, nullptr, false);
+            ASSERT_TRUE(layout.is_object()) << entry.path();
+            ++layouts;
+            for (const nlohmann::json& info : layout.value("SpriteInfo", nlohmann::json::array()))
+            {
+                const std::string sheet = info.value("Texture", std::string());
+                EXPECT_NE(std::find(held.begin(), held.end(), sheet), held.end())
+                    << entry.path().filename() << " draws from \"" << sheet << "\", which the match does not hold";
+            }
+        }
+    }
+    EXPECT_GT(layouts, 0u) << "no tower, quib or weapon layouts in the pack";
 }

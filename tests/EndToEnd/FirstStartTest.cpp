@@ -2,7 +2,8 @@
 // reaches the main menu through the splash and the start-up chain against the services double
 // with no error logged; QUICK PLAY on a new profile saves the profile and starts the tutorial
 // match with its HUD; the player reads its tips, builds the first tower from the tower panel on
-// the spot it marks, and leaves through the tutorial's quit confirmation back to the menu with
+// the spot it marks, buys its upgrade from the tower's menu, builds the second tower on its spot,
+// and leaves through the tutorial's quit confirmation back to the menu with
 // the profile saved; the program ends cleanly; a second start on the same folders reaches the
 // menu again as the same device, and its QUICK PLAY knows the tutorial is done.
 #include <gtest/gtest.h>
@@ -455,8 +456,106 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(readTip("Your income"));
     ASSERT_TRUE(readTip("Upgrades"));
 
-    // The upgrade lesson wants the tower's menu, which a click on the tower does not open yet:
-    // the player leaves here, through the tutorial's own quit confirmation.
+    // The upgrade lesson: a click on the tower opens its menu along the bottom edge, where the
+    // second path's upgrade stands right of that path's current-tier box (the grey box of its art
+    // nearest the right edge); buying it closes the menu and the next tip tells what it did.
+    const size_t beforeMenu = player.Log().Lines().size();
+    Clock::time_point towerClicked{};
+    ASSERT_TRUE(scenario.Step("a click on the tower opens its menu", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  if (Logged(player, "(TowerUpgradeScreen)", beforeMenu, why))
+                                      return true;
+                                  if (Clock::now() - towerClicked > 10s)
+                                  {
+                                      if (!Click(display.Name(), spotX, spotY, &why))
+                                          return false;
+                                      towerClicked = Clock::now();
+                                  }
+                                  return false;
+                              }));
+    const std::optional<std::string> tierBoxFill = layout.CellColour("in_game_hud", "upgrade_box_greyscale");
+    const std::optional<SSize> tierBox = layout.CellSize("in_game_hud", "upgrade_box_greyscale");
+    ASSERT_TRUE(tierBoxFill && tierBox && ParseColour(*tierBoxFill))
+        << "the tower menu's tier box is not in the sheet manifest";
+    const SRGB tierBoxColour = *ParseColour(*tierBoxFill);
+    Clock::time_point upgradeClicked{};
+    ASSERT_TRUE(scenario.Step("the second path's upgrade bought", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  if (ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour}) > 0.6)
+                                      return true;
+                                  if (Clock::now() - upgradeClicked < 5s)
+                                  {
+                                      why = "waiting for the tip after the upgrade";
+                                      return false;
+                                  }
+                                  // Short of the button itself, whose tier icon is pale too.
+                                  const std::optional<SPixel> box = CentreOfColour(
+                                      frame, mapping->X(kDesignWidth * 0.78f), mapping->Y(kDesignHeight * 0.8f),
+                                      mapping->X(kDesignWidth * 0.9f), mapping->Y(kDesignHeight), tierBoxColour, 40);
+                                  if (!box)
+                                  {
+                                      why = "no tier box of the second path in the lower right of the screen";
+                                      return false;
+                                  }
+                                  const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
+                                  if (!Click(display.Name(), box->x + across, box->y, &why))
+                                      return false;
+                                  upgradeClicked = Clock::now();
+                                  why = "clicked the upgrade at (" + std::to_string(box->x + across) + ", " +
+                                        std::to_string(box->y) + ")";
+                                  return false;
+                              }));
+    ASSERT_TRUE(readTip("Upgraded"));
+
+    // The second tower, once the cash allows it: a BombTower dragged onto the spot the tutorial
+    // marks, (-38, 0) from the map's centre.
+    ASSERT_TRUE(readTip("A second tower"));
+    const SPoint bombSpot = layout.TutorialSpot(-38.0f, 0.0f);
+    const int bombX = mapping->X(bombSpot.x);
+    const int bombY = mapping->Y(bombSpot.y);
+    const std::optional<std::string> bombIcon = layout.TowerIcon("BombTower");
+    const std::optional<std::string> bombFill =
+        bombIcon ? layout.CellColour("in_game_hud", *bombIcon) : std::optional<std::string>();
+    ASSERT_TRUE(bombFill && ParseColour(*bombFill)) << "the BombTower's icon is not in the sheet manifest";
+    std::optional<SPixel> bombAt;
+    ASSERT_TRUE(scenario.Step("the BombTower on the tower panel", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  bombAt = CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                                          mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
+                                                          *ParseColour(*bombFill), 40);
+                                  why = "no BombTower icon in the bottom left of the screen";
+                                  return bombAt.has_value();
+                              }));
+    Clock::time_point bombDragged{};
+    ASSERT_TRUE(scenario.Step("the BombTower built on its spot", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  if (Clock::now() - bombDragged > 15s)
+                                  {
+                                      if (!Drag(display.Name(), bombAt->x, bombAt->y, bombX, bombY, &why))
+                                          return false;
+                                      bombDragged = Clock::now();
+                                  }
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  if (ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour}) > 0.6)
+                                      return true;
+                                  why = "the tip after the BombTower has not come";
+                                  return false;
+                              }));
+    ASSERT_TRUE(readTip("Bombs away"));
+
+    // The player leaves here, through the tutorial's own quit confirmation.
     const std::optional<SPoint> quit = layout.HudQuitButton();
     ASSERT_TRUE(quit.has_value()) << "the HUD's panel art is not in the sheet manifest";
     const size_t beforeQuit = player.Log().Lines().size();

@@ -10,6 +10,9 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
@@ -190,9 +193,9 @@ TEST_F(TutorialWindowTest, ASandboxMatchShowsItsPanel)
 }
 
 // What the player sees of the tutorial's first tower: built on the marked spot it is drawn there.
-// Disabled while the fault stands: in the tutorial match the towers and quibs the sides hold are
-// not drawn (the assault match draws them), and the rounds run on while the tips pause it.
-TEST_F(TutorialWindowTest, DISABLED_TheFirstTowerIsDrawnOnItsSpot)
+// The tutorial's locked HUD opens no tower menu, so nothing but the match itself holds the sheet
+// the tower is drawn from.
+TEST_F(TutorialWindowTest, TheFirstTowerIsDrawnOnItsSpot)
 {
     WaitForMenu();
     SGameScreenPacket packet = TutorialPacket();
@@ -228,6 +231,84 @@ TEST_F(TutorialWindowTest, DISABLED_TheFirstTowerIsDrawnOnItsSpot)
     const std::vector<SMatchRGB> ground = {{0x6f, 0xae, 0x4c}, {0x86, 0xc2, 0x5e}, {0x5a, 0x96, 0x40}};
     EXPECT_LT(ShareNear(built, spot.x - 8.0f, spot.x + 8.0f, spot.y - 8.0f, spot.y + 8.0f, ground), 0.5)
         << "the spot still shows bare ground: the tower is not drawn";
+}
+
+// The upgrade lesson through the window: once the tips about cash and upgrades are read, a click
+// on the first tower opens its menu, where only the second path's upgrade answers; buying it
+// closes the menu and the next tip tells what the upgrade did.
+TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMenu)
+{
+    WaitForMenu();
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.push_back("Modes/Tutorial.mode");
+    OpenMatch(packet);
+    auto* overlay = Match()->GetScreenRecursive<CTutorialOverlayScreen>("TutorialOverlayScreen");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(CloseTip(), 0);
+    EXPECT_EQ(CloseTip(), 1);
+    ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(2) && overlay->GetTowerPlacer() != nullptr; }, 300));
+    const CVec2 spot = overlay->GetTowerPlacer()->GetXYConcat();
+    auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
+    ASSERT_NE(panel, nullptr);
+    CTowerSelectionButtons* rodo = nullptr;
+    for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+    {
+        auto* button = dynamic_cast<CTowerSelectionButtons*>(item);
+        if (button != nullptr && button->m_TowerName == "RodoDiridi")
+            rodo = button;
+    }
+    ASSERT_NE(rodo, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    DragAlong(rodo->GetXYConcat(), spot);
+    ASSERT_TRUE(RunUntil([&] { return local->m_pTowerManager->GetTowers().size() == 1; }, 120))
+        << "the RodoDiridi was not built";
+    CBaseTower* tower = local->m_pTowerManager->GetTowers().front();
+
+    // The first pop brings the cash lesson, then the upgrade lesson's tip.
+    // The first Reds take half a minute of match time to reach the tower.
+    std::vector<int> read;
+    int waits = 0;
+    while (read.empty() || read.back() != 6)
+    {
+        const int tip = CloseTip();
+        if (tip == -1 && read.empty() && ++waits < 4)
+            continue;
+        ASSERT_NE(tip, -1) << "no tip came after " << ::testing::PrintToString(read);
+        read.push_back(tip);
+        ASSERT_LT(read.size(), 6u) << ::testing::PrintToString(read);
+    }
+    EXPECT_EQ(read, (std::vector<int>{2, 3, 4, 6}));
+
+    // A click on the tower opens its menu.
+    ClickAt(tower->GetXYConcat());
+    CTowerUpgradeScreen_Tablet* menu = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            menu = Screens()->GetScreenRecursive<CTowerUpgradeScreen_Tablet>("TowerUpgradeScreen");
+            return menu != nullptr;
+        },
+        300))
+        << "a click on the tower opened no menu";
+    RunUntil([] { return false; }, 20);
+    Frame("tutorial_tower_menu");
+    ASSERT_NE(menu->GetPathWidget(1), nullptr);
+    ASSERT_NE(menu->GetPathWidget(1)->GetButton(), nullptr);
+
+    // The first path's upgrade does not answer; the second's buys its first tier. (The buttons
+    // stand by their top left corner.)
+    ASSERT_NE(menu->GetPathWidget(0), nullptr);
+    const auto middleOf = [](const CSpriteButton* button)
+    { return button->GetXYConcat() + CVec2(button->GetW() * 0.5f, button->GetH() * 0.5f); };
+    ClickAt(middleOf(menu->GetPathWidget(0)->GetButton()));
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(tower->m_UpgradeLevels[0], 0u) << "the tutorial let the first path be bought";
+    ClickAt(middleOf(menu->GetPathWidget(1)->GetButton()));
+    ASSERT_TRUE(RunUntil([&] { return tower->m_UpgradeLevels[1] == 1; }, 120)) << "the upgrade was not bought";
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TowerUpgradeScreen") == nullptr; }, 300))
+        << "the menu stayed open";
+    EXPECT_EQ(CloseTip(), 7);
+    EXPECT_TRUE(RunUntil([this] { return !Match()->IsGamePaused(); }, 60)) << "the match stayed paused";
 }
 
 // The tutorial's quit question answers a pointer as it answers Return: a click on YES leaves the

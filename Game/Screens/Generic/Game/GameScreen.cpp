@@ -211,21 +211,29 @@ void CGameScreen::Uninit()
 
 // The screen's asset bag holds these until Uninit resets it; a sheet the pack lacks is logged by
 // the bag and the match draws without it.
-void CGameScreen::StartUsingMatchAssets()
+std::vector<std::string> CGameScreen::MatchSheets(const SGameScreenPacket& packet)
 {
-    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_grey_stroke");
-    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
-    std::vector<std::string> sheets = {"InGame",        "InGame_Moabs", "in_game_hud",
-                                       "upgrade_icons", "quibs",        "in_game_pop_ups"};
-    if (!m_Packet.mapName.empty())
-        sheets.insert(sheets.begin(), m_Packet.mapName);
-    for (const SPlayerPacket& player : m_Packet.players)
+    // Our towers and quibs have sheets of their own ("towers", "quibs"): without them the board
+    // draws its towers and quibs with no texture, unless some menu happens to hold the sheet. The
+    // ability insets and the round field draw from "in_game_pop_ups".
+    std::vector<std::string> sheets = {"InGame", "InGame_Moabs", "in_game_hud",    "upgrade_icons",
+                                       "towers", "quibs",        "in_game_pop_ups"};
+    if (!packet.mapName.empty())
+        sheets.insert(sheets.begin(), packet.mapName);
+    for (const SPlayerPacket& player : packet.players)
     {
         const std::string decal = "Decals/" + player.decal;
         if (!player.decal.empty() && std::find(sheets.begin(), sheets.end(), decal) == sheets.end())
             sheets.push_back(decal);
     }
-    for (const std::string& sheet : sheets)
+    return sheets;
+}
+
+void CGameScreen::StartUsingMatchAssets()
+{
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_grey_stroke");
+    StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
+    for (const std::string& sheet : MatchSheets(m_Packet))
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 }
 

@@ -139,6 +139,9 @@ public:
     static constexpr const char* kGhostName = "Razevi Ghost";
     // A recorded or watched player as a side of the match.
     static SPlayerPacket BuildSpectatePlayerPacket(const SSendingPlayerInfo& info);
+    // The sprite sheets a match of this packet holds while it is open: the map's, the match's own,
+    // the sheets the board's towers and quibs are drawn from, and each distinct player decal's.
+    static std::vector<std::string> MatchSheets(const SGameScreenPacket& packet);
 
     // --- Sides ---
     // Takes the side's bag and game (neither owned) and links the bag to this screen. An index

@@ -4,12 +4,15 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Game/GameSystemPointers.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
+#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 
 bool CTutorialOverlayScreen::IsListOpen(const std::string& name)
 {
@@ -74,11 +77,26 @@ void CTutorialOverlayScreen::TowerMenuShown()
         if (CCompoundSprite* placer = GetTowerPlacer())
             placer->m_bVisible = false;
     }
-    // The tower menu's buttons are pointed at once the menu exists; until then the arrows of
-    // the upgrade steps show where the menu opens.
-    for (int step : {4, 5, 16})
+    // The upgrade steps let one upgrade button of the menu answer, and point at it.
+    auto* menu = dynamic_cast<CTowerUpgradeScreen_Tablet*>(FindScreen("TowerUpgradeScreen"));
+    if (menu == nullptr)
+        return;
+    const float across = GetLayout() == eLayout::Tablet ? 72.0f : 48.0f;
+    const struct
     {
-        if (IsStepOn(step))
-            SetArrowVisible(step, true);
+        int step;
+        unsigned path;
+        const char* button;
+    } upgrades[] = {{4, 1, "SecondUpgrade"}, {5, 0, "FirstUpgrade"}, {16, 0, "FirstUpgrade"}};
+    for (const auto& upgrade : upgrades)
+    {
+        CBouncyArrow* arrow = GetArrow(upgrade.step);
+        if (!IsStepOn(upgrade.step) || arrow == nullptr)
+            continue;
+        menu->m_sAllowedButton = upgrade.button;
+        const CTowerUpgradeButtons_Tablet* widget = menu->GetPathWidget(upgrade.path);
+        PointArrow(arrow, widget != nullptr ? widget->GetButton() : nullptr, CVec2(across, 0.0f));
+        arrow->SetAngle(90.0f);
+        arrow->m_bVisible = true;
     }
 }

@@ -94,8 +94,8 @@ CGameScreen* OpenWithAppPointers(CGameScreenWorld& world, const SGameScreenPacke
 TEST_F(GameScreenMatch, TheMatchHoldsItsSheetsWhileOpenAndGivesThemBackOnLeaving)
 {
     // Every sheet but one the pack has; the missing one is logged and the match is built anyway.
-    const std::vector<std::string> sheets = {"park",          "InGame",       "in_game_hud",
-                                             "upgrade_icons", "Decals/Skull", "Decals/Star"};
+    const std::vector<std::string> sheets = {"park",   "InGame", "in_game_hud",  "upgrade_icons", "in_game_pop_ups",
+                                             "towers", "quibs",  "Decals/Skull", "Decals/Star"};
     for (const std::string& sheet : sheets)
         ASSERT_NE(world.textures.AddTexture(sheet, 4, 4), nullptr);
 
