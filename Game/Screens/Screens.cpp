@@ -57,6 +57,7 @@
 #include "Game/Screens/Tablet/AbilitiesSelectionScreen_Tablet.h"
 // The card-battle tutorial.
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 
 namespace
 {
@@ -213,6 +214,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CSignInPopup(pointers);
     if (name == "CannedChatScreen")
         return new CCannedChatScreen(pointers);
+    if (name == "LeaderboardRewardScreen")
+        return new CLeaderboardRewardScreen(pointers);
     return nullptr;
 }
 } // namespace
