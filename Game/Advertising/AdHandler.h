@@ -29,9 +29,9 @@ public:
 
     // --- Adverts; this platform has no provider, so none can be shown ---
     // Whether an advert of the kind ("medallions", "energy", "interstitial") can be shown.
-    bool CanShowAds(const std::string& /*kind*/) const { return false; }
+    virtual bool CanShowAds(const std::string& /*kind*/) const { return false; }
     // Whether the next battle should be preceded by the offer of a rewarded advert.
-    bool IsWaitingForVideoPrompt() const { return false; }
+    virtual bool IsWaitingForVideoPrompt() const { return false; }
     // Plays a rewarded advert; with no provider the answer is "no advert available".
     void ShowRewardedAd(const std::string& rewardType, const std::string& origin);
     // An advert that ended without its provider saying so.

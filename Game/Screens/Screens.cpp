@@ -61,6 +61,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNoticePopup.h"
 // The battle card held over the play area.
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 
 namespace
 {
@@ -223,6 +224,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The battle card held over the play area.
     if (name == "BattleCardPlacementScreen")
         return new BattleCardPlacementScreen(pointers);
+    if (name == "LeaderboardRewardScreen")
+        return new CLeaderboardRewardScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -254,9 +254,9 @@ CLeaderboardService::SStanding CLeaderboardService::StandingLocked(const std::st
     const auto own = board->second.find(brapiID);
     if (own == board->second.end())
         return standing;
-    // Ties share the better rank.
+    // Places are counted from 0, as the game counts them; ties share the better place.
     standing.score = own->second;
-    standing.rank = 1;
+    standing.rank = 0;
     for (const auto& [id, score] : board->second)
     {
         if (score > own->second)

@@ -21,7 +21,7 @@ class CServiceDatabase;
 // The weekly boards' scores and rewards, each for the session's account:
 // - "/leaderboard/set/epoch" sets the player's score on the current week's board of a template;
 //   a week that has ended can no longer be written.
-// - "/leaderboard/ranks" answers the standing (1-based rank, score, number of players) of the given
+// - "/leaderboard/ranks" answers the standing (rank counted from 0, score, number of players) of the given
 //   players on a board; a player without a score has rank and score -1.
 // - "/leaderboard/reward/collect" records that the player collected the reward of one board type
 //   for a week that has ended. The standing comes from the board itself, never from the request,

@@ -67,10 +67,10 @@ TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsCo
              ann.session);
     ASSERT_EQ(rankStatus, 200) << ranks.dump();
     ASSERT_EQ(ranks["ranks"].size(), 3u);
-    EXPECT_EQ(ranks["ranks"][0]["rank"], 2);
+    EXPECT_EQ(ranks["ranks"][0]["rank"], 1) << "places count from 0";
     EXPECT_EQ(ranks["ranks"][0]["score"], 40);
     EXPECT_EQ(ranks["ranks"][0]["total"], 2);
-    EXPECT_EQ(ranks["ranks"][1]["rank"], 1);
+    EXPECT_EQ(ranks["ranks"][1]["rank"], 0);
     EXPECT_EQ(ranks["ranks"][2]["rank"], -1);
     EXPECT_EQ(ranks["ranks"][2]["score"], -1);
     EXPECT_EQ(
@@ -91,7 +91,7 @@ TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayer
                                 {{"leaderboardID", Board(1)}, {"type", "WORLD"}, {"rank", 1000}}, bob.session);
     ASSERT_EQ(status, 200) << first.dump();
     EXPECT_EQ(first["collected"], true);
-    EXPECT_EQ(first["rank"], 2);
+    EXPECT_EQ(first["rank"], 1);
     EXPECT_EQ(first["score"], 100);
 
     // A retry or a replay finds it collected; another type or player is its own reward.

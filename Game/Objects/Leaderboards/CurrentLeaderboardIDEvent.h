@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -31,5 +32,14 @@ public:
     CCurrentLeaderboardIDEvent& operator=(const CCurrentLeaderboardIDEvent&) = default;
 
     const std::string& GetBoardID() const { return m_sBoardID; }
+
+    // Server time of the answer and how much of the week was left then (ms); the countdown's
+    // format, with one "%s" for the time left.
+    uint64_t m_uUpdatedAtMS = 0;
+    uint64_t m_uRemainingAtUpdateMS = 0;
+    // Filled by GetLeaderboardInfo from the server time now.
+    uint64_t m_uRemainingMS = 0;
+    bool m_bExpired = false;
+    std::string m_sDisplayFormat = "%s";
 };
 } // namespace NLeaderboard

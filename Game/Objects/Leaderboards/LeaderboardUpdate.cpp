@@ -1,5 +1,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
 
+#include <algorithm>
+
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -46,6 +48,8 @@ void UpdateCurrentIDCallback(CGameSystemPointers* pointers, const BRError* error
     if (!error && profile)
     {
         CCurrentLeaderboardIDEvent record(true, 0, "", response.leaderboardID);
+        record.m_uUpdatedAtMS = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+        record.m_uRemainingAtUpdateMS = response.timeLeft.EPOCH_WEEK;
         if (!BRManager::IsServerTimeAvailable())
         {
             record.m_bSuccess = false;

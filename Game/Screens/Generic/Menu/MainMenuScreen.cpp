@@ -206,6 +206,10 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<PowerXpMultsAllConsumedEvent>::Subscribe(m_pEventManager);
         CObserver<CInitialProfileLoadEvent>::Subscribe(m_pEventManager);
         CObserver<CAdWillNotShow>::Subscribe(m_pEventManager);
+        CObserver<CWatchMatchEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::PendingMatchupEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::GoToTournamentEvent>::Subscribe(m_pEventManager);
+        CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(m_pEventManager);
     }
 
     // The scene.
@@ -717,6 +721,14 @@ void CMainMenuScreen::Uninit()
     m_pStartupTasks.reset();
     m_pWebPopup.reset();
     m_bWebPopupOpen = false;
+    m_pChallengeEvent = nullptr;
+    m_pChallengeButton = nullptr;
+    m_pChallengeStopwatch = nullptr;
+    m_pChallengeTimeText = nullptr;
+    m_pRewardTask.reset();
+    m_pWarChestTask.reset();
+    m_pRewardWaiter = nullptr;
+    m_pRewardWaiterData.reset();
 }
 
 void CMainMenuScreen::Draw()
@@ -874,7 +886,7 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         }
         break;
     case eMM_Idle:
-        ProcessIdle();
+        ProcessIdle(deltaSeconds);
         break;
     case eMM_LeaveMenu:
     case eMM_ReturnToMenu:
@@ -936,7 +948,7 @@ void CMainMenuScreen::ProcessStartupDeadline(float deltaSeconds)
     m_pStartupTasks->Start();
 }
 
-void CMainMenuScreen::ProcessIdle()
+void CMainMenuScreen::ProcessIdle(float deltaSeconds)
 {
     UpdateTowersQuibsNewItems();
     ProcessPushNotifications(static_cast<int64_t>(std::time(nullptr)));
@@ -955,6 +967,8 @@ void CMainMenuScreen::ProcessIdle()
     // The new-decal marker follows the profile.
     ShowNewDecalMarker();
     // The weekly results, the sign-in prompt and the store's product links, in this order.
+    UpdateChallengeButton();
+    ProcessLeaderboards(deltaSeconds);
     ProcessZelkLoginPrompt();
     ProcessIAPLinks();
 }
@@ -1228,7 +1242,14 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
     }
     else if (hit == "ArenaMode" || hit == "AssaultMode" || hit == "DefenseMode" || hit == "CardBattleMode" ||
              hit == "CustomClub" || hit == "CheckInvites")
-        GameModePath();
+    {
+        // An advert offered before the battle, or one still playing, holds the mode until it ends.
+        const C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
+        if (ShowVideoPrompt() || (m_bVideoPromptShown && ads && ads->IsAdInProgress()))
+            keepHitButton = true;
+        else
+            GameModePath();
+    }
     else if (hit == "Tutorial")
         StartTutorial(m_pGamePointers);
     else if (hit == "Leaderboards")

@@ -19,9 +19,14 @@
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Objects/Invites/InvitesListener.h"
+#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/VornixSpecialEvents.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 
 class CBasePositionableObject;
 class CColouredQuad;
@@ -37,6 +42,10 @@ class CompoundTask;
 class C_WebPopupInterface;
 struct SCompoundSprite;
 class IContextSwitch_Task;
+namespace NLeaderboard
+{
+class CLeaderboardFetchRewardsTask;
+}
 
 // The hub of the front end. A state machine plays the opening (user switch, fade-in, the start-up
 // task chain, the title, the slide-in), offers the five main buttons and the bar and side
@@ -57,7 +66,12 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<ScreenResizedEvent>,
                         public CObserver<PowerXpMultsAllConsumedEvent>,
                         public CObserver<CInitialProfileLoadEvent>,
-                        public CObserver<CAdWillNotShow>
+                        public CObserver<CAdWillNotShow>,
+                        public CObserver<CWatchMatchEvent>,
+                        public CObserver<Tournament::PendingMatchupEvent>,
+                        public CObserver<Tournament::GoToTournamentEvent>,
+                        public CObserver<BRSKUSettingsUpdatedEvent>,
+                        public Invites::Listener
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -247,6 +261,41 @@ public:
     static inline bool s_bProfileLoaded = false;
     CTextObject* GetNewItemsText() const { return m_pNewItemsText; }
 
+    // --- Navigation requests ---
+    // A match to watch opens the replay browser on it once nothing is in the way; until then the
+    // request waits for a later frame. An open replay browser takes it itself.
+    void HandleEvent(CWatchMatchEvent* event, bool& handled) override;
+    // The player's next tournament matchup: a question to play it, unless the tournament is open.
+    void HandleEvent(Tournament::PendingMatchupEvent* event, bool& handled) override;
+    // Opens a tournament's page, leaving the menu.
+    void HandleEvent(Tournament::GoToTournamentEvent* event, bool& handled) override;
+    // New server settings: the challenge button is built again from them.
+    void HandleEvent(BRSKUSettingsUpdatedEvent* event, bool& handled) override;
+    // Private-match invitations.
+    bool ShouldHandlePrivateMatchInvite() override;
+    bool ShouldShowToastNotification() override;
+    void HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite, const CMatchmakingBlueprint& blueprint,
+                                    const RoomInfo& room) override;
+    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& invite, int error) override;
+    void HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& blueprint) override;
+    // The button of a live challenge, while one is active and its reward not yet won.
+    void SetupRazeviChallengeEvent();
+    void UpdateChallengeButton();
+    void RemoveChallengeButton();
+    CSpriteChangeButton* GetChallengeButton() const { return m_pChallengeButton; }
+    CTextObject* GetChallengeTimeText() const { return m_pChallengeTimeText; }
+    const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const { return m_pChallengeEvent; }
+
+    // --- Weekly rewards ---
+    // On idle frames: the current board's countdown and id, then last week's results: the fetch
+    // behind an input block, the clan's war chest after it, and a reward popup per award.
+    void ProcessLeaderboards(float deltaSeconds);
+    // The fetch's frames after which the input block says it takes longer than expected.
+    static constexpr float kRewardFetchSlowSeconds = 10.0f;
+    const NLeaderboard::CLeaderboardFetchRewardsTask* GetRewardTask() const { return m_pRewardTask.get(); }
+    const NGuild::CFetchDetailedGuildInfoTask* GetWarChestTask() const { return m_pWarChestTask.get(); }
+    const std::string& GetLastRewardedBoardID() const { return m_sLastRewardedBoardID; }
+
     // Queries for tests and neighbouring screens.
     CTextObject* GetStatusText() const { return m_pSigningInText; }
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
@@ -280,7 +329,7 @@ private:
 
     // Per-frame steps.
     void ProcessState(float deltaSeconds);
-    void ProcessIdle();
+    void ProcessIdle(float deltaSeconds);
     void ProcessPopupQueue();
     void ProcessStartupDeadline(float deltaSeconds);
     // Places the main buttons, and with edges the bottom, quit and side layers, from the tweens.
@@ -380,6 +429,28 @@ private:
     bool m_bWebPopupOpen = false;
     std::string m_sCrossPromoLink;
     const CVornixSpecialEvents::BRRazeviChallenge* m_pChallengeEvent = nullptr;
+    bool IsScreenOpen(const char* name) const;
+    // Asks every open sub-screen of the menu to close.
+    void CloseOpenSubScreens();
+    // The area to open next, with its data.
+    void GoToArea(const std::string& area, std::unique_ptr<IScreenData> data);
+    CSpriteChangeButton* m_pChallengeButton = nullptr;
+    CSprite* m_pChallengeStopwatch = nullptr;
+    CTextObject* m_pChallengeTimeText = nullptr;
+    // The weekly reward fetch, the war chest's after it, and what they were started for.
+    std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pRewardTask;
+    std::shared_ptr<NGuild::CFetchDetailedGuildInfoTask> m_pWarChestTask;
+    NGuild::SGuildInfo m_WarChestGuild;
+    int32_t m_iWarChestError = 0;
+    std::string m_sLastRewardedBoardID;
+    float m_fRewardTimeSpent = 0.0f;
+    // Seconds since the menu last asked for a fresh server time; at most one ask in 20 s.
+    float m_fServerTimeRetry = 20.0f;
+    class CInputBlockScreen* m_pRewardWaiter = nullptr; // owned by the screen tree
+    std::shared_ptr<IScreenData> m_pRewardWaiterData;
+    void ShowRewardWaiter(const std::string& text);
+    void HideRewardWaiter();
+    void ProcessRewardResults();
     // An advert was offered before a battle, and the player answered it.
     bool m_bVideoPromptShown = false;
     bool m_bVideoRewardAccepted = false;

@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/WebPopupInterface.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Events/AdRewardPopupAcceptedEvent.h"
 #include "Game/Events/AdWillNotShow.h"
 #include "Game/Factories/RoomDataList.h"
@@ -25,6 +26,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
@@ -295,4 +297,66 @@ TEST_F(MainMenuServiceRowsTest, TheChangeLogIsAskedOfTheWebViewWhichLogsItAndIts
     const std::string url = menu->GetWebPopup()->GetLastURL();
     EXPECT_NE(url.find("changelog?version=100&platform=osx"), std::string::npos) << url;
     EXPECT_TRUE(log.HasLineContaining("No web view on this platform to show"));
+
+    // Headless, the menu's textures never finish loading, so the screen manager holds it in its
+    // initialising state and the game's frame never reaches the menu's own step.
+    Frame(0.016f);
+    EXPECT_EQ(static_cast<CBaseScreen*>(menu)->GetState(), SCREEN_INITIALISING);
+    EXPECT_TRUE(menu->IsWebPopupOpen());
+
+    // The menu's next step finds the page not showing and takes it down with its blocking screen.
+    SGameTime time;
+    time.fDeltaTime = 0.016f;
+    menu->Process(time);
+    Frame(0.016f);
+    EXPECT_FALSE(menu->IsWebPopupOpen());
+    EXPECT_EQ(menu->GetWebPopup(), nullptr);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("BRLoginInputBlockingScreen"), nullptr);
+}
+
+namespace
+{
+// An ad handler that wants the offer of an advert before the next battle and has one to show.
+class CAdsBeforeABattle : public C_AdHandler
+{
+public:
+    using C_AdHandler::C_AdHandler;
+    bool CanShowAds(const std::string& /*kind*/) const override { return true; }
+    bool IsWaitingForVideoPrompt() const override { return true; }
+};
+} // namespace
+
+TEST_F(MainMenuServiceRowsTest, AGameModeWaitsForTheAdvertOfferAndOpensOnceItIsDeclined)
+{
+    C_AdHandler* kept = Bag()->m_pAdHandler;
+    CAdsBeforeABattle ads(Bag());
+    Bag()->m_pAdHandler = &ads;
+    const auto modeOpen = [this]
+    {
+        return game->m_pScreenManager->GetScreenRecursive("RoomSelectScreen") != nullptr ||
+               game->m_pScreenManager->GetScreenRecursive("ZelkMatchmakingScreen") != nullptr;
+    };
+
+    // The offer comes first: nothing opens and the mode is kept for the answer.
+    menu->m_sHitButton = "AssaultMode";
+    menu->m_pPendingScreenData = std::make_unique<SMatchMakingScreenData>();
+    menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
+    EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr);
+    EXPECT_FALSE(modeOpen());
+    EXPECT_EQ(menu->m_sHitButton, "AssaultMode");
+    EXPECT_EQ(menu->m_pPendingScreenData, nullptr) << "the pending data is dropped";
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_InScreen);
+
+    // While an advert plays the mode still waits; no second offer is made.
+    ads.m_bAdInProgress = true;
+    menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
+    EXPECT_FALSE(modeOpen());
+    EXPECT_EQ(menu->m_sHitButton, "AssaultMode");
+    ads.m_bAdInProgress = false;
+
+    // Declined: the mode opens, and the hit button is used up.
+    menu->HandleButton("ConfirmNoVideoMedallions", "");
+    EXPECT_TRUE(modeOpen());
+    EXPECT_TRUE(menu->m_sHitButton.empty());
+    Bag()->m_pAdHandler = kept;
 }

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
+#include "Game/Tasks/CompoundTask.h"
+
+class CGameSystemPointers;
+
+namespace NLeaderboard
+{
+// What a leaderboard request ended with.
+namespace EError
+{
+enum Enum : int32_t
+{
+    NONE = 0,
+    NO_CONNECTION = 1,
+    NOT_SIGNED_IN = 2,
+    INVALID_STATE = 3,
+    SERVICE_ERROR = 4,
+    NO_SCORE = 5,
+    BAD_AWARD_DATA = 6,
+    NO_DATA = 7,
+    NO_FRIENDS = 8,
+    LEADERBOARD_UNAVAILABLE = 9,
+};
+// The code's name; "INVALID" for any other value.
+std::string FlagToString(int32_t error);
+} // namespace EError
+
+// One row of a board: a player (or a clan) with its score and rank (from 0); -1 when it has none.
+struct SEntry
+{
+    std::string userID;
+    std::string displayName = "Player";
+    int64_t score = -1;
+    int64_t rank = -1;
+    int32_t banding = -1; // the award band reached; -1 for none
+    bool hasScore = false;
+};
+
+// The key of a type's board for the week of a weekly board id ("<template>_w<week>"): the world
+// and friends boards are the week's own board, a region's board carries its country code and a
+// clan board the type's name before the week. Empty when the week id is not of that form or a
+// region has no country code.
+std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const std::string& extraID);
+// The week number of a weekly board id; -1 when it names none.
+int64_t GetWeeklyTimestamp(const std::string& boardID);
+// The band of the entry in the list, or -1 when the entry has no score or no band reaches it.
+int32_t CalculateBanding(const SEntry& entry, const CWeeklyAwardsDataList& list);
+
+// Fetches the player's final entry on one board of a past week and the award band it earned,
+// from the award text that was in force that week. Writes into the slots its owner gives.
+class CFetchLeaderboardResultTask : public TaskBase
+{
+public:
+    CFetchLeaderboardResultTask(CGameSystemPointers* pointers, std::string weekID, EType::Enum type,
+                                std::unique_ptr<SWeeklyAwardInfo>* award, EError::Enum* error, SEntry* entry);
+    ~CFetchLeaderboardResultTask() override;
+    CFetchLeaderboardResultTask(const CFetchLeaderboardResultTask&) = delete;
+    CFetchLeaderboardResultTask& operator=(const CFetchLeaderboardResultTask&) = delete;
+
+    void Start() override;
+    bool Update() override { return m_bDone; }
+
+    // The award text of the rewarded week: the profile's copy, else the current list's.
+    std::string GetAwardString() const;
+    // Works out the band of the entry and stores a copy of it in the award slot.
+    void ProcessRewards(const SEntry& entry);
+
+private:
+    void Finish(EError::Enum error);
+    void HandleRanks(bool failed, int64_t rank, int64_t score);
+
+    CGameSystemPointers* m_pPointers;
+    std::string m_sWeekID;
+    EType::Enum m_eType;
+    std::unique_ptr<SWeeklyAwardInfo>* m_pAward;
+    EError::Enum* m_pError;
+    SEntry* m_pEntry;
+    std::string m_sLookupID;
+    bool m_bDone = false;
+    // The reply's callback holds a weak copy: a task destroyed first hears nothing.
+    std::shared_ptr<CFetchLeaderboardResultTask*> m_pSelf;
+};
+
+// Fetches last week's results of every rewarded board type, one after another, and keeps the
+// outcome, the entry and the award of each.
+class CLeaderboardFetchRewardsTask : public CompoundTask
+{
+public:
+    CLeaderboardFetchRewardsTask(CGameSystemPointers* pointers, const std::string& weekID);
+
+    // Whether the type's result can earn a reward: the world board with a score above 0, the
+    // ladder with one above its minimum; no other type.
+    bool Eligible(int32_t type) const;
+    bool GetSuccessForType(int32_t type) const;
+    EError::Enum GetErrorForType(int32_t type) const;
+    SEntry GetPersonalEntryForType(int32_t type) const;
+    const SWeeklyAwardInfo* GetAwardForType(int32_t type) const;
+    // Hands the type's award over to the caller; null when there is none.
+    std::unique_ptr<SWeeklyAwardInfo> TakeAwardForType(int32_t type);
+    bool HasAnyAward() const;
+    // True when every rewarded type succeeded.
+    bool GetOverallSuccess() const;
+
+    // The types a result is fetched for, in order.
+    static constexpr std::array<EType::Enum, 8> kRewardedTypes = {
+        EType::FRIENDS,       EType::REGION,         EType::WORLD,      EType::LADDER_RATING,
+        EType::GUILD_OVERALL, EType::GUILD_STANDARD, EType::GUILD_CARD, EType::GUILD_CLUB};
+
+private:
+    CGameSystemPointers* m_pPointers;
+    std::array<std::unique_ptr<SWeeklyAwardInfo>, EType::kCount> m_Awards;
+    std::array<EError::Enum, EType::kCount> m_Errors{};
+    std::array<SEntry, EType::kCount> m_Entries;
+};
+} // namespace NLeaderboard

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Screens/PopupScreenBase.h"
+
+class CBaseButton;
+class CTextObject;
+
+// What the reward popup shows: the board, the player's entry and the band earned (none for the
+// form that reports no reward).
+struct SLeaderboardRewardScreenData : public IScreenData
+{
+    NLeaderboard::EType::Enum type = NLeaderboard::EType::FRIENDS;
+    NLeaderboard::SEntry entry;
+    std::unique_ptr<SWeeklyAwardInfo> award;
+};
+
+// The popup "LeaderboardRewardScreen": what one board earned the player last week, or that they
+// did not place; closing it ("Accept" or the back key) collects the award once.
+class CLeaderboardRewardScreen : public CPopupScreenBase
+{
+public:
+    explicit CLeaderboardRewardScreen(CGameSystemPointers* pointers);
+    ~CLeaderboardRewardScreen() override;
+
+    void Init(IScreenData* data) override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+
+    // Pays the award, at most once; nothing without one.
+    void CollectRewards();
+
+    CTextObject* GetTitleText() const { return m_pTitle; }
+    CTextObject* GetRewardText() const { return m_pReward; }
+    CTextObject* GetRankText() const { return m_pRank; }
+    CBaseButton* GetButton() const { return m_pButton; }
+
+private:
+    void Close();
+
+    NLeaderboard::EType::Enum m_eType = NLeaderboard::EType::FRIENDS;
+    NLeaderboard::SEntry m_Entry;
+    std::unique_ptr<SWeeklyAwardInfo> m_pAward;
+    std::string m_sRewardedWeek;
+    bool m_bCollected = false;
+    CTextObject* m_pTitle = nullptr;
+    CTextObject* m_pReward = nullptr;
+    CTextObject* m_pRank = nullptr;
+    CBaseButton* m_pButton = nullptr;
+    CBaseButton* m_pPendingButton = nullptr;
+};

@@ -1,0 +1,258 @@
+// The main menu's weekly rewards: the current board's countdown, last week's results and the
+// clan's war chest, collected from the idle menu.
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <optional>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Analytics/REZodedudadEventGroups.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Guilds/GuildError.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
+#include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+
+namespace
+{
+constexpr const char* kFetchingRewards = "Fetching Leaderboard Rewards...";
+constexpr int64_t kBoardRefreshWindowMs = 3600000;
+constexpr float kServerTimeRetrySeconds = 20.0f;
+
+void QueueRewardPopup(CEventManager* events, NLeaderboard::EType::Enum type, const NLeaderboard::SEntry& entry,
+                      std::unique_ptr<SWeeklyAwardInfo> award)
+{
+    if (!events)
+        return;
+    auto* data = new SLeaderboardRewardScreenData();
+    data->type = type;
+    data->entry = entry;
+    data->award = std::move(award);
+    CEventManager::SendEvent(events, new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, data, false, true));
+}
+} // namespace
+
+void CMainMenuScreen::ShowRewardWaiter(const std::string& text)
+{
+    if (m_pRewardWaiter)
+        return;
+    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    auto* waiter = dynamic_cast<CInputBlockScreen*>(
+        GetScreenForParadigm("InputBlockScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers));
+    if (!waiter)
+        return;
+    auto data = std::make_shared<SInputBlockScreenData>();
+    data->message = text;
+    data->showLoadingWheel = true;
+    m_pRewardWaiterData = data;
+    m_pRewardWaiter = waiter;
+    root->Load(waiter, data.get(), -10.0f, 0);
+}
+
+void CMainMenuScreen::HideRewardWaiter()
+{
+    // Only a waiter still in the screen tree is closed.
+    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    std::list<CBaseScreen*> screens;
+    root->GetScreenListRecursive(screens);
+    if (m_pRewardWaiter && std::find(screens.begin(), screens.end(), m_pRewardWaiter) != screens.end())
+        m_pRewardWaiter->Close();
+    m_pRewardWaiter = nullptr;
+}
+
+void CMainMenuScreen::ProcessLeaderboards(float deltaSeconds)
+{
+    CGameSystemPointers* bag = m_pGamePointers;
+    CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    m_fServerTimeRetry += deltaSeconds;
+
+    // 1. The countdown of the current board.
+    const NLeaderboard::CCurrentLeaderboardIDEvent info = NLeaderboard::GetLeaderboardInfo(bag);
+    if (m_pLeaderboardsTimeText)
+    {
+        std::string text = " ";
+        if (info.m_bSuccess && m_pLoc)
+        {
+            // The format holds one "%s" for the time left.
+            text = info.m_sDisplayFormat;
+            const std::string left =
+                m_pLoc->GetDurationDisplayFull(static_cast<int>(info.m_uRemainingMS / 1000), false, 2);
+            const size_t at = text.find("%s");
+            text = at == std::string::npos ? left : text.replace(at, 2, left);
+        }
+        if (m_pLeaderboardsTimeText->GetText() != text)
+            m_pLeaderboardsTimeText->SetText(text);
+    }
+
+    // 2. A board that is not known or has run out is asked for again, with a fresh server time
+    // when the last one is over an hour old (at most one ask in 20 s).
+    BRManager* manager = BRManager::GetManager();
+    if ((!info.m_bSuccess || info.m_bExpired) && !NLeaderboard::IsUpdateInProgress(bag) && !m_pRewardTask && manager &&
+        BRManager::IsServerTimeAvailable())
+    {
+        if (manager->GetLocalTimeSinceLastServerTimeFetch() <= kBoardRefreshWindowMs)
+            NLeaderboard::UpdateCurrentID(bag);
+        else if (m_fServerTimeRetry >= kServerTimeRetrySeconds)
+        {
+            manager->FetchNewServerTime(false);
+            m_fServerTimeRetry = 0.0f;
+        }
+    }
+
+    // 3. Nothing more until the weekly award lists are there.
+    for (const NLeaderboard::EType::Enum type :
+         {NLeaderboard::EType::FRIENDS, NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+    {
+        if (!bag->m_pWeeklyAwards[type] || bag->m_pWeeklyAwards[type]->GetCount() == 0)
+            return;
+    }
+
+    // 4./5. No fetch running: one starts for a week awaiting its reward, from a quiet idle menu.
+    const std::string awaiting = profile->LeaderboardAwaitingReward;
+    if (!m_pRewardTask && !m_pWarChestTask)
+    {
+        BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+        if (!s_bProfileLoaded || !session || session->GetState() != BRSessionStateOpen || awaiting.empty() ||
+            awaiting == m_sLastRewardedBoardID || GetPopupsOpen() || GetPopupsQueued() || m_eState != eMM_Idle)
+            return;
+        m_sLastRewardedBoardID = awaiting;
+        m_pRewardTask = std::make_shared<NLeaderboard::CLeaderboardFetchRewardsTask>(bag, awaiting);
+        m_pRewardTask->Start();
+        m_fRewardTimeSpent = 0.0f;
+        ShowRewardWaiter(kFetchingRewards);
+        return;
+    }
+
+    // 6. A fetch runs: after 10 s the waiter says so.
+    m_fRewardTimeSpent += deltaSeconds;
+    const bool rewardsRunning = m_pRewardTask && !m_pRewardTask->Update();
+    const bool warChestRunning = !rewardsRunning && m_pWarChestTask && !m_pWarChestTask->Update();
+    if ((rewardsRunning || warChestRunning) && m_fRewardTimeSpent > kRewardFetchSlowSeconds && m_pEventManager)
+        CEventManager::SendEvent(m_pEventManager, new CInputBlockScreenTextEvent(std::string(kFetchingRewards) +
+                                                                                 "\n\nTaking longer than expected\n"
+                                                                                 "Please check your connection"));
+    if (rewardsRunning)
+        return;
+
+    // 7. The rewards are in: the clan's war chest next, when there is one to fetch.
+    if (m_pRewardTask && !m_pWarChestTask)
+    {
+        const std::optional<SGuildJoinInfo> latest =
+            profile->Guilds.empty() ? std::nullopt : std::optional<SGuildJoinInfo>(profile->Guilds.front());
+        if (!latest || latest->pending || latest->leaveMS != 0 || profile->ProcessedWarChest)
+            profile->ProcessWarChest();
+        else
+        {
+            m_WarChestGuild = NGuild::SGuildInfo();
+            m_pWarChestTask = std::make_shared<NGuild::CFetchDetailedGuildInfoTask>(
+                bag, profile->GetActiveGuildID(), &m_WarChestGuild, &m_iWarChestError, 3, awaiting);
+            m_pWarChestTask->Start();
+            if (!m_pWarChestTask->Update())
+                return;
+        }
+    }
+    if (m_pWarChestTask && !m_pWarChestTask->Update())
+        return;
+
+    // 8. Both are done.
+    HideRewardWaiter();
+    ProcessRewardResults();
+}
+
+void CMainMenuScreen::ProcessRewardResults()
+{
+    using namespace NLeaderboard;
+    CGameSystemPointers* bag = m_pGamePointers;
+    CPlayerProfileV1* profile = bag->m_pPlayerProfile;
+    const std::string awaiting = m_sLastRewardedBoardID;
+    const std::string current = GetLeaderboardInfo(bag).GetBoardID();
+
+    if (m_pRewardTask)
+    {
+        CLeaderboardFetchRewardsTask& task = *m_pRewardTask;
+        const bool mainSuccess = task.GetSuccessForType(EType::WORLD);
+        const bool worldEligible = task.Eligible(EType::WORLD);
+        const bool anyAward = task.HasAnyAward();
+        bool worldHasScore = false;
+        for (int32_t value = 0; value < EType::kCount; ++value)
+        {
+            const auto type = static_cast<EType::Enum>(value);
+            if (type == EType::LADDER_RATING || type == EType::GUILD_WARCHEST_IAP_SPEND)
+            {
+                profile->ProcessLeaderboardReward(type);
+                continue;
+            }
+            const SEntry entry = task.GetPersonalEntryForType(type);
+            if (type == EType::WORLD)
+                worldHasScore = entry.score != -1;
+            if (profile->IsLeaderboardRewardProcessed(type))
+                continue;
+            if (task.GetAwardForType(type) && task.GetSuccessForType(type) && mainSuccess && worldEligible)
+            {
+                QueueRewardPopup(m_pEventManager, type, entry, task.TakeAwardForType(type));
+                continue;
+            }
+            if (task.GetSuccessForType(type) && mainSuccess)
+                profile->ProcessLeaderboardReward(type);
+            SendAwardAnalytics(bag, awaiting, type, entry, 0, false);
+        }
+        if (!(anyAward && mainSuccess && worldEligible))
+        {
+            if (worldHasScore && task.GetOverallSuccess())
+                QueueRewardPopup(m_pEventManager, EType::WORLD, SEntry(), nullptr);
+            else if (!task.GetOverallSuccess())
+                OpenAlert("Still Waiting For Rewards",
+                          "We weren't able to get your leaderboard rewards at this time - please try again later!");
+        }
+        m_pRewardTask.reset();
+    }
+
+    if (m_pWarChestTask)
+    {
+        const NGuild::SWarChestInfo& chest = m_WarChestGuild.warChest;
+        if (m_iWarChestError == 0 && chest.level >= 0)
+        {
+            // The war chest's own popup does not exist yet: the chest is logged and left to it.
+            LOG_ERROR("Game/Screens/Generic/Menu/MainMenuScreen: no war-chest reward screen for level %d", chest.level);
+        }
+        else
+        {
+            if (chest.level < 0)
+                profile->ProcessWarChest();
+            REZodedudadData data("warchestAward");
+            data.AddPair("level", chest.level);
+            data.AddPair("keys", static_cast<int>(chest.keys));
+            data.AddPair("key_contrib", static_cast<int>(chest.keyContribution));
+            data.AddPair("hero", static_cast<int>(chest.hero));
+            data.AddPair("hero_contrib", static_cast<int>(chest.heroContribution));
+            data.AddPair("medallions_won", static_cast<int>(chest.medallionsWon));
+            data.AddPair("leaderboard", awaiting);
+            data.AddPair("thisWeek", static_cast<int>(GetWeeklyTimestamp(current)));
+            data.AddPair("thisWeekID", current);
+            data.AddPair("errorType", NGuild::EError::Serialise(m_iWarChestError));
+            data.AddPair("hasReward", 0);
+            REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+        }
+        m_pWarChestTask.reset();
+    }
+    profile->Save(bag->m_pFileIO, nullptr);
+}

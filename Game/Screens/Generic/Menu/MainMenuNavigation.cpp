@@ -1,0 +1,309 @@
+// The main menu's navigation requests from elsewhere in the game: a match to watch, a
+// tournament's matchup or page, and accepted or joined private-match invitations.
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+
+namespace
+{
+// Screens over which an invitation is not handled.
+constexpr const char* kInviteBlockingScreens[] = {"SaveDataScreen", "ZelkMatchmakingScreen", "LobbyScreen",
+                                                  "LoadingScreen", "CustomClubScreen"};
+} // namespace
+
+bool CMainMenuScreen::IsScreenOpen(const char* name) const
+{
+    CBaseScreen* root =
+        m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : const_cast<CMainMenuScreen*>(this);
+    return root->GetScreenRecursive(name) != nullptr;
+}
+
+void CMainMenuScreen::CloseOpenSubScreens()
+{
+    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    std::list<CBaseScreen*> screens;
+    parent->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+    {
+        if (screen == this)
+            continue;
+        if (auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen))
+            sub->Close();
+    }
+}
+
+void CMainMenuScreen::GoToArea(const std::string& area, std::unique_ptr<IScreenData> data)
+{
+    m_sHitButton = area;
+    m_sHitButtonArg.clear();
+    m_pPendingScreenData = std::move(data);
+}
+
+// --- Watching a match ---
+
+void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
+{
+    const auto later = [this, event, &handled]
+    {
+        handled = true;
+        if (m_pEventManager)
+            m_pEventManager->QueueEvent(new CWatchMatchEvent(event->m_sMatchId, event->m_sSource));
+    };
+    // 1. Not from here.
+    if (m_eState != eMM_SubMenu && m_eState != eMM_Idle && m_eState != eMM_InScreen &&
+        m_eState != eMM_OpenPendingScreen)
+        return later();
+    // 2. The clan screens make way.
+    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    for (const char* name : {"GuildInfoScreen", "GuildListScreen"})
+    {
+        if (CBaseScreen* screen = root->GetScreenRecursive(name))
+            screen->GetParent()->Unload(screen);
+    }
+    // 3. The replay browser takes it itself.
+    if (IsScreenOpen("ReplaySelectScreen") || IsScreenOpen("SpectateWaitScreen"))
+        return;
+    // 4. Something in the way: again on a later frame.
+    if (IsScreenOpen("LobbyScreen") || GetPopupsQueued() || GetPopupsOpen())
+        return later();
+    // 5. The replay browser, opened on the match.
+    CloseOpenSubScreens();
+    auto data = std::make_unique<Replays::CReplaySelectScreenData>("", nullptr, 1, 1);
+    data->sMatchID = event->m_sMatchId;
+    data->sWatchSource = event->m_sSource;
+    GoToArea("Lumo", std::move(data));
+    if (m_eState == eMM_InScreen)
+        ActOnHitButton(eMM_InScreen);
+    else
+        ChangeState(eMM_LeaveMenu);
+    handled = true;
+}
+
+// --- Tournaments ---
+
+void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& /*handled*/)
+{
+    if (IsScreenOpen("TournamentScreen"))
+        return;
+    std::string title;
+    std::string message;
+    std::string action;
+    if (event->waiting)
+    {
+        title = m_pLoc ? m_pLoc->GetText(235u) : "";
+        message = m_pLoc ? m_pLoc->GetText(236u) : "";
+        action = "_PendingTournamentMatch";
+    }
+    else
+    {
+        // The tournament service keeps no names of bracket players yet.
+        const std::string& opponent = event->matchupPlayerIDs[event->slot == 1 ? 1 : 0];
+        (void)opponent;
+        const std::string name = "Player";
+        title = m_pLoc ? m_pLoc->GetText(233u) : "";
+        message = StringHelper::Format(m_pLoc ? m_pLoc->GetText(234u).c_str() : "%s", name.c_str());
+        action = "_ActiveTournamentMatch";
+    }
+    auto* data = new SConfirmationScreenData(this, nullptr, title, message);
+    data->buttonNameSuffix = action;
+    data->yesText = "GO";
+    data->noText = event->waiting ? "NOT YET" : "FORFEIT";
+    COpenMenuPopupEvent request("ConfirmationScreen", -10, data, true, false);
+    bool handled = false;
+    HandleEvent(&request, handled);
+}
+
+void CMainMenuScreen::HandleEvent(Tournament::GoToTournamentEvent* event, bool& /*handled*/)
+{
+    if (IsScreenOpen("TournamentScreen"))
+        return;
+    auto data = std::make_unique<Tournament::STournamentScreenData>();
+    data->returnScreen = GetName();
+    data->tournament = event->tournament;
+    GoToArea("Tournaments", std::move(data));
+    if (m_eState == eMM_SubMenu)
+        CloseOpenSubScreens();
+    ChangeState(eMM_LeaveSubMenu);
+}
+
+// --- Private-match invitations ---
+
+bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
+{
+    if (m_eState != eMM_SubMenu && m_eState != eMM_Idle && m_eState != eMM_InScreen)
+        return false;
+    for (const char* name : kInviteBlockingScreens)
+    {
+        if (IsScreenOpen(name))
+            return false;
+    }
+    return true;
+}
+
+bool CMainMenuScreen::ShouldShowToastNotification()
+{
+    if (GetPopupsOpen())
+        return false;
+    return m_eState != eMM_SubMenu && m_eState != eMM_Idle;
+}
+
+void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite,
+                                                 const CMatchmakingBlueprint& /*blueprint*/, const RoomInfo& room)
+{
+    auto data = std::make_unique<SMatchMakingScreenData>();
+    data->eGameMode = static_cast<eGameModes>(room.gameMode);
+    data->uRoomIndex = room.index;
+    data->sRoomName = room.name;
+    data->bPrivateMatch = true;
+    data->bJoinPrivateMatch = true;
+    data->sPrivateMatchID = invite.matchID;
+    data->opponentStats = invite.inviterStats;
+    GoToArea("ZelkMatchmakingScreen", std::move(data));
+    if (m_eState == eMM_SubMenu)
+        CloseOpenSubScreens();
+    ChangeState(eMM_LeaveSubMenu);
+}
+
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, int error)
+{
+    HandlePrivateMatchAcceptedError(error);
+}
+
+void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& /*blueprint*/)
+{
+    auto data = std::make_unique<SMatchMakingScreenData>();
+    data->bPrivateMatch = true;
+    data->bJoinPrivateMatch = true;
+    data->sPrivateMatchID = matchID;
+    data->sJoinMatchID = matchID;
+    data->sReturnScreen = "PlayWithFriendsScreen";
+    GoToArea("ZelkMatchmakingScreen", std::move(data));
+    if (m_eState == eMM_SubMenu)
+        CloseOpenSubScreens();
+    ChangeState(eMM_LeaveSubMenu);
+}
+
+// --- The challenge button ---
+
+void CMainMenuScreen::SetupRazeviChallengeEvent()
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CSpecialEvents* events = CSpecialEvents::Get();
+    if (!profile || !events)
+        return;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+
+    // Rewards of challenges that no longer exist are forgotten.
+    const std::vector<std::string> received = profile->ChallengeRewardsReceived;
+    for (const std::string& id : received)
+    {
+        if (!events->FindEventByIdTimeIndependent(id))
+            profile->RemoveChallengeRewardReceived(id);
+    }
+
+    // An active challenge whose reward is still to be won gets its button.
+    const char* type = CVornixSpecialEvents::KESHB_BR_RAZEVICHALLENGE;
+    if (!events->IsSpecialEventActive(type, now))
+        return;
+    const auto* challenge =
+        dynamic_cast<const CVornixSpecialEvents::BRRazeviChallenge*>(events->FindActiveSpecialEvent(type, now));
+    if (!challenge)
+    {
+        LOG_ERROR("NO CHALLENGE EVENT FOUND!");
+        return;
+    }
+    if (profile->GetChallengeRewaardReceived(challenge->id))
+        return;
+    m_pChallengeEvent = challenge;
+    m_pChallengeButton = MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", &m_Root);
+    m_pChallengeButton->SetScale(0.77f, 0.77f);
+    const float halfW = 0.5f * m_pChallengeButton->GetW();
+    auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
+    auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
+    caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    caption->SetScale(0.9f, 0.9f);
+    caption->SetParent(m_pChallengeButton);
+    m_pChallengeStopwatch = new CSprite(
+        CVec2(-halfW + 52.0f, 20.0f),
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("championship", "stopwatch") : nullptr, false);
+    m_pChallengeStopwatch->SetScale(0.65f, 0.65f);
+    m_pChallengeStopwatch->SetParent(m_pChallengeButton);
+    m_pChallengeTimeText = new CTextObject(CVec2(-halfW + 75.0f, 25.0f), font("vudadure_30_black_stroke"), "2d 4h 12s");
+    m_pChallengeTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    m_pChallengeTimeText->SetParent(m_pChallengeButton);
+    ScreenAnchors::RazeviChallengeButton = AnchoredPosition(
+        AnchoredPosition::Left,
+        CVec2(70.0f,
+              MATHS::roundf(static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) / 2.0f - 40.0f)));
+    m_pChallengeButton->SetXY(MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_x),
+                              MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_y));
+}
+
+void CMainMenuScreen::UpdateChallengeButton()
+{
+    if (!m_pChallengeButton)
+        SetupRazeviChallengeEvent();
+    if (!m_pChallengeEvent || !m_pChallengeTimeText)
+        return;
+    const int64_t left = static_cast<int64_t>(m_pChallengeEvent->end) - BRManager::GetTimeMS();
+    if (left < 1000)
+    {
+        m_pChallengeTimeText->m_bVisible = false;
+        if (m_pChallengeStopwatch)
+            m_pChallengeStopwatch->m_bVisible = false;
+        return;
+    }
+    const std::string text =
+        m_pLoc ? m_pLoc->GetDurationDisplayFull(static_cast<int>(left / 1000), true, 2) : std::string();
+    if (m_pChallengeTimeText->GetText() != text)
+        m_pChallengeTimeText->SetText(text);
+}
+
+void CMainMenuScreen::RemoveChallengeButton()
+{
+    if (!m_pChallengeEvent)
+        return;
+    m_pChallengeEvent = nullptr;
+    if (m_pChallengeButton)
+    {
+        m_pChallengeButton->DeleteChildren(); // its caption, stopwatch and timer
+        delete m_pChallengeButton;
+    }
+    m_pChallengeButton = nullptr;
+    m_pChallengeStopwatch = nullptr;
+    m_pChallengeTimeText = nullptr;
+}
+
+void CMainMenuScreen::HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    // The next refresh builds the button again from the new settings.
+    RemoveChallengeButton();
+}

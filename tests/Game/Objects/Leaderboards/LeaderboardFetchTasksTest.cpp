@@ -1,0 +1,100 @@
+// Last week's results: the boards asked for, the band a rank earns and what the rewards task
+// reports when it cannot reach the services.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/StartedGame.h"
+
+using namespace NLeaderboard;
+
+TEST(LeaderboardRewardBoards, EachTypeOfAWeekHasItsOwnBoardOrNone)
+{
+    struct SCase
+    {
+        EType::Enum type;
+        const char* week;
+        const char* extra;
+        const char* board;
+    };
+    const SCase cases[] = {
+        {EType::WORLD, "weekly_medallions_w2917", "", "weekly_medallions_w2917"},
+        {EType::FRIENDS, "weekly_medallions_w2917", "", "weekly_medallions_w2917"},
+        {EType::REGION, "weekly_medallions_w2917", "GB", "weekly_medallions_GB_w2917"},
+        {EType::REGION, "weekly_medallions_w2917", "", ""},
+        {EType::REGION, "weekly_medallions_w2917", "G/B", ""},
+        {EType::GUILD_CARD, "weekly_medallions_w2917", "clan7", "weekly_medallions_GUILD_CARD_w2917"},
+        {EType::GUILD_WARCHEST_IAP_SPEND, "weekly_medallions_w2917", "", ""},
+        {EType::WORLD, "weekly_medallions", "", ""},
+        {EType::WORLD, "weekly_medallions_wx1", "", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(EType::FlagToString(c.type)) + " " + c.week + " " + c.extra);
+        EXPECT_EQ(GetRewardBoardID(c.type, c.week, c.extra), c.board);
+    }
+    EXPECT_EQ(GetWeeklyTimestamp("weekly_medallions_w2917"), 2917);
+    EXPECT_EQ(GetWeeklyTimestamp(""), -1);
+}
+
+TEST(LeaderboardRewardBoards, OnlyARankedEntryWithAScoreReachesABand)
+{
+    CWeeklyAwardsDataList list;
+    ASSERT_TRUE(list.LoadFromAwardString(R"([{"banding":0},{"banding":49}])"));
+    struct SCase
+    {
+        int64_t score;
+        int64_t rank;
+        bool hasScore;
+        int32_t band;
+    };
+    for (const SCase& c : {SCase{10, 0, true, 0}, SCase{10, 49, true, 1}, SCase{10, 50, true, -1},
+                           SCase{-1, 0, true, -1}, SCase{10, -1, true, -1}, SCase{10, 0, false, -1}})
+    {
+        SEntry entry;
+        entry.score = c.score;
+        entry.rank = c.rank;
+        entry.hasScore = c.hasScore;
+        EXPECT_EQ(CalculateBanding(entry, list), c.band) << c.score << " " << c.rank << " " << c.hasScore;
+    }
+}
+
+class LeaderboardRewardsTaskTest : public StartedGameTest
+{
+};
+
+TEST_F(LeaderboardRewardsTaskTest, WithoutAConnectionEveryTypeFailsAndNothingSucceedsOverall)
+{
+    CStartedGame* started = Start();
+    started->ConnectivityChanged(REACH_NOT_REACHABLE);
+    CLeaderboardFetchRewardsTask task(started->GetGamePointers(), "weekly_medallions_w2917");
+    task.Start();
+    EXPECT_TRUE(task.Update()) << "every result task finishes at its start";
+    for (const EType::Enum type : CLeaderboardFetchRewardsTask::kRewardedTypes)
+    {
+        SCOPED_TRACE(EType::FlagToString(type));
+        EXPECT_EQ(task.GetErrorForType(type), EError::NO_CONNECTION);
+        EXPECT_FALSE(task.GetSuccessForType(type));
+        EXPECT_EQ(task.GetAwardForType(type), nullptr);
+    }
+    EXPECT_FALSE(task.GetOverallSuccess());
+    EXPECT_FALSE(task.HasAnyAward());
+    EXPECT_FALSE(task.Eligible(EType::WORLD));
+    EXPECT_FALSE(task.GetSuccessForType(10));
+    EXPECT_EQ(task.GetErrorForType(10), EError::NONE);
+}
+
+TEST_F(LeaderboardRewardsTaskTest, SignedOutTheTypesReportIt)
+{
+    CStartedGame* started = Start();
+    started->ConnectivityChanged(REACH_REACHABLE);
+    CLeaderboardFetchRewardsTask task(started->GetGamePointers(), "weekly_medallions_w2917");
+    task.Start();
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(task.GetErrorForType(EType::WORLD), EError::NOT_SIGNED_IN);
+    EXPECT_FALSE(task.GetOverallSuccess());
+}

@@ -1,0 +1,263 @@
+// The main menu's navigation requests: a match to watch, a tournament's matchup and page, the
+// answers to private-match invitations, and the challenge button of a live challenge.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "tests/Game/StartedGame.h"
+
+namespace
+{
+// A screen that only carries a name, standing for the screens the menu looks for.
+class CNavigationStandIn : public CQuibsBaseScreen
+{
+public:
+    CNavigationStandIn(const std::string& name, CGameSystemPointers* pointers) : CQuibsBaseScreen(name, pointers) {}
+    void Process(const SGameTime& /*time*/) override {}
+    void Draw() override {}
+};
+
+class MainMenuNavigationTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        Start();
+        menu = new CMainMenuScreen(Bag());
+        game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        menu->ForceState(CMainMenuScreen::eMM_Idle);
+    }
+    CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
+    CNavigationStandIn* OpenStandIn(const std::string& name)
+    {
+        auto* screen = new CNavigationStandIn(name, Bag());
+        game->m_pScreenManager->Load(screen, nullptr, -5.0f, 0);
+        return screen;
+    }
+    bool Watch()
+    {
+        CWatchMatchEvent watch("MATCH1", "DeepLink");
+        bool handled = false;
+        menu->HandleEvent(&watch, handled);
+        return handled;
+    }
+
+    CMainMenuScreen* menu = nullptr;
+};
+} // namespace
+
+TEST_F(MainMenuNavigationTest, AWatchRequestWaitsWhileALobbyIsOpenThenOpensTheReplayBrowserOnTheMatch)
+{
+    CNavigationStandIn* lobby = OpenStandIn("LobbyScreen");
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_TRUE(Watch()) << "taken, and asked again later";
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+    }
+    game->m_pScreenManager->Unload(lobby);
+    Frame(0.016f);
+
+    EXPECT_TRUE(Watch());
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_LeaveMenu);
+    EXPECT_EQ(menu->m_sHitButton, "Lumo");
+    const auto* data = dynamic_cast<const Replays::CReplaySelectScreenData*>(menu->m_pPendingScreenData.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sMatchID, "MATCH1");
+    EXPECT_EQ(data->sWatchSource, "DeepLink");
+    EXPECT_EQ(data->iCategory, 1);
+}
+
+TEST_F(MainMenuNavigationTest, AWatchRequestIsLeftToAnOpenReplayBrowserAndWaitsOutsideTheMenusStates)
+{
+    OpenStandIn("ReplaySelectScreen");
+    EXPECT_FALSE(Watch()) << "the browser hears it itself";
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+
+    menu->ForceState(CMainMenuScreen::eMM_StartupTasks);
+    EXPECT_TRUE(Watch());
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_StartupTasks);
+    EXPECT_TRUE(menu->m_sHitButton.empty());
+}
+
+TEST_F(MainMenuNavigationTest, ATournamentMatchupAsksToPlayUnlessTheTournamentIsOpen)
+{
+    struct SCase
+    {
+        bool waiting;
+        const char* action;
+        const char* no;
+    };
+    for (const SCase& c :
+         {SCase{true, "_PendingTournamentMatch", "NOT YET"}, SCase{false, "_ActiveTournamentMatch", "FORFEIT"}})
+    {
+        SCOPED_TRACE(c.action);
+        menu->DiscardPopups(true);
+        Tournament::PendingMatchupEvent matchup;
+        matchup.waiting = c.waiting;
+        matchup.matchupPlayerIDs = {"me", "them"};
+        matchup.slot = 1;
+        bool handled = false;
+        menu->HandleEvent(&matchup, handled);
+        ASSERT_EQ(menu->GetPopupQueue().size(), 1u);
+        const COpenMenuPopupEvent& queued = menu->GetPopupQueue().front();
+        EXPECT_EQ(queued.sScreenName, "ConfirmationScreen");
+        EXPECT_TRUE(queued.bUnique);
+        const auto* data = dynamic_cast<const SConfirmationScreenData*>(queued.pScreenData.get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->buttonNameSuffix, c.action);
+        EXPECT_EQ(data->yesText, "GO");
+        EXPECT_EQ(data->noText, c.no);
+    }
+
+    menu->DiscardPopups(true);
+    OpenStandIn("TournamentScreen");
+    Tournament::PendingMatchupEvent matchup;
+    bool handled = false;
+    menu->HandleEvent(&matchup, handled);
+    Tournament::GoToTournamentEvent go(Tournament::STournamentPublicData{"t1", "Cup"});
+    menu->HandleEvent(&go, handled);
+    EXPECT_TRUE(menu->GetPopupQueue().empty());
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+}
+
+TEST_F(MainMenuNavigationTest, GoingToATournamentLeavesForItsPage)
+{
+    Tournament::GoToTournamentEvent go(Tournament::STournamentPublicData{"t1", "Cup"});
+    bool handled = false;
+    menu->HandleEvent(&go, handled);
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_LeaveSubMenu);
+    EXPECT_EQ(menu->m_sHitButton, "Tournaments");
+    const auto* data = dynamic_cast<const Tournament::STournamentScreenData*>(menu->m_pPendingScreenData.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->tournament.id, "t1");
+    EXPECT_EQ(data->returnScreen, "MainMenuScreen");
+}
+
+TEST_F(MainMenuNavigationTest, AnInvitationIsHandledOnlyFromTheMenusQuietStates)
+{
+    const std::pair<CMainMenuScreen::eState, bool> states[] = {
+        {CMainMenuScreen::eMM_Idle, true},       {CMainMenuScreen::eMM_SubMenu, true},
+        {CMainMenuScreen::eMM_InScreen, true},   {CMainMenuScreen::eMM_StartupTasks, false},
+        {CMainMenuScreen::eMM_LeaveMenu, false}, {CMainMenuScreen::eMM_ReturnToMenu, false},
+    };
+    for (const auto& [state, handles] : states)
+    {
+        menu->ForceState(state);
+        EXPECT_EQ(menu->ShouldHandlePrivateMatchInvite(), handles) << state;
+        EXPECT_EQ(menu->ShouldShowToastNotification(),
+                  state != CMainMenuScreen::eMM_Idle && state != CMainMenuScreen::eMM_SubMenu)
+            << state;
+    }
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    OpenStandIn("LobbyScreen");
+    EXPECT_FALSE(menu->ShouldHandlePrivateMatchInvite()) << "a lobby is in the way";
+}
+
+TEST_F(MainMenuNavigationTest, AnAcceptedOrJoinedInvitationLeavesForTheMatchmaking)
+{
+    CPrivateMatchInvite invite;
+    invite.matchID = "M42";
+    invite.inviterStats.Name = "Inviter";
+    RoomInfo room;
+    room.name = "Arena_Bronze";
+    room.index = 3;
+    room.gameMode = 2;
+    CMatchmakingBlueprint blueprint;
+    menu->HandlePrivateMatchAccepted(invite, blueprint, room);
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_LeaveSubMenu);
+    EXPECT_EQ(menu->m_sHitButton, "ZelkMatchmakingScreen");
+    auto* data = dynamic_cast<const SMatchMakingScreenData*>(menu->m_pPendingScreenData.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->bPrivateMatch);
+    EXPECT_TRUE(data->bJoinPrivateMatch);
+    EXPECT_EQ(data->sPrivateMatchID, "M42");
+    EXPECT_EQ(data->eGameMode, GM_Arena);
+    EXPECT_EQ(data->uRoomIndex, 3u);
+    EXPECT_EQ(data->opponentStats.Name, "Inviter");
+
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    menu->HandlePrivateMatchJoined("M43", blueprint);
+    data = dynamic_cast<const SMatchMakingScreenData*>(menu->m_pPendingScreenData.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sPrivateMatchID, "M43");
+    EXPECT_EQ(data->sJoinMatchID, "M43");
+    EXPECT_EQ(data->sReturnScreen, "PlayWithFriendsScreen");
+}
+
+TEST_F(MainMenuNavigationTest, AnActiveUnwonChallengeGetsItsButtonAndNewSettingsRemoveIt)
+{
+    CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
+    const uint64_t now = static_cast<uint64_t>(BRManager::GetTimeMS());
+    const auto event = [](const std::string& id, uint64_t start, uint64_t end)
+    {
+        return nlohmann::json{{"type", "keshb_razevichallenge"},
+                              {"start", start},
+                              {"end", end},
+                              {"id", id},
+                              {"rewards", nlohmann::json::array()},
+                              {"metadata", nlohmann::json::object()}};
+    };
+    CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array(
+        {event("live", now - 1000, now + 90061000), event("later", now + 100000000, now + 200000000)}));
+    profile->ChallengeRewardsReceived = {"gone", "later"};
+
+    menu->UpdateChallengeButton();
+    ASSERT_NE(menu->GetChallengeButton(), nullptr);
+    EXPECT_EQ(menu->GetChallengeButton()->GetName(), "RazeviChallenge");
+    ASSERT_NE(menu->GetChallengeEvent(), nullptr);
+    EXPECT_EQ(menu->GetChallengeEvent()->id, "live");
+    EXPECT_EQ(profile->ChallengeRewardsReceived, (std::vector<std::string>{"later"}))
+        << "an id whose event is gone is forgotten; one that exists stays";
+    ASSERT_NE(menu->GetChallengeTimeText(), nullptr);
+    EXPECT_FALSE(menu->GetChallengeTimeText()->GetText().empty());
+
+    BRSKUSettingsUpdatedEvent updated;
+    bool handled = false;
+    menu->HandleEvent(&updated, handled);
+    EXPECT_EQ(menu->GetChallengeButton(), nullptr);
+    EXPECT_EQ(menu->GetChallengeEvent(), nullptr);
+
+    // Won already: no button.
+    profile->ChallengeRewardsReceived.push_back("live");
+    menu->UpdateChallengeButton();
+    EXPECT_EQ(menu->GetChallengeButton(), nullptr);
+}
+
+TEST_F(MainMenuNavigationTest, TheWeeklyCountdownShowsTheTwoLargestPartsOfTheTimeLeft)
+{
+    ASSERT_NE(menu->GetLeaderboardsTimeText(), nullptr);
+    menu->ProcessLeaderboards(0.016f);
+    EXPECT_EQ(menu->GetLeaderboardsTimeText()->GetText(), " ") << "no board known yet";
+
+    BRManager::GetManager()->StoreServerTime(1700000000000);
+    NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "weekly_medallions_w2810");
+    board.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+    // 1 day, 1 hour, 1 minute and 1 second, and half a second for the test's own time.
+    board.m_uRemainingAtUpdateMS = 90061000 + 500;
+    Bag()->m_pPlayerProfile->CurrentLeaderboard = board;
+    menu->ProcessLeaderboards(0.016f);
+    const std::string shown = menu->GetLeaderboardsTimeText()->GetText();
+    EXPECT_EQ(shown, Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 2));
+    EXPECT_NE(shown, Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 3)) << "two parts, not three";
+}
