@@ -25,7 +25,7 @@ enum Enum : int32_t
     SERVICE_ERROR = 4,
     NO_SCORE = 5,
     BAD_AWARD_DATA = 6,
-    NO_DATA = 7,
+    NO_BOARD_DATA = 7, // no rows to show (the netdb header takes the plainer name for a macro)
     NO_FRIENDS = 8,
     LEADERBOARD_UNAVAILABLE = 9,
 };
