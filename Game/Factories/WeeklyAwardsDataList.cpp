@@ -10,11 +10,13 @@ CWeeklyAwardsDataList::~CWeeklyAwardsDataList() = default;
 
 SWeeklyAwardInfo CWeeklyAwardsDataList::ReadBand(const JSONValue& band, uint32_t index)
 {
-    // A key of the wrong kind counts as absent.
+    // A key of the wrong kind counts as absent. Parsed text gives non-negative integers the unsigned
+    // kind; bands built in code may hold them signed.
     const auto readU32 = [&band](const char* key, uint64_t fallback)
     {
         const auto found = band.find(key);
-        if (found == band.end() || !found->is_number_unsigned() ||
+        if (found == band.end() || !found->is_number_integer() ||
+            (!found->is_number_unsigned() && found->get<int64_t>() < 0) ||
             found->get<uint64_t>() > std::numeric_limits<uint32_t>::max())
             return fallback;
         return found->get<uint64_t>();

@@ -1,136 +1,9 @@
 #include "Game/Settings/ReplaySettings.h"
 
-#include <limits>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
-
-namespace
-{
-// A key's value of the wrong kind: stops the reading.
-class CReplaySettingsTypeError : public std::runtime_error
-{
-public:
-    CReplaySettingsTypeError(const std::string& key, const char* expected)
-        : std::runtime_error("Replay settings: \"" + key + "\" is not " + expected)
-    {
-    }
-};
-
-// Parsed text gives non-negative integers the unsigned kind; values built in code may be signed.
-bool IsNonNegativeInteger(const nlohmann::json& value)
-{
-    return value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0);
-}
-
-// Reads one key at a time into its value, leaving it alone when the key is absent and noting
-// whether anything moved.
-class CReplaySettingsReader
-{
-public:
-    explicit CReplaySettingsReader(const nlohmann::json& object) : m_Object(object) {}
-
-    void Read(const char* key, bool& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_boolean())
-            throw CReplaySettingsTypeError(key, "a boolean");
-        Store(target, value->get<bool>());
-    }
-
-    void Read(const char* key, uint64_t& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!IsNonNegativeInteger(*value))
-            throw CReplaySettingsTypeError(key, "an unsigned integer");
-        Store(target, value->get<uint64_t>());
-    }
-
-    void Read(const char* key, uint32_t& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!IsNonNegativeInteger(*value) || value->get<uint64_t>() > std::numeric_limits<uint32_t>::max())
-            throw CReplaySettingsTypeError(key, "an unsigned 32-bit integer");
-        Store(target, value->get<uint32_t>());
-    }
-
-    void Read(const char* key, int64_t& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_number_integer() ||
-            (value->is_number_unsigned() && value->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())))
-            throw CReplaySettingsTypeError(key, "a signed 64-bit integer");
-        Store(target, value->get<int64_t>());
-    }
-
-    void Read(const char* key, float& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_number())
-            throw CReplaySettingsTypeError(key, "a number");
-        Store(target, value->get<float>());
-    }
-
-    void Read(const char* key, std::string& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_string())
-            throw CReplaySettingsTypeError(key, "a text");
-        Store(target, value->get<std::string>());
-    }
-
-    // A list is replaced even when the key is missing: a block without it empties the list.
-    void ReadReplacing(const char* key, std::vector<std::string>& target)
-    {
-        std::vector<std::string> list;
-        if (const nlohmann::json* value = Find(key))
-        {
-            if (!value->is_array())
-                throw CReplaySettingsTypeError(key, "a list");
-            for (const nlohmann::json& element : *value)
-            {
-                if (!element.is_string())
-                    throw CReplaySettingsTypeError(key, "a list of texts");
-                list.push_back(element.get<std::string>());
-            }
-        }
-        Store(target, std::move(list));
-    }
-
-    bool Changed() const { return m_bChanged; }
-
-private:
-    const nlohmann::json* Find(const char* key) const
-    {
-        const auto found = m_Object.find(key);
-        return found == m_Object.end() ? nullptr : &*found;
-    }
-
-    template <typename T> void Store(T& target, T value)
-    {
-        if (target != value)
-            m_bChanged = true;
-        target = std::move(value);
-    }
-
-    const nlohmann::json& m_Object;
-    bool m_bChanged = false;
-};
-} // namespace
+#include "Game/Settings/StrictSettingsReader.h"
 
 namespace Replays::Settings
 {
@@ -144,7 +17,7 @@ bool ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/
     block.Keep(object);
 
     // 1.-2. Every key in its order; 3. the versions list, replaced whatever the block holds.
-    CReplaySettingsReader reader(object);
+    CStrictSettingsReader reader(object, "Replay");
     try
     {
         reader.Read("frontend_enabled", bFrontendEnabled);
@@ -180,7 +53,7 @@ bool ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/
         reader.Read("max_speed", fMaxSpeed);
         reader.Read("max_delta_time", fMaxDT);
     }
-    catch (const CReplaySettingsTypeError& error)
+    catch (const CSettingsTypeError& error)
     {
         LOG_ERROR("%s", error.what());
         return reader.Changed();

@@ -1,120 +1,30 @@
 #include "Game/Objects/Powers/PowerSettings.h"
 
 #include <cstdint>
-#include <limits>
-#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Settings/StrictSettingsReader.h"
 
 namespace
 {
-// A key's value of the wrong kind: stops the reading.
-class CPowerSettingsTypeError : public std::runtime_error
+// The gain of one power category: an object of its own within the block.
+void ReadXPGain(CStrictSettingsReader& reader, const char* key, SPowerXPGain& target)
 {
-public:
-    explicit CPowerSettingsTypeError(const std::string& key, const char* expected)
-        : std::runtime_error("Power settings: \"" + key + "\" is not " + expected)
-    {
-    }
-};
-
-// Each reader leaves the target alone when the key is absent and notes whether the value moved.
-class CPowerSettingsReader
-{
-public:
-    explicit CPowerSettingsReader(const nlohmann::json& object) : m_Object(object) {}
-
-    void Read(const char* key, int64_t& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_number_integer())
-            throw CPowerSettingsTypeError(key, "an integer");
-        if (value->is_number_unsigned() && value->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
-            throw CPowerSettingsTypeError(key, "a signed 64-bit integer");
-        Store(target, value->get<int64_t>());
-    }
-
-    void Read(const char* key, int32_t& target)
-    {
-        int64_t wide = target;
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        Read(key, wide);
-        if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
-            throw CPowerSettingsTypeError(key, "a 32-bit integer");
-        Store(target, static_cast<int32_t>(wide));
-    }
-
-    void Read(const char* key, uint64_t& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_number_integer() || (!value->is_number_unsigned() && value->get<int64_t>() < 0))
-            throw CPowerSettingsTypeError(key, "an unsigned integer");
-        Store(target, value->get<uint64_t>());
-    }
-
-    void Read(const char* key, float& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_number())
-            throw CPowerSettingsTypeError(key, "a number");
-        Store(target, value->get<float>());
-    }
-
-    void Read(const char* key, bool& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_boolean())
-            throw CPowerSettingsTypeError(key, "a boolean");
-        Store(target, value->get<bool>());
-    }
-
-    void Read(const char* key, SPowerXPGain& target)
-    {
-        const nlohmann::json* value = Find(key);
-        if (value == nullptr)
-            return;
-        if (!value->is_object())
-            throw CPowerSettingsTypeError(key, "an object");
-        CPowerSettingsReader inner(*value);
-        inner.Read("base", target.Base);
-        inner.Read("add_min", target.AddMin);
-        inner.Read("add_max", target.AddMax);
-        m_bChanged = m_bChanged || inner.m_bChanged;
-    }
-
-    bool Changed() const { return m_bChanged; }
-
-private:
-    const nlohmann::json* Find(const char* key) const
-    {
-        const auto found = m_Object.find(key);
-        return found == m_Object.end() ? nullptr : &*found;
-    }
-
-    template <typename T> void Store(T& target, T value)
-    {
-        if (target != value)
-            m_bChanged = true;
-        target = value;
-    }
-
-    const nlohmann::json& m_Object;
-    bool m_bChanged = false;
-};
+    const nlohmann::json* value = reader.Find(key);
+    if (value == nullptr)
+        return;
+    if (!value->is_object())
+        reader.Refuse(key, "an object");
+    CStrictSettingsReader inner(*value, reader.Block());
+    inner.Read("base", target.Base);
+    inner.Read("add_min", target.AddMin);
+    inner.Read("add_max", target.AddMax);
+    reader.NoteChanged(inner.Changed());
+}
 } // namespace
 
 namespace Powers
@@ -127,13 +37,13 @@ bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*
         return false;
     }
     block.Keep(object);
-    CPowerSettingsReader reader(object);
+    CStrictSettingsReader reader(object, "Power");
     try
     {
-        reader.Read("universal_xp_gain", universal_xp_gain);
-        reader.Read("track_xp_gain", track_xp_gain);
-        reader.Read("tower_xp_gain", tower_xp_gain);
-        reader.Read("quib_xp_gain", quib_xp_gain);
+        ReadXPGain(reader, "universal_xp_gain", universal_xp_gain);
+        ReadXPGain(reader, "track_xp_gain", track_xp_gain);
+        ReadXPGain(reader, "tower_xp_gain", tower_xp_gain);
+        ReadXPGain(reader, "quib_xp_gain", quib_xp_gain);
         reader.Read("xp_unlock_increase", xp_unlock_increase);
         reader.Read("xp_unlock_multiplier", xp_unlock_multiplier);
         reader.Read("xp_ad_enabled", xp_ad_enabled);
@@ -154,7 +64,7 @@ bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*
         reader.Read("xp_ad_show_after_ms", xp_ad_show_after_ms);
         reader.Read("xp_ad_show_after_games_and_time", xp_ad_show_after_games_and_time);
     }
-    catch (const CPowerSettingsTypeError& error)
+    catch (const CSettingsTypeError& error)
     {
         LOG_ERROR("%s", error.what());
         return reader.Changed();
