@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketReconnectResponseMessage.h"
+#include "Framework/NewFramework/Networking/Protocols/Realtime/RAVoduz/RAVoduz.h"
 #include "services/Relay/RelayServer.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LossyTcpProxy.h"
@@ -324,6 +325,43 @@ TEST_F(RelayMatch, StreamThatNeverEndsAFrameFillsTheBufferAndEndsTheConnection)
     EXPECT_EQ(m_a.GetDisconnectReason(), "packet buffer full");
 }
 
+// A frame whose start code is broken in the middle of a read ends the connection: the decoder
+// must not pass over it to the next frame's start code and lose that message unseen.
+TEST_F(RelayMatch, BrokenStartCodeBetweenFramesEndsTheConnectionInsteadOfSkippingAMessage)
+{
+    CCaptureLog log;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor server(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    m_a.AttemptConnection(REALTIME_PROTOCOL_RAVODUZ_V1, false,
+                          SNetworkHost{"127.0.0.1", "", server.local_endpoint().port()});
+    boost::asio::ip::tcp::socket peer(io);
+    server.accept(peer);
+    ASSERT_TRUE(FramesUntil([&] { return m_a.GetHasConnected(); }));
+    std::vector<unsigned char> stream;
+    for (uint32_t number : {1u, 2u, 3u})
+    {
+        std::vector<unsigned char> frame;
+        ASSERT_TRUE(RAVoduz::V1::EncodeMessage(frame, Numbered(number)));
+        if (number == 2)
+            frame.insert(frame.begin() + 1, 0x5a); // inside the start code
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    boost::asio::write(peer, boost::asio::buffer(stream));
+    std::vector<uint32_t> received;
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            CNetworkMessage message;
+            uint32_t number = 0;
+            while (m_a.Poll(message))
+                if (ReadNumbered(message, number))
+                    received.push_back(number);
+            return m_a.GetConnectionStatus() == CLM::STATUS_DISCONNECTED;
+        }));
+    EXPECT_EQ(received, std::vector<uint32_t>{1u});
+    EXPECT_EQ(m_a.GetDisconnectReason(), "invalid data");
+}
+
 TEST_F(RelayMatch, ConnectThatTimesOutFailsInsteadOfCountingAsConnected)
 {
     CCaptureLog log;
@@ -480,8 +518,13 @@ TEST_P(RelayThroughLossyProxy, MessagesArriveExactlyOnceInOrderOrTheConnectionEn
             return expected == kCount || ended() || damaged;
         }));
     EXPECT_FALSE(damaged) << entry.name << " message " << expected;
-    // A profile that lets nothing through shows nothing.
-    EXPECT_GT(expected, 0u) << entry.name;
+    // A profile that lets nothing through shows nothing. Garbage may land among the first frames
+    // (the relay's notices and the sides' acknowledgements, whose number varies with timing) and
+    // end a connection before A's first message passes: that end and its reason are checked below.
+    if (entry.faults.garbageChance == 0.0 || !entry.faults.damageToClient)
+    {
+        EXPECT_GT(expected, 0u) << entry.name;
+    }
     // Each fault of the profile happened on the wire.
     const CLossyTcpProxy::SCounts counts = proxy.GetCounts();
     EXPECT_GT(counts.bytes, 0u);

@@ -480,19 +480,21 @@ size_t CNetMgrImpl::CConnection::Receive()
     if (m_eProtocol == REALTIME_PROTOCOL_RAVODUZ_V1)
     {
         // The relay's stream is frames back to back: bytes in front of a start code mean the
-        // stream is damaged, and skipping them would lose a message unseen.
-        size_t compared = std::min(m_uPacketBufferLength, RAVoduz::startCodeSize);
-        if (std::memcmp(m_packetBuffer.data(), RAVoduz::startCode.data(), compared) != 0)
-        {
-            LOG_ERROR("ERROR: Invalid packet buffer data (no start code at the start of the stream) - dropping "
-                      "buffered data");
-            LogPacketBuffer();
-            DropForFraming("invalid data");
-            return 0;
-        }
+        // stream is damaged, and skipping them would lose a message unseen. That holds after
+        // every frame, not only at the start of a read: a start code broken inside the buffer
+        // would otherwise be passed over to the next frame's.
         CNetworkMessage message;
-        while (true)
+        while (m_uPacketBufferLength > 0)
         {
+            size_t compared = std::min(m_uPacketBufferLength, RAVoduz::startCodeSize);
+            if (std::memcmp(m_packetBuffer.data(), RAVoduz::startCode.data(), compared) != 0)
+            {
+                LOG_ERROR("ERROR: Invalid packet buffer data (no start code at the start of the stream) - dropping "
+                          "buffered data");
+                LogPacketBuffer();
+                DropForFraming("invalid data");
+                return count;
+            }
             size_t before = m_uPacketBufferLength;
             if (RAVoduz::V1::DecodeNextMessage(m_packetBuffer.data(), static_cast<unsigned int>(kPacketBufferSize),
                                                m_uPacketBufferLength, message))
@@ -506,6 +508,7 @@ size_t CNetMgrImpl::CConnection::Receive()
                 DropForFraming("invalid data");
             return count;
         }
+        return count;
     }
     if (m_eProtocol == REALTIME_PROTOCOL_RAVODUZ_V2)
         return 0;
