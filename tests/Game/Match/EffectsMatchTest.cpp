@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildInfo.h"
 #include "services/Relay/RelayServer.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestPrograms.h"
 
 extern char** environ;
 
@@ -36,14 +38,14 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string portText = std::to_string(port);
         const std::string sideText = std::to_string(side);
-        std::vector<char*> argv = {const_cast<char*>(KESH5_MATCH_DIGEST),
+        std::vector<char*> argv = {const_cast<char*>(TestPrograms::MatchDigest()),
                                    const_cast<char*>(script.c_str()),
                                    const_cast<char*>("--relay"),
                                    const_cast<char*>(portText.c_str()),
                                    const_cast<char*>("--side"),
                                    const_cast<char*>(sideText.c_str()),
                                    nullptr};
-        if (posix_spawn(&m_Pid, KESH5_MATCH_DIGEST, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_Pid, TestPrograms::MatchDigest(), &actions, nullptr, argv.data(), environ) != 0)
             m_Pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/PowerFactory.h"

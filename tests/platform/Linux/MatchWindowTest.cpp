@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"

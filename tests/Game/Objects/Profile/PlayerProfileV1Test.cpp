@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"

@@ -1,0 +1,11 @@
+#pragma once
+
+// Where this build put the programs some tests start, and the end-to-end scenarios' output. They
+// are defined in a source CMake generates, so that no test file's text names the checkout and the
+// compiler cache serves every clone alike.
+namespace TestPrograms
+{
+const char* MatchDigest();
+const char* Game();
+const char* EndToEndOutputRoot();
+} // namespace TestPrograms
