@@ -8,6 +8,19 @@ set(KESH5_DATA_SALT_B "0x6b35736b35736b32" CACHE STRING "Data-hash salt B, 64 bi
 set(KESH5_DATA_SALT_C "0x6b357333" CACHE STRING "Data-hash salt C, 32 bits (placeholder)")
 
 set(KESH5_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+
+# A second build tree of the same checkout reads the content a first one generated rather than
+# drawing it all again (./test's optimised tree reads the debug tree's); the first tree's build
+# keeps it current.
+set(KESH5_CONTENT_FROM "" CACHE PATH "Resource root of another build tree to read the content from (empty: generate it here)")
+if(KESH5_CONTENT_FROM)
+  if(NOT IS_ABSOLUTE "${KESH5_CONTENT_FROM}")
+    message(FATAL_ERROR "KESH5_CONTENT_FROM must be an absolute path")
+  endif()
+  set(KESH5_RESOURCE_DIR ${KESH5_CONTENT_FROM})
+  add_custom_target(content)
+  return()
+endif()
 set(_content_sources ${PROJECT_SOURCE_DIR}/content)
 set(_content_tools ${PROJECT_SOURCE_DIR}/tools/content)
 
@@ -22,16 +35,24 @@ endif()
 set(_content_outputs)
 set(_generator_common ${_content_tools}/contentlib.py)
 
-# Text content: copied as it stands.
+# Text content: copied as it stands, in one step (a process per file cost more than the copies).
 file(GLOB_RECURSE _text_sources CONFIGURE_DEPENDS RELATIVE ${_content_sources} ${_content_sources}/Assets/*)
+list(SORT _text_sources)
+set(_text_list ${CMAKE_BINARY_DIR}/content-text-files.txt)
+string(REPLACE ";" "\n" _text_listing "${_text_sources}")
+file(CONFIGURE OUTPUT ${_text_list} CONTENT "${_text_listing}\n")
+set(_text_inputs)
+set(_text_outputs)
 foreach(_file IN LISTS _text_sources)
-  set(_output ${KESH5_RESOURCE_DIR}/${_file})
-  add_custom_command(OUTPUT ${_output}
-    COMMAND ${CMAKE_COMMAND} -E copy ${_content_sources}/${_file} ${_output}
-    DEPENDS ${_content_sources}/${_file}
-    VERBATIM)
-  list(APPEND _content_outputs ${_output})
+  list(APPEND _text_inputs ${_content_sources}/${_file})
+  list(APPEND _text_outputs ${KESH5_RESOURCE_DIR}/${_file})
 endforeach()
+add_custom_command(OUTPUT ${_text_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/copy_assets.py ${_content_sources} ${KESH5_RESOURCE_DIR} ${_text_list}
+  DEPENDS ${_text_inputs} ${_text_list} ${_content_tools}/copy_assets.py
+  COMMENT "Copying the text content"
+  VERBATIM)
+list(APPEND _content_outputs ${_text_outputs})
 
 # Runs a generator's --list at configure time; the manifest is a configure input, so a change to
 # what it would write re-runs this.
