@@ -375,7 +375,13 @@ protected:
     bool CanGrantPurchase(const QueuedProductInfo& record) const;
     // Drops the granted records from the queue and its file once a profile save holds them, and
     // grants again those a profile load threw away; true when none is left waiting for a save.
-    bool ForgetSavedGrants(const CPlayerProfileV1& profile);
+    bool ForgetSavedGrants(CPlayerProfileV1& profile);
+    // Drops the records whose grant the profile already holds (a stop came between its save and
+    // the queue's rewrite).
+    void DropGrantsTheProfileHolds(CPlayerProfileV1& profile);
+    // Writes the queue to its file (deletes the file when it is empty); once written, the
+    // profile forgets the grant ids of records no longer queued. False when it cannot be written.
+    bool RewriteQueueFile(CPlayerProfileV1& profile);
     // Grants what a product holds besides its currencies; itemName becomes the name its purchase
     // is reported under. False when the purchase must not be counted (a skin without its record).
     bool GrantProductContent(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName);

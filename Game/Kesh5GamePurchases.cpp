@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Utilities/Guid.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/Data/Kesh5ProductList.h"
@@ -303,8 +304,8 @@ void CKesh5Game::ProductPurchased(std::string productId)
     if (!m_bProductDataReady)
         AddCompletedPurchase(productId, true, "");
 
-    // Into the queue and its file.
-    m_vQueuedPurchases.push_back({productId, GetSignedInUserId()});
+    // Into the queue and its file, under an id of its own that the grant will be recorded by.
+    m_vQueuedPurchases.push_back({productId, GetSignedInUserId(), Guid::Generate().asString()});
     WriteQueuedPurchases();
 }
 
@@ -331,7 +332,44 @@ bool CKesh5Game::CanGrantPurchase(const QueuedProductInfo& record) const
     return IsGrantableProduct(record.m_sProductId);
 }
 
-bool CKesh5Game::ForgetSavedGrants(const CPlayerProfileV1& profile)
+bool CKesh5Game::RewriteQueueFile(CPlayerProfileV1& profile)
+{
+    bool written = false;
+    if (m_vQueuedPurchases.empty())
+        written = m_pFileIO && (!m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy) ||
+                                m_pFileIO->FileDelete(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy));
+    else
+        written = WriteQueuedPurchases();
+    if (!written)
+        return false;
+
+    // The file lists no other purchase now: the profile need remember no other grant.
+    std::erase_if(profile.GrantedPurchaseIds,
+                  [this](const std::string& id)
+                  {
+                      return std::none_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
+                                          [&](const QueuedProductInfo& record) { return record.m_sGrantId == id; });
+                  });
+    return true;
+}
+
+void CKesh5Game::DropGrantsTheProfileHolds(CPlayerProfileV1& profile)
+{
+    // A record waiting to be granted whose id the profile holds was granted and saved before the
+    // game stopped, ahead of the queue's rewrite: it leaves the queue without a second grant.
+    const auto held = [&profile](const QueuedProductInfo& record)
+    {
+        return !record.m_bGranted && !record.m_sGrantId.empty() &&
+               std::find(profile.GrantedPurchaseIds.begin(), profile.GrantedPurchaseIds.end(), record.m_sGrantId) !=
+                   profile.GrantedPurchaseIds.end();
+    };
+    if (std::erase_if(m_vQueuedPurchases, held) == 0)
+        return;
+    LOG_WARNING("Purchases granted before the last stop left %s without being granted again", c_QueuedPurchasesFile);
+    RewriteQueueFile(profile);
+}
+
+bool CKesh5Game::ForgetSavedGrants(CPlayerProfileV1& profile)
 {
     const auto granted = [](const QueuedProductInfo& record) { return record.m_bGranted; };
     if (std::none_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(), granted))
@@ -349,17 +387,10 @@ bool CKesh5Game::ForgetSavedGrants(const CPlayerProfileV1& profile)
         break;
     }
 
-    // A save since the grant holds it: the records go, and the file with the last of them.
+    // A save since the grant holds it: the records go, and the file with the last of them. Should
+    // the file not be rewritten, the profile keeps their ids and a restart drops them unpaid.
     std::erase_if(m_vQueuedPurchases, granted);
-    if (m_vQueuedPurchases.empty())
-    {
-        if (m_pFileIO)
-            m_pFileIO->FileDelete(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy);
-    }
-    else
-    {
-        WriteQueuedPurchases();
-    }
+    RewriteQueueFile(profile);
     return true;
 }
 
@@ -368,6 +399,8 @@ void CKesh5Game::ProcessQueuedPurchases()
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
+
+    DropGrantsTheProfileHolds(*profile);
 
     // Records granted by an earlier pass stay queued until a save holds them. While they wait,
     // the profile's own pending save repeats a failed write; a save it refused is asked for again.
@@ -398,6 +431,8 @@ void CKesh5Game::ProcessQueuedPurchases()
         if (!grantable(record))
             continue;
         record.m_bGranted = true;
+        if (!record.m_sGrantId.empty())
+            profile->GrantedPurchaseIds.push_back(record.m_sGrantId);
         ProvidePurchaseContent(record.m_sProductId);
         send(new CQueuedPurchasesUpdated());
     }
@@ -414,7 +449,8 @@ void CKesh5Game::ProcessQueuedPurchases()
     send(new CQueuedPurchasesCompleted());
 
     // The profile goes up soon. A grant leaves the queue only once it is on disk; until then a
-    // restart grants it again from the queue file, and this run does not.
+    // restart grants it again from the queue file, and this run does not. Once it is on disk, the
+    // grant's id in it keeps a restart from granting it again before the queue is rewritten.
     profile->SetUploadMethod(eUpload_Buffered);
     m_PurchaseGrantMark = profile->MarkChanges();
     profile->Save(m_pFileIO, {});

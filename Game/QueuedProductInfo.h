@@ -16,6 +16,10 @@ struct QueuedProductInfo
 {
     std::string m_sProductId; // "p": the store product id bought
     std::string m_sBuyer;     // "n": the online id of the user signed in then; empty for nobody
+    // "g": this purchase's own id, which the profile records with the grant, so that a restart
+    // between the profile's save and the queue's rewrite does not grant it again. Files written
+    // before it have none: such a record can only be granted at least once.
+    std::string m_sGrantId;
     // Not stored: granted in memory, and kept in the queue until a profile save holds the grant.
     bool m_bGranted = false;
 
@@ -24,16 +28,18 @@ struct QueuedProductInfo
     template <typename A> void Serialize(A& archive, float /*version*/) const
     {
         archive << iArchiveRef("p", m_sProductId) << iArchiveRef("n", m_sBuyer);
+        if (!m_sGrantId.empty())
+            archive << iArchiveRef("g", m_sGrantId);
     }
     template <typename A> void Deserialize(const A& archive, float /*version*/)
     {
-        archive >> oArchiveRef("p", m_sProductId) >> oArchiveRef("n", m_sBuyer);
+        archive >> oArchiveRef("p", m_sProductId) >> oArchiveRef("n", m_sBuyer) >> oArchiveRef("g", m_sGrantId);
     }
 };
 
 inline constexpr char c_QueuedPurchasesFile[] = "purchase.queue";
 
-// The queue as a scrambled document (archive version 1.0: {"version":1.0,"":[{"p":…,"n":…}]});
+// The queue as a scrambled document (archive version 1.0: {"version":1.0,"":[{"p":…,"n":…,"g":…}]});
 // false when it cannot be written, leaving `out` as it was.
 bool encrypt_and_serialize(const std::vector<QueuedProductInfo>& queue, std::string& out);
 // Writes the scrambled document to an open file; false for a null file or a failed write.

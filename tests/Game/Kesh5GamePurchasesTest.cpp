@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/IO/File.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
@@ -29,6 +30,7 @@
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/QueuedProductInfo.h"
 #include "tests/Game/FakeStore.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
@@ -74,6 +76,16 @@ protected:
                                                 game->m_pFileIO->m_documentPolicy, true));
         }
         return queue;
+    }
+
+    // Puts the queue file back as it was at an earlier moment.
+    void WriteQueueFile(const std::vector<QueuedProductInfo>& queue) const
+    {
+        std::unique_ptr<IFile> file =
+            game->m_pFileIO->OpenFile(c_QueuedPurchasesFile, game->m_pFileIO->m_documentPolicy, eFileOpenMode_Write);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(encrypt_and_serialize(queue, file.get()));
+        file->Close(IFile::eWriteSync_Force);
     }
 
     void SignIn(const std::string& id)
@@ -162,6 +174,45 @@ TEST_F(Kesh5GamePurchasesTest, AQueuedPurchaseSurvivesARestartAndIsGrantedExactl
     EXPECT_EQ(completed.seen.size(), 1u);
     StartWithStore();
     EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+}
+
+TEST_F(Kesh5GamePurchasesTest, AStopBetweenTheGrantsSaveAndTheQueueRewriteGrantsNothingTwice)
+{
+    store.AddProduct("keshvornix_largeenergy", true);
+    StartWithStore();
+    store.Buy("keshvornix_largeenergy");
+    store.Buy("keshvornix_largeenergy");
+    const std::vector<QueuedProductInfo> queued = QueueFile();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_FALSE(queued[0].m_sGrantId.empty());
+    EXPECT_NE(queued[0].m_sGrantId, queued[1].m_sGrantId);
+
+    const uint64_t energy = Profile().m_uEnergy;
+    game->ProcessQueuedPurchases();
+    ASSERT_EQ(SavedEnergy(), energy + 100);
+    ASSERT_TRUE(QueueFile().empty());
+    // The queue file no longer lists them: the profile need not remember their grants.
+    EXPECT_TRUE(Profile().GrantedPurchaseIds.empty());
+
+    // The game stopped after the profile's save and before the queue's rewrite: the file still
+    // lists both purchases, the saved profile holds both grants.
+    WriteQueueFile(queued);
+    StartWithStore();
+    ASSERT_EQ(game->m_vQueuedPurchases.size(), 2u);
+    EXPECT_EQ(Profile().m_uEnergy, energy + 100);
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().m_uEnergy, energy + 100);
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+    EXPECT_TRUE(QueueFile().empty());
+    EXPECT_TRUE(Profile().GrantedPurchaseIds.empty());
+
+    // A purchase whose grant was never saved is still granted, once.
+    store.Buy("keshvornix_largeenergy");
+    StartWithStore();
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().m_uEnergy, energy + 150);
+    EXPECT_EQ(SavedEnergy(), energy + 150);
+    EXPECT_TRUE(QueueFile().empty());
 }
 
 TEST_F(Kesh5GamePurchasesTest, APurchaseGrantedWhileTheProfileCannotBeSavedStaysQueuedUntilItIs)
@@ -315,8 +366,9 @@ TEST_F(Kesh5GamePurchasesTest, ProductsTheGameDoesNotKnowStayQueuedBesideTheOnes
     store.Buy("keshvornix_decal_king");
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Decals.count("king"), 1u);
-    const std::vector<QueuedProductInfo> kept = {{"keshvornix_from_a_later_version", ""}};
-    EXPECT_EQ(game->m_vQueuedPurchases, kept);
+    ASSERT_EQ(game->m_vQueuedPurchases.size(), 1u);
+    const std::vector<QueuedProductInfo> kept = game->m_vQueuedPurchases;
+    EXPECT_EQ(kept[0].m_sProductId, "keshvornix_from_a_later_version");
     EXPECT_EQ(QueueFile(), kept);
 
     // Nothing left that can be granted: a pass sends nothing.

@@ -20,7 +20,7 @@ protected:
 
     static std::vector<QueuedProductInfo> TwoPurchases()
     {
-        return {{"keshvornix_medallions_1", "user-1"}, {"keshvornix_starter", ""}};
+        return {{"keshvornix_medallions_1", "user-1", ""}, {"keshvornix_starter", "", ""}};
     }
 };
 } // namespace
@@ -39,6 +39,21 @@ TEST_F(QueuedProductInfoTest, QueueRoundTripsInOrderThroughTheScrambledForm)
     std::vector<QueuedProductInfo> read;
     ASSERT_TRUE(decrypt_and_deserialize(read, stored, true));
     EXPECT_EQ(read, TwoPurchases());
+}
+
+TEST_F(QueuedProductInfoTest, AGrantIdIsWrittenAfterTheBuyerAndReadBack)
+{
+    const std::vector<QueuedProductInfo> queue = {{"keshvornix_a", "user-1", "0123abcd"}, {"keshvornix_b", "", ""}};
+    std::string stored;
+    ASSERT_TRUE(encrypt_and_serialize(queue, stored));
+    std::string plain = stored;
+    ASSERT_TRUE(UnscrambleArchiveText(plain));
+    EXPECT_EQ(plain,
+              R"({"version":1.0,"":[{"p":"keshvornix_a","n":"user-1","g":"0123abcd"},{"p":"keshvornix_b","n":""}]})");
+
+    std::vector<QueuedProductInfo> read;
+    ASSERT_TRUE(decrypt_and_deserialize(read, stored, true));
+    EXPECT_EQ(read, queue);
 }
 
 TEST_F(QueuedProductInfoTest, AnEmptyQueueIsAnEmptyArrayAndReadsBackEmpty)
@@ -60,8 +75,8 @@ TEST_F(QueuedProductInfoTest, PlainTextWithoutTheHeaderIsAccepted)
     ASSERT_TRUE(decrypt_and_deserialize(read, R"({"version":1.0,"":[{"p":"keshvornix_a"},{"n":"u"}]})", true));
     ASSERT_EQ(read.size(), 2u);
     // A missing key reads as an empty text.
-    EXPECT_EQ(read[0], (QueuedProductInfo{"keshvornix_a", ""}));
-    EXPECT_EQ(read[1], (QueuedProductInfo{"", "u"}));
+    EXPECT_EQ(read[0], (QueuedProductInfo{"keshvornix_a", "", ""}));
+    EXPECT_EQ(read[1], (QueuedProductInfo{"", "u", ""}));
 }
 
 TEST_F(QueuedProductInfoTest, AChecksumMismatchAnswersFalseAndLeavesTheQueueAlone)
@@ -71,17 +86,17 @@ TEST_F(QueuedProductInfoTest, AChecksumMismatchAnswersFalseAndLeavesTheQueueAlon
     stored.back() = static_cast<char>(stored.back() ^ 1);
 
     CCaptureLog log;
-    std::vector<QueuedProductInfo> queue = {{"keshvornix_kept", "me"}};
+    std::vector<QueuedProductInfo> queue = {{"keshvornix_kept", "me", ""}};
     EXPECT_FALSE(decrypt_and_deserialize(queue, stored, true));
     EXPECT_TRUE(log.HasLineEndingWith("Invalid File"));
-    EXPECT_EQ(queue, (std::vector<QueuedProductInfo>{{"keshvornix_kept", "me"}}));
+    EXPECT_EQ(queue, (std::vector<QueuedProductInfo>{{"keshvornix_kept", "me", ""}}));
 }
 
 TEST_F(QueuedProductInfoTest, ReadingReplacesTheQueueAndNeverAppends)
 {
     std::string stored;
     ASSERT_TRUE(encrypt_and_serialize(TwoPurchases(), stored));
-    std::vector<QueuedProductInfo> queue = {{"keshvornix_old", "x"}, {"keshvornix_older", "y"}, {"z", "w"}};
+    std::vector<QueuedProductInfo> queue = {{"keshvornix_old", "x", ""}, {"keshvornix_older", "y", ""}, {"z", "w", ""}};
     ASSERT_TRUE(decrypt_and_deserialize(queue, stored, true));
     EXPECT_EQ(queue, TwoPurchases());
 }

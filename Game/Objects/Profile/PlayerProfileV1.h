@@ -606,6 +606,9 @@ public:
     uint64_t SpendConsumableInCents = 0, SpendNonConsumableInCents = 0, PurchaseCount = 0;
     bool RequiresStartingMedallions = true;
     std::vector<std::string> AttemptedPurchases, CompletedPurchases;
+    // The ids of queued purchases ("purchase.queue") whose grant this record holds, kept until the
+    // queue file no longer lists them: a purchase found here is not granted a second time.
+    std::vector<std::string> GrantedPurchaseIds;
     std::string RecentMedallionPurchase = "NONE", RecentEnergyPurchase = "NONE";
 
     // --- Clans, social, tournaments and matchmaking ---

@@ -1152,6 +1152,7 @@ const std::vector<SProfKey>& ProfKeys()
              &ProfWriteStrings<&P::AttemptedPurchases>},
             {S::Root, "CompletedPurchases", &ProfReadLimitedStrings<&P::CompletedPurchases>,
              &ProfWriteStrings<&P::CompletedPurchases>},
+            ProfStringList<&P::GrantedPurchaseIds>(S::Root, "GrantedPurchases"),
 
             // --- Cards and chat packs ---
             {S::Root, "BattleCardDecksNew",
