@@ -6,6 +6,8 @@
 namespace TestPrograms
 {
 const char* MatchDigest();
+// The services double, kesh5-services.
+const char* ServicesDouble();
 const char* Game();
 const char* EndToEndOutputRoot();
 } // namespace TestPrograms

@@ -14,7 +14,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "ServicesLocation.h" // generated: where the build put kesh5-services
+#include "tests/Support/TestPrograms.h"
 
 extern char** environ;
 
@@ -41,7 +41,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-        std::vector<const char*> arguments = {KESH5_SERVICES_EXECUTABLE, "--host", "127.0.0.1", "--http-port", "0"};
+        std::vector<const char*> arguments = {TestPrograms::ServicesDouble(), "--host", "127.0.0.1", "--http-port",
+                                              "0"};
         if (m_bTestControls)
             arguments.push_back("--test-controls");
         if (!dataFolder.empty())
@@ -52,7 +53,7 @@ public:
         for (const std::string& argument : more)
             arguments.push_back(argument.c_str());
         arguments.push_back(nullptr);
-        const int spawned = posix_spawn(&m_pid, KESH5_SERVICES_EXECUTABLE, &actions, nullptr,
+        const int spawned = posix_spawn(&m_pid, TestPrograms::ServicesDouble(), &actions, nullptr,
                                         const_cast<char* const*>(arguments.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
