@@ -4,8 +4,13 @@
 #include <cctype>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Utilities/Checksums.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 
@@ -34,14 +39,31 @@ bool ComesBefore(const BREventPanelData& a, const BREventPanelData& b)
         return a.priority < b.priority;
     return a.start > b.start;
 }
+
+// The file name before its last dot; the whole name without one, or when the dot comes first.
+std::string TextureNameOf(const std::string& fileName)
+{
+    const size_t dot = fileName.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
 } // namespace
 
-BREventsPanelManager::BREventsPanelManager(const IBasePointers& pointers)
+BREventsPanelManager::BREventsPanelManager(const IBasePointers& pointers) : m_pFileClient(&BRFileClient::s_Instance)
 {
     m_pointers.CopyFrom(pointers);
 }
 
-BREventsPanelManager::~BREventsPanelManager() = default;
+BREventsPanelManager::~BREventsPanelManager()
+{
+    *m_alive = false;
+    if (m_listeningToTextures && m_pointers.m_pTextureLoader)
+        m_pointers.m_pTextureLoader->RemoveListener(this);
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    for (BREventPanelData& panel : m_panels)
+        delete panel.spriteInfo;
+    for (SSpriteInfo* sprite : m_retiredSprites)
+        delete sprite;
+}
 
 void BREventsPanelManager::AddSupportedTextureSize(eTextureSize size, eTextureSize requested)
 {
@@ -70,7 +92,13 @@ void BREventsPanelManager::CreatePanelsFromEvents(const CSpecialEvents& events)
 {
     const uint64_t now = ServerNow();
     std::lock_guard<std::mutex> lock(m_panelMutex);
-    // The sprite records of dropped panels stay: a screen may still draw with them.
+    // The sprite records of dropped panels stay until the manager ends: a screen may still draw
+    // with them.
+    for (BREventPanelData& panel : m_panels)
+    {
+        if (panel.spriteInfo)
+            m_retiredSprites.push_back(panel.spriteInfo);
+    }
     m_panels.clear();
     m_panelChecksum = 0;
     for (const CSpecialEvents::SpecialEvent* event : events.FindActiveAndFutureSpecialEventsWithBanner(now))
@@ -197,4 +225,225 @@ uint32_t BREventsPanelManager::GetPanelChecksum() const
 {
     std::lock_guard<std::mutex> lock(m_panelMutex);
     return m_panelChecksum;
+}
+
+const BREventPanelData* BREventsPanelManager::FindLocked(const std::string& id) const
+{
+    for (const BREventPanelData& panel : m_panels)
+    {
+        if (panel.id == id)
+            return &panel;
+    }
+    return nullptr;
+}
+
+bool BREventsPanelManager::GetAllTexturesDownloaded() const
+{
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    return std::all_of(m_panels.begin(), m_panels.end(),
+                       [](const BREventPanelData& panel) { return panel.downloaded; });
+}
+
+bool BREventsPanelManager::GetAllActivePanelTexturesDownloaded() const
+{
+    const uint64_t now = ServerNow();
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    return std::all_of(m_panels.begin(), m_panels.end(),
+                       [now](const BREventPanelData& panel) { return !panel.IsActiveAt(now) || panel.downloaded; });
+}
+
+bool BREventsPanelManager::GetTextureAvailableForId(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    const BREventPanelData* panel = FindLocked(id);
+    return panel && panel->downloaded;
+}
+
+bool BREventsPanelManager::GetSpriteInfoAvailableForId(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    const BREventPanelData* panel = FindLocked(id);
+    return panel && panel->textureReady;
+}
+
+std::string BREventsPanelManager::GetTextureNameForId(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    const BREventPanelData* panel = FindLocked(id);
+    return panel ? panel->textureName : std::string();
+}
+
+void BREventsPanelManager::Process()
+{
+    const uint64_t now = ServerNow();
+    // One download at a time, in list order, only for panels shown now. The lock is not held
+    // across the client's call: a refusal calls back at once.
+    for (size_t index = 0;; ++index)
+    {
+        std::string url;
+        {
+            std::lock_guard<std::mutex> lock(m_panelMutex);
+            if (m_downloadInProgress || index >= m_panels.size())
+                break;
+            BREventPanelData& panel = m_panels[index];
+            if (!panel.IsActiveAt(now) || !panel.downloadPending)
+                continue;
+            panel.downloadPending = false;
+            if (m_pFileClient && m_pFileClient->IsDownloading(panel.imageURL))
+                continue;
+            m_downloadInProgress = true;
+            url = panel.imageURL;
+        }
+        std::weak_ptr<bool> alive = m_alive;
+        const bool started = m_pFileClient && m_pFileClient->Download(
+                                                  url,
+                                                  [this, alive](bool success, const std::string& folder,
+                                                                const std::string& fileName, const BRError* error)
+                                                  {
+                                                      const std::shared_ptr<bool> living = alive.lock();
+                                                      if (living && *living)
+                                                          EventImageDownloadCallback(success, folder, fileName, error);
+                                                  },
+                                                  SHttpTimeoutOptions{}, false, false);
+        if (!started)
+        {
+            const BRError refused(BRERROR_CLIENT, "Failed to send http request for events panel image file", "", "",
+                                  -1);
+            EventImageDownloadCallback(false, "", "", &refused);
+        }
+    }
+
+    bool listened;
+    {
+        std::lock_guard<std::mutex> lock(m_textureMutex);
+        listened = !m_listenedTextures.empty();
+    }
+    if (!listened && m_listeningToTextures)
+    {
+        if (m_pointers.m_pTextureLoader)
+            m_pointers.m_pTextureLoader->RemoveListener(this);
+        m_listeningToTextures = false;
+    }
+}
+
+void BREventsPanelManager::EventImageDownloadCallback(bool success, const std::string& folder,
+                                                      const std::string& fileName, const BRError* error)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_panelMutex);
+        m_downloadInProgress = false;
+        if (success && !error)
+        {
+            for (BREventPanelData& panel : m_panels)
+            {
+                if (panel.fileName != fileName)
+                    continue;
+                panel.downloadPending = false;
+                panel.textureName = TextureNameOf(fileName);
+                panel.downloaded = true;
+                // Downloaded images are found through the asset search too. Once at the front is
+                // enough: the list is searched on every asset look-up.
+                CFilePolicy* assets = m_pointers.m_pFileIO ? m_pointers.m_pFileIO->GetPolicyByName("Asset") : nullptr;
+                if (assets && (assets->GetPolicyItems().empty() ||
+                               assets->GetPolicyItems().front().location != eFileLocation_Cache))
+                    assets->AddLocation(eFileLocation_Cache);
+            }
+        }
+    }
+
+    if (success && !error)
+    {
+        if (m_pointers.m_pTextureManager && m_pointers.m_pFileIO)
+        {
+            const size_t dot = fileName.find_last_of('.');
+            const std::string kind = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+            m_pointers.m_pTextureManager->AddTextureFromFile(
+                TextureNameOf(fileName), folder + "/" + fileName, m_pointers.m_pFileIO->m_cachePolicy,
+                CTexture::ParseTextureType(kind), GetSupportedTextureSize(CTextureManager::GetTextureSize()), false);
+        }
+        return;
+    }
+    if (error && error->IsValid())
+        LOG_ERROR("File download failed for %s with error.\nReason: %s\nType: %s\nFix: %s\nError Code: %i",
+                  fileName.c_str(), error->m_sReason.c_str(), error->m_sTypeText.c_str(), error->m_sFix.c_str(),
+                  error->m_iCode);
+    else
+        LOG_ERROR("File download failed for %s with no or invalid error (possible missing file upload)",
+                  fileName.c_str());
+}
+
+void BREventsPanelManager::ListenForTexture(const std::string& textureName)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_textureMutex);
+        m_listenedTextures.push_back(textureName);
+    }
+    // Registered outside the lock: the loader calls back with its own lock held.
+    if (!m_listeningToTextures && m_pointers.m_pTextureLoader)
+    {
+        m_pointers.m_pTextureLoader->AddListener(this);
+        m_listeningToTextures = true;
+    }
+}
+
+void BREventsPanelManager::ForgetListened(const std::string& textureName)
+{
+    std::lock_guard<std::mutex> lock(m_textureMutex);
+    m_listenedTextures.erase(std::remove(m_listenedTextures.begin(), m_listenedTextures.end(), textureName),
+                             m_listenedTextures.end());
+}
+
+void BREventsPanelManager::BuildSpriteInfo(CTexture* texture)
+{
+    ForgetListened(texture->m_sName);
+    const float scale = CTextureManager::GetSpriteScale(GetSupportedTextureSize(CTextureManager::GetTextureSize()));
+    const float width = static_cast<float>(texture->m_iWidth);
+    const float height = static_cast<float>(texture->m_iHeight);
+    std::lock_guard<std::mutex> lock(m_panelMutex);
+    for (BREventPanelData& panel : m_panels)
+    {
+        if (panel.textureName != texture->m_sName)
+            continue;
+        if (!panel.spriteInfo)
+        {
+            panel.spriteInfo = new SSpriteInfo(SpriteInformation::GetSpriteInfo(
+                0.0f, 0.0f, width, height, static_cast<unsigned int>(texture->m_iWidth),
+                static_cast<unsigned int>(texture->m_iHeight), CVec2(scale, scale), CVec2(0.0f, 0.0f),
+                CVec2(0.0f, 0.0f)));
+            panel.spriteInfo->pTexture = texture;
+        }
+        panel.textureReady = true;
+    }
+}
+
+void BREventsPanelManager::TextureEvent(eTextureLoaderEvent event, CTexture* texture)
+{
+    if (!texture)
+        return;
+    switch (event)
+    {
+    case TEXTURE_LOADED:
+        if (texture->m_eLoadState == LOAD_STATE_LOADED)
+            BuildSpriteInfo(texture);
+        break;
+    case TEXTURE_ALREADY_LOADED:
+        BuildSpriteInfo(texture);
+        break;
+    case TEXTURE_FAILED:
+        ForgetListened(texture->m_sName);
+        break;
+    case TEXTURE_UNLOADED:
+    {
+        ForgetListened(texture->m_sName);
+        std::lock_guard<std::mutex> lock(m_panelMutex);
+        for (BREventPanelData& panel : m_panels)
+        {
+            if (panel.textureName == texture->m_sName)
+                panel.textureReady = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,8 +10,11 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoaderListener.h"
 
+class BRFileClient;
 class CSpecialEvents;
+struct BRError;
 struct SSpriteInfo;
 
 // One news panel: an event's banner, or a panel the game adds of its own.
@@ -36,13 +40,14 @@ struct BREventPanelData
 };
 
 // The news panels built from the live events with a banner, and the ones the game adds, sorted
-// by priority and then by the later start. The panel lock guards the list. Main thread only so
-// far: the image downloads and their textures are not built yet.
-class BREventsPanelManager
+// by priority and then by the later start. Images download one at a time on the main thread; the
+// render thread reports their textures. The panel lock guards the list and each panel's flags,
+// the texture lock the names screens wait for; the two are never held together.
+class BREventsPanelManager : public ITextureLoaderListener
 {
 public:
     explicit BREventsPanelManager(const IBasePointers& pointers);
-    virtual ~BREventsPanelManager();
+    ~BREventsPanelManager() override;
     BREventsPanelManager(const BREventsPanelManager&) = delete;
     BREventsPanelManager& operator=(const BREventsPanelManager&) = delete;
 
@@ -75,16 +80,46 @@ public:
     std::optional<BREventPanelData> GetPanelById(const std::string& id) const;
     // Changes whenever a panel is added; 0 after a rebuild began.
     uint32_t GetPanelChecksum() const;
+    // True when every panel's image is downloaded (also when there is none).
+    bool GetAllTexturesDownloaded() const;
+    bool GetAllActivePanelTexturesDownloaded() const;
+    // The first panel with the id: its downloaded flag, its ready flag, its texture name.
+    bool GetTextureAvailableForId(const std::string& id) const;
+    bool GetSpriteInfoAvailableForId(const std::string& id) const;
+    std::string GetTextureNameForId(const std::string& id) const;
 
-    // --- Per frame ---
-    // Would start the next image download; downloads are not built yet.
-    virtual void Process() {}
+    // --- Images ---
+    // Starts the next active panel's image download unless one is running. Every frame.
+    virtual void Process();
+    // A screen waits for the named texture: the manager hears the texture loader until it loads.
+    void ListenForTexture(const std::string& textureName);
+    // The render thread's report of a texture.
+    void TextureEvent(eTextureLoaderEvent event, CTexture* texture) override;
+    // The end of an image download (main thread).
+    void EventImageDownloadCallback(bool success, const std::string& folder, const std::string& fileName,
+                                    const BRError* error);
+    // The client images download through; the program's own unless a test gives another.
+    void SetFileClient(BRFileClient* client) { m_pFileClient = client; }
 
     IBasePointers m_pointers;
 
 private:
     // Adds under the panel lock, which the caller holds.
     void AddPanelLocked(BREventPanelData panel);
+    // The first panel with the id, under the panel lock the caller holds.
+    const BREventPanelData* FindLocked(const std::string& id) const;
+    void BuildSpriteInfo(CTexture* texture);
+    void ForgetListened(const std::string& textureName);
+
+    BRFileClient* m_pFileClient;
+    bool m_downloadInProgress = false;  // guarded by m_panelMutex
+    bool m_listeningToTextures = false; // main thread
+    mutable std::mutex m_textureMutex;
+    std::vector<std::string> m_listenedTextures; // guarded by m_textureMutex
+    // Sprite records of panels dropped by a rebuild: a screen may still draw with them.
+    std::vector<SSpriteInfo*> m_retiredSprites; // guarded by m_panelMutex
+    // Download callbacks that arrive after the manager is gone do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     std::map<eTextureSize, eTextureSize> m_supportedSizes; // size → requested size
     mutable std::mutex m_panelMutex;

@@ -1,16 +1,31 @@
-// The news panels: the resolution tag, one panel per distinct add, their order, the checksum and
-// the window whose end is excluded.
+// The news panels: the resolution tag, one panel per distinct add, their order, the checksum, the
+// window whose end is excluded, and the images: one download at a time, their textures and sprite
+// records.
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
 
 namespace
 {
@@ -125,4 +140,179 @@ TEST_F(BREventsPanelManagerTest, APanelIsActiveFromItsStartUntilJustBeforeItsEnd
     EXPECT_TRUE(panels.GetActivePanels(0).empty());
     SetServerTime(9000);
     EXPECT_FALSE(panels.HasActivePanels());
+}
+
+namespace
+{
+// The images of the panels, downloaded through the real file client over scripted answers.
+class BREventsPanelImagesTest : public ::testing::Test
+{
+protected:
+    static constexpr int64_t kNowMs = 1'700'000'000'000;
+
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        BRManager::ResetForTests();
+        BRFileClient::ResetForTests();
+        SetClock(&clock);
+        br_set_http_interface(&http);
+        root.WriteFile("Assets/.keep", "");
+        files = std::make_unique<OSXFileIO>();
+        ASSERT_TRUE(BRFileClient::s_Instance.Initialise(files.get(), nullptr));
+        BRManager::GetManager()->StoreServerTime(kNowMs);
+        CGlobalVariables::Instance()->deviceScale = DeviceScale_High;
+        loader = std::make_unique<CTextureLoader>(files.get());
+        textures = std::make_unique<CTextureManager>(loader.get(), files.get());
+        IBasePointers pointers;
+        pointers.m_pTextureManager = textures.get();
+        pointers.m_pTextureLoader = loader.get();
+        pointers.m_pFileIO = files.get();
+        panels = std::make_unique<BREventsPanelManager>(pointers);
+        panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
+    }
+    void TearDown() override
+    {
+        while (BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() > 0)
+            http.Reply(http.sent.size() - 1, 404, "");
+        panels.reset();
+        textures.reset();
+        loader.reset();
+        BRFileClient::ResetForTests();
+        BRManager::ResetForTests();
+        br_set_http_interface(nullptr);
+        CGlobalVariables::DestroyInstance();
+        SetClock(nullptr);
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+        CCore::ResetForTests();
+    }
+
+    // A panel shown now, unless its window is given.
+    void Add(const std::string& id, const std::string& url, uint64_t start = kNowMs - 1000,
+             uint64_t end = kNowMs + 1000)
+    {
+        panels->AddPanel(id, "kind", url, "", "", 0, start, end);
+    }
+    std::vector<std::string> Urls() const
+    {
+        std::vector<std::string> urls;
+        for (const auto& sent : http.sent)
+            urls.push_back(sent.request.m_sURL);
+        return urls;
+    }
+
+    CManualClock clock{0.0, 1'700'000'000};
+    CScriptedHttp http;
+    CTempDir root;
+    CScopedEnv resources{"KESH5_RESOURCES", root.Path().c_str()};
+    CScopedEnv cacheHome{"XDG_CACHE_HOME", (root / "cache").c_str()};
+    CScopedEnv dataHome{"XDG_DATA_HOME", (root / "data").c_str()};
+    std::unique_ptr<OSXFileIO> files;
+    std::unique_ptr<CTextureLoader> loader;
+    std::unique_ptr<CTextureManager> textures;
+    std::unique_ptr<BREventsPanelManager> panels;
+};
+} // namespace
+
+TEST_F(BREventsPanelImagesTest, ActivePanelsDownloadOneAfterAnotherAndAnEndedOneNever)
+{
+    Add("a", "https://img.test/a.png", kNowMs - 3000, kNowMs + 1000);
+    Add("b", "https://img.test/b.png", kNowMs - 2000, kNowMs + 1000);
+    Add("c", "https://img.test/c.png", kNowMs - 1000, kNowMs + 1000);
+    Add("ended", "https://img.test/ended.png", kNowMs - 5000, kNowMs);
+    EXPECT_FALSE(panels->GetAllTexturesDownloaded());
+
+    // The later start comes first; each frame while one runs starts nothing more.
+    const std::vector<std::string> order = {"https://img.test/c.png", "https://img.test/b.png",
+                                            "https://img.test/a.png"};
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        panels->Process();
+        panels->Process();
+        ASSERT_EQ(http.sent.size(), i + 1);
+        EXPECT_EQ(Urls().back(), order[i]);
+        EXPECT_FALSE(panels->GetAllActivePanelTexturesDownloaded());
+        http.Reply(i, 200, "image bytes");
+    }
+    panels->Process();
+    EXPECT_EQ(http.sent.size(), 3u) << "the panel whose window ends now is not active";
+    EXPECT_TRUE(panels->GetAllActivePanelTexturesDownloaded());
+    EXPECT_FALSE(panels->GetAllTexturesDownloaded());
+    EXPECT_TRUE(panels->GetTextureAvailableForId("b"));
+    EXPECT_EQ(panels->GetTextureNameForId("b"), "b");
+    EXPECT_FALSE(panels->GetTextureAvailableForId("ended"));
+}
+
+TEST_F(BREventsPanelImagesTest, ARefusedDownloadIsLoggedAndTheNextPanelStartsInTheSameFrame)
+{
+    Add("first", "https://img.test/busy.png", kNowMs - 1000);
+    Add("second", "https://img.test/free.png", kNowMs - 2000);
+    // The same file already downloading elsewhere: the client refuses the panel's request.
+    ASSERT_TRUE(BRFileClient::s_Instance.Download(
+        "https://img.test/busy.png", [](bool, const std::string&, const std::string&, const BRError*) {},
+        SHttpTimeoutOptions{}, false, false));
+    CCaptureLog log;
+    panels->Process();
+    ASSERT_EQ(http.sent.size(), 2u);
+    EXPECT_EQ(Urls().back(), "https://img.test/free.png");
+    EXPECT_TRUE(log.HasLineContaining("Failed to send http request for events panel image file"));
+    // Requested and failed: never asked again until a rebuild.
+    http.Reply(0, 200, "bytes");
+    http.Reply(1, 200, "bytes");
+    panels->Process();
+    EXPECT_EQ(http.sent.size(), 2u);
+    EXPECT_FALSE(panels->GetTextureAvailableForId("first"));
+    EXPECT_TRUE(panels->GetTextureAvailableForId("second"));
+}
+
+TEST_F(BREventsPanelImagesTest, TheDownloadedFileBecomesATextureOfItsKindAndItsSpriteFollowsTheLoader)
+{
+    struct SCase
+    {
+        const char* url;
+        const char* textureName;
+        eTextureType type;
+    };
+    const SCase cases[] = {
+        {"https://img.test/N.jpng", "N", TEXTURE_TYPE_JPNG},
+        {"https://img.test/plain", "plain", TEXTURE_TYPE_PNG},
+    };
+    for (const SCase& c : cases)
+    {
+        Add(c.textureName, c.url);
+        panels->Process();
+        http.Reply(http.sent.size() - 1, 200, "image bytes");
+        ASSERT_TRUE(panels->GetTextureAvailableForId(c.textureName)) << c.url;
+        EXPECT_EQ(panels->GetTextureNameForId(c.textureName), c.textureName);
+        CTexture* texture = textures->GetTextureHandlePtr(c.textureName);
+        ASSERT_NE(texture, nullptr) << c.url;
+        EXPECT_EQ(texture->m_eType, c.type) << c.url;
+    }
+
+    // The loader's reports: ready with a record over the whole image, not ready once unloaded,
+    // ready again without a new download.
+    panels->ListenForTexture("N");
+    CTexture* texture = textures->GetTextureHandlePtr("N");
+    texture->m_iWidth = 512;
+    texture->m_iHeight = 256;
+    texture->m_eLoadState = LOAD_STATE_QUEUED;
+    panels->TextureEvent(TEXTURE_LOADED, texture);
+    EXPECT_FALSE(panels->GetSpriteInfoAvailableForId("N")) << "not loaded yet";
+    texture->m_eLoadState = LOAD_STATE_LOADED;
+    panels->TextureEvent(TEXTURE_LOADED, texture);
+    ASSERT_TRUE(panels->GetSpriteInfoAvailableForId("N"));
+    const SSpriteInfo* sprite = panels->GetPanelById("N")->spriteInfo;
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->pTexture, texture);
+    EXPECT_FLOAT_EQ(sprite->fCellW, 512.0f * CTextureManager::GetSpriteScale(TEXTURE_SIZE_HIGH));
+    const size_t sent = http.sent.size();
+    panels->TextureEvent(TEXTURE_UNLOADED, texture);
+    EXPECT_FALSE(panels->GetSpriteInfoAvailableForId("N"));
+    panels->TextureEvent(TEXTURE_ALREADY_LOADED, texture);
+    EXPECT_TRUE(panels->GetSpriteInfoAvailableForId("N"));
+    EXPECT_EQ(panels->GetPanelById("N")->spriteInfo, sprite) << "the record is kept";
+    panels->Process();
+    EXPECT_EQ(http.sent.size(), sent);
 }
