@@ -53,6 +53,7 @@ constexpr const char* kRoomTextFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
 constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
+constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
 // The shown population never grows past this, whatever the services or the multiplier say.
 constexpr uint64_t kMaxShownPlayers = 999999999;
@@ -582,8 +583,14 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         return info;
     };
     item->m_pHelpButton = makeInfoButton("room_info_icon", front, CVec2(std::round(halfWidth - 25.0f), -44.0f));
-    item->m_pCloseButton = makeInfoButton("room_close_icon", back, CVec2(std::round(halfWidth - 24.0f), -80.0f));
-    item->m_pCloseButton->SetDisabled(true);
+    // The close button hangs above the back's top edge: the title and subtitle wrap across the
+    // whole width of the card, so any place inside it could lie under their ends.
+    CSpriteChangeButton* close = makeInfoButton("room_close_icon", back, CVec2());
+    const float halfHeight = face != nullptr ? face->GetH() * 0.5f : 115.0f;
+    close->SetXY(std::round(halfWidth - 24.0f),
+                 std::round(-(halfHeight + std::abs(close->GetH()) * 0.5f + kCloseButtonGap)));
+    close->SetDisabled(true);
+    item->m_pCloseButton = close;
     return item;
 }
 

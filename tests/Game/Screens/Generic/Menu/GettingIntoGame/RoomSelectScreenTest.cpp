@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoomRulesCard.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -512,6 +513,82 @@ TEST_F(RoomSelectScreenTest, OnlyCardBattlesOfferTheDeckEditor)
     OpenFor(GM_Arena);
     EXPECT_EQ(screen->GetBottomButton(), nullptr);
     EXPECT_NE(screen->GetLeaderboardButton(), nullptr);
+}
+
+namespace
+{
+// A node's box in its parent's frame, from its position, size, scale and alignment.
+struct SCardNodeBox
+{
+    float left, top, right, bottom;
+};
+SCardNodeBox CardNodeBox(CBasePositionableObject& node)
+{
+    if (auto* text = dynamic_cast<CTextObject*>(&node))
+        text->RefreshVertices();
+    const float w = std::abs(node.GetW());
+    const float h = std::abs(node.GetH());
+    const auto start = [](SPRITE_ALIGNMENT alignment, float at, float size)
+    {
+        if (alignment == SPRITE_ALIGNMENT_LEFT || alignment == SPRITE_ALIGNMENT_TOP)
+            return at;
+        if (alignment == SPRITE_ALIGNMENT_RIGHT || alignment == SPRITE_ALIGNMENT_BOTTOM)
+            return at - size;
+        return at - size * 0.5f;
+    };
+    const float left = start(node.GetAlignmentX(), node.GetX(), w);
+    const float top = start(node.GetAlignmentY(), node.GetY(), h);
+    return {left, top, left + w, top + h};
+}
+bool CardBoxesOverlap(const SCardNodeBox& a, const SCardNodeBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+} // namespace
+
+TEST_F(RoomSelectScreenTest, TheCloseButtonOnACardsBackLeavesEveryTextOfTheRulesClear)
+{
+    // The shipped rule sets: the rules card writes their name and information across the top.
+    bag->m_pRuleSetDataList = new CRuleSetDataList(); // the bag owns it
+    ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Plain", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},
+        {"name": "Arena_Event", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18}])"),
+                       true);
+    // A limited-time room's subtitle long enough to wrap across the card's whole width.
+    rooms.GetInfo(1)->subtitle = "A weekend of double prizes for every battle won in this arena, all day long";
+    OpenFor(GM_Arena);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        CRoomScrollerItem* card = screen->GetCard(i);
+        ASSERT_NE(card, nullptr);
+        SCOPED_TRACE(card->GetRoomName());
+        ASSERT_NE(card->m_pCloseButton, nullptr);
+        auto* button = dynamic_cast<CBasePositionableObject*>(card->m_pCloseButton);
+        ASSERT_NE(button, nullptr);
+        const SCardNodeBox close = CardNodeBox(*button);
+        ASSERT_GT(close.right - close.left, 0.0f) << "the close button has no size";
+        std::vector<std::string> texts;
+        for (const CBasePositionableObject& child : card->m_pBack->GetChildren())
+        {
+            auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
+            if (text == nullptr || text->GetText().empty())
+                continue;
+            const SCardNodeBox box = CardNodeBox(*text);
+            texts.push_back(text->GetText());
+            EXPECT_FALSE(CardBoxesOverlap(close, box))
+                << "\"" << text->GetText() << "\" spans (" << box.left << ", " << box.top << ")-(" << box.right << ", "
+                << box.bottom << "), the close button (" << close.left << ", " << close.top << ")-(" << close.right
+                << ", " << close.bottom << ")";
+        }
+        const std::string subtitle = i == 0 ? "Send quibs, defend your side." : rooms.GetInfo(1)->subtitle;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Classic"), texts.end()) << "the title was not laid out";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), subtitle), texts.end()) << "the subtitle was not laid out";
+        // Still on the card's side, where the player looks for it.
+        EXPECT_GT(close.left, 0.0f);
+        EXPECT_LE(close.right, 187.0f * 0.5f);
+    }
 }
 
 TEST(RoomRulesCardTest, FourBarredTowersShowFourIconsAndFiveShowOneForMany)
