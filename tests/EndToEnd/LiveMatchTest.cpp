@@ -43,9 +43,6 @@ constexpr int kAssaultRow = 2;
 constexpr float kSelectFirstRowAboveMiddle = 12.0f;
 constexpr float kSelectRowStep = 40.0f * 0.8f;
 constexpr float kSelectRowOffMiddle = 25.0f;
-// The lobby's READY button stands 8 points in from the right edge and 6 up from the bottom.
-constexpr float kReadyRightMargin = 8.0f;
-constexpr float kReadyBottomMargin = 6.0f;
 
 std::string GameExecutable()
 {
@@ -95,6 +92,9 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
         *error = std::string("the pack's server settings have no room ") + kRoom;
         return false;
     }
+    // The first searcher creates the match after half of this wait, and the second finds it.
+    if (pack["settings"].contains("matchmaking") && pack["settings"]["matchmaking"].contains("bucket_expansion"))
+        pack["settings"]["matchmaking"]["bucket_expansion"]["max_wait_time"] = 30.0;
     pack["settings"]["reconnect"] = {{"disconnect_limit", 1},
                                      {"reconnect_timer", 2},
                                      {"disconnect_timer", 10},
@@ -407,12 +407,47 @@ protected:
         }
         const SRGB panelColour = *ParseColour(*panelFill);
         Clock::time_point acted{};
+        // The first two tips come one after the other and hold the match: read and closed first.
+        const auto tipLines = [&player, before]
+        {
+            size_t count = 0;
+            const std::vector<std::string>& lines = player.Log().Lines();
+            for (size_t i = before; i < lines.size(); ++i)
+                count += lines[i].find("(TipsPopup)") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        Clock::time_point returned{};
+        if (!players.Step(player.Name() + ": the tutorial's first tips read and closed", kLongestStep,
+                          [&](std::string& why)
+                          {
+                              // The popup logs its name as it shows and as it hides.
+                              if (tipLines() >= 4)
+                                  return true;
+                              why = "the tips popup logged " + std::to_string(tipLines()) + " times";
+                              if (Clock::now() - returned < 2s)
+                                  return false;
+                              const SWindowMapping* mapping = player.Mapping();
+                              SImage frame;
+                              if (mapping == nullptr || !player.Display().Capture(frame))
+                                  return false;
+                              // Return answers the tip's OK once its box is up.
+                              if (ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
+                                            mapping->Y(kDesignHeight / 2.0f - 40.0f),
+                                            mapping->X(kDesignWidth / 2.0f + 80.0f),
+                                            mapping->Y(kDesignHeight / 2.0f + 20.0f), {panelColour}) > 0.6)
+                              {
+                                  returned = Clock::now();
+                                  PressKey(player.Display().Name(), "Return", &why);
+                              }
+                              return false;
+                          }))
+            return false;
         if (!players.Step(player.Name() + ": the tutorial's quit question", kLongestStep,
                           [&](std::string& why)
                           {
                               if (Logged(player, "(TutorialQuitConfirmationScreen)", before, why))
                                   return true;
-                              if (Clock::now() - acted < 3s)
+                              if (Clock::now() - acted < 2s)
                                   return false;
                               const SWindowMapping* mapping = player.Mapping();
                               SImage frame;
@@ -422,14 +457,20 @@ protected:
                                   return false;
                               }
                               acted = Clock::now();
+                              // The question may be up before its screen's line is logged: YES's art
+                              // in the lower right, a large patch (the HUD's labels there are thin).
+                              if (CentreOfColour(frame, mapping->X(kDesignWidth * 0.75f),
+                                                 mapping->Y(kDesignHeight * 0.6f), mapping->X(kDesignWidth),
+                                                 mapping->Y(kDesignHeight), *ParseColour(*yesFill), 1500))
+                                  return true;
                               const double tip = ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
                                                            mapping->Y(kDesignHeight / 2.0f - 40.0f),
                                                            mapping->X(kDesignWidth / 2.0f + 80.0f),
                                                            mapping->Y(kDesignHeight / 2.0f + 20.0f), {panelColour});
+                              // A tip is closed first; the quit button answers under the tutorial's lock.
                               if (tip > 0.6)
                                   PressKey(player.Display().Name(), "Return", &why);
-                              else
-                                  player.ClickDesign(*quit, &why);
+                              player.ClickDesign(*quit, &why);
                               return false;
                           }))
             return false;
@@ -485,34 +526,56 @@ protected:
                               *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
     }
 
-    // Both press READY in the lobby's tower selection once it shows, and the match starts.
+    // Both press READY in the lobby's tower selection once it shows, and the match starts. The
+    // button is found by its colour in the lower right, where the panel puts it.
     bool PressReady()
     {
         CTwoPlayers& players = *m_pPlayers;
-        const std::optional<SSize> ready = m_Layout.CompoundSize("Lobby Screen/ready_button_active.json");
         const std::optional<std::string> readyFill = m_Layout.CellColour("shared_sheet", "button_green");
-        if (!ready || !readyFill || !ParseColour(*readyFill))
+        if (!readyFill || !ParseColour(*readyFill))
         {
-            ADD_FAILURE() << "the lobby's READY art is not in the content sources";
+            ADD_FAILURE() << "the lobby's READY art is not in the sheet manifest";
             return false;
         }
-        const SPoint at{kDesignWidth - ready->w / 2.0f - kReadyRightMargin,
-                        kDesignHeight - ready->h / 2.0f - kReadyBottomMargin};
         const SRGB colour = *ParseColour(*readyFill);
         std::map<CPlayerMachine*, Clock::time_point> pressed;
-        return players.BothStep("both READY in the lobby: the match starts", kLongestStep,
-                                [&](CPlayerMachine& player, std::string& why)
-                                {
-                                    if (Logged(player, "GameScreen: match started", m_Marks[&player], why))
-                                        return true;
-                                    if (Clock::now() - pressed[&player] < 4s)
-                                        return false;
-                                    if (!Shown(player, at, colour, why))
-                                        return false;
-                                    player.ClickDesign(at, &why);
-                                    pressed[&player] = Clock::now();
-                                    return false;
-                                });
+        std::map<CPlayerMachine*, size_t> ready;
+        const bool started =
+            players.BothStep("both READY in the lobby: the match starts", kLongestStep,
+                             [&](CPlayerMachine& player, std::string& why)
+                             {
+                                 if (Logged(player, "GameScreen: match started", m_Marks[&player], why))
+                                     return true;
+                                 if (Logged(player, "Lobby: starting the match", m_Marks[&player], why) ||
+                                     Clock::now() - pressed[&player] < 4s)
+                                     return false;
+                                 const SWindowMapping* mapping = player.Mapping();
+                                 SImage frame;
+                                 if (mapping == nullptr || !player.Display().Capture(frame))
+                                 {
+                                     why = "no window of " + player.Name() + "'s program, or no screenshot";
+                                     return false;
+                                 }
+                                 const std::optional<SPixel> button = CentreOfColour(
+                                     frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
+                                     mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 40);
+                                 if (!button)
+                                 {
+                                     why = "no READY button in the lower right of " + player.Name() + "'s screen";
+                                     return false;
+                                 }
+                                 Click(player.Display().Name(), button->x, button->y, &why);
+                                 pressed[&player] = Clock::now();
+                                 ++ready[&player];
+                                 why = player.Name() + " pressed READY";
+                                 return false;
+                             });
+        if (!started)
+            return false;
+        // The lobby's countdown starts the match without READY too: the presses must have come first.
+        EXPECT_GT(ready[&players.ann], 0u) << "ann's READY was never on screen";
+        EXPECT_GT(ready[&players.bob], 0u) << "bob's READY was never on screen";
+        return true;
     }
 
     // Whether the art's colour covers the middle of a spot on the player's screen.
