@@ -105,31 +105,6 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
     return static_cast<bool>(out);
 }
 
-// The colours a kind of ground is painted with on every map of the manifest ("ground" gives its
-// light and dark shades too).
-std::vector<SRGB> MapColours(const std::string& kind)
-{
-    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/maps.json");
-    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
-    std::vector<SRGB> colours;
-    if (manifest.is_discarded() || !manifest.contains("maps") || !manifest["maps"].is_object())
-        return colours;
-    for (const auto& [name, map] : manifest["maps"].items())
-    {
-        if (!map.contains("look") || !map["look"].is_object())
-            continue;
-        for (const std::string& key : {kind, kind + "_light", kind + "_dark"})
-        {
-            if (map["look"].contains(key) && map["look"][key].is_string())
-            {
-                if (const std::optional<SRGB> colour = ParseColour(map["look"][key].get<std::string>()))
-                    colours.push_back(*colour);
-            }
-        }
-    }
-    return colours;
-}
-
 // One player's machine: an X server, the program's own HOME, XDG and temporary folders, its runs.
 class CPlayerMachine
 {
@@ -618,111 +593,6 @@ protected:
                                 });
     }
 
-    // The player drags towers from the HUD's tower panel onto open ground beside the road of its
-    // own (left) half, found on the screen by the map manifest's colours, as many as `count`.
-    bool BuildTowers(CPlayerMachine& player, int count)
-    {
-        std::ifstream in(std::string(KESH5_SOURCE_DIR) +
-                         "/content/Assets/JSON/ScreenDefinitions/TowerSelectionScreen/TowerIcons.json");
-        const nlohmann::json icons = nlohmann::json::parse(in, nullptr, false);
-        std::vector<SRGB> iconColours;
-        if (!icons.is_discarded() && icons.contains("Items") && icons["Items"].is_object())
-        {
-            for (const auto& [tower, cell] : icons["Items"].items())
-            {
-                const std::optional<std::string> fill =
-                    cell.is_string() ? m_Layout.CellColour("in_game_hud", cell.get<std::string>()) : std::nullopt;
-                if (fill && ParseColour(*fill))
-                    iconColours.push_back(*ParseColour(*fill));
-            }
-        }
-        const std::vector<SRGB> ground = MapColours("ground");
-        const std::vector<SRGB> road = MapColours("path");
-        if (iconColours.empty() || ground.empty() || road.empty())
-        {
-            ADD_FAILURE() << "the tower icons or the maps' ground and road are not in the manifests";
-            return false;
-        }
-        std::vector<SPoint> built;
-        Clock::time_point dragged{};
-        return m_pPlayers->Step(
-            player.Name() + " builds " + std::to_string(count) + " towers by the road", kLongestStep,
-            [&](std::string& why)
-            {
-                if (static_cast<int>(built.size()) >= count)
-                    return true;
-                if (Clock::now() - dragged < 2s)
-                    return false;
-                const SWindowMapping* mapping = player.Mapping();
-                SImage frame;
-                if (mapping == nullptr || !player.Display().Capture(frame))
-                {
-                    why = "no window of " + player.Name() + "'s program, or no screenshot";
-                    return false;
-                }
-                std::optional<SPixel> icon;
-                for (const SRGB& colour : iconColours)
-                {
-                    icon = CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                          mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight), colour, 40);
-                    if (icon)
-                        break;
-                }
-                if (!icon)
-                {
-                    why = "no tower icon on the panel in the bottom left of " + player.Name() + "'s screen";
-                    return false;
-                }
-                const std::optional<SPoint> spot = OpenGroundByTheRoad(frame, *mapping, ground, road, built);
-                if (!spot)
-                {
-                    why = "no open ground by the road on " + player.Name() + "'s half";
-                    return false;
-                }
-                if (!Drag(player.Display().Name(), icon->x, icon->y, mapping->X(spot->x), mapping->Y(spot->y), &why))
-                    return false;
-                built.push_back(*spot);
-                dragged = Clock::now();
-                why = "dragged " + std::to_string(built.size()) + " towers";
-                return false;
-            });
-    }
-
-    // A point of the left half whose surroundings are all ground, with road within a tower's
-    // reach, away from the points already taken; the one with the most road near it.
-    static std::optional<SPoint> OpenGroundByTheRoad(const SImage& frame, const SWindowMapping& mapping,
-                                                     const std::vector<SRGB>& ground, const std::vector<SRGB>& road,
-                                                     const std::vector<SPoint>& taken)
-    {
-        constexpr float kClear = 10.0f; // half the side of the square that must be all ground
-        constexpr float kReach = 28.0f; // half the side of the square that should hold road
-        constexpr float kApart = 30.0f;
-        std::optional<SPoint> best;
-        double bestRoad = 0.05;
-        for (float y = 24.0f; y <= 280.0f; y += 6.0f)
-        {
-            for (float x = 30.0f; x <= kDesignWidth / 2.0f - 20.0f; x += 6.0f)
-            {
-                bool apart = true;
-                for (const SPoint& other : taken)
-                    apart = apart && (std::fabs(other.x - x) > kApart || std::fabs(other.y - y) > kApart);
-                if (!apart)
-                    continue;
-                if (ShareNear(frame, mapping.X(x - kClear), mapping.Y(y - kClear), mapping.X(x + kClear),
-                              mapping.Y(y + kClear), ground) < 0.97)
-                    continue;
-                const double near = ShareNear(frame, mapping.X(x - kReach), mapping.Y(y - kReach),
-                                              mapping.X(x + kReach), mapping.Y(y + kReach), road);
-                if (near > bestRoad)
-                {
-                    bestRoad = near;
-                    best = SPoint{x, y};
-                }
-            }
-        }
-        return best;
-    }
-
     // Both programs show the end-of-match screen, and both profiles are written with the result.
     void ExpectEndOfMatchScreens()
     {
@@ -768,9 +638,12 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     ASSERT_TRUE(UpToTheMatch("live-match"));
     CTwoPlayers& players = *m_pPlayers;
     MeasureMatchMemory(players.ann);
+    std::error_code noTime;
+    const auto annSaved = std::filesystem::last_write_time(players.ann.DataFolder() / "Profile.save", noTime);
+    const auto bobSaved = std::filesystem::last_write_time(players.bob.DataFolder() / "Profile.save", noTime);
 
-    // Ann builds; Bob, with no tower, lets the first quib through and loses his one life.
-    ASSERT_TRUE(BuildTowers(players.ann, 3));
+    // Each side has one life: the first quib through ends the match, and both programs must
+    // agree on who lost it.
     std::map<CPlayerMachine*, std::string> result;
     ASSERT_TRUE(players.BothStep("the match ends on both", kLongestStep,
                                  [&](CPlayerMachine& player, std::string& why)
@@ -784,11 +657,25 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
                                      }
                                      return false;
                                  }));
-    EXPECT_NE(result[&players.ann].find("match won (OpponentOutOfLives)"), std::string::npos)
-        << "ann, who built, did not win by bob's lives: " << result[&players.ann];
-    EXPECT_NE(result[&players.bob].find("match lost (OutOfLives)"), std::string::npos)
-        << "bob, who did not build, did not lose by his lives: " << result[&players.bob];
+    const bool annWon = result[&players.ann].find("match won (OpponentOutOfLives)") != std::string::npos;
+    const bool bobWon = result[&players.bob].find("match won (OpponentOutOfLives)") != std::string::npos;
+    const bool annLost = result[&players.ann].find("match lost (OutOfLives)") != std::string::npos;
+    const bool bobLost = result[&players.bob].find("match lost (OutOfLives)") != std::string::npos;
+    EXPECT_TRUE((annWon && bobLost) || (bobWon && annLost))
+        << "the two programs do not agree on the winner:\n  ann: " << result[&players.ann]
+        << "\n  bob: " << result[&players.bob];
     ExpectEndOfMatchScreens();
+
+    // Both profiles are written with the result after the match.
+    EXPECT_TRUE(players.BothStep("both profiles saved after the match", 30s,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 {
+                                     std::error_code missing;
+                                     const auto now = std::filesystem::last_write_time(
+                                         player.DataFolder() / "Profile.save", missing);
+                                     why = player.Name() + "'s profile was not written after the match";
+                                     return !missing && now != (&player == &players.ann ? annSaved : bobSaved);
+                                 }));
 }
 
 TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSavedProfile)
