@@ -83,7 +83,7 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
     {
         if (room.value("name", std::string()) != kRoom)
             continue;
-        room["AdditionalRules"] = {{"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 10}}},
+        room["AdditionalRules"] = {{"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
                                    {"LobbyRules", {{"Countdown", 20}}}};
         found = true;
     }
