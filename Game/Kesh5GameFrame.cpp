@@ -257,7 +257,10 @@ bool CKesh5Game::ShouldHoldMatchMessages() const
 {
     if (!m_pScreenManager)
         return false;
-    if (m_pScreenManager->GetScreenRecursive("LoadingScreen"))
+    // Only a screen made under the registry's own name holds them. The match's loading screen
+    // ("LoadingScreen") must not: it waits for the opponent's "loaded" message before it shows
+    // the match, and holding that message would leave both players loading for ever.
+    if (m_pScreenManager->GetScreenRecursive("TransitionScreen"))
         return true;
     // The matchmaking screen hands an in-game match over to the game screen.
     const CMatchmakingManager* matchmaking = m_pGamePointers ? m_pGamePointers->m_pMatchmakingManager : nullptr;

@@ -195,8 +195,15 @@ TEST_F(Kesh5GameFrameTest, MatchMessagesWaitWhileTheScreensChangeOrAMatchIsHande
     Frame(0.016f);
     EXPECT_FALSE(recording->ShouldHoldMatchMessages());
 
-    auto* transition = new CQuibsBaseScreen("LoadingScreen", bag);
+    auto* transition = new CQuibsBaseScreen("TransitionScreen", bag);
     recording->m_pScreenManager->Load(transition, nullptr, 0.0f, {});
     EXPECT_TRUE(recording->ShouldHoldMatchMessages());
+    recording->m_pScreenManager->Unload(transition);
+    Frame(0.016f);
+
+    // The match's loading screen waits for the opponent's "loaded" message: it must come through.
+    auto* loading = new CQuibsBaseScreen("LoadingScreen", bag);
+    recording->m_pScreenManager->Load(loading, nullptr, 0.0f, {});
+    EXPECT_FALSE(recording->ShouldHoldMatchMessages());
     recording->GetGamePointers()->m_pMatchmakingManager = own;
 }

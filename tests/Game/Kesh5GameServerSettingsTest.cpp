@@ -251,6 +251,29 @@ TEST_F(Kesh5GameServerSettingsTest, EveryAppliedDocumentSetsTheRelayConnectSetti
     EXPECT_EQ(LegacyNet::GetConnectSettings().ipv4RewritePattern, LegacyNet::kDefaultIPv4RewritePattern);
 }
 
+TEST_F(Kesh5GameServerSettingsTest, TheRelayConnectPortFollowsTheDownloadedSettingsThoughThePacksStartedTheRoad)
+{
+    // The pack's settings start the road with their port...
+    StartAndApplyFallback();
+    EXPECT_EQ(LegacyNet::GetConnectSettings().connectPort, 1446);
+    CMatchmakingManager* matchmaking = game->GetGamePointers()->m_pMatchmakingManager;
+
+    // ...and the downloaded ones name the relay's own, which connects use from then on, while the
+    // road stays as it was started.
+    ApplyUpdate(
+        {{"settings",
+          {{"network",
+            {{"use_ravoduz_protocol", true}, {"use_legacy_networking", false}, {"ravoduz_connect_port", 40123}}}}}});
+    EXPECT_EQ(LegacyNet::GetConnectSettings().connectPort, 40123);
+    EXPECT_EQ(game->GetGamePointers()->m_pMatchmakingManager, matchmaking);
+
+    // A port that is not an unsigned number is refused with an error, and none is named.
+    CCaptureLog log;
+    ApplyUpdate({{"settings", {{"network", {{"ravoduz_connect_port", "40123"}}}}}});
+    EXPECT_EQ(LegacyNet::GetConnectSettings().connectPort, 0);
+    EXPECT_TRUE(log.HasLineContaining("ravoduz_connect_port"));
+}
+
 TEST_F(Kesh5GameServerSettingsTest, RoomPopulationValuesFallBackToTheirDefaultsWhenTheBlockLacksThem)
 {
     StartAndApplyFallback();

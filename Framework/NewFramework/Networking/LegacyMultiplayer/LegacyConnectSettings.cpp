@@ -45,6 +45,13 @@ SLegacyConnectSettings SLegacyConnectSettings::FromSettings(const nlohmann::json
                 throw std::runtime_error("'custom_connect_timeout' is not a number");
             settings.customConnectTimeout = value->get<float>();
         }
+        if (auto value = network->find("ravoduz_connect_port"); value != network->end())
+        {
+            if (!value->is_number_unsigned())
+                throw std::runtime_error("'ravoduz_connect_port' is not an unsigned number");
+            // Kept as its low 16 bits, as the road's own reading keeps it.
+            settings.connectPort = static_cast<uint16_t>(value->get<uint64_t>() & 0xFFFF);
+        }
     }
     catch (const std::exception& error)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -15,6 +16,11 @@ struct SLegacyConnectSettings
     std::string ipv4RewritePattern = kDefaultIPv4RewritePattern;
     bool useCustomConnect = true;
     float customConnectTimeout = 5.0f; // seconds
+    // The relay's connect port for the RAVoduz roads; 0 when the settings name none, and the queue
+    // keeps the port it was made with. Unlike the road itself it follows every document, so a
+    // relay whose port is only known from the downloaded settings is reached even though the
+    // pack's settings started networking first.
+    uint16_t connectPort = 0;
 
     // Keys that are missing keep their defaults; a mistyped key ends the reading with an error
     // logged, keeping what was read before it.

@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/EngineTime.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyReportMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/NetworkLog.h"
@@ -151,7 +152,11 @@ void CLegacyNetworkQueueImpl::AttemptConnection(eRealtimeProtocol protocol, bool
         return;
     }
     if (protocol == REALTIME_PROTOCOL_RAVODUZ_V2)
-        host.port = m_uConnectPort;
+    {
+        // The latest settings' port wins over the one the queue was made with.
+        const uint16_t applied = LegacyNet::GetConnectSettings().connectPort;
+        host.port = applied != 0 ? applied : m_uConnectPort;
+    }
     if (CLM::s_pInstance)
         CLM::s_pInstance->Connect(protocol, host, this);
 }

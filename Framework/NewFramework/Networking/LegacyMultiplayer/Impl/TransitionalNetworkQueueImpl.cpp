@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/EngineTime.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
 
 using CLM = CLegacyNetConnectionManager;
@@ -30,7 +31,11 @@ void CTransitionalNetworkQueueImpl::Connect(eRealtimeProtocol protocol, bool use
                                             const std::string& sessionId)
 {
     if (protocol == REALTIME_PROTOCOL_RAVODUZ_V1 || protocol == REALTIME_PROTOCOL_RAVODUZ_V2)
-        host.port = m_uConnectPort;
+    {
+        // The latest settings' port wins over the one the queue was made with.
+        const uint16_t applied = LegacyNet::GetConnectSettings().connectPort;
+        host.port = applied != 0 ? applied : m_uConnectPort;
+    }
     m_sessionId = sessionId;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);

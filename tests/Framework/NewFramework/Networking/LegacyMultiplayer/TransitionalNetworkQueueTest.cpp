@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -8,6 +14,7 @@
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/TransitionalNetworkQueueImpl.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -195,5 +202,41 @@ TEST_F(TransitionalNetworkQueue, AFailureIsKeptAsTheReasonsName)
     m_queue.ConnectionFailed(m_handle);
     EXPECT_EQ(CLM::STATUS_CONNECTION_FAILED, m_queue.GetConnectionStatus());
     EXPECT_EQ(GetDisconnectReasonStr(DISCONNECT_REASON_NONE), m_queue.GetDisconnectReason());
+}
+
+// A relay whose port only the settings applied after start-up name (the services double's, on a
+// port of its own) is where a RAVoduz connect goes, not the port the queue was made with.
+TEST(TransitionalNetworkQueueConnect, ARavoduzConnectGoesToThePortTheLatestSettingsName)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    LegacyNet::SLegacyConnectSettings settings;
+    settings.ipv4RewritePattern = "{}.{}.{}.{}";
+    settings.connectPort = ntohs(address.sin_port);
+    LegacyNet::SetConnectSettings(settings);
+    CEventManager events;
+    auto manager = std::make_shared<CConnectionManager>(&events, nullptr);
+    manager->StartNetworkThread();
+    bool accepted = false;
+    {
+        // Made with the pack's port, where nothing listens.
+        CTransitionalNetworkQueueImpl queue{manager, 60.0f, 2.0f, 1446, true};
+        queue.Connect(REALTIME_PROTOCOL_RAVODUZ_V2, false, SNetworkHost{"127.0.0.1", "", 1446}, "session");
+        pollfd waiting{listener, POLLIN, 0};
+        accepted = poll(&waiting, 1, 10000) == 1;
+        queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES, DISCONNECT_REASON_NONE);
+    }
+    manager->StopNetworkThread();
+    LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+    close(listener);
+    EXPECT_TRUE(accepted) << "no connection came to the port of the applied settings";
 }
 } // namespace

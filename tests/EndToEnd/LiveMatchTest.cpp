@@ -1,0 +1,736 @@
+// Two players on one machine, each through the real program's own window on an X server of its
+// own: both reach the menu, leave the tutorial a new profile starts in, and take the quick-match
+// road of the play-mode screen into the one free Assault room; the double's matchmaking pairs
+// them and hands both the relay; both press READY in the lobby; in the match one player builds
+// towers and the other does not, and the room's single life ends the match for the one without
+// them. Both show the end-of-match screen with the same winner, and both profiles book the result.
+// The second scenario kills one program mid-match: the other is told its opponent is away, wins
+// when the wait runs out, and the killed program starts again on its saved profile.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "tests/EndToEnd/DesignLayout.h"
+#include "tests/EndToEnd/Driver.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The room both players search in: the only free Assault room of the published settings, so the
+// play-mode screen's ASSAULT MODE goes straight to matchmaking.
+constexpr const char* kRoom = "Assault_Free";
+// The row of ASSAULT MODE on the play-mode screen, and the screen's rows: 12 points above the
+// middle, then 3 points lower and 0.8 of 40 points a row, alternating left and right of the middle
+// by 25 points.
+constexpr int kAssaultRow = 2;
+constexpr float kSelectFirstRowAboveMiddle = 12.0f;
+constexpr float kSelectRowStep = 40.0f * 0.8f;
+constexpr float kSelectRowOffMiddle = 25.0f;
+
+std::string GameExecutable()
+{
+    const char* named = std::getenv("KESH5_E2E_GAME");
+    return named != nullptr && *named != '\0' ? named : KESH5_E2E_GAME_EXECUTABLE;
+}
+
+std::filesystem::path OutputFolder(const std::string& scenario)
+{
+    const char* named = std::getenv("KESH5_E2E_OUTPUT");
+    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : KESH5_E2E_OUTPUT_ROOT;
+    return root / scenario;
+}
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// The pack's server settings with short matches in the room the scenarios play: one life a side,
+// a short lobby countdown, and the disconnect waits shortened so the abandoned player's win comes
+// within a step's deadline. Written where the double reads it.
+bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* error)
+{
+    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
+    if (pack.is_discarded() || !pack.contains("settings") || !pack["settings"].contains("Rooms") ||
+        !pack["settings"]["Rooms"].is_array())
+    {
+        *error = "the pack's server settings have no rooms";
+        return false;
+    }
+    bool found = false;
+    for (nlohmann::json& room : pack["settings"]["Rooms"])
+    {
+        if (room.value("name", std::string()) != kRoom)
+            continue;
+        room["AdditionalRules"] = {{"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
+                                   {"LobbyRules", {{"Countdown", 20}}}};
+        found = true;
+    }
+    if (!found)
+    {
+        *error = std::string("the pack's server settings have no room ") + kRoom;
+        return false;
+    }
+    // The first searcher creates the match after half of this wait, and the second finds it.
+    if (pack["settings"].contains("matchmaking") && pack["settings"]["matchmaking"].contains("bucket_expansion"))
+        pack["settings"]["matchmaking"]["bucket_expansion"]["max_wait_time"] = 30.0;
+    pack["settings"]["reconnect"] = {{"disconnect_limit", 1},
+                                     {"reconnect_timer", 2},
+                                     {"disconnect_timer", 10},
+                                     {"resume_timer", 3},
+                                     {"quit_timer", 15}};
+    std::ofstream out(path);
+    out << pack.dump(2);
+    return static_cast<bool>(out);
+}
+
+// One player's machine: an X server, the program's own HOME, XDG and temporary folders, its runs.
+class CPlayerMachine
+{
+public:
+    CPlayerMachine(std::string name, const std::filesystem::path& root, std::string servicesUrl)
+        : m_name(std::move(name)), m_root(root / m_name), m_servicesUrl(std::move(servicesUrl))
+    {
+        for (const char* folder : {"home", "data", "cache", "config", "tmp"})
+            std::filesystem::create_directories(m_root / folder);
+    }
+
+    bool StartDisplay(std::string* error) { return m_display.Start(1024, 768, error); }
+
+    // Starts the program; its log is kept in the scenario's output folder, one file per run.
+    bool Start(const std::filesystem::path& output)
+    {
+        ++m_run;
+        std::map<std::string, std::string> environment = CurrentEnvironment();
+        environment["DISPLAY"] = m_display.Name();
+        environment["HOME"] = (m_root / "home").string();
+        environment["XDG_DATA_HOME"] = (m_root / "data").string();
+        environment["XDG_CACHE_HOME"] = (m_root / "cache").string();
+        environment["XDG_CONFIG_HOME"] = (m_root / "config").string();
+        environment["TMPDIR"] = (m_root / "tmp").string();
+        environment["KESH5_SERVICES_URL"] = m_servicesUrl;
+        environment["KESH5_SERVICES_LOCAL"] = "1";
+        environment.erase("KESH5_RESOURCES");
+        const std::string base = m_name + "-run-" + std::to_string(m_run);
+        m_logs.push_back(std::make_unique<CLogFile>(output / (base + ".log")));
+        m_pMapping.reset();
+        return m_process.Start({GameExecutable()}, environment, output / (base + ".out"), Log().Path());
+    }
+
+    CProcess& Process() { return m_process; }
+    CLogFile& Log() { return *m_logs.back(); }
+    const CDisplay& Display() const { return m_display; }
+    std::filesystem::path DataFolder() const { return m_root / "data" / "kesh5"; }
+    const std::string& Name() const { return m_name; }
+
+    // Design points to this machine's screen, once the program's window is up.
+    const SWindowMapping* Mapping()
+    {
+        if (m_pMapping)
+            return m_pMapping.get();
+        const std::optional<SWindowGeometry> window = FindWindow(m_display.Name(), m_process.Pid());
+        if (!window)
+            return nullptr;
+        if (const std::optional<SWindowMapping> mapping =
+                SWindowMapping::ForWindow(window->x, window->y, window->width, window->height))
+            m_pMapping = std::make_unique<SWindowMapping>(*mapping);
+        return m_pMapping.get();
+    }
+
+    bool ClickDesign(SPoint at, std::string* error)
+    {
+        const SWindowMapping* mapping = Mapping();
+        if (mapping == nullptr)
+        {
+            *error = "no window of " + m_name + "'s program on " + m_display.Name();
+            return false;
+        }
+        return Click(m_display.Name(), mapping->X(at.x), mapping->Y(at.y), error);
+    }
+
+private:
+    std::string m_name;
+    std::filesystem::path m_root;
+    std::string m_servicesUrl;
+    CDisplay m_display;
+    CProcess m_process;
+    std::vector<std::unique_ptr<CLogFile>> m_logs;
+    std::unique_ptr<SWindowMapping> m_pMapping;
+    int m_run = 0;
+};
+
+// The step's condition: the line has been logged (at or after `from`), while the program runs.
+bool Logged(CPlayerMachine& player, const std::string& text, size_t from, std::string& why, size_t* at = nullptr)
+{
+    if (const std::optional<size_t> found = player.Log().Find(text, from))
+    {
+        if (at != nullptr)
+            *at = *found;
+        return true;
+    }
+    why = player.Process().Running() ? "waiting for the log line \"" + text + "\" from " + player.Name()
+                                     : player.Name() + " ended before it logged \"" + text + "\"";
+    return false;
+}
+
+// Both players' scenario: the steps, each with a deadline, report both programs' last log lines;
+// the second player's screen is kept beside the first's at every step.
+class CTwoPlayers
+{
+public:
+    CTwoPlayers(const std::string& scenario, const std::filesystem::path& root, const std::string& servicesUrl)
+        : ann("ann", root, servicesUrl), bob("bob", root, servicesUrl), m_output(OutputFolder(scenario))
+    {
+    }
+
+    bool StartDisplays(std::string* error)
+    {
+        if (!ann.StartDisplay(error) || !bob.StartDisplay(error))
+            return false;
+        m_pScenario = std::make_unique<CScenario>(m_output, &ann.Display());
+        return true;
+    }
+
+    CScenario& Scenario() { return *m_pScenario; }
+    const std::filesystem::path& Output() const { return m_output; }
+
+    bool Start(CPlayerMachine& player)
+    {
+        if (!player.Start(m_output))
+            return false;
+        m_pScenario->Watch(player.Name() + " (run " + std::to_string(++m_runs[&player == &ann ? 0 : 1]) + ")",
+                           &player.Log());
+        return true;
+    }
+
+    // A step; the screen it names is ann's, bob's is kept beside it.
+    bool Step(const std::string& name, std::chrono::seconds deadline,
+              const std::function<bool(std::string& why)>& condition)
+    {
+        const bool passed = m_pScenario->Step(name, deadline, condition);
+        const std::string png = bob.Display().ScreenshotPng();
+        if (!png.empty())
+        {
+            char file[160];
+            std::snprintf(file, sizeof(file), "bob-%02d-%s%s.png", ++m_bobShots, Slug(name).c_str(),
+                          passed ? "" : "-FAILED");
+            std::ofstream(m_output / file, std::ios::binary) << png;
+            if (!passed)
+                std::printf("[e2e] bob's screen: %s\n", (m_output / file).c_str());
+        }
+        return passed;
+    }
+
+    // Both players' step, asked of each in turn until both hold.
+    bool BothStep(const std::string& name, std::chrono::seconds deadline,
+                  const std::function<bool(CPlayerMachine& player, std::string& why)>& condition)
+    {
+        bool annDone = false;
+        bool bobDone = false;
+        return Step(name, deadline,
+                    [&](std::string& why)
+                    {
+                        std::string annWhy;
+                        std::string bobWhy;
+                        annDone = annDone || condition(ann, annWhy);
+                        bobDone = bobDone || condition(bob, bobWhy);
+                        why = annDone ? "bob: " + bobWhy : (bobDone ? "ann: " + annWhy : annWhy + "; " + bobWhy);
+                        return annDone && bobDone;
+                    });
+    }
+
+    CPlayerMachine ann;
+    CPlayerMachine bob;
+
+private:
+    static std::string Slug(const std::string& name)
+    {
+        std::string slug;
+        for (char c : name)
+            slug += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+        return slug.substr(0, 60);
+    }
+
+    std::filesystem::path m_output;
+    std::unique_ptr<CScenario> m_pScenario;
+    int m_runs[2] = {0, 0};
+    int m_bobShots = 0;
+};
+} // namespace
+
+namespace
+{
+// What both scenarios share: the double with the short room, both programs on the menu, out of
+// the tutorial, matched through ASSAULT MODE, through the lobby by READY and into the match.
+class LiveMatch : public ::testing::Test
+{
+protected:
+    // Starts the double and both programs and plays on until both are in the match; false (with
+    // the failure reported) when a step does not pass.
+    bool UpToTheMatch(const std::string& scenario)
+    {
+        std::string error;
+        std::string xdotool;
+        EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
+        const std::filesystem::path settings = m_World.Path() / "ShortRoomSettings.json";
+        if (!WriteShortRoomSettings(settings, &error))
+        {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        std::filesystem::create_directories(m_World.Path() / "services");
+        {
+            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+            const bool started =
+                m_Services.Start((m_World.Path() / "services").string(),
+                                 {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
+                                  std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
+            EXPECT_TRUE(started) << "the services double did not start";
+            if (!started)
+                return false;
+        }
+        m_pPlayers = std::make_unique<CTwoPlayers>(scenario, m_World.Path(), m_Services.BaseUrl());
+        if (!m_pPlayers->StartDisplays(&error))
+        {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        CTwoPlayers& players = *m_pPlayers;
+        for (CPlayerMachine* player : {&players.ann, &players.bob})
+        {
+            if (!players.Start(*player))
+            {
+                ADD_FAILURE() << "the program could not be started: " << GameExecutable();
+                return false;
+            }
+        }
+        if (!players.BothStep("both on the main menu", kLongestStep,
+                              [&](CPlayerMachine& player, std::string& why)
+                              { return Logged(player, "The main menu is ready", 0, why); }))
+            return false;
+        for (CPlayerMachine* player : {&players.ann, &players.bob})
+        {
+            if (!LeaveTheTutorial(*player))
+                return false;
+        }
+        // Figures: a program idling on the menu, its own threads apart from the software
+        // rasteriser that stands in for a graphics card here.
+        MeasureIdleCpu(players.ann);
+
+        for (CPlayerMachine* player : {&players.ann, &players.bob})
+        {
+            if (!ChooseAssault(*player))
+                return false;
+        }
+        if (!players.BothStep("both matched and in the lobby", kLongestStep,
+                              [&](CPlayerMachine& player, std::string& why)
+                              { return Logged(player, "(LobbyScreen)", m_Marks[&player], why); }))
+            return false;
+        return PressReady();
+    }
+
+    // A new profile's QUICK PLAY starts the tutorial; the player leaves it at once through the
+    // HUD's quit button and the tutorial's own question, which books the tutorial as played.
+    bool LeaveTheTutorial(CPlayerMachine& player)
+    {
+        CTwoPlayers& players = *m_pPlayers;
+        const std::optional<SPoint> quickPlay = m_Layout.MainMenuButton(0);
+        const std::optional<std::string> buttonFill = m_Layout.CellColour("lobby_screen", "main_menu_button_left");
+        if (!quickPlay || !buttonFill || !ParseColour(*buttonFill))
+        {
+            ADD_FAILURE() << "the main menu's button art is not in the content sources";
+            return false;
+        }
+        const size_t before = player.Log().Lines().size();
+        if (!ClickWhenShown(player, player.Name() + ": QUICK PLAY starts the tutorial", *quickPlay,
+                            *ParseColour(*buttonFill), "Starting the local match in room Tutorial", before))
+            return false;
+        if (!players.Step(player.Name() + ": the tutorial's HUD", kLongestStep,
+                          [&](std::string& why) { return Logged(player, "(GameHudScreen)", before, why); }))
+            return false;
+
+        // Its tips are closed with Return as they come; the quit button is pressed until the
+        // question shows.
+        const std::optional<SPoint> quit = m_Layout.HudQuitButton();
+        const std::optional<std::string> panelFill = m_Layout.CellColour("in_game_pop_ups", "tutorial_panel");
+        const std::optional<std::string> yesFill = m_Layout.CellColour("in_game_pop_ups", "ingame_button_ok");
+        if (!quit || !panelFill || !ParseColour(*panelFill) || !yesFill || !ParseColour(*yesFill))
+        {
+            ADD_FAILURE() << "the HUD's quit button, the tips box or YES is not in the sheet manifests";
+            return false;
+        }
+        const SRGB panelColour = *ParseColour(*panelFill);
+        Clock::time_point acted{};
+        // The first two tips come one after the other and hold the match: read and closed first.
+        const auto tipLines = [&player, before]
+        {
+            size_t count = 0;
+            const std::vector<std::string>& lines = player.Log().Lines();
+            for (size_t i = before; i < lines.size(); ++i)
+                count += lines[i].find("(TipsPopup)") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        Clock::time_point returned{};
+        if (!players.Step(player.Name() + ": the tutorial's first tips read and closed", kLongestStep,
+                          [&](std::string& why)
+                          {
+                              // The popup logs its name as it shows and as it hides.
+                              if (tipLines() >= 4)
+                                  return true;
+                              why = "the tips popup logged " + std::to_string(tipLines()) + " times";
+                              if (Clock::now() - returned < 2s)
+                                  return false;
+                              const SWindowMapping* mapping = player.Mapping();
+                              SImage frame;
+                              if (mapping == nullptr || !player.Display().Capture(frame))
+                                  return false;
+                              // Return answers the tip's OK once its box is up.
+                              if (ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
+                                            mapping->Y(kDesignHeight / 2.0f - 40.0f),
+                                            mapping->X(kDesignWidth / 2.0f + 80.0f),
+                                            mapping->Y(kDesignHeight / 2.0f + 20.0f), {panelColour}) > 0.6)
+                              {
+                                  returned = Clock::now();
+                                  PressKey(player.Display().Name(), "Return", &why);
+                              }
+                              return false;
+                          }))
+            return false;
+        if (!players.Step(player.Name() + ": the tutorial's quit question", kLongestStep,
+                          [&](std::string& why)
+                          {
+                              if (Logged(player, "(TutorialQuitConfirmationScreen)", before, why))
+                                  return true;
+                              if (Clock::now() - acted < 2s)
+                                  return false;
+                              const SWindowMapping* mapping = player.Mapping();
+                              SImage frame;
+                              if (mapping == nullptr || !player.Display().Capture(frame))
+                              {
+                                  why = "no window or no screenshot";
+                                  return false;
+                              }
+                              acted = Clock::now();
+                              // The question may be up before its screen's line is logged: YES's art
+                              // in the lower right, a large patch (the HUD's labels there are thin).
+                              if (CentreOfColour(frame, mapping->X(kDesignWidth * 0.75f),
+                                                 mapping->Y(kDesignHeight * 0.6f), mapping->X(kDesignWidth),
+                                                 mapping->Y(kDesignHeight), *ParseColour(*yesFill), 1500))
+                                  return true;
+                              const double tip = ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
+                                                           mapping->Y(kDesignHeight / 2.0f - 40.0f),
+                                                           mapping->X(kDesignWidth / 2.0f + 80.0f),
+                                                           mapping->Y(kDesignHeight / 2.0f + 20.0f), {panelColour});
+                              // A tip is closed first; the quit button answers under the tutorial's lock.
+                              if (tip > 0.6)
+                                  PressKey(player.Display().Name(), "Return", &why);
+                              player.ClickDesign(*quit, &why);
+                              return false;
+                          }))
+            return false;
+        const SRGB yesColour = *ParseColour(*yesFill);
+        Clock::time_point confirmed{};
+        return players.Step(player.Name() + ": YES leaves the tutorial for the menu", kLongestStep,
+                            [&](std::string& why)
+                            {
+                                if (Logged(player, "The main menu is ready", before, why))
+                                    return true;
+                                if (Clock::now() - confirmed < 3s)
+                                    return false;
+                                const SWindowMapping* mapping = player.Mapping();
+                                SImage frame;
+                                if (mapping == nullptr || !player.Display().Capture(frame))
+                                    return false;
+                                const std::optional<SPixel> yes = CentreOfColour(
+                                    frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
+                                    mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, 40);
+                                if (!yes)
+                                {
+                                    why = "no YES button in the lower right of " + player.Name() + "'s screen";
+                                    return false;
+                                }
+                                Click(player.Display().Name(), yes->x, yes->y, &why);
+                                confirmed = Clock::now();
+                                return false;
+                            });
+    }
+
+    // QUICK PLAY now asks for the play mode; ASSAULT MODE takes the player to matchmaking in the
+    // room's one free room.
+    bool ChooseAssault(CPlayerMachine& player)
+    {
+        const std::optional<SPoint> quickPlay = m_Layout.MainMenuButton(0);
+        const std::optional<std::string> buttonFill = m_Layout.CellColour("lobby_screen", "main_menu_button_left");
+        const std::optional<std::string> assaultFill = m_Layout.CellColour("lobby_screen", "assault_mode_button");
+        if (!quickPlay || !buttonFill || !ParseColour(*buttonFill) || !assaultFill || !ParseColour(*assaultFill))
+        {
+            ADD_FAILURE() << "the menu's or the play-mode screen's button art is not in the sheet manifests";
+            return false;
+        }
+        const size_t before = player.Log().Lines().size();
+        if (!ClickWhenShown(player, player.Name() + ": QUICK PLAY asks for the play mode", *quickPlay,
+                            *ParseColour(*buttonFill), "SelectPlayScreen", before))
+            return false;
+        const bool left = (kAssaultRow + 1) % 2 == 1;
+        const SPoint assault{kDesignWidth / 2.0f + (left ? -kSelectRowOffMiddle : kSelectRowOffMiddle),
+                             kDesignHeight / 2.0f - kSelectFirstRowAboveMiddle + 3.0f +
+                                 static_cast<float>(kAssaultRow) * kSelectRowStep};
+        m_Marks[&player] = player.Log().Lines().size();
+        return ClickWhenShown(player, player.Name() + ": ASSAULT MODE starts matchmaking", assault,
+                              *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
+    }
+
+    // Both press READY in the lobby's tower selection once it shows, and the match starts. The
+    // button is found by its colour in the lower right, where the panel puts it.
+    bool PressReady()
+    {
+        CTwoPlayers& players = *m_pPlayers;
+        const std::optional<std::string> readyFill = m_Layout.CellColour("shared_sheet", "button_green");
+        if (!readyFill || !ParseColour(*readyFill))
+        {
+            ADD_FAILURE() << "the lobby's READY art is not in the sheet manifest";
+            return false;
+        }
+        const SRGB colour = *ParseColour(*readyFill);
+        std::map<CPlayerMachine*, Clock::time_point> pressed;
+        std::map<CPlayerMachine*, size_t> ready;
+        const bool started =
+            players.BothStep("both READY in the lobby: the match starts", kLongestStep,
+                             [&](CPlayerMachine& player, std::string& why)
+                             {
+                                 if (Logged(player, "GameScreen: match started", m_Marks[&player], why))
+                                     return true;
+                                 if (Logged(player, "Lobby: starting the match", m_Marks[&player], why) ||
+                                     Clock::now() - pressed[&player] < 4s)
+                                     return false;
+                                 const SWindowMapping* mapping = player.Mapping();
+                                 SImage frame;
+                                 if (mapping == nullptr || !player.Display().Capture(frame))
+                                 {
+                                     why = "no window of " + player.Name() + "'s program, or no screenshot";
+                                     return false;
+                                 }
+                                 const std::optional<SPixel> button = CentreOfColour(
+                                     frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
+                                     mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 40);
+                                 if (!button)
+                                 {
+                                     why = "no READY button in the lower right of " + player.Name() + "'s screen";
+                                     return false;
+                                 }
+                                 Click(player.Display().Name(), button->x, button->y, &why);
+                                 pressed[&player] = Clock::now();
+                                 ++ready[&player];
+                                 why = player.Name() + " pressed READY";
+                                 return false;
+                             });
+        if (!started)
+            return false;
+        // The lobby's countdown starts the match without READY too: the presses must have come first.
+        EXPECT_GT(ready[&players.ann], 0u) << "ann's READY was never on screen";
+        EXPECT_GT(ready[&players.bob], 0u) << "bob's READY was never on screen";
+        return true;
+    }
+
+    // Whether the art's colour covers the middle of a spot on the player's screen.
+    bool Shown(CPlayerMachine& player, SPoint at, const SRGB& colour, std::string& why)
+    {
+        const SWindowMapping* mapping = player.Mapping();
+        SImage frame;
+        if (mapping == nullptr || !player.Display().Capture(frame))
+        {
+            why = "no window of " + player.Name() + "'s program, or no screenshot";
+            return false;
+        }
+        const double share = ShareNear(frame, mapping->X(at.x - 6.0f), mapping->Y(at.y - 4.0f), mapping->X(at.x + 6.0f),
+                                       mapping->Y(at.y + 4.0f), {colour});
+        why = player.Name() + ": the button's colour covers " + std::to_string(share) + " of its centre";
+        return share > 0.6;
+    }
+
+    // Clicks a button once its art shows at its place, again every few seconds, until the line.
+    bool ClickWhenShown(CPlayerMachine& player, const std::string& step, SPoint at, const SRGB& colour,
+                        const std::string& line, size_t from)
+    {
+        Clock::time_point clicked{};
+        return m_pPlayers->Step(step, kLongestStep,
+                                [&](std::string& why)
+                                {
+                                    if (Logged(player, line, from, why))
+                                        return true;
+                                    if (Clock::now() - clicked < 4s)
+                                        return false;
+                                    std::string shown;
+                                    if (!Shown(player, at, colour, shown))
+                                    {
+                                        why += " (" + shown + ")";
+                                        return false;
+                                    }
+                                    player.ClickDesign(at, &why);
+                                    clicked = Clock::now();
+                                    return false;
+                                });
+    }
+
+    // Both programs show the end-of-match screen, and both profiles are written with the result.
+    void ExpectEndOfMatchScreens()
+    {
+        CTwoPlayers& players = *m_pPlayers;
+        EXPECT_TRUE(players.BothStep("the end-of-match screen on both", kLongestStep,
+                                     [&](CPlayerMachine& player, std::string& why)
+                                     { return Logged(player, "(EndGameScreen)", m_Marks[&player], why); }));
+    }
+
+    void MeasureIdleCpu(CPlayerMachine& player)
+    {
+        const pid_t pid = player.Process().Pid();
+        const double before = CpuSeconds(pid);
+        const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
+        const auto from = Clock::now();
+        std::this_thread::sleep_for(3s);
+        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+        const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
+        const double own = (CpuSeconds(pid) - before) / seconds - raster;
+        char text[96];
+        std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
+        m_pPlayers->Scenario().Figure("idle CPU of a program on the menu", text);
+    }
+
+    void MeasureMatchMemory(CPlayerMachine& player)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.0f MiB",
+                      static_cast<double>(ResidentBytes(player.Process().Pid())) / (1024.0 * 1024.0));
+        m_pPlayers->Scenario().Figure("resident memory of a program in the live match", text);
+    }
+
+    CTempDir m_World;
+    CServicesDouble m_Services;
+    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
+    std::unique_ptr<CTwoPlayers> m_pPlayers;
+    std::map<CPlayerMachine*, size_t> m_Marks; // where each log stood when the player went searching
+};
+} // namespace
+
+TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
+{
+    ASSERT_TRUE(UpToTheMatch("live-match"));
+    CTwoPlayers& players = *m_pPlayers;
+    MeasureMatchMemory(players.ann);
+    std::error_code noTime;
+    const auto annSaved = std::filesystem::last_write_time(players.ann.DataFolder() / "Profile.save", noTime);
+    const auto bobSaved = std::filesystem::last_write_time(players.bob.DataFolder() / "Profile.save", noTime);
+
+    // Each side has one life: the first quib through ends the match, and both programs must
+    // agree on who lost it.
+    std::map<CPlayerMachine*, std::string> result;
+    ASSERT_TRUE(players.BothStep("the match ends on both", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 {
+                                     size_t at = 0;
+                                     if (Logged(player, "GameScreen: match won", m_Marks[&player], why, &at) ||
+                                         Logged(player, "GameScreen: match lost", m_Marks[&player], why, &at))
+                                     {
+                                         result[&player] = player.Log().Lines()[at];
+                                         return true;
+                                     }
+                                     return false;
+                                 }));
+    const bool annWon = result[&players.ann].find("match won (OpponentOutOfLives)") != std::string::npos;
+    const bool bobWon = result[&players.bob].find("match won (OpponentOutOfLives)") != std::string::npos;
+    const bool annLost = result[&players.ann].find("match lost (OutOfLives)") != std::string::npos;
+    const bool bobLost = result[&players.bob].find("match lost (OutOfLives)") != std::string::npos;
+    EXPECT_TRUE((annWon && bobLost) || (bobWon && annLost))
+        << "the two programs do not agree on the winner:\n  ann: " << result[&players.ann]
+        << "\n  bob: " << result[&players.bob];
+    ExpectEndOfMatchScreens();
+
+    // Both profiles are written with the result after the match.
+    EXPECT_TRUE(players.BothStep("both profiles saved after the match", 30s,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 {
+                                     std::error_code missing;
+                                     const auto now = std::filesystem::last_write_time(
+                                         player.DataFolder() / "Profile.save", missing);
+                                     why = player.Name() + "'s profile was not written after the match";
+                                     return !missing && now != (&player == &players.ann ? annSaved : bobSaved);
+                                 }));
+}
+
+TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSavedProfile)
+{
+    ASSERT_TRUE(UpToTheMatch("live-match-killed"));
+    CTwoPlayers& players = *m_pPlayers;
+    const std::filesystem::path annProfile = players.ann.DataFolder() / "Profile.save";
+    const std::filesystem::path bobProfile = players.bob.DataFolder() / "Profile.save";
+    std::error_code noTime;
+    const std::filesystem::file_time_type annSaved = std::filesystem::last_write_time(annProfile, noTime);
+    ASSERT_TRUE(std::filesystem::exists(bobProfile)) << "bob has no saved profile when the match starts";
+
+    // Bob's program dies mid-match, as a power cut or a crash would end it.
+    const size_t annBefore = players.ann.Log().Lines().size();
+    players.bob.Process().Kill();
+    ASSERT_TRUE(players.Step("ann is told her opponent is away", kLongestStep,
+                             [&](std::string& why)
+                             { return Logged(players.ann, "(DisconnectScreen)", annBefore, why); }));
+    size_t won = 0;
+    ASSERT_TRUE(players.Step("ann wins when the wait for bob runs out", kLongestStep,
+                             [&](std::string& why) {
+                                 return Logged(players.ann, "GameScreen: match won (OpponentDisconnected)", annBefore,
+                                               why, &won);
+                             }));
+    ASSERT_TRUE(players.Step("ann's end-of-match screen", kLongestStep,
+                             [&](std::string& why) { return Logged(players.ann, "(EndGameScreen)", won, why); }));
+    ASSERT_TRUE(players.Step("ann's profile saved with the win", 30s,
+                             [&](std::string& why)
+                             {
+                                 std::error_code missing;
+                                 const auto now = std::filesystem::last_write_time(annProfile, missing);
+                                 why = missing ? "no " + annProfile.string() : "ann's profile was not written again";
+                                 return !missing && now != annSaved;
+                             }));
+
+    // Bob starts again on the same folders: the menu, his profile read as it was saved, and his
+    // QUICK PLAY knows he has left the tutorial behind.
+    const std::string bobVendor = ReadWholeFile((players.bob.DataFolder() / "vendor.id").string());
+    ASSERT_TRUE(players.Start(players.bob)) << "bob's program could not be started again";
+    size_t menu = 0;
+    ASSERT_TRUE(players.Step("bob's menu after the restart", kLongestStep,
+                             [&](std::string& why)
+                             { return Logged(players.bob, "The main menu is ready", 0, why, &menu); }));
+    EXPECT_EQ(players.bob.Log().Errors(menu + 1), std::vector<std::string>())
+        << "errors were logged on bob's way back to the menu:" << Join(players.bob.Log().Errors(menu + 1));
+    EXPECT_EQ(ReadWholeFile((players.bob.DataFolder() / "vendor.id").string()), bobVendor) << "bob's device id changed";
+    for (const auto& entry : std::filesystem::directory_iterator(players.bob.DataFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+            << "bob's saved profile was put aside: " << entry.path();
+    const std::optional<SPoint> quickPlay = m_Layout.MainMenuButton(0);
+    const std::optional<std::string> buttonFill = m_Layout.CellColour("lobby_screen", "main_menu_button_left");
+    ASSERT_TRUE(quickPlay && buttonFill && ParseColour(*buttonFill));
+    const size_t before = players.bob.Log().Lines().size();
+    ASSERT_TRUE(ClickWhenShown(players.bob, "bob's QUICK PLAY asks for the play mode", *quickPlay,
+                               *ParseColour(*buttonFill), "SelectPlayScreen", before));
+    EXPECT_FALSE(players.bob.Log().Find("Starting the local match in room Tutorial", before).has_value())
+        << "bob's profile lost that he left the tutorial";
+}
