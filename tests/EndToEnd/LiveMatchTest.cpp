@@ -26,6 +26,7 @@
 #include "tests/EndToEnd/Driver.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestPrograms.h"
 #include "tests/services/ServicesDouble.h"
 
 using namespace e2e;
@@ -47,13 +48,13 @@ constexpr float kSelectRowOffMiddle = 25.0f;
 std::string GameExecutable()
 {
     const char* named = std::getenv("KESH5_E2E_GAME");
-    return named != nullptr && *named != '\0' ? named : KESH5_E2E_GAME_EXECUTABLE;
+    return named != nullptr && *named != '\0' ? named : TestPrograms::Game();
 }
 
 std::filesystem::path OutputFolder(const std::string& scenario)
 {
     const char* named = std::getenv("KESH5_E2E_OUTPUT");
-    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : KESH5_E2E_OUTPUT_ROOT;
+    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : TestPrograms::EndToEndOutputRoot();
     return root / scenario;
 }
 
