@@ -165,7 +165,7 @@ protected:
     {
         PurseDouble::CBankPurseDouble::SetUp();
         NGuild::SSettings::ResetToDefaults();
-        player = MakePlayer("Scorer", 0);
+        player = MakePlayer("Scorer", 1); // an account the bank knows
         BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
             BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
         me.profile.LeaderboardCountryCode = "GB";
