@@ -62,9 +62,9 @@ void CBankService::SetArenaRooms(const nlohmann::json& rooms)
 
 nlohmann::json CBankService::PurseRecord(const SPurse& purse)
 {
-    return {{"room", purse.room},      {"entryCost", purse.entryCost}, {"payout", purse.payout},
-            {"stakes", purse.stakes},  {"reports", purse.reports},     {"paid", purse.paid},
-            {"settled", purse.settled}};
+    return {{"room", purse.room},       {"entryCost", purse.entryCost}, {"payout", purse.payout},
+            {"stakes", purse.stakes},   {"reports", purse.reports},     {"paid", purse.paid},
+            {"settled", purse.settled}, {"changedMs", purse.changedMs}};
 }
 
 bool CBankService::ReadPurse(const nlohmann::json& record, SPurse& purse)
@@ -78,6 +78,8 @@ bool CBankService::ReadPurse(const nlohmann::json& record, SPurse& purse)
         purse.reports = record.at("reports").get<std::map<std::string, std::string>>();
         purse.paid = record.at("paid").get<std::map<std::string, int64_t>>();
         purse.settled = record.at("settled").get<bool>();
+        // Records from before purses were pruned count from their loading.
+        purse.changedMs = record.value("changedMs", int64_t{-1});
         return true;
     }
     catch (const nlohmann::json::exception&)
@@ -104,7 +106,16 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
     if (auto found = m_purses.find(key); found != m_purses.end())
         purse = found->second;
     else
-        purse = SPurse{room, known->second.entryCost, known->second.payout, {}, {}, {}, false};
+    {
+        PruneLocked();
+        if (m_purses.size() >= m_maxPurses)
+        {
+            std::fprintf(stderr, "kesh5-services: %zu match purses are open; the stake for %s is refused\n",
+                         m_purses.size(), key.c_str());
+            return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "Too many matches hold stakes", "Try again later");
+        }
+        purse = SPurse{room, known->second.entryCost, known->second.payout, {}, {}, {}, false, 0};
+    }
 
     // A repeated stake is answered as the first was: the fee is taken once.
     if (purse.stakes.count(brapiID) != 0)
@@ -123,6 +134,7 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
     if (!ApplyChanges(changed[kPurseWallet], nlohmann::json{{kPurseCurrency, -purse.entryCost}}, true, refusal))
         return refusal;
     purse.stakes[brapiID] = purse.entryCost;
+    purse.changedMs = m_nowMs();
 
     CServiceWrite write;
     AddWalletChanges(write, brapiID, before, changed, "match entry " + key);
@@ -180,6 +192,52 @@ const char* CBankService::SettleLocked(SPurse& purse, std::map<std::string, std:
     return nullptr;
 }
 
+void CBankService::PruneLocked()
+{
+    const int64_t now = m_nowMs();
+    std::vector<std::string> expired;
+    for (auto& [key, purse] : m_purses)
+    {
+        if (purse.changedMs < 0)
+            purse.changedMs = now;
+        if (now - purse.changedMs >= kPurseKeepMs)
+            expired.push_back(key);
+    }
+    if (expired.empty())
+        return;
+
+    // Stakes of a purse nobody settled go back to their players, then every expired purse goes.
+    std::map<std::string, std::map<std::string, Currencies>> changed;
+    CServiceWrite write;
+    for (const std::string& key : expired)
+    {
+        const SPurse& purse = m_purses[key];
+        if (purse.settled)
+            continue;
+        for (const auto& [player, stake] : purse.stakes)
+        {
+            if (changed.count(player) == 0)
+                changed[player] = m_wallets[player];
+            const std::map<std::string, Currencies> before = changed[player];
+            int64_t& balance = changed[player][kPurseWallet][kPurseCurrency];
+            balance = std::min(kMaxAmount, balance + stake);
+            AddWalletChanges(write, player, before, changed[player], "match expired refund " + key);
+        }
+    }
+    for (const std::string& key : expired)
+        write.Erase(kPurseKind, key);
+    if (!m_database.Commit(write))
+    {
+        std::fprintf(stderr, "kesh5-services: the expired match purses could not be removed\n");
+        return;
+    }
+    for (auto& [player, wallets] : changed)
+        m_wallets[player] = std::move(wallets);
+    for (const std::string& key : expired)
+        m_purses.erase(key);
+    std::fprintf(stderr, "kesh5-services: %zu match purses expired\n", expired.size());
+}
+
 SUserReply CBankService::SettleMatch(const nlohmann::json& request, const std::string& brapiID)
 {
     std::string key;
@@ -214,6 +272,7 @@ SUserReply CBankService::SettleMatch(const nlohmann::json& request, const std::s
     if (purse.settled)
         return answer(purse);
     purse.reports[brapiID] = outcome;
+    purse.changedMs = m_nowMs();
 
     std::map<std::string, std::map<std::string, Currencies>> changed;
     for (const auto& [player, stake] : purse.stakes)

@@ -27,7 +27,9 @@ class CServiceWrite;
 // claim ("won") or call it off ("draw"); the first concession pays the other player, a claim alone
 // pays nothing, two draws refund every stake, and a purse the other player never paid into refunds
 // its one stake. Fees and pots come from the published rooms, never from a request;
-// each player stakes once and reports once, and a settled purse takes nothing more.
+// each player stakes once and reports once, and a settled purse takes nothing more. Purses are
+// kept a week after their last change (an unsettled one refunds its stakes then) and at most
+// kMaxPurses at once.
 //
 // Control route, only for tests: "/_double/bank/grant" {"holder","wallet","currency","amount",
 // "reason"} (no holder: the global wallet) grants as the service's rewards and purchases do;
@@ -54,6 +56,8 @@ public:
     // settings (objects with "name", "entryCost", "payout"); entries without a name are skipped.
     void SetArenaRooms(const nlohmann::json& rooms);
     SUserReply StakeMatch(const nlohmann::json& request, const std::string& brapiID);
+    // Test seam: a smaller cap on the purses kept than kMaxPurses.
+    void SetMaxPursesForTests(size_t most) { m_maxPurses = most; }
     SUserReply SettleMatch(const nlohmann::json& request, const std::string& brapiID);
 
     // Where a player's medallions are kept.
@@ -62,6 +66,11 @@ public:
     // The longest match id taken, and the most games (a lobby's rematches) of one match.
     static constexpr size_t kMaxMatchIDLength = 128;
     static constexpr int64_t kMaxGamesPerMatch = 1000;
+    // How long a purse is kept after its last change. A settled purse is then forgotten; one still
+    // waiting for a result gives every stake back first, so no fee is held for ever.
+    static constexpr int64_t kPurseKeepMs = 7LL * 24 * 60 * 60 * 1000;
+    // The most purses kept at once; a new match's stake is refused beyond it.
+    static constexpr size_t kMaxPurses = 20000;
 
     // Adds to a wallet (the global one when the holder is empty) for the service's own reason;
     // false, with the refusal, when the reason is empty or the amount does not fit.
@@ -85,12 +94,16 @@ private:
         std::map<std::string, std::string> reports; // by player: "won", "lost" or "draw"
         std::map<std::string, int64_t> paid;        // by player, what the purse paid out
         bool settled = false;
+        int64_t changedMs = 0; // the service's time of the last stake or report
     };
     static nlohmann::json PurseRecord(const SPurse& purse);
     static bool ReadPurse(const nlohmann::json& record, SPurse& purse);
     // Pays what the reports decide into `changed` (wallets by holder); the ledger's reason when the
     // purse settled, null while it waits.
     static const char* SettleLocked(SPurse& purse, std::map<std::string, std::map<std::string, Currencies>>& changed);
+    // Forgets the purses unchanged for kPurseKeepMs, refunding the stakes of those never settled,
+    // in one write; m_mutex held.
+    void PruneLocked();
     // Adds the changed wallets and their ledger entries to the write.
     void AddWalletChanges(CServiceWrite& write, const std::string& holder,
                           const std::map<std::string, Currencies>& before,
@@ -110,4 +123,5 @@ private:
     std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder ("" global), then wallet
     std::map<std::string, SArenaRoom> m_rooms;                          // by name; guarded by m_mutex
     std::map<std::string, SPurse> m_purses;                             // by "<match>#<game>"
+    size_t m_maxPurses = kMaxPurses;
 };

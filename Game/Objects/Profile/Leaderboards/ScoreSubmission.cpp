@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace NLeaderboard
 {
@@ -24,7 +27,7 @@ namespace
 void Queue(SScoreSubmission submission)
 {
     std::deque<SScoreSubmission>& pending = PendingSubmissions();
-    // Nothing sends them yet: the oldest go first so a long session does not grow without end.
+    // The oldest go first so a long session offline does not grow without end.
     while (pending.size() >= kMaxPendingSubmissions)
         pending.pop_front();
     pending.push_back(std::move(submission));
@@ -48,19 +51,29 @@ void SubmitScore(CGameSystemPointers* /*pointers*/, const SLeaderboardInfo& info
     Queue(std::move(submission));
 }
 
-void SubmitScore(CGameSystemPointers* /*pointers*/, const RoomInfo& room, uint32_t score, EModifier modifier,
+void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t score, EModifier modifier,
                  const std::string& extraID)
 {
     SScoreSubmission submission;
     submission.vLeaderboards.emplace_back(EType::WORLD, CURRENT, room.name, extraID, false);
+    submission.vLeaderboards.emplace_back(EType::REGION, CURRENT, room.name, std::string(), false);
+    // A match against a member of the player's own clan feeds no clan board.
+    const CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
+    const std::string clan = profile != nullptr ? profile->GetActiveGuildID() : std::string();
+    if (!clan.empty() && clan != extraID)
+    {
+        EType::Enum roomBoard = EType::GUILD_STANDARD;
+        if (room.IsClubRoom())
+            roomBoard = EType::GUILD_CLUB;
+        else if (room.gameMode == GM_CardBattle)
+            roomBoard = EType::GUILD_CARD;
+        submission.vLeaderboards.emplace_back(EType::GUILD_OVERALL, CURRENT, room.name, std::string(), false);
+        submission.vLeaderboards.emplace_back(roomBoard, CURRENT, room.name, std::string(), false);
+    }
     submission.iScoreToSubmit = static_cast<int32_t>(score);
     submission.iMode = modifier;
     submission.sExtra = extraID;
     Queue(std::move(submission));
 }
 
-bool RetryScoreSubmission(CGameSystemPointers* /*pointers*/, SScoreSubmission& /*submission*/)
-{
-    return false;
-}
 } // namespace NLeaderboard

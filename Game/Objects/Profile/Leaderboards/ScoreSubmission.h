@@ -58,26 +58,32 @@ struct SScoreSubmission
     std::string sExtra;
 };
 
-// Submits a score to one leaderboard. The online submission is not built yet: the score waits
-// in the pending list, where the online module will pick it up.
+// Submits a score to one leaderboard: the score waits in the pending list until it is sent.
 void SubmitScore(CGameSystemPointers* pointers, const SLeaderboardInfo& info, uint32_t score, EModifier modifier,
                  const std::string& boardID);
-// Submits a score to the boards of an arena room, named by the room; extraID is the opponent's clan.
+// Submits a score to the boards of an arena room: the weekly world and region boards, and the
+// clan boards when the player's clan is not the opponent's (extraID, the opponent's clan).
 void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t score, EModifier modifier,
                  const std::string& extraID);
 
-// The submissions not yet sent, oldest first; at most kMaxPendingSubmissions are kept.
+// The submissions not yet sent or waiting for a retry, oldest first; at most
+// kMaxPendingSubmissions are kept, and one that failed kMaxSubmissionFailures times is dropped.
 inline constexpr size_t kMaxPendingSubmissions = 64;
+inline constexpr int32_t kMaxSubmissionFailures = 8;
 std::deque<SScoreSubmission>& PendingSubmissions();
 
-// Sends the waiting submissions of the ladder and world boards to the online leaderboards, one
-// request each, while an account is signed in; a failed one waits again. The number sent.
+// Sends every waiting submission to the online leaderboards, one request each, while an account
+// is signed in; a failed one waits again. The number sent.
 int SendPendingSubmissions(CGameSystemPointers* pointers);
-// The key the online service stores a board under: "ladder:<season>:Rating" for the ladder,
-// the weekly template for the world board; empty for boards not sent yet.
-std::string GetLookupID(const SLeaderboardInfo& board, const std::string& boardID);
+// The key the online service stores a board under: "ladder:<season>:Rating" for the ladder, the
+// weekly template for the world board, with ":<country>" for the region board, and the clan
+// boards' "guild:agg:raw:<week>[:Standard|:Card|:Club|:WarChest:Spend]:<clan>". Empty for a board
+// that is not sent, and for a region or clan board without its country or clan (extraID).
+std::string GetLookupID(const SLeaderboardInfo& board, const std::string& boardID, const std::string& extraID);
+// The score a board takes: the clan boards count keys, the others the score itself.
+uint32_t GetBoardScore(EType::Enum type, uint32_t score);
 
-// Retries a score submission that failed earlier and fills the record with it; false when none
-// waits. No submission is recorded as failed yet, so none waits.
+// Sends the oldest waiting submission again, when none is out; true, with a copy of it, when one
+// was sent. The game's frame calls it about once a second.
 bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& submission);
 } // namespace NLeaderboard

@@ -46,11 +46,13 @@
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
+#include "Game/Screens/Generic/Game/MatchPurseReport.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -45,6 +45,8 @@ class CInput;
 class CLegacyNetworkQueue;
 class CGameRules;
 class CMap;
+class CMatchPurseReport;
+class ILobbyPurse;
 class CRemoteSideBag;
 class CNetworkMessage;
 class CPlayerProfileV1;
@@ -364,6 +366,10 @@ public:
     // The rewards of the finished match: paid once, by the finalising handler.
     virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
     bool IsOutcomeSettled() const { return m_bOutcomeSettled; }
+    // Test seam: the purse the match's result is reported to instead of the bank's (not owned).
+    void SetPurseForTests(ILobbyPurse* purse) { m_pTestPurse = purse; }
+    // The report of a paid match's result to its purse; null before the end or without a stake.
+    const CMatchPurseReport* GetPurseReport() const { return m_pPurseReport.get(); }
     bool HasWon() const { return m_bWon; }
     // One more win towards each visible win-unlocked card the room's mode or name counts for;
     // then the profile unlocks the cards that reached their need and is saved.
@@ -459,6 +465,10 @@ private:
     CDisconnectScreen* FindOpenDisconnectPopup();
     void UpdateMatchDuration();
     void FinishDefeat(int reason);
+    // Reports the result of a paid match to the purse its lobby staked in, once.
+    void ReportPurse(bool won);
+    // Adds or takes back medallions the bank's settlement of the purse differs by.
+    void CorrectPurseCredit(int64_t amount);
     // Keeps the match's results: the profile goes up at the next upload and is saved now.
     void SaveProfileAfterMatch(CPlayerProfileV1& profile);
     void SendEndGameAnalytics(bool won, int reason);
@@ -552,6 +562,11 @@ private:
     uint32_t m_RewardsPaid = 0;
     uint64_t m_MedallionsEarned = 0;
     uint32_t m_KeysEarned = 0;
+    // A paid match's purse: the room's pot the win credited, and the report of the result.
+    int64_t m_PotCredited = 0;
+    ILobbyPurse* m_pTestPurse = nullptr;
+    std::unique_ptr<ILobbyPurse> m_pPurse;
+    std::unique_ptr<CMatchPurseReport> m_pPurseReport;
     bool m_bDisconnectOnExit = true;
     int64_t m_StartLocalTimeMs = 0;
     CGamePopupQueue m_Popups;

@@ -45,7 +45,9 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchPurseReport.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
@@ -169,6 +171,7 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     ++m_RewardsPaid;
     medallions = 0;
     battlePoints = 0;
+    m_PotCredited = 0;
     if (IsSpectating() || m_pGamePointers == nullptr)
         return;
     CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
@@ -242,6 +245,8 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
         if (reason == CWonGameEvent::OpponentLost && local != nullptr && !local->m_bLivesLost)
             winMedallions += info.WinMedallionsNoLivesLost;
         medallions = winMedallions;
+        // The pot is the bank's to pay: its settlement replaces this part of the win.
+        m_PotCredited = payout;
 
         // 6.5 The cards won by wins.
         BR_ASSERT(room != nullptr, "we're expecting to have room info for this");
@@ -313,6 +318,37 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     SaveProfileAfterMatch(*profile);
     SendBattleScore();
     SendWins();
+}
+
+void CGameScreen::ReportPurse(bool won)
+{
+    // Only a match whose lobby's stake the bank took has a purse to report to.
+    if (m_pPurseReport || IsSpectating() || m_Packet.purseGame < 0 || m_Packet.matchData.matchId.empty())
+        return;
+    ILobbyPurse* purse = m_pTestPurse;
+    if (purse == nullptr)
+    {
+        // Without a signed-in session the report fails and waits for its next attempt.
+        m_pPurse = std::make_unique<CBankLobbyPurse>();
+        purse = m_pPurse.get();
+    }
+    m_pPurseReport = std::make_unique<CMatchPurseReport>(*purse, m_Packet.matchData.matchId, m_Packet.purseGame,
+                                                         [this](int64_t amount) { CorrectPurseCredit(amount); });
+    m_pPurseReport->Report(won ? "won" : "lost", won ? m_PotCredited : 0);
+}
+
+void CGameScreen::CorrectPurseCredit(int64_t amount)
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile == nullptr || amount == 0)
+        return;
+    // The bank's word stands: a pot the opponent never paid into comes back as the stake alone.
+    if (amount > 0)
+        profile->AddMedallions(static_cast<uint64_t>(amount), "Arena Purse Settled", false);
+    else
+        profile->SpendMedallions(std::min<uint64_t>(static_cast<uint64_t>(-amount), profile->Medallions),
+                                 "Arena Purse Settled");
+    SaveProfileAfterMatch(*profile);
 }
 
 void CGameScreen::SaveProfileAfterMatch(CPlayerProfileV1& profile)
@@ -390,6 +426,7 @@ void CGameScreen::FinishDefeat(int reason)
     uint64_t medallions = 0;
     uint64_t battlePoints = 0;
     GiveGameCompletedReward(false, medallions, battlePoints, reason);
+    ReportPurse(false);
     ++m_Packet.rematchLosses;
 
     // 4. The lost popup, except in tutorials and the sandbox.
@@ -434,6 +471,7 @@ void CGameScreen::HandleEvent(CWonGameEvent* event, bool& handled)
     uint64_t medallions = 0;
     uint64_t battlePoints = 0;
     GiveGameCompletedReward(true, medallions, battlePoints, reason);
+    ReportPurse(true);
     ++m_Packet.rematchWins;
 
     // 6. The won popup, except in tutorials.

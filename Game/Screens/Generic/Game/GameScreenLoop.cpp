@@ -33,6 +33,7 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchPurseReport.h"
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 
@@ -65,6 +66,8 @@ bool HasFinished(const CGame* game)
 void CGameScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
+    if (m_pPurseReport)
+        m_pPurseReport->Process(time.fDeltaTime);
     // A watched match follows its streams; a ghost match keeps its recording in time.
     if (IsSpectating())
     {

@@ -96,6 +96,7 @@ struct SGameScreenPacket : public IScreenData
     uint32_t rematchLosses = 0;
     std::string analyticsId;
     SMatchData matchData;
+    int32_t purseGame = -1; // the lobby's game whose purse the bank holds the local entry fee in; -1 none
     std::array<SPlayerPacket, 2> players;
     JSONObject additionalRules; // when not empty it replaces the mode's rules
     std::shared_ptr<std::array<Replays::CSpectateClient, 2>> spectateClients;

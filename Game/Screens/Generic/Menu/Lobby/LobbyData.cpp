@@ -243,6 +243,7 @@ void SLobbyData::ClearForRematch(CGameSystemPointers* pointers, const CLobbyRule
 {
     // 1.-2. The new match.
     ++gamesPlayedInLobby;
+    stakedPurseGame = -1;
     postGame = false;
     winnerIndex = -1;
     rematchMatchID.clear();

@@ -113,6 +113,7 @@ struct SLobbyData
     uint32_t lastGameMedallions = 0;
     uint32_t lastGameKeys = 0;
     int32_t gamesPlayedInLobby = 0; // rematches are not the lobby's first game
+    int32_t stakedPurseGame = -1;   // the game whose purse the bank took the local fee into; -1 none
 
 private:
     // Asserts with the operation's text when the index is not 0 or 1.

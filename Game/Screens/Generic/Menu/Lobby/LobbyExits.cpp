@@ -165,6 +165,7 @@ std::unique_ptr<SGameScreenPacket> CLobbyExits::BuildGamePacket(CGameSystemPoint
     packet->networked = rules != nullptr && rules->HasLiveOpponent;
     packet->recordingAllowed = rules != nullptr && rules->RecordGame;
     packet->matchData = lobby.matchData;
+    packet->purseGame = lobby.stakedPurseGame;
     packet->roomIndex = room->index;
     packet->roomName = room->name;
     packet->roomIcon = room->icon;

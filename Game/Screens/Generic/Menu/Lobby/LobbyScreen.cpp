@@ -395,6 +395,9 @@ void CLobbyScreen::EnterGame()
 {
     RefundEntryEnergy(true);
     m_bGameStarted = true;
+    // The bank's purse expires unclaimed stakes back to their players.
+    if (m_ePurseState == ePurseState::Staking)
+        LOG_WARNING("Lobby: the match starts before the bank answered the entry stake; its result is not reported");
     // The match opens behind the loading screen at the root of the screens; a lobby opened on its
     // own (no parent) has nowhere to open it.
     if (GetParent() && m_pLobbyData)

@@ -399,6 +399,9 @@ void CLobbyScreen::StakeEntry()
                      if (accepted)
                      {
                          m_ePurseState = ePurseState::Staked;
+                         // A match played to its end reports to this purse from the in-game screen.
+                         if (m_pLobbyData)
+                             m_pLobbyData->stakedPurseGame = m_iPurseGame;
                          if (!m_sPendingOutcome.empty())
                          {
                              const std::string outcome = std::exchange(m_sPendingOutcome, std::string());

@@ -4,208 +4,21 @@
 // balance does. Ladder scores of the lobby reach the double's boards.
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <fstream>
-#include <memory>
 #include <string>
+#include <tuple>
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
-#include "Framework/NewFramework/Platform/Clock.h"
-#include "Framework/NewFramework/Platform/Core.h"
-#include "Game/Objects/Profile/Ladder/LadderSettings.h"
-#include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
-#include "tests/Support/LoopbackHttpServer.h"
-#include "tests/Support/ScopedEnv.h"
-#include "tests/Support/TempDir.h"
-#include "tests/services/ServicesDouble.h"
 
 namespace
 {
-constexpr const char* kPurseDoubleKey = "0123456789ABCDEF"; // the placeholder key both sides default to
+using PurseDouble::CSessionPurse;
+using PurseDouble::SPursePlayer;
 
-// The bank's purse under one player's session: the client has one session, so each call signs
-// in as its player first. Counts the calls still waiting for their answer.
-class CSessionPurse : public ILobbyPurse
+class LobbyPurseDoubleTest : public PurseDouble::CBankPurseDouble
 {
-public:
-    CSessionPurse(std::string session, int& inFlight) : m_session(std::move(session)), m_pInFlight(&inFlight) {}
-
-    void Use() const
-    {
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{m_session, 4102444800000ull}));
-    }
-    void Stake(const std::string& matchID, int32_t game, const std::string& room,
-               std::function<void(bool)> done) override
-    {
-        Use();
-        ++*m_pInFlight;
-        m_bank.Stake(matchID, game, room,
-                     [this, done](bool accepted)
-                     {
-                         --*m_pInFlight;
-                         done(accepted);
-                     });
-    }
-    void Settle(const std::string& matchID, int32_t game, const std::string& outcome,
-                std::function<void(bool, bool, int64_t)> done) override
-    {
-        Use();
-        ++*m_pInFlight;
-        m_bank.Settle(matchID, game, outcome,
-                      [this, done](bool answered, bool settled, int64_t paid)
-                      {
-                          --*m_pInFlight;
-                          done(answered, settled, paid);
-                      });
-    }
-
-private:
-    std::string m_session;
-    int* m_pInFlight;
-    CBankLobbyPurse m_bank;
-};
-
-struct SPursePlayer
-{
-    std::string brapiID;
-    std::string session;
-};
-
-class LobbyPurseDoubleTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        CLogging::DestroySingleton();
-        BRManager::ResetForTests();
-        BRSignature::ResetNonceCounterForTests();
-        std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{
-            {"settings", {{"Rooms", {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}}}}}}};
-        ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string()}));
-        SetClock(&clock);
-        SBREndpointSettings endpoints;
-        endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
-        BREndpoints::SetSettings(endpoints);
-        http = std::make_unique<CCurlHttpRequestManager>();
-        br_set_http_interface(http.get());
-        BRManager::GetManager()->Initialise(2, 43, kPurseDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
-                                            {});
-        NLeaderboard::PendingSubmissions().clear();
-        NLadder::SSettings::ResetToDefaults();
-    }
-    void TearDown() override
-    {
-        NLeaderboard::PendingSubmissions().clear();
-        NLadder::SSettings::ResetToDefaults();
-        BRManager::ResetForTests();
-        br_set_http_interface(nullptr);
-        http.reset();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
-        CLogging::DestroySingleton();
-        CCore::ResetForTests();
-    }
-
-    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
-    {
-        const std::string text = data.dump();
-        const std::string nonce = "hand-" + std::to_string(++m_nonce);
-        const nlohmann::json envelope = {
-            {"auth", {{"appID", 2}, {"skuID", 43}, {"device", nullptr}, {"session", nullptr}}},
-            {"data", text},
-            {"nonce", nonce},
-            {"sig", BRSignature::Generate("", kPurseDoubleKey, text, nonce)}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post(path, envelope.dump(), "application/json");
-        if (!result)
-            return {0, nullptr};
-        const nlohmann::json reply = nlohmann::json::parse(result->body, nullptr, false);
-        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_string())
-            return {result->status, nullptr};
-        return {result->status, nlohmann::json::parse(reply["data"].get<std::string>(), nullptr, false)};
-    }
-
-    // A signed-in account of the double whose bank holds the medallions given.
-    SPursePlayer MakePlayer(const std::string& name, int64_t medallions)
-    {
-        const std::string id = std::to_string(9650000 + ++m_players);
-        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
-        nlohmann::json create = identity;
-        create["username"] = name;
-        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
-        const nlohmann::json login = Post("/user/login/steam", identity).second;
-        SPursePlayer player{login["user"]["brapiID"].get<std::string>(),
-                            login["session"]["sessionID"].get<std::string>()};
-        const nlohmann::json grant = {{"holder", player.brapiID},
-                                      {"wallet", "BR_OPEN"},
-                                      {"currency", "medallions"},
-                                      {"amount", medallions},
-                                      {"reason", "test reward"}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
-        EXPECT_TRUE(result && result->status == 200);
-        return player;
-    }
-
-    int64_t BankMedallions(const SPursePlayer& player)
-    {
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        int64_t balance = -1;
-        bool done = false;
-        BRMessageBankBalances message{player.brapiID, {"BR_OPEN"}};
-        BRManager::GetManager()->GetModules()->Bank()->GetBalances(
-            message,
-            [&](const BRError* error, BRResponseBankBalances reply)
-            {
-                done = true;
-                if (error || reply.wallets.wallets.count("BR_OPEN") == 0)
-                    return;
-                const auto& currencies = reply.wallets.wallets.at("BR_OPEN").currencies;
-                auto found = currencies.find("medallions");
-                balance = found == currencies.end() ? 0 : found->second.get<int64_t>();
-            });
-        EXPECT_TRUE(StepUntil([this] { http->Process(); }, [&] { return done; }));
-        return balance;
-    }
-
-    // Frames until every purse call, and every score sent beside them, has its answer.
-    bool Settle()
-    {
-        BRModules* modules = BRManager::GetManager()->GetModules();
-        return StepUntil([this] { http->Process(); },
-                         [this, modules]
-                         {
-                             return inFlight == 0 && modules->Bank()->GetActiveRequestCount() == 0 &&
-                                    modules->Leaderboard()->GetActiveRequestCount() == 0;
-                         });
-    }
-
-    CTempDir data;
-    CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
-    CTempDir settings;
-    CManualClock clock{0.0, std::time(nullptr)};
-    CServicesDouble services;
-    std::unique_ptr<CCurlHttpRequestManager> http;
-    int inFlight = 0;
-
-private:
-    int m_nonce = 0;
-    int m_players = 0;
 };
 
 TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeavesTheLobby)
@@ -269,6 +82,35 @@ TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeaves
             EXPECT_EQ(BankMedallions(guestAccount), row.guestEnd);
         else
             EXPECT_EQ(BankMedallions(guestAccount), row.guestBank) << "a refused fee takes nothing from the bank";
+    }
+}
+
+TEST_F(LobbyPurseDoubleTest, TheMatchIsToldThePurseOnlyWhenTheBankTookTheFee)
+{
+    const struct
+    {
+        const char* name;
+        int64_t bank;
+        int32_t purseGame;
+    } rows[] = {{"the bank took the fee", 100, 0}, {"the bank refused it", 10, -1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const SPursePlayer account = MakePlayer("Host", row.bank);
+        CSessionPurse purse(account.session, inFlight);
+        CLobbyScreenWorld lobby(25, 45);
+        lobby.profile.Medallions = 100;
+        lobby.screen.SetPurseForTests(&purse);
+        lobby.Open(lobby.Record());
+        ASSERT_TRUE(lobby.screen.ChargeEntry());
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(lobby.Lobby().stakedPurseGame, row.purseGame);
+        const RoomInfo* room = lobby.rooms.GetRoomByName("Arena_Bronze");
+        ASSERT_NE(room, nullptr);
+        const auto packet = CLobbyExits::BuildGamePacket(nullptr, lobby.Lobby(), nullptr, room);
+        ASSERT_NE(packet, nullptr);
+        EXPECT_EQ(packet->purseGame, row.purseGame);
+        EXPECT_EQ(packet->matchData.matchId, lobby.Lobby().matchData.matchId);
     }
 }
 
