@@ -36,6 +36,8 @@
 #include "Framework/NewFramework/Utilities/Compression/ZipArchive.h"
 #include "Framework/NewFramework/Utilities/Crypt/Digest.h"
 #include "Framework/NewFramework/Utilities/Crypt/HashHelper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
@@ -45,6 +47,8 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/LabFactory.h"
@@ -1488,6 +1492,7 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
         std::vector<std::string> files;
     };
     std::vector<SModeRounds> modeRounds;
+    std::set<std::string> commandFiles;
     for (const std::string& file : FilesBelow(modeFolder, ".mode"))
     {
         const std::string path = file.substr(modeFolder.size());
@@ -1500,11 +1505,17 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
                {
                    rules.m_pBaseInfo = rules.GetInfo("Default/Default.mode");
                    setups.m_pBaseInfo = setups.GetInfo("Default/Default.mode");
-                   rules.GetInfo(path);
+                   if (const SGameRulesInfo* info = rules.GetInfo(path);
+                       info != nullptr && !info->UseGameController.empty())
+                       commandFiles.insert(info->UseGameController);
                    if (const SGameSetup* setup = setups.GetInfo(path))
                        modeRounds.push_back({file, setup->StartRound, setup->RoundFiles});
                });
     }
+    // A command file that plays a side: every command a time and an event this game plays.
+    for (const std::string& file : commandFiles)
+        Logged(file, [&] { CheckCommandFile(file); });
+
     CGameRules defaultRules;
     bag.m_pGameRules = &defaultRules;
     CRoundFactory rounds;
@@ -1596,6 +1607,38 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
            });
     bag.m_pGameRules = nullptr;
     bag.m_pRuleSetDataList = nullptr;
+}
+
+void CContentCheck::CheckCommandFile(const std::string& file)
+{
+    CJSONWrapper json(m_pFileIO.get());
+    const JSONObject commands = json.ReadObject(file, false);
+    const auto list = commands.find("Commands");
+    if (list == commands.end() || !list->second.is_array() || list->second.empty())
+    {
+        Problem(file, "has no \"Commands\" to play");
+        return;
+    }
+    size_t index = 0;
+    for (const nlohmann::json& command : list->second)
+    {
+        ++index;
+        const std::string where = "command " + std::to_string(index);
+        if (!command.is_object() || !command.contains("Time") || !command["Time"].is_number() ||
+            !command.contains("Data") || !command["Data"].is_object())
+        {
+            Problem(file, where + " lacks a numeric \"Time\" or a \"Data\" object");
+            continue;
+        }
+        JSONObject data;
+        for (const auto& [key, value] : command["Data"].items())
+            data[key] = value;
+        JSON_PropertyReader reader;
+        reader.m_pObject = &data;
+        const std::unique_ptr<SNetworkEventData> payload(NetworkMessageTranslator(reader));
+        if (payload == nullptr)
+            Problem(file, where + " is no event this game plays");
+    }
 }
 
 // --- Archive and digest ---

@@ -131,6 +131,8 @@ private:
     bool RuleSetLoadsTheTutorial(const std::string& ruleSet);
     // The tutorial's spots on the park's left half hold the land towers it places there.
     void CheckTutorialSpots(const std::string& file, const CMap& map);
+    // A side's command file: each command reads to an event this game plays.
+    void CheckCommandFile(const std::string& file);
     void CheckMapFitsItsHalf(const std::string& file, const CMap& map, const RectStruct& bounds,
                              const CSparseGraph& graph);
     void CheckSheetDescription(const std::string& file);

@@ -378,6 +378,19 @@ const SBrokenPack kBrokenPacks[] = {
     {"MusicTrackThatDoesNotDecode",
      [](const fs::path& root) { WriteBytes(root / "Assets/Audio/main.mp3", std::string(64, '\x01')); },
      &CContentCheck::CheckSounds, "Assets/Audio/main.mp3", "does not decode"},
+    {"CommandFileWithAnEventTheGameDoesNotPlay",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/GameModeDefinitions/Scripts/Tutorial.json",
+                  [](nlohmann::json& script) { script["Commands"][1]["Data"]["Type"] = 9999; });
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/GameModeDefinitions/Scripts/Tutorial.json",
+     "command 2 is no event this game plays"},
+    {"CommandFileWithoutCommands",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/GameModeDefinitions/Scripts/Tutorial.json", "\"Commands\"", "\"Orders\""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/GameModeDefinitions/Scripts/Tutorial.json",
+     "has no \"Commands\" to play"},
     {"MapSpawnNodeWithoutAnExit",
      [](const fs::path& root)
      { Replace(root / "Assets/JSON/LevelDefinitions/park/park_left.path", "\"End\": 2", "\"End\": 0"); },

@@ -147,8 +147,7 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
     ASSERT_NE(hud, nullptr) << "the match has no tablet HUD";
     ASSERT_NE(hud->GetQuitButton(), nullptr);
     // The loading screen takes the input until it has gone.
-    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 1200))
-        << "the loading screen never went";
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 1200)) << "the loading screen never went";
     RunUntil([] { return false; }, 30);
 
     // The player clicks the HUD's own "Quit?" at the bottom of the window, and then its yes.
@@ -191,8 +190,7 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
             auto* menu = Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
             if (menu != nullptr && firstState < 0)
                 firstState = static_cast<int>(menu->GetState());
-            return Match() == nullptr && menu != nullptr &&
-                   Screens()->GetScreenRecursive("TransitionScreen") == nullptr;
+            return Match() == nullptr && menu != nullptr && Screens()->GetScreenRecursive("LoadingScreen") == nullptr;
         },
         1200))
         << "the match was not left for the main menu";

@@ -34,6 +34,24 @@ using namespace match_window;
 
 namespace
 {
+// A plain offline match: the starter loadout on both sides and nothing of the tutorial's (its
+// opponent, its private match), so nothing but the player's own clicks moves the placement.
+SGameScreenPacket PlainMatchPacket()
+{
+    SGameScreenPacket packet;
+    packet.gameDifficulty = GD_Medium;
+    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    packet.mapName = "park";
+    packet.playerIndex = 0;
+    packet.networked = false;
+    for (SPlayerPacket& player : packet.players)
+    {
+        player.towers = {"RodoDiridi", "TackTower", "BombTower"};
+        player.powers = {"TrackPower_RedHotSpikes", "TowerPower_Boost", "QuibPower_Boost"};
+    }
+    return packet;
+}
+
 class TowerPanelWindowTest : public CMatchWindowFixture
 {
 protected:
@@ -201,11 +219,11 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     STransitionScreenData data;
     data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
+    data.m_pNextScreenData = new SGameScreenPacket(PlainMatchPacket());
     Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
         << "the match never started";
-    RunUntil([this] { return MatchTakesInput(); }, 900);
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 900)) << "the loading screen never went";
     auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
     ASSERT_NE(panel, nullptr);
     CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());

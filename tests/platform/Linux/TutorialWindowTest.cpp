@@ -182,7 +182,7 @@ TEST_F(TutorialWindowTest, ASandboxMatchShowsItsPanel)
     OpenMatch(packet, false);
     auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
     ASSERT_NE(sandbox, nullptr) << "the sandbox match has no panel";
-    RunUntil([this] { return Screens()->GetScreenRecursive("TransitionScreen") == nullptr; }, 600);
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 600)) << "the loading screen never went";
     RunUntil([] { return false; }, 60);
     Frame("sandbox_match");
     EXPECT_NE(sandbox->GetAbilityList(), nullptr);
@@ -291,9 +291,28 @@ TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMe
         300))
         << "a click on the tower opened no menu";
     RunUntil([] { return false; }, 20);
-    Frame("tutorial_tower_menu");
+    const std::vector<unsigned char> menuFrame = Frame("tutorial_tower_menu");
     ASSERT_NE(menu->GetPathWidget(1), nullptr);
     ASSERT_NE(menu->GetPathWidget(1)->GetButton(), nullptr);
+
+    // The arrow points down at the second path's upgrade from inside the window, drawn there.
+    CBouncyArrow* arrow = overlay->GetArrow(4);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->m_bVisible);
+    const CVec2 pointer = arrow->GetXYConcat();
+    const CSpriteButton* secondPath = menu->GetPathWidget(1)->GetButton();
+    const CVec2 secondAt = secondPath->GetXYConcat();
+    EXPECT_GE(pointer.x - 14.0f, 0.0f) << "the arrow is off the left of the window";
+    EXPECT_LE(pointer.x + 14.0f, kMatchWindowWidth / 2.0f) << "the arrow is off the right of the window";
+    EXPECT_GE(pointer.y - 17.0f, 0.0f);
+    EXPECT_LE(pointer.y + 17.0f, kMatchWindowHeight / 2.0f);
+    EXPECT_GE(pointer.x, secondAt.x);
+    EXPECT_LE(pointer.x, secondAt.x + secondPath->GetW()) << "the arrow is not over the upgrade";
+    EXPECT_LT(pointer.y, secondAt.y) << "the arrow is not above the upgrade";
+    EXPECT_GT(ShareNear(menuFrame, pointer.x - 5.0f, pointer.x + 5.0f, pointer.y - 5.0f, pointer.y + 5.0f,
+                        {{0xff, 0xd2, 0x1f}}),
+              0.3)
+        << "the arrow is not drawn where it stands";
 
     // The first path's upgrade does not answer; the second's buys its first tier. (The buttons
     // stand by their top left corner.)

@@ -14,6 +14,13 @@
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 
+namespace
+{
+// How far above a tower menu's upgrade button the arrow pointing down at it stands: half the
+// arrow's length, its bounce and a little air.
+constexpr float kUpgradeArrowRise = 26.0f;
+} // namespace
+
 bool CTutorialOverlayScreen::IsListOpen(const std::string& name)
 {
     return FindScreen(name) != nullptr;
@@ -81,7 +88,7 @@ void CTutorialOverlayScreen::TowerMenuShown()
     auto* menu = dynamic_cast<CTowerUpgradeScreen_Tablet*>(FindScreen("TowerUpgradeScreen"));
     if (menu == nullptr)
         return;
-    const float across = GetLayout() == eLayout::Tablet ? 72.0f : 48.0f;
+    const bool tablet = GetLayout() == eLayout::Tablet;
     const struct
     {
         int step;
@@ -95,7 +102,13 @@ void CTutorialOverlayScreen::TowerMenuShown()
             continue;
         menu->m_sAllowedButton = upgrade.button;
         const CTowerUpgradeButtons_Tablet* widget = menu->GetPathWidget(upgrade.path);
-        PointArrow(arrow, widget != nullptr ? widget->GetButton() : nullptr, CVec2(across, 0.0f));
+        const CSpriteButton* button = widget != nullptr ? widget->GetButton() : nullptr;
+        // Our tablet menu stands at the screen's right edge with its buttons held by their top
+        // left corner: an arrow beside the button would be off screen, so it points down at the
+        // button's middle from just above it.
+        const CVec2 offset =
+            tablet && button != nullptr ? CVec2(button->GetW() * 0.5f, -kUpgradeArrowRise) : CVec2(48.0f, 0.0f);
+        PointArrow(arrow, button, offset);
         arrow->SetAngle(90.0f);
         arrow->m_bVisible = true;
     }

@@ -88,6 +88,13 @@ void CTutorialOverlayScreen::HandleEvent(STutorialEvent* event, bool& /*handled*
 
 void CTutorialOverlayScreen::HandleStep(int id, bool on)
 {
+    // The script also turns off steps that have no off work of their own; doing their on work
+    // then would make a fresh, visible arrow beside the one the step left. Their arrow is hidden.
+    if (!on && !TutorialStepHasOffWork(id))
+    {
+        SetArrowVisible(id, false);
+        return;
+    }
     const bool doOn = on || !TutorialStepHasOffWork(id);
     switch (id)
     {

@@ -298,6 +298,45 @@ TEST_F(TutorialOverlay, ASecondStepOneMakesASecondArrowAndTheFirstStays)
     EXPECT_TRUE(second->m_bVisible);
 }
 
+// The script turns off steps that point with an arrow and have no off work of their own (the
+// tower list's, the send list's, the powers'): the arrow the step made is hidden and no fresh
+// one is left pointing at a button the player may no longer use.
+TEST_F(TutorialOverlay, AStepTurnedOffHidesItsArrowAndMakesNoOther)
+{
+    for (const int step : {1, 4, 5, 6, 9, 12, 13, 16, 17, 19, 20})
+    {
+        t.Step(step, true);
+        CBouncyArrow* arrow = t.overlay->GetArrow(step);
+        ASSERT_NE(arrow, nullptr) << "step " << step;
+        arrow->m_bVisible = true;
+        const size_t children = t.overlay->GetRoot()->GetChildren().size();
+        t.Step(step, false);
+        EXPECT_FALSE(t.overlay->IsStepOn(step)) << "step " << step;
+        EXPECT_EQ(t.overlay->GetArrow(step), arrow) << "step " << step << " made a new arrow when turned off";
+        EXPECT_EQ(t.overlay->GetRoot()->GetChildren().size(), children) << "step " << step;
+        EXPECT_FALSE(arrow->m_bVisible) << "step " << step << " left its arrow showing";
+    }
+}
+
+// The script's order at the first tower: the tower list's arrow is hidden, then steps 0, 1 and 2
+// go off; nothing is left pointing at the list.
+TEST_F(TutorialOverlay, TheFirstTowerLeavesNoArrowShowing)
+{
+    t.Step(2, true);
+    t.Step(1, true);
+    t.Step(0, true);
+    t.Step(0, false);
+    t.Step(1, false);
+    t.Step(2, false);
+    for (const CBasePositionableObject& child : t.overlay->GetRoot()->GetChildren())
+    {
+        if (dynamic_cast<const CBouncyArrow*>(&child) != nullptr)
+        {
+            EXPECT_FALSE(child.m_bVisible) << "an arrow still shows once the first tower's steps are off";
+        }
+    }
+}
+
 TEST_F(TutorialOverlay, StepTwentyOneOffWithoutItsArrowChangesNothing)
 {
     t.Step(21, false);
