@@ -236,6 +236,8 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
             StopRecordingAllocationSites();
         state.PauseTiming();
         liveQuibs += side.quibs->GetQuibs().size();
+        // The frame's share: what the step held for it goes out between steps, as in the game.
+        game.SendHeldAnalytics();
         state.ResumeTiming();
     }
     const auto steps = static_cast<double>(state.iterations());

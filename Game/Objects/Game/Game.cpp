@@ -68,10 +68,13 @@ CGame::CGame(CGameSystemPointers* pointers, eSimulationType type, SPlayerPacket*
 {
     if (m_SimulationType == Local)
         ReadEmptyRegionSettings();
+    m_HeldDamageRecords.reserve(kMostHeldDamageRecords);
 }
 
 CGame::~CGame()
 {
+    // Records still held read the profile, which goes below.
+    SendHeldAnalytics();
     // The bag's managers are emptied and its slots forgotten.
     if (m_pGamePointers != nullptr)
     {
@@ -401,6 +404,7 @@ void CGame::Draw(int layer)
 bool CGame::EndGame()
 {
     m_bGameEnded = true;
+    SendHeldAnalytics();
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pRoundManager != nullptr)
         m_pGamePointers->m_pRoundManager->SetRoundActive(false);
     if (CGameProfile* profile = GetGameProfile())
@@ -439,19 +443,41 @@ void CGame::ApplyPlayerDamage(int amount, const std::string& source)
     payload.lives = profile->m_Health;
     Report(payload);
 
-    // Analytics.
+    // Analytics, held for the frame: building a record allocates.
     if (rules.SandboxGame == 1)
         return;
+    if (m_HeldDamageRecords.size() >= kMostHeldDamageRecords)
+        SendHeldAnalytics();
+    m_HeldDamageRecords.push_back({.amount = amount,
+                                   .source = source,
+                                   .round = profile->m_CurrentRound,
+                                   .livesBefore = livesBefore,
+                                   .livesAfter = profile->m_Health});
+}
+
+void CGame::SendHeldAnalytics()
+{
+    for (const SHeldDamageRecord& record : m_HeldDamageRecords)
+        SendDamageRecord(record);
+    m_HeldDamageRecords.clear();
+}
+
+void CGame::SendDamageRecord(const SHeldDamageRecord& record) const
+{
+    const CGameProfile* profile = GetGameProfile();
+    if (profile == nullptr || !m_pRules)
+        return;
+    const SGameRulesInfo& rules = m_pRules->GetInfo();
     std::string mode = ToString(profile->m_GameMode);
     if (rules.GhostModeGame)
         mode = "Challenge_" + mode;
     REZodedudadData data("applyPlayerDamage");
     data.AddPair("start_game_timestamp", profile->m_GameStartTime)
-        .AddPair("amount", amount)
-        .AddPair("source", source)
-        .AddPair("round", profile->m_CurrentRound)
-        .AddPair("livesBefore", livesBefore)
-        .AddPair("livesAfter", profile->m_Health)
+        .AddPair("amount", record.amount)
+        .AddPair("source", record.source)
+        .AddPair("round", record.round)
+        .AddPair("livesBefore", record.livesBefore)
+        .AddPair("livesAfter", record.livesAfter)
         .AddPair("game_mode", mode)
         .AddPair("ruleset", profile->m_RuleSetName)
         .AddPair("send_offset", rules.QuibUnlockRoundOffset);

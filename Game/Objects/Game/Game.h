@@ -112,6 +112,9 @@ public:
     void Draw(int layer);
     // Stops round ends and marks the profile's game over.
     bool EndGame();
+    // Sends the analytics records the steps held back; the match loop calls it once a frame, so
+    // the fixed step itself never builds one.
+    void SendHeldAnalytics();
 
     // --- Lives ---
     // Takes lives from the local player's side, reports them and, at 0, the loss.
@@ -205,6 +208,17 @@ private:
     std::pair<float, float> RelativeToMapCentre(float x, float y) const;
     void ClearEffects();
     void ReadEmptyRegionSettings();
+    // A life loss a step noted for analytics.
+    struct SHeldDamageRecord
+    {
+        int amount = 0;
+        std::string source;
+        int round = 0;
+        int livesBefore = 0;
+        int livesAfter = 0;
+    };
+    static constexpr size_t kMostHeldDamageRecords = 256;
+    void SendDamageRecord(const SHeldDamageRecord& record) const;
 
     CGameSystemPointers* m_pGamePointers; // the side's bag; not owned
     SGameScreenPacket m_ScreenPacket;
@@ -231,4 +245,7 @@ private:
     uint32_t m_EmptyRegionSyncMinTowers = 4;
     std::vector<uint64_t> m_CollectedCollectables;
     float m_CollectableReportTimer = 0.0f;
+    // The life losses of the steps since the last frame, for analytics; reserved up front, and
+    // sent at once when full (a side that no frame visits).
+    std::vector<SHeldDamageRecord> m_HeldDamageRecords;
 };

@@ -633,8 +633,13 @@ void CWeapon::GivePlayerBankedMoney()
 
 void CWeapon::AddTask(CWeaponTask* task)
 {
-    if (task != nullptr)
-        m_Tasks.push_back(task);
+    if (task == nullptr)
+        return;
+    // A busy weapon keeps dozens of tasks alive; a list that starts with room for them, and grows
+    // fourfold past that, seldom reaches a new high in the middle of a match.
+    if (m_Tasks.size() == m_Tasks.capacity())
+        m_Tasks.reserve(std::max<size_t>(kFirstTaskCapacity, 4 * m_Tasks.capacity()));
+    m_Tasks.push_back(task);
 }
 
 void CWeapon::RemoveTask(CWeaponTask* task)

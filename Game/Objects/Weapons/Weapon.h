@@ -204,6 +204,8 @@ private:
     // Start position and aim of this shot's tasks.
     void ComputeLaunch(CVec2& position, CVec2& aim);
 
+    static constexpr size_t kFirstTaskCapacity = 32;
+
     CBaseTower* m_pUserTower = nullptr; // not owned
     bool m_bSubscribed = false;
     std::vector<CWeaponTask*> m_Tasks; // not owned, oldest first

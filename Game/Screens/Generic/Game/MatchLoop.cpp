@@ -49,6 +49,8 @@ void CMatchLoop::ProcessControllers(const Sides& sides, const SGameTime& frame)
 {
     for (const SSide& side : sides)
     {
+        if (side.game != nullptr)
+            side.game->SendHeldAnalytics();
         if (side.controller != nullptr)
             side.controller->Process(frame);
     }

@@ -34,7 +34,8 @@ public:
 
     // Each side's game steps and then its controller, side 0 then side 1.
     static void StepSides(const Sides& sides, const SGameTime& step);
-    // Each side's controller once per frame, side 0 then side 1.
+    // Once per frame, side 0 then side 1: the side sends what its steps held for the frame, then its
+    // controller runs.
     static void ProcessControllers(const Sides& sides, const SGameTime& frame);
 
     float GetAccumulator() const { return m_Accumulator; }

@@ -8,6 +8,7 @@
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "tests/Game/Objects/Game/GameSideWorld.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -217,6 +218,39 @@ TEST_F(GameSide, EscapedQuibsCostTheirRbeUntilTheGameEnds)
     world.events.SendEvent(new CQuibEscapedEvent(quib));
     EXPECT_EQ(world.Profile().m_Health, 7);
     EXPECT_TRUE(world.Profile().m_bGameOver);
+}
+
+// Building an analytics record allocates, so the step only notes a life loss; the frame (or the
+// match's end) sends it, with the values of the moment it happened.
+TEST_F(GameSide, LifeLossesReachAnalyticsAtTheFrameOrTheEndNotInTheStep)
+{
+    CProfileAnalytics analytics;
+    REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Gameplay);
+    world.WriteMode(nlohmann::json::object(), {{"Health", 10}});
+    CGame& game = world.Build(CGame::Local);
+    StartRound(3);
+    CQuib* quib = world.AddQuib(false, 3);
+    world.events.SendEvent(new CQuibEscapedEvent(quib));
+    StartRound(4);
+    EXPECT_TRUE(analytics.Named("applyPlayerDamage").empty()) << "sent inside the step";
+
+    game.SendHeldAnalytics();
+    auto records = analytics.Named("applyPlayerDamage");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].pairs["amount"], "3");
+    EXPECT_EQ(records[0].pairs["source"], "quib:" + std::to_string(quib->GetType()));
+    EXPECT_EQ(records[0].pairs["round"], "3");
+    EXPECT_EQ(records[0].pairs["livesBefore"], "10");
+    EXPECT_EQ(records[0].pairs["livesAfter"], "7");
+    game.SendHeldAnalytics();
+    EXPECT_EQ(analytics.Named("applyPlayerDamage").size(), 1u) << "a record sent twice";
+
+    game.ApplyPlayerDamage(2, "weaponTask");
+    game.EndGame();
+    records = analytics.Named("applyPlayerDamage");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].pairs["source"], "weaponTask");
+    EXPECT_EQ(records[1].pairs["livesAfter"], "5");
 }
 
 TEST_F(GameSide, LifeDrainTicksUntilTheSideLoses)
