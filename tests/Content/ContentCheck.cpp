@@ -1066,7 +1066,13 @@ void CContentCheck::CheckBattleCardFaces(CGameSystemPointers& bag, CTextureManag
                                          const SBattleCardInfo& card, const std::string& file)
 {
     CTextureManager* const previousTextures = bag.m_pTextureManager;
+    CFontManager* const previousFonts = bag.m_pFontManager;
     bag.m_pTextureManager = &textures;
+    // The fonts of the faces' texts, as the screens that show cards ask for them.
+    CFontManager fonts(&textures, m_pFileIO.get());
+    for (const char* font : {"vudadure_20", "vudadure_20_black_stroke", "vudadure_24"})
+        fonts.AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
+    bag.m_pFontManager = &fonts;
     // The faces a card shows: its own display, and the single-section faces the placement screen
     // flips to, in the collection and in a match, full and mini.
     std::vector<eBattleCardDisplayType> types = {CBattleCardDisplayItem::NaturalDisplayType(card)};
@@ -1117,6 +1123,7 @@ void CContentCheck::CheckBattleCardFaces(CGameSystemPointers& bag, CTextureManag
         }
     }
     bag.m_pTextureManager = previousTextures;
+    bag.m_pFontManager = previousFonts;
 }
 
 void CContentCheck::CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures)

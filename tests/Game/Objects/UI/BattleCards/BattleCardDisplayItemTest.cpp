@@ -312,7 +312,7 @@ TEST_F(BattleCardFaceArtTest, APowerCardInAMatchHasItsInGameFrame)
         ASSERT_FALSE(LayoutsIn(item, eBCDL_Frame).empty());
         EXPECT_EQ(LayoutsIn(item, eBCDL_Frame).front(), row.frame);
         ASSERT_EQ(item.GetLayer(eBCDL_PowerBackground).size(), 1u);
-        const auto* background = dynamic_cast<CSprite*>(item.GetLayer(eBCDL_PowerBackground).front());
+        auto* background = dynamic_cast<CSprite*>(item.GetLayer(eBCDL_PowerBackground).front());
         ASSERT_NE(background, nullptr);
         EXPECT_NE(background->GetSpriteInfoStruct(), nullptr) << "the power sheet's background";
         EXPECT_EQ(LayoutsIn(item, eBCDL_PowerAvatar), std::vector<std::string>{"power_avatar_quibpower_boost.json"});
