@@ -211,8 +211,11 @@ std::vector<std::string> LayoutsIn(const CBattleCardDisplayItem& item, eBattleCa
     for (CBasePositionableObject* piece : item.GetLayer(layer))
     {
         const auto* layout = dynamic_cast<CCompoundSprite*>(piece);
-        if (layout != nullptr && layout->GetDefinition() != nullptr)
-            names.push_back(layout->GetDefinition()->name);
+        if (layout == nullptr || layout->GetDefinition() == nullptr)
+            continue;
+        // The texture manager keeps a layout under its file name followed by its folder.
+        const std::string& key = layout->GetDefinition()->name;
+        names.push_back(key.substr(0, key.find(".json") + 5));
     }
     return names;
 }
@@ -342,7 +345,7 @@ TEST_F(BattleCardFaceArtTest, TheQuibAvatarShowsCamoAndRegrowthByItsFrame)
         const auto* avatar = dynamic_cast<CCompoundSprite*>(item.GetLayer(eBCDL_QuibAvatar).front());
         ASSERT_NE(avatar, nullptr);
         ASSERT_NE(avatar->GetDefinition(), nullptr);
-        EXPECT_EQ(avatar->GetDefinition()->name, "red_quib.json");
+        EXPECT_EQ(avatar->GetDefinition()->name.rfind("red_quib.json", 0), 0u);
         ASSERT_EQ(avatar->GetParts().size(), 3u);
         EXPECT_TRUE(avatar->GetParts()[0]->m_bVisible) << "the quib itself";
         EXPECT_EQ(avatar->GetParts()[1]->m_bVisible, row.camo);
@@ -374,7 +377,9 @@ TEST_F(BattleCardFaceArtTest, ALockedCardIsColourizedAndAnUnlockableOneGlows)
         EXPECT_EQ(item.GetCardColour(), row.colour);
         auto* frame = dynamic_cast<CCompoundSprite*>(item.GetLayer(eBCDL_Frame).front());
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->GetShader(), row.shader);
+        ASSERT_FALSE(frame->GetParts().empty());
+        for (CSprite* part : frame->GetParts())
+            EXPECT_EQ(part->GetShader(), row.shader) << "the frame's parts";
         for (CBasePositionableObject* piece : item.GetLayer(eBCDL_TowerAvatar))
             EXPECT_EQ(dynamic_cast<CSprite*>(piece)->GetShader(), row.shader) << "the tower's avatar";
         const std::vector<std::string> back = LayoutsIn(item, eBCDL_Back);

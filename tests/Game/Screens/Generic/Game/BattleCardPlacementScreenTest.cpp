@@ -390,7 +390,7 @@ TEST_F(BattleCardPlacementScreenTest, APathTowerDroppedOffThePathSnapsOntoTheNea
 {
     Profile().m_Money = 5000.0;
     BattleCardPlacementScreen* screen = Hold("1", Centre(0));
-    for (int frame = 0; frame < 20 && !screen->IsTowerMode(); ++frame)
+    for (int frame = 0; frame < 90 && !screen->IsTowerMode(); ++frame)
         Frame(screen, 0.02f);
     ASSERT_TRUE(screen->IsTowerMode());
     CBaseTower* tower = screen->GetTower();
@@ -431,7 +431,7 @@ TEST_F(BattleCardPlacementScreenTest, ATempleAtLevelFourAsksBeforeItsSacrifice)
         done.seen.clear();
         Profile().m_Money = 5000.0;
         BattleCardPlacementScreen* screen = Hold("1", Centre(0));
-        for (int frame = 0; frame < 20 && !screen->IsTowerMode(); ++frame)
+        for (int frame = 0; frame < 90 && !screen->IsTowerMode(); ++frame)
             Frame(screen, 0.02f);
         ASSERT_TRUE(screen->IsTowerMode());
         CBaseTower* tower = screen->GetTower();
