@@ -364,8 +364,8 @@ TEST_F(BattleCardPlacementScreenTest, TrashingPaysTheFeeAndLocksTheSlot)
     }
 }
 
-// A point of the own half where the tower may not stand, or the centre when none is found.
-static CVec2 ForbiddenSpot(CBaseTower& tower, CMap& map, const RectStruct& area)
+// A point of the own half where the tower may (or may not) stand, or the centre when none is found.
+static CVec2 SpotWhere(CBaseTower& tower, CMap& map, const RectStruct& area, bool allowed)
 {
     const CVec2 kept = tower.GetXY();
     CVec2 found((area.minX + area.maxX) * 0.5f, (area.minY + area.maxY) * 0.5f);
@@ -375,7 +375,7 @@ static CVec2 ForbiddenSpot(CBaseTower& tower, CMap& map, const RectStruct& area)
         for (float x = area.minX + 20.0f; x < area.maxX - 20.0f && !done; x += 7.0f)
         {
             tower_placement::set_tower_position(tower, CVec2(x, y));
-            if (!tower_placement::can_place(tower, map, {}).allowed)
+            if (tower_placement::can_place(tower, map, {}).allowed == allowed)
             {
                 found = CVec2(x, y);
                 done = true;
@@ -398,7 +398,7 @@ TEST_F(BattleCardPlacementScreenTest, APathTowerDroppedOffThePathSnapsOntoTheNea
     // The card's tower stands on the path, as road spikes do.
     tower->m_bCanBePlacedOnPath = true;
     CMap& map = *world.screen->GetSideGame(0)->GetMap();
-    const CVec2 drop = ForbiddenSpot(*tower, map, Area(0));
+    const CVec2 drop = SpotWhere(*tower, map, Area(0), false);
 
     pointer.Move(drop);
     Frame(screen);
@@ -445,7 +445,10 @@ TEST_F(BattleCardPlacementScreenTest, ATempleAtLevelFourAsksBeforeItsSacrifice)
         const size_t towersBefore = world.towerManager.GetTowers().size();
         const SBattleCardInfo* next = Profile().m_pNextCard;
 
-        pointer.Release(Centre(0));
+        const CVec2 spot = SpotWhere(*tower, *world.screen->GetSideGame(0)->GetMap(), Area(0), true);
+        pointer.Move(spot);
+        Frame(screen);
+        pointer.Release(spot);
         Frame(screen);
         auto* popup = screen->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
         ASSERT_NE(popup, nullptr) << "the drop asks first";
