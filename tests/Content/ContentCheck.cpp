@@ -53,6 +53,7 @@
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/LabFactory.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
@@ -888,7 +889,7 @@ void CContentCheck::CheckDefinitions()
     CheckPowers(factories.bag, textures);
     CheckTowerPanelIcons(factories.bag, textures);
     CheckStoreCatalogue(factories.bag);
-    CheckBattleCards(factories.bag);
+    CheckBattleCards(factories.bag, textures);
 }
 
 void CContentCheck::CheckStoreCatalogue(CGameSystemPointers& bag)
@@ -1006,7 +1007,7 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
     }
 }
 
-void CContentCheck::CheckBattleCards(CGameSystemPointers& bag)
+void CContentCheck::CheckBattleCards(CGameSystemPointers& bag, CTextureManager& textures)
 {
     const std::string folder = "Assets/JSON/BattleCardDefinitions/";
     CPowerFactory powers;
@@ -1052,6 +1053,7 @@ void CContentCheck::CheckBattleCards(CGameSystemPointers& bag)
             Problem(file, "places a tower type the tower factory does not know");
         if (quib && !card->m_Send.has_value())
             Problem(file, "sends no wave");
+        CheckBattleCardFaces(bag, textures, *card, file);
     }
     const std::vector<std::string> deck = cards.GetDefaultDeck();
     if (deck.size() != CBattleCardDataList::c_uDeckSize)
@@ -1062,6 +1064,70 @@ void CContentCheck::CheckBattleCards(CGameSystemPointers& bag)
             Problem(folder, std::string("leaves the tutorial's card ") + tutorial + " out of the default deck");
     }
     bag.m_pPowerFactory = previousPowers;
+}
+
+void CContentCheck::CheckBattleCardFaces(CGameSystemPointers& bag, CTextureManager& textures,
+                                         const SBattleCardInfo& card, const std::string& file)
+{
+    CTextureManager* const previousTextures = bag.m_pTextureManager;
+    CFontManager* const previousFonts = bag.m_pFontManager;
+    bag.m_pTextureManager = &textures;
+    // The fonts of the faces' texts, as the screens that show cards ask for them.
+    CFontManager fonts(&textures, m_pFileIO.get());
+    for (const char* font : {"vudadure_20", "vudadure_20_black_stroke", "vudadure_24"})
+        fonts.AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
+    bag.m_pFontManager = &fonts;
+    // The faces a card shows: its own display, and the single-section faces the placement screen
+    // flips to, in the collection and in a match, full and mini.
+    std::vector<eBattleCardDisplayType> types = {CBattleCardDisplayItem::NaturalDisplayType(card)};
+    if (card.GetTowerSection() != nullptr && types.front() != eBCDT_Tower)
+        types.push_back(eBCDT_Tower);
+    if (card.GetQuibSection() != nullptr && types.front() != eBCDT_Quib)
+        types.push_back(eBCDT_Quib);
+    for (const eBattleCardDisplayType type : types)
+    {
+        for (const eBattleCardDisplaySize size : {eBCDS_Full, eBCDS_Mini})
+        {
+            for (const bool inGame : {false, true})
+            {
+                const std::string face = file + " (display " + std::to_string(type) + ", size " + std::to_string(size) +
+                                         (inGame ? ", in a match)" : ")");
+                std::unique_ptr<CBattleCardDisplayItem> item;
+                Logged(face, [&]
+                       { item = std::make_unique<CBattleCardDisplayItem>(&bag, &card, type, size, inGame, false); });
+                // Every piece of art the face asked for was found (a group's pieces too, as the
+                // feature icons are).
+                std::function<void(CBasePositionableObject&, int)> check =
+                    [&](CBasePositionableObject& piece, int layer)
+                {
+                    if (auto* layout = dynamic_cast<CCompoundSprite*>(&piece))
+                    {
+                        if (layout->GetDefinition() == nullptr || layout->GetParts().empty())
+                            Problem(face, "draws a layout that is missing or empty in layer " + std::to_string(layer));
+                    }
+                    else if (auto* sprite = dynamic_cast<CSprite*>(&piece))
+                    {
+                        if (sprite->GetSpriteInfoStruct() == nullptr)
+                            Problem(face, "draws a sprite that is missing in layer " + std::to_string(layer));
+                    }
+                    else
+                    {
+                        for (const CBasePositionableObject& child : piece.GetChildren())
+                            check(const_cast<CBasePositionableObject&>(child), layer);
+                    }
+                };
+                for (int layer = 0; layer < eBCDL_Count; ++layer)
+                {
+                    for (CBasePositionableObject* piece : item->GetLayer(static_cast<eBattleCardDrawLayer>(layer)))
+                        check(*piece, layer);
+                }
+                if (item->GetLayer(eBCDL_Frame).empty())
+                    Problem(face, "has no frame");
+            }
+        }
+    }
+    bag.m_pTextureManager = previousTextures;
+    bag.m_pFontManager = previousFonts;
 }
 
 void CContentCheck::CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures)

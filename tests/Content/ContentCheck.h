@@ -17,6 +17,7 @@ class CGameSystemPointers;
 class CMap;
 class CSparseGraph;
 class CTextureManager;
+struct SBattleCardInfo;
 struct RectStruct;
 
 class CContentCheck
@@ -89,8 +90,11 @@ public:
     void CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures);
     // Every listed battle card reads through the game's card list with nothing logged: named by
     // its number, with the sections its sprite promises, types the factories know and a title;
-    // the default deck is full, and the tutorial's cards "0", "1" and "9" are in it.
-    void CheckBattleCards(CGameSystemPointers& bag);
+    // the default deck is full, and the tutorial's cards "0", "1" and "9" are in it;
+    // and every face of every card builds with nothing logged and all its layouts and sprites found.
+    void CheckBattleCards(CGameSystemPointers& bag, CTextureManager& textures);
+    void CheckBattleCardFaces(CGameSystemPointers& bag, CTextureManager& textures, const SBattleCardInfo& card,
+                              const std::string& file);
     // The fallback server settings hold every block the game and later subsystems read, with the
     // network and analytics values this platform relies on, and the blocks whose readers exist
     // read with nothing logged.

@@ -168,3 +168,49 @@ TEST_F(MatchSheetsContentTest, EverySheetTheBoardsTowersQuibsAndWeaponsDrawFromI
     }
     EXPECT_GT(layouts, 0u) << "no tower, quib or weapon layouts in the pack";
 }
+
+// The card faces of a card match's hand and placement screen draw from the card layouts, and
+// every sheet those name is held by the match: a face drawn from a sheet nobody holds is blank.
+TEST_F(MatchSheetsContentTest, EveryCardLayoutLoadsAndDrawsFromASheetTheMatchHolds)
+{
+    SGameScreenPacket packet;
+    packet.mapName = "park";
+    const std::vector<std::string> held = CGameScreen::MatchSheets(packet);
+    for (const char* sheet : {"battle_cards", "power_cards", "card_vornix_quibs"})
+    {
+        EXPECT_NE(std::find(held.begin(), held.end(), sheet), held.end()) << sheet;
+        EXPECT_TRUE(SheetKnown(sheet)) << sheet;
+    }
+
+    size_t layouts = 0;
+    for (const char* folder : {"Assets/JSON/UILayout/Battle Cards/", "Assets/JSON/UILayout/Battle Cards/Quibs/"})
+    {
+        const std::filesystem::path source = std::filesystem::path(KESH5_RESOURCE_DIR) / folder;
+        ASSERT_TRUE(std::filesystem::is_directory(source)) << source;
+        for (const auto& entry : std::filesystem::directory_iterator(source))
+        {
+            if (entry.path().extension() != ".json")
+                continue;
+            ++layouts;
+            const std::string name = entry.path().filename().string();
+            {
+                CCaptureLog log;
+                SCompoundSprite* definition = textures->LoadCompound(folder, name, false);
+                EXPECT_NE(definition, nullptr) << name;
+                EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines.front());
+            }
+            std::ifstream in(entry.path());
+            const nlohmann::json layout = nlohmann::json::parse(in, nullptr, false);
+            ASSERT_TRUE(layout.is_object()) << name;
+            for (const nlohmann::json& info : layout.value("SpriteInfo", nlohmann::json::array()))
+            {
+                const std::string sheet = info.value("Texture", std::string());
+                EXPECT_NE(std::find(held.begin(), held.end(), sheet), held.end())
+                    << name << " draws from \"" << sheet << "\", which the match does not hold";
+                EXPECT_TRUE(textures->GetSpriteInfoExists(sheet, info.value("SpriteInfo", std::string())))
+                    << name << " names a cell its sheet lacks";
+            }
+        }
+    }
+    EXPECT_GT(layouts, 0u) << "no card layouts in the pack";
+}

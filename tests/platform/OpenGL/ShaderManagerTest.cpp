@@ -107,8 +107,8 @@ TEST_F(ShaderManagerTest, TheBuiltInShadersCompileAndKnowTheirUniforms)
     EXPECT_EQ(glGetAttribLocation(textured->program, "SrcColour"), 1);
 }
 
-// The shaders the game ships as content compile, with the uniforms the text object and the
-// greyed-out sprites set.
+// The shaders the game ships as content compile, with the uniforms the text object, the
+// greyed-out sprites and the locked cards' colourizing set.
 TEST_F(ShaderManagerTest, TheShippedShadersCompileAndKnowTheirUniforms)
 {
     CScopedEnv shipped("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
@@ -122,7 +122,9 @@ TEST_F(ShaderManagerTest, TheShippedShadersCompileAndKnowTheirUniforms)
         {"sdf_font_outline",
          {"Texture", "ColourTop", "ColourBottom", "GradMarginTop", "GradMarginBottom", "OutlineColour",
           "OutlineWidth"}},
-        {"saturation_default_alpha", {"Texture", "saturation"}}};
+        {"saturation_default_alpha", {"Texture", "saturation"}},
+        {"colourize_single", {"Texture", "gradientColour"}},
+        {"colourize_single_temp", {"Texture", "gradientColour"}}};
     CCaptureLog log;
     for (const auto& [name, parameters] : uniforms)
     {

@@ -9,7 +9,11 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/StateObject.h"
+#include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -22,16 +26,32 @@ const CRGBA CARDVORNIX_default_colour(255, 255, 255, 255);
 const CRGBA CARDVORNIX_locked_colour(128, 2, 167, 255);
 const CRGBA CARDVORNIX_affordable_colour(185, 132, 41, 255);
 const CVec4 default_dim_colour_mul(0.5f, 0.5f, 0.5f, 1.0f);
+const uint64_t COLOURIZE_SHADER_ID = StringHelper::CalculateFNV("colourize_single", 2166136261ull, 16777619ull);
+const uint64_t COLOURIZE_SHADER_2_ID = StringHelper::CalculateFNV("colourize_single_temp", 2166136261ull, 16777619ull);
 
 namespace
 {
 constexpr const char* kCardSheet = "battle_cards";
 constexpr const char* kHudSheet = "in_game_hud";
 constexpr const char* kStrokeFont = "vudadure_20_black_stroke";
+constexpr const char* kCardFolder = "Assets/JSON/UILayout/Battle Cards/";
+constexpr const char* kQuibAvatarFolder = "Assets/JSON/UILayout/Battle Cards/Quibs/";
+// Quib types above this (the blimps) have a plain sprite for an avatar.
+constexpr uint64_t kLastLayoutQuibType = 4095;
 
-// The panel colours of the plain faces, by panel.
-const CRGBA kPanelColours[eBCDP_Count] = {CRGBA(52, 96, 160, 255), CRGBA(170, 60, 50, 255), CRGBA(120, 70, 160, 255)};
-const CRGBA kFrameColour(235, 225, 200, 255);
+// The features a section shows as icons, in the order they are listed.
+struct SFeatureIcon
+{
+    uint64_t flag;
+    const char* sprite;
+};
+constexpr SFeatureIcon kFeatureIcons[] = {
+    {eBattleCardFeature_Tight, "cluster_icon"},  {eBattleCardFeature_Camo, "camo_icon"},
+    {eBattleCardFeature_DIVU, "divu_icon"},      {eBattleCardFeature_Lead, "lead_icon"},
+    {eBattleCardFeature_Regen, "regen_icon"},    {eBattleCardFeature_PopCamo, "camo_icon"},
+    {eBattleCardFeature_PopDIVU, "divu_icon"},   {eBattleCardFeature_PopLead, "lead_icon"},
+    {eBattleCardFeature_PopRegen, "regen_icon"},
+};
 
 // The product of the side's tower cost multipliers, 1 without a match.
 float TowerCostMultiplier(const CGameSystemPointers* pointers)
@@ -121,18 +141,12 @@ void CBattleCardDisplayItem::ClearFace()
     for (auto& layer : m_layers)
         layer.clear();
     m_root.DeleteChildren();
-    m_glow = m_tick = m_newMarker = m_stroke = m_roundLock = m_lockedFace = nullptr;
+    m_glow = m_tick = m_newMarker = m_stroke = m_roundLock = m_lockedFace = m_lightBeam = nullptr;
     m_cantAfford.fill(nullptr);
     m_costTexts.fill(nullptr);
     m_incomeText = m_roundLockText = m_tiersText = nullptr;
     m_ecoIconName.clear();
     m_quads.clear();
-}
-
-CRGBA CBattleCardDisplayItem::CardColour() const
-{
-    const bool priorityLook = m_priorityCard && m_displaySize == eBCDS_Full;
-    return !priorityLook && m_lockType != eBCLT_Unlocked ? CARDVORNIX_locked_colour : CARDVORNIX_default_colour;
 }
 
 CColouredQuad* CBattleCardDisplayItem::Quad(CBasePositionableObject* parent, CVec2 position, CVec2 size, CRGBA colour,
@@ -163,6 +177,30 @@ CTextObject* CBattleCardDisplayItem::Text(CBasePositionableObject* parent, CVec2
     return node;
 }
 
+CCompoundSprite* CBattleCardDisplayItem::Layout(CBasePositionableObject* parent, const char* folder,
+                                                const std::string& file, eBattleCardDrawLayer layer)
+{
+    CTextureManager* textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+    SCompoundSprite* definition = textures != nullptr ? textures->LoadCompound(folder, file, false) : nullptr;
+    auto* node = new CCompoundSprite(CVec2(), definition, nullptr);
+    if (parent != nullptr)
+        node->SetParent(parent);
+    if (layer < eBCDL_Count)
+        m_layers[layer].push_back(node);
+    return node;
+}
+
+CSprite* CBattleCardDisplayItem::Sprite(CBasePositionableObject* parent, const char* sheet, const std::string& name,
+                                        eBattleCardDrawLayer layer)
+{
+    CTextureManager* textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+    const SSpriteInfo* info = textures != nullptr && !name.empty() ? textures->GetSpriteInfoPtr(sheet, name) : nullptr;
+    auto* node = new CSprite(CVec2(), info, false);
+    node->SetParent(parent);
+    m_layers[layer].push_back(node);
+    return node;
+}
+
 void CBattleCardDisplayItem::UpdateCardDisplay(eBattleCardDisplayType type, eBattleCardDisplaySize size, bool force)
 {
     if (force || type != m_displayType || size != m_displaySize)
@@ -178,18 +216,62 @@ void CBattleCardDisplayItem::UpdateCardDisplay(eBattleCardDisplayType type, eBat
 
 void CBattleCardDisplayItem::Build()
 {
-    const CVec2 size = CardSize(m_displaySize);
     const bool full = m_displaySize == eBCDS_Full;
+    const bool mini = !full;
+    const CVec2 size = CardSize(m_displaySize);
+    SetWH(size);
+
+    // The card's look: a priority card keeps its colours; a locked one turns purple.
+    const bool priorityLook = m_priorityCard && full;
+    const bool locked = m_lockType == eBCLT_Unlockable || m_lockType == eBCLT_Locked;
+    m_cardColour = !priorityLook && locked ? CARDVORNIX_locked_colour : CARDVORNIX_default_colour;
+    m_cardShader = !priorityLook && locked ? COLOURIZE_SHADER_ID : DEFAULT_SHADER_ID;
 
     // A mystery card shows its back only; the record is not read.
     if (m_showLockedFace || m_card == nullptr)
     {
-        m_lockedFace = Quad(&m_root, CVec2(), size, CARDVORNIX_locked_colour, eBCDL_Back, true);
+        m_lockedFace = Layout(&m_root, kCardFolder, full ? "locked_card.json" : "locked_card_mini.json", eBCDL_Back);
         return;
     }
 
-    // The frame behind everything of the card (its own layer draws over the backgrounds).
-    Quad(&m_root, CVec2(), size, Scaled(CardColour(), 0.92f), eBCDL_Back, true);
+    // The frame; its layout is named after the card's sprite and the display.
+    const char* pattern = m_displayType == eBCDT_Split ? "split_card_%s.json" : "full_card_%s.json";
+    if (m_displayType == eBCDT_Power)
+        pattern = m_inGame && full ? "full_power_card_%s_ingame.json" : "full_power_card_%s.json";
+    std::string frameName = StringHelper::Format(pattern, m_card->m_sCardSprite.c_str());
+    if (mini)
+        frameName = "mini_" + frameName;
+    CCompoundSprite* frame = Layout(nullptr, kCardFolder, frameName, eBCDL_Frame);
+    frame->CalculateBounds(false);
+    const CVec2 extent = frame->GetLocalMaxXY() - frame->GetLocalMinXY();
+    if (frame->GetDefinition() != nullptr && extent.x > 0.0f && extent.y > 0.0f)
+        SetWH(extent);
+    frame->SetShader(m_cardShader);
+
+    // The light beam behind a promoted card, drawn additively.
+    if (priorityLook)
+    {
+        auto* beam = new CStateObject();
+        beam->AddStateBefore(CHANGE_STATE_BLEND_FUNC, 0x20002u);
+        beam->AddStateAfter(CHANGE_STATE_BLEND_FUNC, 0x400080u);
+        beam->SetParent(&m_root);
+        m_layers[eBCDL_Back].push_back(beam);
+        m_lightBeam = Layout(beam, kCardFolder, "unlock_card_glow_lightbeam.json", eBCDL_Count);
+    }
+
+    if (full && (m_card->m_iCardSet == 1 || m_card->m_iCardSet == 2))
+        Layout(&m_root, kCardFolder, m_card->m_iCardSet == 1 ? "card_set_number_1.json" : "card_set_number_2.json",
+               eBCDL_Frame)
+            ->SetShader(m_cardShader);
+
+    if (m_lockType == eBCLT_Unlockable)
+    {
+        Layout(&m_root, kCardFolder, "card_unlockable_border.json", eBCDL_Frame);
+        CCompoundSprite* glow = Layout(&m_root, kCardFolder, "card_unlockable_glow.json", eBCDL_Frame);
+        // The glow goes under everything else of the card.
+        m_layers[eBCDL_Frame].pop_back();
+        m_layers[eBCDL_Back].insert(m_layers[eBCDL_Back].begin(), glow);
+    }
 
     const bool split = m_displayType == eBCDT_Split;
     if (m_displayType == eBCDT_Split || m_displayType == eBCDT_Quib)
@@ -215,21 +297,45 @@ void CBattleCardDisplayItem::Build()
         {
             if (m_inGame)
             {
-                const CVec2 shade = full ? CVec2(66.0f, size.y) : CVec2(23.0f, size.y - 5.0f);
+                const CVec2 shade = full ? CVec2(66.0f, GetH()) : CVec2(23.0f, GetH() - 5.0f);
                 m_cantAfford[eBCDP_Power] = Quad(panel, CVec2(), shade, CRGBA(255, 0, 0, 128), eBCDL_Shade, false);
             }
         }
     }
 
+    // The frame over the panels.
+    frame->SetParent(&m_root);
+
     // The markers of a full card, hidden until the screens ask for them.
-    m_stroke = Quad(&m_root, CVec2(), size + CVec2(4.0f, 4.0f), CRGBA(255, 255, 255, 90), eBCDL_Highlight, false);
     if (full)
     {
-        m_glow = Quad(&m_root, CVec2(), size * 1.1f, CRGBA(255, 240, 120, 90), eBCDL_Highlight, false);
-        m_tick =
-            Quad(&m_root, CVec2(0.0f, -25.0f), CVec2(16.0f, 16.0f), CRGBA(60, 200, 60, 255), eBCDL_Highlight, false);
-        m_newMarker =
-            Quad(&m_root, CVec2(32.0f, -51.0f), CVec2(12.0f, 12.0f), CRGBA(255, 80, 40, 255), eBCDL_Badges, false);
+        m_glow = Sprite(&m_root, kCardSheet, StringHelper::Format("card_glow_%s", m_card->m_sCardSprite.c_str()),
+                        eBCDL_Highlight);
+        m_glow->SetScale(2.0f, 2.0f);
+        m_glow->m_bVisible = false;
+        m_tick = Sprite(&m_root, kCardSheet, "card_tick", eBCDL_Highlight);
+        m_tick->SetXY(0.0f, -25.0f);
+        m_tick->m_bVisible = false;
+        CCompoundSprite* marker = Layout(&m_root, "Assets/JSON/UILayout/", "notification_animation.json", eBCDL_Badges);
+        marker->SetXY(32.0f, -51.0f);
+        marker->PlayLoopingRecursive(0.0f);
+        marker->m_bVisible = false;
+        m_newMarker = marker;
+    }
+    m_stroke = Layout(&m_root, kCardFolder, full ? "full_card_stroke.json" : "mini_card_stroke.json", eBCDL_Highlight);
+    m_stroke->m_bVisible = false;
+
+    // The promoted card's badge: the card of the week while it is the spotlight card.
+    if (priorityLook)
+    {
+        CSprite* icon = Sprite(&m_root, "lobby_screen", "icon_cotw", eBCDL_Badges);
+        icon->SetXY(-34.0f, -55.0f);
+        const CBattleCardDataList* cards = m_pointers != nullptr ? m_pointers->m_pBattleCardDataList : nullptr;
+        const bool spotlight = cards != nullptr && cards->GetSpotlightCard(BRManager::GetTimeMS()) == m_card;
+        CTextObject* label =
+            Text(&m_root, icon->GetXY(), kStrokeFont, spotlight ? "Card of\nthe Week" : "Early\nAccess",
+                 CARDVORNIX_default_colour, 1.0f, eBCDL_Text);
+        label->SetAngle(-30.0f);
     }
 }
 
@@ -241,44 +347,73 @@ CBasePositionableObject* CBattleCardDisplayItem::CreateSection(const SBattleCard
         return nullptr;
     const bool full = m_displaySize == eBCDS_Full;
     const bool split = m_displayType == eBCDT_Split;
-    const CVec2 card = CardSize(m_displaySize);
+    const bool power = m_displayType == eBCDT_Power;
+    const bool locked = m_lockType == eBCLT_Unlockable || m_lockType == eBCLT_Locked;
+    const uint64_t shader = locked ? COLOURIZE_SHADER_ID : DEFAULT_SHADER_ID;
+    const CRGBA textColour = locked ? CARDVORNIX_locked_colour : CARDVORNIX_default_colour;
     auto* panel = new CBasePositionableObject();
     panel->SetParent(&m_root);
 
-    // The background: a quad of the panel's colour over the panel's share of the card.
-    const CVec2 area(card.x - 4.0f, split ? card.y * 0.5f - 3.0f : card.y - 4.0f);
-    Quad(panel, CVec2(), area, kPanelColours[panelKind], panelKind == eBCDP_Power ? eBCDL_PowerBackground : eBCDL_Back,
-         true);
+    // The background: a sprite of the power sheet, or a layout named after the section's.
+    CSprite* background = nullptr;
+    if (panelKind == eBCDP_Power)
+        background = Sprite(panel, "power_cards", section->m_sBackgroundSprite, eBCDL_PowerBackground);
+    else
+        background =
+            Layout(panel, kCardFolder,
+                   StringHelper::Format(split ? "bg_%s.json" : "bg_full_%s.json", section->m_sBackgroundSprite.c_str()),
+                   eBCDL_Back);
+    if (!full)
+        background->SetScale(0.37f, 0.37f);
+    background->SetShader(shader);
 
-    // The avatar, where the sheet has it.
-    CTextureManager* textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
-    const char* sheet = panelKind == eBCDP_Tower  ? kHudSheet
-                        : panelKind == eBCDP_Quib ? "card_vornix_quibs"
-                                                  : "power_cards";
-    const SSpriteInfo* avatar = textures != nullptr && !section->m_sAvatarSprite.empty()
-                                    ? textures->GetSpriteInfoPtr(sheet, section->m_sAvatarSprite)
-                                    : nullptr;
+    // The avatar: a power's layout, a quib's animated layout (its frame tells camo and regrowth),
+    // or a sprite of the tower's or a blimp's sheet.
+    CSprite* avatar = nullptr;
+    const auto* quib = dynamic_cast<const SBattleCardQuibSection*>(section);
+    if (panelKind == eBCDP_Power)
+        avatar = Layout(panel, kCardFolder, section->m_sAvatarSprite, eBCDL_PowerAvatar);
+    else if (quib != nullptr && quib->m_uType <= kLastLayoutQuibType)
+    {
+        CCompoundSprite* layout = Layout(panel, kQuibAvatarFolder, section->m_sAvatarSprite, eBCDL_QuibAvatar);
+        const int frame = ((quib->m_uFeatures & eBattleCardFeature_Camo) != 0 ? 1 : 0) +
+                          ((quib->m_uFeatures & eBattleCardFeature_Regen) != 0 ? 2 : 0);
+        layout->SetTime(0.05f * static_cast<float>(frame));
+        avatar = layout;
+    }
+    else if (panelKind == eBCDP_Tower)
+        avatar = Sprite(panel, kHudSheet, section->m_sAvatarSprite, eBCDL_TowerAvatar);
+    else if (panelKind == eBCDP_Quib)
+        avatar = Sprite(panel, "card_vornix_quibs", section->m_sAvatarSprite, eBCDL_QuibAvatar);
+    else
+        LOG_ERROR("Unhandled card section of type %i", section->m_iSectionType);
     if (avatar != nullptr)
     {
-        auto* sprite = new CSprite(CVec2(), avatar, false);
-        float scale = full ? 1.0f : 0.37f;
+        float scale = 1.0f;
+        if (!full)
+            scale = m_displayType == eBCDT_Quib && quib != nullptr ? 0.37f * 1.35f : 0.37f;
         if (split)
             scale *= 0.9f;
-        sprite->SetScale(scale, scale);
-        sprite->SetParent(panel);
-        m_layers[panelKind == eBCDP_Tower  ? eBCDL_TowerAvatar
-                 : panelKind == eBCDP_Quib ? eBCDL_QuibAvatar
-                                           : eBCDL_PowerAvatar]
-            .push_back(sprite);
+        avatar->SetScale(scale, scale);
+        if (power && m_inGame)
+            avatar->SetXY(avatar->GetX(), 0.0f);
+        avatar->SetShader(shader);
     }
     if (!full)
         return panel;
 
-    const CRGBA textColour = m_lockType != eBCLT_Unlocked ? CARDVORNIX_locked_colour : CARDVORNIX_default_colour;
-    const bool power = m_displayType == eBCDT_Power;
-    CTextObject* title = Text(panel, CVec2(0.0f, split ? 22.0f : 47.0f) - CVec2(0.0f, split ? 12.0f : 8.0f),
-                              kStrokeFont, section->m_sText, textColour, power ? 0.67f : 0.7f, eBCDL_Text);
+    // The section's title, below; a power card in a match repeats it at the top.
+    CTextObject* title = Text(panel, CVec2(0.0f, split ? 22.0f : 47.0f), kStrokeFont, section->m_sText, textColour,
+                              power ? 0.67f : 0.7f, eBCDL_Text);
+    title->SetAlignmentY(SPRITE_ALIGNMENT_BOTTOM);
     title->SetWrap(power ? 100.0f : 90.0f, false);
+    if (power && m_inGame)
+    {
+        CTextObject* top =
+            Text(panel, CVec2(0.0f, -47.0f), kStrokeFont, section->m_sText, textColour, 0.67f, eBCDL_Text);
+        top->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
+        top->SetWrap(100.0f, false);
+    }
 
     // The cost: a tower's follows the side's multipliers.
     int cost = section->m_iCost;
@@ -291,6 +426,27 @@ CBasePositionableObject* CBattleCardDisplayItem::CreateSection(const SBattleCard
     if (power)
         Text(&m_root, CVec2(0.0f, 54.0f), kStrokeFont, StringHelper::Format("$%i", section->m_iCost), costColour, 0.7f,
              eBCDL_Text);
+
+    // The feature icons, two to a row.
+    auto* icons = new CBasePositionableObject();
+    icons->SetXY(-30.0f, split ? -22.0f : (power && m_inGame ? -37.0f : -47.0f));
+    icons->SetParent(panel);
+    m_layers[eBCDL_Icons].push_back(icons);
+    int shown = 0;
+    for (const SFeatureIcon& feature : kFeatureIcons)
+    {
+        if ((section->m_uFeatures & feature.flag) == 0)
+            continue;
+        CTextureManager* textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+        const SSpriteInfo* info =
+            textures != nullptr ? textures->GetSpriteInfoPtr(kCardSheet, feature.sprite) : nullptr;
+        auto* icon =
+            new CSprite(CVec2(9.0f * static_cast<float>(shown % 2), 9.0f * static_cast<float>(shown / 2)), info, false);
+        icon->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        icon->SetShader(shader);
+        icon->SetParent(icons);
+        ++shown;
+    }
     return panel;
 }
 
@@ -299,6 +455,7 @@ void CBattleCardDisplayItem::BuildQuibExtras(CBasePositionableObject* panel)
     const SBattleCardQuibSection* quib = m_card->GetQuibSection();
     const bool full = m_displaySize == eBCDS_Full;
     const bool split = m_displayType == eBCDT_Split;
+    const bool priorityLook = m_priorityCard && full;
     const CGameProfile* profile = m_pointers != nullptr ? m_pointers->m_pGameProfile : nullptr;
     const CGameRules* rules = m_pointers != nullptr ? m_pointers->m_pGameRules : nullptr;
     if (full)
@@ -308,39 +465,33 @@ void CBattleCardDisplayItem::BuildQuibExtras(CBasePositionableObject* panel)
         CRGBA colour = income > 0 ? g_UIGreenText : g_UIRedText;
         if (m_lockType != eBCLT_Unlocked)
         {
-            const CRGBA base = m_priorityCard ? CARDVORNIX_locked_colour : CardColour();
-            colour = Scaled(base, income > 0 || m_priorityCard ? 0.5f : 0.25f);
+            const CRGBA base = priorityLook ? CARDVORNIX_locked_colour : m_cardColour;
+            colour = Scaled(base, income > 0 || priorityLook ? 0.5f : 0.25f);
         }
         const float y = split ? -18.0f : -43.0f;
-        CTextureManager* textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
-        float iconWidth = 10.0f;
-        if (const SSpriteInfo* icon =
-                textures != nullptr ? textures->GetSpriteInfoPtr(kCardSheet, m_ecoIconName) : nullptr)
-        {
-            auto* sprite = new CSprite(CVec2(-12.0f, y), icon, false);
-            sprite->SetParent(panel);
-            m_layers[eBCDL_Icons].push_back(sprite);
-        }
-        else
-        {
-            Quad(panel, CVec2(-12.0f, y), CVec2(iconWidth, iconWidth), income < 1 ? g_UIRedText : g_UIGreenText,
-                 eBCDL_Icons, true);
-        }
-        m_incomeText = Text(panel, CVec2(8.0f, y), kStrokeFont, StringHelper::Format("$%i", std::abs(income)), colour,
-                            0.7f, eBCDL_Text);
+        CSprite* icon = Sprite(panel, kCardSheet, m_ecoIconName, eBCDL_Icons);
+        icon->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+        icon->SetShader(priorityLook ? COLOURIZE_SHADER_ID : m_cardShader);
+        m_incomeText =
+            Text(panel, CVec2(), kStrokeFont, StringHelper::Format("$%i", std::abs(income)), colour, 0.7f, eBCDL_Text);
+        m_incomeText->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+        // Icon and text form one centred row.
+        const float iconWidth = icon->GetW();
+        const float width = iconWidth + m_incomeText->GetW() * 0.7f + 1.0f;
+        icon->SetXY(-width * 0.5f, y);
+        m_incomeText->SetXY(-width * 0.5f + iconWidth + 1.0f, y);
     }
 
     m_roundLock = new CBasePositionableObject();
     m_roundLock->SetParent(panel);
     if (m_inGame)
     {
-        const CVec2 shade = !full   ? CVec2(23.0f, 19.0f)
-                            : split ? CVec2(66.0f, 52.0f)
-                                    : CVec2(66.0f, CardSize(m_displaySize).y);
+        const CVec2 shade = !full ? CVec2(23.0f, 19.0f) : split ? CVec2(66.0f, 52.0f) : CVec2(66.0f, GetH());
         Quad(m_roundLock, CVec2(), shade, CRGBA(0, 0, 0, 128), eBCDL_Shade, false);
         if (full)
         {
-            Quad(m_roundLock, CVec2(), CVec2(14.0f, 16.0f), CRGBA(210, 170, 40, 255), eBCDL_Padlock, false);
+            CSprite* padlock = Sprite(m_roundLock, kHudSheet, "quib_padlock", eBCDL_Padlock);
+            padlock->m_bVisible = false;
             const unsigned reducers =
                 profile != nullptr ? static_cast<unsigned>(profile->m_QuibRoundReducers.size()) : 0;
             const unsigned round = rules != nullptr
@@ -356,7 +507,10 @@ void CBattleCardDisplayItem::BuildQuibExtras(CBasePositionableObject* panel)
     else if (full)
     {
         // Outside a match the padlock tells the base unlock round.
-        Quad(m_roundLock, CVec2(26.0f, -16.0f), CVec2(7.0f, 8.0f), CRGBA(210, 170, 40, 255), eBCDL_Padlock, true);
+        CSprite* padlock = Sprite(m_roundLock, kHudSheet, "quib_padlock", eBCDL_Padlock);
+        padlock->SetXY(26.0f, -16.0f);
+        padlock->SetScale(0.5f, 0.5f);
+        padlock->SetShader(priorityLook ? COLOURIZE_SHADER_ID : m_cardShader);
         m_roundLockText =
             Text(m_roundLock, CVec2(25.5f, -14.0f), "vudadure_24", StringHelper::Format("%d", quib->m_iUnlockRound + 2),
                  CRGBA(0, 0, 0, 255), 0.5f, eBCDL_Text);
@@ -372,14 +526,12 @@ void CBattleCardDisplayItem::BuildTowerExtras(CBasePositionableObject* panel)
     {
         m_tiersText =
             Text(&m_root, split ? CVec2(29.0f, -49.0f) : CVec2(25.0f, -44.0f), split ? "vudadure_20" : kStrokeFont,
-                 StringHelper::Format("%i-%i", tower->m_iUpgrades[0], tower->m_iUpgrades[1]), CardColour(),
+                 StringHelper::Format("%i-%i", tower->m_iUpgrades[0], tower->m_iUpgrades[1]), m_cardColour,
                  split ? 0.6f : 0.7f, eBCDL_Text);
     }
     if (m_inGame)
     {
-        const CVec2 shade = !full   ? CVec2(23.0f, 19.0f)
-                            : split ? CVec2(66.0f, 52.0f)
-                                    : CVec2(66.0f, CardSize(m_displaySize).y);
+        const CVec2 shade = !full ? CVec2(23.0f, 19.0f) : split ? CVec2(66.0f, 52.0f) : CVec2(66.0f, GetH());
         m_cantAfford[eBCDP_Tower] = Quad(panel, CVec2(), shade, CRGBA(255, 0, 0, 128), eBCDL_Shade, false);
     }
 }

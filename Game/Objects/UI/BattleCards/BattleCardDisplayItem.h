@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 class CColouredQuad;
+class CCompoundSprite;
+class CSprite;
 class CGameSystemPointers;
 class CTextObject;
 struct SBattleCardInfo;
@@ -67,12 +70,16 @@ extern const CRGBA CARDVORNIX_default_colour;
 extern const CRGBA CARDVORNIX_locked_colour;
 extern const CRGBA CARDVORNIX_affordable_colour;
 extern const CVec4 default_dim_colour_mul;
+// The shader ids of "colourize_single" (locked cards) and "colourize_single_temp" (the deck
+// editor's affordable cards).
+extern const uint64_t COLOURIZE_SHADER_ID;
+extern const uint64_t COLOURIZE_SHADER_2_ID;
 
 // The scene node that shows one battle card wherever a card is shown. Its face is built from the
 // card's sections into thirteen draw layers; overlays (glow, tick, "new", stroke, round lock,
-// can't-afford shades, dimming) are switched without a rebuild. The frame and panel backgrounds
-// are drawn as plain quads in the card's colours, with the texts, costs and icons over them.
-// Main thread.
+// can't-afford shades, dimming) are switched without a rebuild. The frame, backgrounds and
+// avatars come from the card layouts and sheets named after the card; a locked card draws them in
+// one colour with the colourize shader. Main thread.
 class CBattleCardDisplayItem : public CBasePositionableObject
 {
 public:
@@ -132,6 +139,10 @@ public:
     bool IsCantAffordShown(eBattleCardDisplayPanel panel) const;
     bool IsRoundLockShown() const;
     CBasePositionableObject* GetRoundLock() const { return m_roundLock; }
+    // The colour and shader of this build's frame, backgrounds and avatars.
+    const CRGBA& GetCardColour() const { return m_cardColour; }
+    uint64_t GetCardShader() const { return m_cardShader; }
+    CBasePositionableObject* GetLightBeam() const { return m_lightBeam; }
 
 private:
     void Build();
@@ -143,8 +154,14 @@ private:
                         eBattleCardDrawLayer layer, bool visible);
     CTextObject* Text(CBasePositionableObject* parent, CVec2 position, const char* font, const std::string& text,
                       CRGBA colour, float scale, eBattleCardDrawLayer layer);
+    // A layout of the folder, or a cell of the sheet, as a new piece of the face in the layer
+    // (a layout loaded for no layer is drawn by its parent). Without a texture manager, or with
+    // the layout or cell missing, the piece is an empty node.
+    CCompoundSprite* Layout(CBasePositionableObject* parent, const char* folder, const std::string& file,
+                            eBattleCardDrawLayer layer);
+    CSprite* Sprite(CBasePositionableObject* parent, const char* sheet, const std::string& name,
+                    eBattleCardDrawLayer layer);
     void ApplyDim();
-    CRGBA CardColour() const;
 
     CGameSystemPointers* m_pointers = nullptr; // not owned
     const SBattleCardInfo* m_card = nullptr;   // not owned
@@ -158,6 +175,7 @@ private:
     CBasePositionableObject* m_stroke = nullptr;
     CBasePositionableObject* m_roundLock = nullptr;
     CBasePositionableObject* m_lockedFace = nullptr;
+    CBasePositionableObject* m_lightBeam = nullptr;
     std::array<CBasePositionableObject*, eBCDP_Count> m_cantAfford{};
     std::array<CTextObject*, eBCDP_Count> m_costTexts{};
     CTextObject* m_incomeText = nullptr;
@@ -166,6 +184,8 @@ private:
     std::string m_ecoIconName;
     std::vector<std::pair<CColouredQuad*, CRGBA>> m_quads; // the face's quads with their own colours
     float m_towerCostMultiplier = 1.0f;
+    CRGBA m_cardColour{255, 255, 255, 255};
+    uint64_t m_cardShader = 0;
     CVec4 m_dimColour{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_dimmed = false;
     bool m_showLockedFace = false;

@@ -782,6 +782,14 @@ void BattleCardPlacementScreen::TryPlaceTower(bool valid, CMapMaskModifier* modi
     if (m_pTower == nullptr || m_Data.card == nullptr)
         return;
     const SBattleCardTowerSection* section = m_Data.card->GetTowerSection();
+    // A tower that stands on the path (road spikes and the like) dropped off it snaps onto the
+    // nearest path point.
+    if (!valid && m_pTower->m_bCanBePlacedOnPath && m_pGamePointers->m_pPathManager != nullptr)
+    {
+        tower_placement::set_tower_position(
+            *m_pTower, tower_placement::find_nearest_path_pos(*m_pGamePointers->m_pPathManager, *m_pTower));
+        valid = true;
+    }
     if (!valid)
     {
         if (m_Data.inputMode == 0)

@@ -218,8 +218,12 @@ std::vector<std::string> CGameScreen::MatchSheets(const SGameScreenPacket& packe
     // Our towers and quibs have sheets of their own ("towers", "quibs"): without them the board
     // draws its towers and quibs with no texture, unless some menu happens to hold the sheet. The
     // ability insets and the round field draw from "in_game_pop_ups".
-    std::vector<std::string> sheets = {"InGame", "InGame_Moabs", "in_game_hud",    "upgrade_icons",
-                                       "towers", "quibs",        "in_game_pop_ups"};
+    // The card faces draw from the three card sheets; a card match's hand, its placement screen and
+    // the opponent's hand shown to a spectator all build faces, so the match holds them whatever
+    // its rules.
+    std::vector<std::string> sheets = {
+        "InGame", "InGame_Moabs",    "in_game_hud",  "upgrade_icons", "towers",
+        "quibs",  "in_game_pop_ups", "battle_cards", "power_cards",   "card_vornix_quibs"};
     if (!packet.mapName.empty())
         sheets.insert(sheets.begin(), packet.mapName);
     for (const SPlayerPacket& player : packet.players)

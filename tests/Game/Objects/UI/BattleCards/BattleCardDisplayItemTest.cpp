@@ -2,16 +2,23 @@
 // locked face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "tests/Game/Objects/UI/HudWidgetWorld.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -193,4 +200,200 @@ TEST_F(BattleCardDisplayItemTest, TheNaturalDisplayShowsEverySection)
     split->m_Sections[eBattleCardType_Tower].reset();
     split->m_Sections[eBattleCardType_Power] = std::make_unique<SBattleCardSection>();
     EXPECT_EQ(CBattleCardDisplayItem::NaturalDisplayType(*split), eBCDT_Power);
+}
+
+namespace
+{
+// The names of the layouts in a layer of the face, in drawing order.
+std::vector<std::string> LayoutsIn(const CBattleCardDisplayItem& item, eBattleCardDrawLayer layer)
+{
+    std::vector<std::string> names;
+    for (CBasePositionableObject* piece : item.GetLayer(layer))
+    {
+        const auto* layout = dynamic_cast<CCompoundSprite*>(piece);
+        if (layout == nullptr || layout->GetDefinition() == nullptr)
+            continue;
+        // The texture manager keeps a layout under its file name followed by its folder.
+        const std::string& key = layout->GetDefinition()->name;
+        names.push_back(key.substr(0, key.find(".json") + 5));
+    }
+    return names;
+}
+
+// A shipped-looking split card: its sprite, backgrounds and avatars named as the pack names them.
+std::unique_ptr<SBattleCardInfo> ArtCard(uint64_t quibFeatures)
+{
+    auto card = FaceCard(200, 2, 0);
+    card->m_sCardSprite = "split";
+    SBattleCardSection& tower = *card->m_Sections[eBattleCardType_Tower];
+    tower.m_sBackgroundSprite = "tower";
+    tower.m_sAvatarSprite = "tower_icon_tack_tower";
+    auto& quib = static_cast<SBattleCardQuibSection&>(*card->m_Sections[eBattleCardType_Quib]);
+    quib.m_uType = 1;
+    quib.m_sBackgroundSprite = "quib";
+    quib.m_sAvatarSprite = "red_quib.json";
+    quib.m_uFeatures = quibFeatures;
+    return card;
+}
+
+// Builds faces over the shipped sheets and layouts.
+class BattleCardFaceArtTest : public ::testing::Test
+{
+protected:
+    BattleCardFaceArtTest()
+    {
+        // The tiers text of a split card.
+        world.fonts->AddFont(
+            SLocalisedFontInfo("vudadure_20", "vudadure_20", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
+    }
+    ~BattleCardFaceArtTest() override { CLogging::DestroySingleton(); }
+    CHudWidgetWorld world;
+};
+} // namespace
+
+TEST_F(BattleCardFaceArtTest, EachDisplayLoadsTheFrameAndBackgroundsNamedAfterTheCard)
+{
+    struct SCase
+    {
+        eBattleCardDisplayType type;
+        eBattleCardDisplaySize size;
+        bool inGame;
+        const char* frame;
+        std::vector<std::string> backgrounds;
+    };
+    const SCase cases[] = {
+        {eBCDT_Split, eBCDS_Full, false, "split_card_split.json", {"bg_quib.json", "bg_tower.json"}},
+        {eBCDT_Split, eBCDS_Mini, false, "mini_split_card_split.json", {"bg_quib.json", "bg_tower.json"}},
+        {eBCDT_Tower, eBCDS_Full, true, "full_card_split.json", {"bg_full_tower.json"}},
+        {eBCDT_Quib, eBCDS_Mini, true, "mini_full_card_split.json", {"bg_full_quib.json"}},
+    };
+    const auto card = ArtCard(0);
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.frame);
+        CCaptureLog log;
+        CBattleCardDisplayItem item(world.bag.get(), card.get(), row.type, row.size, row.inGame, false);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        const std::vector<std::string> frame = LayoutsIn(item, eBCDL_Frame);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_EQ(frame.front(), row.frame);
+        EXPECT_EQ(LayoutsIn(item, eBCDL_Back), row.backgrounds);
+        // The frame decides the card's size.
+        EXPECT_GT(item.GetW(), 0.0f);
+        EXPECT_GT(item.GetH(), item.GetW());
+        EXPECT_EQ(item.GetCardShader(), DEFAULT_SHADER_ID);
+    }
+}
+
+TEST_F(BattleCardFaceArtTest, APowerCardInAMatchHasItsInGameFrame)
+{
+    auto card = std::make_unique<SBattleCardInfo>();
+    card->m_sCardSprite = "power";
+    auto power = std::make_unique<SBattleCardSection>();
+    power->m_iSectionType = eBattleCardType_Power;
+    power->m_sBackgroundSprite = "power_bg_quib";
+    power->m_sAvatarSprite = "power_avatar_quibpower_boost.json";
+    power->m_iCost = 300;
+    card->m_Sections[eBattleCardType_Power] = std::move(power);
+    struct SCase
+    {
+        eBattleCardDisplaySize size;
+        bool inGame;
+        const char* frame;
+    };
+    const SCase cases[] = {
+        {eBCDS_Full, true, "full_power_card_power_ingame.json"},
+        {eBCDS_Full, false, "full_power_card_power.json"},
+        {eBCDS_Mini, true, "mini_full_power_card_power.json"},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.frame);
+        CCaptureLog log;
+        CBattleCardDisplayItem item(world.bag.get(), card.get(), eBCDT_Power, row.size, row.inGame, false);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        ASSERT_FALSE(LayoutsIn(item, eBCDL_Frame).empty());
+        EXPECT_EQ(LayoutsIn(item, eBCDL_Frame).front(), row.frame);
+        ASSERT_EQ(item.GetLayer(eBCDL_PowerBackground).size(), 1u);
+        auto* background = dynamic_cast<CSprite*>(item.GetLayer(eBCDL_PowerBackground).front());
+        ASSERT_NE(background, nullptr);
+        EXPECT_NE(background->GetSpriteInfoStruct(), nullptr) << "the power sheet's background";
+        EXPECT_EQ(LayoutsIn(item, eBCDL_PowerAvatar), std::vector<std::string>{"power_avatar_quibpower_boost.json"});
+    }
+}
+
+TEST_F(BattleCardFaceArtTest, TheQuibAvatarShowsCamoAndRegrowthByItsFrame)
+{
+    struct SCase
+    {
+        uint64_t features;
+        bool camo;
+        bool regen;
+    };
+    const SCase cases[] = {
+        {0, false, false},
+        {eBattleCardFeature_Camo, true, false},
+        {eBattleCardFeature_Regen, false, true},
+        {eBattleCardFeature_Camo | eBattleCardFeature_Regen, true, true},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.features);
+        const auto card = ArtCard(row.features);
+        CBattleCardDisplayItem item(world.bag.get(), card.get(), eBCDT_Split, eBCDS_Full, false, false);
+        ASSERT_EQ(item.GetLayer(eBCDL_QuibAvatar).size(), 1u);
+        const auto* avatar = dynamic_cast<CCompoundSprite*>(item.GetLayer(eBCDL_QuibAvatar).front());
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_NE(avatar->GetDefinition(), nullptr);
+        EXPECT_EQ(avatar->GetDefinition()->name.rfind("red_quib.json", 0), 0u);
+        ASSERT_EQ(avatar->GetParts().size(), 3u);
+        EXPECT_TRUE(avatar->GetParts()[0]->m_bVisible) << "the quib itself";
+        EXPECT_EQ(avatar->GetParts()[1]->m_bVisible, row.camo);
+        EXPECT_EQ(avatar->GetParts()[2]->m_bVisible, row.regen);
+    }
+}
+
+TEST_F(BattleCardFaceArtTest, ALockedCardIsColourizedAndAnUnlockableOneGlows)
+{
+    const auto card = ArtCard(0);
+    struct SCase
+    {
+        eBattleCardLockType lock;
+        uint64_t shader;
+        CRGBA colour;
+        bool marks;
+    };
+    const SCase cases[] = {
+        {eBCLT_Unlocked, DEFAULT_SHADER_ID, CARDVORNIX_default_colour, false},
+        {eBCLT_Unlockable, COLOURIZE_SHADER_ID, CARDVORNIX_locked_colour, true},
+        {eBCLT_Locked, COLOURIZE_SHADER_ID, CARDVORNIX_locked_colour, false},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.lock);
+        CBattleCardDisplayItem item(world.bag.get(), card.get(), eBCDT_Split, eBCDS_Full, false, false);
+        item.Lock(row.lock);
+        EXPECT_EQ(item.GetCardShader(), row.shader);
+        EXPECT_EQ(item.GetCardColour(), row.colour);
+        auto* frame = dynamic_cast<CCompoundSprite*>(item.GetLayer(eBCDL_Frame).front());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_FALSE(frame->GetParts().empty());
+        for (CSprite* part : frame->GetParts())
+            EXPECT_EQ(part->GetShader(), row.shader) << "the frame's parts";
+        for (CBasePositionableObject* piece : item.GetLayer(eBCDL_TowerAvatar))
+            EXPECT_EQ(dynamic_cast<CSprite*>(piece)->GetShader(), row.shader) << "the tower's avatar";
+        const std::vector<std::string> back = LayoutsIn(item, eBCDL_Back);
+        EXPECT_EQ(!back.empty() && back.front() == "card_unlockable_glow.json", row.marks) << "the glow goes first";
+        const std::vector<std::string> frames = LayoutsIn(item, eBCDL_Frame);
+        EXPECT_EQ(std::find(frames.begin(), frames.end(), "card_unlockable_border.json") != frames.end(), row.marks);
+    }
+    EXPECT_EQ(COLOURIZE_SHADER_ID, StringHelper::CalculateFNV("colourize_single", 2166136261ull, 16777619ull));
+}
+
+TEST_F(BattleCardFaceArtTest, AMysteryCardShowsTheLockedFaceLayout)
+{
+    CBattleCardDisplayItem full(world.bag.get(), nullptr, eBCDT_Split, eBCDS_Full, false, true);
+    EXPECT_EQ(LayoutsIn(full, eBCDL_Back), std::vector<std::string>{"locked_card.json"});
+    CBattleCardDisplayItem mini(world.bag.get(), nullptr, eBCDT_Split, eBCDS_Mini, false, true);
+    EXPECT_EQ(LayoutsIn(mini, eBCDL_Back), std::vector<std::string>{"locked_card_mini.json"});
 }

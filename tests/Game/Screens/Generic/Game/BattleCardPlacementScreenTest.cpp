@@ -3,6 +3,7 @@
 // analytics.
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,8 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/UI/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacement.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 using json = nlohmann::json;
@@ -357,6 +360,127 @@ TEST_F(BattleCardPlacementScreenTest, TrashingPaysTheFeeAndLocksTheSlot)
             EXPECT_DOUBLE_EQ(Profile().GetHandCardLockedTimeRemaining(0), 1.0);
         }
         EXPECT_FALSE(std::isnan(Profile().GetHandCardLockedTimeRemaining(0)));
+        CleanUp(screen);
+    }
+}
+
+// A point of the own half where the tower may (or may not) stand, or the centre when none is found.
+static CVec2 SpotWhere(CBaseTower& tower, CMap& map, const RectStruct& area, bool allowed)
+{
+    const CVec2 kept = tower.GetXY();
+    CVec2 found((area.minX + area.maxX) * 0.5f, (area.minY + area.maxY) * 0.5f);
+    bool done = false;
+    for (float y = area.minY + 20.0f; y < area.maxY - 20.0f && !done; y += 7.0f)
+    {
+        for (float x = area.minX + 20.0f; x < area.maxX - 20.0f && !done; x += 7.0f)
+        {
+            tower_placement::set_tower_position(tower, CVec2(x, y));
+            if (tower_placement::can_place(tower, map, {}).allowed == allowed)
+            {
+                found = CVec2(x, y);
+                done = true;
+            }
+        }
+    }
+    tower_placement::set_tower_position(tower, kept);
+    return found;
+}
+
+TEST_F(BattleCardPlacementScreenTest, APathTowerDroppedOffThePathSnapsOntoTheNearestPath)
+{
+    Profile().m_Money = 5000.0;
+    BattleCardPlacementScreen* screen = Hold("1", Centre(0));
+    for (int frame = 0; frame < 90 && !screen->IsTowerMode(); ++frame)
+        Frame(screen, 0.02f);
+    ASSERT_TRUE(screen->IsTowerMode());
+    CBaseTower* tower = screen->GetTower();
+    ASSERT_NE(tower, nullptr);
+    // The card's tower stands on the path, as road spikes do.
+    tower->m_bCanBePlacedOnPath = true;
+    CMap& map = *world.screen->GetSideGame(0)->GetMap();
+    const CVec2 drop = SpotWhere(*tower, map, Area(0), false);
+
+    pointer.Move(drop);
+    Frame(screen);
+    ASSERT_FALSE(tower_placement::can_place(*tower, map, {}).allowed) << "the drop is off the path";
+    const CVec2 onPath = tower_placement::find_nearest_path_pos(world.paths, *tower);
+    ASSERT_GT((onPath - tower->GetXY()).Length(), 1.0f);
+    pointer.Release(drop);
+    Frame(screen);
+
+    ASSERT_EQ(done.seen.size(), 1u) << "the snapped tower is placed, not left on the board";
+    EXPECT_TRUE(done.seen[0].m_bUsed);
+    EXPECT_FLOAT_EQ(tower->GetXY().x, onPath.x);
+    EXPECT_FLOAT_EQ(tower->GetXY().y, onPath.y);
+    EXPECT_LT(Profile().m_Money, 5000.0) << "the tower was paid for";
+    const auto& placed = world.towerManager.GetTowers();
+    EXPECT_NE(std::find(placed.begin(), placed.end(), tower), placed.end());
+}
+
+TEST_F(BattleCardPlacementScreenTest, ATempleAtLevelFourAsksBeforeItsSacrifice)
+{
+    struct SCase
+    {
+        bool confirm;
+        bool used;
+    };
+    const SCase cases[] = {{false, false}, {true, true}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.confirm ? "DO IT!" : "CANCEL");
+        done.seen.clear();
+        Profile().m_Money = 5000.0;
+        BattleCardPlacementScreen* screen = Hold("1", Centre(0));
+        for (int frame = 0; frame < 90 && !screen->IsTowerMode(); ++frame)
+            Frame(screen, 0.02f);
+        ASSERT_TRUE(screen->IsTowerMode());
+        CBaseTower* tower = screen->GetTower();
+        ASSERT_NE(tower, nullptr);
+        // The card now names the temple at path-0 level 4 (the pack ships no temple to drag).
+        auto* section = const_cast<SBattleCardTowerSection*>(Card("1")->GetTowerSection());
+        const uint64_t type = section->m_uType;
+        const int level = section->m_iUpgrades[0];
+        section->m_uType = 2048;
+        section->m_iUpgrades[0] = 4;
+        const size_t towersBefore = world.towerManager.GetTowers().size();
+        const SBattleCardInfo* next = Profile().m_pNextCard;
+
+        const CVec2 spot = SpotWhere(*tower, *world.screen->GetSideGame(0)->GetMap(), Area(0), true);
+        pointer.Move(spot);
+        Frame(screen);
+        pointer.Release(spot);
+        Frame(screen);
+        auto* popup = screen->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+        ASSERT_NE(popup, nullptr) << "the drop asks first";
+        ASSERT_NE(popup->GetTitleText(), nullptr);
+        EXPECT_EQ(popup->GetTitleText()->GetText(), "Temple Sacrifice");
+        EXPECT_EQ(popup->GetYesLabel()->GetText(), "DO IT!");
+        EXPECT_EQ(popup->GetNoLabel()->GetText(), "CANCEL");
+        EXPECT_TRUE(done.seen.empty()) << "nothing is decided while the question is open";
+        EXPECT_DOUBLE_EQ(Profile().m_Money, 5000.0);
+
+        CBaseButton* answer = row.confirm ? popup->GetYesButton() : popup->GetNoButton();
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->GetName(), std::string(row.confirm ? "ConfirmYes" : "ConfirmNo") + "_TempleCardSacrifice");
+        SButtonCB cb;
+        screen->ButtonPressed(answer, cb);
+        section->m_uType = type;
+        section->m_iUpgrades[0] = level;
+
+        ASSERT_EQ(done.seen.size(), 1u);
+        EXPECT_EQ(done.seen[0].m_bUsed, row.used);
+        EXPECT_EQ(world.towerManager.GetTowers().size(), towersBefore + (row.used ? 1u : 0u));
+        if (row.used)
+        {
+            EXPECT_LT(Profile().m_Money, 5000.0);
+            EXPECT_EQ(Profile().m_Hand[0], next) << "the next card took the slot";
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ(Profile().m_Money, 5000.0);
+            EXPECT_EQ(Profile().m_Hand[0], Card("1")) << "the card went back to its slot";
+            EXPECT_EQ(Hand()->GetBattleCardInfo(0), Card("1"));
+        }
         CleanUp(screen);
     }
 }

@@ -1,0 +1,13 @@
+// The texel's brightness drawn in "gradientColour": dark parts stay dark, bright parts take the
+// colour, so a card keeps its shapes in one hue.
+uniform sampler2D Texture;
+uniform vec4 gradientColour;
+varying vec4 DstColour;
+varying vec2 TexCoordOut;
+
+void main(void)
+{
+    vec4 colour = DstColour * texture2D(Texture, TexCoordOut);
+    float brightness = dot(colour.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(gradientColour.rgb * brightness, colour.a * gradientColour.a);
+}
