@@ -969,6 +969,7 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     // The weekly results, the sign-in prompt and the store's product links, in this order.
     UpdateChallengeButton();
     ProcessLeaderboards(deltaSeconds);
+    ProcessLadders(deltaSeconds);
     ProcessZelkLoginPrompt();
     ProcessIAPLinks();
 }
