@@ -303,6 +303,8 @@ public:
 
     // Queries for tests and neighbouring screens.
     CTextObject* GetStatusText() const { return m_pSigningInText; }
+    // The node everything the screen draws hangs from.
+    const CBasePositionableObject& GetRoot() const { return m_Root; }
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
     CompoundTask* GetStartupTasks() const { return m_pStartupTasks.get(); }
     CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
