@@ -77,6 +77,13 @@ bool CBoardScoreService::Combine(const std::string& modifier, int64_t stored, bo
     return true;
 }
 
+std::map<std::string, int64_t> CBoardScoreService::ScoresOf(const std::string& boardID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_scores.find(boardID);
+    return found == m_scores.end() ? std::map<std::string, int64_t>() : found->second;
+}
+
 std::string CBoardScoreService::ResolveBoard(const std::string& boardID) const
 {
     std::string board = boardID;

@@ -37,6 +37,8 @@ public:
     void Load();
 
     SUserReply SetMulti(const nlohmann::json& request, const std::string& brapiID);
+    // A copy of one board's scores by account; empty when it has none.
+    std::map<std::string, int64_t> ScoresOf(const std::string& boardID);
 
     // The score after combining: the modifier's rule, kept within 0 and kMaxScore; false for an
     // unknown modifier.

@@ -28,6 +28,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pPubSub->Register(server);
     m_pBoardScores = std::make_unique<CBoardScoreService>(server.Users(), server.Database(), nowMs);
     m_pBoardScores->Register(server);
+    // The ladder's season boards are written through the board scores and rewarded here.
+    m_pLeaderboard->SetSeasonBoards([boards = m_pBoardScores.get()](const std::string& boardID)
+                                    { return boards->ScoresOf(boardID); });
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");

@@ -76,6 +76,12 @@ void CLeaderboardService::Register(CApiServer& server)
                          });
 }
 
+void CLeaderboardService::SetSeasonBoards(std::function<BoardScores(const std::string& boardID)> reader)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_seasonBoards = std::move(reader);
+}
+
 void CLeaderboardService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -115,6 +121,16 @@ int64_t CLeaderboardService::WeekOfBoard(const std::string& boardID)
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoll(digits);
+}
+
+bool CLeaderboardService::IsSeasonBoard(const std::string& boardID)
+{
+    static const std::string prefix = "ladder:";
+    static const std::string suffix = ":Rating";
+    if (boardID.size() <= prefix.size() + suffix.size() || boardID.compare(0, prefix.size(), prefix) != 0 ||
+        boardID.compare(boardID.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return IsWellFormedTemplate(boardID.substr(prefix.size(), boardID.size() - prefix.size() - suffix.size()));
 }
 
 int64_t CLeaderboardService::CurrentWeek() const
@@ -181,8 +197,9 @@ SUserReply CLeaderboardService::SetEpoch(const nlohmann::json& request, const st
 SUserReply CLeaderboardService::Ranks(const nlohmann::json& request)
 {
     std::string board;
-    if (!ServiceReply::ReadText(request, "leaderboardID", board) || WeekOfBoard(board) < 0)
-        return ServiceReply::BadRequest("The request needs a weekly leaderboardID");
+    if (!ServiceReply::ReadText(request, "leaderboardID", board) || (WeekOfBoard(board) < 0 && !IsSeasonBoard(board)))
+        return ServiceReply::BadRequest("The request needs a weekly or a ladder season's leaderboardID");
+    const bool season = IsSeasonBoard(board);
     const auto ids = request.find("userIDs");
     if (ids == request.end() || !ids->is_array() || ids->size() > kMaxRankUsers)
         return ServiceReply::BadRequest("The request needs userIDs: a list of at most 100 account ids");
@@ -192,7 +209,8 @@ SUserReply CLeaderboardService::Ranks(const nlohmann::json& request)
     {
         if (!id.is_string())
             return ServiceReply::BadRequest("Every user id must be a text");
-        const SStanding standing = StandingLocked(board, id.get<std::string>());
+        const SStanding standing =
+            season ? SeasonStanding(board, id.get<std::string>()) : StandingLocked(board, id.get<std::string>());
         ranks.push_back({{"rank", standing.rank},
                          {"total", standing.total},
                          {"score", standing.score},
@@ -204,19 +222,22 @@ SUserReply CLeaderboardService::Ranks(const nlohmann::json& request)
 
 SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, const std::string& brapiID)
 {
-    // 1. A weekly board of a week that has ended, and a board type.
+    // 1. A weekly board of a week that has ended, or a ladder season's board, and a board type.
     std::string board;
     std::string type;
-    if (!ServiceReply::ReadText(request, "leaderboardID", board) || WeekOfBoard(board) < 0)
-        return ServiceReply::BadRequest("The request needs a weekly leaderboardID");
     if (!ServiceReply::ReadText(request, "type", type) || !IsWellFormedType(type))
         return ServiceReply::BadRequest("The request needs a board type of letters, digits or '_'");
-    if (WeekOfBoard(board) >= CurrentWeek())
+    const bool season = type == "LADDER_RATING";
+    if (!ServiceReply::ReadText(request, "leaderboardID", board) ||
+        (season ? !IsSeasonBoard(board) : WeekOfBoard(board) < 0))
+        return ServiceReply::BadRequest(season ? "The request needs a ladder season's leaderboardID"
+                                               : "The request needs a weekly leaderboardID");
+    if (!season && WeekOfBoard(board) >= CurrentWeek())
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "The week of this board has not ended");
 
     // 2. The standing is the board's own; without a score there is nothing to collect.
     std::lock_guard<std::mutex> lock(m_mutex);
-    const SStanding standing = StandingLocked(board, brapiID);
+    const SStanding standing = season ? SeasonStanding(board, brapiID) : StandingLocked(board, brapiID);
     if (standing.rank < 0)
         return ServiceReply::Refuse("ERR_LEADERBOARD_NO_SCORE", "The player has no score on this board");
     nlohmann::json reply = {{"leaderboardID", board},
@@ -246,18 +267,27 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
 CLeaderboardService::SStanding CLeaderboardService::StandingLocked(const std::string& boardID,
                                                                    const std::string& brapiID) const
 {
-    SStanding standing;
     const auto board = m_scores.find(boardID);
-    if (board == m_scores.end())
-        return standing;
-    standing.total = static_cast<int64_t>(board->second.size());
-    const auto own = board->second.find(brapiID);
-    if (own == board->second.end())
+    return board == m_scores.end() ? SStanding() : StandingIn(board->second, brapiID);
+}
+
+CLeaderboardService::SStanding CLeaderboardService::SeasonStanding(const std::string& boardID,
+                                                                   const std::string& brapiID) const
+{
+    return m_seasonBoards ? StandingIn(m_seasonBoards(boardID), brapiID) : SStanding();
+}
+
+CLeaderboardService::SStanding CLeaderboardService::StandingIn(const BoardScores& board, const std::string& brapiID)
+{
+    SStanding standing;
+    standing.total = static_cast<int64_t>(board.size());
+    const auto own = board.find(brapiID);
+    if (own == board.end())
         return standing;
     // Places are counted from 0, as the game counts them; ties share the better place.
     standing.score = own->second;
     standing.rank = 0;
-    for (const auto& [id, score] : board->second)
+    for (const auto& [id, score] : board)
     {
         if (score > own->second)
             ++standing.rank;

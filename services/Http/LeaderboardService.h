@@ -24,9 +24,13 @@ class CServiceDatabase;
 // - "/leaderboard/ranks" answers the standing (rank counted from 0, score, number of players) of the given
 //   players on a board; a player without a score has rank and score -1.
 // - "/leaderboard/reward/collect" records that the player collected the reward of one board type
-//   for a week that has ended. The standing comes from the board itself, never from the request,
-//   and a reward is collected once per week, board type and player: the record is committed
-//   before the answer, so a repeated or replayed request answers "alreadyCollected".
+//   for a week that has ended, or of a ladder season ("LADDER_RATING" with the season's board).
+//   The standing comes from the board itself, never from the request, and a reward is collected
+//   once per board, board type and player: the record is committed before the answer, so a
+//   repeated or replayed request answers "alreadyCollected".
+// A ladder season's rating board ("ladder:<season>:Rating") is kept by the board-score service,
+// which the matches' ladder scores reach; standings on it are read from there. The double keeps no season
+// calendar, so a season's reward is not held back until the season ends.
 // Scores and collections are kept in the database. Any thread.
 //
 // Control route, only for tests: "/_double/leaderboard/score" {"leaderboardID","holder","score"}
@@ -43,6 +47,9 @@ public:
 
     CLeaderboardService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    // Where the ladder seasons' boards are read from: a copy of one board's scores by account.
+    using BoardScores = std::map<std::string, int64_t>;
+    void SetSeasonBoards(std::function<BoardScores(const std::string& boardID)> reader);
     // Takes the scores and collections from the database.
     void Load();
 
@@ -55,6 +62,8 @@ public:
     static bool IsWellFormedTemplate(const std::string& id);
     // A weekly board id is "<template>_w<week>"; the week is written out, -1 when it is not one.
     static int64_t WeekOfBoard(const std::string& boardID);
+    // A ladder season's rating board is "ladder:<season>:Rating", the season a short word.
+    static bool IsSeasonBoard(const std::string& boardID);
 
 private:
     struct SStanding
@@ -64,12 +73,16 @@ private:
         int64_t total = 0;
     };
     SStanding StandingLocked(const std::string& boardID, const std::string& brapiID) const;
+    // The standing on a ladder season's board; none when no reader was given.
+    SStanding SeasonStanding(const std::string& boardID, const std::string& brapiID) const;
+    static SStanding StandingIn(const BoardScores& board, const std::string& brapiID);
     bool SetScoreLocked(const std::string& boardID, const std::string& brapiID, int64_t score);
     int64_t CurrentWeek() const;
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;
+    std::function<BoardScores(const std::string&)> m_seasonBoards;
     std::mutex m_mutex;                                             // guards the two maps below
     std::map<std::string, std::map<std::string, int64_t>> m_scores; // by board, then account
     std::set<std::string> m_collected;                              // "<account>|<board>|<type>"

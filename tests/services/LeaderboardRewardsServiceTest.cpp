@@ -143,3 +143,51 @@ TEST_F(LeaderboardRewardsServiceTest, TwoCollectionsAtOnceCollectOnce)
     }
     EXPECT_EQ(collected, 1);
 }
+
+// A ladder season's board holds what the matches submitted to it; its prestige reward is
+// collected once per season and player from that standing, and only as the ladder's type.
+TEST_F(LeaderboardRewardsServiceTest, ALadderSeasonsRewardComesFromItsSubmittedBoardOnce)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const std::string season = "ladder:s41:Rating";
+    for (const auto& [player, score] : {std::pair{ann, 120}, std::pair{bob, 300}})
+    {
+        auto [status, reply] =
+            Call("/leaderboard/set/multi",
+                 {{"scores", {{{"leaderboardID", season}, {"setModifier", "INCREMENT"}, {"score", score}}}}},
+                 player.session);
+        ASSERT_EQ(status, 200) << reply.dump();
+    }
+
+    auto [rankStatus, ranks] =
+        Call("/leaderboard/ranks", {{"leaderboardID", season}, {"userIDs", {ann.brapiID}}}, ann.session);
+    ASSERT_EQ(rankStatus, 200) << ranks.dump();
+    ASSERT_EQ(ranks["ranks"].size(), 1u);
+    EXPECT_EQ(ranks["ranks"][0]["rank"], 1);
+    EXPECT_EQ(ranks["ranks"][0]["score"], 120);
+
+    auto [status, first] =
+        Call("/leaderboard/reward/collect", {{"leaderboardID", season}, {"type", "LADDER_RATING"}}, ann.session);
+    ASSERT_EQ(status, 200) << first.dump();
+    EXPECT_EQ(first["collected"], true);
+    EXPECT_EQ(first["rank"], 1);
+    EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", season}, {"type", "LADDER_RATING"}}, ann.session)
+                  .second["alreadyCollected"],
+              true);
+
+    // The ladder's type takes only a season's board, and a season's board only the ladder's type.
+    const struct
+    {
+        nlohmann::json request;
+        const char* error;
+    } refused[] = {
+        {{{"leaderboardID", season}, {"type", "WORLD"}}, "ERR_INVALID_REQUEST"},
+        {{{"leaderboardID", Board(1)}, {"type", "LADDER_RATING"}}, "ERR_INVALID_REQUEST"},
+        {{{"leaderboardID", "ladder:s40:Rating"}, {"type", "LADDER_RATING"}}, "ERR_LEADERBOARD_NO_SCORE"},
+        {{{"leaderboardID", "ladder:s/41:Rating"}, {"type", "LADDER_RATING"}}, "ERR_INVALID_REQUEST"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(Call("/leaderboard/reward/collect", r.request, bob.session).second["type"], r.error)
+            << r.request.dump();
+}

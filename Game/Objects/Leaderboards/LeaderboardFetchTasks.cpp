@@ -53,6 +53,13 @@ int64_t GetWeeklyTimestamp(const std::string& boardID)
 
 std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const std::string& extraID)
 {
+    // A ladder season has a rating board of its own, under the key its scores are submitted to.
+    if (type == EType::LADDER_RATING)
+    {
+        const bool word =
+            !weekID.empty() && weekID.size() <= 64 && std::all_of(weekID.begin(), weekID.end(), IsWordChar);
+        return word ? "ladder:" + weekID + ":Rating" : std::string();
+    }
     if (GetWeeklyTimestamp(weekID) < 0)
         return std::string();
     const size_t at = weekID.rfind("_w");
@@ -106,9 +113,18 @@ void CFetchLeaderboardResultTask::Finish(EError::Enum error)
     m_pSelf.reset();
 }
 
+bool CFetchLeaderboardResultTask::IsSeasonFetch() const
+{
+    const CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
+    return profile && !profile->PendingSeason.sID.empty() && profile->PendingSeason.sID == m_sWeekID;
+}
+
 std::string CFetchLeaderboardResultTask::GetAwardString() const
 {
     const CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
+    // A season pays by the banding it was announced with.
+    if (m_eType == EType::LADDER_RATING && IsSeasonFetch())
+        return profile->PendingSeason.sBanding;
     std::string text = profile ? profile->GetPreviousWeeklyRewards(m_eType) : std::string();
     if (text.empty() && m_pPointers && m_pPointers->m_pWeeklyAwards[m_eType])
         text = m_pPointers->m_pWeeklyAwards[m_eType]->m_sAwardText;
@@ -125,6 +141,9 @@ void CFetchLeaderboardResultTask::Start()
     if (!session || session->GetState() != BRSessionStateOpen)
         return Finish(EError::NOT_SIGNED_IN);
     if (*m_pError != EError::NONE)
+        return Finish(EError::NONE);
+    // A season's fetch asks only the ladder's board, a week's only the weekly ones.
+    if ((m_eType == EType::LADDER_RATING) != IsSeasonFetch())
         return Finish(EError::NONE);
 
     CWeeklyAwardsDataList list;

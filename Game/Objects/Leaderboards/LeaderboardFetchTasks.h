@@ -47,7 +47,7 @@ struct SEntry
 // The key of a type's board for the week of a weekly board id ("<template>_w<week>"): the world
 // and friends boards are the week's own board, a region's board carries its country code and a
 // clan board the type's name before the week. Empty when the week id is not of that form or a
-// region has no country code.
+// region has no country code. The ladder's board is the season's rating board ("ladder:<season>:Rating").
 std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const std::string& extraID);
 // The week number of a weekly board id; -1 when it names none.
 int64_t GetWeeklyTimestamp(const std::string& boardID);
@@ -68,8 +68,11 @@ public:
     void Start() override;
     bool Update() override { return m_bDone; }
 
-    // The award text of the rewarded week: the profile's copy, else the current list's.
+    // The award text of the rewarded week: the profile's copy, else the current list's; for the
+    // pending ladder season, the season's banding.
     std::string GetAwardString() const;
+    // True when the id is the profile's pending ladder season rather than a week.
+    bool IsSeasonFetch() const;
     // Works out the band of the entry and stores a copy of it in the award slot.
     void ProcessRewards(const SEntry& entry);
 

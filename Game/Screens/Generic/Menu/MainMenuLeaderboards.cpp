@@ -1,5 +1,5 @@
-// The main menu's weekly rewards: the current board's countdown, last week's results and the
-// clan's war chest, collected from the idle menu.
+// The main menu's rewards: the current board's countdown, last week's results, the clan's war chest
+// and a finished ladder season's prestige reward, collected from the idle menu.
 #include <algorithm>
 #include <list>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/GuildError.h"
+#include "Game/Objects/Ladder/LadderSeasonData.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
@@ -33,6 +34,7 @@
 namespace
 {
 constexpr const char* kFetchingRewards = "Fetching Leaderboard Rewards...";
+constexpr const char* kFetchingPrestige = "Fetching Prestige Rewards...";
 constexpr int64_t kBoardRefreshWindowMs = 3600000;
 constexpr float kServerTimeRetrySeconds = 20.0f;
 
@@ -254,5 +256,75 @@ void CMainMenuScreen::ProcessRewardResults()
         }
         m_pWarChestTask.reset();
     }
+    profile->Save(bag->m_pFileIO, nullptr);
+}
+
+void CMainMenuScreen::ProcessLadders(float /*deltaSeconds*/)
+{
+    using namespace NLeaderboard;
+    CGameSystemPointers* bag = m_pGamePointers;
+    CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+
+    // 1. A finished season whose reward is still due.
+    const NLadder::SSeasonData season = profile->PendingSeason;
+    if (season.sID.empty() || season.sBanding.empty() || profile->IsLadderSeasonProcessed(season.sID))
+        return;
+
+    // 2. No fetch running: one starts from a quiet idle menu, never beside the weekly ones.
+    if (!m_pLadderTask)
+    {
+        BRManager* manager = BRManager::GetManager();
+        BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+        if (m_pRewardTask || m_pWarChestTask || !s_bProfileLoaded || !session ||
+            session->GetState() != BRSessionStateOpen || season.sID == m_sLastRewardedSeasonID || GetPopupsOpen() ||
+            GetPopupsQueued() || m_eState != eMM_Idle)
+            return;
+        m_sLastRewardedSeasonID = season.sID;
+        m_pLadderTask = std::make_shared<CLeaderboardFetchRewardsTask>(bag, season.sID);
+        m_pLadderTask->Start();
+        ShowRewardWaiter(kFetchingPrestige);
+        return;
+    }
+    if (!m_pLadderTask->Update())
+        return;
+
+    // 3. The season's standing is in.
+    HideRewardWaiter();
+    CLeaderboardFetchRewardsTask& task = *m_pLadderTask;
+    const EType::Enum type = EType::LADDER_RATING;
+    const SEntry entry = task.GetPersonalEntryForType(type);
+    const bool success = task.GetSuccessForType(type);
+    const bool eligible = task.Eligible(type);
+    const bool anyAward = task.HasAnyAward();
+    if (entry.score != -1 && task.GetAwardForType(type) && success && eligible)
+        QueueRewardPopup(m_pEventManager, type, entry, task.TakeAwardForType(type));
+    else
+    {
+        if (success)
+            profile->ProcessLadderSeason(season.sID);
+        REZodedudadData data("leaderboardAward");
+        data.AddPair("score", static_cast<int>(entry.score));
+        data.AddPair("rank", static_cast<int>(entry.rank));
+        data.AddPair("banding", static_cast<int>(entry.banding));
+        data.AddPair("medallions", 0);
+        data.AddPair("leaderboard", season.sID);
+        data.AddPair("leaderboardType", EType::FlagToString(type));
+        data.AddPair("errorType", std::string("eNone"));
+        data.AddPair("hasReward", 0);
+        REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+    }
+
+    // 4. Nothing to collect: say whether the player placed, or that the results did not come.
+    if (!anyAward || !eligible)
+    {
+        if (entry.score != -1 && task.GetOverallSuccess())
+            QueueRewardPopup(m_pEventManager, type, SEntry(), nullptr);
+        else if (!task.GetOverallSuccess())
+            OpenAlert("Still Waiting For Rewards",
+                      "We weren't able to get your Prestige rewards at this time - please try again later!");
+    }
+    m_pLadderTask.reset();
     profile->Save(bag->m_pFileIO, nullptr);
 }

@@ -182,9 +182,10 @@ void CMainMenuScreen::Init(IScreenData* data)
             m_pContextSwitchTask->Start();
     }
 
-    // Assets.
+    // Assets. The cloud button at the bottom left writes in "vudadure_30_grey_stroke": without it
+    // held here its text is drawn from whatever texture is bound.
     for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_36", "vudadure_24_black_stroke",
-                             "vudadure_30_black_stroke", "vudadure_20_black_stroke"})
+                             "vudadure_30_black_stroke", "vudadure_20_black_stroke", "vudadure_30_grey_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {"shared_sheet", "main_menu", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
@@ -969,6 +970,7 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     // The weekly results, the sign-in prompt and the store's product links, in this order.
     UpdateChallengeButton();
     ProcessLeaderboards(deltaSeconds);
+    ProcessLadders(deltaSeconds);
     ProcessZelkLoginPrompt();
     ProcessIAPLinks();
 }

@@ -295,9 +295,16 @@ public:
     const NLeaderboard::CLeaderboardFetchRewardsTask* GetRewardTask() const { return m_pRewardTask.get(); }
     const NGuild::CFetchDetailedGuildInfoTask* GetWarChestTask() const { return m_pWarChestTask.get(); }
     const std::string& GetLastRewardedBoardID() const { return m_sLastRewardedBoardID; }
+    // On idle frames after the weekly ones: the pending ladder season's results, fetched behind
+    // an input block once no other reward fetch runs, and its prestige reward popup.
+    void ProcessLadders(float deltaSeconds);
+    const NLeaderboard::CLeaderboardFetchRewardsTask* GetLadderTask() const { return m_pLadderTask.get(); }
+    const std::string& GetLastRewardedSeasonID() const { return m_sLastRewardedSeasonID; }
 
     // Queries for tests and neighbouring screens.
     CTextObject* GetStatusText() const { return m_pSigningInText; }
+    // The node everything the screen draws hangs from.
+    const CBasePositionableObject& GetRoot() const { return m_Root; }
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
     CompoundTask* GetStartupTasks() const { return m_pStartupTasks.get(); }
     CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
@@ -443,6 +450,9 @@ private:
     NGuild::SGuildInfo m_WarChestGuild;
     int32_t m_iWarChestError = 0;
     std::string m_sLastRewardedBoardID;
+    // The pending ladder season's fetch, and the season it was last started for.
+    std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pLadderTask;
+    std::string m_sLastRewardedSeasonID;
     float m_fRewardTimeSpent = 0.0f;
     // Seconds since the menu last asked for a fresh server time; at most one ask in 20 s.
     float m_fServerTimeRetry = 20.0f;

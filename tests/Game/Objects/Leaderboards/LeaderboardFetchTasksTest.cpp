@@ -31,6 +31,9 @@ TEST(LeaderboardRewardBoards, EachTypeOfAWeekHasItsOwnBoardOrNone)
         {EType::GUILD_WARCHEST_IAP_SPEND, "weekly_medallions_w2917", "", ""},
         {EType::WORLD, "weekly_medallions", "", ""},
         {EType::WORLD, "weekly_medallions_wx1", "", ""},
+        {EType::LADDER_RATING, "season7", "", "ladder:season7:Rating"},
+        {EType::LADDER_RATING, "ladder/../s7", "", ""},
+        {EType::LADDER_RATING, "", "", ""},
     };
     for (const SCase& c : cases)
     {

@@ -61,7 +61,8 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
         m_pAward = std::move(reward->award);
     }
     if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
-        m_sRewardedWeek = profile->LeaderboardAwaitingReward;
+        m_sRewardedWeek = m_eType == NLeaderboard::EType::LADDER_RATING ? profile->PendingSeason.sID
+                                                                        : profile->LeaderboardAwaitingReward;
 
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kBodyFont);
