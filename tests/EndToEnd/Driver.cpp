@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/Support/ImageFiles.h"
+#include "tests/Support/TestPrograms.h"
 
 // Last: Xlib defines short macro names.
 #include <X11/Xlib.h>
@@ -130,6 +131,38 @@ std::map<std::string, std::string> CurrentEnvironment()
             values[pair.substr(0, equals)] = pair.substr(equals + 1);
     }
     return values;
+}
+
+std::string GameExecutable()
+{
+    const char* named = std::getenv("KESH5_E2E_GAME");
+    return named != nullptr && *named != '\0' ? named : TestPrograms::Game();
+}
+
+std::filesystem::path OutputFolder(const std::string& scenario)
+{
+    const char* named = std::getenv("KESH5_E2E_OUTPUT");
+    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : TestPrograms::EndToEndOutputRoot();
+    return root / scenario;
+}
+
+std::map<std::string, std::string> PlayerEnvironment(const std::filesystem::path& root, const std::string& display,
+                                                     const std::string& servicesUrl)
+{
+    for (const char* folder : {"home", "data", "cache", "config", "tmp"})
+        std::filesystem::create_directories(root / folder);
+    std::map<std::string, std::string> environment = CurrentEnvironment();
+    environment["DISPLAY"] = display;
+    environment["HOME"] = (root / "home").string();
+    environment["XDG_DATA_HOME"] = (root / "data").string();
+    environment["XDG_CACHE_HOME"] = (root / "cache").string();
+    environment["XDG_CONFIG_HOME"] = (root / "config").string();
+    environment["TMPDIR"] = (root / "tmp").string();
+    environment["KESH5_SERVICES_URL"] = servicesUrl;
+    environment["KESH5_SERVICES_LOCAL"] = "1";
+    // The program finds its content beside itself, as a player's does.
+    environment.erase("KESH5_RESOURCES");
+    return environment;
 }
 
 int RunCommand(const std::string& command, std::string* output)

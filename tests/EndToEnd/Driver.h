@@ -45,6 +45,16 @@ private:
 // The environment of this process as a map, to start children with a few values changed.
 std::map<std::string, std::string> CurrentEnvironment();
 
+// The program the scenarios start, or the one a developer names in KESH5_E2E_GAME (an optimised
+// build, to measure).
+std::string GameExecutable();
+// A scenario's output folder, under KESH5_E2E_OUTPUT when it is set.
+std::filesystem::path OutputFolder(const std::string& scenario);
+// One player's machine below root: its own HOME, XDG and temporary folders (made here), on the
+// display, against the services at servicesUrl. Names the program's first environment.
+std::map<std::string, std::string> PlayerEnvironment(const std::filesystem::path& root, const std::string& display,
+                                                     const std::string& servicesUrl);
+
 // Runs a command line through the shell and returns what it printed, with its exit status.
 int RunCommand(const std::string& command, std::string* output);
 

@@ -32,19 +32,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The program and its content, or the ones a developer names (an optimised build, to measure).
-std::string GameExecutable()
-{
-    const char* named = std::getenv("KESH5_E2E_GAME");
-    return named != nullptr && *named != '\0' ? named : TestPrograms::Game();
-}
-
-std::filesystem::path OutputFolder(const std::string& scenario)
-{
-    const char* named = std::getenv("KESH5_E2E_OUTPUT");
-    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : TestPrograms::EndToEndOutputRoot();
-    return root / scenario;
-}
 
 // One player's machine: the program's own HOME, XDG and temporary folders, and its runs.
 class CClient
@@ -54,24 +41,13 @@ public:
         : m_name(std::move(name)), m_root(root / m_name), m_display(std::move(display)),
           m_servicesUrl(std::move(servicesUrl))
     {
-        for (const char* folder : {"home", "data", "cache", "config", "tmp"})
-            std::filesystem::create_directories(m_root / folder);
     }
 
     // Starts the program; its log is kept in the scenario's output folder, one file per run.
     bool Start(const std::filesystem::path& output)
     {
         ++m_run;
-        std::map<std::string, std::string> environment = CurrentEnvironment();
-        environment["DISPLAY"] = m_display;
-        environment["HOME"] = (m_root / "home").string();
-        environment["XDG_DATA_HOME"] = (m_root / "data").string();
-        environment["XDG_CACHE_HOME"] = (m_root / "cache").string();
-        environment["XDG_CONFIG_HOME"] = (m_root / "config").string();
-        environment["TMPDIR"] = (m_root / "tmp").string();
-        environment["KESH5_SERVICES_URL"] = m_servicesUrl;
-        environment["KESH5_SERVICES_LOCAL"] = "1";
-        environment.erase("KESH5_RESOURCES");
+        const std::map<std::string, std::string> environment = PlayerEnvironment(m_root, m_display, m_servicesUrl);
         const std::string base = m_name + "-run-" + std::to_string(m_run);
         m_logs.push_back(std::make_unique<CLogFile>(output / (base + ".log")));
         return m_process.Start({GameExecutable()}, environment, output / (base + ".out"), Log().Path());

@@ -45,19 +45,6 @@ constexpr float kSelectFirstRowAboveMiddle = 12.0f;
 constexpr float kSelectRowStep = 40.0f * 0.8f;
 constexpr float kSelectRowOffMiddle = 25.0f;
 
-std::string GameExecutable()
-{
-    const char* named = std::getenv("KESH5_E2E_GAME");
-    return named != nullptr && *named != '\0' ? named : TestPrograms::Game();
-}
-
-std::filesystem::path OutputFolder(const std::string& scenario)
-{
-    const char* named = std::getenv("KESH5_E2E_OUTPUT");
-    const std::filesystem::path root = named != nullptr && *named != '\0' ? named : TestPrograms::EndToEndOutputRoot();
-    return root / scenario;
-}
-
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -113,8 +100,6 @@ public:
     CPlayerMachine(std::string name, const std::filesystem::path& root, std::string servicesUrl)
         : m_name(std::move(name)), m_root(root / m_name), m_servicesUrl(std::move(servicesUrl))
     {
-        for (const char* folder : {"home", "data", "cache", "config", "tmp"})
-            std::filesystem::create_directories(m_root / folder);
     }
 
     bool StartDisplay(std::string* error) { return m_display.Start(1024, 768, error); }
@@ -123,16 +108,8 @@ public:
     bool Start(const std::filesystem::path& output)
     {
         ++m_run;
-        std::map<std::string, std::string> environment = CurrentEnvironment();
-        environment["DISPLAY"] = m_display.Name();
-        environment["HOME"] = (m_root / "home").string();
-        environment["XDG_DATA_HOME"] = (m_root / "data").string();
-        environment["XDG_CACHE_HOME"] = (m_root / "cache").string();
-        environment["XDG_CONFIG_HOME"] = (m_root / "config").string();
-        environment["TMPDIR"] = (m_root / "tmp").string();
-        environment["KESH5_SERVICES_URL"] = m_servicesUrl;
-        environment["KESH5_SERVICES_LOCAL"] = "1";
-        environment.erase("KESH5_RESOURCES");
+        const std::map<std::string, std::string> environment =
+            PlayerEnvironment(m_root, m_display.Name(), m_servicesUrl);
         const std::string base = m_name + "-run-" + std::to_string(m_run);
         m_logs.push_back(std::make_unique<CLogFile>(output / (base + ".log")));
         m_pMapping.reset();
