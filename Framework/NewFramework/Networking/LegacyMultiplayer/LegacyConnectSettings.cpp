@@ -47,7 +47,10 @@ SLegacyConnectSettings SLegacyConnectSettings::FromSettings(const nlohmann::json
         }
         if (auto value = network->find("ravoduz_connect_port"); value != network->end())
         {
-            if (!value->is_number_unsigned())
+            // A document built in code holds a positive number as a signed one.
+            const bool unsignedNumber =
+                value->is_number_unsigned() || (value->is_number_integer() && value->get<int64_t>() >= 0);
+            if (!unsignedNumber)
                 throw std::runtime_error("'ravoduz_connect_port' is not an unsigned number");
             // Kept as its low 16 bits, as the road's own reading keeps it.
             settings.connectPort = static_cast<uint16_t>(value->get<uint64_t>() & 0xFFFF);
