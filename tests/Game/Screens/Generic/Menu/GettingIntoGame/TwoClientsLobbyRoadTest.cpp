@@ -73,6 +73,7 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
 
 namespace
 {
@@ -379,21 +380,7 @@ protected:
 
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
     {
-        const std::string text = data.dump();
-        const std::string nonce = "road-" + std::to_string(++m_nonce);
-        const nlohmann::json envelope = {
-            {"auth", {{"appID", 2}, {"skuID", 43}, {"device", nullptr}, {"session", nullptr}}},
-            {"data", text},
-            {"nonce", nonce},
-            {"sig", BRSignature::Generate("", kRoadKey, text, nonce)}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post(path, envelope.dump(), "application/json");
-        if (!result)
-            return {0, nullptr};
-        const nlohmann::json reply = nlohmann::json::parse(result->body, nullptr, false);
-        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_string())
-            return {result->status, nullptr};
-        return {result->status, nlohmann::json::parse(reply["data"].get<std::string>(), nullptr, false)};
+        return PostSignedToDouble(services.HttpPort(), path, data, kRoadKey, "road-" + std::to_string(++m_nonce));
     }
 
     // A signed-in account of the double with a client of its own.
