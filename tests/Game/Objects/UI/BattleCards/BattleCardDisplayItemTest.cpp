@@ -397,3 +397,49 @@ TEST_F(BattleCardFaceArtTest, AMysteryCardShowsTheLockedFaceLayout)
     CBattleCardDisplayItem mini(world.bag.get(), nullptr, eBCDT_Split, eBCDS_Mini, false, true);
     EXPECT_EQ(LayoutsIn(mini, eBCDL_Back), std::vector<std::string>{"locked_card_mini.json"});
 }
+
+TEST_F(BattleCardFaceArtTest, EveryLayoutPieceIsPosedOpaqueAsSoonAsItIsBuilt)
+{
+    // Nothing plays the face's layouts, so each part shows its actor's own look: an actor that
+    // leaves out its alpha is read as transparent and the piece would not show on screen.
+    const auto card = ArtCard(eBattleCardFeature_Camo);
+    struct SCase
+    {
+        eBattleCardDisplayType type;
+        eBattleCardDisplaySize size;
+    };
+    const SCase cases[] = {
+        {eBCDT_Split, eBCDS_Full}, {eBCDT_Split, eBCDS_Mini}, {eBCDT_Quib, eBCDS_Mini}, {eBCDT_Tower, eBCDS_Full}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << " size " << row.size);
+        CBattleCardDisplayItem item(world.bag.get(), card.get(), row.type, row.size, true, false);
+        int layouts = 0;
+        for (const eBattleCardDrawLayer layer : {eBCDL_Back, eBCDL_QuibAvatar, eBCDL_Frame})
+        {
+            for (CBasePositionableObject* piece : item.GetLayer(layer))
+            {
+                auto* layout = dynamic_cast<CCompoundSprite*>(piece);
+                if (layout == nullptr || layout->GetDefinition() == nullptr)
+                    continue;
+                ++layouts;
+                ASSERT_FALSE(layout->GetParts().empty()) << layout->GetDefinition()->name;
+                for (CSprite* part : layout->GetParts())
+                {
+                    if (!part->m_bVisible)
+                        continue;
+                    EXPECT_EQ(static_cast<int>(part->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A()), 255)
+                        << layout->GetDefinition()->name;
+                }
+            }
+        }
+        EXPECT_GE(layouts, 2) << "a frame and a background at least";
+    }
+    CBattleCardDisplayItem mystery(world.bag.get(), nullptr, eBCDT_Split, eBCDS_Mini, true, true);
+    ASSERT_EQ(mystery.GetLayer(eBCDL_Back).size(), 1u);
+    auto* back = dynamic_cast<CCompoundSprite*>(mystery.GetLayer(eBCDL_Back).front());
+    ASSERT_NE(back, nullptr);
+    ASSERT_FALSE(back->GetParts().empty());
+    EXPECT_EQ(static_cast<int>(back->GetParts().front()->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A()), 255)
+        << "the locked face";
+}
