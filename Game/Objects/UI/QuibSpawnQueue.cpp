@@ -27,8 +27,8 @@ uint32_t CardQuibCount(const SBattleCardInfo& card)
 
 std::string CardSpriteName(const SBattleCardInfo& card)
 {
-    // Cards name their art by their id until the card faces have art of their own.
-    return card.m_sName;
+    // The queue's mini card is the card's own frame; a card without a sprite keeps its id.
+    return card.m_sCardSprite.empty() ? card.m_sName : card.m_sCardSprite;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -104,11 +105,16 @@ struct SMatchRGB
 inline double ShareNear(const std::vector<unsigned char>& frame, float left, float right, float top, float bottom,
                         const std::vector<SMatchRGB>& colours)
 {
+    // Only what lies inside the window is looked at; a rectangle reaching past its edge is cut.
+    const int firstY = std::max(0, static_cast<int>(top * 2.0f));
+    const int endY = std::min(kMatchWindowHeight, static_cast<int>(bottom * 2.0f));
+    const int firstX = std::max(0, static_cast<int>(left * 2.0f));
+    const int endX = std::min(kMatchWindowWidth, static_cast<int>(right * 2.0f));
     size_t near = 0;
     size_t all = 0;
-    for (int y = static_cast<int>(top * 2.0f); y < static_cast<int>(bottom * 2.0f); y += 2)
+    for (int y = firstY; y < endY; y += 2)
     {
-        for (int x = static_cast<int>(left * 2.0f); x < static_cast<int>(right * 2.0f); x += 2)
+        for (int x = firstX; x < endX; x += 2)
         {
             const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
             ++all;

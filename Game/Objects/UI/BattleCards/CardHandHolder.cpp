@@ -195,6 +195,10 @@ void CardHandHolder::Place(size_t index, const STransform& transform)
     {
         slot.face->SetXY(transform.position);
         slot.face->SetAngle(transform.angle);
+        // A large face stands at the layout's scale (half size in the fan); the small face of the
+        // resting line is drawn as it is.
+        if (slot.face->GetDisplaySize() == eBCDS_Full)
+            slot.face->SetScale(transform.scale, transform.scale);
     }
 }
 
@@ -360,7 +364,7 @@ void CardHandHolder::FanOut()
             m_Slots[slot].face->UpdateCardSize(eBCDS_Full);
             m_Slots[slot].lockShade->Resize(CVec2(), CBattleCardDisplayItem::CardSize(eBCDS_Full));
         }
-        m_Slots[slot].button->Resize(CVec2(), FaceSize(true));
+        m_Slots[slot].button->Resize(m_Slots[slot].button->GetXY(), FaceSize(true));
         UpdateCardAvailability(static_cast<long>(slot));
     }
     StartLayoutTweens();
@@ -439,17 +443,18 @@ void CardHandHolder::ReplaceCard(long slotIndex, const SBattleCardInfo* card)
     slot.badgeScale = 1.0f;
     slot.animator->ClearAnimations();
     BuildFace(index);
-    slot.button->Resize(CVec2(), FaceSize(m_bFanned));
+    slot.button->Resize(slot.button->GetXY(), FaceSize(m_bFanned));
     UpdateCardAvailability(slotIndex);
     if (slot.face != nullptr)
     {
         // The card slides in from the preview.
         const STransform target = Current(index);
+        const float scale = m_bFanned ? target.scale : 1.0f;
         slot.face->SetXY(m_pPreview->GetXY());
         slot.face->SetAngle(target.angle);
-        slot.face->SetScale(0.75f, 0.75f);
+        slot.face->SetScale(0.75f * scale, 0.75f * scale);
         slot.animator->AddPresetAnimation(eBCAT_MoveTo, target.position, 0.2f, nullptr);
-        slot.animator->AddPresetAnimation(eBCAT_ScaleTo, CVec2(1.0f, 1.0f), 0.2f, nullptr);
+        slot.animator->AddPresetAnimation(eBCAT_ScaleTo, CVec2(scale, scale), 0.2f, nullptr);
     }
     SendHand();
 }
@@ -500,8 +505,9 @@ void CardHandHolder::ReturnCard(long slot)
     if (entry.face == nullptr)
         return;
     entry.face->m_bVisible = true;
+    const float scale = m_bFanned ? entry.fan.scale : 1.0f;
     entry.face->SetScale(0.0f, 0.0f);
-    entry.animator->AddPresetAnimation(eBCAT_ScaleTo, CVec2(1.0f, 1.0f), 0.1f, nullptr);
+    entry.animator->AddPresetAnimation(eBCAT_ScaleTo, CVec2(scale, scale), 0.1f, nullptr);
 }
 
 void CardHandHolder::SetCardLocked(long slot, bool locked)
@@ -602,6 +608,7 @@ void CardHandHolder::Process(const SGameTime& time)
             STransform now;
             now.position = from.position + (to.position - from.position) * eased;
             now.angle = from.angle + (to.angle - from.angle) * eased;
+            now.scale = from.scale + (to.scale - from.scale) * eased;
             Place(index, now);
             if (slot.layoutTween <= 0.0f)
             {
@@ -616,7 +623,8 @@ void CardHandHolder::Process(const SGameTime& time)
                     slot.face->SetScale(1.0f, 1.0f);
                     slot.face->UpdateCardSize(eBCDS_Mini);
                     slot.lockShade->Resize(CVec2(), CBattleCardDisplayItem::CardSize(eBCDS_Mini));
-                    slot.button->Resize(CVec2(), FaceSize(false));
+                    // A resize also places the quad: the button keeps its place in the line.
+                    slot.button->Resize(slot.button->GetXY(), FaceSize(false));
                 }
             }
         }

@@ -241,3 +241,50 @@ TEST_F(CardHandHolderTest, TheOpponentHearsTheHandAndEveryChange)
     hand.ReplaceNextCard(hand.GetNextCard());
     EXPECT_EQ(sent.size(), 2u);
 }
+
+TEST_F(CardHandHolderTest, FannedCardsStandAtHalfTheirLargeSizeAndTheLineShowsTheSmallFaces)
+{
+    CardHandHolder& hand = Hand();
+    struct SCase
+    {
+        bool fanned;
+        eBattleCardDisplaySize size;
+        float scale;
+    };
+    const SCase cases[] = {{true, eBCDS_Full, CardHandHolder::kFanScale}, {false, eBCDS_Mini, 1.0f}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.fanned ? "fanned" : "lined out");
+        if (row.fanned)
+            hand.FanOut();
+        else
+            hand.LineOut();
+        hand.Process(HandSeconds(CardHandHolder::kLayoutTweenSeconds));
+        ASSERT_EQ(hand.IsFanned(), row.fanned);
+        for (long slot = 0; slot < static_cast<long>(CardHandHolder::kSlots); ++slot)
+        {
+            const CBattleCardDisplayItem* face = hand.GetCardFace(slot);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->GetDisplaySize(), row.size) << slot;
+            EXPECT_FLOAT_EQ(face->GetScale().x, row.scale) << slot;
+            // A point just inside the face's drawn edge is on the cards, one just beyond it is not.
+            const CVec2 half = CBattleCardDisplayItem::CardSize(row.size) * (row.scale * 0.5f);
+            const CVec2 centre = hand.GetCardGraphicXYConcat(slot);
+            EXPECT_TRUE(hand.IsPointInsideCards(centre + CVec2(0.0f, half.y - 0.5f))) << slot;
+            EXPECT_FALSE(hand.IsPointInsideCards(centre + CVec2(0.0f, half.y + 0.5f))) << slot;
+        }
+    }
+}
+
+TEST_F(CardHandHolderTest, ACardDealtIntoTheOpenFanGrowsToTheFanScale)
+{
+    CardHandHolder& hand = Hand();
+    hand.FanOut();
+    hand.Process(HandSeconds(CardHandHolder::kLayoutTweenSeconds));
+    hand.ReplaceCard(1, cards[5].get());
+    for (int frame = 0; frame < 30; ++frame)
+        hand.Process(HandSeconds(1.0f / 60.0f));
+    ASSERT_NE(hand.GetCardFace(1), nullptr);
+    EXPECT_EQ(hand.GetCardFace(1)->GetDisplaySize(), eBCDS_Full);
+    EXPECT_NEAR(hand.GetCardFace(1)->GetScale().x, CardHandHolder::kFanScale, 1e-4f);
+}
