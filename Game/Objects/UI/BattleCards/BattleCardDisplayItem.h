@@ -14,6 +14,7 @@
 
 class CColouredQuad;
 class CCompoundSprite;
+class CParticleEmitterObject;
 class CSprite;
 class CGameSystemPointers;
 class CTextObject;
@@ -120,6 +121,9 @@ public:
     void AddChild(CBasePositionableObject* node, eBattleCardDrawLayer layer);
     void DrawLayer(eBattleCardDrawLayer layer);
     void Draw(bool drawChildren) override;
+    // Runs the sparkles of a promoted card: they fade in over the first half of their life and
+    // out over the second.
+    void Process(const SGameTime& time) override;
     void DeleteChildren() override;
 
     // --- What the face shows ---
@@ -143,6 +147,7 @@ public:
     const CRGBA& GetCardColour() const { return m_cardColour; }
     uint64_t GetCardShader() const { return m_cardShader; }
     CBasePositionableObject* GetLightBeam() const { return m_lightBeam; }
+    CParticleEmitterObject* GetSparkles() const { return m_sparkles; }
 
 private:
     void Build();
@@ -150,6 +155,8 @@ private:
     CBasePositionableObject* CreateSection(const SBattleCardSection* section, eBattleCardDisplayPanel panel);
     void BuildQuibExtras(CBasePositionableObject* panel);
     void BuildTowerExtras(CBasePositionableObject* panel);
+    // The promoted card's sparkles, rising over the card.
+    void BuildSparkles();
     CColouredQuad* Quad(CBasePositionableObject* parent, CVec2 position, CVec2 size, CRGBA colour,
                         eBattleCardDrawLayer layer, bool visible);
     CTextObject* Text(CBasePositionableObject* parent, CVec2 position, const char* font, const std::string& text,
@@ -176,6 +183,8 @@ private:
     CBasePositionableObject* m_roundLock = nullptr;
     CBasePositionableObject* m_lockedFace = nullptr;
     CBasePositionableObject* m_lightBeam = nullptr;
+    // Owned; not in the node tree (its particles live under m_root), drawn through its layer.
+    CParticleEmitterObject* m_sparkles = nullptr;
     std::array<CBasePositionableObject*, eBCDP_Count> m_cantAfford{};
     std::array<CTextObject*, eBCDP_Count> m_costTexts{};
     CTextObject* m_incomeText = nullptr;

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/ParticleEmitterObject.h"
+#include "Framework/NewFramework/Graphics/Particles/Particle.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
@@ -442,4 +447,58 @@ TEST_F(BattleCardFaceArtTest, EveryLayoutPieceIsPosedOpaqueAsSoonAsItIsBuilt)
     ASSERT_FALSE(back->GetParts().empty());
     EXPECT_EQ(static_cast<int>(back->GetParts().front()->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A()), 255)
         << "the locked face";
+}
+
+TEST_F(BattleCardFaceArtTest, APromotedCardSparklesRisingOverItsFaceAndFadingInAndOut)
+{
+    const auto card = ArtCard(0);
+    CBattleCardDisplayItem plain(world.bag.get(), card.get(), eBCDT_Split, eBCDS_Full, false, false);
+    EXPECT_EQ(plain.GetSparkles(), nullptr);
+    CBattleCardDisplayItem mini(world.bag.get(), card.get(), eBCDT_Split, eBCDS_Mini, false, false);
+    mini.SetPriorityCard(true);
+    EXPECT_EQ(mini.GetSparkles(), nullptr) << "a mini card has no sparkles";
+
+    CBattleCardDisplayItem item(world.bag.get(), card.get(), eBCDT_Split, eBCDS_Full, false, false);
+    item.SetPriorityCard(true);
+    item.UpdateCardDisplay(eBCDT_Split, eBCDS_Full, true);
+    ASSERT_NE(item.GetSparkles(), nullptr);
+    const std::vector<CBasePositionableObject*>& highlight = item.GetLayer(eBCDL_Highlight);
+    EXPECT_NE(std::find(highlight.begin(), highlight.end(), item.GetSparkles()), highlight.end());
+    PARTICLES::CParticleEmitter* emitter = item.GetSparkles()->GetEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_NE(emitter->m_pSpriteInfo, nullptr) << "the sparkle cell of the card sheet";
+
+    // Two sparkles every fifth of a second, each somewhere over the card, rising.
+    SGameTime frame;
+    frame.fDeltaTime = 0.05f;
+    for (int step = 0; step < 20; ++step)
+        item.Process(frame);
+    size_t alive = 0;
+    for (const std::unique_ptr<PARTICLES::CParticle>& particle : emitter->GetParticles())
+    {
+        if (particle->IsDead())
+            continue;
+        ++alive;
+        EXPECT_GE(particle->m_fLifetime, 0.25f);
+        EXPECT_LE(particle->m_fLifetime, 1.25f);
+        EXPECT_GE(particle->GetScale().x, 0.5f);
+        EXPECT_LE(particle->GetScale().x, 1.5f);
+        EXPECT_LT(particle->m_vVelocity.y, 0.0f) << "towards the top of the card";
+        EXPECT_LE(std::abs(particle->m_vVelocity.x), -particle->m_vVelocity.y * std::tan(5.5f * 3.14159f / 180.0f));
+        // Born within 43 and 65 of (0, 5), then rising at most 8 points a second.
+        EXPECT_LE(std::abs(particle->GetX()), 44.0f);
+        EXPECT_LE(std::abs(particle->GetY() - 5.0f), 65.0f + 8.0f * particle->m_fAge + 0.1f);
+        // Faint at both ends of its life, full in the middle.
+        const float t = particle->m_fAge / particle->m_fLifetime;
+        const float u = 2.0f * std::min(t, 1.0f - t);
+        const float eased = u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
+        EXPECT_NEAR(particle->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255.0f * eased, 1.5f);
+    }
+    EXPECT_GE(alive, 4u);
+    EXPECT_LE(alive, 2u * 6u);
+
+    // A rebuild without the priority look takes the sparkles and their particles away.
+    item.SetPriorityCard(false);
+    item.UpdateCardDisplay(eBCDT_Split, eBCDS_Full, true);
+    EXPECT_EQ(item.GetSparkles(), nullptr);
 }
