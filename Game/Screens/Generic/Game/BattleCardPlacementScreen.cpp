@@ -8,7 +8,9 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/CardPlacementDone.h"
@@ -41,8 +43,10 @@
 namespace
 {
 constexpr const char* kSacrificeSuffix = "_TempleCardSacrifice";
-const CRGBA kHalfColours[4] = {CRGBA(60, 140, 255, 255), CRGBA(255, 150, 40, 255), CRGBA(170, 90, 255, 255),
-                               CRGBA(170, 90, 255, 255)};
+// A half where the card cannot act turns red under a hint that turns red too.
+const CRGBA kRejectedColour(255, 0, 0, 255);
+const CRGBA kHintColour(255, 255, 255, 204);
+constexpr float kHintDrop = 140.0f; // below the half's top
 
 bool Inside(const RectStruct& area, const CVec2& point)
 {
@@ -218,37 +222,45 @@ void BattleCardPlacementScreen::Init(IScreenData* data)
     m_BothAreas = {std::min(m_OwnArea.minX, m_OpponentArea.minX), std::max(m_OwnArea.maxX, m_OpponentArea.maxX),
                    std::min(m_OwnArea.minY, m_OpponentArea.minY), std::max(m_OwnArea.maxY, m_OpponentArea.maxY)};
 
-    // The half overlays: a power card marks the half it targets and the one it refuses.
+    // The half overlays, each with the hint of what the card does there: a power card marks
+    // the half it targets and the one it refuses.
     m_pOverlayRoot = std::make_unique<CBasePositionableObject>();
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     const int column = TargetingColumn();
-    const auto overlay = [this](const RectStruct& area, int type)
+    const auto overlay = [this, textures](const RectStruct& area, int type, const char* hint)
     {
         auto* quad = new CColouredQuad(CVec2((area.minX + area.maxX) * 0.5f, (area.minY + area.maxY) * 0.5f),
                                        CVec2(area.maxX - area.minX, area.maxY - area.minY));
-        const CRGBA colour = kHalfColours[type];
-        quad->SetColour(colour.R(), colour.G(), colour.B(), 0, COLOURED_CORNER_ALL);
+        quad->SetColour(kRejectedColour.R(), kRejectedColour.G(), kRejectedColour.B(), 0, COLOURED_CORNER_ALL);
         quad->SetParent(m_pOverlayRoot.get());
         m_Overlays[static_cast<size_t>(type)] = quad;
+        SSpriteInfo* cell = textures != nullptr ? textures->GetSpriteInfoPtr("battle_cards", hint) : nullptr;
+        auto* sprite = new CSprite(CVec2((area.minX + area.maxX) * 0.5f, area.minY + kHintDrop), cell, false);
+        sprite->SetColour(kHintColour, SPRITE_CORNER_ALL);
+        sprite->SetParent(m_pOverlayRoot.get());
+        m_Hints[static_cast<size_t>(type)] = sprite;
     };
     if (column == 1)
     {
-        overlay(m_OwnArea, BattleCardPlacementType::Power);
-        overlay(m_OpponentArea, BattleCardPlacementType::Refused);
+        overlay(m_OwnArea, BattleCardPlacementType::Power, "placement_defensive_power");
+        overlay(m_OpponentArea, BattleCardPlacementType::Refused, "placement_offensive_power");
     }
     else if (column == 2)
     {
-        overlay(m_OpponentArea, BattleCardPlacementType::Power);
-        overlay(m_OwnArea, BattleCardPlacementType::Refused);
+        overlay(m_OpponentArea, BattleCardPlacementType::Power, "placement_offensive_power");
+        overlay(m_OwnArea, BattleCardPlacementType::Refused, "placement_defensive_power");
     }
     else
     {
-        overlay(m_OwnArea, BattleCardPlacementType::Tower);
-        overlay(m_OpponentArea, BattleCardPlacementType::Quib);
+        overlay(m_OwnArea, BattleCardPlacementType::Tower, "placement_towers");
+        overlay(m_OpponentArea, BattleCardPlacementType::Quib, "placement_quibs");
     }
 
-    // The trash bin the card may be thrown into.
-    m_pBin = std::make_unique<CColouredQuad>(m_Data.binPosition, m_Data.binSize);
-    m_pBin->SetColour(90, 90, 90, 220, COLOURED_CORNER_ALL);
+    // The trash bin the card may be thrown into; it is touched within its cell's size.
+    SSpriteInfo* binCell = textures != nullptr ? textures->GetSpriteInfoPtr("in_game_hud", "bin") : nullptr;
+    m_pBin = std::make_unique<CSprite>(m_Data.binPosition, binCell, false);
+    if (binCell != nullptr && m_pBin->GetW() > 0.0f && m_pBin->GetH() > 0.0f)
+        m_Data.binSize = CVec2(m_pBin->GetW(), m_pBin->GetH());
 
     // The card and its faces.
     m_pTransitions = std::make_unique<CTransitions>();
@@ -301,6 +313,11 @@ void BattleCardPlacementScreen::ClearHalfOverlays()
     {
         if (quad != nullptr)
             quad->SetAlphaf(0.0f, COLOURED_CORNER_ALL);
+    }
+    for (CSprite* hint : m_Hints)
+    {
+        if (hint != nullptr)
+            hint->SetColour(kHintColour, SPRITE_CORNER_ALL);
     }
     m_RejectionTimers.fill(0.0f);
 }
@@ -486,6 +503,12 @@ void BattleCardPlacementScreen::ApplyRejectionTint()
     {
         if (m_Overlays[type] != nullptr)
             m_Overlays[type]->SetAlphaf(GetOverlayAlpha(static_cast<int>(type)), COLOURED_CORNER_ALL);
+        if (m_Hints[type] == nullptr)
+            continue;
+        // White to red as the half's red comes up.
+        const float t = std::clamp(2.0f * m_RejectionTimers[type], 0.0f, 1.0f);
+        const auto fade = static_cast<unsigned char>(std::lround(255.0f * (1.0f - t)));
+        m_Hints[type]->SetColour(CRGBA(255, fade, fade, kHintColour.A()), SPRITE_CORNER_ALL);
     }
 }
 

@@ -17,6 +17,7 @@ class CGame;
 class CGameScreen;
 class CInput;
 class CMapMaskModifier;
+class CSprite;
 class CTransitions;
 class CardHandHolder;
 struct SBattleCardInfo;
@@ -106,6 +107,9 @@ public:
     CBaseTower* GetTower() const { return m_pTower; }
     float GetRejectionTimer(int type) const { return type >= 0 && type < 4 ? m_RejectionTimers[type] : 0.0f; }
     float GetOverlayAlpha(int type) const;
+    // The hint cell that names what the card does on a half, by placement type; null for none.
+    CSprite* GetHint(int type) const { return type >= 0 && type < 4 ? m_Hints[static_cast<size_t>(type)] : nullptr; }
+    CSprite* GetBin() const { return m_pBin.get(); }
     float GetDwellRemaining() const { return m_fDwell; }
     CBattleCardDisplayItem* GetCurrentFace() const { return m_pFace; }
     const RectStruct& GetOwnArea() const { return m_OwnArea; }
@@ -131,12 +135,13 @@ private:
     RectStruct m_OpponentArea{};
     RectStruct m_BothAreas{};
     std::array<CColouredQuad*, 4> m_Overlays{}; // by placement type; owned by m_pOverlayRoot
+    std::array<CSprite*, 4> m_Hints{};          // by placement type; owned by m_pOverlayRoot
     std::array<float, 4> m_RejectionTimers{};
     std::unique_ptr<CBasePositionableObject> m_pOverlayRoot;
     std::unique_ptr<CBasePositionableObject> m_pCardNode; // owns the faces
     CBattleCardDisplayItem* m_pFace = nullptr;            // child of the card node
     CBattleCardDisplayItem* m_pAlternateFace = nullptr;   // child of the card node
-    std::unique_ptr<CColouredQuad> m_pBin;
+    std::unique_ptr<CSprite> m_pBin;
     std::unique_ptr<CTransitions> m_pTransitions;
     std::unique_ptr<CBattleCardAnimator> m_pAnimator;
     CardTransition m_Transition;

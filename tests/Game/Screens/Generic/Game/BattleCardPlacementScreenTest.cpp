@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/CardPlacementDone.h"
@@ -92,6 +96,14 @@ protected:
         hud = world.screen->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
     }
 
+    // The shipped sheets' cells, for what the screen shows.
+    void LoadSheets()
+    {
+        // The desktop reads the tablet's sheets; the next test gets the scale it had.
+        savedScale = CGlobalVariables::Instance()->deviceScale;
+        CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+        ASSERT_TRUE(world.textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    }
     CGameProfile& Profile() { return *world.Profile(0); }
     CGameRules& Rules() { return *world.bag.m_pGameRules; }
     CardHandHolder* Hand() const { return hud != nullptr ? hud->GetCardHand() : nullptr; }
@@ -157,6 +169,13 @@ protected:
         Frame(screen);
     }
 
+    ~BattleCardPlacementScreenTest() override
+    {
+        if (savedScale)
+            CGlobalVariables::Instance()->deviceScale = *savedScale;
+    }
+
+    std::optional<decltype(CGlobalVariables::deviceScale)> savedScale;
     CInput input;
     CCardPointer pointer;
     // Outlives the match, whose hands point into it.
@@ -275,16 +294,60 @@ TEST_F(BattleCardPlacementScreenTest, AReleaseInTheMiddleStripCancels)
 
 TEST_F(BattleCardPlacementScreenTest, AHalfWhereTheCardCannotBePaidTurnsRed)
 {
+    LoadSheets();
     Profile().m_Money = 0.0;
     BattleCardPlacementScreen* screen = Hold("1", Centre(0));
     for (int frame = 0; frame < 20; ++frame)
         Frame(screen, 0.03f);
     EXPECT_EQ(screen->GetPlacementType(), 0);
     EXPECT_FLOAT_EQ(screen->GetOverlayAlpha(0), 0.5f) << "half a second on the half";
+    ASSERT_NE(screen->GetHint(0), nullptr);
+    EXPECT_EQ(screen->GetHint(0)->GetCornerColour(SPRITE_CORNER_TOP_LEFT), CRGBA(255, 0, 0, 204)) << "its hint too";
+    EXPECT_EQ(screen->GetHint(1)->GetCornerColour(SPRITE_CORNER_TOP_LEFT), CRGBA(255, 255, 255, 204));
     pointer.Move(Centre(1));
     Frame(screen);
     EXPECT_FLOAT_EQ(screen->GetRejectionTimer(0), 0.0f) << "moving to the other half resets both";
     EXPECT_FLOAT_EQ(screen->GetRejectionTimer(1), 0.0f);
+    EXPECT_EQ(screen->GetHint(0)->GetCornerColour(SPRITE_CORNER_TOP_LEFT), CRGBA(255, 255, 255, 204));
+}
+
+TEST_F(BattleCardPlacementScreenTest, EachHalfShowsTheHintOfWhatTheCardDoesThereAndTheBinIsItsCell)
+{
+    LoadSheets();
+    BattleCardPlacementScreen* screen = Hold("1", Centre(0));
+    struct SCase
+    {
+        int type;
+        int side;
+        const char* cell;
+    };
+    const SCase cases[] = {{0, 0, "placement_towers"}, {1, 1, "placement_quibs"}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.cell);
+        CSprite* hint = screen->GetHint(row.type);
+        ASSERT_NE(hint, nullptr);
+        ASSERT_NE(hint->GetSpriteInfoStruct(), nullptr);
+        EXPECT_EQ(hint->GetSpriteInfoStruct()->name, row.cell);
+        const RectStruct half = row.side == 0 ? screen->GetOwnArea() : screen->GetOpponentArea();
+        EXPECT_FLOAT_EQ(hint->GetX(), (half.minX + half.maxX) * 0.5f) << "centred in its half";
+        EXPECT_FLOAT_EQ(hint->GetY(), half.minY + 140.0f);
+    }
+    EXPECT_EQ(screen->GetHint(2), nullptr) << "a card without a power has no power hints";
+    EXPECT_EQ(screen->GetHint(3), nullptr);
+
+    // The bin is the HUD sheet's cell, and the card counts as over it within the cell's size
+    // and 20 points above it.
+    ASSERT_NE(screen->GetBin(), nullptr);
+    ASSERT_NE(screen->GetBin()->GetSpriteInfoStruct(), nullptr);
+    EXPECT_EQ(screen->GetBin()->GetSpriteInfoStruct()->name, "bin");
+    const CVec2 bin = screen->GetData().binPosition;
+    const float halfW = screen->GetBin()->GetW() * 0.5f;
+    const float halfH = screen->GetBin()->GetH() * 0.5f;
+    EXPECT_TRUE(screen->IsTouchingCardTrashButton(bin + CVec2(halfW - 0.5f, 0.0f)));
+    EXPECT_FALSE(screen->IsTouchingCardTrashButton(bin + CVec2(halfW + 0.5f, 0.0f)));
+    EXPECT_TRUE(screen->IsTouchingCardTrashButton(bin - CVec2(0.0f, halfH + 19.5f)));
+    EXPECT_FALSE(screen->IsTouchingCardTrashButton(bin - CVec2(0.0f, halfH + 20.5f)));
 }
 
 TEST_F(BattleCardPlacementScreenTest, ATowerCardHeldStillBecomesItsTower)
