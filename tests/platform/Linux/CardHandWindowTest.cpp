@@ -138,6 +138,10 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
         const SDrawnBox box = DrawnBox(*hand->GetCardFace(slot));
         const double edge = ShareNear(frame, box.left, box.right, box.top, box.bottom, {{0xd9, 0xb4, 0x5a}});
         EXPECT_GT(edge, 0.03) << "slot " << slot << " shows no frame";
+        // The hand sits on the HUD's bottom panel and is drawn over it, bottom edge included.
+        const double bottom =
+            ShareNear(frame, box.left, box.right, box.bottom - 5.0f, box.bottom, {{0xd9, 0xb4, 0x5a}});
+        EXPECT_GT(bottom, 0.1) << "slot " << slot << " is covered at its bottom";
     }
 
     // The player points at the card, which fans the hand out and lifts it; presses it; and drags

@@ -172,6 +172,13 @@ void CGameHudScreen::Init(IScreenData* data)
     if (powers.empty() && localProfile != nullptr)
         powers = localProfile->m_Powers;
     InitLayout(powers);
+    // The hand is drawn over the layout's bottom panel, which it sits on.
+    if (m_pCardHand != nullptr && m_pCardHand->GetParent() != nullptr)
+    {
+        CBasePositionableObject* hand = m_pCardHand->GetParent();
+        hand->SetParent(nullptr);
+        hand->SetParent(m_pRoot.get());
+    }
 
     // The energy warning's anchor: 30 % down the local side's map.
     const CGame* localGame = GetSideGame(m_LocalSide);
