@@ -245,6 +245,22 @@ TEST_F(BattleCardDataListTest, ARebuildForgetsTheVisibilityOfTheCardsItDeleted)
     EXPECT_FALSE(Cards().IsCardVisible(&Card("2")));
 }
 
+TEST_F(BattleCardDataListTest, AReloadFilesOnlyTheNewCardsByTheirUnlockMethod)
+{
+    world.LoadCards(json::array({{{"Name", "1"}},
+                                 {{"Name", "2"}},
+                                 {{"Name", "3"},
+                                  {"UnlockMethod", "Win"},
+                                  {"UnlockWin", {{"Count", 10}, {"SpotlightCount", 4}, {"Type", "Clover"}}}}}));
+    ASSERT_EQ(Cards().GetCardsForUnlockMethod(BattleCardUnlockMethod::Tower).size(), 2u);
+    ASSERT_EQ(Cards().GetCardsForUnlockMethod(BattleCardUnlockMethod::Win).size(), 1u);
+    world.LoadCards(json::array({{{"Name", "4"}}}));
+    const auto& towers = Cards().GetCardsForUnlockMethod(BattleCardUnlockMethod::Tower);
+    ASSERT_EQ(towers.size(), 1u) << "the cards of the earlier load are gone from the lists";
+    EXPECT_EQ(towers.front(), &Card("4"));
+    EXPECT_TRUE(Cards().GetCardsForUnlockMethod(BattleCardUnlockMethod::Win).empty());
+}
+
 TEST_F(BattleCardDataListTest, DeckRepairPadsAndReportsTheDeck)
 {
     LoadWithDefaultDeck();
