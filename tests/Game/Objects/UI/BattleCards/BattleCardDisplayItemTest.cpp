@@ -405,8 +405,9 @@ TEST_F(BattleCardFaceArtTest, AMysteryCardShowsTheLockedFaceLayout)
 
 TEST_F(BattleCardFaceArtTest, EveryLayoutPieceIsPosedOpaqueAsSoonAsItIsBuilt)
 {
-    // Nothing plays the face's layouts, so each part shows its actor's own look: an actor that
-    // leaves out its alpha is read as transparent and the piece would not show on screen.
+    // A part keeps its actor's look wherever its timeline does not change it (most of the face's
+    // layouts never play): an actor that leaves out its alpha is read as transparent and the
+    // piece would not show on screen.
     const auto card = ArtCard(eBattleCardFeature_Camo);
     struct SCase
     {
@@ -420,7 +421,7 @@ TEST_F(BattleCardFaceArtTest, EveryLayoutPieceIsPosedOpaqueAsSoonAsItIsBuilt)
         SCOPED_TRACE(testing::Message() << "type " << row.type << " size " << row.size);
         CBattleCardDisplayItem item(world.bag.get(), card.get(), row.type, row.size, true, false);
         int layouts = 0;
-        for (const eBattleCardDrawLayer layer : {eBCDL_Back, eBCDL_QuibAvatar, eBCDL_Frame})
+        for (const eBattleCardDrawLayer layer : {eBCDL_Back, eBCDL_QuibAvatar, eBCDL_Frame, eBCDL_Badges})
         {
             for (CBasePositionableObject* piece : item.GetLayer(layer))
             {
