@@ -6,6 +6,8 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 
+CWeeklyAwardsDataList::CWeeklyAwardsDataList() = default;
+
 CWeeklyAwardsDataList::~CWeeklyAwardsDataList() = default;
 
 SWeeklyAwardInfo CWeeklyAwardsDataList::ReadBand(const JSONValue& band, uint32_t index)

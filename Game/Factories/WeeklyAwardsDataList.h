@@ -26,7 +26,8 @@ struct SWeeklyAwardInfo
 class CWeeklyAwardsDataList
 {
 public:
-    CWeeklyAwardsDataList() = default;
+    // Both out of line: the bands are JSON values, whose type only the source sees whole.
+    CWeeklyAwardsDataList();
     virtual ~CWeeklyAwardsDataList();
     CWeeklyAwardsDataList(const CWeeklyAwardsDataList&) = delete;
     CWeeklyAwardsDataList& operator=(const CWeeklyAwardsDataList&) = delete;

@@ -84,7 +84,9 @@ protected:
             if (std::chrono::steady_clock::now() > limit)
                 return false;
             Frame();
-            std::this_thread::yield();
+            // A frame a millisecond rather than a spin, which would take a core from the other
+            // tests running beside this one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

@@ -107,7 +107,9 @@ protected:
             if (std::chrono::steady_clock::now() > limit)
                 return false;
             Frame();
-            std::this_thread::yield();
+            // A frame a millisecond: the network thread ticks as often, and a spin would take
+            // a core from the other tests running beside this one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
