@@ -664,7 +664,8 @@ protected:
                     const SPoint spot = spots[i];
                     const double share = ShareNear(frame, mapping->X(spot.x - 4.0f), mapping->Y(spot.y - 4.0f),
                                                    mapping->X(spot.x + 4.0f), mapping->Y(spot.y + 4.0f), {boardColour});
-                    if (share > 0.3)
+                    // Only a drag puts it there: the ground may share the art's colour.
+                    if (dragged != Clock::time_point{} && share > 0.3)
                         return true;
                     why = "the tower's art covers " + std::to_string(share) + " of its spot";
                     if (Clock::now() - dragged < 5s)
@@ -790,6 +791,16 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     ASSERT_NE(facts[&players.ann].side, facts[&players.bob].side) << "the two programs play the same side";
     CPlayerMachine& builder = facts[&players.ann].side == 0 ? players.ann : players.bob;
     CPlayerMachine& idler = &builder == &players.ann ? players.bob : players.ann;
+    // What the saved profiles counted before the match (the tutorial left behind may count too).
+    const auto savedCount = [](CPlayerMachine& player, const char* key)
+    {
+        const nlohmann::json saved =
+            nlohmann::json::parse(ReadWholeFile((player.DataFolder() / "Profile.save").string()), nullptr, false);
+        return saved.is_discarded() ? std::nullopt : FindCount(saved, key);
+    };
+    std::map<CPlayerMachine*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> before;
+    for (CPlayerMachine* player : {&builder, &idler})
+        before[player] = {savedCount(*player, "Wins"), savedCount(*player, "Losses")};
     const size_t uploadsBefore = m_Services.Requests().size();
     ASSERT_TRUE(BuildTowers(builder, facts[&builder], 3));
 
@@ -833,12 +844,11 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     // The saved profiles book the result: a win on the builder's, a loss on the other's.
     for (CPlayerMachine* player : {&builder, &idler})
     {
-        const std::string text = ReadWholeFile((player->DataFolder() / "Profile.save").string());
-        const nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
-        ASSERT_FALSE(saved.is_discarded()) << player->Name() << "'s saved profile is not JSON";
+        const auto [wins, losses] = before[player];
+        ASSERT_TRUE(wins && losses) << player->Name() << "'s profile saved at the match's start counts no games";
         const bool won = player == &builder;
-        EXPECT_EQ(FindCount(saved, "Wins"), std::optional<uint64_t>(won ? 1 : 0)) << player->Name();
-        EXPECT_EQ(FindCount(saved, "Losses"), std::optional<uint64_t>(won ? 0 : 1)) << player->Name();
+        EXPECT_EQ(savedCount(*player, "Wins"), std::optional<uint64_t>(*wins + (won ? 1 : 0))) << player->Name();
+        EXPECT_EQ(savedCount(*player, "Losses"), std::optional<uint64_t>(*losses + (won ? 0 : 1))) << player->Name();
     }
 
     // Both published their statistics to the double after the match.
