@@ -662,10 +662,14 @@ protected:
                         return false;
                     }
                     const SPoint spot = spots[i];
-                    const double share = ShareNear(frame, mapping->X(spot.x - 4.0f), mapping->Y(spot.y - 4.0f),
-                                                   mapping->X(spot.x + 4.0f), mapping->Y(spot.y + 4.0f), {boardColour});
+                    // Most of a square inside the tower's round art: its label and the weather
+                    // cover the rest.
+                    const float inside = cheapest->radius * 0.8f;
+                    const double share =
+                        ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
+                                  mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
                     // Only a drag puts it there: the ground may share the art's colour.
-                    if (dragged != Clock::time_point{} && share > 0.3)
+                    if (dragged != Clock::time_point{} && share > 0.4)
                         return true;
                     why = "the tower's art covers " + std::to_string(share) + " of its spot";
                     if (Clock::now() - dragged < 5s)
