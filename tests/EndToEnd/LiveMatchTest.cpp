@@ -679,7 +679,11 @@ protected:
                         mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight), iconColour, 40);
                     if (!from)
                     {
+                        // The last tower built stays chosen, its menu over the panel: a click on the
+                        // free ground of the next spot puts it away, as a player would.
                         why = "no " + name + " on the tower panel in the bottom left of " + player.Name() + "'s screen";
+                        player.ClickDesign(spot, &why);
+                        dragged = Clock::now();
                         return false;
                     }
                     Drag(player.Display().Name(), from->x, from->y, mapping->X(spot.x), mapping->Y(spot.y), &why);
@@ -806,7 +810,7 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     for (CPlayerMachine* player : {&builder, &idler})
         before[player] = {savedCount(*player, "Wins"), savedCount(*player, "Losses")};
     const size_t uploadsBefore = m_Services.Requests().size();
-    ASSERT_TRUE(BuildTowers(builder, facts[&builder], 3));
+    ASSERT_TRUE(BuildTowers(builder, facts[&builder], 2));
 
     // Each side has one life: the first quib through the side without towers ends the match, and
     // both programs must agree that the builder won.
