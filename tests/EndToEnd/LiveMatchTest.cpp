@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 #include "tests/Support/ScopedEnv.h"
@@ -802,8 +803,13 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     // What the saved profiles counted before the match (the tutorial left behind may count too).
     const auto savedCount = [](CPlayerMachine& player, const char* key)
     {
-        const nlohmann::json saved =
-            nlohmann::json::parse(ReadWholeFile((player.DataFolder() / "Profile.save").string()), nullptr, false);
+        // The file is the game's local data form: a checked header over the profile's JSON.
+        std::string bytes = ReadWholeFile((player.DataFolder() / "Profile.save").string());
+        std::string text;
+        if (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text) !=
+            LocalDataFormat::Unwrap_Valid)
+            text = bytes;
+        const nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
         return saved.is_discarded() ? std::nullopt : FindCount(saved, key);
     };
     std::map<CPlayerMachine*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> before;
