@@ -1158,6 +1158,27 @@ void CContentCheck::CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManag
                    }
                });
 
+    // The towers a new profile owns are what the lobby's countdown deals into the loadout: each
+    // must be built from a definition and shown with an icon in the match's tower panel.
+    const CPlayerProfileV1 fresh;
+    for (const unsigned long long type : fresh.UnlockedTowers)
+    {
+        const std::string name = towers.FlagToString(CTowerFactory::eCategory_TowerType, type);
+        const std::string file = "Assets/JSON/TowerDefinitions/" + name + ".tower";
+        if (name.empty() || towers.GetTowerInfo(type) == nullptr)
+            Problem(file, "is missing: a new profile owns the tower " + name + ", and the lobby may deal it");
+    }
+    if (ReadText(towerFile, text))
+    {
+        const auto icons = CTowerSelectionScreen_Tablet::ParseTowerIcons(text, towerFile);
+        for (const unsigned long long type : fresh.UnlockedTowers)
+        {
+            const std::string name = towers.FlagToString(CTowerFactory::eCategory_TowerType, type);
+            if (icons.find(name) == icons.end())
+                Problem(towerFile, "has no icon for " + name + ", a tower a new profile owns");
+        }
+    }
+
     const std::string abilityFile = CTowerSelectionScreen_Tablet::kAbilityIconFile;
     if (ReadText(abilityFile, text))
         Logged(
@@ -1286,6 +1307,20 @@ void CContentCheck::CheckMaps(CGameSystemPointers& bag)
                     CheckMapFitsItsHalf(file, map, bounds, paths.GetGraph());
                 if (loaded && name == "park" && side == CMap::Side_Left)
                     CheckTutorialSpots(file, map);
+                // The weather a half asks for falls as particles drawn from the map's own sheet.
+                CTextureManager* textures = bag.m_pTextureManager;
+                const struct
+                {
+                    unsigned int effect;
+                    const char* cell;
+                } weathers[] = {{CMap::Effect_Snowfall, "snowflake"}, {CMap::Effect_Rainfall, "vortex_rain"}};
+                for (const auto& weather : weathers)
+                {
+                    if (loaded && (map.GetEffects() & weather.effect) != 0 &&
+                        (textures == nullptr || !textures->GetSpriteInfoExists(name, weather.cell)))
+                        Problem(file, std::string("asks for weather drawn with ") + weather.cell +
+                                          ", which the map's sheet lacks");
+                }
                 CheckMapDrawing(CMap::GetLevelFilePath(name, side, ".props"), name, map, bag.m_pTextureManager);
                 if (paths.GetSpawnNodes().empty())
                     Problem(file, "has no spawn node");

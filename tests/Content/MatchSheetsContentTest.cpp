@@ -214,3 +214,29 @@ TEST_F(MatchSheetsContentTest, EveryCardLayoutLoadsAndDrawsFromASheetTheMatchHol
     }
     EXPECT_GT(layouts, 0u) << "no card layouts in the pack";
 }
+
+// The end-of-match screen spells its title, names the players and notes the lives left with cells
+// of the popup and lobby sheets it holds; a missing one is drawn as the checkered fallback.
+TEST_F(MatchSheetsContentTest, TheEndOfMatchScreenFindsEveryCellItDraws)
+{
+    struct SCell
+    {
+        const char* sheet;
+        const char* cell;
+    };
+    const SCell cells[] = {
+        {"in_game_pop_ups", "victory_text_v"},       {"in_game_pop_ups", "victory_text_i"},
+        {"in_game_pop_ups", "victory_text_c"},       {"in_game_pop_ups", "victory_text_t"},
+        {"in_game_pop_ups", "victory_text_o"},       {"in_game_pop_ups", "victory_text_r"},
+        {"in_game_pop_ups", "victory_text_y"},       {"in_game_pop_ups", "victory_text_w"},
+        {"in_game_pop_ups", "victory_text_n"},       {"in_game_pop_ups", "victory_text_e"},
+        {"in_game_pop_ups", "defeat_text_d"},        {"in_game_pop_ups", "defeat_text_e"},
+        {"in_game_pop_ups", "defeat_text_f"},        {"in_game_pop_ups", "defeat_text_a"},
+        {"in_game_pop_ups", "defeat_text_t"},        {"in_game_pop_ups", "victory_avatar_glue"},
+        {"in_game_pop_ups", "victory_avatar_super"}, {"in_game_pop_ups", "lives_icon"},
+        {"in_game_pop_ups", "notification_circle"},  {"lobby_screen", "points_icon"},
+        {"lobby_screen", "medallion_icon_small"},    {"lobby_screen", "energy_icon"},
+    };
+    for (const SCell& cell : cells)
+        EXPECT_TRUE(textures->GetSpriteInfoExists(cell.sheet, cell.cell)) << cell.sheet << " " << cell.cell;
+}

@@ -1,7 +1,10 @@
 #include "tests/EndToEnd/DesignLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +93,32 @@ std::optional<SPoint> CDesignLayout::MainMenuButton(int row) const
     return SPoint{x, y};
 }
 
+std::optional<STowerFacts> CDesignLayout::Tower(const std::string& name) const
+{
+    const std::filesystem::path json = m_content / "Assets" / "JSON";
+    const nlohmann::json definition = ReadJson(json / "TowerDefinitions" / (name + ".tower"));
+    if (!definition.is_object() || !definition.contains("BaseCost") || !definition["BaseCost"].is_number() ||
+        !definition.contains("PlacementRadius") || !definition["PlacementRadius"].is_number())
+        return std::nullopt;
+    // The sprite at rest is the layout of upgrade level 0, drawn from one cell of a sheet.
+    const nlohmann::json upgrades =
+        ReadJson(json / "TowerSpriteUpgradeDefinitions" / definition.value("SpriteUpgradeDefinition", std::string()));
+    if (!upgrades.is_object() || !upgrades.contains("Sprites") || !upgrades["Sprites"].is_object() ||
+        !upgrades["Sprites"].contains("0") || !upgrades["Sprites"]["0"].is_string())
+        return std::nullopt;
+    const nlohmann::json layout =
+        ReadJson(json / "TowerSprites" / (upgrades["Sprites"]["0"].get<std::string>() + ".json"));
+    if (!layout.is_object() || !layout.contains("SpriteInfo") || !layout["SpriteInfo"].is_array() ||
+        layout["SpriteInfo"].empty() || !layout["SpriteInfo"][0].is_object())
+        return std::nullopt;
+    STowerFacts facts;
+    facts.cost = definition["BaseCost"].get<float>();
+    facts.radius = definition["PlacementRadius"].get<float>();
+    facts.sheet = layout["SpriteInfo"][0].value("Texture", std::string());
+    facts.cell = layout["SpriteInfo"][0].value("SpriteInfo", std::string());
+    return facts;
+}
+
 std::optional<SPoint> CDesignLayout::HudQuitButton() const
 {
     const std::optional<SSize> panel = CellSize("in_game_hud", "blue_hud_bg");
@@ -137,5 +166,133 @@ std::optional<SWindowMapping> SWindowMapping::ForWindow(int left, int top, int w
     if (std::fabs(kDesignWidth * scale - static_cast<float>(width)) > 1.0f)
         return std::nullopt;
     return SWindowMapping{left, top, scale};
+}
+} // namespace e2e
+
+namespace e2e
+{
+namespace
+{
+// The mask's cell bits a land tower may not stand on: blocked ground, road and water.
+constexpr uint8_t kBlockedBits = 1 | 2 | 4;
+constexpr uint8_t kRoadBit = 2;
+// The play area's edges that the HUD covers: the top bar and round panel, the bottom panel.
+constexpr float kCoveredTop = 80.0f;
+constexpr float kCoveredBottom = 290.0f;
+
+// The cells of a mask file: its width and height, then runs of (count, byte), each byte two
+// cells with the even one in the low half.
+bool ReadMask(const std::filesystem::path& path, int& width, int& height, std::vector<uint8_t>& cells)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 8)
+        return false;
+    auto word = [&](size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    const uint32_t w = word(0);
+    const uint32_t h = word(4);
+    if (w == 0 || h == 0 || w > 4096 || h > 4096)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    size_t cell = 0;
+    for (size_t at = 8; at + 1 < bytes.size() && cell < cells.size(); at += 2)
+    {
+        for (uint8_t run = 0; run < bytes[at] && cell < cells.size(); ++run)
+        {
+            cells[cell++] = bytes[at + 1] & 0x0f;
+            if (cell < cells.size())
+                cells[cell++] = static_cast<uint8_t>(bytes[at + 1] >> 4);
+        }
+    }
+    return cell == cells.size();
+}
+} // namespace
+
+std::vector<SPoint> CDesignLayout::TowerSpots(const std::filesystem::path& mask, float halfLeft, float radius,
+                                              float reach, size_t count)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> cells;
+    if (!ReadMask(mask, width, height, cells))
+        return {};
+    auto at = [&](int x, int y) -> uint8_t
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return kBlockedBits;
+        return cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    };
+    // The distance from a cell to the nearest road cell, up to the reach.
+    auto roadDistance = [&](int x, int y)
+    {
+        const int r = static_cast<int>(std::ceil(reach));
+        float best = reach + 1.0f;
+        for (int dy = -r; dy <= r; ++dy)
+        {
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                if ((at(x + dx, y + dy) & kRoadBit) != 0)
+                    best = std::min(best, std::hypot(static_cast<float>(dx), static_cast<float>(dy)));
+            }
+        }
+        return best;
+    };
+    auto clear = [&](int x, int y)
+    {
+        const int r = static_cast<int>(std::ceil(radius));
+        for (int dy = -r; dy <= r; ++dy)
+        {
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                if (std::hypot(static_cast<float>(dx), static_cast<float>(dy)) <= radius &&
+                    (at(x + dx, y + dy) & kBlockedBits) != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+
+    struct SCandidate
+    {
+        float road;
+        int x;
+        int y;
+    };
+    std::vector<SCandidate> candidates;
+    const int margin = static_cast<int>(std::ceil(radius)) + 2;
+    for (int y = std::max(margin, static_cast<int>(kCoveredTop));
+         y < std::min(height - margin, static_cast<int>(kCoveredBottom)); y += 2)
+    {
+        for (int x = margin; x < width - margin; x += 2)
+        {
+            if (!clear(x, y))
+                continue;
+            const float road = roadDistance(x, y);
+            if (road <= reach)
+                candidates.push_back({road, x, y});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const SCandidate& a, const SCandidate& b) { return a.road < b.road; });
+    std::vector<SPoint> spots;
+    for (const SCandidate& candidate : candidates)
+    {
+        if (spots.size() >= count)
+            break;
+        const SPoint spot{halfLeft + static_cast<float>(candidate.x), static_cast<float>(candidate.y)};
+        const bool apart =
+            std::all_of(spots.begin(), spots.end(),
+                        [&](const SPoint& other)
+                        { return std::hypot(spot.x - other.x, spot.y - other.y) >= 2.0f * radius + 4.0f; });
+        if (apart)
+            spots.push_back(spot);
+    }
+    return spots;
 }
 } // namespace e2e

@@ -2,9 +2,11 @@
 // Where the program draws what a scenario clicks, computed as the program lays it out: from the
 // sheet manifests and layout files the content build makes the game's content from, and the
 // design area the window shows. No pixel position is written down in a scenario.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e
 {
@@ -23,6 +25,16 @@ struct SSize
 // The tablet layout's design area, in points; the window shows it scaled to its height.
 constexpr float kDesignWidth = 512.0f;
 constexpr float kDesignHeight = 384.0f;
+
+// What a scenario needs to know of a tower to build one: its price, its footprint on the map and
+// the cell its board sprite is drawn from at rest.
+struct STowerFacts
+{
+    float cost = 0.0f;
+    float radius = 0.0f;
+    std::string sheet;
+    std::string cell;
+};
 
 // Reads the content sources of one checkout.
 class CDesignLayout
@@ -52,6 +64,16 @@ public:
     std::optional<std::string> TowerIcon(const std::string& tower) const;
     // A map half's size in points, from content/maps.json.
     std::optional<SSize> MapSize() const;
+    // A tower's price, footprint and board sprite, from its definition and sprite layouts.
+    std::optional<STowerFacts> Tower(const std::string& name) const;
+
+    // Spots where a land tower of the radius may stand on a map half, read from the half's
+    // placement mask as the content build writes it: clear of blocked ground, road and water, and
+    // within reach of the road so the tower pops what walks it. In design points, for a half whose
+    // left edge is at halfLeft; nearest the road first, at least two radii apart; none when the
+    // mask cannot be read.
+    static std::vector<SPoint> TowerSpots(const std::filesystem::path& mask, float halfLeft, float radius, float reach,
+                                          size_t count);
 
 private:
     std::filesystem::path m_content;

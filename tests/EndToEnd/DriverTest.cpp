@@ -2,8 +2,12 @@
 // shares, positions from the content manifests, and ending programs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "BuildInfo.h"
 #include "tests/EndToEnd/DesignLayout.h"
@@ -161,6 +165,23 @@ TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
     EXPECT_EQ(layout.TowerIcon("RodoDiridi"), std::optional<std::string>("icon_rd"));
     EXPECT_FALSE(layout.TowerIcon("Broken").has_value());
     EXPECT_FALSE(layout.TowerIcon("Nothing").has_value());
+
+    // A tower's facts: its price and footprint from the definition, its board cell through the
+    // sprite layout of upgrade level 0.
+    content.WriteFile("Assets/JSON/TowerDefinitions/Dart.tower",
+                      R"({"BaseCost": 170, "PlacementRadius": 8, "SpriteUpgradeDefinition": "Dart.json"})");
+    content.WriteFile("Assets/JSON/TowerSpriteUpgradeDefinitions/Dart.json", R"({"Sprites": {"0": "dart_base"}})");
+    content.WriteFile("Assets/JSON/TowerSprites/dart_base.json",
+                      R"({"SpriteInfo": [{"SpriteInfo": "dart_cell", "Texture": "towers"}]})");
+    content.WriteFile("Assets/JSON/TowerDefinitions/Bare.tower", R"({"BaseCost": 100})");
+    const std::optional<STowerFacts> dart = layout.Tower("Dart");
+    ASSERT_TRUE(dart.has_value());
+    EXPECT_FLOAT_EQ(dart->cost, 170.0f);
+    EXPECT_FLOAT_EQ(dart->radius, 8.0f);
+    EXPECT_EQ(dart->sheet, "towers");
+    EXPECT_EQ(dart->cell, "dart_cell");
+    EXPECT_FALSE(layout.Tower("Bare").has_value());
+    EXPECT_FALSE(layout.Tower("Nothing").has_value());
 }
 
 TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
@@ -175,6 +196,82 @@ TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
     EXPECT_TRUE(layout.CellColour("in_game_hud", *icon).has_value());
     for (const char* cell : {"tutorial_panel", "tutorial_placer"})
         EXPECT_TRUE(layout.CellColour("in_game_pop_ups", cell).has_value()) << cell;
+    // Every tower a new profile may be dealt in the lobby can be built by the live match's player.
+    for (const char* tower : {"RodoDiridi", "TackTower", "SniperRazevi", "ZizivRazevi", "BombTower"})
+    {
+        const std::optional<STowerFacts> facts = layout.Tower(tower);
+        ASSERT_TRUE(facts.has_value()) << tower;
+        EXPECT_GT(facts->cost, 0.0f) << tower;
+        EXPECT_GT(facts->radius, 0.0f) << tower;
+        EXPECT_TRUE(layout.CellColour(facts->sheet, facts->cell).has_value()) << tower;
+        const std::optional<std::string> panelIcon = layout.TowerIcon(tower);
+        ASSERT_TRUE(panelIcon.has_value()) << tower;
+        EXPECT_TRUE(layout.CellColour("in_game_hud", *panelIcon).has_value()) << tower;
+    }
+}
+
+// A mask as the content build writes one: the size, then (count, byte) runs of two cells a byte.
+void WriteMask(const std::string& path, int width, int height, const std::vector<uint8_t>& cells)
+{
+    std::string bytes;
+    for (const uint32_t word : {static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((word >> shift) & 0xff);
+    }
+    for (size_t at = 0; at + 1 < cells.size(); at += 2)
+    {
+        bytes += static_cast<char>(1);
+        bytes += static_cast<char>(cells[at] | cells[at + 1] << 4);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(E2EDesignLayout, TowerSpotsAreClearOfBlockedGroundRoadAndWaterAndWithinReachOfTheRoad)
+{
+    // A 60 × 200 half: blocked ground left of x 20, water below y 150, a road across at y 100 to
+    // 103; every cell carries the alpha bit, as the drawn masks do.
+    const int width = 60;
+    const int height = 200;
+    std::vector<uint8_t> cells(static_cast<size_t>(width * height), 8);
+    auto cell = [&](int x, int y) -> uint8_t& { return cells[static_cast<size_t>(y * width + x)]; };
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            if (x < 20)
+                cell(x, y) |= 1;
+            if (y >= 150)
+                cell(x, y) |= 4;
+            if (y >= 100 && y <= 103)
+                cell(x, y) |= 2;
+        }
+    }
+    CTempDir folder;
+    const std::string mask = folder / "half.mask";
+    WriteMask(mask, width, height, cells);
+
+    const float radius = 8.0f;
+    const float reach = 16.0f;
+    const std::vector<SPoint> spots = CDesignLayout::TowerSpots(mask, 100.0f, radius, reach, 3);
+    ASSERT_EQ(spots.size(), 3u);
+    for (size_t i = 0; i < spots.size(); ++i)
+    {
+        const float x = spots[i].x - 100.0f;
+        const float y = spots[i].y;
+        EXPECT_GE(x - radius, 20.0f) << "spot " << i << " reaches the blocked ground";
+        EXPECT_TRUE(y + radius < 100.0f || y - radius > 103.0f) << "spot " << i << " stands on the road";
+        EXPECT_LT(y + radius, 150.0f) << "spot " << i << " reaches the water";
+        EXPECT_TRUE(std::abs(y - 100.0f) <= reach || std::abs(y - 103.0f) <= reach)
+            << "spot " << i << " is far from the road";
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GE(std::hypot(spots[i].x - spots[j].x, spots[i].y - spots[j].y), 2.0f * radius)
+                << "spots " << j << " and " << i << " overlap";
+    }
+
+    EXPECT_TRUE(CDesignLayout::TowerSpots(folder / "none.mask", 0.0f, radius, reach, 3).empty());
+    std::ofstream(folder / "short.mask", std::ios::binary) << "abc";
+    EXPECT_TRUE(CDesignLayout::TowerSpots(folder / "short.mask", 0.0f, radius, reach, 3).empty());
 }
 
 TEST(E2EDesignLayout, MapsDesignPointsToTheWindowsPixels)

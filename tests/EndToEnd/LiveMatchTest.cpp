@@ -10,8 +10,14 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 #include "tests/Support/ScopedEnv.h"
@@ -91,6 +98,76 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
     std::ofstream out(path);
     out << pack.dump(2);
     return static_cast<bool>(out);
+}
+
+// What a program tells of its match in its log: the map, its side, the towers its lobby dealt.
+struct SMatchFacts
+{
+    std::string map;
+    int side = -1;
+    std::vector<std::string> towers;
+};
+
+std::optional<SMatchFacts> ReadMatchFacts(const std::vector<std::string>& lines, size_t from)
+{
+    SMatchFacts facts;
+    bool lobby = false;
+    for (size_t i = from; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        const std::string dealt = " with towers ";
+        const size_t starting = line.find("Lobby: starting the match on ");
+        const size_t with = line.find(dealt);
+        if (starting != std::string::npos && with != std::string::npos)
+        {
+            lobby = true;
+            facts.towers.clear();
+            std::string list = line.substr(with + dealt.size());
+            for (size_t at = 0; at <= list.size();)
+            {
+                const size_t comma = std::min(list.find(", ", at), list.size());
+                const std::string name = list.substr(at, comma - at);
+                if (!name.empty() && name != "(none)")
+                    facts.towers.push_back(name);
+                at = comma + 2;
+            }
+        }
+        const std::string mapped = "GameScreen: map ";
+        const size_t map = line.find(mapped);
+        const size_t side = line.find(", local side ");
+        if (map != std::string::npos && side != std::string::npos && side > map)
+        {
+            facts.map = line.substr(map + mapped.size(), side - map - mapped.size());
+            facts.side = std::atoi(line.c_str() + side + std::strlen(", local side "));
+        }
+    }
+    if (!lobby || facts.map.empty() || facts.side < 0)
+        return std::nullopt;
+    return facts;
+}
+
+// The first number under the key anywhere in a saved profile.
+std::optional<uint64_t> FindCount(const nlohmann::json& value, const std::string& key)
+{
+    if (value.is_object())
+    {
+        if (value.contains(key) && value[key].is_number_unsigned())
+            return value[key].get<uint64_t>();
+        for (const auto& [name, inner] : value.items())
+        {
+            if (const std::optional<uint64_t> found = FindCount(inner, key))
+                return found;
+        }
+    }
+    if (value.is_array())
+    {
+        for (const nlohmann::json& inner : value)
+        {
+            if (const std::optional<uint64_t> found = FindCount(inner, key))
+                return found;
+        }
+    }
+    return std::nullopt;
 }
 
 // One player's machine: an X server, the program's own HOME, XDG and temporary folders, its runs.
@@ -531,6 +608,95 @@ protected:
         return true;
     }
 
+    // The player on the left half builds the cheapest tower the lobby dealt him: dragged from the
+    // tower panel's row in the bottom-left corner onto spots of his half that its placement mask
+    // accepts, near the road. A drag is made again until the tower's art stands on its spot (a
+    // slow frame may miss one, and the income pays for the later ones).
+    bool BuildTowers(CPlayerMachine& player, const SMatchFacts& match, size_t count)
+    {
+        CTwoPlayers& players = *m_pPlayers;
+        std::optional<STowerFacts> cheapest;
+        std::string name;
+        for (const std::string& tower : match.towers)
+        {
+            const std::optional<STowerFacts> facts = m_Layout.Tower(tower);
+            if (facts && (!cheapest || facts->cost < cheapest->cost))
+            {
+                cheapest = facts;
+                name = tower;
+            }
+        }
+        const std::optional<std::string> icon = name.empty() ? std::nullopt : m_Layout.TowerIcon(name);
+        const std::optional<std::string> iconFill = icon ? m_Layout.CellColour("in_game_hud", *icon) : std::nullopt;
+        const std::optional<std::string> boardFill =
+            cheapest ? m_Layout.CellColour(cheapest->sheet, cheapest->cell) : std::nullopt;
+        const std::optional<SSize> half = m_Layout.MapSize();
+        if (!cheapest || !iconFill || !ParseColour(*iconFill) || !boardFill || !ParseColour(*boardFill) || !half)
+        {
+            ADD_FAILURE() << player.Name() << "'s loadout has no tower the content sources describe";
+            return false;
+        }
+        const std::filesystem::path mask = std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets" / "JSON" /
+                                           "LevelDefinitions" / match.map / (match.map + "_left.mask");
+        // Within two thirds of the weapon's reach of the road, which every dealt tower covers.
+        const std::vector<SPoint> spots =
+            CDesignLayout::TowerSpots(mask, kDesignWidth / 2.0f - half->w, cheapest->radius + 1.0f, 40.0f, count);
+        if (spots.size() < count)
+        {
+            ADD_FAILURE() << "the mask " << mask << " offers " << spots.size() << " spots for " << name;
+            return false;
+        }
+        const SRGB iconColour = *ParseColour(*iconFill);
+        const SRGB boardColour = *ParseColour(*boardFill);
+        for (size_t i = 0; i < spots.size(); ++i)
+        {
+            Clock::time_point dragged{};
+            const bool built = players.Step(
+                player.Name() + ": " + name + " " + std::to_string(i + 1) + " built", kLongestStep,
+                [&](std::string& why)
+                {
+                    const SWindowMapping* mapping = player.Mapping();
+                    SImage frame;
+                    if (mapping == nullptr || !player.Display().Capture(frame))
+                    {
+                        why = "no window of " + player.Name() + "'s program, or no screenshot";
+                        return false;
+                    }
+                    const SPoint spot = spots[i];
+                    // Most of a square inside the tower's round art: its label and the weather
+                    // cover the rest.
+                    const float inside = cheapest->radius * 0.8f;
+                    const double share =
+                        ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
+                                  mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
+                    // Only a drag puts it there: the ground may share the art's colour.
+                    if (dragged != Clock::time_point{} && share > 0.4)
+                        return true;
+                    why = "the tower's art covers " + std::to_string(share) + " of its spot";
+                    if (Clock::now() - dragged < 5s)
+                        return false;
+                    const std::optional<SPixel> from = CentreOfColour(
+                        frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                        mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight), iconColour, 40);
+                    if (!from)
+                    {
+                        // The last tower built stays chosen, its menu over the panel: a click on the
+                        // free ground of the next spot puts it away, as a player would.
+                        why = "no " + name + " on the tower panel in the bottom left of " + player.Name() + "'s screen";
+                        player.ClickDesign(spot, &why);
+                        dragged = Clock::now();
+                        return false;
+                    }
+                    Drag(player.Display().Name(), from->x, from->y, mapping->X(spot.x), mapping->Y(spot.y), &why);
+                    dragged = Clock::now();
+                    return false;
+                });
+            if (!built)
+                return false;
+        }
+        return true;
+    }
+
     // Whether the art's colour covers the middle of a spot on the player's screen.
     bool Shown(CPlayerMachine& player, SPoint at, const SRGB& colour, std::string& why)
     {
@@ -620,8 +786,40 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     const auto annSaved = std::filesystem::last_write_time(players.ann.DataFolder() / "Profile.save", noTime);
     const auto bobSaved = std::filesystem::last_write_time(players.bob.DataFolder() / "Profile.save", noTime);
 
-    // Each side has one life: the first quib through ends the match, and both programs must
-    // agree on who lost it.
+    // Each program tells its map, its side and the towers its lobby dealt; the player on the left
+    // half builds, the other does not.
+    std::map<CPlayerMachine*, SMatchFacts> facts;
+    for (CPlayerMachine* player : {&players.ann, &players.bob})
+    {
+        const std::optional<SMatchFacts> told = ReadMatchFacts(player->Log().Lines(), m_Marks[player]);
+        ASSERT_TRUE(told.has_value()) << player->Name() << " did not log its match's map, side and towers";
+        EXPECT_EQ(told->towers.size(), 3u) << player->Name() << "'s lobby dealt no full loadout";
+        facts[player] = *told;
+    }
+    ASSERT_EQ(facts[&players.ann].map, facts[&players.bob].map) << "the two programs play different maps";
+    ASSERT_NE(facts[&players.ann].side, facts[&players.bob].side) << "the two programs play the same side";
+    CPlayerMachine& builder = facts[&players.ann].side == 0 ? players.ann : players.bob;
+    CPlayerMachine& idler = &builder == &players.ann ? players.bob : players.ann;
+    // What the saved profiles counted before the match (the tutorial left behind may count too).
+    const auto savedCount = [](CPlayerMachine& player, const char* key)
+    {
+        // The file is the game's local data form: a checked header over the profile's JSON.
+        std::string bytes = ReadWholeFile((player.DataFolder() / "Profile.save").string());
+        std::string text;
+        if (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text) !=
+            LocalDataFormat::Unwrap_Valid)
+            text = bytes;
+        const nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
+        return saved.is_discarded() ? std::nullopt : FindCount(saved, key);
+    };
+    std::map<CPlayerMachine*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> before;
+    for (CPlayerMachine* player : {&builder, &idler})
+        before[player] = {savedCount(*player, "Wins"), savedCount(*player, "Losses")};
+    const size_t uploadsBefore = m_Services.Requests().size();
+    ASSERT_TRUE(BuildTowers(builder, facts[&builder], 2));
+
+    // Each side has one life: the first quib through the side without towers ends the match, and
+    // both programs must agree that the builder won.
     std::map<CPlayerMachine*, std::string> result;
     ASSERT_TRUE(players.BothStep("the match ends on both", kLongestStep,
                                  [&](CPlayerMachine& player, std::string& why)
@@ -642,6 +840,8 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     EXPECT_TRUE((annWon && bobLost) || (bobWon && annLost))
         << "the two programs do not agree on the winner:\n  ann: " << result[&players.ann]
         << "\n  bob: " << result[&players.bob];
+    EXPECT_TRUE(&builder == &players.ann ? annWon : bobWon)
+        << builder.Name() << " built towers and did not win: " << result[&builder];
     ExpectEndOfMatchScreens();
 
     // Both profiles are written with the result after the match.
@@ -654,6 +854,35 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
                                      why = player.Name() + "'s profile was not written after the match";
                                      return !missing && now != (&player == &players.ann ? annSaved : bobSaved);
                                  }));
+
+    // The saved profiles book the result: a win on the builder's, a loss on the other's.
+    for (CPlayerMachine* player : {&builder, &idler})
+    {
+        const auto [wins, losses] = before[player];
+        ASSERT_TRUE(wins && losses) << player->Name() << "'s profile saved at the match's start counts no games";
+        const bool won = player == &builder;
+        EXPECT_EQ(savedCount(*player, "Wins"), std::optional<uint64_t>(*wins + (won ? 1 : 0))) << player->Name();
+        EXPECT_EQ(savedCount(*player, "Losses"), std::optional<uint64_t>(*losses + (won ? 0 : 1))) << player->Name();
+    }
+
+    // Both published their statistics to the double after the match.
+    EXPECT_TRUE(players.Step("both programs publish their statistics", 30s,
+                             [&](std::string& why)
+                             {
+                                 const nlohmann::json requests = m_Services.Requests();
+                                 std::set<std::string> bodies;
+                                 for (size_t i = uploadsBefore; i < requests.size(); ++i)
+                                 {
+                                     const nlohmann::json& request = requests[i];
+                                     const std::string body = request.value("body", std::string());
+                                     if (request.value("path", std::string()) == "/storage/save/buffer" &&
+                                         body.find("PublicProfile.save") != std::string::npos)
+                                         bodies.insert(body);
+                                 }
+                                 why =
+                                     std::to_string(bodies.size()) + " public statistics uploads since the match began";
+                                 return bodies.size() >= 2;
+                             }));
 }
 
 TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSavedProfile)

@@ -241,6 +241,26 @@ def draw_prop_cell(kind, look, factor):
     return image
 
 
+# The weather the level files may ask for draws its particles from the map's own sheet, so every
+# map's sheet carries both.
+WEATHER_SIZES = {"snowflake": (7, 7), "vortex_rain": (2, 14)}
+
+
+def draw_weather_cell(kind, factor):
+    from PIL import Image, ImageDraw
+    w, h = WEATHER_SIZES[kind]
+    image = Image.new("RGBA", (w * factor, h * factor), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    if kind == "snowflake":
+        c = 3.5 * factor
+        draw.line([(c, 0), (c, 7 * factor - 1)], fill=(255, 255, 255, 235), width=factor)
+        draw.line([(0, c), (7 * factor - 1, c)], fill=(255, 255, 255, 235), width=factor)
+        draw.ellipse([c - factor, c - factor, c + factor, c + factor], fill=(255, 255, 255, 255))
+    else:
+        draw.rectangle([0, 0, w * factor - 1, h * factor - 1], fill=(190, 215, 240, 150))
+    return image
+
+
 def write_sheet(manifest, name, graphs, root):
     entry = manifest["maps"][name]
     look = entry["look"]
@@ -251,6 +271,8 @@ def write_sheet(manifest, name, graphs, root):
             images[background_cell(side)] = draw_background(manifest, name, side, graphs[side], factor)
         for kind in kinds_used(entry):
             images[kind] = draw_prop_cell(kind, look, factor)
+        for kind in WEATHER_SIZES:
+            images[kind] = draw_weather_cell(kind, factor)
         places, width, height = contentlib.shelf_pack(
             [(key, image.width, image.height) for key, image in images.items()], PADDING * factor)
         from PIL import Image

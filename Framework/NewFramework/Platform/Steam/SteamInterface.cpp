@@ -10,9 +10,6 @@
 namespace
 {
 bool g_bLocalAccount = false;
-
-// The persona of the local account; the double shows it as the new account's name.
-constexpr const char* kLocalPersonaName = "Local player";
 } // namespace
 
 void CSteamInterface::SetLocalAccountEnabled(bool enabled)
@@ -29,6 +26,13 @@ uint32_t CSteamInterface::LocalAccountNumber(const std::string& vendorId)
 {
     const uint32_t number = GetCRCFromData(vendorId.data(), vendorId.size());
     return number == 0 ? 1u : number;
+}
+
+std::string CSteamInterface::LocalPersonaName(const std::string& vendorId)
+{
+    // The double makes it the new account's name, and opponents see it in the lobby and the
+    // match: two players on one machine must not share it.
+    return StringHelper::Format("Player %08X", LocalAccountNumber(vendorId));
 }
 
 void CSteamInterface::AddDelegate(CAchievementScoreDelegate* delegate)
@@ -66,7 +70,8 @@ SLocalPlayerInfo CSteamInterface::GetLocalPlayerInfo() const
     SLocalPlayerInfo info;
     if (!GetUserAuthenticated())
         return info;
-    info.accountNumber = StringHelper::Format("%u", LocalAccountNumber(CCore::GetVendorId()));
-    info.personaName = kLocalPersonaName;
+    const std::string vendorId = CCore::GetVendorId();
+    info.accountNumber = StringHelper::Format("%u", LocalAccountNumber(vendorId));
+    info.personaName = LocalPersonaName(vendorId);
     return info;
 }

@@ -46,6 +46,8 @@ public:
     static bool IsLocalAccountEnabled();
     // The local account's number: a 32-bit value derived from the vendor id, never 0.
     static uint32_t LocalAccountNumber(const std::string& vendorId);
+    // The local account's persona name, told apart by its number.
+    static std::string LocalPersonaName(const std::string& vendorId);
 
     // --- Delegates (not owned) ---
     // Appends the delegate unless it is already there.

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 
 #include <algorithm>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -240,7 +241,14 @@ bool CLobbyExits::StartMatch(CGameSystemPointers* pointers, CBaseScreen* root,
 {
     if (!packet)
         return false;
-    LOG_WARNING("Lobby: starting the match on %s", packet->mapName.c_str());
+    std::string towers;
+    if (packet->playerIndex == 0 || packet->playerIndex == 1)
+    {
+        for (const std::string& name : packet->players[static_cast<size_t>(packet->playerIndex)].towers)
+            towers += (towers.empty() ? "" : ", ") + name;
+    }
+    LOG_WARNING("Lobby: starting the match on %s with towers %s", packet->mapName.c_str(),
+                towers.empty() ? "(none)" : towers.c_str());
     return LoadBehindTransition(pointers, root, "GameScreen", packet.release());
 }
 

@@ -450,8 +450,17 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
 
 void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
 {
-    if (button && button->GetName() == "Ready" && m_iStatus == STATUS_INTERACTIVE)
+    // A press the step does not allow yet (a loadout still to fill) is ignored: only the
+    // countdown makes a player ready without it.
+    if (button && button->GetName() == "Ready" && m_iStatus == STATUS_INTERACTIVE && CanReadyUp())
         SetReady();
+}
+
+bool CLobbyModule_Loadout::CanReadyUp() const
+{
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return !rules || !rules->HasLiveOpponent || (lobby.connectionExpected && lobby.opponentPresent);
 }
 
 bool CLobbyModule_Loadout::HandleBackButton()

@@ -113,6 +113,8 @@ public:
     virtual void SetReady();
     // The countdown ran out: the player is made ready.
     virtual void ForceReady() { SetReady(); }
+    // Whether the ready button may be pressed: the opponent of a live match is there.
+    virtual bool CanReadyUp() const;
     float GetTimeLeft() const { return m_fTimeLeft; }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }

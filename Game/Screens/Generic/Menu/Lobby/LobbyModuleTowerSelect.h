@@ -38,6 +38,9 @@ public:
     // Ready at the countdown's end: empty chosen slots get towers the player owns, and a free first
     // roll its bonus tower.
     void ForceReady() override;
+    // The base's condition, and every chosen slot filled or fixed (or nothing owned left to fill
+    // one with).
+    bool CanReadyUp() const override;
     void Input(const SGameTime& time) override;
 
     // --- Slots ---

@@ -33,6 +33,11 @@ bool CLobbyModule_TowerSelect::AreChosenSlotsComplete(bool earlyWhenNothingOwned
     return true;
 }
 
+bool CLobbyModule_TowerSelect::CanReadyUp() const
+{
+    return CLobbyModule_Loadout::CanReadyUp() && AreChosenSlotsComplete(true);
+}
+
 bool CLobbyModule_TowerSelect::HasRollsLeft() const
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;

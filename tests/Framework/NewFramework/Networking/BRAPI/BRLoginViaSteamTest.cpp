@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Framework/NewFramework/Analytics/FrameworkAnalyticsEvent.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -91,6 +94,21 @@ TEST_F(BRLoginViaSteamTest, LocalAccountNumberIsStableAndNeverZero)
     EXPECT_NE(CSteamInterface::LocalAccountNumber("3f1c0e0a-1111-4222-8333-444455556666"),
               CSteamInterface::LocalAccountNumber("3f1c0e0a-1111-4222-8333-444455556667"));
     EXPECT_NE(CSteamInterface::LocalAccountNumber(""), 0u);
+}
+
+// Two players on one machine each sign in with a local account: the names their opponents see
+// in the lobby must tell them apart.
+TEST_F(BRLoginViaSteamTest, TwoLocalAccountsHaveDifferentPersonaNamesAndTheSignedInOneIsTold)
+{
+    const std::string ann = CSteamInterface::LocalPersonaName("3f1c0e0a-1111-4222-8333-444455556666");
+    const std::string bob = CSteamInterface::LocalPersonaName("3f1c0e0a-1111-4222-8333-444455556667");
+    EXPECT_NE(ann, bob);
+    EXPECT_FALSE(ann.empty());
+    EXPECT_EQ(ann, CSteamInterface::LocalPersonaName("3f1c0e0a-1111-4222-8333-444455556666"));
+
+    EXPECT_EQ(steam.GetLocalPlayerInfo().personaName, "") << "no account while the local one is off";
+    CSteamInterface::SetLocalAccountEnabled(true);
+    EXPECT_EQ(steam.GetLocalPlayerInfo().personaName, CSteamInterface::LocalPersonaName(CCore::GetVendorId()));
 }
 
 TEST_F(BRLoginViaSteamTest, DestroyedAdaptorLeavesTheSteamInterface)

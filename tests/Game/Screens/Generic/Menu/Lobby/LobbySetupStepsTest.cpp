@@ -3,6 +3,9 @@
 // and a player alone reaching a practice match from the training builder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -12,6 +15,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 
 namespace
@@ -397,10 +401,17 @@ TEST(LobbySetupStepsTest, APlayerAloneReachesAPracticeMatchFromTheTrainingBuilde
     ASSERT_NE(lobby.screen.GetLobbyData(), nullptr);
     EXPECT_EQ(lobby.Lobby().players[1].stats.Name, "Trainer");
 
-    // No one to wait for: the lobby settles a map and offers the loadout; the player readies up.
+    // No one to wait for: the lobby settles a map and offers the loadout; the player fills it and
+    // readies up.
     ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_LOADOUT));
     EXPECT_FALSE(lobby.Lobby().mapName.empty());
     lobby.Frame(0.05f);
+    auto* loadout = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
+    ASSERT_NE(loadout, nullptr);
+    const std::vector<uint64_t> owned = loadout->GetOwnedCandidateTowers();
+    ASSERT_GE(owned.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        loadout->AddLoadoutTower(owned[i], true, true, true);
     CBaseButton ready(nullptr, "Ready", false);
     lobby.screen.HandleButton(&ready);
     for (int i = 0; i < 100 && lobby.screen.GetModule(); ++i)

@@ -211,6 +211,30 @@ TEST_F(LobbyTowerSelectTest, TheCountdownsEndFillsTheEmptySlotsAndAFreeFirstRoll
     EXPECT_EQ(side.lobby->GetPlayerTower(0, 0), static_cast<int64_t>(kLoadoutTackTower));
 }
 
+// A press of READY with empty chosen slots would take the player into the match with an empty
+// tower panel: it is refused until the slots are filled (only the countdown fills them itself).
+TEST_F(LobbyTowerSelectTest, ReadyIsRefusedUntilEveryChosenSlotHoldsATower)
+{
+    SLobbySide side(1, room, SLobbyRulesInfo());
+    side.Open(false);
+    side.lobby->opponentPresent = true;
+    auto step = Step(side);
+    step->Enter();
+    CBaseButton ready(nullptr, "Ready", false);
+
+    const uint64_t picks[] = {kLoadoutTackTower, kLoadoutRodoDiridi, uint64_t{1} << 6};
+    for (const uint64_t tower : picks)
+    {
+        EXPECT_FALSE(step->CanReadyUp());
+        step->HandleButton(&ready);
+        EXPECT_FALSE(side.lobby->GetPlayerReady(0)) << "ready with a chosen slot still empty";
+        step->AddLoadoutTower(tower, true, true, true);
+    }
+    EXPECT_TRUE(step->CanReadyUp());
+    step->HandleButton(&ready);
+    EXPECT_TRUE(side.lobby->GetPlayerReady(0));
+}
+
 TEST_F(LobbyTowerSelectTest, RandomiseOnlyWhenTheRulesAllowIt)
 {
     SLobbySide side(1, room, SLobbyRulesInfo());
