@@ -370,6 +370,8 @@ TEST_F(ReplayManagerTest, ARecordingIsFetchedFromTheReplayHostAndAFailureIsRepor
     SBREndpointSettings endpoints;
     endpoints.testReplayStore = endpoints.liveReplayStore = "http://127.0.0.1:9/replays";
     BREndpoints::SetSettings(endpoints);
+    BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
+                                        {});
     CReplayAnalytics analytics;
     std::vector<std::vector<uint8_t>> answers;
     std::vector<const BRError*> errors;
@@ -380,8 +382,7 @@ TEST_F(ReplayManagerTest, ARecordingIsFetchedFromTheReplayHostAndAFailureIsRepor
     };
     manager.RequestReplayData("ABCDEFG", keep);
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0],
-              "http://127.0.0.1:9/replays/" + std::to_string(BRManager::GetManager()->GetAppID()) + "/ABCDEFG");
+    EXPECT_EQ(urls[0], "http://127.0.0.1:9/replays/2/ABCDEFG");
     downloads[0](true, std::string("\x01\x00\x02", 3), nullptr);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], (std::vector<uint8_t>{1, 0, 2}));
