@@ -120,6 +120,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // A written recording finishes its match's record in the index; the host serves the file.
+    if (!relaySettings.recordingFolder.empty())
+    {
+        api.SetRecordingFolder(relaySettings.recordingFolder);
+        relaySettings.onMatchRecorded = [&api](const std::string& matchId, double seconds)
+        { api.MatchRecorded(matchId, seconds); };
+    }
     kesh5::relay::CRelayServer relay(relaySettings);
     std::string relayError;
     if (!relay.Start(&relayError))

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "Http/GameServices.h"
+#include "Http/MatchIndex.h"
 #include "Http/JsonDepth.h"
 #include "Http/Signing.h"
 
@@ -171,6 +172,16 @@ void CApiServer::Stop()
 void CApiServer::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pGameServices->SetArenaRooms(rooms);
+}
+
+void CApiServer::SetRecordingFolder(const std::string& folder)
+{
+    m_pGameServices->MatchIndex().SetRecordingFolder(folder);
+}
+
+void CApiServer::MatchRecorded(const std::string& matchID, double seconds)
+{
+    m_pGameServices->MatchIndex().MatchRecorded(matchID, seconds);
 }
 
 void CApiServer::SetRelayAddress(const std::string& host, int port)

@@ -93,6 +93,10 @@ public:
     void SetRelayAddress(const std::string& host, int port);
     // The arena rooms of the published settings, whose fees and pots the bank's purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
+    // Where the relay writes its recordings, which the replay host serves.
+    void SetRecordingFolder(const std::string& folder);
+    // The relay wrote a match's recording: its record in the match index is finished.
+    void MatchRecorded(const std::string& matchID, double seconds);
 
     // --- What the game's services register ---
     using Operation = std::function<nlohmann::json(const nlohmann::json& request)>;

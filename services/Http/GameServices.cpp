@@ -1,6 +1,10 @@
 #include "Http/GameServices.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
@@ -8,6 +12,7 @@
 #include "Http/ChatService.h"
 #include "Http/GuildService.h"
 #include "Http/LeaderboardService.h"
+#include "Http/MatchIndex.h"
 #include "Http/MatchmakingService.h"
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
@@ -31,6 +36,18 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // The ladder's season boards are written through the board scores and rewarded here.
     m_pLeaderboard->SetSeasonBoards([boards = m_pBoardScores.get()](const std::string& boardID)
                                     { return boards->ScoresOf(boardID); });
+    // Started matches enter the index; their metadata follows the match-maker's.
+    m_pMatchIndex = std::make_unique<CMatchIndex>(server.Database(), nowMs);
+    m_pMatchIndex->Register(server);
+    m_pMatchmaking->SetMatchListener(
+        [index = m_pMatchIndex.get()](const std::string& matchID, const nlohmann::json& metadata,
+                                      const std::vector<std::string>& players, bool started)
+        {
+            if (started)
+                index->MatchStarted(matchID, metadata, players);
+            else
+                index->MetadataChanged(matchID, metadata);
+        });
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -45,6 +62,7 @@ void CGameServices::Load()
     m_pPubSub->Load();
     m_pChat->Load();
     m_pBoardScores->Load();
+    m_pMatchIndex->Load();
 }
 
 CGameServices::~CGameServices() = default;

@@ -13,6 +13,7 @@ class CBoardScoreService;
 class CChatService;
 class CGuildService;
 class CLeaderboardService;
+class CMatchIndex;
 class CMatchmakingService;
 class CPresenceService;
 class CPubSubService;
@@ -32,6 +33,8 @@ public:
     void Load();
     // Where match records send their players.
     void SetRelayAddress(const std::string& host, int port);
+    // The index of started and recorded matches.
+    CMatchIndex& MatchIndex() { return *m_pMatchIndex; }
     // The rooms whose fees and pots the bank's match purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
 
@@ -44,4 +47,5 @@ private:
     std::unique_ptr<CChatService> m_pChat;
     std::unique_ptr<CPubSubService> m_pPubSub;
     std::unique_ptr<CBoardScoreService> m_pBoardScores;
+    std::unique_ptr<CMatchIndex> m_pMatchIndex;
 };

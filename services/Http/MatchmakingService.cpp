@@ -333,6 +333,8 @@ SUserReply CMatchmakingService::Start(const nlohmann::json& request, const std::
         return NotAPlayer();
     match->started = true;
     match->lastActivityMs = m_nowMs();
+    if (m_listener)
+        m_listener(matchID, match->metadata, PlayersOf(*match), true);
     return ServiceReply::Ok(nlohmann::json::object());
 }
 
@@ -360,6 +362,8 @@ SUserReply CMatchmakingService::Update(const nlohmann::json& request, const std:
     }
     match->metadata = std::move(metadata);
     match->lastActivityMs = m_nowMs();
+    if (m_listener && match->started)
+        m_listener(matchID, match->metadata, PlayersOf(*match), false);
     return ServiceReply::Ok(nlohmann::json::object());
 }
 
@@ -687,10 +691,19 @@ nlohmann::json CMatchmakingService::InvitesJsonLocked(const std::vector<std::str
     return list;
 }
 
+std::vector<std::string> CMatchmakingService::PlayersOf(const SMatch& match)
+{
+    std::vector<std::string> players;
+    for (const SPlayer& player : match.players)
+        players.push_back(player.accountID.empty() ? player.globalID : player.accountID);
+    return players;
+}
+
 std::string CMatchmakingService::NewMatchIDLocked()
 {
     // Zero-padded so that id order is creation order.
     char text[32];
-    std::snprintf(text, sizeof(text), "m%010llu", static_cast<unsigned long long>(++m_matchCounter));
+    // Capitals and digits only: the game takes a match id into addresses and file names only so.
+    std::snprintf(text, sizeof(text), "M%010llu", static_cast<unsigned long long>(++m_matchCounter));
     return text;
 }

@@ -44,6 +44,11 @@ public:
 
     CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    // Hears a match that started (`started` true) or whose metadata changed, with its metadata and
+    // its players' accounts; called under the match-maker's lock, so it must not call back.
+    using tMatchListener = std::function<void(const std::string& matchID, const nlohmann::json& metadata,
+                                              const std::vector<std::string>& players, bool started)>;
+    void SetMatchListener(tMatchListener listener) { m_listener = std::move(listener); }
     // The relay every new match is placed on; "UDP" names the UDP road, else "TCP".
     void SetRelayAddress(const std::string& host, int port, const std::string& protocol = "TCP");
 
@@ -113,8 +118,12 @@ private:
     nlohmann::json InvitesJsonLocked(const std::vector<std::string>& providerIds, const std::string& type);
     std::string NewMatchIDLocked();
 
+    // Who played a match, by account where there is one.
+    static std::vector<std::string> PlayersOf(const SMatch& match);
+
     CUserStore& m_users;
     std::function<int64_t()> m_nowMs;
+    tMatchListener m_listener;
     std::mutex m_mutex;                      // guards everything below
     std::map<std::string, SMatch> m_matches; // by match id
     // Invitations by provider id and type, oldest first.

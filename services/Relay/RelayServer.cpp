@@ -704,8 +704,13 @@ void EndMatch(SState& state, SMatch& match)
                 state.settings.recordingFolder + "/" + ReplayFileName(match.matchId, match.checksum);
             std::string error;
             if (WriteFileAtomically(path, EncodeReplay(replay), error))
+            {
                 state.Log("match " + match.matchId + ": recorded " + std::to_string(replay.records.size()) +
                           " messages in " + path);
+                if (state.settings.onMatchRecorded)
+                    state.settings.onMatchRecorded(match.matchId,
+                                                   std::chrono::duration<double>(Clock::now() - match.started).count());
+            }
             else
                 state.Log("match " + match.matchId + ": recording not written: " + error);
         }

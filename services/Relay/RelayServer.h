@@ -47,6 +47,9 @@ struct SRelaySettings
     // Where finished matches that asked for it ("ERPLY") are written as replay files; empty keeps
     // no files.
     std::string recordingFolder;
+    // Hears each recording written, with the match id and how long the match lasted (seconds);
+    // called on the relay's thread.
+    std::function<void(const std::string& matchId, double seconds)> onMatchRecorded;
     // What one match's recording may hold; past it the rest of the match is not recorded (logged).
     size_t maxRecordingBytes = 4u << 20;
     // All recordings in memory at once; a match that would pass it stops recording (logged).

@@ -1,9 +1,12 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Objects/Spectate/Replay.h"
@@ -61,7 +64,19 @@ void CSpectateClient::ReceiveMessage(const CNetworkMessage& message, float timeS
         m_ReadyTime = timeStamp;
         return;
     }
-    // 3. After it every message waits for its time.
+    // 3. After it every message waits for its time. The queue releases from the front only, so
+    // a stamp that is not a number or runs backwards is held at the newest one; a stream that
+    // never stops is cut at the cap rather than growing without bound.
+    if (m_Pending.size() + m_Played.size() >= kMaxQueuedMessages)
+    {
+        if (!m_bQueueFullLogged)
+            LOG_ERROR("Spectate client %u: more than %zu messages, later ones are dropped", m_PlayerID,
+                      kMaxQueuedMessages);
+        m_bQueueFullLogged = true;
+        return;
+    }
+    if (!std::isfinite(timeStamp) || timeStamp < m_MostRecentMessageTime)
+        timeStamp = m_MostRecentMessageTime;
     m_Pending.push_back({message, timeStamp});
     m_MostRecentMessageTime = timeStamp;
 }
@@ -79,6 +94,21 @@ void CSpectateClient::Process(float frameTime, float spectatorClock)
     // 2. The grace timer after the game's end.
     if (m_bGameEnd && m_TimeSinceGameEnd < kGracePeriod)
         m_TimeSinceGameEnd += frameTime;
+}
+
+void CSpectateClient::ResetGame()
+{
+    // 1. Ticks decode from an empty one again.
+    m_LastTick = LegacyNet::CGameNetTickMessage();
+    // 2.-3. The played messages go back in front of the pending ones, newest first.
+    while (!m_Played.empty())
+    {
+        m_Pending.push_front(std::move(m_Played.back()));
+        m_Played.pop_back();
+    }
+    // 4. The newest message is the last pending one.
+    if (!m_Pending.empty())
+        m_MostRecentMessageTime = m_Pending.back().time;
 }
 
 void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_SendingPlayerInfo>* event)
@@ -206,6 +236,12 @@ bool CSpectateClient::DigestReplay(const tSharedSpectateClients& clients, const 
     const std::string* bytes = &kNoBytes;
     if (replay != nullptr)
         bytes = &replay->bytes;
+    if (bytes->size() > kMaxReplayBytes)
+    {
+        LOG_ERROR("Replay of %zu bytes refused: more than %zu", bytes->size(), kMaxReplayBytes);
+        BR_ASSERT(false, "Error parsing replay data");
+        return false;
+    }
     CReplayReader reader(*bytes);
 
     // 1.-3. The header: its text, its value and the record count, none interpreted but the count.
@@ -225,6 +261,14 @@ bool CSpectateClient::DigestReplay(const tSharedSpectateClients& clients, const 
         if (broken || !reader.Read(time) || !reader.Read(player) || !reader.Read(length) || length == 0)
         {
             BR_ASSERT(false, "Replay has no data");
+            return false;
+        }
+        // A body larger than any relay message, or a time that is no time, is damage: nothing
+        // after it can be trusted.
+        if (length > kMaxRecordBytes || !std::isfinite(time) || std::fabs(time) > std::numeric_limits<float>::max())
+        {
+            LOG_ERROR("Replay record %u refused: body of %u bytes, time %f", record, length, time);
+            BR_ASSERT(false, "Error parsing replay data");
             return false;
         }
         CNetworkMessage message;

@@ -50,6 +50,11 @@ public:
 
     // A player's game end still plays for this long before the grace period has elapsed.
     static constexpr float kGracePeriod = 3.0f;
+    // Bounds of a recording: a whole file, one record's body (far above any relay message), and
+    // the messages one client keeps queued and played (hours of a match at the relay's rate).
+    static constexpr size_t kMaxReplayBytes = 64u * 1024 * 1024;
+    static constexpr size_t kMaxRecordBytes = 1024u * 1024;
+    static constexpr size_t kMaxQueuedMessages = 1u << 20;
 
     CSpectateClient();
     explicit CSpectateClient(uint32_t playerID);
@@ -71,6 +76,9 @@ public:
     // Releases every queued message due by the spectator clock (seconds since the game start),
     // in arrival order, and runs the grace timer with the frame time.
     void Process(float frameTime, float spectatorClock);
+    // Rewinds to the start of the game for a restart of the same recording: every played message
+    // waits again, in arrival order.
+    void ResetGame();
 
     // --- Set-up ---
     void SetPlayerID(uint32_t playerID) { m_PlayerID = playerID; }
@@ -134,5 +142,6 @@ private:
     LegacyNet::CGameNetTickMessage m_LastTick;
     std::deque<SMessageAtTime> m_Pending;
     std::deque<SMessageAtTime> m_Played;
+    bool m_bQueueFullLogged = false;
 };
 } // namespace Replays

@@ -74,6 +74,9 @@ void SServicesSettings::Apply() const
     endpoints.devDocumentStore = files;
     endpoints.stagingStatic = endpoints.stagingPriority = files;
     endpoints.liveStatic = endpoints.livePriority = files;
+    // Recorded matches are served below it too.
+    const std::string replays = url.empty() ? url : url + "/replays";
+    endpoints.testReplayStore = endpoints.liveReplayStore = replays;
     BREndpoints::SetSettings(endpoints);
     CSteamInterface::SetLocalAccountEnabled(localDouble);
 }

@@ -10,6 +10,7 @@
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Game/Events/LostGameEvent.h"
+#include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/SpectatorCatchUpEvents.h"
 #include "Game/Events/WonGameEvent.h"

@@ -2,8 +2,14 @@
 // challenge shown once its replay is read.
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -13,6 +19,14 @@
 
 namespace
 {
+// A challenge file around a recording: its match's metadata and the recording, base64 over zlib.
+std::string ChallengeFile(const std::string& recording)
+{
+    std::string compressed;
+    compress(std::vector<char>(recording.begin(), recording.end()), compressed);
+    return R"({"metadata":{"metadata":{"map":"nowhere"}},"replay":")" + base64_encode(compressed) + "\"}";
+}
+
 // Every popup asked for on the manager.
 class CMenuPopupLog : public CObserver<COpenMenuPopupEvent>
 {
@@ -149,7 +163,7 @@ TEST_F(ChallengePopUpTest, EachFailureNamesItsCause)
         ShowFully(popup);
         ASSERT_TRUE(pending) << row.what;
         const BRError error(BRERROR_HTTP, "the host said no", "", "", 404);
-        pending(row.ok, "bytes", row.withError ? &error : nullptr);
+        pending(row.ok, ChallengeFile("not a recording"), row.withError ? &error : nullptr);
         ASSERT_EQ(popups.opened.size(), 1u) << row.what;
         EXPECT_EQ(popups.opened[0].message, std::string(CChallengePopup::kDownloadFailed) + "\n\n" + row.detail)
             << row.what;
@@ -184,7 +198,7 @@ TEST_F(ChallengePopUpTest, AReadReplayShowsTheRoundToBeatAndItsMap)
         });
     ShowFully(popup);
     ASSERT_TRUE(pending);
-    pending(true, "bytes", nullptr);
+    pending(true, ChallengeFile("a recording"), nullptr);
     EXPECT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_DOWNLOADED);
     Frame(popup, 0.016f);
     EXPECT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_READY);

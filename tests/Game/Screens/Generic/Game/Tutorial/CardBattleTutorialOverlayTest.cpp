@@ -11,6 +11,7 @@
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
