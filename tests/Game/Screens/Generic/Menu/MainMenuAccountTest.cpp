@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
