@@ -12,8 +12,8 @@ template class CBaseDataList<SPrizeInfo>;
 
 namespace
 {
-const std::string kPrizeTypeNames[] = {"Uninitialised", "Medallions",  "Energy",      "ArenaEntry", "OneUseTower",
-                                       "ClubAccess",    "GuildSymbol", "Spins",       "ProfileSkin", "DecalUnlock",
+const std::string kPrizeTypeNames[] = {"Uninitialised", "Medallions",  "Energy", "ArenaEntry",  "OneUseTower",
+                                       "ClubAccess",    "GuildSymbol", "Spins",  "ProfileSkin", "DecalUnlock",
                                        "CardUnlock",    "TowerUnlock", "Badge"};
 
 // Keys of the wrong kind count as absent.
@@ -65,11 +65,10 @@ SPrizeInfo* CPrizeDataList::Create(const JSONObject& definition, unsigned int /*
     PrizeReadString(definition, "ID", prize->id);
     PrizeReadString(definition, "Description", prize->description);
     PrizeReadString(definition, "Icon", prize->icon);
-    if (const auto found = definition.find("Quantity"); found != definition.end() &&
-                                                        found->second.is_number_integer() &&
-                                                        (found->second.is_number_unsigned() ||
-                                                         found->second.get<int64_t>() >= 0) &&
-                                                        found->second.get<uint64_t>() <= UINT32_MAX)
+    if (const auto found = definition.find("Quantity");
+        found != definition.end() && found->second.is_number_integer() &&
+        (found->second.is_number_unsigned() || found->second.get<int64_t>() >= 0) &&
+        found->second.get<uint64_t>() <= UINT32_MAX)
         prize->quantity = found->second.get<uint32_t>();
     PrizeReadSigned(definition, "MaxStacks", prize->maxStacks);
     PrizeReadString(definition, "WheelGraphic", prize->wheelGraphic);

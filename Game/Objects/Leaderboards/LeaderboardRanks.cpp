@@ -21,7 +21,7 @@ namespace NLeaderboard
 namespace
 {
 std::map<std::string, SLeaderboardInfo> RanksByKey(CGameSystemPointers* pointers,
-                                              const std::vector<SLeaderboardInfo>& boards)
+                                                   const std::vector<SLeaderboardInfo>& boards)
 {
     std::map<std::string, SLeaderboardInfo> byKey;
     for (const SLeaderboardInfo& board : boards)
@@ -30,7 +30,7 @@ std::map<std::string, SLeaderboardInfo> RanksByKey(CGameSystemPointers* pointers
 }
 
 void RanksGetRanksResponseCallback(CGameSystemPointers* pointers, const std::vector<SLeaderboardInfo>& boards,
-                              const BRError* error, const BRResponseLeaderboardRanksMulti& response)
+                                   const BRError* error, const BRResponseLeaderboardRanksMulti& response)
 {
     // 1. The boards as they stand now.
     CRanksReceivedEvent event(false, EError::NONE, "UNKNOWN ERROR", "", RanksByKey(pointers, boards));

@@ -128,7 +128,7 @@ bool CTournamentOpenManager::HandleJoinResult(const SJoinOpenResult& result, uin
     const int64_t amount = band.cost > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(band.cost);
     const std::string error = result.errorText.empty() ? "Unknown" : result.errorText;
     LOG_WARNING("Refund. Failed to join Season %s Open %s. Error: %s", m_activeOpen.seasonId.c_str(),
-             m_activeOpen.id.c_str(), error.c_str());
+                m_activeOpen.id.c_str(), error.c_str());
     bank->AddValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency, amount);
     return true;
 }

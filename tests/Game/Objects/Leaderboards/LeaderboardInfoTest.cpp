@@ -203,8 +203,8 @@ TEST_F(LeaderboardInfoTest, SettingsReadHoursAsMillisecondsAndRefuseFormatsThatA
     {
         const char* format;
         bool single;
-    } formats[] = {{"%s", true}, {"Ends in %s", true}, {"", false}, {"%s%s", false},
-                   {"%n%s", false}, {"50%", false},      {"%%s", false}, {"%%%s", true}};
+    } formats[] = {{"%s", true},    {"Ends in %s", true}, {"", false},    {"%s%s", false},
+                   {"%n%s", false}, {"50%", false},       {"%%s", false}, {"%%%s", true}};
     for (const auto& row : formats)
         EXPECT_EQ(IsSingleStringFormat(row.format), row.single) << row.format;
 }

@@ -107,16 +107,16 @@ TEST_F(TournamentSeasonDataTest, ASeasonWhoseOpensDoNotReadIsDroppedAndTheOthers
 TEST_F(TournamentSeasonDataTest, ThemeColoursAreReadFromTextAndBadTextIsWhite)
 {
     CCaptureLog log;
-    const CSeasonData season = CTournamentSeasonData::ReadSeason(
-        "S", 0, 10,
-        {{"season_theme",
-          {{"theme_name", "winter"}, {"list_colour_0", "10,20,30"}, {"list_colour_1", "10,20,30,40"},
-           {"list_disabled_colour", "10,20"}}}});
+    const CSeasonData season = CTournamentSeasonData::ReadSeason("S", 0, 10,
+                                                                 {{"season_theme",
+                                                                   {{"theme_name", "winter"},
+                                                                    {"list_colour_0", "10,20,30"},
+                                                                    {"list_colour_1", "10,20,30,40"},
+                                                                    {"list_disabled_colour", "10,20"}}}});
     EXPECT_EQ(season.listColour0, CRGBA(10, 20, 30, 255));
     EXPECT_EQ(season.listColour1, CRGBA(10, 20, 30, 40));
     EXPECT_EQ(season.listDisabledColour, CRGBA(255, 255, 255, 255));
-    EXPECT_TRUE(
-        log.HasLineContaining("Incorrect number of components (2) in string '10,20', expect 3 or 4."));
+    EXPECT_TRUE(log.HasLineContaining("Incorrect number of components (2) in string '10,20', expect 3 or 4."));
     EXPECT_EQ(season.bracketsLineColour, CRGBA(255, 255, 255, 255)) << "a missing colour of a theme is white";
     EXPECT_EQ(season.GetThemeTexture(), "br_open_ui_winter");
     EXPECT_EQ(season.GetThemeAssetsPath(), "Assets/JSON/UILayout/BR Open/Season_winter/");
