@@ -28,7 +28,7 @@ constexpr std::size_t kClassCount = CRecyclingAllocator::kLargestBlock / CRecycl
 // block a matter of masking its address.
 constexpr std::size_t kSmallestChunk = 4096;
 constexpr std::size_t kLargestChunk = 65536;
-constexpr std::size_t kBlocksPerChunk = 32;
+constexpr std::size_t kBlocksPerChunk = 128;
 
 // Starts every chunk. Pinned counts the chunk's blocks that are live or wait on the list of a
 // thread still running; a block dropped with its thread's lists, or freed after them, unpins. The
