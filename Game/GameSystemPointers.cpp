@@ -111,8 +111,8 @@ CGameSystemPointers::~CGameSystemPointers()
     BagDeleteField(m_pRoomDataList);
     BagDeleteField(m_pRuleSetDataList);
 
+    // Not the game profile: its side's game owns it, the bag only shows it.
     BagDeleteField(m_pPlayerProfile);
-    BagDeleteField(m_pGameProfile);
     BagDeleteField(m_pMap);
 
     // The application's engine part does not delete its event manager: its one bag does.

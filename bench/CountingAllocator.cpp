@@ -69,6 +69,7 @@ void* CountedAllocation(std::size_t size)
 void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment)
 {
     s_Allocations.fetch_add(1, std::memory_order_relaxed);
+    RecordSite();
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     return std::aligned_alloc(align, rounded == 0 ? align : rounded);

@@ -10,11 +10,12 @@
 // projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs are first
 // spread evenly along the path, then the side is topped up at the path's start to its count before each step (outside
 // the timing), so pops and escapes keep it full. Reported per step: time, live tasks and quibs, heap allocations inside
-// the step, and the process's peak memory (run one tier per process to read it per tier).
+// the step, events sent to the opponent, and the process's peak memory (run one tier per process to read it per tier).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,8 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Events/NetworkEventSink.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -84,6 +87,10 @@ struct SBenchSide
 {
     explicit SBenchSide(const SBenchSetup& setup) : harness(MakeScript()), quibHealth(setup.quibHealth)
     {
+        // What the side sends is serialised as in a match, then counted and dropped: the harness's
+        // own record would keep every event for the whole run.
+        SetNetworkEventRecorder(nullptr);
+        SetNetworkEventSink(&CountSentEvent, &sentEvents);
         CGameSystemPointers& bag = harness.GetBag(0);
         quibs = bag.m_pQuibManager;
         tasks = bag.m_pWeaponTaskManager;
@@ -119,6 +126,15 @@ struct SBenchSide
                 weapon->m_TargetRange *= setup.boost;
             }
         }
+    }
+
+    ~SBenchSide() { SetNetworkEventSink(nullptr, nullptr); }
+    SBenchSide(const SBenchSide&) = delete;
+    SBenchSide& operator=(const SBenchSide&) = delete;
+
+    static void CountSentEvent(void* context, uint32_t, const std::vector<uint8_t>&)
+    {
+        ++*static_cast<uint64_t*>(context);
     }
 
     static SMatchScript MakeScript()
@@ -207,6 +223,7 @@ struct SBenchSide
     CWeaponTaskManager* tasks = nullptr;
     CQuibFactory* factory = nullptr;
     float quibHealth = 0.0f;
+    uint64_t sentEvents = 0; // events the side has sent
 };
 
 void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
@@ -219,6 +236,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     uint64_t allocations = 0;
     uint64_t liveTasks = 0;
     uint64_t liveQuibs = 0;
+    const uint64_t sentBefore = side.sentEvents;
     // KESH5_BENCH_ALLOC_SITES=N prints the N call stacks that allocated most inside the steps.
     const char* sites = std::getenv("KESH5_BENCH_ALLOC_SITES");
     for (auto _ : state)
@@ -245,6 +263,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     state.counters["quibs"] = static_cast<double>(liveQuibs) / steps; // left after the step
     state.counters["tasks"] = static_cast<double>(liveTasks) / steps;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+    state.counters["sent_per_step"] = static_cast<double>(side.sentEvents - sentBefore) / steps;
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
     if (sites != nullptr)
         PrintAllocationSites(std::atoi(sites));

@@ -48,7 +48,7 @@ struct SBenchSide
     {
         bag = std::make_unique<CGameSystemPointers>(base);
         bag->m_pEventManager = new CEventManager();
-        bag->m_pGameProfile = new CGameProfile();
+        bag->m_pGameProfile = gameProfile.get();
         tasks = new CWeaponTaskManager();
         bag->m_pWeaponTaskManager = tasks;
         tasks->SetGameSystemPointers(bag.get());
@@ -66,6 +66,7 @@ struct SBenchSide
     }
 
     IBasePointers base;
+    std::unique_ptr<CGameProfile> gameProfile = std::make_unique<CGameProfile>();
     std::unique_ptr<CGameSystemPointers> bag;
     CWeaponTaskManager* tasks = nullptr; // owned by the bag
     SGameTime time;

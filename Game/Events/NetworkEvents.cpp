@@ -8,12 +8,20 @@
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Game/Events/NetworkEventSink.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/GlobalGameValues.h"
 
 namespace
 {
 std::vector<SSentNetworkEvent>* s_pNetworkEventRecorder = nullptr;
+tNetworkEventSink s_NetworkEventSink = nullptr;
+void* s_pNetworkEventSinkContext = nullptr;
+
+bool IsAnyoneListening()
+{
+    return s_pNetworkEventRecorder != nullptr || s_NetworkEventSink != nullptr;
+}
 } // namespace
 
 // --- Writer and reader ---
@@ -558,22 +566,33 @@ void SetNetworkEventRecorder(std::vector<SSentNetworkEvent>* recorder)
     s_pNetworkEventRecorder = recorder;
 }
 
+void SetNetworkEventSink(tNetworkEventSink sink, void* context)
+{
+    s_NetworkEventSink = sink;
+    s_pNetworkEventSinkContext = sink != nullptr ? context : nullptr;
+}
+
 void SendNetworkEvent(const SNetworkEventData& payload, CLegacyNetworkQueue* queue)
 {
     // The play-mode screen may keep every match message home.
     if (g_bSkipGameConnection)
         return;
 
-    // The payload's bytes.
-    CNetworkEventWriter writer;
+    // The payload's bytes, in a writer kept for the next event, as a step may report many: copying
+    // an empty writer over it empties it and keeps its memory.
+    static const CNetworkEventWriter kEmptyWriter;
+    thread_local CNetworkEventWriter writer;
+    writer = kEmptyWriter;
     payload.Serialise(writer);
     if (s_pNetworkEventRecorder != nullptr)
         s_pNetworkEventRecorder->push_back({queue, payload.type, writer.GetBytes()});
+    if (s_NetworkEventSink != nullptr)
+        s_NetworkEventSink(s_pNetworkEventSinkContext, payload.type, writer.GetBytes());
 
     // Without a queue the event goes nowhere.
     if (queue == nullptr)
     {
-        if (s_pNetworkEventRecorder == nullptr)
+        if (!IsAnyoneListening())
             LOG_ERROR("No Network Queue given");
         return;
     }
@@ -588,10 +607,10 @@ void SendGameNetTick(const LegacyNet::CGameNetTickMessage& tick, CLegacyNetworkQ
     // The play-mode screen may keep every match message home.
     if (g_bSkipGameConnection)
         return;
-    // A side without a queue while a recorder listens is a test's side: nothing to report.
+    // A side without a queue while a recorder or sink listens is a test's side: nothing to report.
     if (queue == nullptr)
     {
-        if (s_pNetworkEventRecorder == nullptr)
+        if (!IsAnyoneListening())
             LOG_ERROR("No Network Queue given");
         return;
     }

@@ -1513,6 +1513,19 @@ void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2
     // What the projectile may not hit.
     if (projectile->m_CollisionType == CProjectile::Collision_None)
         return;
+    // Most quibs of the cells looked at lie far beyond touching either way, where the exact tests
+    // below are sure to refuse them: one comparison of squares settles those. Only for sizes that
+    // are not negative, with a point of slack that keeps rounding on the side of testing.
+    const float quibRadius = quib->GetRadius();
+    if (quibRadius >= 0.0f && projectile->m_Radius >= 0.0f)
+    {
+        const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
+        const float reach = quibRadius + std::max(projectile->m_Radius, moved) + 1.0f;
+        const float dx = quib->GetXY().x - projectile->GetXY().x;
+        const float dy = quib->GetXY().y - projectile->GetXY().y;
+        if (dx * dx + dy * dy > reach * reach)
+            return;
+    }
     if (!quib->IsTargetable() || quib->IsUnderground())
         return;
     if (!projectile->CanHitCamo() && (quib->m_StatusEffects & QSE_Camo) != 0)
@@ -1524,7 +1537,6 @@ void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2
         return;
 
     // Touching circles, or the quib's circle across the projectile's movement.
-    const float quibRadius = quib->GetRadius();
     const bool touches =
         CCollisionFunctions::CircleToCircle(projectile->GetXY(), projectile->m_Radius, quib->GetXY(), quibRadius) ||
         CCollisionFunctions::CircleToLine(projectile->GetXY(), motion, quib->GetXY(), quibRadius);

@@ -122,13 +122,15 @@ TEST_F(GameSystemPointersOwnershipTest, TheBagDeletesWhatItOwnsButNeverTheMatchm
     EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
     bag->m_pMatchmakingManager = &matchmaking;
     bag->m_pMap = new CCounted<CMap>();
-    bag->m_pGameProfile = new CCounted<CGameProfile>();
+    // The side's game owns its profile; the bag only shows it.
+    CCounted<CGameProfile> gameProfile;
+    bag->m_pGameProfile = &gameProfile;
     CCounted<CGameRules> rules;
     bag->m_pGameRules = &rules;
 
     bag.reset();
-    // Six members, the map and the game profile; not the rules, not matchmaking.
-    EXPECT_EQ(g_deletions, 8);
+    // Six members and the map; not the game profile, not the rules, not matchmaking.
+    EXPECT_EQ(g_deletions, 7);
     EXPECT_TRUE(watch.destroyed);
 }
 

@@ -1,6 +1,10 @@
 #include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,15 +21,86 @@ namespace
 {
 constexpr std::size_t kClassCount = CRecyclingAllocator::kLargestBlock / CRecyclingAllocator::kGranule;
 
+// Blocks come from the heap a chunk at a time, so a rising peak costs one allocation per chunk
+// rather than one per object. A chunk goes back to the heap once none of its blocks is live or
+// listed by a running thread: a block may be freed on another thread than the one that cut it, and
+// a thread's spare blocks are dropped when it ends. A chunk is aligned to its own size, which makes the chunk of any
+// block a matter of masking its address.
+constexpr std::size_t kSmallestChunk = 4096;
+constexpr std::size_t kLargestChunk = 65536;
+constexpr std::size_t kBlocksPerChunk = 128;
+
+// Starts every chunk. Pinned counts the chunk's blocks that are live or wait on the list of a
+// thread still running; a block dropped with its thread's lists, or freed after them, unpins. The
+// last one out gives the chunk back, whichever thread that is.
+struct alignas(CRecyclingAllocator::kGranule) SChunkHeader
+{
+    std::atomic<std::uint32_t> pinned;
+};
+static_assert(sizeof(SChunkHeader) == CRecyclingAllocator::kGranule);
+
 // A freed block holds the link to the next one of its class.
 struct SFreeBlock
 {
     SFreeBlock* next;
 };
 
-// Whether this thread's lists exist: objects freed after they were destroyed (at the end of the
-// thread or the program) go straight back to the heap. Plain data,
-// so it stays readable while the lists themselves are gone.
+// The class of a size, and the size every block of that class has.
+std::size_t ClassOf(std::size_t size)
+{
+    return size == 0 ? 0 : (size - 1) / CRecyclingAllocator::kGranule;
+}
+
+std::size_t BlockBytes(std::size_t sizeClass)
+{
+    return (sizeClass + 1) * CRecyclingAllocator::kGranule;
+}
+
+std::size_t ChunkBytes(std::size_t sizeClass)
+{
+    const std::size_t wanted = sizeof(SChunkHeader) + kBlocksPerChunk * BlockBytes(sizeClass);
+    return std::clamp(std::bit_ceil(wanted), kSmallestChunk, kLargestChunk);
+}
+
+std::size_t BlocksPerChunk(std::size_t sizeClass)
+{
+    return (ChunkBytes(sizeClass) - sizeof(SChunkHeader)) / BlockBytes(sizeClass);
+}
+
+SChunkHeader* ChunkOf(void* block, std::size_t sizeClass)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    return reinterpret_cast<SChunkHeader*>(address & ~(static_cast<std::uintptr_t>(ChunkBytes(sizeClass)) - 1));
+}
+
+unsigned char* FirstBlock(SChunkHeader* chunk)
+{
+    return reinterpret_cast<unsigned char*>(chunk) + sizeof(SChunkHeader);
+}
+
+// A new chunk of the class with all its blocks pinned; the caller hands them out or lists them.
+SChunkHeader* MakeChunk(std::size_t sizeClass)
+{
+    const std::size_t bytes = ChunkBytes(sizeClass);
+    void* memory = ::operator new (bytes, std::align_val_t{bytes});
+    return ::new (memory) SChunkHeader{static_cast<std::uint32_t>(BlocksPerChunk(sizeClass))};
+}
+
+// Unpins one block; the last gives its chunk back to the heap.
+void Unpin(void* block, std::size_t sizeClass)
+{
+    SChunkHeader* chunk = ChunkOf(block, sizeClass);
+    if (chunk->pinned.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const std::size_t bytes = ChunkBytes(sizeClass);
+    RECYCLING_UNPOISON(chunk, bytes);
+    chunk->~SChunkHeader();
+    ::operator delete (static_cast<void*>(chunk), std::align_val_t{bytes});
+}
+
+// Whether this thread's lists exist: blocks freed after they were destroyed (at the end of the
+// thread or the program) are unpinned at once. Plain data, so it stays readable while the lists
+// themselves are gone.
 enum eListsState : int
 {
     eLists_NotMade,
@@ -34,7 +109,7 @@ enum eListsState : int
 };
 thread_local int t_ListsState = eLists_NotMade;
 
-// One thread's free blocks by size class; they go back to the heap when the thread ends.
+// One thread's free blocks by size class; they are dropped (unpinned) when the thread ends.
 struct SFreeLists
 {
     std::array<SFreeBlock*, kClassCount> heads{};
@@ -51,9 +126,9 @@ struct SFreeLists
             while (head != nullptr)
             {
                 SFreeBlock* block = head;
-                RECYCLING_UNPOISON(block, (sizeClass + 1) * CRecyclingAllocator::kGranule);
+                RECYCLING_UNPOISON(block, BlockBytes(sizeClass));
                 head = block->next;
-                ::operator delete(static_cast<void*>(block));
+                Unpin(block, sizeClass);
             }
         }
     }
@@ -61,23 +136,40 @@ struct SFreeLists
 
 thread_local SFreeLists t_FreeLists;
 
-// The class of a size, and the size every block of that class has.
-std::size_t ClassOf(std::size_t size)
+// Lists every block of a new chunk but the first, which the caller takes.
+void* CarveChunk(SFreeBlock*& head, std::size_t sizeClass)
 {
-    return size == 0 ? 0 : (size - 1) / CRecyclingAllocator::kGranule;
+    SChunkHeader* chunk = MakeChunk(sizeClass);
+    unsigned char* first = FirstBlock(chunk);
+    const std::size_t blockBytes = BlockBytes(sizeClass);
+    // Listed from the last so that blocks are handed out in address order.
+    for (std::size_t i = BlocksPerChunk(sizeClass) - 1; i > 0; --i)
+    {
+        unsigned char* block = first + i * blockBytes;
+        head = ::new (block) SFreeBlock{head};
+        RECYCLING_POISON(block, blockBytes);
+    }
+    return first;
 }
 } // namespace
 
 void* CRecyclingAllocator::Allocate(std::size_t size)
 {
-    if (size > kLargestBlock || t_ListsState == eLists_Gone)
+    if (size > kLargestBlock)
         return ::operator new(size);
     const std::size_t sizeClass = ClassOf(size);
+    if (t_ListsState == eLists_Gone)
+    {
+        // A chunk of which only this block is ever used: nothing may be listed any more.
+        SChunkHeader* chunk = MakeChunk(sizeClass);
+        chunk->pinned.store(1, std::memory_order_relaxed);
+        return FirstBlock(chunk);
+    }
     SFreeBlock*& head = t_FreeLists.heads[sizeClass];
     if (head == nullptr)
-        return ::operator new((sizeClass + 1) * kGranule);
+        return CarveChunk(head, sizeClass);
     SFreeBlock* block = head;
-    RECYCLING_UNPOISON(block, (sizeClass + 1) * kGranule);
+    RECYCLING_UNPOISON(block, BlockBytes(sizeClass));
     head = block->next;
     return block;
 }
@@ -86,14 +178,19 @@ void CRecyclingAllocator::Free(void* block, std::size_t size) noexcept
 {
     if (block == nullptr)
         return;
-    if (size > kLargestBlock || t_ListsState == eLists_Gone)
+    if (size > kLargestBlock)
     {
         ::operator delete(block);
         return;
     }
     const std::size_t sizeClass = ClassOf(size);
+    if (t_ListsState == eLists_Gone)
+    {
+        Unpin(block, sizeClass);
+        return;
+    }
     SFreeBlock*& head = t_FreeLists.heads[sizeClass];
     auto* freed = ::new (block) SFreeBlock{head};
     head = freed;
-    RECYCLING_POISON(block, (sizeClass + 1) * kGranule);
+    RECYCLING_POISON(block, BlockBytes(sizeClass));
 }

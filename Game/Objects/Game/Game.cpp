@@ -83,11 +83,10 @@ CGame::~CGame()
             m_pGamePointers->m_pTowerManager->m_SendTargetChange = nullptr;
         if (m_SimulationType == Local && m_pGamePointers->m_pAircraftManager != nullptr)
             m_pGamePointers->m_pAircraftManager->m_SendMovementChange = nullptr;
-        CGameProfile* profile = m_pGamePointers->m_pGameProfile;
         m_pGamePointers->UnloadGame();
-        // The map, rules and set-up go with the unique pointers below; the profile here.
-        delete profile;
     }
+    // The bag has forgotten them: the map, rules, set-up and profile go.
+    m_pGameProfile.reset();
     m_pMap.reset();
     m_pRules.reset();
     m_pSetup.reset();

@@ -229,7 +229,8 @@ private:
     std::unique_ptr<CMap> m_pMap;
     std::unique_ptr<CGameRules> m_pRules;
     std::unique_ptr<SGameSetup> m_pSetup;
-    SPlayerPacket* m_pPlayerPacket; // not owned
+    std::unique_ptr<CGameProfile> m_pGameProfile; // the side's, lent to its bag
+    SPlayerPacket* m_pPlayerPacket;               // not owned
     std::vector<std::unique_ptr<CCompoundSprite>> m_EffectSprites;
     std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_ParticleEmitters;
     // Shared by the emitters, which hold plain pointers to them: made once, kept for the side's life.

@@ -257,10 +257,11 @@ void CGame::LoadGameProfile(SGameScreenPacket* packet)
     if (m_pGamePointers == nullptr || packet == nullptr)
         return;
 
-    // A new profile for the side.
-    delete m_pGamePointers->m_pGameProfile;
+    // A new profile for the side, the previous one gone first.
     m_pGamePointers->m_pGameProfile = nullptr;
-    auto* profile = new CGameProfile(m_pGamePointers);
+    m_pGameProfile.reset();
+    m_pGameProfile = std::make_unique<CGameProfile>(m_pGamePointers);
+    CGameProfile* profile = m_pGameProfile.get();
     profile->m_PlayerIndex = packet->playerIndex;
     m_pGamePointers->m_pGameProfile = profile;
 

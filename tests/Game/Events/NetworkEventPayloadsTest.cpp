@@ -1,6 +1,7 @@
 // The stream forms of the network event payloads: their sizes, the reader's limits, the JSON
 // forms of the scripted kinds, and every kind's round trip through writer and reader.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,10 +14,12 @@
 
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Events/NetworkEventSink.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -563,4 +566,58 @@ TEST(GetNetworkEventName, NamesEveryKindOfTheTableAndNoOther)
         EXPECT_EQ(GetNetworkEventName(static_cast<eNetworkEventType>(kind)), "Unkown") << kind;
         EXPECT_TRUE(log.HasLineContaining("Unsupported network event type")) << kind;
     }
+}
+
+namespace
+{
+struct SHeardEvent
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> bytes;
+};
+
+void KeepHeardEvent(void* context, uint32_t type, const std::vector<uint8_t>& bytes)
+{
+    static_cast<std::vector<SHeardEvent>*>(context)->push_back({type, bytes});
+}
+} // namespace
+
+TEST(SendNetworkEvent, EachEventCarriesOnlyItsOwnBytesToRecorderAndSinkAlike)
+{
+    // A long event, then a short one: the short one must not carry the long one's tail.
+    SOpponentDeclaredEmptyRegions regions;
+    regions.matchTime = 12.5;
+    regions.masks = {1, 2, 3, 4, 5, 6};
+    SOpponentSyncRetrieved lives;
+    lives.lives = 37;
+    const SNetworkEventData* const sent[] = {&regions, &lives, &regions};
+
+    const bool skipped = g_bSkipGameConnection;
+    g_bSkipGameConnection = false;
+    std::vector<SSentNetworkEvent> recorded;
+    std::vector<SHeardEvent> heard;
+    CCaptureLog log;
+    SetNetworkEventRecorder(&recorded);
+    SetNetworkEventSink(&KeepHeardEvent, &heard);
+    for (const SNetworkEventData* payload : sent)
+        SendNetworkEvent(*payload, nullptr);
+    SetNetworkEventSink(nullptr, nullptr);
+    SetNetworkEventRecorder(nullptr);
+
+    // Only the sink listening: a side without a queue is a test's side, not an error.
+    SetNetworkEventSink(&KeepHeardEvent, &heard);
+    SendNetworkEvent(lives, nullptr);
+    SetNetworkEventSink(nullptr, nullptr);
+    g_bSkipGameConnection = skipped;
+
+    ASSERT_EQ(recorded.size(), 3u);
+    ASSERT_EQ(heard.size(), 4u);
+    for (size_t i = 0; i < recorded.size(); ++i)
+    {
+        EXPECT_EQ(recorded[i].bytes, WrittenBytes(*sent[i])) << "event " << i;
+        EXPECT_EQ(heard[i].bytes, recorded[i].bytes) << "event " << i;
+        EXPECT_EQ(heard[i].type, sent[i]->type) << "event " << i;
+    }
+    EXPECT_EQ(heard[3].bytes, WrittenBytes(lives));
+    EXPECT_FALSE(log.HasLineContaining("No Network Queue given"));
 }

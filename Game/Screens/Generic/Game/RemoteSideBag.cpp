@@ -94,9 +94,9 @@ CRemoteSideBag::CRemoteSideBag(CGameSystemPointers& screenBag)
 
 CRemoteSideBag::~CRemoteSideBag()
 {
-    // The side's game profile is the bag's own (the side's game made it).
-    delete m_pBag->m_pGameProfile;
+    // The side's game profile belongs to its game (or to this bag, when swapped in).
     m_pBag->m_pGameProfile = nullptr;
+    m_pGameProfile.reset();
     if (m_pTowerFactory)
         m_pTowerFactory->StopCacheThread();
     m_pBag->Nullify();
@@ -111,9 +111,10 @@ CRemoteSideBag::~CRemoteSideBag()
 
 std::unique_ptr<CGameProfile> CRemoteSideBag::SwapGameProfile(std::unique_ptr<CGameProfile> profile)
 {
-    std::unique_ptr<CGameProfile> previous(m_pBag->m_pGameProfile);
-    m_pBag->m_pGameProfile = profile.release();
-    if (m_pBag->m_pGameProfile != nullptr)
-        m_pBag->m_pGameProfile->m_pGamePointers = m_pBag.get();
+    std::unique_ptr<CGameProfile> previous = std::move(m_pGameProfile);
+    m_pGameProfile = std::move(profile);
+    m_pBag->m_pGameProfile = m_pGameProfile.get();
+    if (m_pGameProfile)
+        m_pGameProfile->m_pGamePointers = m_pBag.get();
     return previous;
 }

@@ -38,13 +38,15 @@ public:
     CGameSystemPointers* Get() const { return m_pBag.get(); }
     CEventManager* GetEventManager() const { return m_pEvents.get(); }
     CPlayerProfileV1* GetPlayerProfile() const { return m_pPlayerProfile.get(); }
-    // Puts a game profile in the bag in place of the one it holds, which the caller gets back.
+    // Puts a game profile in the bag, kept by this bag, in place of the one it holds; the caller
+    // gets back the profile this bag kept before (null if the bag held its game's own).
     std::unique_ptr<CGameProfile> SwapGameProfile(std::unique_ptr<CGameProfile> profile);
 
 private:
     std::unique_ptr<CGameSystemPointers> m_pBag;
     std::unique_ptr<CEventManager> m_pEvents;
     std::unique_ptr<CPlayerProfileV1> m_pPlayerProfile;
+    std::unique_ptr<CGameProfile> m_pGameProfile; // only one swapped in; the side's game owns its own
     std::unique_ptr<CQuibManager> m_pQuibs;
     std::unique_ptr<CPathManager> m_pPaths;
     std::unique_ptr<CWeaponTaskManager> m_pTasks;

@@ -1,9 +1,11 @@
 // test-labels: threads
 #include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,4 +90,52 @@ TEST(RecyclingAllocatorTest, BlocksMadeOnOneThreadMayBeFreedOnAnotherThatThenEnd
             CRecyclingAllocator::Free(reused, 64);
         });
     other.join();
+}
+
+TEST(RecyclingAllocatorTest, BlocksOutliveTheThreadThatMadeThem)
+{
+    // Enough blocks of two classes to need several chunks each; the thread that cut them ends
+    // while they are live, and its lists with the spare blocks go.
+    constexpr std::size_t kSizes[] = {24, CRecyclingAllocator::kLargestBlock};
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    std::thread maker(
+        [&blocks, &kSizes]
+        {
+            for (std::size_t size : kSizes)
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    auto* block = static_cast<unsigned char*>(CRecyclingAllocator::Allocate(size));
+                    blocks.emplace_back(block, size);
+                }
+            }
+            // Some go back before the thread ends, to be dropped with its lists.
+            for (std::size_t k = 0; k < blocks.size(); k += 3)
+                CRecyclingAllocator::Free(blocks[k].first, blocks[k].second);
+        });
+    maker.join();
+    std::vector<std::pair<unsigned char*, std::size_t>> live;
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+    {
+        if (k % 3 != 0)
+            live.push_back(blocks[k]);
+    }
+    // Every live block is still whole memory of its own (the address sanitizer sees a freed chunk).
+    for (std::size_t k = 0; k < live.size(); ++k)
+        std::fill(live[k].first, live[k].first + live[k].second, static_cast<unsigned char>(k));
+    for (std::size_t k = 0; k < live.size(); ++k)
+    {
+        const auto [block, size] = live[k];
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(block[i], static_cast<unsigned char>(k)) << "block " << k << " was written over";
+    }
+    // Freed here, they wait on this thread's lists and serve its next requests.
+    for (const auto& [block, size] : live)
+        CRecyclingAllocator::Free(block, size);
+    unsigned char* lastSmall = nullptr;
+    for (const auto& [block, size] : live)
+        lastSmall = size == 24 ? block : lastSmall;
+    void* again = CRecyclingAllocator::Allocate(24);
+    EXPECT_EQ(again, lastSmall);
+    CRecyclingAllocator::Free(again, 24);
 }

@@ -1,11 +1,13 @@
 #include "Game/Objects/Game/Game.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "tests/Game/Objects/Game/GameSideWorld.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
@@ -471,4 +473,27 @@ TEST(GameSideSetUp, ASideWhoseMapDoesNotLoadRefusesToStart)
                                             { return line.find("has no map and does not step") != std::string::npos; });
         EXPECT_EQ(refusals, test.started ? 0 : 1) << test.name;
     }
+}
+
+TEST(GameSideSetUp, TheSidesGameOwnsItsProfileAndLeavesOneItDidNotMakeAlone)
+{
+    CGameSideWorld side;
+    side.WriteMode(nlohmann::json::object(), {{"Health", 3}, {"StartRound", 1}});
+    side.WriteLevel();
+    // A profile the bag showed before the side's game made its own is not the game's to delete.
+    CGameProfile shown;
+    side.pointers->m_pGameProfile = &shown;
+    side.game = std::make_unique<CGame>(side.pointers.get(), CGame::Local, &side.player);
+    side.game->Init(&side.packet);
+    ASSERT_TRUE(side.game->ResetGame());
+    const CGameProfile* own = side.game->GetGameProfile();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &shown);
+    EXPECT_EQ(own->m_pGamePointers, side.pointers.get());
+
+    // A second start replaces the game's own profile; once the game is gone the bag shows none.
+    ASSERT_TRUE(side.game->ResetGame());
+    EXPECT_NE(side.game->GetGameProfile(), nullptr);
+    side.game.reset();
+    EXPECT_EQ(side.pointers->m_pGameProfile, nullptr);
 }

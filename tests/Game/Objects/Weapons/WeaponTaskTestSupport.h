@@ -67,14 +67,15 @@ public:
 };
 
 // One side's pointer bag with the event manager, game profile, map (bounds far beyond anything a
-// test places, until a test loads it) and weapon-task manager a task needs; the bag owns them all.
+// test places, until a test loads it) and weapon-task manager a task needs; the bag owns them all
+// but the game profile, which a side's game would own.
 struct STaskSide
 {
     STaskSide()
     {
         bag = std::make_unique<CGameSystemPointers>(base);
         bag->m_pEventManager = new CEventManager();
-        bag->m_pGameProfile = new CGameProfile();
+        bag->m_pGameProfile = gameProfile.get();
         bag->m_pMap = new CMap(bag.get());
         bag->m_pMap->SetBounds(RectStruct{.minX = -1.0e6f, .maxX = 1.0e6f, .minY = -1.0e6f, .maxY = 1.0e6f});
         tasks = new CWeaponTaskManager();
@@ -104,6 +105,7 @@ struct STaskSide
     }
 
     IBasePointers base;
+    std::unique_ptr<CGameProfile> gameProfile = std::make_unique<CGameProfile>();
     std::unique_ptr<CGameSystemPointers> bag;
     CWeaponTaskManager* tasks = nullptr; // owned by the bag
     CTerminationRecorder recorder;
