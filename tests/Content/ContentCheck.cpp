@@ -11,10 +11,12 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <tinyxml2.h>
 #include <utility>
+#include <vector>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Audio/SoundFileDecoder.h"
@@ -145,6 +147,7 @@ CContentCheck::~CContentCheck() = default;
 const std::vector<std::string>& CContentCheck::Run()
 {
     CheckTextFiles();
+    CheckLayouts();
     CheckSheets();
     CheckFonts();
     CheckLanguages();
@@ -236,6 +239,105 @@ void CContentCheck::CheckTextFiles()
         catch (const XmlHelper::CXmlException& error)
         {
             Problem(file, std::string("is not XML: ") + error.what());
+        }
+    }
+}
+
+// --- Layouts ---
+
+namespace
+{
+// A layout's alpha as the stage loader turns it into a colour byte.
+uint32_t AlphaByte(const nlohmann::json& value)
+{
+    return static_cast<unsigned char>(static_cast<int>(std::trunc(value.get<double>() * 255.0)));
+}
+
+// A keyframe's colour as the stage loader reads it: the colour word (version 1 only, else white)
+// under its alpha, which reads 1 when the keyframe does not state it.
+uint32_t KeyframeColour(const nlohmann::json& key, uint32_t version)
+{
+    uint32_t word = 0xFFFFFFFFu;
+    if (version == 1 && key.contains("Colour") && key["Colour"].is_number_unsigned())
+        word = key["Colour"].get<uint32_t>();
+    const uint32_t alpha = key.contains("Alpha") && key["Alpha"].is_number() ? AlphaByte(key["Alpha"]) : 255u;
+    return (word & 0x00FFFFFFu) | alpha << 24;
+}
+} // namespace
+
+void CContentCheck::CheckLayouts()
+{
+    for (const std::string& file : FilesBelow("Assets/JSON/UILayout", ".json"))
+    {
+        std::string text;
+        if (!ReadText(file, text))
+            continue;
+        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json* actors = ListIn(document, "actors");
+        if (actors == nullptr)
+            continue;
+        const nlohmann::json& options = document.contains("stageOptions") ? document["stageOptions"] : document;
+        const uint32_t version =
+            options.is_object() && options.contains("Version") && options["Version"].is_number_unsigned()
+                ? options["Version"].get<uint32_t>()
+                : 0u;
+        std::vector<const nlohmann::json*> listed;
+        for (const nlohmann::json& actor : *actors)
+        {
+            if (actor.is_object())
+                listed.push_back(&actor);
+        }
+
+        // An actor whose colour its keyframes change takes their alpha; otherwise its own stays.
+        std::vector<bool> raised(listed.size(), false);
+        if (const nlohmann::json* timelines = ListIn(document, "timelines"))
+        {
+            for (const nlohmann::json& timeline : *timelines)
+            {
+                if (!timeline.is_object())
+                    continue;
+                uint32_t index = timeline.contains("spriteuid") && timeline["spriteuid"].is_number_unsigned()
+                                     ? timeline["spriteuid"].get<uint32_t>()
+                                     : 0u;
+                for (size_t i = 0; i < listed.size(); ++i)
+                {
+                    const nlohmann::json& actor = *listed[i];
+                    if (actor.contains("uid") && actor["uid"].is_number_integer() &&
+                        actor["uid"].get<int64_t>() == index)
+                    {
+                        index = static_cast<uint32_t>(i);
+                        break;
+                    }
+                }
+                const nlohmann::json* stage = ListIn(timeline, "stage");
+                if (stage == nullptr || index >= listed.size())
+                    continue;
+                std::set<uint32_t> colours;
+                bool opaque = false;
+                for (const nlohmann::json& key : *stage)
+                {
+                    if (!key.is_object())
+                        continue;
+                    const uint32_t colour = KeyframeColour(key, version);
+                    colours.insert(colour);
+                    opaque = opaque || (colour >> 24) != 0;
+                }
+                if (colours.size() > 1 && opaque)
+                    raised[index] = true;
+            }
+        }
+
+        for (size_t i = 0; i < listed.size(); ++i)
+        {
+            const nlohmann::json& actor = *listed[i];
+            // A stated alpha is the layout's word, 0 included (a part meant to stay unseen).
+            if ((actor.contains("Alpha") && actor["Alpha"].is_number()) || raised[i])
+                continue;
+            const std::string sprite = actor.contains("sprite") && actor["sprite"].is_string()
+                                           ? actor["sprite"].get<std::string>()
+                                           : std::string();
+            Problem(file, "actor " + std::to_string(i) + " ('" + sprite +
+                              "') is never visible: it states no \"Alpha\" (read as 0) and no keyframe changes it");
         }
     }
 }

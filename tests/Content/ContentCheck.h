@@ -45,6 +45,10 @@ public:
 
     // Every JSON file parses, and every XML file and font description.
     void CheckTextFiles();
+    // Every actor of every UI layout can be seen: one that states no "Alpha" reads as transparent
+    // unless its keyframes change its colour to one that is not. A layout marks a part meant to
+    // stay unseen by stating "Alpha": 0.
+    void CheckLayouts();
     // The sheet list loads for the desktop's class; every sheet description of every class names
     // a page that decodes at the size it states, with every cell inside it.
     void CheckSheets();

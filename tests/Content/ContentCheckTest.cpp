@@ -516,10 +516,54 @@ const SBrokenPack kBrokenPacks[] = {
                  "\"ProfilePurchaseID\": \"TinTackTower\"");
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/premium_items.json", "TinTackTower, which does not exist"},
+    {"LayoutActorWithoutAlpha",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/UILayout/large_wooden_panel.json", "\"Alignment\": [0, 0], \"Alpha\": 1}",
+                 "\"Alignment\": [0, 0]}");
+     },
+     &CContentCheck::CheckLayouts, "Assets/JSON/UILayout/large_wooden_panel.json",
+     "actor 0 ('large_wooden_panel') is never visible"},
+    // Keyframes that move and scale a part leave its colour as the actor states it.
+    {"AnimatedLayoutActorWithoutAlpha",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/JSON/UILayout/In Game Pop Ups/powers_ingame_banner.json",
+                 "\"sprite\": \"power_banner_02\", \"Position\": [0, 0], \"Scale\": [1, 1], \"Alignment\": [0, 0], "
+                 "\"Alpha\": 1}",
+                 "\"sprite\": \"power_banner_02\", \"Position\": [0, 0], \"Scale\": [1, 1], \"Alignment\": [0, 0]}");
+     },
+     &CContentCheck::CheckLayouts, "Assets/JSON/UILayout/In Game Pop Ups/powers_ingame_banner.json",
+     "actor 1 ('power_banner_02') is never visible"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),
                          [](const ::testing::TestParamInfo<SBrokenPack>& info) { return info.param.name; });
+
+TEST_F(ContentCheckTest, LayoutActorsSeenThroughTheirKeyframesOrMarkedUnseenPass)
+{
+    // Actor 0 fades in by its keyframes, actor 1 is marked to stay unseen, actor 2 is only moved.
+    const nlohmann::json layout = {
+        {"stageOptions", {{"Version", 1}}},
+        {"actors",
+         {{{"type", 1}, {"uid", 1}, {"sprite", "glow"}},
+          {{"type", 1}, {"uid", 2}, {"sprite", "hit_area"}, {"Alpha", 0}},
+          {{"type", 1}, {"uid", 3}, {"sprite", "frame"}}}},
+        {"timelines",
+         {{{"spriteuid", 1}, {"stage", {{{"Time", 0}, {"Alpha", 0}}, {{"Time", 0.5}}}}},
+          {{"spriteuid", 3},
+           {"stage", {{{"Time", 0}, {"Position", {0, 0}}}, {{"Time", 0.5}, {"Position", {4, 0}}}}}}}}};
+    const fs::path file = folder.Path() / "Assets/JSON/UILayout/Test/fade.json";
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, layout.dump());
+
+    CContentCheck check(folder.Path().string(), CContentCheck::BuildSettings());
+    check.CheckLayouts();
+    ASSERT_EQ(check.Problems().size(), 1u) << Joined(check.Problems());
+    EXPECT_EQ(check.Problems()[0].rfind("Assets/JSON/UILayout/Test/fade.json: actor 2 ('frame') is never visible", 0),
+              0u)
+        << check.Problems()[0];
+}
 
 TEST_F(ContentCheckTest, FallbackServerSettingsMissingABlockOrNamingACollectorAreReported)
 {

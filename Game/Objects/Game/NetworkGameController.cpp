@@ -1,6 +1,9 @@
 #include "Game/Objects/Game/NetworkGameController.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -14,6 +17,7 @@
 #include "Game/Events/LiveStatsChangedEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -817,11 +821,28 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentCardsCha
     CGameSystemPointers* side = m_pGame != nullptr ? m_pGame->GetGameSystemPointers() : nullptr;
     if (payload == nullptr || side == nullptr)
         return;
+    // The names are the peer's word: one this client's card list lacks goes on as an empty slot,
+    // so nothing that mirrors the hand ever looks it up. An empty name is the sender's empty slot.
+    CBattleCardDataList* list = side->m_pBattleCardDataList;
+    std::vector<std::string> cards = payload->cards;
+    for (std::string& name : cards)
+    {
+        if (name.empty())
+            continue;
+        if (list == nullptr || !list->IsCacheBuilt() || list->GetInfo(name, false) == nullptr)
+        {
+            Refuse(eNET_OpponentCardsChanged, "a card of the hand is not in the card list; its slot shows none");
+            name.clear();
+        }
+    }
+    // Every card has a lock flag (none listed reads as none locked).
     std::vector<bool> locked(payload->locked.begin(), payload->locked.end());
+    if (!locked.empty())
+        locked.resize(cards.size(), false);
     if (m_Side == 0)
-        CEventManager::SendEvent(side->m_pEventManager, new CCardHandChangedEvent0(payload->cards, locked));
+        CEventManager::SendEvent(side->m_pEventManager, new CCardHandChangedEvent0(std::move(cards), locked));
     else if (m_Side == 1)
-        CEventManager::SendEvent(side->m_pEventManager, new CCardHandChangedEvent1(payload->cards, locked));
+        CEventManager::SendEvent(side->m_pEventManager, new CCardHandChangedEvent1(std::move(cards), locked));
 }
 
 void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage>* event, bool& /*handled*/)

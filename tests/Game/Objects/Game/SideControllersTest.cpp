@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -15,10 +16,13 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
+#include "Game/Events/CardHandChangedEvent.h"
 #include "Game/Events/CashBonusGiven.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -372,6 +376,109 @@ TEST_F(SideControllers, TheOpponentsSteeredPointsTakeTheSameRoadAsItsOtherEvents
     CCaptureLog log;
     DeliverAsReceived(bus, SOpponentMovementPositionChanged(9, CVec2(1.0f, 2.0f)));
     EXPECT_TRUE(log.HasLineContaining("Refused the opponent's network event 27"));
+}
+
+namespace
+{
+// The hands side 1's controller passes on to whatever mirrors the opponent's hand.
+class CMirroredHands : public CObserver<CCardHandChangedEvent1>
+{
+public:
+    explicit CMirroredHands(CEventManager* events) { Subscribe(events); }
+    ~CMirroredHands() override { Subscribe(nullptr); }
+    void HandleEvent(CCardHandChangedEvent1* event, bool& /*handled*/) override
+    {
+        hands.push_back(event->m_Cards);
+        locks.push_back(event->m_Locked);
+    }
+    std::vector<std::vector<std::string>> hands;
+    std::vector<std::vector<bool>> locks;
+};
+} // namespace
+
+TEST_F(SideControllers, AHandNamingCardsTheListLacksMirrorsThoseSlotsEmpty)
+{
+    // Outlives the match that borrows it.
+    CBattleCardDataList cards(nullptr);
+    JSONArray list;
+    for (const char* name : {"1", "2", "3", "4"})
+        list.push_back(nlohmann::json{{"Name", name}, {"Quib", {{"Type", "Red"}, {"NumQuibs", 3}}}});
+    ASSERT_TRUE(cards.RebuildCache(list, true));
+    CMatchHarness match(script);
+    match.GetBag(1).m_pBattleCardDataList = &cards;
+    CMirroredHands mirrored(match.GetBag(1).m_pEventManager);
+    const double money = match.GetSide(1).GetGameProfile()->GetMoney();
+
+    struct SCase
+    {
+        const char* what;
+        std::string name;
+        bool logged;
+    };
+    const SCase cases[] = {
+        {"a card the list lacks", "77", true},
+        {"a number past any card", "99999999999999999999", true},
+        {"the longest name a message carries", std::string(CNetworkEventReader::kLongestString, '9'), true},
+        {"a known name with a stray byte", std::string("3\0", 2), true},
+        {"a negative number", "-1", true},
+        {"the sender's empty slot", "", false},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CNetworkGameController controller(1, &delegate);
+        controller.Initialise(&match.GetSide(1));
+        controller.RegisterGlobalObservers(&bus);
+        mirrored.hands.clear();
+        mirrored.locks.clear();
+        SOpponentCardsChanged hand;
+        hand.cards = {"1", row.name, "2", "3", "4"};
+        hand.locked = {0, 1, 0};
+        CCaptureLog log;
+        DeliverAsReceived(bus, hand);
+        DeliverAsReceived(bus, hand);
+
+        ASSERT_EQ(mirrored.hands.size(), 2u);
+        for (size_t i = 0; i < mirrored.hands.size(); ++i)
+        {
+            EXPECT_EQ(mirrored.hands[i], (std::vector<std::string>{"1", "", "2", "3", "4"}));
+            EXPECT_EQ(mirrored.locks[i], (std::vector<bool>{false, true, false, false, false}));
+        }
+        size_t refusals = 0;
+        for (const std::string& line : log.lines)
+            refusals += line.find("Refused the opponent's network event 56") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(refusals, row.logged ? 1u : 0u);
+        EXPECT_EQ(delegate.calls, 0);
+        EXPECT_TRUE(match.GetBag(1).m_pTowerManager->GetTowers().empty());
+        EXPECT_DOUBLE_EQ(match.GetSide(1).GetGameProfile()->GetMoney(), money);
+    }
+
+    // A hand of known cards passes as sent; a hand as first dealt lists no locks.
+    CNetworkGameController controller(1, &delegate);
+    controller.Initialise(&match.GetSide(1));
+    controller.RegisterGlobalObservers(&bus);
+    mirrored.hands.clear();
+    mirrored.locks.clear();
+    SOpponentCardsChanged dealt;
+    dealt.cards = {"4", "3", "2", "1", "1"};
+    CCaptureLog log;
+    DeliverAsReceived(bus, dealt);
+    ASSERT_EQ(mirrored.hands.size(), 1u);
+    EXPECT_EQ(mirrored.hands[0], dealt.cards);
+    EXPECT_TRUE(mirrored.locks[0].empty());
+    EXPECT_FALSE(log.HasLineContaining("Refused the opponent's network event 56"));
+
+    // A name longer than a message may carry spoils the whole hand: it never reaches the mirror.
+    SOpponentCardsChanged spoiled = dealt;
+    spoiled.cards[2] = std::string(CNetworkEventReader::kLongestString + 1, '9');
+    DeliverAsReceived(bus, spoiled);
+    EXPECT_EQ(mirrored.hands.size(), 1u);
+
+    // Without a card list nothing can be checked: every named slot mirrors empty.
+    match.GetBag(1).m_pBattleCardDataList = nullptr;
+    DeliverAsReceived(bus, dealt);
+    ASSERT_EQ(mirrored.hands.size(), 2u);
+    EXPECT_EQ(mirrored.hands[1], (std::vector<std::string>(5, "")));
 }
 
 TEST_F(SideControllers, TheLocalSideTicksOnceForALongFrameAndSendsThePingInMilliseconds)

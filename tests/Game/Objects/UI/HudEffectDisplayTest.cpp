@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/PowerFactory.h"
@@ -116,6 +117,30 @@ TEST_F(HudEffectDisplayTest, PowerBannersOfUnknownCategoriesAreWhiteAndLogged)
         display.AddEffect(effect);
     }
     EXPECT_EQ(display.GetEffects().size(), 3u);
+}
+
+TEST_F(HudEffectDisplayTest, APowerBannerShowsItsTwoStripsAndHidesItsTextPlaceholder)
+{
+    SPowerInfo power;
+    power.Category = ePowerCategory_Tower;
+    const NHud::HudEffect effect = NHud::CreatePowerPlayedEffect(CVec2(10.0f, 10.0f), &power, &world.transitions,
+                                                                 nullptr, world.fonts.get(), world.textures.get());
+    ASSERT_NE(effect.object, nullptr);
+    CCompoundSprite* banner = nullptr;
+    for (CBasePositionableObject* childNode : HudChildrenOf(*effect.object))
+        banner = banner ? banner : dynamic_cast<CCompoundSprite*>(childNode);
+    ASSERT_NE(banner, nullptr);
+    display.AddEffect(effect);
+    display.Process(world.Step(0.5f));
+    for (const char* strip : {"power_banner_01", "power_banner_02"})
+    {
+        CSprite* part = banner->GetSpriteByName(strip);
+        ASSERT_NE(part, nullptr) << strip;
+        EXPECT_EQ(part->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255) << strip;
+    }
+    CSprite* placeholder = banner->GetSpriteByName("text_placeholder");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 0);
 }
 
 TEST_F(HudEffectDisplayTest, ASmokePuffLivesByItsTweenEvenWithoutItsLayout)
