@@ -32,6 +32,23 @@ constexpr float kMenuRowGap = 3.0f;
 constexpr float kQuitBelowPanelTop = 68.0f;
 constexpr float kQuitRightOfPanelCentre = 5.0f;
 
+// The tablet send strip: a 216 x 65 panel in the bottom right corner whose middle is 35 points
+// below the top of its area; its four visible columns of send buttons span half the panel and 25
+// points more, 17 points left of the panel's middle, the first page showing the first column at
+// -1.5 columns from there; the upper button 15 points above the middle, the lower 15 below. The
+// camo toggle stands 23 points in from the panel's right edge.
+constexpr float kSendPanelWidth = 216.0f;
+constexpr float kSendPanelHeight = 65.0f;
+constexpr float kSendPanelBelow = 35.0f;
+constexpr float kSendColumnsLeftOfMiddle = 17.0f;
+constexpr float kSendFirstPage = -1.5f;
+constexpr float kSendRowOffset = 15.0f;
+constexpr float kSendColumns = 4.0f;
+constexpr float kCamoInFromRight = 23.0f;
+
+// The tablet HUD's power buttons under the top bar, from the middle of the play area.
+constexpr SPoint kPowerButtons[] = {{-32.0f, 31.0f}, {0.0f, 49.5f}, {32.0f, 31.0f}};
+
 // A map half's size when the manifest does not give it.
 constexpr float kDefaultMapWidth = 240.0f;
 constexpr float kDefaultMapHeight = 320.0f;
@@ -136,6 +153,47 @@ SPoint CDesignLayout::TutorialSpot(float offsetX, float offsetY) const
     const float height = map ? map->h : kDefaultMapHeight;
     const float left = kDesignWidth / 2.0f - width;
     return SPoint{std::round(left + width / 2.0f) + offsetX, std::round(height / 2.0f) + offsetY};
+}
+
+std::optional<SPoint> CDesignLayout::SendButton(const std::string& set) const
+{
+    const nlohmann::json sets =
+        ReadJson(m_content / "Assets" / "JSON" / "ScreenDefinitions" / "QuibSpawningScreen" / "QuibSets.json");
+    if (!sets.is_object())
+        return std::nullopt;
+    const char* rows[] = {"Top", "Bottom"};
+    for (int row = 0; row < 2; ++row)
+    {
+        if (!sets.contains(rows[row]) || !sets[rows[row]].is_array())
+            continue;
+        const nlohmann::json& names = sets[rows[row]];
+        for (size_t column = 0; column < names.size(); ++column)
+        {
+            if (!names[column].is_string() || names[column].get<std::string>() != set)
+                continue;
+            const float middleX = kDesignWidth - kSendPanelWidth / 2.0f - kSendColumnsLeftOfMiddle;
+            const float step = std::round(0.5f * kSendPanelWidth + 25.0f) / kSendColumns;
+            const float middleY = kDesignHeight - kSendPanelHeight + kSendPanelBelow;
+            return SPoint{middleX + (static_cast<float>(column) + kSendFirstPage) * step,
+                          middleY + (row == 0 ? -kSendRowOffset : kSendRowOffset)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SPoint> CDesignLayout::CamoToggle() const
+{
+    const std::optional<SSize> box = CellSize("in_game_hud", "tower_thumbs_box");
+    if (!box)
+        return std::nullopt;
+    return SPoint{kDesignWidth - kCamoInFromRight,
+                  kDesignHeight - kSendPanelHeight + kSendPanelBelow - std::round(box->h / 2.0f)};
+}
+
+SPoint CDesignLayout::HudPowerButton(int index) const
+{
+    const SPoint offset = kPowerButtons[std::clamp(index, 0, 2)];
+    return SPoint{kDesignWidth / 2.0f + offset.x, offset.y};
 }
 
 std::optional<std::string> CDesignLayout::TowerIcon(const std::string& tower) const

@@ -60,6 +60,14 @@ public:
     // A spot of the tutorial, given as an offset from the centre of the local side's map (the
     // tutorial's spots are offsets of that kind), in design points.
     SPoint TutorialSpot(float offsetX, float offsetY) const;
+    // The centre of a send set's button on the tablet send strip at its first page: its column and
+    // row come from the strip's list of sets, the strip stands in the bottom right corner.
+    std::optional<SPoint> SendButton(const std::string& set) const;
+    // The centre of the send strip's camo toggle, right of the send buttons, above its middle.
+    std::optional<SPoint> CamoToggle() const;
+    // The centre of one of the tablet HUD's three power buttons (0 to 2, left to right), under the
+    // top bar over the middle of the play area.
+    SPoint HudPowerButton(int index) const;
     // The cell of the in-game HUD's sheet that the tower panel shows for a tower.
     std::optional<std::string> TowerIcon(const std::string& tower) const;
     // A map half's size in points, from content/maps.json.

@@ -182,6 +182,34 @@ TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
     EXPECT_EQ(dart->cell, "dart_cell");
     EXPECT_FALSE(layout.Tower("Bare").has_value());
     EXPECT_FALSE(layout.Tower("Nothing").has_value());
+
+    // The send strip's buttons: a column per entry of its list, the first page's first column 1.5
+    // columns left of the strip's middle (the strip 17 points left of the 216-point panel's
+    // middle, four columns in 133 points), the upper row 15 points above the panel's middle.
+    EXPECT_FALSE(layout.SendButton("RedGroup1").has_value()) << "no list of sets, no button";
+    content.WriteFile("Assets/JSON/ScreenDefinitions/QuibSpawningScreen/QuibSets.json",
+                      R"({"Top": ["RedGroup1", "BlueGroup1"], "Bottom": ["BlueSpaced1", 7, "PinkSpaced1"]})");
+    const std::optional<SPoint> red = layout.SendButton("RedGroup1");
+    ASSERT_TRUE(red.has_value());
+    EXPECT_FLOAT_EQ(red->x, 387.0f - 1.5f * 33.25f);
+    EXPECT_FLOAT_EQ(red->y, 354.0f - 15.0f);
+    const std::optional<SPoint> pink = layout.SendButton("PinkSpaced1");
+    ASSERT_TRUE(pink.has_value());
+    EXPECT_FLOAT_EQ(pink->x, 387.0f + 0.5f * 33.25f) << "a slot that is not a name still takes its column";
+    EXPECT_FLOAT_EQ(pink->y, 354.0f + 15.0f);
+    EXPECT_FALSE(layout.SendButton("LeadSpaced1").has_value());
+
+    // The camo toggle: 23 points in from the right edge, its art's lower edge on the panel's
+    // middle; the powers under the top bar over the middle of the play area.
+    EXPECT_FALSE(layout.CamoToggle().has_value()) << "no toggle art, no toggle";
+    content.WriteFile("sheets/in_game_hud.json", R"({"cells": [{"name": "tower_thumbs_box", "w": 30, "h": 30}]})");
+    const std::optional<SPoint> camo = layout.CamoToggle();
+    ASSERT_TRUE(camo.has_value());
+    EXPECT_FLOAT_EQ(camo->x, 489.0f);
+    EXPECT_FLOAT_EQ(camo->y, 354.0f - 15.0f);
+    EXPECT_FLOAT_EQ(layout.HudPowerButton(0).x, 224.0f);
+    EXPECT_FLOAT_EQ(layout.HudPowerButton(1).y, 49.5f);
+    EXPECT_FLOAT_EQ(layout.HudPowerButton(2).x, 288.0f);
 }
 
 TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
@@ -208,6 +236,12 @@ TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
         ASSERT_TRUE(panelIcon.has_value()) << tower;
         EXPECT_TRUE(layout.CellColour("in_game_hud", *panelIcon).has_value()) << tower;
     }
+    for (const char* set : {"RedGroup1", "BlackSpaced1", "PinkSpaced1"})
+        EXPECT_TRUE(layout.SendButton(set).has_value()) << set;
+    EXPECT_TRUE(layout.CamoToggle().has_value());
+    const std::optional<std::string> tack = layout.TowerIcon("TackTower");
+    ASSERT_TRUE(tack.has_value());
+    EXPECT_TRUE(layout.CellColour("in_game_hud", *tack).has_value());
 }
 
 // A mask as the content build writes one: the size, then (count, byte) runs of two cells a byte.

@@ -1,16 +1,20 @@
 // A new player alone, through the real program's window: the first start with empty folders
 // reaches the main menu through the splash and the start-up chain against the services double
 // with no error logged; QUICK PLAY on a new profile saves the profile and starts the tutorial
-// match with its HUD; the player reads its tips, builds the first tower from the tower panel on
-// the spot it marks, buys its upgrade from the tower's menu, builds the second tower on its spot,
-// and leaves through the tutorial's quit confirmation back to the menu with
-// the profile saved; the program ends cleanly; a second start on the same folders reaches the
-// menu again as the same device, and its QUICK PLAY knows the tutorial is done.
+// match with its HUD; the player reads every tip and does what each lesson points at, by clicks
+// and drags: the towers built from the tower panel on the spots it marks, the upgrades bought
+// from the towers' menus, the sends pressed on the send strip, through the lessons that wait for
+// the rounds and the opponent's camo send; at the tower-boost lesson the player leaves through
+// the tutorial's quit confirmation back to the menu with the profile saved; the program ends
+// cleanly; a second start on the same folders reaches the menu again as the same device, and
+// its QUICK PLAY knows the tutorial is done.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -150,6 +154,77 @@ bool Capture(const CDisplay& display, SImage& frame, std::string& why)
     why = "no screenshot";
     return false;
 }
+
+// What the tutorial has told in the log: the tip on screen, the tips closed, the steps on, the
+// rounds, and whether it has recorded its end. A milestone is a tip shown or closed, a round
+// started or the end recorded: the match moves on by them.
+struct STutorialLog
+{
+    int openTip = -1;
+    std::set<int> closed;
+    std::uint32_t steps = 0;
+    bool finished = false;
+    // The tower menu logs its screen's name when it opens and again when it closes.
+    size_t menuLines = 0;
+    size_t milestones = 0;
+    std::string lastMilestone;
+
+    bool On(int step) const { return (steps & (1u << step)) != 0; }
+    bool MenuOpen() const { return menuLines % 2 == 1; }
+
+    // Reads the lines from `from` on; returns the count of lines read to.
+    size_t Read(CLogFile& log, size_t from)
+    {
+        const std::vector<std::string>& lines = log.Lines();
+        for (size_t i = from; i < lines.size(); ++i)
+        {
+            const std::string& line = lines[i];
+            if (line.find("(TowerUpgradeScreen)") != std::string::npos)
+                ++menuLines;
+            int number = 0;
+            char word[8] = {};
+            if (const size_t at = line.find("TipsPopup: tip ");
+                at != std::string::npos && std::sscanf(line.c_str() + at, "TipsPopup: tip %d %7s", &number, word) == 2)
+            {
+                if (std::string(word) == "shown")
+                    openTip = number;
+                else
+                {
+                    openTip = -1;
+                    closed.insert(number);
+                }
+                Milestone("the tip " + std::to_string(number) + " " + word);
+            }
+            else if (const size_t step = line.find("Tutorial: step ");
+                     step != std::string::npos &&
+                     std::sscanf(line.c_str() + step, "Tutorial: step %d %7s", &number, word) == 2 && number >= 0 &&
+                     number < 32)
+            {
+                if (std::string(word) == "on")
+                    steps |= 1u << number;
+                else
+                    steps &= ~(1u << number);
+            }
+            else if (const size_t round = line.find("Tutorial: round ");
+                     round != std::string::npos &&
+                     std::sscanf(line.c_str() + round, "Tutorial: round %d", &number) == 1)
+                Milestone("round " + std::to_string(number));
+            else if (line.find("Tutorial: finished") != std::string::npos)
+            {
+                finished = true;
+                Milestone("the tutorial's end");
+            }
+        }
+        return lines.size();
+    }
+
+private:
+    void Milestone(std::string what)
+    {
+        ++milestones;
+        lastMilestone = std::move(what);
+    }
+};
 
 std::string Join(const std::vector<std::string>& lines)
 {
@@ -427,7 +502,10 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   why = "the placer still covers " + std::to_string(share) + " of the spot";
                                   return share < 0.05;
                               }));
-    // The tower pops the first quibs: the tutorial's next lesson is about that.
+    // The tower pops the first quibs of the first round: the tutorial's next lesson is about that.
+    ASSERT_TRUE(scenario.Step("the first round", kLongestStep,
+                              [&](std::string& why)
+                              { return Logged(player, "Tutorial: round 1 started", started, why); }));
     ASSERT_TRUE(readTip("Popping quibs"));
     ASSERT_TRUE(readTip("Your cash"));
     ASSERT_TRUE(readTip("Your income"));
@@ -532,7 +610,156 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                               }));
     ASSERT_TRUE(readTip("Bombs away"));
 
-    // The player leaves here, through the tutorial's own quit confirmation.
+    // The rest of the tutorial, as a player who does what the tips and pointers ask, in whatever
+    // order the match brings them (the round and the opponent's sends decide when some lessons
+    // come). What the tutorial asks is read from its log: the tip on screen, the steps on and the
+    // rounds; the clicks go where the HUD, the send strip and the tower menu draw their buttons.
+    const SPoint secondSpot = layout.TutorialSpot(30.0f, 40.0f);
+    const SPoint tackSpot = layout.TutorialSpot(20.0f, -110.0f);
+    const std::optional<std::string> tackIcon = layout.TowerIcon("TackTower");
+    const std::optional<std::string> tackFill =
+        tackIcon ? layout.CellColour("in_game_hud", *tackIcon) : std::optional<std::string>();
+    ASSERT_TRUE(tackFill && ParseColour(*tackFill)) << "the TackTower's icon is not in the sheet manifest";
+    const SRGB tackColour = *ParseColour(*tackFill);
+    std::map<std::string, SPoint> sendButtons;
+    for (const char* set : {"RedGroup1", "BlackSpaced1", "PinkSpaced1"})
+    {
+        const std::optional<SPoint> at = layout.SendButton(set);
+        ASSERT_TRUE(at.has_value()) << set << " is not on the send strip's list";
+        sendButtons[set] = *at;
+    }
+    const std::optional<SPoint> camo = layout.CamoToggle();
+    ASSERT_TRUE(camo.has_value()) << "the send strip's toggle art is not in the sheet manifest";
+
+    STutorialLog tutorial;
+    Clock::time_point acted{};
+    int powerTried = 0;
+    // Drags a tower from the panel onto its spot.
+    const auto build = [&](const SRGB& iconColour, const SPoint& at, std::string& why)
+    {
+        SImage frame;
+        if (!Capture(display, frame, why))
+            return;
+        const std::optional<SPixel> from =
+            CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f), mapping->X(kDesignWidth / 2.0f),
+                           mapping->Y(kDesignHeight), iconColour, 40);
+        if (!from)
+        {
+            why = "no tower icon of the lesson's in the bottom left of the screen";
+            return;
+        }
+        if (Drag(display.Name(), from->x, from->y, mapping->X(at.x), mapping->Y(at.y), &why))
+            why = "dragged a tower to (" + std::to_string(mapping->X(at.x)) + ", " + std::to_string(mapping->Y(at.y)) +
+                  ")";
+    };
+    // Buys the next tier on a path from the open tower menu, or opens the menu of the first tower
+    // whose spot is marked.
+    const auto upgrade = [&](int path, const std::vector<SPoint>& towers, std::string& why)
+    {
+        SImage frame;
+        if (!Capture(display, frame, why))
+            return;
+        // A path's current-tier box, short of its upgrade button (the box is 50 points wide).
+        const float from = path == 0 ? 0.574f : 0.78f;
+        const float to = path == 0 ? 0.68f : 0.9f;
+        const std::optional<SPixel> box =
+            tutorial.MenuOpen()
+                ? CentreOfColour(frame, mapping->X(kDesignWidth * from), mapping->Y(kDesignHeight * 0.8f),
+                                 mapping->X(kDesignWidth * to), mapping->Y(kDesignHeight), tierBoxColour, 40)
+                : std::nullopt;
+        if (box)
+        {
+            const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
+            if (Click(display.Name(), box->x + across, box->y, &why))
+                why = "clicked the upgrade of path " + std::to_string(path);
+            return;
+        }
+        for (const SPoint& tower : towers)
+        {
+            const int x = mapping->X(tower.x);
+            const int y = mapping->Y(tower.y);
+            const int reach = mapping->X(8.0f) - mapping->X(0.0f);
+            if (towers.size() > 1 && ShareNear(frame, x - reach, y - reach, x + reach, y + reach, {placerColour}) < 0.1)
+                continue;
+            if (Click(display.Name(), x, y, &why))
+                why = "clicked the tower at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            return;
+        }
+        why = "no marked tower";
+    };
+    // One thing the tutorial asks for, at most one every two seconds (every three for a tip, whose
+    // OK answers only once its text has shown).
+    const auto act = [&](std::string& why)
+    {
+        const auto since = Clock::now() - acted;
+        if (tutorial.openTip >= 0)
+        {
+            why = "the tip " + std::to_string(tutorial.openTip) + " is open";
+            if (since < 3s)
+                return;
+            PressKey(display.Name(), "Return", &why);
+            acted = Clock::now();
+            return;
+        }
+        if (since < 2s)
+            return;
+        const auto click = [&](const SPoint& at, const std::string& what)
+        {
+            if (Click(display.Name(), mapping->X(at.x), mapping->Y(at.y), &why))
+                why = "clicked " + what;
+        };
+        acted = Clock::now();
+        if (tutorial.On(10))
+            build(iconColour, secondSpot, why);
+        else if (tutorial.On(14))
+            build(tackColour, tackSpot, why);
+        else if (tutorial.On(9))
+            click(sendButtons["RedGroup1"], "the RedGroup1 send");
+        else if (tutorial.On(12))
+            click(sendButtons["BlackSpaced1"], "the BlackSpaced1 send");
+        else if (tutorial.On(18))
+            click(*camo, "the camo toggle");
+        else if (tutorial.On(19))
+            click(sendButtons["PinkSpaced1"], "the PinkSpaced1 send");
+        else if (tutorial.On(17) || tutorial.On(20))
+            // The tutorial lets only the power it points at answer; the player tries each button.
+            click(layout.HudPowerButton(powerTried++ % 3), "a power button");
+        else if (tutorial.On(5))
+            upgrade(0, {spot, secondSpot}, why);
+        else if (tutorial.On(11))
+            upgrade(1, {spot, secondSpot}, why);
+        else if (tutorial.On(16))
+            // The spot meets the edge of the HUD's top bar: the tower is clicked where it shows.
+            upgrade(0, {SPoint{tackSpot.x - 5.0f, tackSpot.y + 3.0f}}, why);
+        else
+            why = "waiting for the match to bring the next lesson";
+    };
+    size_t seen = tutorial.Read(player.Log(), started);
+    std::string last = "the BombTower lesson";
+    while (!tutorial.On(17))
+    {
+        ASSERT_TRUE(scenario.Step("the tutorial goes on after " + last, kLongestStep,
+                                  [&](std::string& why)
+                                  {
+                                      if (!player.Process().Running())
+                                      {
+                                          why = "the program ended";
+                                          return false;
+                                      }
+                                      const size_t before = tutorial.milestones;
+                                      tutorial.Read(player.Log(), seen);
+                                      seen = player.Log().Lines().size();
+                                      if (tutorial.milestones > before)
+                                          return true;
+                                      act(why);
+                                      return false;
+                                  }));
+        last = tutorial.lastMilestone;
+    }
+    for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22})
+        EXPECT_EQ(tutorial.closed.count(tip), 1u) << "tip " << tip << " was not shown and read once";
+
+    // The player leaves at the tower-boost lesson, through the tutorial's own quit confirmation.
     const std::optional<SPoint> quit = layout.HudQuitButton();
     ASSERT_TRUE(quit.has_value()) << "the HUD's panel art is not in the sheet manifest";
     const size_t beforeQuit = player.Log().Lines().size();

@@ -69,6 +69,7 @@ void CTipsScreen::Init(IScreenData* data)
 
     // The tip.
     m_TipID = GetFirstID(info.TipBits);
+    LOG_WARNING("TipsPopup: tip %d shown", m_TipID);
 
     // The popup.
     CPopupScreenBase::Init(data);
@@ -220,6 +221,7 @@ void CTipsScreen::Uninit()
     }
 
     // Whoever waits for the tip hears of it.
+    LOG_WARNING("TipsPopup: tip %d closed", m_TipID);
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CTipScreenClosedEvent(m_TipID));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -422,6 +423,7 @@ void CTutorialOverlayScreen::SaveFinished()
     if (profile == nullptr)
         return;
     profile->TipsSeen |= kFinishedBit;
+    LOG_WARNING("Tutorial: finished");
     // A profile that is not valid yet cannot be written; the bit stays in the record and goes
     // with its next save.
     if (!profile->IsValid())

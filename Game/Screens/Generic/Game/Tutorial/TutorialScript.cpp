@@ -1,5 +1,6 @@
 // The tower tutorial's script: what follows a closed tip, and how the match's events move the
 // tutorial on, steer the match and end it.
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/GameSystemPointers.h"
@@ -211,6 +212,7 @@ void CTutorialOverlayScreen::HandleEvent(CRoundStartedEvent* event, bool& /*hand
     if (event == nullptr)
         return;
     const unsigned round = event->m_Round < 0 ? 0xFFFFFFFFu : static_cast<unsigned>(event->m_Round);
+    LOG_WARNING("Tutorial: round %d started", event->m_Round);
     // Only the first lesson still unseen is tested.
     if (!TipSeen(10))
     {

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -82,6 +83,7 @@ void CTutorialOverlayScreen::HandleEvent(STutorialEvent* event, bool& /*handled*
         m_ActiveSteps |= bit;
     else
         m_ActiveSteps &= ~bit;
+    LOG_WARNING("Tutorial: step %d %s", id, event->m_bOn ? "on" : "off");
     // 2. The step's own work.
     HandleStep(id, event->m_bOn);
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "Game/Events/CamoPressed.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
@@ -132,6 +134,35 @@ TEST_F(TutorialOpponent, ThePlayersCamoPinksEndTheTutorialAsAWin)
     EXPECT_EQ(opponent->m_Health, 0);
     EXPECT_NE(t.world.profile.TipsSeen & CTutorialOverlayScreen::kFinishedBit, 0) << "the win was not recorded";
     EXPECT_GT(t.Money()->m_Health, 0) << "the player lost first";
+}
+
+// Each lesson's tower fits on the spot the tutorial marks on the map it is played on: the
+// placement keeps a drop within 10 points of the spot, so a spot the map refuses (a road, water,
+// a tree) stops the tutorial there.
+TEST_F(TutorialOpponent, EveryMarkedSpotTakesItsLessonsTowerOnTheTutorialsMap)
+{
+    CGameSystemPointers* local = t.game->GetSidePointers(0);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(local->m_pMap, nullptr);
+    const struct
+    {
+        uint64_t type;
+        CVec2 offset;
+    } lessons[] = {{CTutorialOverlayScreen::kRodoDiridi, CTutorialOverlayScreen::kRodoDiridiSpot},
+                   {CTutorialOverlayScreen::kBombTower, CTutorialOverlayScreen::kBombTowerSpot},
+                   {CTutorialOverlayScreen::kRodoDiridi, CTutorialOverlayScreen::kRodoDiridiSpot2},
+                   {CTutorialOverlayScreen::kTackTower, CTutorialOverlayScreen::kTackTowerSpot}};
+    const CVec2 centre = t.overlay->GetMapCentre();
+    for (const auto& lesson : lessons)
+    {
+        const std::string name = t.world.towers.FlagToString(CTowerFactory::eCategory_TowerType, lesson.type);
+        std::unique_ptr<CBaseTower> tower(t.world.towers.Construct(name + ".tower"));
+        ASSERT_NE(tower, nullptr) << name;
+        tower->SetGameSystemPointers(local);
+        tower->SetXY(centre.x + lesson.offset.x, centre.y + lesson.offset.y);
+        EXPECT_TRUE(local->m_pMap->CanPlaceTower(tower.get()))
+            << name << " cannot stand on its spot (" << lesson.offset.x << ", " << lesson.offset.y << ")";
+    }
 }
 
 namespace
