@@ -51,10 +51,19 @@ bool IsFileablePosition(const SBracketPosition& position)
            position.map < STournamentRules::kMaxMapsPerGame;
 }
 
+// Once the bracket is built, a position must name one of its maps.
+bool IsInBracket(const STournamentData& data, const SBracketPosition& position)
+{
+    if (data.bracket.rounds.empty() || position.IsNone())
+        return true;
+    const SMatchupData* matchup = data.bracket.GetMatchupAtPosition(position);
+    return matchup != nullptr && position.map >= 0 && static_cast<size_t>(position.map) < matchup->maps.size();
+}
+
 QueueMessageDataResult FileUnderPosition(Message& message, STournamentData& data, const SBracketPosition& position)
 {
     QueueMessageDataResult result;
-    if (!IsFileablePosition(position))
+    if (!IsFileablePosition(position) || !IsInBracket(data, position))
     {
         LOG_ERROR("Ignoring tournament message %llu: position (%d, %d, %d) names no map",
                   static_cast<unsigned long long>(message.type), position.round, position.match, position.map);

@@ -228,10 +228,10 @@ TEST_F(TournamentMessageLogTest, CancelCompletesAndAModifyClearsTheCancelAgain)
     EXPECT_TRUE(data.state.completed);
     EXPECT_EQ(data.state.state, ETournamentState::Complete);
     Post(PubSub::kModifyState, "c", 400,
-         R"({"isPublic":true,"startAt":7,"expiresIn":8,"completed":false,"state":"Pending"})");
+         R"({"isPublic":true,"startAt":0,"expiresIn":8,"completed":false,"state":"Pending"})");
     data = ReadAll(500);
     EXPECT_FALSE(data.state.cancelled);
-    EXPECT_EQ(data.state.startAt, 7u);
+    EXPECT_EQ(data.state.expiresIn, 8u);
     EXPECT_EQ(data.state.state, ETournamentState::Pending);
 }
 

@@ -331,9 +331,13 @@ TEST_F(TournamentRecordsTest, RulesReadOnlyTheKeysOfTheirVersion)
     EXPECT_EQ(read.rules.matchDelay, 20u);
     EXPECT_EQ(read.rules.minPlayers, 0);
     EXPECT_EQ(read.rules.gameMode, GM_Defense) << "identifiers are case-sensitive";
-    ASSERT_TRUE(Read(read.rules, R"({"gameMode":"Arena","initialLives":3})"));
-    EXPECT_EQ(read.rules.gameMode, GM_Arena);
-    EXPECT_EQ(read.rules.initialLives, 3u) << "no version: the rules' own, every gate open";
+    STournamentRules fresh;
+    ASSERT_TRUE(Read(fresh, R"({"gameMode":"Arena","initialLives":3})"));
+    EXPECT_EQ(fresh.gameMode, GM_Arena);
+    EXPECT_EQ(fresh.initialLives, 3u) << "no version: the rules' own, every gate open";
+    EXPECT_EQ(read.rules.version, 5);
+    ASSERT_TRUE(Read(read.rules, R"({"initialLives":3})"));
+    EXPECT_EQ(read.rules.initialLives, 7u) << "no version: the version read before still gates";
 }
 
 TEST_F(TournamentRecordsTest, AStateWithoutCompletedKeepsWhatCameBeforeIt)
