@@ -306,7 +306,7 @@ CLobbyRules* CLobbyRuleFactory::InitialiseLobbyRules(CGameSystemPointers* pointe
         return nullptr;
 
     // 7. A tournament's rules.
-    if (tournament && tournament->IsValid() && !tournament->rules.arePowersEnabled)
+    if (tournament && tournament->HasId() && !tournament->rules.arePowersEnabled)
         rules->DisablePowers = true;
 
     // 8.-9. One map, or a private match, leaves nothing to skip to.

@@ -114,7 +114,7 @@ void CGame::LoadRules(SGameScreenPacket* packet)
     }
 
     // A tournament's own rules win.
-    if (packet->tournament.IsValid())
+    if (packet->tournament.HasId())
     {
         SGameRulesInfo& rules = m_pRules->GetInfo();
         const Tournament::STournamentRules& tournament = packet->tournament.rules;
@@ -156,7 +156,7 @@ void CGame::LoadSetup(SGameScreenPacket* packet, bool skipStartingTowers)
     SGameSetup& setup = *m_pSetup;
 
     // Lives.
-    if (packet->tournament.IsValid())
+    if (packet->tournament.HasId())
         setup.Health = packet->tournament.rules.initialLives;
     else if (m_pRules && m_pRules->GetInfo().UseSingleLife)
         setup.Health = 1;

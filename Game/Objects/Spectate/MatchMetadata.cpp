@@ -221,14 +221,14 @@ JSONObject BuildCreateMetadata(const CMatchmakingBlueprint& blueprint)
     metadata["guild_id"] = blueprint.clanID;
     // 3. The tournament's place, or none.
     const Tournament::STournamentData& tournament = blueprint.tournament;
-    if (tournament.IsValid())
+    if (tournament.HasId())
     {
         metadata["tournament_id"] = tournament.id;
-        metadata["season_id"] = tournament.seasonID;
-        metadata["open_id"] = tournament.openID;
-        metadata["open_stage"] = tournament.openStage;
-        metadata["stage_tournament_index"] = tournament.stageTournamentIndex;
-        metadata["stage_group_size"] = tournament.stageGroupSize;
+        metadata["season_id"] = tournament.open.seasonId;
+        metadata["open_id"] = tournament.open.openId;
+        metadata["open_stage"] = tournament.open.stage;
+        metadata["stage_tournament_index"] = tournament.open.index;
+        metadata["stage_group_size"] = tournament.open.groupSize;
         metadata["tournament_position"] = Tournament::WriteBracketPosition(blueprint.bracketPosition);
     }
     else

@@ -39,3 +39,20 @@ bool ReadBracketPosition(const std::string& text, SBracketPosition& position)
     return true;
 }
 } // namespace Tournament
+
+#include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
+
+namespace Tournament
+{
+void SBracketPosition::Serialize(jsoncpp_archive& archive) const
+{
+    archive << iArchiveRef("round", round) << iArchiveRef("match", match) << iArchiveRef("map", map)
+            << iArchiveRef("side", side);
+}
+
+void SBracketPosition::Deserialize(jsoncpp_archive& archive)
+{
+    archive >> oArchiveRef("round", round) >> oArchiveRef("match", match) >> oArchiveRef("map", map) >>
+        oArchiveRef("side", side);
+}
+} // namespace Tournament

@@ -3,11 +3,18 @@
 #include <cstdint>
 #include <string>
 
+class jsoncpp_archive;
+
 namespace Tournament
 {
-// A match's place in a tournament bracket; -1 where unknown.
+// A match's place in a tournament bracket; -1 where unknown, all four -1 for no place.
 struct SBracketPosition
 {
+    bool IsNone() const { return round == -1 && match == -1 && map == -1 && side == -1; }
+
+    void Serialize(jsoncpp_archive& archive) const;
+    void Deserialize(jsoncpp_archive& archive);
+
     int32_t round = -1;
     int32_t match = -1;
     int32_t map = -1;

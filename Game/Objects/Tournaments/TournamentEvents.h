@@ -11,13 +11,6 @@
 
 namespace Tournament
 {
-// What the menus show of a tournament before it is opened.
-struct STournamentPublicData
-{
-    std::string id;
-    std::string name;
-};
-
 // The player's next matchup of a tournament: waiting for the opponent, or live. The bracket is not
 // kept yet, so the event carries the two players' ids of the matchup at the position.
 class PendingMatchupEvent : public IEvent

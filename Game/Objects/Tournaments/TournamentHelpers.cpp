@@ -51,7 +51,7 @@ namespace Tournament
 bool NotifyMapResult(CEventManager* /*events*/, bool reachable, STournamentData tournament, const std::string& matchId,
                      int result)
 {
-    if (!tournament.IsValid())
+    if (!tournament.HasId())
         return false;
     LOG_WARNING("Tournament: match %s ends with result %d on its map%s", matchId.c_str(), result,
                 reachable ? "" : " (offline)");
@@ -61,7 +61,7 @@ bool NotifyMapResult(CEventManager* /*events*/, bool reachable, STournamentData 
 bool NotifyMapState(CEventManager* /*events*/, bool reachable, STournamentData tournament, const std::string& matchId,
                     int state)
 {
-    if (!tournament.IsValid())
+    if (!tournament.HasId())
         return false;
     LOG_WARNING("Tournament: match %s puts its map in state %d%s", matchId.c_str(), state,
                 reachable ? "" : " (offline)");

@@ -33,7 +33,7 @@ CEventManager* CService::Events() const
 
 void CService::Process(const SGameTime& time)
 {
-    if (m_Regular.record.IsValid())
+    if (m_Regular.record.HasId())
         ProcessMatchmaking(time, m_Regular);
 }
 
@@ -164,7 +164,7 @@ void CService::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*event*/)
 
 bool Tournament::LeaveTournament(CEventManager* /*events*/, int reachability, STournamentData data)
 {
-    if (!data.IsValid())
+    if (!data.HasId())
     {
         LOG_WARNING("There is no tournament to leave");
         return false;

@@ -245,6 +245,27 @@ public:
         return *this;
     }
 
+    // The current value must be an array; the list is replaced by its elements, each read into a
+    // default-made element.
+    template <typename T>
+    requires std::same_as<T, std::string> || JsoncppArchiveReadable<T> jsoncpp_archive& operator>>(std::vector<T>& list)
+    {
+        const Json::Value* current = m_reading.empty() ? nullptr : m_reading.back().CurrentValue();
+        if (current == nullptr || !current->isArray())
+            throw std::runtime_error("jsoncpp_archive: expected an array");
+        std::vector<T> read;
+        read.reserve(current->size());
+        for (Json::ArrayIndex i = 0; i < current->size(); ++i)
+        {
+            trie_walker walker(m_reading);
+            T element{};
+            *this >> element;
+            read.push_back(std::move(element));
+        }
+        list = std::move(read);
+        return *this;
+    }
+
     template <typename T, size_t N> jsoncpp_archive& operator>>(std::array<T, N>& values)
     {
         CheckArrayLength(N);

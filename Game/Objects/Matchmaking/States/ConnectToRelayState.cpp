@@ -97,7 +97,7 @@ CConnectToRelayState::CConnectToRelayState(BRModuleMatchmaker* module, CEventMan
       m_LocalPlayerID(localPlayerID)
 {
     // Neither private, rematch nor tournament: somebody else's match, watched.
-    m_bSpectator = blueprint && !blueprint->privateMatch && !blueprint->rematch && !blueprint->tournament.IsValid();
+    m_bSpectator = blueprint && !blueprint->privateMatch && !blueprint->rematch && !blueprint->tournament.HasId();
     SetInitialAttempts(kConnectAttempts);
 }
 
@@ -192,7 +192,7 @@ void CConnectToRelayState::HandOver()
     // 4. The handshake, by the kind of match.
     const bool rematch = m_pBlueprint && m_pBlueprint->rematch;
     const bool privateMatch = m_pBlueprint && m_pBlueprint->privateMatch;
-    const bool tournament = m_pBlueprint && m_pBlueprint->tournament.IsValid();
+    const bool tournament = m_pBlueprint && m_pBlueprint->tournament.HasId();
     if (rematch || privateMatch || tournament)
     {
         if (!rematch && m_pBlueprint->creator)

@@ -73,16 +73,16 @@ CCreateMatchState::CCreateMatchState(BRModuleMatchmaker* module, CEventManager* 
                                      const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper)
     : CMatchmakingState("create_match", module, events, blueprint, helper)
 {
-    if (!blueprint || (!blueprint->rematch && !blueprint->tournament.IsValid()))
+    if (!blueprint || (!blueprint->rematch && !blueprint->tournament.HasId()))
     {
         BR_ASSERT(false, "Wrong constructor called");
         return;
     }
     m_Expiry = kPrivateExpiry;
     const Tournament::STournamentData& tournament = blueprint->tournament;
-    if (tournament.IsValid())
+    if (tournament.HasId())
         m_Bucket = tournament.IsOpenValid()
-                       ? "BR-OPEN_" + tournament.seasonID + "_" + tournament.openID + "_" + tournament.id
+                       ? "BR-OPEN_" + tournament.open.seasonId + "_" + tournament.open.openId + "_" + tournament.id
                        : std::string("tournament");
     else
         m_Bucket = "rematch";
@@ -160,7 +160,7 @@ void CCreateMatchState::RequestCallback(const BRError* error, const BRMatch& mat
         next = new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
                                         match.playerLocalID);
     }
-    else if (m_pBlueprint->tournament.IsValid())
+    else if (m_pBlueprint->tournament.HasId())
     {
         nextID = MatchmakingState::eUpdateTournament;
         next = new CUpdateTournamentState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,

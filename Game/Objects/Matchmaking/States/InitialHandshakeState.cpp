@@ -82,7 +82,7 @@ CInitialHandshakeState::CInitialHandshakeState(BRModuleMatchmaker* module, CEven
       m_Invite(invite)
 {
     CMatchmakingState::UnsubscribeObservers();
-    if (!blueprint || (!blueprint->privateMatch && !blueprint->rematch && !blueprint->tournament.IsValid()))
+    if (!blueprint || (!blueprint->privateMatch && !blueprint->rematch && !blueprint->tournament.HasId()))
     {
         BR_ASSERT(false, "Wrong constructor called");
         return;
@@ -367,7 +367,7 @@ void CInitialHandshakeState::SendMatchReadyEvent() const
     opponent.analyticsUserID = info.analyticsUserId;
     opponent.networkType = static_cast<int>(info.networkType);
     const std::string tournament =
-        m_pBlueprint && m_pBlueprint->tournament.IsValid() ? m_pBlueprint->tournament.id : std::string();
+        m_pBlueprint && m_pBlueprint->tournament.HasId() ? m_pBlueprint->tournament.id : std::string();
     CEventManager::SendEvent(m_pEventManager,
                              new MatchmakingEvents::CMatchReadyEvent(m_Match.m_Map, m_Match, info.privateMatch,
                                                                      tournament, std::move(opponent)));

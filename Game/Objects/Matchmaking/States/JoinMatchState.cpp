@@ -74,7 +74,7 @@ CJoinMatchState::CJoinMatchState(BRModuleMatchmaker* module, CEventManager* even
                                  const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper, std::string matchId)
     : CMatchmakingState("join_match", module, events, blueprint, helper), m_MatchID(std::move(matchId))
 {
-    if (!blueprint || (!blueprint->rematch && !blueprint->tournament.IsValid()))
+    if (!blueprint || (!blueprint->rematch && !blueprint->tournament.HasId()))
     {
         BR_ASSERT(false, "Wrong constructor called");
         return;
@@ -225,7 +225,7 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
         SetNextState(MatchmakingState::eConnectToRelay,
                      new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
                                               match.playerLocalID, m_Invite));
-    else if (m_pBlueprint && m_pBlueprint->tournament.IsValid())
+    else if (m_pBlueprint && m_pBlueprint->tournament.HasId())
         SetNextState(MatchmakingState::eConnectToRelay,
                      new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
                                               match.playerLocalID));

@@ -42,7 +42,7 @@ void CUpdateTournamentState::Attempt()
 
 void CUpdateTournamentState::HandleEvent(Tournament::MapStateResultEvent* event)
 {
-    if (!event->m_bSuccess || event->m_Error != Tournament::EError::None || HasNextState())
+    if (!event->success || event->error != Tournament::EError::ERR_TOURNAMENT_NO_ERROR || HasNextState())
         return;
     SetNextState(MatchmakingState::eConnectToRelay,
                  new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,

@@ -526,7 +526,7 @@ void CEndGameScreen::TransitionFinished(eSubState state)
     case eSub_Hold:
         if (m_Data.returnToLobbyAfterGame)
         {
-            m_sLeaveDestination = m_Data.tournament.IsValid() || m_Data.returnToTournament ? "Tournament" : "Lobby";
+            m_sLeaveDestination = m_Data.tournament.HasId() || m_Data.returnToTournament ? "Tournament" : "Lobby";
             ChangeSubState(eSub_Leave);
             break;
         }

@@ -185,7 +185,7 @@ void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64
     CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
     RoomInfo* room = rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
     const std::string roomName = room != nullptr ? room->name : m_Packet.roomName;
-    const bool tournament = m_Packet.tournament.IsValid();
+    const bool tournament = m_Packet.tournament.HasId();
     const auto mode = static_cast<uint32_t>(m_Packet.gameMode);
     // An unknown room pays no payout and counts as no new-player room.
     const uint32_t payout = room != nullptr ? room->payout : 0;
@@ -513,7 +513,7 @@ void CGameScreen::FinaliseGame()
     REZodedudad::Instance()->SendDataEvent(check, true, AnalyticsEventGroups::Global, kEndGameDestinations);
 
     // 4. A tournament match tells the relay it is finished.
-    if (m_Packet.tournament.IsValid())
+    if (m_Packet.tournament.HasId())
     {
         SendMatchMessage(LegacyNet::CGameFinishedMessage(false));
         Tournament::NotifyMapState(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
@@ -735,7 +735,7 @@ void CGameScreen::ProcessPopUps()
         SRuleSetPopupInfo data;
         data.roomName = info != nullptr ? info->m_sRoom : std::string();
         data.allowDontShow = info != nullptr && info->m_bFlag;
-        data.tournament = m_Packet.tournament.IsValid();
+        data.tournament = m_Packet.tournament.HasId();
         data.cardBattle = m_Packet.gameMode == GM_CardBattle;
         open("RuleSetInfoScreen", &data);
         break;
@@ -886,7 +886,7 @@ void CGameScreen::ReturnToFrontEnd(bool plain, bool tournament)
     }
 
     // 3. The destination.
-    const bool tournamentMatch = m_Packet.tournament.IsValid() && !IsSpectating() && !plain;
+    const bool tournamentMatch = m_Packet.tournament.HasId() && !IsSpectating() && !plain;
     if ((tournamentMatch || tournament) && !plain)
     {
         // The tournament screens are not built yet: the match connection goes as it would for

@@ -392,8 +392,8 @@ TEST_F(MatchmakingStateTest, CreateSendsItsKindsBucketAndExpiry)
     privateBlueprint.privateMatch = true;
     CMatchmakingBlueprint openTournament;
     openTournament.tournament.id = "T3";
-    openTournament.tournament.seasonID = "S1";
-    openTournament.tournament.openID = "O7";
+    openTournament.tournament.open.seasonId = "S1";
+    openTournament.tournament.open.openId = "O7";
     CMatchmakingBlueprint tournament;
     tournament.tournament.id = "T3";
     CMatchmakingBlueprint rematch;

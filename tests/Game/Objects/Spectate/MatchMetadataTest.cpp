@@ -143,7 +143,7 @@ TEST(MatchMetadataTest, CreateMetadataDescribesTheRoomModeAndEmptyPlayers)
     EXPECT_EQ(metadata["players"]["guest"]["hand"], nlohmann::json::array());
 
     blueprint.tournament.id = "T3";
-    blueprint.tournament.seasonID = "S1";
+    blueprint.tournament.open.seasonId = "S1";
     blueprint.bracketPosition = {2, 1, 0, 1};
     const nlohmann::json tournament = BuildCreateMetadata(blueprint);
     EXPECT_EQ(tournament["season_id"], "S1");

@@ -73,7 +73,7 @@ CZelkMatchmakingScreen::eMatchType CZelkMatchmakingScreen::DeriveMatchType(const
         return eSandboxMatch;
     if (data.bPrivateMatch)
         return ePrivateMatch;
-    if (data.tournamentData.IsValid())
+    if (data.tournamentData.HasId())
         return eTournamentMatch;
     return eQuickMatch;
 }

@@ -263,7 +263,7 @@ CLobbyExits::SReturnDestination CLobbyExits::ReturnToMenu(CGameSystemPointers* p
     facts.gameMode = room.gameMode;
     facts.privateMatch = lobby.isPrivate;
     facts.localIsGuest = lobby.LocalPlayerIndex() == 1;
-    facts.inTournament = lobby.tournament.IsValid();
+    facts.inTournament = lobby.tournament.HasId();
     facts.returningFromGame = returningFromGame;
     if (rooms != nullptr)
     {

@@ -73,7 +73,7 @@ SRuleSetPopupInfo CLobbyScreen::BuildRuleSetPopupInfo() const
     info.roomName = m_Room.name;
     info.allowDontShow = false;
     info.inGameRules = true;
-    info.tournament = m_pLobbyData && m_pLobbyData->tournament.IsValid();
+    info.tournament = m_pLobbyData && m_pLobbyData->tournament.HasId();
     info.cardBattle = m_Room.gameMode == 3;
     return info;
 }

@@ -108,7 +108,7 @@ bool CLobbyScreen::ChargeEntry()
     }
     SLobbyData& lobby = *m_pLobbyData;
     const CLobbyRules& rules = *m_pLobbyRules;
-    const bool tournament = lobby.tournament.IsValid();
+    const bool tournament = lobby.tournament.HasId();
     const uint32_t tickets = profile->GetArenaTicketCount(m_Room.name);
 
     // The fee must be payable before anything is taken: a refused entry leaves the profile as it was.
@@ -288,7 +288,7 @@ void CLobbyScreen::AwardPayout(bool opponentForfeited)
     CPlayerProfileV1* profile = Profile();
     if (!profile)
         return;
-    const bool tournament = lobby.tournament.IsValid();
+    const bool tournament = lobby.tournament.HasId();
     bool changed = false;
     bool results = false;
 

@@ -685,11 +685,11 @@ TEST_F(RelayRoadStates, ATournamentUpdateFailsAfterItsThirdAttemptUnlessAPostSuc
         update.ApplyConfiguration({{"invite_player", {{"attempts_before_error", 5}}}});
         EXPECT_EQ(update.GetInitialAttempts(), 5u);
         update.Process(FrameOf(0.5f));
-        events.SendEvent(&events, new Tournament::MapStateResultEvent(false, Tournament::EError::PostFailed, "",
+        events.SendEvent(&events, new Tournament::MapStateResultEvent(false, Tournament::EError::ERR_TOURNAMENT_UNKNOWN,
                                                                       blueprint.tournament));
         EXPECT_FALSE(update.HasNextState());
-        events.SendEvent(&events,
-                         new Tournament::MapStateResultEvent(true, Tournament::EError::None, "", blueprint.tournament));
+        events.SendEvent(&events, new Tournament::MapStateResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR,
+                                                                      blueprint.tournament));
         eState next;
         auto relay = TakeNext(update, next);
         EXPECT_EQ(next, MatchmakingState::eConnectToRelay);

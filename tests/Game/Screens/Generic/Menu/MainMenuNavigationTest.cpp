@@ -135,7 +135,7 @@ TEST_F(MainMenuNavigationTest, ATournamentMatchupAsksToPlayUnlessTheTournamentIs
     Tournament::PendingMatchupEvent matchup;
     bool handled = false;
     menu->HandleEvent(&matchup, handled);
-    Tournament::GoToTournamentEvent go(Tournament::STournamentPublicData{"t1", "Cup"});
+    Tournament::GoToTournamentEvent go(Tournament::STournamentPublicData("t1"));
     menu->HandleEvent(&go, handled);
     EXPECT_TRUE(menu->GetPopupQueue().empty());
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
@@ -143,7 +143,7 @@ TEST_F(MainMenuNavigationTest, ATournamentMatchupAsksToPlayUnlessTheTournamentIs
 
 TEST_F(MainMenuNavigationTest, GoingToATournamentLeavesForItsPage)
 {
-    Tournament::GoToTournamentEvent go(Tournament::STournamentPublicData{"t1", "Cup"});
+    Tournament::GoToTournamentEvent go(Tournament::STournamentPublicData("t1"));
     bool handled = false;
     menu->HandleEvent(&go, handled);
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_LeaveSubMenu);

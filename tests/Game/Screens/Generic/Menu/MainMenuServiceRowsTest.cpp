@@ -267,8 +267,9 @@ TEST_F(MainMenuServiceRowsTest, TournamentsSwitchedOffByTheServerSettingsShowThe
     ASSERT_NE(Bag()->m_pRoomDataList->GetRoomByName("Current_Tournament"), nullptr);
     Bag()->m_pPlayerProfile->TipsSeen |= 0x08000000;
 
-    const nlohmann::json settings = {
-        {"enabled", false}, {"disabled_title", "CLOSED"}, {"disabled_message", "Back on Monday"}};
+    const nlohmann::json settings = {{"enabled", false},
+                                     {"tournaments_disabled_title", "CLOSED"},
+                                     {"tournaments_disabled_message", "Back on Monday"}};
     Tournament::Settings::ReadFromSKU(settings, Bag());
     menu->HandleButton("Tournaments", "");
     auto* alert = game->m_pScreenManager->GetScreenRecursive<CAlertScreen>("AlertScreen");
