@@ -2,22 +2,25 @@
 
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 namespace Tournament
 {
 namespace
 {
-template <size_t N> std::string NameOf(const std::array<const char*, N>& names, int32_t value, int32_t count)
+// One function for every table (not a template per table size): the optimiser folded the
+// identical template copies and then judged one table by another's size.
+std::string NameOf(std::span<const char* const> names, int32_t value, int32_t count)
 {
-    if (value < 0 || value >= count)
+    if (value < 0 || value >= count || static_cast<size_t>(value) >= names.size())
         return "INVALID";
     return names[static_cast<size_t>(value)];
 }
 
 // Exact and case-sensitive; the first equal name wins, none gives 0.
-template <size_t N> int32_t ValueOf(const std::array<const char*, N>& names, const std::string& name, int32_t count)
+int32_t ValueOf(std::span<const char* const> names, const std::string& name, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count && static_cast<size_t>(i) < names.size(); ++i)
     {
         if (name == names[static_cast<size_t>(i)])
             return i;
