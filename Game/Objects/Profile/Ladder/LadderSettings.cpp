@@ -26,12 +26,6 @@ bool LadderReadInteger(const nlohmann::json& object, const char* key, int64_t& o
     out = found->get<int64_t>();
     return true;
 }
-
-std::string LadderMetadataText(const JSONObject& metadata, const char* key)
-{
-    const auto found = metadata.find(key);
-    return found != metadata.end() && found->second.is_string() ? found->second.get<std::string>() : std::string();
-}
 } // namespace
 
 bool SSettings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/)
@@ -86,13 +80,17 @@ bool SSettings::ProcessEvents(CGameSystemPointers* pointers)
     bool activeSeen = false;
     for (const CSpecialEvents::SpecialEvent* event : list)
     {
+        // The event kind has read its metadata: the bands come as the award string it kept.
+        const auto* ladder = dynamic_cast<const CVornixSpecialEvents::LadderSeasonEvent*>(event);
+        if (!ladder)
+            continue;
         SSeasonData season;
-        season.sName = LadderMetadataText(event->metadata, "SeasonName");
+        season.sName = ladder->SeasonName;
         season.sEventID = event->id;
-        season.sID = LadderMetadataText(event->metadata, "SeasonId");
+        season.sID = ladder->SeasonId;
         season.uStartTime = event->start;
         season.uEndTime = event->end;
-        season.sBanding = LadderMetadataText(event->metadata, "Banding");
+        season.sBanding = ladder->Banding;
         seasons.push_back(season);
         const bool active = season.uStartTime <= now && now < season.uEndTime && season.uStartTime < season.uEndTime;
         if (!active || activeSeen)

@@ -26,7 +26,7 @@ json LadderEvent(const std::string& eventID, const std::string& seasonID, uint64
             {"end", end},
             {"id", eventID},
             {"rewards", json::array()},
-            {"metadata", {{"SeasonName", "Season " + seasonID}, {"SeasonId", seasonID}, {"Banding", "[]"}}}};
+            {"metadata", {{"SeasonName", "Season " + seasonID}, {"SeasonId", seasonID}, {"Banding", json::array()}}}};
 }
 
 class LadderSettingsTest : public ::testing::Test

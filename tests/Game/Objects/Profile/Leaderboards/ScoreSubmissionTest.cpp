@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,10 @@ struct SOutcomes : public CObserver<NLeaderboard::CLeaderboardScoreSubmittedEven
         int error;
         std::string text;
         bool operator==(const SOutcome&) const = default;
+        friend void PrintTo(const SOutcome& outcome, std::ostream* out)
+        {
+            *out << "{" << outcome.success << ", " << outcome.error << ", \"" << outcome.text << "\"}";
+        }
     };
     std::vector<SOutcome> seen;
 };
@@ -315,7 +320,8 @@ protected:
     // Past the longest back-off.
     void WaitOut() { clock.Advance(61.0); }
 
-    CManualClock clock{1000.0};
+    // The double checks each request's nonce against its own clock: the calendar runs from now.
+    CManualClock clock{1000.0, std::time(nullptr)};
     CScoreReachableApp app;
     CEventManager events;
     SOutcomes outcomes;
