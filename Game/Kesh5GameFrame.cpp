@@ -240,16 +240,16 @@ void CKesh5Game::RetryLeaderboardSubmission()
         return;
     std::string types;
     std::string sessions;
-    for (const NLeaderboard::SLeaderboardInfo& board : submission.vLeaderboards)
+    for (const NLeaderboard::SLeaderboardInfo& board : submission.boards)
     {
-        types += NLeaderboard::EType::FlagToString(board.eType) + ", ";
-        sessions += std::string(NLeaderboard::FlagToString(board.eSession)) + ", ";
+        types += NLeaderboard::EType::FlagToString(board.type) + ", ";
+        sessions += std::string(NLeaderboard::FlagToString(board.session)) + ", ";
     }
     REZodedudadData event("retriedLBScoreSubmission");
     event.AddPair("types", types);
     event.AddPair("sessions", sessions);
-    event.AddPair("numFailures", submission.iNumFailures);
-    event.AddPair("scoreToSubmit", submission.iScoreToSubmit);
+    event.AddPair("numFailures", submission.numFailures);
+    event.AddPair("scoreToSubmit", static_cast<unsigned int>(submission.score));
     REZodedudad::Instance()->SendDataEvent(event, true, static_cast<AnalyticsEventGroups::Group>(0), 2);
 }
 

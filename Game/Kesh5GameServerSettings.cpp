@@ -360,15 +360,13 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                        }
                    });
 
-        // Leaderboard award bands.
+        // Leaderboard settings and award bands, two blocks of their own.
         RunSkuStep("leaderboard_settings",
                    [&]
                    {
                        const SkuJson* block = SkuBlock(*settings, "leaderboard_settings");
-                       if (!block)
-                           return;
-                       bool changed = NLeaderboard::SSettings::ReadFromSKU(*block);
-                       const SkuJson* banding = SkuBlock(*block, "leaderboard_banding");
+                       bool changed = block && NLeaderboard::SSettings::ReadFromSKU(*block);
+                       const SkuJson* banding = SkuBlock(*settings, "leaderboard_banding");
                        for (size_t type = 0; banding && bag && type < bag->m_pWeeklyAwards.size(); ++type)
                        {
                            CWeeklyAwardsDataList* list = bag->m_pWeeklyAwards[type];

@@ -1601,9 +1601,9 @@ void CContentCheck::CheckServerSettings()
     if (!settings)
         return;
     for (const char* block : {"SKU_polling", "always_online", "profile", "shop_settings", "leaderboard_settings",
-                              "guildSettings", "ladderSettings", "roomSettings", "network", "matchmaking",
-                              "private_matches", "DailySpinner", "replay_settings", "game_settings", "powers_settings",
-                              "bank_settings", "gifting_settings", "tournament_settings"})
+                              "leaderboard_banding", "guildSettings", "ladderSettings", "roomSettings", "network",
+                              "matchmaking", "private_matches", "DailySpinner", "replay_settings", "game_settings",
+                              "powers_settings", "bank_settings", "gifting_settings", "tournament_settings"})
         object(*settings, block);
 
     // The transport this platform uses, and a rewrite of relay addresses that changes nothing.
@@ -1633,18 +1633,15 @@ void CContentCheck::CheckServerSettings()
     const auto analytics = document.find("analytics_settings");
     if (analytics != document.end() && analytics->is_object() && analytics->contains("url"))
         Problem(file, "\"analytics_settings\" must not name a collector address");
-    // The award bands of every banded leaderboard.
-    if (const nlohmann::json* leaderboards = object(*settings, "leaderboard_settings"))
+    // The award bands of every banded leaderboard, a block of their own.
+    if (const nlohmann::json* banding = object(*settings, "leaderboard_banding"))
     {
-        if (const nlohmann::json* banding = object(*leaderboards, "leaderboard_banding"))
+        for (const char* list : {"friends", "local", "global", "ladder_rating", "guild_overall", "guild_standard",
+                                 "guild_card", "guild_club"})
         {
-            for (const char* list : {"friends", "local", "global", "ladder_rating", "guild_overall", "guild_standard",
-                                     "guild_card", "guild_club"})
-            {
-                const auto found = banding->find(list);
-                if (found == banding->end() || !found->is_array() || found->empty())
-                    Problem(file, std::string("has no award bands for \"") + list + "\"");
-            }
+            const auto found = banding->find(list);
+            if (found == banding->end() || !found->is_array() || found->empty())
+                Problem(file, std::string("has no award bands for \"") + list + "\"");
         }
     }
 

@@ -571,7 +571,7 @@ TEST_F(ContentCheckTest, FallbackServerSettingsMissingABlockOrNamingACollectorAr
     const fs::path file = root / "Assets/JSON/ServerSettings/DefaultSettings.json";
     nlohmann::json document = nlohmann::json::parse(ReadBytes(file));
     document["settings"].erase("network");
-    document["settings"]["leaderboard_settings"]["leaderboard_banding"].erase("global");
+    document["settings"]["leaderboard_banding"].erase("global");
     document["analytics_settings"]["url"] = "https://collector.invalid";
     WriteBytes(file, document.dump());
 

@@ -122,7 +122,8 @@ TEST_F(Kesh5GameServerSettingsTest, EveryBlockReachesItsOwner)
           {"energy_recharge", 450},
           {"powercell_mult", 4},
           {"shop_settings", {{"starterPackEventBanner", "starter.png"}, {"clubStarterPackEventBanner", "club.png"}}},
-          {"leaderboard_settings", {{"leaderboard_banding", {{"friends", json::array({{{"rank", 1}}})}}}}},
+          {"leaderboard_settings", {{"start_delay_hours", 2}, {"leaderboard_template", "Weekly:{{EPOCH_WEEK}}"}}},
+          {"leaderboard_banding", {{"friends", json::array({{{"banding", 1}}})}}},
           {"roomSettings",
            {{"active_player_precision", 7},
             {"active_player_min", 3},
@@ -150,7 +151,10 @@ TEST_F(Kesh5GameServerSettingsTest, EveryBlockReachesItsOwner)
     EXPECT_EQ(bag->m_pPlayerProfile->PowerCellRechargeDivisor, 4u);
     EXPECT_EQ(game->m_sStarterPackEventBanner, "starter.png");
     EXPECT_EQ(game->m_sClubStarterPackEventBanner, "club.png");
-    EXPECT_EQ(bag->m_pWeeklyAwards[0]->m_sAwardText, R"([{"rank":1}])");
+    EXPECT_EQ(bag->m_pWeeklyAwards[0]->m_sAwardText, R"([{"banding":1}])");
+    // The start delay is given in hours and kept in milliseconds.
+    EXPECT_EQ(NLeaderboard::SSettings::uiCompetitionStartDelay, 2u * 3600000u);
+    EXPECT_EQ(NLeaderboard::SSettings::sTemplateID, "Weekly:{{EPOCH_WEEK}}");
     EXPECT_EQ(bag->m_pRoomDataList->m_iActivePlayerPrecision, 7);
     EXPECT_EQ(bag->m_pRoomDataList->m_iActivePlayerMin, 3);
     EXPECT_FLOAT_EQ(bag->m_pRoomDataList->m_fActivePlayerMult, 2.5f);

@@ -33,13 +33,29 @@ public:
 
     const std::string& GetBoardID() const { return m_sBoardID; }
 
-    // Server time of the answer and how much of the week was left then (ms); the countdown's
-    // format, with one "%s" for the time left.
+    // A request for the current id is out.
+    bool m_bUpdateInProgress = false;
+    // Server time at which the id and the two durations were received (ms).
     uint64_t m_uUpdatedAtMS = 0;
-    uint64_t m_uRemainingAtUpdateMS = 0;
-    // Filled by GetLeaderboardInfo from the server time now.
-    uint64_t m_uRemainingMS = 0;
+    // The week that the id names has ended.
     bool m_bExpired = false;
-    std::string m_sDisplayFormat = "%s";
+    // The week's start delay is still running.
+    bool m_bDelayed = false;
+    // Time since the week began, since the board started, left in the week, until the board
+    // starts (ms). The profile stores the first and third as they were received.
+    uint64_t m_uElapsedMS = 0;
+    uint64_t m_uActiveMS = 0;
+    uint64_t m_uRemainingMS = 0;
+    uint64_t m_uUntilStartMS = 0;
+    // An outage event pauses the boards.
+    bool m_bOutageActive = false;
+    uint64_t m_uOutageStartMS = 0;
+    uint64_t m_uOutageEndMS = 0;
+    uint64_t m_uOutageRemainingMS = 0;
+    // The countdown the screens show, with its formats (each with one "%s" for the countdown).
+    uint64_t m_uCountdownMS = 0;
+    std::string m_sDisplayFormat;
+    std::string m_sDisplayFormatShort;
+    std::string m_sDisplayFormatScreen;
 };
 } // namespace NLeaderboard

@@ -40,7 +40,7 @@ bool IsWordChar(char c)
 }
 } // namespace
 
-int64_t GetWeeklyTimestamp(const std::string& boardID)
+int64_t GetRewardWeekNumber(const std::string& boardID)
 {
     const size_t at = boardID.rfind("_w");
     if (at == std::string::npos || at + 2 >= boardID.size() || boardID.size() - at - 2 > 9)
@@ -60,7 +60,7 @@ std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const 
             !weekID.empty() && weekID.size() <= 64 && std::all_of(weekID.begin(), weekID.end(), IsWordChar);
         return word ? "ladder:" + weekID + ":Rating" : std::string();
     }
-    if (GetWeeklyTimestamp(weekID) < 0)
+    if (GetRewardWeekNumber(weekID) < 0)
         return std::string();
     const size_t at = weekID.rfind("_w");
     const std::string stem = weekID.substr(0, at);

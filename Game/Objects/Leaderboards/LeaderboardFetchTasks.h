@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Tasks/CompoundTask.h"
 
@@ -13,44 +14,13 @@ class CGameSystemPointers;
 
 namespace NLeaderboard
 {
-// What a leaderboard request ended with.
-namespace EError
-{
-enum Enum : int32_t
-{
-    NONE = 0,
-    NO_CONNECTION = 1,
-    NOT_SIGNED_IN = 2,
-    INVALID_STATE = 3,
-    SERVICE_ERROR = 4,
-    NO_SCORE = 5,
-    BAD_AWARD_DATA = 6,
-    NO_BOARD_DATA = 7, // no rows to show (the netdb header takes the plainer name for a macro)
-    NO_FRIENDS = 8,
-    LEADERBOARD_UNAVAILABLE = 9,
-};
-// The code's name; "INVALID" for any other value.
-std::string FlagToString(int32_t error);
-} // namespace EError
-
-// One row of a board: a player (or a clan) with its score and rank (from 0); -1 when it has none.
-struct SEntry
-{
-    std::string userID;
-    std::string displayName = "Player";
-    int64_t score = -1;
-    int64_t rank = -1;
-    int32_t banding = -1; // the award band reached; -1 for none
-    bool hasScore = false;
-};
-
 // The key of a type's board for the week of a weekly board id ("<template>_w<week>"): the world
 // and friends boards are the week's own board, a region's board carries its country code and a
 // clan board the type's name before the week. Empty when the week id is not of that form or a
 // region has no country code. The ladder's board is the season's rating board ("ladder:<season>:Rating").
 std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const std::string& extraID);
-// The week number of a weekly board id; -1 when it names none.
-int64_t GetWeeklyTimestamp(const std::string& boardID);
+// The week number of a reward board id ("<template>_w<week>"); -1 when it names none.
+int64_t GetRewardWeekNumber(const std::string& boardID);
 // The band of the entry in the list, or -1 when the entry has no score or no band reaches it.
 int32_t CalculateBanding(const SEntry& entry, const CWeeklyAwardsDataList& list);
 

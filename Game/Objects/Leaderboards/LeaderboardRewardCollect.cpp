@@ -77,7 +77,7 @@ void SendAwardAnalytics(CGameSystemPointers* pointers, const std::string& weekID
     data.AddPair("banding", static_cast<int>(entry.banding));
     data.AddPair("medallions", static_cast<int>(medallions));
     data.AddPair("leaderboard", weekID);
-    data.AddPair("thisWeek", static_cast<int>(GetWeeklyTimestamp(current)));
+    data.AddPair("thisWeek", static_cast<int>(GetRewardWeekNumber(current)));
     data.AddPair("thisWeekID", current);
     data.AddPair("leaderboardType", EType::FlagToString(type));
     data.AddPair("errorType", std::string("eNone"));

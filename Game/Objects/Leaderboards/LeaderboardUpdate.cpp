@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
@@ -49,7 +50,9 @@ void UpdateCurrentIDCallback(CGameSystemPointers* pointers, const BRError* error
     {
         CCurrentLeaderboardIDEvent record(true, 0, "", response.leaderboardID);
         record.m_uUpdatedAtMS = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
-        record.m_uRemainingAtUpdateMS = response.timeLeft.EPOCH_WEEK;
+        record.m_uElapsedMS = response.timeConsumed.EPOCH_WEEK;
+        // Up to two minutes more, so clients do not all ask again at the same moment.
+        record.m_uRemainingMS = response.timeLeft.EPOCH_WEEK + static_cast<uint64_t>(CGlobalRandom::Rand() % 120000);
         if (!BRManager::IsServerTimeAvailable())
         {
             record.m_bSuccess = false;

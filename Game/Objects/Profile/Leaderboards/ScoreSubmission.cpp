@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -16,64 +18,95 @@ const char* FlagToString(ESession session)
     return index >= 0 && index < static_cast<int64_t>(std::size(kNames)) ? kNames[index] : "INVALID";
 }
 
-SLeaderboardInfo::SLeaderboardInfo(EType::Enum type, ESession session, const std::string& name,
-                                   const std::string& secondName, bool flag)
-    : eType(type), eSession(session), sName(name), sSecondName(secondName), bFlag(flag)
+const char* FlagToString(EModifier modifier)
+{
+    static constexpr const char* kNames[] = {"NONE", "NO_DECREASE", "INCREMENT", "DECREMENT"};
+    const auto index = static_cast<int64_t>(modifier);
+    return index >= 0 && index < static_cast<int64_t>(std::size(kNames)) ? kNames[index] : "INVALID";
+}
+
+SLeaderboardInfo::SLeaderboardInfo(EType::Enum boardType, ESession boardSession, std::string base, std::string extra,
+                                   bool isCompiled)
+    : type(boardType), session(boardSession), boardID(std::move(base)), extraID(std::move(extra)), compiled(isCompiled)
 {
 }
 
-namespace
+void SLeaderboardInfo::AddEntryLookup(const std::string& userID)
 {
-void Queue(SScoreSubmission submission)
-{
-    std::deque<SScoreSubmission>& pending = PendingSubmissions();
-    // The oldest go first so a long session offline does not grow without end.
-    while (pending.size() >= kMaxPendingSubmissions)
-        pending.pop_front();
-    pending.push_back(std::move(submission));
-}
-} // namespace
-
-std::deque<SScoreSubmission>& PendingSubmissions()
-{
-    static std::deque<SScoreSubmission> pending;
-    return pending;
+    entries.emplace_back(userID);
 }
 
-void SubmitScore(CGameSystemPointers* /*pointers*/, const SLeaderboardInfo& info, uint32_t score, EModifier modifier,
-                 const std::string& boardID)
+bool SLeaderboardInfo::IsEntryPresent(const std::string& userID) const
 {
-    SScoreSubmission submission;
-    submission.vLeaderboards.push_back(info);
-    submission.iScoreToSubmit = static_cast<int32_t>(score);
-    submission.iMode = modifier;
-    submission.sExtra = boardID;
-    Queue(std::move(submission));
+    for (const SEntry& entry : entries)
+    {
+        if (entry.userID == userID)
+            return true;
+    }
+    return false;
+}
+
+SEntry* SLeaderboardInfo::GetEntryByID(const std::string& userID)
+{
+    for (SEntry& entry : entries)
+    {
+        if (entry.userID == userID)
+            return &entry;
+    }
+    return nullptr;
 }
 
 void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t score, EModifier modifier,
-                 const std::string& extraID)
+                 const std::string& opponentClanID)
 {
-    SScoreSubmission submission;
-    submission.vLeaderboards.emplace_back(EType::WORLD, CURRENT, room.name, extraID, false);
-    submission.vLeaderboards.emplace_back(EType::REGION, CURRENT, room.name, std::string(), false);
-    // A match against a member of the player's own clan feeds no clan board.
+    // 1. The weekly boards.
+    std::vector<SLeaderboardInfo> boards;
+    boards.emplace_back(EType::WORLD, CURRENT, "", "", false);
+    boards.emplace_back(EType::REGION, CURRENT, "", "", false);
+    // 2. A match against a member of the player's own clan feeds no clan board.
     const CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
     const std::string clan = profile != nullptr ? profile->GetActiveGuildID() : std::string();
-    if (!clan.empty() && clan != extraID)
+    if (!clan.empty() && clan != opponentClanID)
     {
         EType::Enum roomBoard = EType::GUILD_STANDARD;
         if (room.IsClubRoom())
             roomBoard = EType::GUILD_CLUB;
         else if (room.gameMode == GM_CardBattle)
             roomBoard = EType::GUILD_CARD;
-        submission.vLeaderboards.emplace_back(EType::GUILD_OVERALL, CURRENT, room.name, std::string(), false);
-        submission.vLeaderboards.emplace_back(roomBoard, CURRENT, room.name, std::string(), false);
+        boards.emplace_back(EType::GUILD_OVERALL, CURRENT, "", "", false);
+        boards.emplace_back(roomBoard, CURRENT, "", "", false);
     }
-    submission.iScoreToSubmit = static_cast<int32_t>(score);
-    submission.iMode = modifier;
-    submission.sExtra = extraID;
-    Queue(std::move(submission));
+    // 3. The signed-in player's row on each.
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
+    const std::string userID = session != nullptr ? session->GetUserDetails().brapiID : std::string();
+    for (SLeaderboardInfo& board : boards)
+        board.AddEntryLookup(userID);
+    // 4. The list form.
+    SubmitScore(pointers, boards, score, modifier, "", -1);
 }
 
+void SubmitScore(CGameSystemPointers* pointers, EType::Enum type, uint32_t score, EModifier modifier,
+                 const std::string& boardID, const std::string& extraID)
+{
+    SubmitScore(pointers, {SLeaderboardInfo(type, CURRENT, "", extraID, false)}, score, modifier, boardID, -1);
+}
+
+void SubmitScore(CGameSystemPointers* pointers, const SLeaderboardInfo& info, uint32_t score, EModifier modifier,
+                 const std::string& boardID)
+{
+    SubmitScore(pointers, std::vector<SLeaderboardInfo>{info}, score, modifier, boardID, -1);
+}
+
+std::map<int32_t, SScoreSubmission>& FailedSubmissions()
+{
+    static std::map<int32_t, SScoreSubmission> failed;
+    return failed;
+}
+
+std::map<int32_t, SScoreSubmission>& InProgressSubmissions()
+{
+    static std::map<int32_t, SScoreSubmission> inProgress;
+    return inProgress;
+}
 } // namespace NLeaderboard

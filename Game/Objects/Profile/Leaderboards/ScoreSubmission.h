@@ -1,89 +1,93 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "Game/Objects/Leaderboards/LeaderboardType.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 
+class BRError;
 class CGameSystemPointers;
 struct RoomInfo;
 
 namespace NLeaderboard
 {
-// Which period of a leaderboard.
-enum ESession : int32_t
-{
-    CURRENT = 0,
-    PREVIOUS = 1,
-    NEXT = 2,
-    SPECIFIED = 3,
-};
-
-// How a submitted score combines with the stored one.
-enum EModifier : int32_t
-{
-    NONE = 0,        // replaces the stored score
-    NO_DECREASE = 1, // keeps the larger
-    INCREMENT = 2,   // adds to the stored score
-    DECREMENT = 3,   // takes away from it
-};
-
-// The name of a period; "INVALID" for any other value.
-const char* FlagToString(ESession session);
-
-// One leaderboard of one period.
-struct SLeaderboardInfo
-{
-    SLeaderboardInfo() = default;
-    SLeaderboardInfo(EType::Enum type, ESession session, const std::string& name, const std::string& secondName,
-                     bool flag);
-
-    EType::Enum eType = EType::FRIENDS;
-    ESession eSession = CURRENT;
-    std::string sName;
-    std::string sSecondName;
-    bool bFlag = false;
-};
-
-// A score waiting to be submitted, with the leaderboards it goes to.
+// One score on its way to one or several boards.
 struct SScoreSubmission
 {
-    int32_t iFirst = 0;
-    int32_t iNumFailures = 0;
-    std::vector<SLeaderboardInfo> vLeaderboards;
-    int32_t iScoreToSubmit = 0;
-    int32_t iMode = 2;
-    std::string sExtra;
+    int32_t index = 0;
+    int32_t numFailures = 0;
+    std::vector<SLeaderboardInfo> boards;
+    uint32_t score = 0;
+    EModifier modifier = INCREMENT;
+    // The base id every board's key is built from; a week placeholder is resolved to the week
+    // the submission was made in as soon as that week is known, so a retry never lands in a
+    // later week.
+    std::string boardID;
+    // Monotonic seconds: when it may be tried again, and when its request left.
+    double retryAtSeconds = 0.0;
+    double sentAtSeconds = 0.0;
+    // Which send of the submission a reply answers; a reply to an abandoned send is ignored.
+    int32_t attempt = 0;
 };
 
-// Submits a score to one leaderboard: the score waits in the pending list until it is sent.
+// The outcome of a submission; the response is empty for one that failed.
+class CLeaderboardScoreSubmittedEvent : public CLeaderboardEvent
+{
+public:
+    CLeaderboardScoreSubmittedEvent(bool success, int error, std::string text,
+                                    BRResponseLeaderboardSetMulti reply = BRResponseLeaderboardSetMulti())
+        : CLeaderboardEvent(success, error, std::move(text), std::string()), response(std::move(reply))
+    {
+    }
+    BRResponseLeaderboardSetMulti response;
+};
+
+// A service error that makes a submission give up, and how long its request may stay out.
+inline constexpr int32_t kMaxSubmissionFailures = 8;
+inline constexpr double kSubmissionRequestDeadlineSeconds = 120.0;
+// Waiting submissions kept at most; the oldest goes first.
+inline constexpr size_t kMaxFailedSubmissions = 64;
+
+// --- Submitting ---
+// The weekly boards of a match played in the room: world and region, and the clan boards unless
+// the opponent is of the player's own clan.
+void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t score, EModifier modifier,
+                 const std::string& opponentClanID);
+// One board of the type, this week, with its extra id.
+void SubmitScore(CGameSystemPointers* pointers, EType::Enum type, uint32_t score, EModifier modifier,
+                 const std::string& boardID, const std::string& extraID);
+// One board.
 void SubmitScore(CGameSystemPointers* pointers, const SLeaderboardInfo& info, uint32_t score, EModifier modifier,
                  const std::string& boardID);
-// Submits a score to the boards of an arena room: the weekly world and region boards, and the
-// clan boards when the player's clan is not the opponent's (extraID, the opponent's clan).
-void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t score, EModifier modifier,
-                 const std::string& extraID);
+// The list form the others call with index -1; a failed submission's index sends that one again.
+void SubmitScore(CGameSystemPointers* pointers, const std::vector<SLeaderboardInfo>& boards, uint32_t score,
+                 EModifier modifier, const std::string& boardID, int32_t index);
 
-// The submissions not yet sent or waiting for a retry, oldest first; at most
-// kMaxPendingSubmissions are kept, and one that failed kMaxSubmissionFailures times is dropped.
-inline constexpr size_t kMaxPendingSubmissions = 64;
-inline constexpr int32_t kMaxSubmissionFailures = 8;
-std::deque<SScoreSubmission>& PendingSubmissions();
+// --- Replies and retries ---
+void ScoreSubmittedCallback(CGameSystemPointers* pointers, const SScoreSubmission& submission, const BRError* error,
+                            const BRResponseLeaderboardSetMulti& response);
+// Keeps a submission for a retry under its index, replacing one of that index.
+void AddFailedSubmission(const SScoreSubmission& submission);
+// Sends the oldest failed submission whose wait is over, when no request is out; true, with a
+// copy of it, when it did. A request out past its deadline is given up as a failure first.
+bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& out);
 
-// Sends every waiting submission to the online leaderboards, one request each, while an account
-// is signed in; a failed one waits again. The number sent.
-int SendPendingSubmissions(CGameSystemPointers* pointers);
-// The key the online service stores a board under: "ladder:<season>:Rating" for the ladder, the
-// weekly template for the world board, with ":<country>" for the region board, and the clan
-// boards' "guild:agg:raw:<week>[:Standard|:Card|:Club|:WarChest:Spend]:<clan>". Empty for a board
-// that is not sent, and for a region or clan board without its country or clan (extraID).
-std::string GetLookupID(const SLeaderboardInfo& board, const std::string& boardID, const std::string& extraID);
-// The score a board takes: the clan boards count keys, the others the score itself.
+// --- Parts, for the module and its tests ---
+// The request of a submission: one score per board the player can take part in.
+BRMessageLeaderboardSetMulti BuildSubmissionRequest(CGameSystemPointers* pointers, const SScoreSubmission& submission);
+// The score a board takes, or 0 to skip it: the clan boards count keys (at least one for any
+// medallions), every other board the score itself.
 uint32_t GetBoardScore(EType::Enum type, uint32_t score);
+// The seconds a submission waits after its failures: nothing before the first service error,
+// then doubling from one second up to a minute.
+double GetRetryDelaySeconds(int32_t numFailures);
 
-// Sends the oldest waiting submission again, when none is out; true, with a copy of it, when one
-// was sent. The game's frame calls it about once a second.
-bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& submission);
+std::map<int32_t, SScoreSubmission>& FailedSubmissions();
+std::map<int32_t, SScoreSubmission>& InProgressSubmissions();
+// Forgets every submission and restarts the numbering; tests call it.
+void ResetSubmissions();
 } // namespace NLeaderboard

@@ -184,7 +184,8 @@ void CGameScreen::GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room)
         const NLeaderboard::SLeaderboardInfo board(NLeaderboard::EType::LADDER_RATING, NLeaderboard::CURRENT, "", "",
                                                    false);
         NLeaderboard::SubmitScore(m_pGamePointers, board,
-                                  score * static_cast<uint32_t>(std::max(NLadder::SSettings::iScoreMultiplier, 0)),
+                                  score *
+                                      static_cast<uint32_t>(std::max<int64_t>(NLadder::SSettings::iScoreMultiplier, 0)),
                                   NLeaderboard::INCREMENT, season->sID);
     }
     // The room's boards.

@@ -1,6 +1,7 @@
 // The main menu's rewards: the current board's countdown, last week's results, the clan's war chest
 // and a finished ladder season's prestige reward, collected from the idle menu.
 #include <algorithm>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -96,8 +97,8 @@ void CMainMenuScreen::ProcessLeaderboards(float deltaSeconds)
         {
             // The format holds one "%s" for the time left.
             text = info.m_sDisplayFormat;
-            const std::string left =
-                m_pLoc->GetDurationDisplayFull(static_cast<int>(info.m_uRemainingMS / 1000), false, 2);
+            const std::string left = m_pLoc->GetDurationDisplayFull(
+                static_cast<int>(std::min<uint64_t>(info.m_uCountdownMS / 1000, INT32_MAX)), false, 2);
             const size_t at = text.find("%s");
             text = at == std::string::npos ? left : text.replace(at, 2, left);
         }
@@ -248,7 +249,7 @@ void CMainMenuScreen::ProcessRewardResults()
             data.AddPair("hero_contrib", static_cast<int>(chest.heroContribution));
             data.AddPair("medallions_won", static_cast<int>(chest.medallionsWon));
             data.AddPair("leaderboard", awaiting);
-            data.AddPair("thisWeek", static_cast<int>(GetWeeklyTimestamp(current)));
+            data.AddPair("thisWeek", static_cast<int>(GetRewardWeekNumber(current)));
             data.AddPair("thisWeekID", current);
             data.AddPair("errorType", NGuild::EError::Serialise(m_iWarChestError));
             data.AddPair("hasReward", 0);

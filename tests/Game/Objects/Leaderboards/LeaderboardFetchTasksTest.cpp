@@ -40,8 +40,8 @@ TEST(LeaderboardRewardBoards, EachTypeOfAWeekHasItsOwnBoardOrNone)
         SCOPED_TRACE(std::string(EType::FlagToString(c.type)) + " " + c.week + " " + c.extra);
         EXPECT_EQ(GetRewardBoardID(c.type, c.week, c.extra), c.board);
     }
-    EXPECT_EQ(GetWeeklyTimestamp("weekly_medallions_w2917"), 2917);
-    EXPECT_EQ(GetWeeklyTimestamp(""), -1);
+    EXPECT_EQ(GetRewardWeekNumber("weekly_medallions_w2917"), 2917);
+    EXPECT_EQ(GetRewardWeekNumber(""), -1);
 }
 
 TEST(LeaderboardRewardBoards, OnlyARankedEntryWithAScoreReachesABand)

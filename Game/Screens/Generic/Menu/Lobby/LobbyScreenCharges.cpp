@@ -45,7 +45,7 @@ void SubmitLadderScore(CGameSystemPointers* pointers, uint32_t medallions, NLead
         return;
     const NLeaderboard::SLeaderboardInfo board(NLeaderboard::EType::LADDER_RATING, NLeaderboard::CURRENT, "", "",
                                                false);
-    const auto multiplier = static_cast<uint32_t>(std::max(NLadder::SSettings::iScoreMultiplier, 0));
+    const auto multiplier = static_cast<uint32_t>(std::max<int64_t>(NLadder::SSettings::iScoreMultiplier, 0));
     NLeaderboard::SubmitScore(pointers, board, medallions * multiplier, modifier, season->sID);
 }
 } // namespace
@@ -160,10 +160,7 @@ bool CLobbyScreen::ChargeEntry()
         }
         // The fee comes off the ladder's rating, once per opponent in private matches.
         if ((!lobby.isPrivate || !playedBefore) && IsFirstGameOfLobby() && !tournament)
-        {
             SubmitLadderScore(m_pGamePointers, m_Room.entryCost, NLeaderboard::DECREMENT);
-            NLeaderboard::SendPendingSubmissions(m_pGamePointers);
-        }
         // The bank holds the fee against the match; a refusal gives it back (TakeEntryRefusal).
         StakeEntry();
     }
@@ -333,7 +330,6 @@ void CLobbyScreen::AwardPayout(bool opponentForfeited)
             profile->AddMedallionWinsTotal(m_Room.payout);
             Tournament::Helpers::GiveTokens(static_cast<int>(m_Room.tokens), m_Room.name, "lobby forfeit",
                                             m_pGamePointers);
-            NLeaderboard::SendPendingSubmissions(m_pGamePointers);
         }
         changed = true;
     }

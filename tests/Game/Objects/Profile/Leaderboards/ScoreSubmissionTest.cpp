@@ -1,10 +1,11 @@
 // test-labels: threads
-// Scores on their way to the online boards: which boards a room's result goes to, the keys of the
-// region and clan boards, the clan boards' keys, and a failed submission sent again, against the
-// services double, until it arrives or has failed too often.
+// Scores on their way to the online boards: which boards a room's result goes to, the request's
+// keys, scores and fields, the clan boards' keys, why a submission fails at once, and a failed
+// submission sent again, against the services double, until it arrives or has failed too often.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,16 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
+#include "Game/Objects/Leaderboards/LeaderboardRanks.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 
@@ -47,8 +57,8 @@ std::string EncodeColons(const std::string& id)
 std::vector<EType::Enum> BoardsOf(const NLeaderboard::SScoreSubmission& submission)
 {
     std::vector<EType::Enum> types;
-    for (const NLeaderboard::SLeaderboardInfo& board : submission.vLeaderboards)
-        types.push_back(board.eType);
+    for (const NLeaderboard::SLeaderboardInfo& board : submission.boards)
+        types.push_back(board.type);
     return types;
 }
 
@@ -101,42 +111,82 @@ TEST(ScoreSubmission, ARoomsResultGoesToTheWorldAndRegionBoardsAndToTheClanBoard
         room.gameMode = row.gameMode;
         if (*row.roomType != '\0')
             room.roomTypes.insert(row.roomType);
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
+        // The weekly record is not known yet, so the submission waits with its boards.
         NLeaderboard::SubmitScore(&player.bag, room, 45, NLeaderboard::INCREMENT, row.opponentClan);
-        ASSERT_EQ(NLeaderboard::PendingSubmissions().size(), 1u);
-        EXPECT_EQ(BoardsOf(NLeaderboard::PendingSubmissions().front()), row.boards);
+        ASSERT_EQ(NLeaderboard::FailedSubmissions().size(), 1u);
+        EXPECT_EQ(BoardsOf(NLeaderboard::FailedSubmissions().begin()->second), row.boards);
     }
-    NLeaderboard::PendingSubmissions().clear();
+    NLeaderboard::ResetSubmissions();
 }
 
-TEST(ScoreSubmission, RegionAndClanBoardsAreKeyedByTheCountryAndTheClanAndSkippedWithout)
+TEST(ScoreSubmission, TheRequestCarriesKeysScoresNameAndTwoWeeksOfLifeForTheSessionsOwnPlayer)
 {
+    NGuild::SSettings::ResetToDefaults();
+    NLeaderboard::SSettings::ResetToDefaults();
     const struct
     {
-        EType::Enum type;
-        const char* extra;
-        const char* key;
+        const char* name;
+        const char* country;
+        const char* clan;
+        uint32_t score;
+        std::vector<std::pair<std::string, uint64_t>> sent;
     } rows[] = {
-        {EType::WORLD, "", "WeeklyMedallions:{{EPOCH_WEEK}}"},
-        {EType::REGION, "GB", "WeeklyMedallions:{{EPOCH_WEEK}}:GB"},
-        {EType::REGION, "", ""},
-        {EType::GUILD_OVERALL, "c7", "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:c7"},
-        {EType::GUILD_STANDARD, "c7", "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:Standard:c7"},
-        {EType::GUILD_CARD, "c7", "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:Card:c7"},
-        {EType::GUILD_CLUB, "c7", "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:Club:c7"},
-        {EType::GUILD_WARCHEST_IAP_SPEND, "c7", "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:WarChest:Spend:c7"},
-        {EType::GUILD_OVERALL, "", ""},
-        {EType::FRIENDS, "c7", ""},
+        {"country and clan",
+         "GB",
+         "c7",
+         250,
+         {{"WeeklyMedallions:{{EPOCH_WEEK}}", 250},
+          {"WeeklyMedallions:{{EPOCH_WEEK}}:GB", 250},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:c7", 2},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:Standard:c7", 2},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:WarChest:Spend:c7", 250}}},
+        {"99 medallions are one key",
+         "GB",
+         "c7",
+         99,
+         {{"WeeklyMedallions:{{EPOCH_WEEK}}", 99},
+          {"WeeklyMedallions:{{EPOCH_WEEK}}:GB", 99},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:c7", 1},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:Standard:c7", 1},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:WarChest:Spend:c7", 99}}},
+        {"no medallions are no key",
+         "GB",
+         "c7",
+         0,
+         {{"WeeklyMedallions:{{EPOCH_WEEK}}", 0},
+          {"WeeklyMedallions:{{EPOCH_WEEK}}:GB", 0},
+          {"guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:WarChest:Spend:c7", 0}}},
+        {"no country, no clan", "", "", 250, {{"WeeklyMedallions:{{EPOCH_WEEK}}", 250}}},
     };
     for (const auto& row : rows)
     {
-        const NLeaderboard::SLeaderboardInfo board(row.type, NLeaderboard::CURRENT, "", "", false);
-        EXPECT_EQ(NLeaderboard::GetLookupID(board, "", row.extra), row.key)
-            << EType::FlagToString(row.type) << " with \"" << row.extra << "\"";
+        SCOPED_TRACE(row.name);
+        SPlayerBag player;
+        player.profile.LeaderboardCountryCode = row.country;
+        if (*row.clan != '\0')
+            player.profile.JoinGuild(row.clan, "Clan", false);
+        NLeaderboard::SScoreSubmission submission;
+        submission.score = row.score;
+        submission.boardID = NLeaderboard::SSettings::sTemplateID;
+        for (const EType::Enum type : {EType::FRIENDS, EType::WORLD, EType::REGION, EType::GUILD_OVERALL,
+                                       EType::GUILD_STANDARD, EType::GUILD_WARCHEST_IAP_SPEND})
+            submission.boards.emplace_back(type, NLeaderboard::CURRENT, "", "", false);
+        const BRMessageLeaderboardSetMulti message = NLeaderboard::BuildSubmissionRequest(&player.bag, submission);
+        std::vector<std::pair<std::string, uint64_t>> sent;
+        for (const BRMessageLeaderboardSetMultiScore& score : message.scores)
+        {
+            sent.emplace_back(score.leaderboardID, score.score);
+            EXPECT_EQ(score.setModifier, "INCREMENT");
+            EXPECT_EQ(score.metadata, player.profile.GetName());
+            EXPECT_EQ(score.expiresIn, 1209600000u);
+            EXPECT_EQ(score.userID, "") << "the service takes the session's own player";
+        }
+        EXPECT_EQ(sent, row.sent);
     }
 }
 
-TEST(ScoreSubmission, ClanBoardsCountKeysOfAtLeastOne)
+TEST(ScoreSubmission, ClanBoardsCountKeysOfAtLeastOneForAnyMedallions)
 {
     NGuild::SSettings::ResetToDefaults();
     const struct
@@ -146,8 +196,13 @@ TEST(ScoreSubmission, ClanBoardsCountKeysOfAtLeastOne)
         uint32_t score;
         uint32_t board;
     } rows[] = {
-        {EType::GUILD_OVERALL, 100, 250, 2}, {EType::GUILD_STANDARD, 100, 40, 1}, {EType::GUILD_CLUB, 100, 0, 1},
-        {EType::GUILD_CARD, 0, 7, 7},        {EType::WORLD, 100, 250, 250},       {EType::REGION, 100, 40, 40},
+        {EType::GUILD_OVERALL, 100, 250, 2},
+        {EType::GUILD_STANDARD, 100, 40, 1},
+        {EType::GUILD_CLUB, 100, 0, 0},
+        {EType::GUILD_CARD, 0, 250, 2},
+        {EType::WORLD, 100, 250, 250},
+        {EType::REGION, 100, 40, 40},
+        {EType::GUILD_WARCHEST_IAP_SPEND, 100, 40, 40},
     };
     for (const auto& row : rows)
     {
@@ -158,6 +213,47 @@ TEST(ScoreSubmission, ClanBoardsCountKeysOfAtLeastOne)
     NGuild::SSettings::ResetToDefaults();
 }
 
+TEST(ScoreSubmission, RetriesBackOffFromASecondToAMinute)
+{
+    const struct
+    {
+        int32_t failures;
+        double delay;
+    } rows[] = {{0, 0.0}, {1, 1.0}, {2, 2.0}, {4, 8.0}, {7, 60.0}, {100, 60.0}};
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(NLeaderboard::GetRetryDelaySeconds(row.failures), row.delay) << row.failures;
+}
+
+// An application whose network is reachable or not, as a test says.
+class CScoreReachableApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5-test"; }
+    eREACH_Availability GetGoogleReachable() override { return reachable ? REACH_REACHABLE : REACH_NOT_REACHABLE; }
+    bool reachable = true;
+};
+
+// Every submission outcome announced.
+struct SOutcomes : public CObserver<NLeaderboard::CLeaderboardScoreSubmittedEvent>
+{
+    void HandleEvent(NLeaderboard::CLeaderboardScoreSubmittedEvent* event) override
+    {
+        seen.push_back({event->m_bSuccess, event->m_iError, event->m_sMessage});
+    }
+    struct SOutcome
+    {
+        bool success;
+        int error;
+        std::string text;
+        bool operator==(const SOutcome&) const = default;
+        friend void PrintTo(const SOutcome& outcome, std::ostream* out)
+        {
+            *out << "{" << outcome.success << ", " << outcome.error << ", \"" << outcome.text << "\"}";
+        }
+    };
+    std::vector<SOutcome> seen;
+};
+
 class ScoreSubmissionDoubleTest : public PurseDouble::CBankPurseDouble
 {
 protected:
@@ -165,34 +261,47 @@ protected:
     {
         PurseDouble::CBankPurseDouble::SetUp();
         NGuild::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::bSettingsInitialised = true;
+        NLeaderboard::ResetSubmissions();
+        SetClock(&clock);
         player = MakePlayer("Scorer", 1); // an account the bank knows
         BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
             BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
         me.profile.LeaderboardCountryCode = "GB";
         me.profile.JoinGuild("clan-9", "Nine", false);
+        me.bag.m_pApp = &app;
+        me.bag.m_pEventManager = &events;
+        outcomes.Subscribe(&events);
+        // A week the client knows, in the template's own form, ends far ahead.
+        const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
+        BRManager::GetManager()->StoreServerTime(now);
+        NLeaderboard::CCurrentLeaderboardIDEvent record(true, 0, "", "WeeklyMedallions:" + std::to_string(Week()));
+        record.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+        record.m_uRemainingMS = 3600000;
+        me.profile.CurrentLeaderboard = record;
     }
     void TearDown() override
     {
-        NLeaderboard::PendingSubmissions().clear();
+        outcomes.Subscribe(nullptr);
+        me.bag.m_pEventManager = nullptr;
+        me.bag.m_pApp = nullptr;
+        NLeaderboard::ResetSubmissions();
+        NLeaderboard::SSettings::ResetToDefaults();
+        SetClock(nullptr);
         PurseDouble::CBankPurseDouble::TearDown();
     }
+    static int64_t Week() { return static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600); }
     // The account's score on a board of this week, or -1.
     int64_t Score(const std::string& suffix)
     {
-        // The week is the double's; a run across the week's turn looks at both.
-        const int64_t week = static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600);
-        for (int64_t at : {week, week - 1, week + 1})
-        {
-            httplib::Client client("127.0.0.1", services.HttpPort());
-            const std::string id = "WeeklyMedallions:" + std::to_string(at) + suffix;
-            auto result = client.Get("/_double/leaderboard/board?leaderboardID=" + EncodeColons(id));
-            if (!result || result->status != 200)
-                continue;
-            const nlohmann::json board = nlohmann::json::parse(result->body, nullptr, false);
-            if (board.is_object() && board.contains(player.brapiID))
-                return board[player.brapiID].get<int64_t>();
-        }
-        return -1;
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        const std::string id = "WeeklyMedallions:" + std::to_string(Week()) + suffix;
+        auto result = client.Get("/_double/leaderboard/board?leaderboardID=" + EncodeColons(id));
+        if (!result || result->status != 200)
+            return -1;
+        const nlohmann::json board = nlohmann::json::parse(result->body, nullptr, false);
+        return board.is_object() && board.contains(player.brapiID) ? board[player.brapiID].get<int64_t>() : -1;
     }
     void Fail(int requests)
     {
@@ -206,55 +315,70 @@ protected:
     {
         RoomInfo room;
         room.name = "Arena_Bronze";
-        NLeaderboard::PendingSubmissions().clear();
         NLeaderboard::SubmitScore(&me.bag, room, 250, NLeaderboard::INCREMENT, "their-clan");
     }
+    // Past the longest back-off.
+    void WaitOut() { clock.Advance(61.0); }
 
+    // The double checks each request's nonce against its own clock: the calendar runs from now.
+    CManualClock clock{1000.0, std::time(nullptr)};
+    CScoreReachableApp app;
+    CEventManager events;
+    SOutcomes outcomes;
     SPlayerBag me;
     PurseDouble::SPursePlayer player;
 };
 
-TEST_F(ScoreSubmissionDoubleTest, ARoomsResultArrivesOnTheWorldRegionAndClanBoards)
+TEST_F(ScoreSubmissionDoubleTest, ARoomsResultArrivesOnTheWorldRegionAndClanBoardsOfItsWeek)
 {
     SubmitWin();
-    EXPECT_EQ(NLeaderboard::SendPendingSubmissions(&me.bag), 1);
     ASSERT_TRUE(Settle());
+    EXPECT_EQ(outcomes.seen, (std::vector<SOutcomes::SOutcome>{{true, 0, "ERROR NOT AVAILABLE"}}));
+    EXPECT_TRUE(NLeaderboard::FailedSubmissions().empty());
     EXPECT_EQ(Score(""), 250);
     EXPECT_EQ(Score(":GB"), 250);
-    // The clan boards live under their own keys; the double stores them as sent, with the week.
     httplib::Client client("127.0.0.1", services.HttpPort());
-    const int64_t week = static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600);
-    bool found = false;
-    for (int64_t at : {week, week - 1, week + 1})
-    {
-        const std::string id = "guild:agg:raw:WeeklyMedallions:" + std::to_string(at) + ":Standard:clan-9";
-        auto result = client.Get("/_double/leaderboard/board?leaderboardID=" + EncodeColons(id));
-        const nlohmann::json board = result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
-        if (board.is_object() && board.contains(player.brapiID))
-        {
-            EXPECT_EQ(board[player.brapiID], 2) << "250 medallions at 100 a key";
-            found = true;
-        }
-    }
-    EXPECT_TRUE(found);
+    const std::string id = "guild:agg:raw:WeeklyMedallions:" + std::to_string(Week()) + ":Standard:clan-9";
+    auto result = client.Get("/_double/leaderboard/board?leaderboardID=" + EncodeColons(id));
+    const nlohmann::json board = result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    ASSERT_TRUE(board.is_object() && board.contains(player.brapiID)) << id;
+    EXPECT_EQ(board[player.brapiID], 2) << "250 medallions at 100 a key";
+    EXPECT_EQ(me.profile.MedallionWinsWeekly, 250u) << "the weekly total follows the world board";
 }
 
-TEST_F(ScoreSubmissionDoubleTest, AFailedSubmissionIsSentAgainByTheRetryAndArrivesOnce)
+TEST_F(ScoreSubmissionDoubleTest, OfflineItWaitsAndWithoutAnAccountItIsDropped)
 {
+    app.reachable = false;
     SubmitWin();
+    EXPECT_EQ(NLeaderboard::FailedSubmissions().size(), 1u);
+
+    BRManager::GetManager()->GetSessionModule()->Close(false);
+    SubmitWin();
+    EXPECT_EQ(NLeaderboard::FailedSubmissions().size(), 1u) << "a score nobody is signed in for is dropped";
+    EXPECT_EQ(outcomes.seen, (std::vector<SOutcomes::SOutcome>{{false, 1, "OFFLINE"}, {false, 2, "NO_ZELK"}}));
+}
+
+TEST_F(ScoreSubmissionDoubleTest, AFailedSubmissionIsSentAgainAfterItsBackOffAndArrivesOnce)
+{
     Fail(1);
-    EXPECT_EQ(NLeaderboard::SendPendingSubmissions(&me.bag), 1);
+    SubmitWin();
     ASSERT_TRUE(Settle());
-    ASSERT_EQ(NLeaderboard::PendingSubmissions().size(), 1u) << "the failed submission waits";
-    EXPECT_EQ(NLeaderboard::PendingSubmissions().front().iNumFailures, 1);
+    ASSERT_EQ(NLeaderboard::FailedSubmissions().size(), 1u) << "the failed submission waits";
+    EXPECT_EQ(NLeaderboard::FailedSubmissions().begin()->second.numFailures, 1);
+    ASSERT_EQ(outcomes.seen.size(), 1u);
+    EXPECT_EQ(outcomes.seen[0].error, 4);
+    EXPECT_EQ(outcomes.seen[0].text.rfind("Code: ", 0), 0u);
     EXPECT_EQ(Score(""), -1);
 
     NLeaderboard::SScoreSubmission retried;
+    EXPECT_FALSE(NLeaderboard::RetryScoreSubmission(&me.bag, retried)) << "its back-off is not over";
+    clock.Advance(1.0);
     ASSERT_TRUE(NLeaderboard::RetryScoreSubmission(&me.bag, retried));
-    EXPECT_EQ(retried.iScoreToSubmit, 250);
+    EXPECT_EQ(retried.score, 250u);
+    EXPECT_EQ(retried.boardID, "WeeklyMedallions:" + std::to_string(Week())) << "its week was fixed when made";
     EXPECT_FALSE(NLeaderboard::RetryScoreSubmission(&me.bag, retried)) << "one at a time";
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(NLeaderboard::PendingSubmissions().empty());
+    EXPECT_TRUE(NLeaderboard::FailedSubmissions().empty());
     EXPECT_FALSE(NLeaderboard::RetryScoreSubmission(&me.bag, retried)) << "nothing waits";
     EXPECT_EQ(Score(""), 250);
     EXPECT_EQ(Score(":GB"), 250);
@@ -262,20 +386,70 @@ TEST_F(ScoreSubmissionDoubleTest, AFailedSubmissionIsSentAgainByTheRetryAndArriv
 
 TEST_F(ScoreSubmissionDoubleTest, ASubmissionThatKeepsFailingIsDroppedAtTheLimit)
 {
-    SubmitWin();
     Fail(1000);
-    EXPECT_EQ(NLeaderboard::SendPendingSubmissions(&me.bag), 1);
+    SubmitWin();
     ASSERT_TRUE(Settle());
     NLeaderboard::SScoreSubmission retried;
     int retries = 0;
-    while (NLeaderboard::RetryScoreSubmission(&me.bag, retried) && retries < 100)
+    while (retries < 100)
     {
+        WaitOut();
+        if (!NLeaderboard::RetryScoreSubmission(&me.bag, retried))
+            break;
         ++retries;
         ASSERT_TRUE(Settle());
     }
     EXPECT_EQ(retries, NLeaderboard::kMaxSubmissionFailures - 1);
-    EXPECT_TRUE(NLeaderboard::PendingSubmissions().empty());
+    EXPECT_TRUE(NLeaderboard::FailedSubmissions().empty());
     Fail(0);
     EXPECT_EQ(Score(""), -1);
+}
+
+TEST_F(ScoreSubmissionDoubleTest, ARequestWhoseAnswerNeverComesStopsBlockingRetriesAtItsDeadline)
+{
+    app.reachable = false;
+    SubmitWin(); // waits
+    app.reachable = true;
+    // A request that was sent but whose answer was discarded.
+    NLeaderboard::SScoreSubmission lost;
+    lost.index = 99;
+    lost.score = 7;
+    lost.boards.emplace_back(EType::WORLD, NLeaderboard::CURRENT, "", "", false);
+    lost.boardID = "WeeklyMedallions:{{EPOCH_WEEK}}";
+    lost.sentAtSeconds = clock.GetMonotonicSeconds();
+    lost.attempt = 1;
+    NLeaderboard::InProgressSubmissions()[lost.index] = lost;
+
+    NLeaderboard::SScoreSubmission retried;
+    EXPECT_FALSE(NLeaderboard::RetryScoreSubmission(&me.bag, retried)) << "a request is out";
+    clock.Advance(NLeaderboard::kSubmissionRequestDeadlineSeconds + 1.0);
+    ASSERT_TRUE(NLeaderboard::RetryScoreSubmission(&me.bag, retried));
+    EXPECT_EQ(retried.score, 250u) << "the oldest goes first";
+    EXPECT_EQ(NLeaderboard::FailedSubmissions().count(99), 1u) << "the lost one waits for its own retry";
+    // Its late answer changes nothing.
+    NLeaderboard::ScoreSubmittedCallback(&me.bag, lost, nullptr, BRResponseLeaderboardSetMulti());
+    EXPECT_EQ(NLeaderboard::FailedSubmissions().count(99), 1u);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Score(""), 250);
+}
+// Rank answers announced, with their error codes.
+struct SRankAnswers : public CObserver<NLeaderboard::CRanksReceivedEvent>
+{
+    void HandleEvent(NLeaderboard::CRanksReceivedEvent* event) override { errors.push_back(event->m_iError); }
+    std::vector<int> errors;
+};
+
+TEST_F(ScoreSubmissionDoubleTest, AFriendsBoardAmongRankRequestsSendsOneErrorAndNoRequest)
+{
+    SRankAnswers answers;
+    answers.Subscribe(&events);
+    const std::vector<NLeaderboard::SLeaderboardInfo> boards = {
+        {EType::WORLD, NLeaderboard::CURRENT, "", "", false},
+        {EType::FRIENDS, NLeaderboard::CURRENT, "", "", false},
+    };
+    NLeaderboard::GetRanks(&me.bag, boards);
+    EXPECT_EQ(answers.errors, (std::vector<int>{3}));
+    EXPECT_EQ(BRManager::GetManager()->GetModules()->Leaderboard()->GetActiveRequestCount(), 0u);
+    answers.Subscribe(nullptr);
 }
 } // namespace

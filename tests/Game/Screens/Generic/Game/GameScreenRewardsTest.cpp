@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
@@ -85,7 +86,7 @@ protected:
         CGameScreen::ResetGameIdCounter();
         NGuild::SSettings::ResetToDefaults();
         NLadder::SSettings::ResetToDefaults();
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
         Powers::Session::Reset();
         rooms.RebuildCache(RewardRoom(20, 3).get<JSONArray>(), true);
         world.bag.m_pRoomDataList = &rooms;
@@ -103,7 +104,7 @@ protected:
         world.bag.m_pAchievementInterface = nullptr;
         world.bag.m_pBattleCardDataList = nullptr;
         NLadder::SSettings::ResetToDefaults();
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
         Powers::Session::Reset();
     }
 
@@ -142,13 +143,14 @@ protected:
     {
         CEventManager::SendEvent(&world.events, new CLostGameEvent(reason, std::string()));
     }
-    // The pending board submissions of one leaderboard type.
+    // The board submissions of one leaderboard type; with no weekly board known in this world
+    // they all wait for a retry.
     static std::vector<NLeaderboard::SScoreSubmission> SubmittedTo(NLeaderboard::EType::Enum type)
     {
         std::vector<NLeaderboard::SScoreSubmission> found;
-        for (const NLeaderboard::SScoreSubmission& submission : NLeaderboard::PendingSubmissions())
+        for (const auto& [index, submission] : NLeaderboard::FailedSubmissions())
         {
-            if (!submission.vLeaderboards.empty() && submission.vLeaderboards.front().eType == type)
+            if (!submission.boards.empty() && submission.boards.front().type == type)
                 found.push_back(submission);
         }
         return found;
@@ -183,7 +185,10 @@ TEST_F(GameScreenRewards, AFirstWinGoesToTheBoardsAndGivesTheRoomsTokensButARema
     NLadder::SSeasonData season;
     season.sName = "Season";
     season.sID = "season-4";
-    NLadder::SSettings::activeSeason = season;
+    season.uEndTime = UINT64_MAX;
+    NLadder::SSettings::Seasons = {season};
+    // Seasons run by the server's clock.
+    BRManager::GetManager()->StoreServerTime(1700000000000);
     NLadder::SSettings::iScoreMultiplier = 3;
     struct SCase
     {
@@ -193,7 +198,7 @@ TEST_F(GameScreenRewards, AFirstWinGoesToTheBoardsAndGivesTheRoomsTokensButARema
     };
     for (const SCase row : {SCase{"a first win", 0, true}, SCase{"a rematch", 1, false}})
     {
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
         const int64_t tokensBefore = bank.GetValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency);
         const uint64_t totalBefore = world.profile.MedallionWinsTotal;
         CGameScreen* screen = Open(RoomPacket(row.rematchWins));
@@ -210,13 +215,13 @@ TEST_F(GameScreenRewards, AFirstWinGoesToTheBoardsAndGivesTheRoomsTokensButARema
         ASSERT_EQ(room.size(), row.paid ? 1u : 0u) << row.name;
         if (!row.paid)
             continue;
-        EXPECT_EQ(ladder[0].iScoreToSubmit, 180) << "medallions times the ladder's multiplier";
-        EXPECT_EQ(ladder[0].sExtra, "season-4");
-        EXPECT_EQ(room[0].iScoreToSubmit, 60);
-        EXPECT_EQ(room[0].vLeaderboards[0].sName, kRewardRoom);
-        EXPECT_EQ(room[0].sExtra, "their-clan");
-        EXPECT_EQ(room[0].iMode, NLeaderboard::INCREMENT);
+        EXPECT_EQ(ladder[0].score, 180u) << "medallions times the ladder's multiplier";
+        EXPECT_EQ(ladder[0].boardID, "season-4");
+        EXPECT_EQ(room[0].score, 60u);
+        EXPECT_EQ(room[0].boardID, "WeeklyMedallions:{{EPOCH_WEEK}}");
+        EXPECT_EQ(room[0].modifier, NLeaderboard::INCREMENT);
     }
+    BRManager::ResetForTests();
 }
 
 TEST_F(GameScreenRewards, WithoutALadderSeasonNothingGoesToTheLadder)
@@ -265,7 +270,7 @@ TEST_F(GameScreenRewards, AClanMemberBeatingAnotherClanEarnsRoundKeysAndFeedsThe
     const SCase cases[] = {{"another clan at round 12", "their-clan", 1 + 2}, {"the same clan", "my-clan", 1}};
     for (const SCase& row : cases)
     {
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
         SGameScreenPacket packet = RoomPacket();
         packet.players[1].stats.GuildID = row.opponentClan;
         CGameScreen* screen = Open(packet, 12);
@@ -282,7 +287,7 @@ TEST_F(GameScreenRewards, AClanMemberBeatingAnotherClanEarnsRoundKeysAndFeedsThe
         ASSERT_EQ(standard.size(), expected) << row.name;
         if (expected != 0)
         {
-            EXPECT_EQ(overall[0].iScoreToSubmit, 200) << "two extra keys at 100 medallions a key";
+            EXPECT_EQ(overall[0].score, 200u) << "two extra keys at 100 medallions a key";
         }
     }
 }

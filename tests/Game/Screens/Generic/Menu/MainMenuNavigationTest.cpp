@@ -254,10 +254,10 @@ TEST_F(MainMenuNavigationTest, TheWeeklyCountdownShowsTheTwoLargestPartsOfTheTim
     NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "weekly_medallions_w2810");
     board.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
     // 1 day, 1 hour, 1 minute and 1 second, and half a second for the test's own time.
-    board.m_uRemainingAtUpdateMS = 90061000 + 500;
+    board.m_uRemainingMS = 90061000 + 500;
     Bag()->m_pPlayerProfile->CurrentLeaderboard = board;
     menu->ProcessLeaderboards(0.016f);
     const std::string shown = menu->GetLeaderboardsTimeText()->GetText();
-    EXPECT_EQ(shown, Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 2));
-    EXPECT_NE(shown, Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 3)) << "two parts, not three";
+    EXPECT_EQ(shown, "Ends in " + Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 2));
+    EXPECT_NE(shown, "Ends in " + Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 3)) << "two parts, not three";
 }

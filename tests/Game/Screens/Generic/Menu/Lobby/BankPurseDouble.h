@@ -105,12 +105,12 @@ protected:
         br_set_http_interface(http.get());
         BRManager::GetManager()->Initialise(2, 43, kPurseDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
                                             {});
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
         NLadder::SSettings::ResetToDefaults();
     }
     void TearDown() override
     {
-        NLeaderboard::PendingSubmissions().clear();
+        NLeaderboard::ResetSubmissions();
         NLadder::SSettings::ResetToDefaults();
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);

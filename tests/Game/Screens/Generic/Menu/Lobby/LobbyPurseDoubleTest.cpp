@@ -4,9 +4,16 @@
 // balance does. Ladder scores of the lobby reach the double's boards.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <string>
 #include <tuple>
 
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
@@ -14,6 +21,14 @@
 
 namespace
 {
+// An application whose network is reachable.
+class CLobbyReachableApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5-test"; }
+    eREACH_Availability GetGoogleReachable() override { return REACH_REACHABLE; }
+};
+
 using PurseDouble::CSessionPurse;
 using PurseDouble::SPursePlayer;
 
@@ -138,13 +153,23 @@ TEST_F(LobbyPurseDoubleTest, TheLobbysLadderScoresArriveOnTheDoublesBoard)
 {
     NLadder::SSeasonData season;
     season.sID = "S7";
-    NLadder::SSettings::activeSeason = season;
+    season.uEndTime = UINT64_MAX;
+    NLadder::SSettings::Seasons = {season};
     NLadder::SSettings::iScoreMultiplier = 2;
     const SPursePlayer account = MakePlayer("Host", 100);
     CSessionPurse purse(account.session, inFlight);
     purse.Use(); // the scores go out under this player's session too
     CLobbyScreenWorld lobby(25, 45);
     lobby.profile.Medallions = 100;
+    // Scores go out online, in a known week whose board is open.
+    CLobbyReachableApp app;
+    lobby.bag.m_pApp = &app;
+    NLeaderboard::SSettings::bSettingsInitialised = true;
+    BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
+    NLeaderboard::CCurrentLeaderboardIDEvent week(true, 0, "", "WeeklyMedallions:1");
+    week.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+    week.m_uRemainingMS = 3600000;
+    lobby.profile.CurrentLeaderboard = week;
     lobby.screen.SetPurseForTests(&purse);
     lobby.Open(lobby.Record());
     ASSERT_TRUE(lobby.screen.ChargeEntry());
@@ -163,6 +188,8 @@ TEST_F(LobbyPurseDoubleTest, TheLobbysLadderScoresArriveOnTheDoublesBoard)
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&] { return ladder().value(account.brapiID, 0) != 0; }));
     EXPECT_EQ(ladder(), nlohmann::json({{account.brapiID, 90}}));
-    EXPECT_TRUE(NLeaderboard::PendingSubmissions().empty()) << "every waiting score went out";
+    EXPECT_TRUE(NLeaderboard::FailedSubmissions().empty()) << "every score went out";
+    lobby.bag.m_pApp = nullptr;
+    NLeaderboard::SSettings::ResetToDefaults();
 }
 } // namespace
