@@ -41,24 +41,7 @@ protected:
     // A pointer event at a point in design units, as the window reports it.
     void Pointer(Uint32 type, const CVec2& at, bool held)
     {
-        const float scale = CGlobalVariables::Instance()->viewScale;
-        SDL_Event event{};
-        event.type = type;
-        const auto x = static_cast<Sint32>(at.x * scale);
-        const auto y = static_cast<Sint32>(at.y * scale);
-        if (type == SDL_MOUSEMOTION)
-        {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        }
-        else
-        {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-        }
+        const SDL_Event event = PointerEvent(type, at, held, CGlobalVariables::Instance()->viewScale);
         view.HandleEvent(event);
         RunUntil([] { return false; }, 2);
     }

@@ -212,6 +212,31 @@ inline SGameScreenPacket TutorialPacket()
 class CMatchWindowFixture : public ::testing::Test
 {
 protected:
+    // A left-button event at a point of the design, as the window reports it (held: a motion with
+    // the button down); scale is the window's pixels per design unit.
+    static SDL_Event PointerEvent(Uint32 type, const CVec2& at, bool held, float scale)
+    {
+        SDL_Event event{};
+        event.type = type;
+        const auto x = static_cast<Sint32>(at.x * scale);
+        const auto y = static_cast<Sint32>(at.y * scale);
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+        }
+        return event;
+    }
+
     CMatchWindowFixture()
         : dataHome("XDG_DATA_HOME", (home / "data").c_str()), cacheHome("XDG_CACHE_HOME", (home / "cache").c_str()),
           configHome("XDG_CONFIG_HOME", (home / "config").c_str())

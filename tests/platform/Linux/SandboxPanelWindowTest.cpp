@@ -33,24 +33,7 @@ protected:
     // A left-button event at a point of the design (the window is twice its size).
     static void PushSandboxMouse(Uint32 type, const CVec2& at, bool held = false)
     {
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(at.x * 2.0f);
-        const int y = static_cast<int>(at.y * 2.0f);
-        if (type == SDL_MOUSEMOTION)
-        {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        }
-        else
-        {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-        }
+        SDL_Event event = PointerEvent(type, at, held, 2.0f);
         SDL_PushEvent(&event);
     }
     void ClickSandboxAt(const CVec2& at)

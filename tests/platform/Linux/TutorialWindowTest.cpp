@@ -66,25 +66,7 @@ protected:
     // button down).
     void PushTutorialMouse(Uint32 type, const CVec2& at, bool held = false)
     {
-        const float scale = CGlobalVariables::Instance()->viewScale;
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(at.x * scale);
-        const int y = static_cast<int>(at.y * scale);
-        if (type == SDL_MOUSEMOTION)
-        {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        }
-        else
-        {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-        }
+        SDL_Event event = PointerEvent(type, at, held, CGlobalVariables::Instance()->viewScale);
         SDL_PushEvent(&event);
     }
     // Drags from one point of the layout to another, a few frames a leg.
