@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Objects/Quibs/Quib.h"
 
