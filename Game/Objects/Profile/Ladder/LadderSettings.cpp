@@ -62,7 +62,7 @@ bool SSettings::ProcessEvents(CGameSystemPointers* pointers)
     // 1. The seasons are known by the server's clock only.
     if (!BRManager::IsServerTimeAvailable())
     {
-        LOG_ERROR("Ladder: NO SERVER TIME FOUND");
+        LOG_WARNING("Ladder: NO SERVER TIME FOUND");
         return false;
     }
     const int64_t serverNow = BRManager::GetTimeMS();
@@ -151,7 +151,7 @@ const SSeasonData* GetActiveSeason()
 {
     if (!BRManager::IsServerTimeAvailable())
     {
-        LOG_ERROR("Ladder: NO SERVER TIME FOUND");
+        LOG_WARNING("Ladder: NO SERVER TIME FOUND");
         return nullptr;
     }
     const int64_t now = BRManager::GetTimeMS();
