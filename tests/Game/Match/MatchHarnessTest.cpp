@@ -261,7 +261,7 @@ TEST_F(MatchHarness, TheNewPlayerLoadoutIsTheProfilesStarterTowersThatTheContent
     ASSERT_TRUE(script.newPlayerLoadout);
     script.actions.clear();
     CMatchHarness harness(script);
-    const std::vector<std::string> expected = {"RodoDiridi", "TackTower", "BombTower"};
+    const std::vector<std::string> expected = {"RodoDiridi", "TackTower", "SniperRazevi", "ZizivRazevi", "BombTower"};
     EXPECT_EQ(harness.GetLoadout(0), expected);
     EXPECT_EQ(harness.GetLoadout(1), expected);
 }
