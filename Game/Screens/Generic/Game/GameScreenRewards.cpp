@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -79,21 +80,9 @@ const char* CGameScreen::GetPowerXPReasonName(bool won, int reason)
             return "unknown";
         }
     }
-    switch (reason)
-    {
-    case CLostGameEvent::OutOfLives:
-        return "OutOfLives";
-    case CLostGameEvent::OutOfTowers:
-        return "OutOfTowers";
-    case CLostGameEvent::Quit:
-        return "Surrendered";
-    case CLostGameEvent::Disconnected:
-        return "Disconnected";
-    case CLostGameEvent::RoundLimit:
-        return "RoundLimit";
-    default:
-        return "unknown";
-    }
+    // A defeat is named as the match's end names it; only the unknown reason is spelt in lower case.
+    const char* lost = GetLostReasonName(reason);
+    return std::strcmp(lost, "Unknown") == 0 ? "unknown" : lost;
 }
 
 uint32_t CGameScreen::ComputeRoundKeys(uint32_t round, float keysPerRound, uint32_t cap, uint32_t minRound)

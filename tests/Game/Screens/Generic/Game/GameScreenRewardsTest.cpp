@@ -258,6 +258,36 @@ TEST(GameScreenRewardRules, ClanKeysGrowWithTheRoundsFromTheFirstCountedUpToTheC
     }
 }
 
+// The power experience event names the result as its analytics always did: a defeat as the
+// match's end names it, a win in the event's own words, anything else "unknown".
+TEST(GameScreenRewardRules, PowerExperienceNamesEachResultInTheEventsOwnWords)
+{
+    struct SCase
+    {
+        bool won;
+        int reason;
+        const char* name;
+    };
+    const SCase cases[] = {
+        {true, CWonGameEvent::OpponentLost, "OpponentOutOfLives"},
+        {true, CWonGameEvent::OpponentDisconnected, "OpponentDC"},
+        {true, CWonGameEvent::OpponentSurrendered, "OpponentSurrender"},
+        {true, 7, "unknown"},
+        {false, CLostGameEvent::OutOfLives, "OutOfLives"},
+        {false, CLostGameEvent::OutOfTowers, "OutOfTowers"},
+        {false, CLostGameEvent::Quit, "Surrendered"},
+        {false, CLostGameEvent::Disconnected, "Disconnected"},
+        {false, CLostGameEvent::RoundLimit, "RoundLimit"},
+        {false, 4, "unknown"},
+        {false, -1, "unknown"},
+    };
+    for (const SCase& row : cases)
+    {
+        EXPECT_STREQ(CGameScreen::GetPowerXPReasonName(row.won, row.reason), row.name)
+            << (row.won ? "won, reason " : "lost, reason ") << row.reason;
+    }
+}
+
 TEST_F(GameScreenRewards, AClanMemberBeatingAnotherClanEarnsRoundKeysAndFeedsTheClanBoards)
 {
     world.profile.JoinGuild("my-clan", "Mine", false);
