@@ -6,14 +6,33 @@ namespace XmlHelper
 {
 namespace
 {
-template <typename T> T FromText(const std::string& text, const std::string& what, const char* kind)
+// The value's description is built only for the error: attributes are read by the thousand while
+// content loads, and almost all of them are valid.
+template <typename T, typename What> T FromText(const std::string& text, const What& what, const char* kind)
 {
     std::istringstream stream(text);
     T value{};
     stream >> value;
     if (text.empty() || stream.fail())
-        throw CXmlException("Invalid " + std::string(kind) + " value \"" + text + "\" for " + what);
+        throw CXmlException("Invalid " + std::string(kind) + " value \"" + text + "\" for " + what());
     return value;
+}
+
+template <typename What> unsigned int UnsignedFromText(const std::string& text, const What& what)
+{
+    // A stream reads "-1" into an unsigned as a huge value; a negative count is an error here.
+    if (text.find('-') != std::string::npos)
+        throw CXmlException("Invalid unsigned value \"" + text + "\" for " + what());
+    return FromText<unsigned int>(text, what, "unsigned");
+}
+
+template <typename What> bool BoolFromText(const std::string& text, const What& what)
+{
+    if (text == "1")
+        return true;
+    if (text == "0")
+        return false;
+    throw CXmlException("Invalid boolean value \"" + text + "\" for " + what());
 }
 
 const char* RequireAttribute(const tinyxml2::XMLElement& element, const char* name)
@@ -24,9 +43,15 @@ const char* RequireAttribute(const tinyxml2::XMLElement& element, const char* na
     return value;
 }
 
-std::string Describe(const tinyxml2::XMLElement& element, const char* name)
+// Names an attribute for an error, when one is thrown.
+auto Describe(const tinyxml2::XMLElement& element, const char* name)
 {
-    return std::string("attribute '") + name + "' of element '" + element.Name() + "'";
+    return [&element, name] { return std::string("attribute '") + name + "' of element '" + element.Name() + "'"; };
+}
+
+auto Given(const std::string& what)
+{
+    return [&what] { return what; };
 }
 } // namespace
 
@@ -68,27 +93,27 @@ std::string GetString(const tinyxml2::XMLElement& element, const char* name)
 
 int GetInt(const tinyxml2::XMLElement& element, const char* name)
 {
-    return ToInt(RequireAttribute(element, name), Describe(element, name));
+    return FromText<int>(RequireAttribute(element, name), Describe(element, name), "integer");
 }
 
 unsigned int GetUnsigned(const tinyxml2::XMLElement& element, const char* name)
 {
-    return ToUnsigned(RequireAttribute(element, name), Describe(element, name));
+    return UnsignedFromText(RequireAttribute(element, name), Describe(element, name));
 }
 
 float GetFloat(const tinyxml2::XMLElement& element, const char* name)
 {
-    return ToFloat(RequireAttribute(element, name), Describe(element, name));
+    return FromText<float>(RequireAttribute(element, name), Describe(element, name), "real");
 }
 
 double GetDouble(const tinyxml2::XMLElement& element, const char* name)
 {
-    return ToDouble(RequireAttribute(element, name), Describe(element, name));
+    return FromText<double>(RequireAttribute(element, name), Describe(element, name), "real");
 }
 
 bool GetBool(const tinyxml2::XMLElement& element, const char* name)
 {
-    return ToBool(RequireAttribute(element, name), Describe(element, name));
+    return BoolFromText(RequireAttribute(element, name), Describe(element, name));
 }
 
 std::string GetString(const tinyxml2::XMLElement& element, const char* name, const std::string& fallback)
@@ -113,33 +138,26 @@ bool GetBool(const tinyxml2::XMLElement& element, const char* name, bool fallbac
 
 int ToInt(const std::string& text, const std::string& what)
 {
-    return FromText<int>(text, what, "integer");
+    return FromText<int>(text, Given(what), "integer");
 }
 
 unsigned int ToUnsigned(const std::string& text, const std::string& what)
 {
-    // A stream reads "-1" into an unsigned as a huge value; a negative count is an error here.
-    if (text.find('-') != std::string::npos)
-        throw CXmlException("Invalid unsigned value \"" + text + "\" for " + what);
-    return FromText<unsigned int>(text, what, "unsigned");
+    return UnsignedFromText(text, Given(what));
 }
 
 float ToFloat(const std::string& text, const std::string& what)
 {
-    return FromText<float>(text, what, "real");
+    return FromText<float>(text, Given(what), "real");
 }
 
 double ToDouble(const std::string& text, const std::string& what)
 {
-    return FromText<double>(text, what, "real");
+    return FromText<double>(text, Given(what), "real");
 }
 
 bool ToBool(const std::string& text, const std::string& what)
 {
-    if (text == "1")
-        return true;
-    if (text == "0")
-        return false;
-    throw CXmlException("Invalid boolean value \"" + text + "\" for " + what);
+    return BoolFromText(text, Given(what));
 }
 } // namespace XmlHelper

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
@@ -48,6 +50,30 @@ TEST_F(XmlHelperTest, BooleansAreOnlyZeroOrOne)
     EXPECT_FALSE(GetBool(Element("<e v=\"0\"/>"), "v"));
     for (const char* bad : {"true", "false", "yes", "2", ""})
         EXPECT_THROW(GetBool(Element(std::string("<e v=\"") + bad + "\"/>"), "v"), CXmlException) << bad;
+}
+
+// A refused value says what was read, where, and as what kind.
+TEST_F(XmlHelperTest, ARefusedValueNamesItsAttributeElementAndKind)
+{
+    const tinyxml2::XMLElement& e = Element("<e n=\"x\" u=\"-4\" b=\"yes\"/>");
+    const auto message = [](const auto& read)
+    {
+        try
+        {
+            read();
+        }
+        catch (const CXmlException& error)
+        {
+            return std::string(error.what());
+        }
+        return std::string("no exception");
+    };
+    EXPECT_EQ(message([&] { GetInt(e, "n"); }), "Invalid integer value \"x\" for attribute 'n' of element 'e'");
+    EXPECT_EQ(message([&] { GetDouble(e, "n"); }), "Invalid real value \"x\" for attribute 'n' of element 'e'");
+    EXPECT_EQ(message([&] { GetUnsigned(e, "u"); }), "Invalid unsigned value \"-4\" for attribute 'u' of element 'e'");
+    EXPECT_EQ(message([&] { GetBool(e, "b"); }), "Invalid boolean value \"yes\" for attribute 'b' of element 'e'");
+    EXPECT_EQ(message([&] { ToFloat("z", "the speed"); }), "Invalid real value \"z\" for the speed");
+    EXPECT_EQ(message([&] { ToUnsigned("-1", "a count"); }), "Invalid unsigned value \"-1\" for a count");
 }
 
 TEST_F(XmlHelperTest, MissingPiecesThrowUnlessDefaulted)
