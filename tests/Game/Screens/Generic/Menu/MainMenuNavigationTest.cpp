@@ -251,7 +251,7 @@ TEST_F(MainMenuNavigationTest, TheWeeklyCountdownShowsTheTwoLargestPartsOfTheTim
     EXPECT_EQ(menu->GetLeaderboardsTimeText()->GetText(), " ") << "no board known yet";
 
     BRManager::GetManager()->StoreServerTime(1700000000000);
-    NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "weekly_medallions_w2810");
+    NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "WeeklyMedallions:2810");
     board.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
     // 1 day, 1 hour, 1 minute and 1 second, and half a second for the test's own time.
     board.m_uRemainingMS = 90061000 + 500;
