@@ -16,8 +16,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -292,5 +295,32 @@ TEST_F(MainMenuNavigationTest, ALadderSeasonsRewardThatCannotBeFetchedSaysSoAndW
     EXPECT_FALSE(profile->IsLadderSeasonProcessed("S9")) << "the reward waits for a fetch that works";
     menu->ProcessLadders(0.016f);
     EXPECT_EQ(menu->GetLadderTask(), nullptr) << "not asked again in this run";
+    CMainMenuScreen::s_bProfileLoaded = false;
+}
+
+TEST_F(MainMenuNavigationTest, NoRewardFetchStartsWhileAPopupIsOpen)
+{
+    game->ConnectivityChanged(REACH_REACHABLE);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    CMainMenuScreen::s_bProfileLoaded = true;
+    Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
+    // The week's award bands, as the server settings give them.
+    for (const NLeaderboard::EType::Enum type :
+         {NLeaderboard::EType::FRIENDS, NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+    {
+        ASSERT_NE(Bag()->m_pWeeklyAwards[type], nullptr);
+        ASSERT_TRUE(Bag()->m_pWeeklyAwards[type]->LoadFromAwardString(R"([{"banding":0,"medallions":10}])"));
+    }
+
+    CNavigationStandIn* alert = OpenStandIn("AlertScreen");
+    menu->ProcessLeaderboards(0.016f);
+    EXPECT_EQ(menu->GetRewardTask(), nullptr) << "an open popup holds the fetch back";
+    EXPECT_EQ(menu->GetLastRewardedBoardID(), "");
+
+    game->m_pScreenManager->Unload(alert);
+    menu->ProcessLeaderboards(0.016f);
+    EXPECT_NE(menu->GetRewardTask(), nullptr) << "with the popup closed the week's fetch starts";
+    EXPECT_EQ(menu->GetLastRewardedBoardID(), "WeeklyMedallions:2810");
     CMainMenuScreen::s_bProfileLoaded = false;
 }
