@@ -147,6 +147,7 @@ int main(int argc, char** argv)
     }
     // The bank's purses take fees and pots from the rooms the game is told about, never from players.
     api.SetArenaRooms(rooms);
+    api.SetApplicationID(options.appID);
     PublishedSettings::PublishProfanityList(api.Files());
     if (!api.Start(options.host, options.httpPort))
     {

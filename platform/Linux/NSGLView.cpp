@@ -231,6 +231,8 @@ bool NSGLView::RunLoopOnce()
     }
     CCore::RunMainThreadTasks();
 
+    if (s_bTerminateSignalled)
+        m_bTerminateRequested = true;
     if (m_bTerminateRequested)
     {
         Terminate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -131,6 +132,8 @@ public:
     SDL_Window* GetWindow() const { return m_pWindow; }
     // Asks the loop to end after the current pass, as closing the window does.
     void RequestTerminate() { m_bTerminateRequested = true; }
+    // The same from a signal handler: only sets a flag the loop reads within one idle wait.
+    static void RequestTerminateFromSignal() { s_bTerminateSignalled = 1; }
     bool IsTerminated() const { return m_bTerminated; }
 
     // IOpenGLView, used by the render thread.
@@ -184,6 +187,7 @@ private:
     bool m_bResizePending = false;
     bool m_bMinimised = false;
     bool m_bTerminateRequested = false;
+    static inline volatile std::sig_atomic_t s_bTerminateSignalled = 0; // set by the signal handler
     bool m_bTerminated = false;
     bool m_bSwapIntervalWarned = false;
     // Whether vertical sync was asked for and could not be had; set on the render thread, read on

@@ -1,6 +1,7 @@
 // The program's entry: opens the game's window and runs frames until it is closed.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,8 +71,43 @@ int EndWhenTheDisplayGoes(Display*)
 }
 } // namespace
 
+namespace
+{
+// Set once the frame loop runs; before that nothing would read a quit event.
+volatile std::sig_atomic_t g_frameLoopRunning = 0;
+
+// SIGTERM and SIGINT. While the game starts (loading can take long on a busy machine) nothing
+// reads events, so the game ends at once: every file it writes is written to a temporary name
+// and renamed, so nothing half-written is left. Once the frame loop runs, the loop ends the game
+// the way closing the window does.
+void OnTerminateSignal(int)
+{
+    if (!g_frameLoopRunning)
+    {
+        static const char message[] = "Told to end while starting; the game ends.\n";
+        const ssize_t written = write(STDERR_FILENO, message, sizeof(message) - 1);
+        (void)written;
+        _exit(0);
+    }
+    NSGLView::RequestTerminateFromSignal();
+}
+
+void HandleTerminateSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Ours, not SDL's: SDL's handlers only queue a quit event, which the start-up never reads.
+    HandleTerminateSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
     CLogging* logging = CLogging::GetSingletonPtr();
     if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
         logging->AddComponent(new CLogBuffer());
@@ -115,6 +151,7 @@ int main(int argc, char** argv)
         {
             HandleLaunchLinks(appDelegate, arguments);
             view.PrepareOpenGL();
+            g_frameLoopRunning = 1;
             view.Run();
         }
         else

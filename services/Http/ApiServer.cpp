@@ -169,6 +169,11 @@ void CApiServer::Stop()
     m_thread.join();
 }
 
+void CApiServer::SetApplicationID(int appID)
+{
+    m_pGameServices->SetApplicationID(appID);
+}
+
 void CApiServer::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pGameServices->SetArenaRooms(rooms);

@@ -91,6 +91,8 @@ public:
     bool HasTestControls() const { return m_bTestControls; }
     // Where the match records send players: the relay's address and port.
     void SetRelayAddress(const std::string& host, int port);
+    // The application whose public folder the leaderboards' files go to.
+    void SetApplicationID(int appID);
     // The arena rooms of the published settings, whose fees and pots the bank's purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
     // Where the relay writes its recordings, which the replay host serves.

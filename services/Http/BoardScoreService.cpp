@@ -1,10 +1,12 @@
 #include "Http/BoardScoreService.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <httplib.h>
 
 #include "Http/ApiServer.h"
+#include "Http/LeaderboardService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
@@ -18,11 +20,41 @@ std::string ScoreKey(const std::string& board, const std::string& account)
 {
     return board + "|" + account;
 }
+
+std::string ScoreRecord(int64_t score, const std::string& metadata)
+{
+    return nlohmann::json{{"score", score}, {"metadata", metadata}}.dump(-1, ' ', false,
+                                                                         nlohmann::json::error_handler_t::replace);
+}
+
+// The limit from the environment when it names a whole number from 1 up; the default otherwise.
+int64_t ScoreLimitFromEnvironment()
+{
+    const char* text = std::getenv("KESH5_SERVICES_SCORE_LIMIT");
+    if (!text || !*text)
+        return CBoardScoreService::kDefaultScoreLimit;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || value < 1)
+        return CBoardScoreService::kDefaultScoreLimit;
+    return std::min<int64_t>(value, CBoardScoreService::kMaxScore);
+}
 } // namespace
 
 CBoardScoreService::CBoardScoreService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs)
-    : m_users(users), m_database(database), m_nowMs(std::move(nowMs))
+    : m_users(users), m_database(database), m_nowMs(std::move(nowMs)), m_scoreLimit(ScoreLimitFromEnvironment())
 {
+}
+
+void CBoardScoreService::SetChangeListener(ChangeListener listener)
+{
+    m_listener = std::move(listener);
+}
+
+void CBoardScoreService::SetScoreLimit(int64_t limit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scoreLimit = std::clamp<int64_t>(limit, 0, kMaxScore);
 }
 
 void CBoardScoreService::Register(CApiServer& server)
@@ -40,8 +72,10 @@ void CBoardScoreService::Register(CApiServer& server)
                         {
                             std::lock_guard<std::mutex> lock(m_mutex);
                             auto found = m_scores.find(request.get_param_value("leaderboardID"));
-                            const nlohmann::json scores =
-                                found == m_scores.end() ? nlohmann::json::object() : nlohmann::json(found->second);
+                            nlohmann::json scores = nlohmann::json::object();
+                            if (found != m_scores.end())
+                                for (const auto& [account, entry] : found->second)
+                                    scores[account] = entry.score;
                             response.set_content(scores.dump(), "application/json");
                         });
 }
@@ -54,9 +88,21 @@ void CBoardScoreService::Load()
     {
         const size_t bar = key.rfind('|');
         const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-        if (bar == std::string::npos || !value.is_number_integer())
+        SBoardEntry entry;
+        // An older double kept the bare score.
+        if (value.is_number_integer())
+            entry.score = value.get<int64_t>();
+        else if (value.is_object() && value.contains("score") && value["score"].is_number_integer())
+        {
+            entry.score = value["score"].get<int64_t>();
+            if (value.contains("metadata") && value["metadata"].is_string())
+                entry.metadata = value["metadata"].get<std::string>();
+        }
+        else
             continue; // not ours: skipped rather than trusted
-        m_scores[key.substr(0, bar)][key.substr(bar + 1)] = value.get<int64_t>();
+        if (bar == std::string::npos)
+            continue;
+        m_scores[key.substr(0, bar)][key.substr(bar + 1)] = std::move(entry);
     }
 }
 
@@ -79,9 +125,22 @@ bool CBoardScoreService::Combine(const std::string& modifier, int64_t stored, bo
 
 std::map<std::string, int64_t> CBoardScoreService::ScoresOf(const std::string& boardID)
 {
+    std::map<std::string, int64_t> scores;
+    for (const auto& [account, entry] : EntriesOf(boardID))
+        scores[account] = entry.score;
+    return scores;
+}
+
+CBoardScoreService::BoardEntries CBoardScoreService::EntriesOf(const std::string& boardID)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_scores.find(boardID);
-    return found == m_scores.end() ? std::map<std::string, int64_t>() : found->second;
+    return found == m_scores.end() ? BoardEntries() : found->second;
+}
+
+int64_t CBoardScoreService::CurrentWeek() const
+{
+    return m_nowMs() / kBoardWeekMs;
 }
 
 std::string CBoardScoreService::ResolveBoard(const std::string& boardID) const
@@ -89,7 +148,7 @@ std::string CBoardScoreService::ResolveBoard(const std::string& boardID) const
     std::string board = boardID;
     const size_t at = board.find(kWeekPlaceholder);
     if (at != std::string::npos)
-        board.replace(at, sizeof(kWeekPlaceholder) - 1, std::to_string(m_nowMs() / kBoardWeekMs));
+        board.replace(at, sizeof(kWeekPlaceholder) - 1, std::to_string(CurrentWeek()));
     return board;
 }
 
@@ -117,6 +176,8 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
             !ServiceReply::ReadInteger(item, "score", entry.score) || entry.score < 0 || entry.score > kMaxScore)
             return ServiceReply::BadRequest("Each score needs a board id, a modifier and a score from 0");
         ServiceReply::ReadText(item, "metadata", entry.metadata);
+        if (entry.metadata.size() > kMaxMetadataLength)
+            return ServiceReply::BadRequest("A score's metadata is at most 256 bytes");
         // The score is always the caller's own.
         if (ServiceReply::ReadText(item, "userID", user) && !user.empty() && user != brapiID)
             return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A player submits only its own scores");
@@ -124,12 +185,23 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
         if (!Combine(entry.modifier, 0, false, 0, ignored))
             return ServiceReply::BadRequest("Unknown modifier " + entry.modifier.substr(0, 32));
         entry.board = ResolveBoard(entry.asked);
+        // A week that has ended is closed, and one to come is not open yet.
+        const int64_t week = CLeaderboardService::WeekOfBoard(entry.board);
+        if (week >= 0 && week != CurrentWeek())
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED",
+                                        "Only the current week's boards take scores: " + entry.asked.substr(0, 64));
         entries.push_back(std::move(entry));
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (const SEntry& entry : entries)
+    {
+        if (entry.score > m_scoreLimit)
+            return ServiceReply::Refuse("ERR_LEADERBOARD_SCORE_LIMIT",
+                                        "A score above " + std::to_string(m_scoreLimit) + " is not taken");
+    }
     // Applied to a copy first, so an entry listed twice combines with its own earlier result.
-    std::map<std::string, std::map<std::string, int64_t>> changed;
+    std::map<std::string, BoardEntries> changed;
     nlohmann::json results = nlohmann::json::object();
     nlohmann::json ids = nlohmann::json::object();
     CServiceWrite write;
@@ -138,28 +210,35 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
         auto& board = changed[entry.board];
         auto stored = board.find(brapiID);
         bool hasStored = stored != board.end();
-        int64_t previous = hasStored ? stored->second : 0;
+        int64_t previous = hasStored ? stored->second.score : 0;
         if (!hasStored)
         {
             auto live = m_scores.find(entry.board);
             if (live != m_scores.end() && live->second.count(brapiID) != 0)
             {
                 hasStored = true;
-                previous = live->second.at(brapiID);
+                previous = live->second.at(brapiID).score;
             }
         }
         int64_t result = 0;
         Combine(entry.modifier, previous, hasStored, entry.score, result);
-        board[brapiID] = result;
-        write.Put(kBoardScoreKind, ScoreKey(entry.board, brapiID), std::to_string(result));
+        board[brapiID] = SBoardEntry{result, entry.metadata};
+        write.Put(kBoardScoreKind, ScoreKey(entry.board, brapiID), ScoreRecord(result, entry.metadata));
         results[entry.asked] = {
             {"userID", brapiID}, {"score", result}, {"isNew", !hasStored}, {"metadata", entry.metadata}};
         ids[entry.asked] = entry.board;
     }
     if (!write.IsEmpty() && !m_database.Commit(write))
         return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The scores could not be stored", "Try again shortly");
+    std::vector<std::string> boards;
     for (auto& [board, accounts] : changed)
-        for (auto& [account, score] : accounts)
-            m_scores[board][account] = score;
+    {
+        boards.push_back(board);
+        for (auto& [account, entry] : accounts)
+            m_scores[board][account] = entry;
+    }
+    lock.unlock();
+    if (m_listener)
+        m_listener(boards);
     return ServiceReply::Ok({{"scores", {{"results", results}, {"leaderboardIDs", ids}}}});
 }

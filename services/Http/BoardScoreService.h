@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,10 @@ class CServiceDatabase;
 // "NO_DECREASE" keeps the larger, "INCREMENT" adds, "DECREMENT" takes away down to 0). An entry may
 // name only the caller (or nobody) as its user; the whole list is refused when one entry is bad,
 // and applied in one transaction otherwise. "{{EPOCH_WEEK}}" in a board id stands for the current
-// week (whole weeks since the Unix epoch). Scores are kept in the database. Any thread.
+// week (whole weeks since the Unix epoch); a weekly board of another week is closed (its standings
+// decide its rewards) and refused. A score above the double's limit (KESH5_SERVICES_SCORE_LIMIT,
+// 1,000,000 by default: no match earns near it) is refused. Scores, with the metadata last sent
+// (the player's name), are kept in the database. Any thread.
 //
 // Control route, only for tests: "/_double/leaderboard/board?leaderboardID=ID" lists the board's
 // scores by account.
@@ -30,26 +34,49 @@ public:
     // The most entries one request may carry, and the longest board id taken.
     static constexpr size_t kMaxEntries = 32;
     static constexpr size_t kMaxBoardIDLength = 160;
+    // The longest metadata (the player's name) kept with a score.
+    static constexpr size_t kMaxMetadataLength = 256;
+
+    // The largest score one entry may carry unless the environment sets another.
+    static constexpr int64_t kDefaultScoreLimit = 1000000;
+
+    struct SBoardEntry
+    {
+        int64_t score = 0;
+        std::string metadata;
+    };
+    using BoardEntries = std::map<std::string, SBoardEntry>; // by account
+    // Told, outside the service's lock, which boards a submission changed (their resolved ids).
+    using ChangeListener = std::function<void(const std::vector<std::string>& boardIDs)>;
 
     CBoardScoreService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    void SetChangeListener(ChangeListener listener);
+    // The largest score one entry may carry (at most kMaxScore).
+    void SetScoreLimit(int64_t limit);
     // Takes the scores from the database.
     void Load();
 
     SUserReply SetMulti(const nlohmann::json& request, const std::string& brapiID);
     // A copy of one board's scores by account; empty when it has none.
     std::map<std::string, int64_t> ScoresOf(const std::string& boardID);
+    // The same with each score's metadata.
+    BoardEntries EntriesOf(const std::string& boardID);
+    // A board id with "{{EPOCH_WEEK}}" replaced by the current week.
+    std::string ResolveBoard(const std::string& boardID) const;
 
     // The score after combining: the modifier's rule, kept within 0 and kMaxScore; false for an
     // unknown modifier.
     static bool Combine(const std::string& modifier, int64_t stored, bool hasStored, int64_t score, int64_t& result);
 
 private:
-    std::string ResolveBoard(const std::string& boardID) const;
+    int64_t CurrentWeek() const;
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;
-    std::mutex m_mutex;                                             // guards m_scores
-    std::map<std::string, std::map<std::string, int64_t>> m_scores; // by board, then account
+    ChangeListener m_listener;                    // set before the service serves
+    std::mutex m_mutex;                           // guards the two below
+    std::map<std::string, BoardEntries> m_scores; // by board, then account
+    int64_t m_scoreLimit = kDefaultScoreLimit;
 };

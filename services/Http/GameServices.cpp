@@ -9,6 +9,7 @@
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
 #include "Http/BoardScoreService.h"
+#include "Http/BoardStandings.h"
 #include "Http/ChatService.h"
 #include "Http/GuildService.h"
 #include "Http/LeaderboardService.h"
@@ -33,9 +34,13 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pPubSub->Register(server);
     m_pBoardScores = std::make_unique<CBoardScoreService>(server.Users(), server.Database(), nowMs);
     m_pBoardScores->Register(server);
-    // The ladder's season boards are written through the board scores and rewarded here.
-    m_pLeaderboard->SetSeasonBoards([boards = m_pBoardScores.get()](const std::string& boardID)
-                                    { return boards->ScoresOf(boardID); });
+    m_pBoardStandings = std::make_unique<CBoardStandings>(*m_pBoardScores, server.Files());
+    m_pBoardStandings->Register(server);
+    m_pBoardScores->SetChangeListener([standings = m_pBoardStandings.get()](const std::vector<std::string>& boards)
+                                      { standings->PublishBoards(boards); });
+    // The ladder seasons' and the weekly boards are written through the board scores and rewarded here.
+    m_pLeaderboard->SetSubmittedBoards([boards = m_pBoardScores.get()](const std::string& boardID)
+                                       { return boards->ScoresOf(boardID); });
     // Started matches enter the index; their metadata follows the match-maker's.
     m_pMatchIndex = std::make_unique<CMatchIndex>(server.Database(), nowMs);
     m_pMatchIndex->Register(server);
@@ -70,6 +75,11 @@ CGameServices::~CGameServices() = default;
 void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pBank->SetArenaRooms(rooms);
+}
+
+void CGameServices::SetApplicationID(int appID)
+{
+    m_pBoardStandings->SetApplicationID(appID);
 }
 
 void CGameServices::SetRelayAddress(const std::string& host, int port)

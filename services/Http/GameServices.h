@@ -10,6 +10,7 @@
 class CApiServer;
 class CBankService;
 class CBoardScoreService;
+class CBoardStandings;
 class CChatService;
 class CGuildService;
 class CLeaderboardService;
@@ -31,6 +32,8 @@ public:
 
     // Takes the services' state from the database.
     void Load();
+    // The application whose public folder the leaderboards' files go to.
+    void SetApplicationID(int appID);
     // Where match records send their players.
     void SetRelayAddress(const std::string& host, int port);
     // The index of started and recorded matches.
@@ -47,5 +50,6 @@ private:
     std::unique_ptr<CChatService> m_pChat;
     std::unique_ptr<CPubSubService> m_pPubSub;
     std::unique_ptr<CBoardScoreService> m_pBoardScores;
+    std::unique_ptr<CBoardStandings> m_pBoardStandings;
     std::unique_ptr<CMatchIndex> m_pMatchIndex;
 };

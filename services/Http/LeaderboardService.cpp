@@ -1,6 +1,7 @@
 #include "Http/LeaderboardService.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <httplib.h>
 
@@ -12,8 +13,27 @@ namespace
 {
 constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 constexpr int64_t kWeekMs = 7 * kDayMs;
+const char kTemplateRule[] = "The request needs a templateID of words of letters, digits, '_' or '-' joined by ':', "
+                             "with {{EPOCH_WEEK}} at most once (1 to 64 bytes)";
 const char* const kScoreKind = "leaderboard_score";
 const char* const kRewardKind = "leaderboard_reward";
+const char kWeekPlaceholder[] = "{{EPOCH_WEEK}}";
+const char kDayPlaceholder[] = "{{EPOCH_DAY}}";
+
+// The ':'-separated parts of a key; an empty part stays, so a stray ':' shows as a bad part.
+std::vector<std::string> SplitKey(const std::string& key)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t colon = key.find(':', start);
+        parts.push_back(key.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos)
+            return parts;
+        start = colon + 1;
+    }
+}
 
 // Board types are short words as well ("WORLD", "LADDER_RATING").
 bool IsWellFormedType(const std::string& type)
@@ -76,10 +96,10 @@ void CLeaderboardService::Register(CApiServer& server)
                          });
 }
 
-void CLeaderboardService::SetSeasonBoards(std::function<BoardScores(const std::string& boardID)> reader)
+void CLeaderboardService::SetSubmittedBoards(std::function<BoardScores(const std::string& boardID)> reader)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_seasonBoards = std::move(reader);
+    m_submittedBoards = std::move(reader);
 }
 
 void CLeaderboardService::Load()
@@ -111,14 +131,56 @@ bool CLeaderboardService::IsWellFormedTemplate(const std::string& id)
     return true;
 }
 
+bool CLeaderboardService::IsWellFormedWeeklyTemplate(const std::string& id)
+{
+    if (id.empty() || id.size() > 64)
+        return false;
+    int placeholders = 0;
+    for (const std::string& part : SplitKey(id))
+    {
+        if (part == kWeekPlaceholder || part == kDayPlaceholder)
+            ++placeholders;
+        else if (!IsWellFormedTemplate(part))
+            return false;
+    }
+    return placeholders <= 1;
+}
+
+std::string CLeaderboardService::ResolveTemplate(const std::string& templateID, int64_t week, int64_t day)
+{
+    std::string resolved;
+    for (const std::string& part : SplitKey(templateID))
+    {
+        if (!resolved.empty())
+            resolved += ':';
+        if (part == kWeekPlaceholder)
+            resolved += std::to_string(week);
+        else if (part == kDayPlaceholder)
+            resolved += std::to_string(day);
+        else
+            resolved += part;
+    }
+    return resolved;
+}
+
 int64_t CLeaderboardService::WeekOfBoard(const std::string& boardID)
 {
-    const size_t at = boardID.rfind("_w");
-    if (at == std::string::npos || at == 0 || !IsWellFormedTemplate(boardID.substr(0, at)))
+    if (boardID.size() > 256)
         return -1;
-    const std::string digits = boardID.substr(at + 2);
-    if (digits.empty() || digits.size() > 9 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    std::vector<std::string> parts = SplitKey(boardID);
+    if (std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return !IsWellFormedTemplate(part); }))
+        return -1;
+    // The clan boards put their kind in front of the weekly id.
+    size_t first = 0;
+    if (parts.size() > 3 && parts[0] == "guild" && parts[1] == "agg" && parts[2] == "raw")
+        first = 3;
+    else if (parts.size() > 2 && parts[0] == "guild" && parts[1] == "compiled")
+        first = 2;
+    // Season and ladder boards are not weekly, whatever their ids look like.
+    if (parts.size() < first + 2 || parts[first] == "season" || parts[first] == "ladder" || parts[first] == "guild")
+        return -1;
+    const std::string& digits = parts[first + 1];
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoll(digits);
 }
@@ -143,8 +205,8 @@ SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::
     // Which board is current is no secret: a signed request without an account may ask, so a
     // player who has not signed in still gets past the menu's start-up.
     std::string templateID;
-    if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedTemplate(templateID))
-        return ServiceReply::BadRequest("The request needs a templateID of letters, digits, '_' or '-' (1 to 64)");
+    if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedWeeklyTemplate(templateID))
+        return ServiceReply::BadRequest(kTemplateRule);
     int64_t offset = 0;
     if (request.contains("offset") &&
         (!ServiceReply::ReadInteger(request, "offset", offset) || offset < 0 || offset > kMaxOffset))
@@ -159,7 +221,7 @@ SUserReply CLeaderboardService::Epoch(const nlohmann::json& request, const std::
     const int64_t weekStart = week * kWeekMs;
     const int64_t dayStart = day * kDayMs;
     return ServiceReply::Ok({
-        {"leaderboardID", templateID + "_w" + std::to_string(week)},
+        {"leaderboardID", ResolveTemplate(templateID, week, day)},
         {"timeConsumed", times(now - dayStart, now - weekStart)},
         {"startedAtMS", times(dayStart, weekStart)},
         {"timeLeft", times(dayStart + kDayMs - now, weekStart + kWeekMs - now)},
@@ -172,8 +234,9 @@ SUserReply CLeaderboardService::SetEpoch(const nlohmann::json& request, const st
     std::string templateID;
     int64_t score = 0;
     int64_t offset = 0;
-    if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedTemplate(templateID))
-        return ServiceReply::BadRequest("The request needs a templateID of letters, digits, '_' or '-' (1 to 64)");
+    if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedWeeklyTemplate(templateID) ||
+        templateID.find(kWeekPlaceholder) == std::string::npos)
+        return ServiceReply::BadRequest(kTemplateRule);
     if (!ServiceReply::ReadInteger(request, "score", score) || score < 0 || score > kMaxScore)
         return ServiceReply::BadRequest("The score must be a whole number from 0 to 2^52");
     if (request.contains("offset") && !ServiceReply::ReadInteger(request, "offset", offset))
@@ -184,7 +247,7 @@ SUserReply CLeaderboardService::SetEpoch(const nlohmann::json& request, const st
     std::string metadata;
     ServiceReply::ReadText(request, "metadata", metadata);
 
-    const std::string board = templateID + "_w" + std::to_string(CurrentWeek());
+    const std::string board = ResolveTemplate(templateID, CurrentWeek(), m_nowMs() / kDayMs);
     std::lock_guard<std::mutex> lock(m_mutex);
     const bool isNew = m_scores[board].count(brapiID) == 0;
     if (!SetScoreLocked(board, brapiID, score))
@@ -210,7 +273,7 @@ SUserReply CLeaderboardService::Ranks(const nlohmann::json& request)
         if (!id.is_string())
             return ServiceReply::BadRequest("Every user id must be a text");
         const SStanding standing =
-            season ? SeasonStanding(board, id.get<std::string>()) : StandingLocked(board, id.get<std::string>());
+            season ? SubmittedStanding(board, id.get<std::string>()) : StandingLocked(board, id.get<std::string>());
         ranks.push_back({{"rank", standing.rank},
                          {"total", standing.total},
                          {"score", standing.score},
@@ -237,7 +300,7 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
 
     // 2. The standing is the board's own; without a score there is nothing to collect.
     std::lock_guard<std::mutex> lock(m_mutex);
-    const SStanding standing = season ? SeasonStanding(board, brapiID) : StandingLocked(board, brapiID);
+    const SStanding standing = season ? SubmittedStanding(board, brapiID) : StandingLocked(board, brapiID);
     if (standing.rank < 0)
         return ServiceReply::Refuse("ERR_LEADERBOARD_NO_SCORE", "The player has no score on this board");
     nlohmann::json reply = {{"leaderboardID", board},
@@ -267,14 +330,19 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
 CLeaderboardService::SStanding CLeaderboardService::StandingLocked(const std::string& boardID,
                                                                    const std::string& brapiID) const
 {
+    // The matches' submissions and the scores set here share one weekly board.
+    BoardScores scores = m_submittedBoards ? m_submittedBoards(boardID) : BoardScores();
     const auto board = m_scores.find(boardID);
-    return board == m_scores.end() ? SStanding() : StandingIn(board->second, brapiID);
+    if (board != m_scores.end())
+        for (const auto& [account, score] : board->second)
+            scores.emplace(account, score);
+    return StandingIn(scores, brapiID);
 }
 
-CLeaderboardService::SStanding CLeaderboardService::SeasonStanding(const std::string& boardID,
-                                                                   const std::string& brapiID) const
+CLeaderboardService::SStanding CLeaderboardService::SubmittedStanding(const std::string& boardID,
+                                                                      const std::string& brapiID) const
 {
-    return m_seasonBoards ? StandingIn(m_seasonBoards(boardID), brapiID) : SStanding();
+    return m_submittedBoards ? StandingIn(m_submittedBoards(boardID), brapiID) : SStanding();
 }
 
 CLeaderboardService::SStanding CLeaderboardService::StandingIn(const BoardScores& board, const std::string& brapiID)

@@ -57,6 +57,10 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Tournaments/SeasonData.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
+#include "Game/VornixSpecialEvents.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RoomDataList.h"
@@ -1669,6 +1673,42 @@ void CContentCheck::CheckServerSettings()
            });
     NProfile::SSettings::ResetToDefaults();
     Game::Settings::ResetForTests();
+
+    // The live events one machine plays with: a ladder season whose bands load and a season of
+    // opens that is valid, each read by the game's own event list.
+    const auto events = document.find("events");
+    if (events == document.end() || !events->is_array())
+    {
+        Problem(file, "has no \"events\" array");
+        return;
+    }
+    CVornixSpecialEvents list;
+    Logged(file, [&] { list.LoadSpecialEventList(*events); });
+    const CSpecialEvents::EventList ladders = list.FindSpecialEvents(CVornixSpecialEvents::LADDER_SEASON);
+    if (ladders.empty())
+        Problem(file, "has no \"keshb_ladderSeason\" event");
+    for (const CSpecialEvents::SpecialEvent* event : ladders)
+    {
+        const auto* ladder = dynamic_cast<const CVornixSpecialEvents::LadderSeasonEvent*>(event);
+        CWeeklyAwardsDataList bands;
+        if (!ladder || ladder->SeasonId.empty() || event->end <= event->start ||
+            !bands.LoadFromAwardString(ladder->Banding) || bands.GetCount() == 0)
+            Problem(file, "the ladder season \"" + event->id + "\" needs an id, a window and award bands");
+    }
+    const CSpecialEvents::EventList seasons = list.FindSpecialEvents(CVornixSpecialEvents::KESHB_BR_SEASON);
+    if (seasons.empty())
+        Problem(file, "has no \"keshb_brseason\" event");
+    for (const CSpecialEvents::SpecialEvent* event : seasons)
+    {
+        Logged(file,
+               [&]
+               {
+                   const TournamentSeason::CSeasonData season = TournamentSeason::CTournamentSeasonData::ReadSeason(
+                       event->id, event->start, event->end, nlohmann::json(event->metadata));
+                   if (!season.IsValid())
+                       Problem(file, "the open season \"" + event->id + "\" is not valid");
+               });
+    }
 }
 
 void CContentCheck::CheckGameModes(CGameSystemPointers& bag)

@@ -16,7 +16,7 @@ protected:
     static std::string Board(int64_t weeksAgo)
     {
         const int64_t week = static_cast<int64_t>(std::time(nullptr)) * 1000 / (7LL * 24 * 60 * 60 * 1000);
-        return "weekly_medallions_w" + std::to_string(week - weeksAgo);
+        return "WeeklyMedallions:" + std::to_string(week - weeksAgo);
     }
 
     // A score as the board's history holds it.
@@ -37,11 +37,11 @@ TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsCo
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
     auto [status, set] =
-        Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 40}}, ann.session);
+        Call("/leaderboard/set/epoch", {{"templateID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"score", 40}}, ann.session);
     ASSERT_EQ(status, 200) << set.dump();
     EXPECT_EQ(set["leaderboardID"], Board(0));
     EXPECT_EQ(set["score"]["isNew"], true);
-    Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 90}}, bob.session);
+    Call("/leaderboard/set/epoch", {{"templateID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"score", 90}}, bob.session);
 
     // A week that has ended is closed, and the request is checked.
     const struct
@@ -49,17 +49,18 @@ TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsCo
         nlohmann::json request;
         const char* error;
     } refused[] = {
-        {{{"templateID", "weekly_medallions"}, {"score", 1}, {"offset", 1}}, "ERR_PERMISSION_DENIED"},
-        {{{"templateID", "weekly_medallions"}, {"score", -1}}, "ERR_INVALID_REQUEST"},
+        {{{"templateID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"score", 1}, {"offset", 1}}, "ERR_PERMISSION_DENIED"},
+        {{{"templateID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"score", -1}}, "ERR_INVALID_REQUEST"},
         {{{"templateID", "../etc"}, {"score", 1}}, "ERR_INVALID_REQUEST"},
-        {{{"templateID", "weekly_medallions"}, {"score", 1.5}}, "ERR_INVALID_REQUEST"},
+        {{{"templateID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"score", 1.5}}, "ERR_INVALID_REQUEST"},
     };
     for (const auto& r : refused)
     {
         auto [code, error] = Call("/leaderboard/set/epoch", r.request, ann.session);
         EXPECT_EQ(error["type"], r.error) << r.request.dump();
     }
-    EXPECT_EQ(Call("/leaderboard/set/epoch", {{"templateID", "weekly_medallions"}, {"score", 1}}).second["type"],
+    EXPECT_EQ(Call("/leaderboard/set/epoch", {{"templateID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"score", 1}})
+                  .second["type"],
               "ERR_NOT_LOGGED_IN");
 
     auto [rankStatus, ranks] =
@@ -114,7 +115,7 @@ TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayer
     } refused[] = {
         {{{"leaderboardID", Board(0)}, {"type", "WORLD"}}, ann.session, "ERR_PERMISSION_DENIED"},
         {{{"leaderboardID", Board(2)}, {"type", "WORLD"}}, ann.session, "ERR_LEADERBOARD_NO_SCORE"},
-        {{{"leaderboardID", "weekly_medallions_wx"}, {"type", "WORLD"}}, ann.session, "ERR_INVALID_REQUEST"},
+        {{{"leaderboardID", "WeeklyMedallions:x"}, {"type", "WORLD"}}, ann.session, "ERR_INVALID_REQUEST"},
         {{{"leaderboardID", Board(1)}, {"type", "a b"}}, ann.session, "ERR_INVALID_REQUEST"},
         {{{"leaderboardID", Board(1)}, {"type", "WORLD"}}, "", "ERR_NOT_LOGGED_IN"},
     };

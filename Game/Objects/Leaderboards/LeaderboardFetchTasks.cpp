@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace NLeaderboard
@@ -42,41 +43,42 @@ bool IsWordChar(char c)
 
 int64_t GetRewardWeekNumber(const std::string& boardID)
 {
-    const size_t at = boardID.rfind("_w");
-    if (at == std::string::npos || at + 2 >= boardID.size() || boardID.size() - at - 2 > 9)
+    // One template word, a colon and the week's digits.
+    const size_t colon = boardID.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= boardID.size() || boardID.size() - colon - 1 > 9)
         return -1;
-    const std::string digits = boardID.substr(at + 2);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::string stem = boardID.substr(0, colon);
+    const std::string digits = boardID.substr(colon + 1);
+    if (!std::all_of(stem.begin(), stem.end(), IsWordChar) ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoll(digits);
 }
 
 std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const std::string& extraID)
 {
+    const bool wordExtra =
+        !extraID.empty() && extraID.size() <= 64 && std::all_of(extraID.begin(), extraID.end(), IsWordChar);
     // A ladder season has a rating board of its own, under the key its scores are submitted to.
     if (type == EType::LADDER_RATING)
     {
         const bool word =
             !weekID.empty() && weekID.size() <= 64 && std::all_of(weekID.begin(), weekID.end(), IsWordChar);
-        return word ? "ladder:" + weekID + ":Rating" : std::string();
+        return word ? GetLookupID(weekID, type, std::string(), false) : std::string();
     }
     if (GetRewardWeekNumber(weekID) < 0)
         return std::string();
-    const size_t at = weekID.rfind("_w");
-    const std::string stem = weekID.substr(0, at);
-    const std::string week = weekID.substr(at);
     switch (type)
     {
     case EType::FRIENDS:
     case EType::WORLD:
-        return weekID;
+        return GetLookupID(weekID, type, std::string(), false);
     case EType::REGION:
-        // A country code is two letters; anything else names no board.
-        if (extraID.empty() || extraID.size() > 8 || !std::all_of(extraID.begin(), extraID.end(), IsWordChar))
-            return std::string();
-        return stem + "_" + extraID + week;
+        // A country code is a short word; anything else names no board.
+        return wordExtra && extraID.size() <= 8 ? GetLookupID(weekID, type, extraID, false) : std::string();
     default:
-        return IsClanType(type) ? stem + "_" + EType::FlagToString(type) + week : std::string();
+        // A clan's standing is its place among the clans: the compiled board, asked for the clan.
+        return IsClanType(type) && wordExtra ? GetLookupID(weekID, type, extraID, true) : std::string();
     }
 }
 

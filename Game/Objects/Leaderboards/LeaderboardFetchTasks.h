@@ -14,12 +14,14 @@ class CGameSystemPointers;
 
 namespace NLeaderboard
 {
-// The key of a type's board for the week of a weekly board id ("<template>_w<week>"): the world
-// and friends boards are the week's own board, a region's board carries its country code and a
-// clan board the type's name before the week. Empty when the week id is not of that form or a
-// region has no country code. The ladder's board is the season's rating board ("ladder:<season>:Rating").
+// The key of a type's board for a weekly board id ("WeeklyMedallions:2917"), as GetLookupID
+// builds it: the world and friends boards are the week's own board, a region's board carries its
+// country code ("WeeklyMedallions:2917:GB") and a clan board is the compiled board of all clans
+// ("guild:compiled:WeeklyMedallions:2917:Card"), given the clan. Empty when the week id is not of that form,
+// a region has no country code or a clan board no clan. The ladder's board is the season's rating
+// board ("ladder:<season>:Rating").
 std::string GetRewardBoardID(EType::Enum type, const std::string& weekID, const std::string& extraID);
-// The week number of a reward board id ("<template>_w<week>"); -1 when it names none.
+// The week number of a weekly board id ("<template>:<week>"); -1 when it names none.
 int64_t GetRewardWeekNumber(const std::string& boardID);
 // The band of the entry in the list, or -1 when the entry has no score or no band reaches it.
 int32_t CalculateBanding(const SEntry& entry, const CWeeklyAwardsDataList& list);

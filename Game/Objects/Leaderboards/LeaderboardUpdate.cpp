@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace NLeaderboard
@@ -94,7 +95,7 @@ void UpdateCurrentID(CGameSystemPointers* pointers)
     }
     s_bUpdateInProgress = true;
     BRMessageLeaderboardEpoch message;
-    message.templateID = kWeeklyTemplateID;
+    message.templateID = SSettings::sTemplateID;
     message.offset = 0;
     modules->Leaderboard()->GetLeaderboardID(message,
                                              [pointers](const BRError* error, BRResponseLeaderboardEpoch response)

@@ -119,7 +119,8 @@ bool SSettings::ProcessEvents(CGameSystemPointers* pointers)
         if (changed)
         {
             profile->SetUploadMethod(eUpload_Buffered);
-            if (pointers->m_pFileIO)
+            // A profile not loaded yet takes the season when it is processed again after loading.
+            if (pointers->m_pFileIO && profile->IsValid())
                 profile->Save(pointers->m_pFileIO, nullptr);
         }
     }
@@ -128,7 +129,7 @@ bool SSettings::ProcessEvents(CGameSystemPointers* pointers)
     {
         profile->SetCurrentLadderSeason(SSeasonData(), false);
         profile->SetUploadMethod(eUpload_Buffered);
-        if (pointers->m_pFileIO)
+        if (pointers->m_pFileIO && profile->IsValid())
             profile->Save(pointers->m_pFileIO, nullptr);
     }
     // 5. Whether the seasons changed.

@@ -79,6 +79,16 @@ bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& out);
 // --- Parts, for the module and its tests ---
 // The request of a submission: one score per board the player can take part in.
 BRMessageLeaderboardSetMulti BuildSubmissionRequest(CGameSystemPointers* pointers, const SScoreSubmission& submission);
+// One board a submission's request carries: its key, the extra id (country, clan or open) in it
+// and the score sent to it.
+struct SSubmittedBoard
+{
+    std::string key;
+    std::string extraID;
+    uint32_t score = 0;
+};
+// The boards the request of a submission carries, in the submission's order.
+std::vector<SSubmittedBoard> GetSubmittedBoards(CGameSystemPointers* pointers, const SScoreSubmission& submission);
 // The score a board takes, or 0 to skip it: the clan boards count keys (at least one for any
 // medallions), every other board the score itself.
 uint32_t GetBoardScore(EType::Enum type, uint32_t score);

@@ -118,16 +118,19 @@ std::string SubmissionErrorText(const BRError& error)
            "\nReason: " + error.m_sReason + "\nFix: " + error.m_sFix;
 }
 
-void SubmissionSendFailureAnalytics(const SScoreSubmission& submission, const std::string& text)
+// The keys and extra ids of the boards the failed request carried, each followed by ";" (the
+// boards' own ids are empty for a match's result, which would tell nothing).
+void SubmissionSendFailureAnalytics(CGameSystemPointers* pointers, const SScoreSubmission& submission,
+                                    const std::string& text)
 {
     REZodedudad* analytics = REZodedudad::Instance();
     if (!analytics)
         return;
     std::string boards;
     std::string codes;
-    for (const SLeaderboardInfo& board : submission.boards)
+    for (const SSubmittedBoard& board : GetSubmittedBoards(pointers, submission))
     {
-        boards += board.boardID + ";";
+        boards += board.key + ";";
         codes += board.extraID + ";";
     }
     REZodedudadData data("leaderboardSubmissionFailed");
@@ -193,13 +196,12 @@ void ResetSubmissions()
     s_iNextSubmissionIndex = 0;
 }
 
-BRMessageLeaderboardSetMulti BuildSubmissionRequest(CGameSystemPointers* pointers, const SScoreSubmission& submission)
+std::vector<SSubmittedBoard> GetSubmittedBoards(CGameSystemPointers* pointers, const SScoreSubmission& submission)
 {
     const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     const std::string country = profile ? profile->LeaderboardCountryCode : std::string();
     const std::string clan = profile ? profile->GetActiveGuildID() : std::string();
-    const std::string name = profile ? profile->GetName() : std::string();
-    BRMessageLeaderboardSetMulti message;
+    std::vector<SSubmittedBoard> sent;
     for (const SLeaderboardInfo& board : submission.boards)
     {
         std::string extraID;
@@ -230,10 +232,19 @@ BRMessageLeaderboardSetMulti BuildSubmissionRequest(CGameSystemPointers* pointer
         const uint32_t score = GetBoardScore(board.type, submission.score);
         if (SubmissionIsClanKeyBoard(board.type) && score == 0)
             continue;
-        message.scores.push_back({GetLookupID(submission.boardID, board.type, extraID, false),
-                                  FlagToString(submission.modifier), static_cast<uint64_t>(score), name,
-                                  2 * SSettings::uiCompetitionDuration, std::string()});
+        sent.push_back({GetLookupID(submission.boardID, board.type, extraID, false), extraID, score});
     }
+    return sent;
+}
+
+BRMessageLeaderboardSetMulti BuildSubmissionRequest(CGameSystemPointers* pointers, const SScoreSubmission& submission)
+{
+    const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    const std::string name = profile ? profile->GetName() : std::string();
+    BRMessageLeaderboardSetMulti message;
+    for (const SSubmittedBoard& board : GetSubmittedBoards(pointers, submission))
+        message.scores.push_back({board.key, FlagToString(submission.modifier), static_cast<uint64_t>(board.score),
+                                  name, 2 * SSettings::uiCompetitionDuration, std::string()});
     return message;
 }
 
@@ -339,7 +350,7 @@ void ScoreSubmittedCallback(CGameSystemPointers* pointers, const SScoreSubmissio
     {
         const std::string text = SubmissionErrorText(*error);
         SubmissionAnnounce(pointers, new CLeaderboardScoreSubmittedEvent(false, EError::SERVICE_ERROR, text, response));
-        SubmissionSendFailureAnalytics(submission, text);
+        SubmissionSendFailureAnalytics(pointers, submission, text);
         SubmissionCountFailure(submission);
         return;
     }

@@ -22,15 +22,20 @@ TEST(LeaderboardRewardBoards, EachTypeOfAWeekHasItsOwnBoardOrNone)
         const char* board;
     };
     const SCase cases[] = {
-        {EType::WORLD, "weekly_medallions_w2917", "", "weekly_medallions_w2917"},
-        {EType::FRIENDS, "weekly_medallions_w2917", "", "weekly_medallions_w2917"},
-        {EType::REGION, "weekly_medallions_w2917", "GB", "weekly_medallions_GB_w2917"},
-        {EType::REGION, "weekly_medallions_w2917", "", ""},
-        {EType::REGION, "weekly_medallions_w2917", "G/B", ""},
-        {EType::GUILD_CARD, "weekly_medallions_w2917", "clan7", "weekly_medallions_GUILD_CARD_w2917"},
-        {EType::GUILD_WARCHEST_IAP_SPEND, "weekly_medallions_w2917", "", ""},
-        {EType::WORLD, "weekly_medallions", "", ""},
-        {EType::WORLD, "weekly_medallions_wx1", "", ""},
+        {EType::WORLD, "WeeklyMedallions:2917", "", "WeeklyMedallions:2917"},
+        {EType::FRIENDS, "WeeklyMedallions:2917", "", "WeeklyMedallions:2917"},
+        {EType::REGION, "WeeklyMedallions:2917", "GB", "WeeklyMedallions:2917:GB"},
+        {EType::REGION, "WeeklyMedallions:2917", "", ""},
+        {EType::REGION, "WeeklyMedallions:2917", "G/B", ""},
+        {EType::REGION, "WeeklyMedallions:2917", "G:B", ""},
+        {EType::GUILD_CARD, "WeeklyMedallions:2917", "clan7", "guild:compiled:WeeklyMedallions:2917:Card"},
+        {EType::GUILD_OVERALL, "WeeklyMedallions:2917", "clan7", "guild:compiled:WeeklyMedallions:2917"},
+        {EType::GUILD_STANDARD, "WeeklyMedallions:2917", "", ""},
+        {EType::GUILD_WARCHEST_IAP_SPEND, "WeeklyMedallions:2917", "", ""},
+        {EType::WORLD, "WeeklyMedallions", "", ""},
+        {EType::WORLD, "WeeklyMedallions:x1", "", ""},
+        {EType::WORLD, "WeeklyMedallions:{{EPOCH_WEEK}}", "", ""},
+        {EType::WORLD, "Weekly/../Medallions:1", "", ""},
         {EType::LADDER_RATING, "season7", "", "ladder:season7:Rating"},
         {EType::LADDER_RATING, "ladder/../s7", "", ""},
         {EType::LADDER_RATING, "", "", ""},
@@ -40,7 +45,9 @@ TEST(LeaderboardRewardBoards, EachTypeOfAWeekHasItsOwnBoardOrNone)
         SCOPED_TRACE(std::string(EType::FlagToString(c.type)) + " " + c.week + " " + c.extra);
         EXPECT_EQ(GetRewardBoardID(c.type, c.week, c.extra), c.board);
     }
-    EXPECT_EQ(GetRewardWeekNumber("weekly_medallions_w2917"), 2917);
+    EXPECT_EQ(GetRewardWeekNumber("WeeklyMedallions:2917"), 2917);
+    EXPECT_EQ(GetRewardWeekNumber("WeeklyMedallions:2917:GB"), -1) << "a region's key is no week id";
+    EXPECT_EQ(GetRewardWeekNumber("WeeklyMedallions:"), -1);
     EXPECT_EQ(GetRewardWeekNumber(""), -1);
 }
 
@@ -74,7 +81,7 @@ TEST_F(LeaderboardRewardsTaskTest, WithoutAConnectionEveryTypeFailsAndNothingSuc
 {
     CStartedGame* started = Start();
     started->ConnectivityChanged(REACH_NOT_REACHABLE);
-    CLeaderboardFetchRewardsTask task(started->GetGamePointers(), "weekly_medallions_w2917");
+    CLeaderboardFetchRewardsTask task(started->GetGamePointers(), "WeeklyMedallions:2917");
     task.Start();
     EXPECT_TRUE(task.Update()) << "every result task finishes at its start";
     for (const EType::Enum type : CLeaderboardFetchRewardsTask::kRewardedTypes)
@@ -95,7 +102,7 @@ TEST_F(LeaderboardRewardsTaskTest, SignedOutTheTypesReportIt)
 {
     CStartedGame* started = Start();
     started->ConnectivityChanged(REACH_REACHABLE);
-    CLeaderboardFetchRewardsTask task(started->GetGamePointers(), "weekly_medallions_w2917");
+    CLeaderboardFetchRewardsTask task(started->GetGamePointers(), "WeeklyMedallions:2917");
     task.Start();
     EXPECT_TRUE(task.Update());
     EXPECT_EQ(task.GetErrorForType(EType::WORLD), EError::NOT_SIGNED_IN);

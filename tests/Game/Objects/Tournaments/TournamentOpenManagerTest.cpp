@@ -3,6 +3,7 @@
 // by the manager that sent the request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +123,34 @@ TEST_F(TournamentOpenManagerTest, AFailedJoinRefundsTheBandInForceOnceAndOnlyToI
     EXPECT_TRUE(manager.HandleJoinResult({manager.TagJoinRequest(), false, ""}, 250));
     EXPECT_EQ(Tokens(), 5000000000ll);
     EXPECT_TRUE(log.HasLineContaining("Currenty entry is zero"));
+}
+
+TEST_F(TournamentOpenManagerTest, ARefundIsLoggedOnceWithTheSeasonTheOpenAndTheError)
+{
+    Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 7}}}), json::array());
+    const struct
+    {
+        const char* error;
+        const char* line;
+    } rows[] = {
+        {"Code: 4\nType: ERR_FULL\nReason: full\nFix: later",
+         "Refund. Failed to join Season S Open O. Error: Code: 4\nType: ERR_FULL\nReason: full\nFix: later"},
+        {"", "Refund. Failed to join Season S Open O. Error: Unknown"},
+    };
+    int64_t expected = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        CCaptureLog log;
+        const int32_t tag = manager.TagJoinRequest();
+        EXPECT_TRUE(manager.HandleJoinResult({tag, false, row.error}, 150));
+        EXPECT_FALSE(manager.HandleJoinResult({tag, false, row.error}, 150));
+        expected += 7;
+        EXPECT_EQ(Tokens(), expected) << "paid once";
+        EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                [&](const std::string& line) { return line.find(row.line) != std::string::npos; }),
+                  1);
+    }
 }
 
 TEST_F(TournamentOpenManagerTest, AnOpenOfASeasonThatIsNotValidIsNotTakenUp)

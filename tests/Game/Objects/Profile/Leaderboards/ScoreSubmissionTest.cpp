@@ -26,6 +26,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 
 namespace
@@ -382,6 +383,27 @@ TEST_F(ScoreSubmissionDoubleTest, AFailedSubmissionIsSentAgainAfterItsBackOffAnd
     EXPECT_FALSE(NLeaderboard::RetryScoreSubmission(&me.bag, retried)) << "nothing waits";
     EXPECT_EQ(Score(""), 250);
     EXPECT_EQ(Score(":GB"), 250);
+}
+
+TEST_F(ScoreSubmissionDoubleTest, AnErrorReplyReportsTheBoardsCodesScoreAndErrorText)
+{
+    CProfileAnalytics analytics;
+    Fail(1);
+    SubmitWin();
+    ASSERT_TRUE(Settle());
+    const std::vector<CProfileAnalytics::SEvent> failed = analytics.Named("leaderboardSubmissionFailed");
+    ASSERT_EQ(failed.size(), 1u);
+    const std::string week = "WeeklyMedallions:" + std::to_string(Week());
+    // World, region, the clans' overall and standard boards, by the keys the request carried:
+    // each key and each extra id ends in ";".
+    EXPECT_EQ(failed[0].pairs.at("leaderboards"),
+              week + ";" + week + ":GB;guild:agg:raw:" + week + ":clan-9;guild:agg:raw:" + week + ":Standard:clan-9;");
+    EXPECT_EQ(failed[0].pairs.at("specificCodes"), ";GB;clan-9;clan-9;");
+    EXPECT_EQ(failed[0].pairs.at("score"), "250");
+    EXPECT_EQ(failed[0].pairs.at("error").rfind("Code: ", 0), 0u);
+    EXPECT_NE(failed[0].pairs.at("error").find("\nType: "), std::string::npos);
+    EXPECT_NE(failed[0].pairs.at("error").find("\nReason: "), std::string::npos);
+    EXPECT_NE(failed[0].pairs.at("error").find("\nFix: "), std::string::npos);
 }
 
 TEST_F(ScoreSubmissionDoubleTest, ASubmissionThatKeepsFailingIsDroppedAtTheLimit)

@@ -13,13 +13,18 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -251,7 +256,7 @@ TEST_F(MainMenuNavigationTest, TheWeeklyCountdownShowsTheTwoLargestPartsOfTheTim
     EXPECT_EQ(menu->GetLeaderboardsTimeText()->GetText(), " ") << "no board known yet";
 
     BRManager::GetManager()->StoreServerTime(1700000000000);
-    NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "weekly_medallions_w2810");
+    NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "WeeklyMedallions:2810");
     board.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
     // 1 day, 1 hour, 1 minute and 1 second, and half a second for the test's own time.
     board.m_uRemainingMS = 90061000 + 500;
@@ -260,4 +265,62 @@ TEST_F(MainMenuNavigationTest, TheWeeklyCountdownShowsTheTwoLargestPartsOfTheTim
     const std::string shown = menu->GetLeaderboardsTimeText()->GetText();
     EXPECT_EQ(shown, "Ends in " + Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 2));
     EXPECT_NE(shown, "Ends in " + Bag()->m_pLoc->GetDurationDisplayFull(90061, false, 3)) << "two parts, not three";
+}
+
+TEST_F(MainMenuNavigationTest, ALadderSeasonsRewardThatCannotBeFetchedSaysSoAndWaitsForTheNextRun)
+{
+    // Signed in from a stored token, but no services answer: the season's standing cannot come.
+    game->ConnectivityChanged(REACH_REACHABLE);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    CMainMenuScreen::s_bProfileLoaded = true;
+    CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
+    profile->PendingSeason = {"Winter", "ev9", "S9", 10, 20, R"([{"banding":0,"medallions":50}])"};
+
+    menu->ProcessLadders(0.016f);
+    ASSERT_NE(menu->GetLadderTask(), nullptr) << "a quiet idle menu fetches the ended season's standing";
+    EXPECT_EQ(menu->GetLastRewardedSeasonID(), "S9");
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            Frame(0.016f);
+            menu->ProcessLadders(0.016f);
+        },
+        [this] { return menu->GetLadderTask() == nullptr; }));
+
+    auto* alert = game->m_pScreenManager->GetScreenRecursive<CAlertScreen>("AlertScreen");
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->GetTitleText(), nullptr);
+    EXPECT_EQ(alert->GetTitleText()->GetText(), "Still Waiting For Rewards");
+    EXPECT_FALSE(profile->IsLadderSeasonProcessed("S9")) << "the reward waits for a fetch that works";
+    menu->ProcessLadders(0.016f);
+    EXPECT_EQ(menu->GetLadderTask(), nullptr) << "not asked again in this run";
+    CMainMenuScreen::s_bProfileLoaded = false;
+}
+
+TEST_F(MainMenuNavigationTest, NoRewardFetchStartsWhileAPopupIsOpen)
+{
+    game->ConnectivityChanged(REACH_REACHABLE);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    CMainMenuScreen::s_bProfileLoaded = true;
+    Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
+    // The week's award bands, as the server settings give them.
+    for (const NLeaderboard::EType::Enum type :
+         {NLeaderboard::EType::FRIENDS, NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+    {
+        ASSERT_NE(Bag()->m_pWeeklyAwards[type], nullptr);
+        ASSERT_TRUE(Bag()->m_pWeeklyAwards[type]->LoadFromAwardString(R"([{"banding":0,"medallions":10}])"));
+    }
+
+    CNavigationStandIn* alert = OpenStandIn("AlertScreen");
+    menu->ProcessLeaderboards(0.016f);
+    EXPECT_EQ(menu->GetRewardTask(), nullptr) << "an open popup holds the fetch back";
+    EXPECT_EQ(menu->GetLastRewardedBoardID(), "");
+
+    game->m_pScreenManager->Unload(alert);
+    menu->ProcessLeaderboards(0.016f);
+    EXPECT_NE(menu->GetRewardTask(), nullptr) << "with the popup closed the week's fetch starts";
+    EXPECT_EQ(menu->GetLastRewardedBoardID(), "WeeklyMedallions:2810");
+    CMainMenuScreen::s_bProfileLoaded = false;
 }

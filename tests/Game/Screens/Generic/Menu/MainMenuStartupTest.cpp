@@ -130,8 +130,8 @@ TEST_F(MainMenuStartupTest, TheFourteenTasksAgainstTheDoubleReachTheIdleMenu)
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->blacklist, (std::vector<std::string>{"grot", "zonk"}));
     // The weekly board is known.
-    EXPECT_EQ(
-        game->GetGamePointers()->m_pPlayerProfile->CurrentLeaderboard.GetBoardID().rfind("weekly_medallions_w", 0), 0u);
+    EXPECT_EQ(game->GetGamePointers()->m_pPlayerProfile->CurrentLeaderboard.GetBoardID().rfind("WeeklyMedallions:", 0),
+              0u);
 }
 
 TEST_F(MainMenuStartupTest, AnOutOfDateRevisionStopsTheChainForGood)

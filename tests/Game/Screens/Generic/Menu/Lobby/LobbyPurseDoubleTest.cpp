@@ -4,6 +4,7 @@
 // balance does. Ladder scores of the lobby reach the double's boards.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 
 #include <string>
@@ -166,7 +167,9 @@ TEST_F(LobbyPurseDoubleTest, TheLobbysLadderScoresArriveOnTheDoublesBoard)
     lobby.bag.m_pApp = &app;
     NLeaderboard::SSettings::bSettingsInitialised = true;
     BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
-    NLeaderboard::CCurrentLeaderboardIDEvent week(true, 0, "", "WeeklyMedallions:1");
+    // The double takes scores only for the week it is in.
+    const int64_t weekNumber = static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600);
+    NLeaderboard::CCurrentLeaderboardIDEvent week(true, 0, "", "WeeklyMedallions:" + std::to_string(weekNumber));
     week.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
     week.m_uRemainingMS = 3600000;
     lobby.profile.CurrentLeaderboard = week;

@@ -1,0 +1,214 @@
+// test-labels: threads
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Leaderboards/LeaderboardRecords.h"
+#include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/Objects/Profile/ProfileTestSupport.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+#include "tests/Support/CaptureLog.h"
+
+// A week's reward against the services double: marked in the saved profile before anything is
+// paid, paid on the double's word, and never paid twice, neither after a restart that loads the
+// saved profile nor when the save is lost and the player asks again.
+namespace
+{
+namespace EType = NLeaderboard::EType;
+
+// Reachable, so the fetch goes out.
+class CRewardReachableApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5-test"; }
+    eREACH_Availability GetGoogleReachable() override { return REACH_REACHABLE; }
+};
+
+class LeaderboardRewardCollectTest : public PurseDouble::CBankPurseDouble
+{
+protected:
+    void SetUp() override
+    {
+        PurseDouble::CBankPurseDouble::SetUp();
+        CPlayerProfileV1::ResetSaveState();
+        bag.m_pFileIO = &files;
+    }
+    void TearDown() override
+    {
+        bag.m_pPlayerProfile = nullptr;
+        bag.m_pFileIO = nullptr;
+        bag.Nullify();
+        CPlayerProfileV1::ResetSaveState();
+        PurseDouble::CBankPurseDouble::TearDown();
+    }
+
+    // The profile as the game keeps it: "Profile.save" in the data folder.
+    std::unique_ptr<CPlayerProfileV1> MakeProfile()
+    {
+        auto profile = std::make_unique<CPlayerProfileV1>();
+        profile->SetSaveFileName("Profile.save");
+        profile->SetTowerNames(&towerNames);
+        profile->Validate();
+        return profile;
+    }
+
+    // Last week's board, as the double counts weeks.
+    static std::string LastWeek()
+    {
+        const int64_t week = static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600);
+        return "WeeklyMedallions:" + std::to_string(week - 1);
+    }
+
+    void SeedScore(const std::string& board, const std::string& holder, int64_t score)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/leaderboard/score",
+                                  nlohmann::json{{"leaderboardID", board}, {"holder", holder}, {"score", score}}.dump(),
+                                  "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+
+    // Collects the week's world award of 300 medallions for the profile and waits for the answer.
+    void Collect(CPlayerProfileV1& profile)
+    {
+        bag.m_pPlayerProfile = &profile;
+        SWeeklyAwardInfo award;
+        award.medallions = 300;
+        NLeaderboard::SEntry entry;
+        entry.rank = 0;
+        entry.score = 40;
+        entry.hasScore = true;
+        NLeaderboard::CollectReward(&bag, LastWeek(), EType::WORLD, award, entry);
+        EXPECT_TRUE(profile.IsLeaderboardRewardProcessed(EType::WORLD)) << "marked before any answer";
+        ASSERT_TRUE(Settle());
+    }
+
+    // Posts a request signed with the account's session (a nonce without a time, which any
+    // clock of the double takes); the reply's status.
+    int PostAs(const PurseDouble::SPursePlayer& account, const std::string& path, const nlohmann::json& data)
+    {
+        const std::string text = data.dump();
+        const std::string nonce = "as-" + std::to_string(++m_nonce);
+        const nlohmann::json envelope = {
+            {"auth", {{"appID", 2}, {"skuID", 43}, {"device", nullptr}, {"session", account.session}}},
+            {"data", text},
+            {"nonce", nonce},
+            {"sig", BRSignature::Generate(account.session, PurseDouble::kPurseDoubleKey, text, nonce)}};
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post(path, envelope.dump(), "application/json");
+        return result ? result->status : 0;
+    }
+
+    // Sets the double's clock (ms since 1970); -1 gives it back the machine's.
+    void SetDoubleTime(int64_t ms)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/faults", nlohmann::json{{"fixedTimeMs", ms}}.dump(), "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+
+    OSXFileIO files;
+    CTestTowerNames towerNames;
+    CRewardReachableApp app;
+    CGameSystemPointers bag{IBasePointers()};
+
+private:
+    int m_nonce = 0;
+};
+} // namespace
+
+TEST_F(LeaderboardRewardCollectTest, LastWeeksSubmittedScoreIsFetchedBandedAndPaid)
+{
+    const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
+    const PurseDouble::SPursePlayer other = MakePlayer("Other", 1);
+    // Last week, as a match's end submits: the double's clock in the middle of that week.
+    constexpr int64_t kWeekMs = 7LL * 24 * 3600 * 1000;
+    const int64_t lastWeek = static_cast<int64_t>(std::time(nullptr)) * 1000 / kWeekMs - 1;
+    SetDoubleTime(lastWeek * kWeekMs + kWeekMs / 2);
+    for (const auto& [account, score] : {std::pair{player, 40}, std::pair{other, 90}})
+    {
+        const nlohmann::json entry = {{"leaderboardID", "WeeklyMedallions:{{EPOCH_WEEK}}"},
+                                      {"setModifier", "INCREMENT"},
+                                      {"score", score},
+                                      {"metadata", "name"},
+                                      {"expiresIn", 1209600000},
+                                      {"userID", ""}};
+        ASSERT_EQ(PostAs(account, "/leaderboard/set/multi", {{"scores", {entry}}}), 200);
+    }
+    SetDoubleTime(-1);
+
+    // The game, signed in as the player, asks for last week's results.
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{player.brapiID});
+    std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
+    profile->PreviousWeeklyRewards[EType::WORLD] = R"([{"banding":0,"medallions":500},{"banding":9,"medallions":300}])";
+    bag.m_pPlayerProfile = profile.get();
+    bag.m_pApp = &app;
+    NLeaderboard::CLeaderboardFetchRewardsTask task(&bag, LastWeek());
+    task.Start();
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    EXPECT_TRUE(task.GetOverallSuccess());
+    const NLeaderboard::SEntry entry = task.GetPersonalEntryForType(EType::WORLD);
+    EXPECT_EQ(entry.rank, 1) << "second of two";
+    EXPECT_EQ(entry.score, 40);
+    ASSERT_TRUE(task.Eligible(EType::WORLD));
+    const SWeeklyAwardInfo* award = task.GetAwardForType(EType::WORLD);
+    ASSERT_NE(award, nullptr);
+    EXPECT_EQ(award->medallions, 300u);
+
+    const uint64_t before = profile->Medallions;
+    NLeaderboard::CollectReward(&bag, LastWeek(), EType::WORLD, *award, entry);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(profile->Medallions, before + 300);
+    bag.m_pApp = nullptr;
+}
+
+TEST_F(LeaderboardRewardCollectTest, AWeeksRewardIsPaidOnceAcrossARestartAndALostSave)
+{
+    const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+    SeedScore(LastWeek(), player.brapiID, 40);
+
+    // The first collection pays.
+    std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
+    const uint64_t before = profile->Medallions;
+    Collect(*profile);
+    EXPECT_EQ(profile->Medallions, before + 300);
+    profile->FlushPendingSave(&files);
+
+    // After a restart the saved profile knows the week's reward was taken.
+    std::unique_ptr<CPlayerProfileV1> restarted = MakeProfile();
+    ASSERT_TRUE(restarted->Load(&files, false));
+    EXPECT_TRUE(restarted->IsLeaderboardRewardProcessed(EType::WORLD));
+    EXPECT_EQ(restarted->Medallions, before + 300);
+
+    // With the save lost, asking again pays nothing: the double recorded the collection.
+    std::unique_ptr<CPlayerProfileV1> lost = MakeProfile();
+    const uint64_t lostBefore = lost->Medallions;
+    CCaptureLog log;
+    Collect(*lost);
+    EXPECT_EQ(lost->Medallions, lostBefore);
+    EXPECT_TRUE(log.HasLineContaining("already collected"));
+}
