@@ -150,6 +150,17 @@ float LabelWidth(CTextObject* label)
     label->RefreshVertices();
     return label->GetW();
 }
+
+// Our fonts draw wider than the layout's labels were measured for: a label wider than its room is
+// shrunk to it, never grown.
+void FitLabel(CTextObject* label, float room)
+{
+    const float width = LabelWidth(label);
+    if (label == nullptr || width <= room || width <= 0.0f)
+        return;
+    const CVec2 scale = label->GetScale() * (room / width);
+    label->SetScale(scale.x, scale.y);
+}
 } // namespace
 
 CReplaySelectScreen::CReplaySelectScreen(CGameSystemPointers* pointers)
@@ -377,7 +388,7 @@ void CReplaySelectScreen::BuildHeader()
         frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true);
     header->AddChild(search);
     AddScreenButton(search);
-    MakeLabel(yellow, Text(172), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, search);
+    FitLabel(MakeLabel(yellow, Text(172), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, search), search->GetW() - 6.0f);
     const float boxRight = search->GetXY().x - search->GetW() / 2.0f - 3.0f;
     CNineSlice* box = UIHelpers::CreateInset(CVec2(boxRight - 215.0f / 2.0f, 20.0f), CVec2(215.0f, 26.0f),
                                              m_pTextureManager, kSheet, "small_recess_blue");
@@ -430,6 +441,14 @@ void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
         x += width + 30.0f;
     }
     row->SetXY(-(x - 30.0f) / 2.0f + 5.0f, 45.0f);
+    // A row wider than the display is shrunk about the centre to fit it.
+    const float room = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) - 20.0f;
+    if (x - 30.0f > room)
+    {
+        const float scale = room / (x - 30.0f);
+        row->SetScale(scale, scale);
+        row->SetXY(row->GetXY().x * scale, 45.0f);
+    }
 }
 
 void CReplaySelectScreen::BuildBody()
@@ -828,7 +847,12 @@ void CReplaySelectScreen::SelectFilter(eReplayFilter filter, bool refresh)
         return;
     m_eFilter = filter;
     if (m_pFilterLabel != nullptr)
+    {
+        m_pFilterLabel->SetScale(0.8f, 0.8f);
         m_pFilterLabel->SetText(FilterLabelText(filter));
+        if (auto* button = dynamic_cast<CBasePositionableObject*>(GetButton("filter")))
+            FitLabel(m_pFilterLabel, button->GetW() - 6.0f);
+    }
     UpdateFilter(m_eCategory, m_eFilter);
     if (refresh)
     {
@@ -860,7 +884,11 @@ void CReplaySelectScreen::UpdateSearchText(const std::string& text)
     m_sSearchText = text;
     Session::s_sReplaySearch = text;
     if (m_pSearchText != nullptr)
+    {
+        m_pSearchText->SetScale(0.95f, 0.95f);
         m_pSearchText->SetText(text.empty() || IsAllSpace(text) ? Text(175) : text);
+        FitLabel(m_pSearchText, 205.0f);
+    }
 }
 
 void CReplaySelectScreen::EnterSearching()
