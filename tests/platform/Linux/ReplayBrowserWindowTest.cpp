@@ -190,6 +190,8 @@ TEST_F(ReplayBrowserWindowTest, TheLumoButtonOpensTheBrowserWithTheCardOfAMatchO
     EXPECT_FALSE(browser->GetNoReplaysText()->m_bVisible);
 
     // 3. A first visit explains that older replays are gone; OK closes the notice.
+    // It opens in the first frames of browsing.
+    RunUntil([&] { return browser->GetScreenRecursive("AlertScreen") != nullptr; }, 60);
     if (auto* notice = browser->GetScreenRecursive<CAlertScreen>("AlertScreen"))
     {
         RunUntil([] { return false; }, 30);
