@@ -62,6 +62,9 @@
 // The battle card held over the play area.
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+// The replay browser and the wait for a watched match.
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
 
 namespace
 {
@@ -226,6 +229,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new BattleCardPlacementScreen(pointers);
     if (name == "LeaderboardRewardScreen")
         return new CLeaderboardRewardScreen(pointers);
+    // The replay browser and the wait for a watched match.
+    if (name == "ReplaySelectScreen")
+        return new Replays::CReplaySelectScreen(pointers);
+    if (name == "SpectateWaitScreen")
+        return new CSpectateWaitScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -137,6 +137,17 @@ public:
                                               const SMatchMetadata& metadata, CGameSystemPointers* pointers,
                                               int targetRound, int playerLives, int ghostLives, int reward,
                                               bool powerCooldown, bool startRoundsEarly);
+    // Watching a match: both sides remote, each following its own spectate client (already
+    // ready). Builds the packet and opens the match behind the loading screen on the bag's root.
+    static void EnterSpectateGame(const std::string& matchId, const Replays::tSharedSpectateClients& clients,
+                                  const SMatchMetadata& metadata,
+                                  const std::shared_ptr<Tournament::STournamentPublicData>& tournament,
+                                  CGameSystemPointers* pointers);
+    // The packet of a watched match: players, room and map from the streams, the loadouts and mode
+    // from the record.
+    static SGameScreenPacket BuildSpectatePacket(const std::string& matchId,
+                                                 const Replays::tSharedSpectateClients& clients,
+                                                 const SMatchMetadata& metadata);
     // The name the ghost opponent is shown by.
     static constexpr const char* kGhostName = "Razevi Ghost";
     // A recorded or watched player as a side of the match.

@@ -178,6 +178,95 @@ void CGameScreen::EnterGhostGame(const std::string& matchId, const Replays::tSha
 }
 
 // ---------------------------------------------------------------------------------------------
+// Entering a watched match
+
+SGameScreenPacket CGameScreen::BuildSpectatePacket(const std::string& matchId,
+                                                   const Replays::tSharedSpectateClients& clients,
+                                                   const SMatchMetadata& metadata)
+{
+    SGameScreenPacket packet;
+    if (clients != nullptr)
+    {
+        const Replays::CSpectateClient& host = (*clients)[0];
+        packet.roomIndex = host.GetRoomID();
+        packet.roomName = host.GetRoomName();
+        packet.mapName = host.GetPlayerInfo().map;
+        for (size_t side = 0; side < packet.players.size(); ++side)
+            packet.players[side] = BuildSpectatePlayerPacket((*clients)[side].GetPlayerInfo());
+    }
+    for (size_t side = 0; side < packet.players.size(); ++side)
+    {
+        packet.players[side].towers = metadata.playerTowers[side];
+        packet.players[side].powers = metadata.playerPowers[side];
+    }
+    eGameModes mode = GM_Assault;
+    if (!metadata.modeName.empty() && !TryParse(metadata.modeName, mode))
+        LOG_ERROR("Watched match %s: unknown game mode \"%s\"; shown as Assault", matchId.c_str(),
+                  metadata.modeName.c_str());
+    packet.gameMode = mode;
+    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/" + ToString(mode) + ".mode"};
+    for (const std::string& extra : metadata.extraModes)
+    {
+        if (!extra.empty())
+            packet.gameModeNames.push_back("Modes/" + extra + ".mode");
+    }
+    packet.ruleSetName = metadata.ruleSet;
+    // Nobody plays here: both sides follow their streams, and the match waits for no one.
+    packet.playerIndex = kNoLocalSide;
+    packet.privateMatch = false;
+    packet.networked = false;
+    packet.matchData.matchId = matchId;
+    packet.spectateClients = clients;
+    packet.matchMetadata = metadata;
+    return packet;
+}
+
+void CGameScreen::EnterSpectateGame(const std::string& matchId, const Replays::tSharedSpectateClients& clients,
+                                    const SMatchMetadata& metadata,
+                                    const std::shared_ptr<Tournament::STournamentPublicData>& tournament,
+                                    CGameSystemPointers* pointers)
+{
+    if (clients == nullptr || !(*clients)[0].GetIsReadyForGame() || !(*clients)[1].GetIsReadyForGame())
+    {
+        LOG_ERROR("Watching match %s refused: its streams are not ready", matchId.c_str());
+        return;
+    }
+    CBaseScreen* root = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
+    if (root == nullptr)
+    {
+        LOG_ERROR("Watching match %s refused: there are no screens to open it in", matchId.c_str());
+        return;
+    }
+    auto packet = std::make_unique<SGameScreenPacket>(BuildSpectatePacket(matchId, clients, metadata));
+    if (tournament != nullptr)
+        packet->tournament = Tournament::STournamentData(tournament->id);
+
+    // A match still open goes; the watched one opens behind the loading screen.
+    if (CBaseScreen* open = root->GetScreenRecursive("GameScreen"))
+    {
+        if (open->GetParent() != nullptr)
+            open->GetParent()->Unload(open);
+    }
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* next = GetScreenForParadigm("GameScreen", paradigm, pointers);
+    CQuibsBaseScreen* transition =
+        next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers) : nullptr;
+    if (transition == nullptr)
+    {
+        LOG_ERROR("Watching match %s: the match screens are missing", matchId.c_str());
+        delete next;
+        return;
+    }
+    STransitionScreenData record;
+    record.m_pNextScreen = next;
+    record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
+    record.m_pNextScreenData = packet.release();
+    root->Load(transition, &record, -20.0f, {});
+    LOG_WARNING("Watching match %s: %s against %s", matchId.c_str(), (*clients)[0].GetPlayerInfo().name.c_str(),
+                (*clients)[1].GetPlayerInfo().name.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
 // The ghost's recording
 
 void CGameScreen::ProcessGhost(const SGameTime& time)

@@ -1,0 +1,220 @@
+// By clicks in the real window, against the services double: the menu's Lumo button opens the
+// replay browser, whose Live list shows the card of a match running on the double.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/services/ServicesDouble.h"
+
+namespace
+{
+using match_window::CMatchWindowFixture;
+
+class ReplayBrowserWindowTest : public CMatchWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        {
+            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+            ASSERT_TRUE(services.Start(
+                std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+        }
+        url = std::make_unique<CScopedEnv>("KESH5_SERVICES_URL", services.BaseUrl().c_str());
+        local = std::make_unique<CScopedEnv>("KESH5_SERVICES_LOCAL", "1");
+        SServicesSettings settings;
+        settings.url = services.BaseUrl();
+        settings.localDouble = true;
+        settings.Apply();
+        CMatchWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CMatchWindowFixture::TearDown();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        CSteamInterface::SetLocalAccountEnabled(false);
+        services.Stop();
+    }
+
+    // A signed request of a player, as the client's modules sign one.
+    nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
+    {
+        const std::string text = body.dump();
+        const std::string nonce = "browser-" + std::to_string(++m_nonce);
+        nlohmann::json auth = {
+            {"appID", KESH5_APP_ID}, {"skuID", KESH5_SKU_ID}, {"device", nullptr}, {"session", nullptr}};
+        if (!session.empty())
+            auth["session"] = session;
+        const nlohmann::json envelope = {{"auth", auth},
+                                         {"data", text},
+                                         {"nonce", nonce},
+                                         {"sig", BRSignature::Generate(session, KESH5_SIGNING_KEY, text, nonce)}};
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post(path, envelope.dump(), "application/json");
+        EXPECT_TRUE(result && result->status == 200) << path << ": " << (result ? result->body : "no answer");
+        if (!result)
+            return nullptr;
+        const nlohmann::json reply = nlohmann::json::parse(result->body, nullptr, false);
+        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_string())
+            return nullptr;
+        return nlohmann::json::parse(reply["data"].get<std::string>(), nullptr, false);
+    }
+    std::string SignIn(const std::string& name)
+    {
+        const std::string id = std::to_string(8760000 + ++m_players);
+        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        Post("/user/create/steam", create);
+        const nlohmann::json login = Post("/user/login/steam", identity);
+        return login["session"]["sessionID"].get<std::string>();
+    }
+    // Two players meet in a match of the match-maker and play it; it runs on the double.
+    std::string StartAMatch()
+    {
+        const std::string ann = SignIn("Ann");
+        const std::string bob = SignIn("Bob");
+        const nlohmann::json metadata = {
+            {"map", "park"},
+            {"match_game_mode_string", "Assault"},
+            {"matchmaking_version", LegacyNet::GetMatchmakingVersionString()},
+            {"players", {{"host", {{"name", "Ann"}, {"loadout", {"RodoDiridi", "TackTower", "BombTower"}}}}}}};
+        const nlohmann::json created =
+            Post("/matchmaking/create", {{"bucket", "arena"}, {"maxPlayers", 2}, {"metadata", metadata}}, ann);
+        const std::string matchID = created["matchID"].get<std::string>();
+        Post("/matchmaking/join", {{"matchID", matchID}}, bob);
+        Post("/matchmaking/start", {{"matchID", matchID}}, ann);
+        Post("/matchmaking/start", {{"matchID", matchID}}, bob);
+        Post("/matchmaking/update",
+             {{"matchID", matchID},
+              {"modify", {{"metadata.players.guest.name", "setraw:Bob"}, {"metadata.duration", "set:725000"}}}},
+             bob);
+        return matchID;
+    }
+
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(at.x * scale);
+            click.button.y = static_cast<Sint32>(at.y * scale);
+            view.HandleEvent(click);
+            RunUntil([] { return false; }, 2);
+        }
+    }
+    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
+    Replays::CReplaySelectScreen* Browser()
+    {
+        return Screens()->GetScreenRecursive<Replays::CReplaySelectScreen>("ReplaySelectScreen");
+    }
+
+    CServicesDouble services;
+    std::unique_ptr<CScopedEnv> url;
+    std::unique_ptr<CScopedEnv> local;
+
+private:
+    int m_nonce = 0;
+    int m_players = 0;
+};
+} // namespace
+
+TEST_F(ReplayBrowserWindowTest, TheLumoButtonOpensTheBrowserWithTheCardOfAMatchOnTheDouble)
+{
+    const std::string matchID = StartAMatch();
+    ASSERT_FALSE(matchID.empty());
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Menu() != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
+                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
+        },
+        3000))
+        << "the menu never came up";
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900))
+        << "the menu never went idle: " << static_cast<int>(Menu()->GetState());
+
+    // 1. The Lumo button opens the browser on its Live list.
+    const CMainMenuScreen::SMainButtonInfo* lumo = Menu()->GetMainButtonInfo("Lumo");
+    ASSERT_NE(lumo, nullptr);
+    ASSERT_NE(lumo->pButton, nullptr);
+    ClickAt(*lumo->pButton);
+    ASSERT_TRUE(RunUntil([this] { return Browser() != nullptr; }, 600)) << "the browser never opened";
+    ASSERT_TRUE(
+        RunUntil([this] { return Browser()->GetSubState() == Replays::CReplaySelectScreen::eSubState_Browsing; }, 1200))
+        << "the browser never listed its matches: " << static_cast<int>(Browser()->GetSubState());
+
+    // 2. The match running on the double is its one card.
+    Replays::CReplaySelectScreen* browser = Browser();
+    ASSERT_EQ(browser->GetList()->GetItems().size(), 1u);
+    auto* card = dynamic_cast<CReplayCardListItem*>(browser->GetList()->GetItems()[0]);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->GetReplay(), nullptr);
+    EXPECT_EQ(card->GetReplay()->matchID, matchID);
+    EXPECT_EQ(card->GetCentreText()->GetText(), "[LIVE]");
+    EXPECT_EQ(card->GetPlayerName(0)->GetText(), "Ann");
+    EXPECT_EQ(card->GetPlayerName(1)->GetText(), "Bob");
+    EXPECT_FALSE(browser->GetNoReplaysText()->m_bVisible);
+
+    // 3. A first visit explains that older replays are gone; OK closes the notice.
+    // It opens in the first frames of browsing.
+    RunUntil([&] { return browser->GetScreenRecursive("AlertScreen") != nullptr; }, 60);
+    if (auto* notice = browser->GetScreenRecursive<CAlertScreen>("AlertScreen"))
+    {
+        RunUntil([] { return false; }, 30);
+        auto* ok = dynamic_cast<CBasePositionableObject*>(notice->GetButton());
+        ASSERT_NE(ok, nullptr);
+        ClickAt(*ok);
+        ASSERT_TRUE(RunUntil([&] { return browser->GetScreenRecursive("AlertScreen") == nullptr; }, 600))
+            << "the notice never closed";
+    }
+
+    // 4. What the player sees.
+    RunUntil([] { return false; }, 20);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    match_window::SaveScreenshot(frame, "replay_browser");
+    // The card's thumbnail is the park's green, not a missing cell's checks.
+    // The thumbnail hangs from its top-left corner at 108 × 80; its top carries the shade.
+    const CVec2 corner = card->GetThumbnail()->GetXYConcat();
+    EXPECT_GT(match_window::ShareNear(frame, corner.x + 4.0f, corner.x + 104.0f, corner.y + 20.0f, corner.y + 76.0f,
+                                      {{0x6f, 0xae, 0x4c}}),
+              0.4)
+        << "thumbnail at " << corner.x << ", " << corner.y << "; alert "
+        << (Screens()->GetScreenRecursive("AlertScreen") != nullptr) << "; state "
+        << static_cast<int>(browser->GetSubState());
+}
