@@ -220,11 +220,11 @@ void CGameSystemPointers::UnloadGame()
     if (m_pWeaponTaskManager)
         m_pWeaponTaskManager->CleanTargets();
 
-    // The side's game owns these; the bag only forgets them.
+    // The side's game owns these; the bag only forgets them. The link to the match sides stays:
+    // a side unloads at each start, and the in-game screen that holds the sides clears it itself.
     m_pMap = nullptr;
     m_pGameRules = nullptr;
     m_pGameProfile = nullptr;
-    m_pMatchSides = nullptr;
 }
 
 void CGameSystemPointers::Nullify()

@@ -28,6 +28,7 @@ TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManage
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Objects/Game/MatchSides.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/PathManager.h"
@@ -181,4 +182,24 @@ TEST_F(GameSystemPointersOwnershipTest, UnloadGameForgetsTheMatchAndIsSafeTwice)
     EXPECT_EQ(bag->m_pGameRules, nullptr);
     EXPECT_EQ(bag->m_pQuibManager, quibManager);
     EXPECT_EQ(g_deletions, 0);
+}
+
+// A side's game unloads its bag each time it starts; the match the bag plays in is the in-game
+// screen's, which outlives that reset and clears the link itself when it goes. A bag that forgot
+// it left the HUD's boosts with no screen to fire through.
+TEST_F(GameSystemPointersOwnershipTest, UnloadGameKeepsTheLinkToTheMatchSides)
+{
+    auto bag = MakeBag(nullptr);
+    struct SSides : IMatchSides
+    {
+        CGame* GetSideGame(int) const override { return nullptr; }
+        CGameSystemPointers* GetSidePointers(int) const override { return nullptr; }
+        int GetLocalSideIndex() const override { return 0; }
+    } sides;
+    bag->m_pMatchSides = &sides;
+
+    bag->UnloadGame();
+    EXPECT_EQ(bag->m_pMatchSides, &sides);
+    bag->Nullify();
+    EXPECT_EQ(bag->m_pMatchSides, nullptr);
 }

@@ -189,6 +189,8 @@ TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControlle
             ASSERT_NE(screen->GetSideGame(side), nullptr) << row.name << " side " << side;
             EXPECT_EQ(screen->GetSideGame(side)->GetGameSystemPointers(), bag) << row.name;
             EXPECT_EQ(DriverOf(screen->GetController(side)), row.drivers[side]) << row.name << " side " << side;
+            // The sides' start unloads their bags; each still reaches the match it plays in.
+            EXPECT_EQ(bag->m_pMatchSides, screen) << row.name << " side " << side;
             if (side == row.localSide)
             {
                 EXPECT_EQ(bag, &world.bag) << row.name << ": the local side plays on the screen's bag";
