@@ -1090,6 +1090,9 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
                     Problem(file, "has no \"Category\"");
                 if (info->TargetingSide == ePowerTargetingSide_Invalid || info->TargetingMode == 0)
                     Problem(file, "does not read to its end (a key is missing or mistyped)");
+                // A button answers only while uses are left, and a missing "Count" reads as -1.
+                if (info->Count <= 0)
+                    Problem(file, "can never be used: its \"Count\" is " + std::to_string(info->Count));
                 if (!textures.GetSpriteInfoExists("shared_sheet", info->Icon))
                     Problem(file, "names the icon " + info->Icon + ", which shared_sheet lacks");
                 if (!info->HudIcon.empty() && !textures.GetSpriteInfoExists("powers_icons", info->HudIcon))

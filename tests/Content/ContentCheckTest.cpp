@@ -493,6 +493,15 @@ const SBrokenPack kBrokenPacks[] = {
      },
      &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/EconomyPower_EcoBoost.power",
      "does not read to its end"},
+    {"PowerWithoutUses",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/PowerDefinitions/TowerPower_Boost.power", "\"Count\": 99,", "\"Count\": -1,"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/TowerPower_Boost.power",
+     "can never be used: its \"Count\" is -1"},
+    {"PowerWithoutACount",
+     [](const fs::path& root)
+     { Replace(root / "Assets/JSON/PowerDefinitions/QuibPower_Boost.power", "\"Count\": 99,", ""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/QuibPower_Boost.power", "can never be used"},
     {"PowerTowerMissing",
      [](const fs::path& root) { fs::remove(root / "Assets/JSON/TowerDefinitions/SabotagePower.tower"); },
      &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/SabotagePower_Slow.power",

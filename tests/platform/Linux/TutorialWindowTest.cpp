@@ -4,10 +4,14 @@
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Game/Events/QuibBoostFiredEvent.h"
+#include "Game/Events/TipScreenClosedEvent.h"
+#include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
@@ -344,4 +348,85 @@ TEST_F(TutorialWindowTest, AClickOnYesInTheQuitQuestionLeavesTheTutorial)
     RunUntil([] { return false; }, 3);
     PushTutorialMouse(SDL_MOUSEBUTTONUP, yes);
     EXPECT_TRUE(RunUntil([this] { return Match() == nullptr; }, 900)) << "YES did not leave the match";
+}
+
+namespace
+{
+// Counts the boosts a side's event manager hears.
+template <class T> class CBoostCount : public CObserver<T>
+{
+public:
+    explicit CBoostCount(CEventManager* events) { CObserver<T>::Subscribe(events); }
+    void HandleEvent(T* /*event*/) override { ++count; }
+    int count = 0;
+};
+} // namespace
+
+// The two boost lessons through the window: once their tip is read, the arrow points at the HUD's
+// power of the lesson, and a plain click on that button fires the boost and moves the tutorial on
+// (the tower boost to the tip about it, the quib boost back into the running match). The lessons
+// are reached by the tips' closing notices, as reading tips 22 and 24 sends them.
+TEST_F(TutorialWindowTest, AClickOnThePowerTheArrowPointsAtFiresEachBoostLesson)
+{
+    WaitForMenu();
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.push_back("Modes/Tutorial.mode");
+    OpenMatch(packet);
+    auto* overlay = Match()->GetScreenRecursive<CTutorialOverlayScreen>("TutorialOverlayScreen");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(CloseTip(), 0);
+    EXPECT_EQ(CloseTip(), 1);
+    ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(2); }, 300));
+    auto* hud = Match()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    CGameSystemPointers* opponent = Match()->GetSidePointers(1 - Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    CBoostCount<CTowerBoostFiredEvent> towerBoosts(local->m_pEventManager);
+    CBoostCount<CQuibBoostFiredEvent> quibBoosts(opponent->m_pEventManager);
+
+    struct SLesson
+    {
+        const char* name;
+        int tip;
+        int step;
+        uint64_t category;
+        const int* boosts;
+    };
+    const SLesson lessons[] = {
+        {"tower boost", 22, 17, 3, &towerBoosts.count},
+        {"quib boost", 24, 20, 4, &quibBoosts.count},
+    };
+    for (const SLesson& lesson : lessons)
+    {
+        local->m_pEventManager->SendEvent(new CTipScreenClosedEvent(lesson.tip));
+        ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(lesson.step); }, 60)) << lesson.name;
+        CPowerButton* button = hud->GetPowerButtonForCategory(lesson.category);
+        ASSERT_NE(button, nullptr) << lesson.name;
+        EXPECT_EQ(hud->m_sAllowedButton, button->GetName()) << lesson.name;
+        CBouncyArrow* arrow = overlay->GetArrow(lesson.step);
+        ASSERT_NE(arrow, nullptr) << lesson.name;
+        EXPECT_TRUE(arrow->m_bVisible) << lesson.name;
+        const CVec2 at = button->GetXYConcat();
+        EXPECT_LT((arrow->GetXYConcat() - at).Length(), button->GetW())
+            << lesson.name << ": the arrow is not by its power";
+        RunUntil([] { return false; }, 20);
+        Frame(std::string("tutorial_") + (lesson.step == 17 ? "tower" : "quib") + "_boost_lesson");
+
+        const int before = *lesson.boosts;
+        PushTutorialMouse(SDL_MOUSEMOTION, at);
+        RunUntil([] { return false; }, 2);
+        PushTutorialMouse(SDL_MOUSEBUTTONDOWN, at);
+        RunUntil([] { return false; }, 3);
+        PushTutorialMouse(SDL_MOUSEBUTTONUP, at);
+        EXPECT_TRUE(RunUntil([&] { return !overlay->IsStepOn(lesson.step); }, 60))
+            << lesson.name << ": the click did not end the lesson";
+        EXPECT_EQ(*lesson.boosts, before + 1) << lesson.name;
+        if (lesson.step == 17)
+        {
+            EXPECT_EQ(CloseTip(), 23);
+        }
+    }
+    EXPECT_TRUE(RunUntil([this] { return !Match()->IsGamePaused(); }, 60)) << "the quib boost left the match paused";
 }
