@@ -189,17 +189,17 @@ TEST_F(GameSystemPointersOwnershipTest, UnloadGameForgetsTheMatchAndIsSafeTwice)
 // it left the HUD's boosts with no screen to fire through.
 TEST_F(GameSystemPointersOwnershipTest, UnloadGameKeepsTheLinkToTheMatchSides)
 {
-    auto bag = MakeBag(nullptr);
     struct SSides : IMatchSides
     {
         CGame* GetSideGame(int) const override { return nullptr; }
         CGameSystemPointers* GetSidePointers(int) const override { return nullptr; }
         int GetLocalSideIndex() const override { return 0; }
     } sides;
+    auto bag = MakeBag(nullptr);
     bag->m_pMatchSides = &sides;
 
     bag->UnloadGame();
+    bag->UnloadGame();
     EXPECT_EQ(bag->m_pMatchSides, &sides);
-    bag->Nullify();
-    EXPECT_EQ(bag->m_pMatchSides, nullptr);
+    EXPECT_EQ(g_deletions, 0);
 }
