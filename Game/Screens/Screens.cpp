@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
+#include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -136,6 +137,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CConfirmationScreen(pointers);
     if (name == "InputBlockScreen")
         return new CInputBlockScreen(pointers);
+    if (name == "BRLoginInputBlockingScreen")
+        return new CBRLoginInputBlockingScreen(pointers);
     if (name == "InfoBoxPopUp")
         return new CInfoBoxPopUp(pointers);
     if (name == "RuleSetInfoScreen")

@@ -30,11 +30,11 @@ SUserReply CPresenceService::MarkOnline(const nlohmann::json& request, const std
     int64_t duration = 0;
     if (!ServiceReply::ReadText(request, "sessionID", sessionID) ||
         !ServiceReply::ReadText(request, "gamestate", gamestate) ||
-        !ServiceReply::ReadInteger(request, "duration", duration) || duration < 0 || duration > kMaxDurationSeconds)
-        return ServiceReply::BadRequest("The mark needs a sessionID, a gamestate and a duration of 0 to 86400 s");
+        !ServiceReply::ReadInteger(request, "duration", duration) || duration < 0 || duration > kMaxDurationMs)
+        return ServiceReply::BadRequest("The mark needs a sessionID, a gamestate and a duration of 0 to 86400000 ms");
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_marks[brapiID] = SMark{sessionID, gamestate, m_nowMs() + duration * 1000};
+    m_marks[brapiID] = SMark{sessionID, gamestate, m_nowMs() + duration};
     return ServiceReply::Ok(
         {{"online", {{"hasSession", duration > 0}, {"sessionID", sessionID}, {"expiresIn", duration}}}});
 }
@@ -51,7 +51,7 @@ SUserReply CPresenceService::OnlineCheck(const nlohmann::json& request)
     if (found != m_marks.end() && found->second.expiresMs > now)
         online = {{"hasSession", true},
                   {"sessionID", found->second.sessionID},
-                  {"expiresIn", (found->second.expiresMs - now) / 1000},
+                  {"expiresIn", found->second.expiresMs - now},
                   {"gamestate", found->second.gamestate}};
     return ServiceReply::Ok({{"online", online}});
 }

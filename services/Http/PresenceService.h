@@ -13,13 +13,13 @@
 class CApiServer;
 
 // Who is online and in which game state, and the public user records: the "/user/online…" and
-// "/user/search" routes. A player marks itself online for a number of seconds; the mark lapses
-// by itself. Any thread.
+// "/user/search" routes. A player marks itself online for a number of milliseconds; the mark
+// lapses by itself. Any thread.
 class CPresenceService
 {
 public:
-    // The longest mark one call may set, in seconds.
-    static constexpr int64_t kMaxDurationSeconds = 24 * 60 * 60;
+    // The longest mark one call may set, in milliseconds (the client's unit).
+    static constexpr int64_t kMaxDurationMs = 24 * 60 * 60 * 1000LL;
 
     CPresenceService(CUserStore& users, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);

@@ -136,6 +136,14 @@ std::optional<STowerFacts> CDesignLayout::Tower(const std::string& name) const
     return facts;
 }
 
+std::optional<SPoint> CDesignLayout::CloudButton() const
+{
+    const std::optional<SSize> art = CellSize("shared_sheet", "link_button");
+    if (!art)
+        return std::nullopt;
+    return SPoint{2.0f + art->w / 2.0f, kDesignHeight - 2.0f - art->h / 2.0f};
+}
+
 std::optional<SPoint> CDesignLayout::HudQuitButton() const
 {
     const std::optional<SSize> panel = CellSize("in_game_hud", "blue_hud_bg");

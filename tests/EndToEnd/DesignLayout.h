@@ -54,6 +54,9 @@ public:
     // rows alternate left and right of the middle, 0.9 times the button art, from just above the
     // middle down.
     std::optional<SPoint> MainMenuButton(int row) const;
+    // The centre of the main menu's cloud button ("I've played before", later "BACK UP DATA"): the
+    // link button's art in the bottom-left corner, two points in from both edges.
+    std::optional<SPoint> CloudButton() const;
     // The centre of the tablet HUD's "Quit?" button: on the bottom panel, which rises from the
     // bottom edge below the middle of the play area by the height of its art.
     std::optional<SPoint> HudQuitButton() const;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,21 @@ std::map<std::string, std::string> PlayerEnvironment(const std::filesystem::path
     // The program finds its content beside itself, as a player's does.
     environment.erase("KESH5_RESOURCES");
     return environment;
+}
+
+std::vector<std::filesystem::path> SessionTokenFiles(const std::filesystem::path& root)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(
+             root, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+    {
+        if (entry->path().filename() == "current.session" && entry->is_regular_file(error))
+            files.push_back(entry->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 int RunCommand(const std::string& command, std::string* output)

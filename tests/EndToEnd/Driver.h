@@ -55,6 +55,11 @@ std::filesystem::path OutputFolder(const std::string& scenario);
 std::map<std::string, std::string> PlayerEnvironment(const std::filesystem::path& root, const std::string& display,
                                                      const std::string& servicesUrl);
 
+// The online session's token files ("current.session") a player's program has written below the
+// player's root (the folder given to PlayerEnvironment): one once the player has signed in, and
+// the one a later start opens the session from without a new login.
+std::vector<std::filesystem::path> SessionTokenFiles(const std::filesystem::path& root);
+
 // Runs a command line through the shell and returns what it printed, with its exit status.
 int RunCommand(const std::string& command, std::string* output);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -154,6 +155,14 @@ TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
 
     EXPECT_FALSE(CDesignLayout(content / "missing").MainMenuButton(0).has_value());
 
+    // The cloud button: its art two points in from the left and bottom edges.
+    EXPECT_FALSE(layout.CloudButton().has_value()) << "no link button art, no button";
+    content.WriteFile("sheets/shared_sheet.json", R"({"cells": [{"name": "link_button", "w": 100, "h": 30}]})");
+    const std::optional<SPoint> cloud = layout.CloudButton();
+    ASSERT_TRUE(cloud.has_value());
+    EXPECT_FLOAT_EQ(cloud->x, 52.0f);
+    EXPECT_FLOAT_EQ(cloud->y, 384.0f - 17.0f);
+
     // A tutorial spot is an offset from the centre of the left map half, which ends in the
     // middle of the design area: maps of 200 × 300 centre on (156, 150).
     content.WriteFile("maps.json", R"({"size": [200, 300], "maps": {}})");
@@ -218,6 +227,8 @@ TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
     EXPECT_TRUE(layout.MainMenuButton(0).has_value());
     EXPECT_TRUE(layout.CellColour("lobby_screen", "main_menu_button_left").has_value());
     EXPECT_TRUE(layout.HudQuitButton().has_value());
+    EXPECT_TRUE(layout.CloudButton().has_value());
+    EXPECT_TRUE(layout.CellColour("shared_sheet", "link_button").has_value());
     EXPECT_TRUE(layout.MapSize().has_value());
     const std::optional<std::string> icon = layout.TowerIcon("RodoDiridi");
     ASSERT_TRUE(icon.has_value());
@@ -355,4 +366,20 @@ TEST(E2EProcess, TerminateGivesTheExitStatusOrKillsAProgramThatIgnoresIt)
     CProcess neverStarted;
     EXPECT_FALSE(neverStarted.Running());
     EXPECT_EQ(neverStarted.Terminate(1s), std::nullopt);
+}
+
+TEST(E2ESessionToken, FindsEveryTokenFileBelowAPlayersRootAndNothingElse)
+{
+    CTempDir root;
+    EXPECT_TRUE(SessionTokenFiles(root.Path()).empty()) << "a player who never signed in has no token";
+    EXPECT_TRUE(SessionTokenFiles(root.Path() / "missing").empty());
+    root.WriteFile("data/kesh5/services/Live/current.session.tmp", "partial");
+    root.WriteFile("data/kesh5/services/Live/other.session", "other");
+    root.WriteFile("data/kesh5/current.session/inside", "a folder of that name is no token");
+    EXPECT_TRUE(SessionTokenFiles(root.Path()).empty());
+    root.WriteFile("data/kesh5/services/Live/current.session", "token");
+    root.WriteFile("cache/Dev/current.session", "token");
+    EXPECT_EQ(SessionTokenFiles(root.Path()),
+              (std::vector<std::filesystem::path>{root.Path() / "cache/Dev/current.session",
+                                                  root.Path() / "data/kesh5/services/Live/current.session"}));
 }

@@ -1,9 +1,10 @@
 // Two players on one machine, each through the real program's own window on an X server of its
-// own: both reach the menu, leave the tutorial a new profile starts in, and take the quick-match
-// road of the play-mode screen into the one free Assault room; the double's matchmaking pairs
-// them and hands both the relay; both press READY in the lobby; in the match one player builds
-// towers and the other does not, and the room's single life ends the match for the one without
-// them. Both show the end-of-match screen with the same winner, and both profiles book the result.
+// own: both reach the menu, leave the tutorial a new profile starts in, sign in with the menu's
+// cloud button, and take the quick-match road of the play-mode screen into the one free Assault
+// room; the double's matchmaking pairs them and hands both the relay; both press READY in the
+// lobby; in the match one player builds towers and the other does not, and the room's single life
+// ends the match for the one without them. Both show the end-of-match screen with the same
+// winner, both profiles book the result, and both publish their statistics.
 // The second scenario kills one program mid-match: the other is told its opponent is away, wins
 // when the wait runs out, and the killed program starts again on its saved profile.
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ std::string Join(const std::vector<std::string>& lines)
 }
 
 // The pack's server settings with short matches in the room the scenarios play: one life a side,
-// a short lobby countdown, and the disconnect waits shortened so the abandoned player's win comes
+// a short lobby countdown, the disconnect waits shortened so the abandoned player's win comes
 // within a step's deadline. Written where the double reads it.
 bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* error)
 {
@@ -386,13 +387,20 @@ protected:
             return false;
         for (CPlayerMachine* player : {&players.ann, &players.bob})
         {
-            if (!LeaveTheTutorial(*player))
+            if (!LeaveTheTutorial(*player) || !SignIn(*player))
                 return false;
         }
         // Figures: a program idling on the menu, its own threads apart from the software
         // rasteriser that stands in for a graphics card here.
         MeasureIdleCpu(players.ann);
 
+        // The counts are read on the menu, before the search: the lobby books a loss in advance
+        // that a win takes back, and a profile saved in the lobby may already hold it or not.
+        for (CPlayerMachine* player : {&players.ann, &players.bob})
+            m_CountsBefore[player] = {SavedCount(*player, "Wins"), SavedCount(*player, "Losses")};
+        // The match's statistics are published from here on: the lobby books the loss in advance,
+        // the end of the match the result.
+        m_RequestsBeforeMatch = m_Services.Requests().size();
         for (CPlayerMachine* player : {&players.ann, &players.bob})
         {
             if (!ChooseAssault(*player))
@@ -402,10 +410,6 @@ protected:
                               [&](CPlayerMachine& player, std::string& why)
                               { return Logged(player, "(LobbyScreen)", m_Marks[&player], why); }))
             return false;
-        // The counts are read in the lobby: from its start the match books a loss that a win takes
-        // back, so a profile saved once the match runs may already hold it.
-        for (CPlayerMachine* player : {&players.ann, &players.bob})
-            m_CountsBefore[player] = {SavedCount(*player, "Wins"), SavedCount(*player, "Losses")};
         return PressReady();
     }
 
@@ -420,6 +424,91 @@ protected:
             text = bytes;
         const nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
         return saved.is_discarded() ? std::nullopt : FindCount(saved, key);
+    }
+
+    // The player signs in as a player does, with the menu's cloud button: it opens the login page,
+    // which the local account answers. The session's token file is written, and the menu, told of
+    // a new account, starts again.
+    bool SignIn(CPlayerMachine& player)
+    {
+        const std::optional<SPoint> cloud = m_Layout.CloudButton();
+        const std::optional<SSize> art = m_Layout.CellSize("shared_sheet", "link_button");
+        const std::optional<std::string> fill = m_Layout.CellColour("shared_sheet", "link_button");
+        if (!cloud || !art || !fill || !ParseColour(*fill))
+        {
+            ADD_FAILURE() << "the menu's cloud button art is not in the sheet manifest";
+            return false;
+        }
+        const SRGB colour = *ParseColour(*fill);
+        const std::filesystem::path root = m_World.Path() / player.Name();
+        const size_t before = player.Log().Lines().size();
+        Clock::time_point clicked{};
+        std::optional<Clock::time_point> seenSince;
+        const bool signedIn =
+            m_pPlayers->Step(player.Name() + ": the cloud button signs in", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 if (!SessionTokenFiles(root).empty())
+                                     return true;
+                                 why = "no session token below " + root.string();
+                                 if (Clock::now() - clicked < 10s)
+                                     return false;
+                                 const SWindowMapping* mapping = player.Mapping();
+                                 SImage frame;
+                                 if (mapping == nullptr || !player.Display().Capture(frame))
+                                     return false;
+                                 // The button carries an icon and a label: most of it, not all, is its colour.
+                                 const float inX = art->w / 2.0f - 3.0f;
+                                 const float inY = art->h / 2.0f - 3.0f;
+                                 const double share =
+                                     ShareNear(frame, mapping->X(cloud->x - inX), mapping->Y(cloud->y - inY),
+                                               mapping->X(cloud->x + inX), mapping->Y(cloud->y + inY), {colour});
+                                 if (share < 0.4)
+                                 {
+                                     seenSince.reset();
+                                     why += "; the cloud button's colour covers " + std::to_string(share) + " of it";
+                                     return false;
+                                 }
+                                 if (!seenSince)
+                                     seenSince = Clock::now();
+                                 if (Clock::now() - *seenSince < 600ms)
+                                     return false;
+                                 seenSince.reset();
+                                 player.ClickDesign(*cloud, &why);
+                                 clicked = Clock::now();
+                                 return false;
+                             });
+        if (!signedIn)
+            return false;
+        return m_pPlayers->Step(player.Name() + ": the menu again, for the new account", kLongestStep,
+                                [&](std::string& why)
+                                { return Logged(player, "The main menu is ready", before, why); });
+    }
+
+    // How many requests to the path the double was sent since the request numbered `from`.
+    size_t RequestsSince(size_t from, const std::string& path)
+    {
+        size_t count = 0;
+        const nlohmann::json requests = m_Services.Requests();
+        for (size_t i = from; requests.is_array() && i < requests.size(); ++i)
+            count += requests[i].is_object() && requests[i].value("path", std::string()) == path ? 1 : 0;
+        return count;
+    }
+
+    // How many uploads of the public statistics file the double was sent since the request
+    // numbered `from`.
+    size_t PublicStatsUploads(size_t from)
+    {
+        size_t count = 0;
+        const nlohmann::json requests = m_Services.Requests();
+        for (size_t i = from; requests.is_array() && i < requests.size(); ++i)
+        {
+            const nlohmann::json& request = requests[i];
+            if (request.is_object() && request.value("path", std::string()) == "/storage/save/buffer" &&
+                request.value("body", std::string()).find("PublicProfile.save") != std::string::npos)
+                ++count;
+        }
+        return count;
     }
 
     // A new profile's QUICK PLAY starts the tutorial; the player leaves it at once through the
@@ -800,8 +889,9 @@ protected:
     const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
     std::map<CPlayerMachine*, size_t> m_Marks; // where each log stood when the player went searching
-    // Each profile's saved wins and losses in the lobby, before the match.
+    // Each profile's saved wins and losses on the menu, before the search.
     std::map<CPlayerMachine*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> m_CountsBefore;
+    size_t m_RequestsBeforeMatch = 0; // how many requests the double had been sent before the search
 };
 } // namespace
 
@@ -871,11 +961,22 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     for (CPlayerMachine* player : {&builder, &idler})
     {
         const auto [wins, losses] = m_CountsBefore[player];
-        ASSERT_TRUE(wins && losses) << player->Name() << "'s profile saved in the lobby counts no games";
+        ASSERT_TRUE(wins && losses) << player->Name() << "'s profile saved on the menu counts no games";
         const bool won = player == &builder;
         EXPECT_EQ(SavedCount(*player, "Wins"), std::optional<uint64_t>(*wins + (won ? 1 : 0))) << player->Name();
         EXPECT_EQ(SavedCount(*player, "Losses"), std::optional<uint64_t>(*losses + (won ? 0 : 1))) << player->Name();
     }
+
+    // The signed-in players publish the statistics the match changed: the loss the lobby books in
+    // advance and the result.
+    EXPECT_TRUE(players.Step("the programs publish their statistics", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 const size_t uploads = PublicStatsUploads(m_RequestsBeforeMatch);
+                                 why = std::to_string(uploads) +
+                                       " uploads of \"PublicProfile.save\" since the search began";
+                                 return uploads >= 2;
+                             }));
 }
 
 TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSavedProfile)
@@ -914,6 +1015,8 @@ TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSa
     // Bob starts again on the same folders: the menu, his profile read as it was saved, and his
     // QUICK PLAY knows he has left the tutorial behind.
     const std::string bobVendor = ReadWholeFile((players.bob.DataFolder() / "vendor.id").string());
+    EXPECT_FALSE(SessionTokenFiles(m_World.Path() / "bob").empty()) << "bob's sign-in left no session token";
+    const size_t requestsBeforeRestart = m_Services.Requests().size();
     ASSERT_TRUE(players.Start(players.bob)) << "bob's program could not be started again";
     size_t menu = 0;
     ASSERT_TRUE(players.Step("bob's menu after the restart", kLongestStep,
@@ -922,6 +1025,16 @@ TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSa
     EXPECT_EQ(players.bob.Log().Errors(menu + 1), std::vector<std::string>())
         << "errors were logged on bob's way back to the menu:" << Join(players.bob.Log().Errors(menu + 1));
     EXPECT_EQ(ReadWholeFile((players.bob.DataFolder() / "vendor.id").string()), bobVendor) << "bob's device id changed";
+    // His session opens from the token he kept: the service is asked who he is, and no login or
+    // new account is asked for.
+    EXPECT_TRUE(players.Step("bob's session opens from his kept token", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 why = "the double was not asked for the current user since bob's restart";
+                                 return RequestsSince(requestsBeforeRestart, "/user/current") > 0;
+                             }));
+    EXPECT_EQ(RequestsSince(requestsBeforeRestart, "/user/login/steam"), 0u);
+    EXPECT_EQ(RequestsSince(requestsBeforeRestart, "/user/create/steam"), 0u);
     for (const auto& entry : std::filesystem::directory_iterator(players.bob.DataFolder()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
             << "bob's saved profile was put aside: " << entry.path();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRLoginViaSteam.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSDKApp.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSessionImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
@@ -28,6 +30,19 @@ namespace
 {
 const char kKey[] = "0123456789ABCDEF"; // the placeholder key both sides default to
 const char kTokenFile[] = "org.kesh5.onlineservices/Live/current.session";
+
+// An application that is online, with a screen for the login page.
+class COnlineApp : public I_BRSDKApp
+{
+public:
+    bool IsOnline() const override { return true; }
+    int GetScreenW() const override { return 1024; }
+    int GetScreenH() const override { return 768; }
+    float GetViewScale() const override { return 1.0f; }
+    std::string GetLanguageCode() const override { return "en"; }
+    int GetVersionCode() const override { return 10203; }
+    int GetAgeGate() const override { return -1; }
+};
 
 struct SReport
 {
@@ -77,6 +92,7 @@ protected:
                                                 reports.push_back({state, error});
                                             });
         Session()->AddServiceInterface(BRLOGIN_STEAM, new A_BRLoginViaSteam(&steam, nullptr));
+        Session()->SetAppInterface(new COnlineApp); // the session owns it
     }
 
     // Frames until the session has reported.
@@ -203,4 +219,44 @@ TEST_F(SessionServicesTest, LocalAccountNeedsThePlainLoopbackAddressOfTheDouble)
     EXPECT_FALSE(settings.localDouble);
     settings.Apply();
     EXPECT_EQ(BREndpoints::GetBase(BRCLUSTER_LIVE), "http://127.0.0.1:4000");
+}
+
+TEST_F(SessionServicesTest, TheLoginPageSignsTheLocalAccountInAndTheNextStartOpensFromTheTokenCache)
+{
+    // The menu's cloud button: the login page, whose one provider here is the local account.
+    StartGame(true);
+    Session()->Open(false, false, true);
+    ASSERT_TRUE(RunUntilReported());
+    ASSERT_EQ(reports[0].state, BRSessionStateClosedLoginFailed) << "the start signs no one in";
+    reports.clear();
+    Session()->Open(true, true, false);
+    ASSERT_TRUE(RunUntilReported());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].state, BRSessionStateOpenNewUser);
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/user/login/steam", "/user/create/steam", "/user/login/steam"}));
+    EXPECT_EQ(Session()->GetState(), BRSessionStateOpen);
+    EXPECT_EQ(Session()->GetUserDetails().displayName, steam.GetLocalPlayerInfo().personaName);
+    EXPECT_TRUE(files.FileExists(kTokenFile, files.m_documentPolicy));
+    const std::string brapiID = Session()->GetUserDetails().brapiID;
+
+    // The next start opens from the token file, with no new login.
+    StartGame(true);
+    Session()->Open(false, false, true);
+    ASSERT_TRUE(RunUntilReported());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].state, BRSessionStateOpen);
+    EXPECT_EQ(Session()->GetUserDetails().brapiID, brapiID);
+    EXPECT_EQ(Paths().size(), 4u);
+    EXPECT_EQ(Paths().back(), "/user/current");
+}
+
+TEST_F(SessionServicesTest, WithoutTheLocalAccountTheLoginPageClosesAndNothingIsSent)
+{
+    StartGame(false);
+    Session()->Open(true, true, false);
+    ASSERT_TRUE(RunUntilReported());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].state, BRSessionStateClosedLoginFailed);
+    EXPECT_EQ(reports[0].error.m_type, BRERROR_WEBVIEW_CLOSED);
+    EXPECT_TRUE(Paths().empty());
 }

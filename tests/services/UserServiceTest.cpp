@@ -29,15 +29,16 @@ TEST_F(UserServiceTest, MarkedPlayerIsSeenOnlineInItsGameStateUntilTheMarkLapses
     const SDoublePlayer bob = MakePlayer("Bob");
     ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", 1765670400000}}));
 
+    // The client marks for milliseconds: the game's own mark is three minutes.
     PlayAs(ann);
     SServiceOutcome<BRResponseUserOnline> marked;
-    BRMessageUserOnline online{"presence-1", 90, "arena"};
+    BRMessageUserOnline online{"presence-1", 90000, "arena"};
     User()->MarkOnline(online, Into(marked));
     ASSERT_TRUE(Await(marked));
     ASSERT_FALSE(marked.error.has_value()) << marked.error->m_sReason;
     EXPECT_TRUE(marked.response.online.hasSession);
     EXPECT_EQ(marked.response.online.sessionID, "presence-1");
-    EXPECT_EQ(marked.response.online.expiresIn, 90u);
+    EXPECT_EQ(marked.response.online.expiresIn, 90000u);
 
     PlayAs(bob);
     SServiceOutcome<BRResponseUserOnlineCheck> seen = Check(ann.brapiID);
@@ -45,6 +46,7 @@ TEST_F(UserServiceTest, MarkedPlayerIsSeenOnlineInItsGameStateUntilTheMarkLapses
     EXPECT_TRUE(seen.response.online.hasSession);
     EXPECT_EQ(seen.response.online.sessionID, "presence-1");
     EXPECT_EQ(seen.response.online.gamestate, "arena");
+    EXPECT_EQ(seen.response.online.expiresIn, 90000u);
     EXPECT_FALSE(Check(bob.brapiID).response.online.hasSession) << "Bob never marked himself";
 
     SServiceOutcome<BRResponseUserOnlineGamestate> states;
@@ -55,6 +57,29 @@ TEST_F(UserServiceTest, MarkedPlayerIsSeenOnlineInItsGameStateUntilTheMarkLapses
 
     ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", 1765670400000 + 91000}}));
     EXPECT_FALSE(Check(ann.brapiID).response.online.hasSession) << "the mark lapsed";
+}
+
+TEST_F(UserServiceTest, MarksUpToADayInMillisecondsAreTakenAndLongerOrNegativeOnesRefused)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    PlayAs(ann);
+    struct SCase
+    {
+        int64_t duration;
+        bool taken;
+    };
+    // The game's default mark (three minutes), a day, a day and a millisecond, a negative one.
+    const SCase cases[] = {{180000, true}, {86400000, true}, {86400001, false}, {-1, false}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.duration);
+        SServiceOutcome<BRResponseUserOnline> marked;
+        BRMessageUserOnline online{"presence-1", static_cast<uint64_t>(row.duration), "menu"};
+        User()->MarkOnline(online, Into(marked));
+        ASSERT_TRUE(Await(marked));
+        EXPECT_EQ(!marked.error.has_value(), row.taken);
+        EXPECT_EQ(marked.response.online.hasSession, row.taken);
+    }
 }
 
 TEST_F(UserServiceTest, MarkWithoutASessionIsRefusedByTheService)

@@ -19,7 +19,10 @@ void br_set_input_interface(CInput* input);
 
 // A web page drawn in the game's window by the Steam client's browser. No Steam browser exists on
 // this platform: the page cannot be shown, so the view reports itself closed at its first
-// update, and a hide ends at the next update. Main thread only.
+// update, and a hide ends at the next update. One page is played instead of shown: while the
+// local account stands in for the Steam user, the local services double's login page offers that
+// account alone, so the view loads it and asks for the Steam login at once, as a player pressing
+// its one button would. Main thread only.
 class C_SteamWebview
 {
 public:
@@ -36,11 +39,17 @@ public:
     void Hide();
     // The per-frame work: here, the close and hide notices that are due.
     void Update(const float& frameTime);
-    // Nothing runs: there is no page.
+    // Nothing runs: there is no page. The played login page takes an error shown on it as its
+    // end, having nothing else to offer.
     void InvokeJavascript(const std::string& script);
+
+    // Whether the address is the login page of a configured server cluster.
+    static bool IsLoginPage(const std::string& url);
 
 private:
     C_SteamWebview_Observer* m_pObserver = nullptr;
     bool m_bCloseDue = false;
     bool m_bHideDue = false;
+    std::string m_sLocalPage; // the played login page until it has asked for the login
+    bool m_bLocalPageAsked = false;
 };

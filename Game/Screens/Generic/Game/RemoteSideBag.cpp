@@ -18,7 +18,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 CRemoteSideBag::CRemoteSideBag(CGameSystemPointers& screenBag)
-    : m_pBag(std::make_unique<CGameSystemPointers>(static_cast<const IBasePointers&>(screenBag))),
+    : m_pScreenBag(&screenBag),
+      m_pBag(std::make_unique<CGameSystemPointers>(static_cast<const IBasePointers&>(screenBag))),
       m_pEvents(std::make_unique<CEventManager>()), m_pPlayerProfile(std::make_unique<CPlayerProfileV1>()),
       m_pQuibs(std::make_unique<CQuibManager>()), m_pPaths(std::make_unique<CPathManager>()),
       m_pTasks(std::make_unique<CWeaponTaskManager>()), m_pRounds(std::make_unique<CRoundManager>()),
@@ -107,6 +108,11 @@ CRemoteSideBag::~CRemoteSideBag()
     m_pTasks.reset();
     m_pQuibs.reset();
     m_pBag.reset();
+
+    // Setting this bag up pointed what it shares with the screen's bag (the gifting and premium
+    // item managers, the disconnect helper, the shared factories) at it; they outlive the match
+    // and must not keep a pointer to the bag that has gone.
+    m_pScreenBag->UpdatePointers();
 }
 
 std::unique_ptr<CGameProfile> CRemoteSideBag::SwapGameProfile(std::unique_ptr<CGameProfile> profile)

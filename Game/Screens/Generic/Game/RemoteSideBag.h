@@ -24,7 +24,7 @@ class CWeaponTaskManager;
 // profile kept in memory only ("ProfileFake.save", never written), an event manager, the
 // simulation managers (its tower manager marked remote) and clones of the factories that carry
 // per-side state. The bag never deletes what it shares: its fields are forgotten before the
-// owned parts go.
+// owned parts go, and what it shares answers to the screen's bag again once it has gone.
 class CRemoteSideBag
 {
 public:
@@ -43,6 +43,7 @@ public:
     std::unique_ptr<CGameProfile> SwapGameProfile(std::unique_ptr<CGameProfile> profile);
 
 private:
+    CGameSystemPointers* m_pScreenBag; // not owned; outlives this bag
     std::unique_ptr<CGameSystemPointers> m_pBag;
     std::unique_ptr<CEventManager> m_pEvents;
     std::unique_ptr<CPlayerProfileV1> m_pPlayerProfile;

@@ -38,6 +38,8 @@
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -218,6 +220,25 @@ TEST_F(GameScreenMatch, EachKindOfPacketBuildsBothSidesWithTheirBagsAndControlle
             EXPECT_NE(world.bag.m_pMap, nullptr);
         }
     }
+}
+
+TEST_F(GameScreenMatch, WhatTheRemoteSideSharedAnswersToTheScreensBagOnceTheMatchHasGone)
+{
+    // The gifting manager and the disconnect helper outlive every match: a sign-in after one
+    // stamps the inbox through the gifting manager's bag.
+    CGiftingManager gifting;
+    world.bag.m_pGiftingManager = &gifting;
+    world.bag.UpdatePointers();
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket(0));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetSidePointers(1), &world.bag) << "no remote side's bag to test";
+    world.Frames(3);
+
+    delete world.screen;
+    world.screen = nullptr;
+    EXPECT_EQ(gifting.m_pGamePointers, &world.bag);
+    EXPECT_EQ(world.helper.m_pGamePointers, &world.bag);
+    world.bag.m_pGiftingManager = nullptr;
 }
 
 TEST_F(GameScreenMatch, ScreensBuiltInARowTakeConsecutiveGameIds)
