@@ -77,14 +77,17 @@ std::vector<OpenProgressionUpdateEvent::tProgression> ReadProgressions(const std
             continue;
         }
         const nlohmann::json body = nlohmann::json::parse(message->messageData.payload, nullptr, false);
-        if (!body.is_object())
+        if (body.is_discarded())
             continue;
         std::string id;
         std::string source;
         std::string destination;
-        ReadStringMember(body, "id", id);
-        ReadStringMember(body, "sourceTournament", source);
-        ReadStringMember(body, "destinationTournament", destination);
+        if (body.is_object())
+        {
+            ReadStringMember(body, "id", id);
+            ReadStringMember(body, "sourceTournament", source);
+            ReadStringMember(body, "destinationTournament", destination);
+        }
         progressions.emplace_back(std::move(id), std::move(source), std::move(destination));
     }
     return progressions;

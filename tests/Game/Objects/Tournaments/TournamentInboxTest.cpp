@@ -154,6 +154,7 @@ TEST_F(TournamentInboxTest, AProgressionReadListsTheMovesAndLogsOtherTypes)
         ChannelMessage(1052, R"({"id":"U1","sourceTournament":"A","destinationTournament":"B"})", 10),
         ChannelMessage(1052, "no json", 15),
         ChannelMessage(7, "{}", 20),
+        ChannelMessage(1052, "5", 25),
         ChannelMessage(1052, R"({"id":"U1","sourceTournament":"B"})", 30),
     };
     CCaptureLog log;
@@ -166,7 +167,8 @@ TEST_F(TournamentInboxTest, AProgressionReadListsTheMovesAndLogsOtherTypes)
     EXPECT_EQ(event.userID, "U1");
     EXPECT_EQ(event.offset, 30u);
     using P = OpenProgressionUpdateEvent::tProgression;
-    EXPECT_EQ(event.progressions, (std::vector<P>{P{"U1", "B", ""}, P{"U1", "A", "B"}})) << "the last listed first";
+    EXPECT_EQ(event.progressions, (std::vector<P>{P{"U1", "B", ""}, P{"", "", ""}, P{"U1", "A", "B"}}))
+        << "the last listed first; a body that is JSON but no object names nothing";
     EXPECT_TRUE(log.HasLineContaining("Unhandled message type: 7"));
 }
 
