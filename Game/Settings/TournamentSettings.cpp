@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Factories/PrizeDataList.h"
 
 namespace Tournament
 {
@@ -116,6 +118,18 @@ void UpdateRates(const nlohmann::json& block, bool& changed)
     Settings::PubSubUpdateRates = std::move(rates);
 }
 
+// The list rebuilds only when the array differs from the one it was last built from.
+void UpdatePrizes(const nlohmann::json& block, bool& changed)
+{
+    auto found = block.find("Prizes");
+    if (found == block.end())
+        return;
+    if (!found->is_array())
+        throw CPropertyException("Prizes");
+    if (Settings::OpenPrizeList().RebuildCache(found->get<JSONArray>(), false))
+        changed = true;
+}
+
 void UpdateIntervalTable(const nlohmann::json& block, const std::string& key, tIntervalTable& table, bool& changed)
 {
     auto found = block.find(key);
@@ -175,6 +189,7 @@ void ReadGroupTwo(const nlohmann::json& block, bool& changed)
     UpdateValue(block, "tournaments_disabled_title", Settings::sTournamentsDisabledTitle, changed);
     UpdateValue(block, "tournaments_disabled_message", Settings::sTournamentsDisabledMessage, changed);
     UpdateValue(block, "server_time_update_interval", Settings::fServerTimeUpdateInterval, changed);
+    UpdatePrizes(block, changed);
     UpdateValue(block, "inbox_update_interval", Settings::fInboxUpdateInterval, changed);
     UpdateValue(block, "open_leaderboard_update_interval", Settings::fOpenLeaderboardUpdateInterval, changed);
     UpdateValue(block, "bropen_show_countdown_time_seconds", Settings::uBROpenShowCountDownTimeS, changed);
@@ -192,6 +207,23 @@ void ReadGroupTwo(const nlohmann::json& block, bool& changed)
     UpdateValue(block, "time_to_prevent_new_tournament", Settings::uTimeToPreventNewTournamentMS, changed);
 }
 } // namespace
+
+namespace
+{
+std::unique_ptr<CPrizeDataList>& PrizeListHolder()
+{
+    static std::unique_ptr<CPrizeDataList> list;
+    return list;
+}
+} // namespace
+
+CPrizeDataList& Settings::OpenPrizeList()
+{
+    std::unique_ptr<CPrizeDataList>& list = PrizeListHolder();
+    if (!list)
+        list = std::make_unique<CPrizeDataList>();
+    return *list;
+}
 
 bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*pointers*/)
 {
@@ -226,6 +258,7 @@ bool Settings::ReadFromSKU(const nlohmann::json& object, CGameSystemPointers* /*
 void Settings::ResetToDefaults()
 {
     block.Clear();
+    PrizeListHolder().reset();
     bEnabled = false;
     bCreationEnabled = false;
     bClubAccessRequiredToCreate = true;

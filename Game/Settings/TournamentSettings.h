@@ -12,6 +12,7 @@
 #include "Game/Settings/SettingsBlock.h"
 
 class CGameSystemPointers;
+class CPrizeDataList;
 
 namespace Tournament
 {
@@ -53,6 +54,8 @@ struct Settings
     static std::string GetTournamentVersion() { return "1.4"; }
     // Every value back to its built-in default; tests call it.
     static void ResetToDefaults();
+    // The prize definitions of the open tournaments, by name ("Prizes"); empty until served.
+    static CPrizeDataList& OpenPrizeList();
 
     // A role's channel is never read more often than this, whatever the server says: a rate of 0
     // would read the channel every frame.

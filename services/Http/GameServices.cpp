@@ -17,6 +17,7 @@
 #include "Http/MatchmakingService.h"
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
+#include "Http/TournamentIndex.h"
 
 CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     : m_pPresence(std::make_unique<CPresenceService>(server.Users(), nowMs)),
@@ -53,6 +54,8 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
             else
                 index->MetadataChanged(matchID, metadata);
         });
+    m_pTournamentIndex = std::make_unique<CTournamentIndex>(server.Users(), server.Database());
+    m_pTournamentIndex->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -68,6 +71,7 @@ void CGameServices::Load()
     m_pChat->Load();
     m_pBoardScores->Load();
     m_pMatchIndex->Load();
+    m_pTournamentIndex->Load();
 }
 
 CGameServices::~CGameServices() = default;

@@ -18,6 +18,7 @@ class CMatchIndex;
 class CMatchmakingService;
 class CPresenceService;
 class CPubSubService;
+class CTournamentIndex;
 
 // The game's own services behind the signed API, each with its store and routes, and the chat
 // server beside it (signing key from KESH5_SERVICES_CHAT_KEY, a placeholder by default); made and
@@ -52,4 +53,5 @@ private:
     std::unique_ptr<CBoardScoreService> m_pBoardScores;
     std::unique_ptr<CBoardStandings> m_pBoardStandings;
     std::unique_ptr<CMatchIndex> m_pMatchIndex;
+    std::unique_ptr<CTournamentIndex> m_pTournamentIndex;
 };

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+#include <json/value.h>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Tournaments/TournamentES.h"
 
 namespace Tournament::Helpers
 {
@@ -48,28 +52,10 @@ void GiveTokens(int amount, const std::string& multiplierKey, const std::string&
 
 namespace Tournament
 {
-bool NotifyMapResult(CEventManager* /*events*/, bool reachable, STournamentData tournament, const std::string& matchId,
-                     int result)
-{
-    if (!tournament.HasId())
-        return false;
-    LOG_WARNING("Tournament: match %s ends with result %d on its map%s", matchId.c_str(), result,
-                reachable ? "" : " (offline)");
-    return true;
-}
-
-bool NotifyMapState(CEventManager* /*events*/, bool reachable, STournamentData tournament, const std::string& matchId,
-                    int state)
-{
-    if (!tournament.HasId())
-        return false;
-    LOG_WARNING("Tournament: match %s puts its map in state %d%s", matchId.c_str(), state,
-                reachable ? "" : " (offline)");
-    return true;
-}
-
 void ModifyTournamentViews(const std::string& tournamentId, int views)
 {
-    LOG_WARNING("Tournament: %+d view(s) of tournament %s", views, tournamentId.c_str());
+    Json::Value modify(Json::objectValue);
+    modify["views"] = StringHelper::Format("inc:%d", views);
+    Tournament_ES::ModifyTournamentESEntry(tournamentId, modify, nullptr, 3);
 }
 } // namespace Tournament

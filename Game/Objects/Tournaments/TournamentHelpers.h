@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentEnums.h"
+#include "Game/Objects/Tournaments/TournamentRequests.h"
 
 class CEventManager;
 class CGameSystemPointers;
@@ -10,19 +12,12 @@ class CGameSystemPointers;
 namespace Tournament
 {
 // The results and states a match reports on its matchup's map.
-inline constexpr int kMapResultWon = 1;
-inline constexpr int kMapResultLost = 2;
-inline constexpr int kMapStateFinished = 3;
+inline constexpr EResult::Enum kMapResultWon = EResult::TR_WIN;
+inline constexpr EResult::Enum kMapResultLost = EResult::TR_LOSS;
+inline constexpr EMatchupState::Enum kMapStateFinished = EMatchupState::TMS_Complete;
 
-// Report a finished match's result and its map's state on the tournament's channel, when the
-// network is reachable. The bracket channels are not built yet: the reports are logged and
-// nothing is posted; true when a report was due.
-bool NotifyMapResult(CEventManager* events, bool reachable, STournamentData tournament, const std::string& matchId,
-                     int result);
-bool NotifyMapState(CEventManager* events, bool reachable, STournamentData tournament, const std::string& matchId,
-                    int state);
-// Adds views to a watched tournament's count. The tournament service is not built yet: the
-// change is logged and nothing is posted.
+// Adds views to a tournament's count in its index entry; the answer is not awaited, and an update
+// that fails three times is lost.
 void ModifyTournamentViews(const std::string& tournamentId, int views);
 } // namespace Tournament
 

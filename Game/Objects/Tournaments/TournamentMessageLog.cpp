@@ -468,31 +468,39 @@ bool Tournament_PubSub::UpdateTournamentData(CEventManager* events, eREACH_Avail
     BRMessagePubsubUserRead read;
     read.channel = GetChannelName(data);
     read.lastUpdated = data.lastUpdated;
-    BRManager::GetManager()->GetModules()->PubSub()->ReadGlobal(
-        read,
+    auto completion =
         [events, availability, data, callback, attempts](const BRError* error, BRResponsePubsubUserRead response)
+    {
+        // 2. A failure is tried again while attempts remain.
+        if (error != nullptr)
         {
-            // 2. A failure is tried again while attempts remain.
-            if (error != nullptr)
+            LOG_ERROR("Error reading global pubsub: %s", DescribeError(*error).c_str());
+            if (attempts < 2)
             {
-                LOG_ERROR("Error reading global pubsub: %s", DescribeError(*error).c_str());
-                if (attempts < 2)
-                {
-                    if (callback)
-                        callback(false, EError::ERR_TOURNAMENT_UNKNOWN, data, response.channel.serverTime);
-                    return;
-                }
-                UpdateTournamentData(events, availability, data, callback, attempts - 1);
+                if (callback)
+                    callback(false, EError::ERR_TOURNAMENT_UNKNOWN, data, response.channel.serverTime);
                 return;
             }
-            // 3. to 5. Filed and replayed on a copy.
-            STournamentData updated = data;
-            ApplyReadMessages(updated, std::move(response.channel.messages), response.channel.latestMessageCreatedAt,
-                              response.channel.serverTime);
-            // 6. The caller keeps the record.
-            if (callback)
-                callback(true, EError::ERR_TOURNAMENT_NO_ERROR, std::move(updated), response.channel.serverTime);
-        });
+            UpdateTournamentData(events, availability, data, callback, attempts - 1);
+            return;
+        }
+        // 3. to 5. Filed and replayed on a copy.
+        STournamentData updated = data;
+        ApplyReadMessages(updated, std::move(response.channel.messages), response.channel.latestMessageCreatedAt,
+                          response.channel.serverTime);
+        // 6. The caller keeps the record.
+        if (callback)
+            callback(true, EError::ERR_TOURNAMENT_NO_ERROR, std::move(updated), response.channel.serverTime);
+    };
+    // Before the services are set up the read fails at once.
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (modules == nullptr)
+    {
+        const BRError error(BRERROR_NOT_SET_UP, "The online services are not set up", "", "", -1);
+        completion(&error, BRResponsePubsubUserRead());
+        return true;
+    }
+    modules->PubSub()->ReadGlobal(read, std::move(completion));
     return true;
 }
 } // namespace Tournament

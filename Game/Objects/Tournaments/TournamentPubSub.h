@@ -20,9 +20,15 @@ struct QueueMessageDataResult
     SBracketPosition position; // all -1 unless the message went to a map queue
 };
 
+// The outcome of a post: success, the error (0 or 1), the record as it was passed in, and for the
+// create and start posts the service's creation time of the stored message.
 using tTourPubSubCallbackWithTime = std::function<void(bool, EError::Enum, STournamentData, uint64_t)>;
+using tTourPubSubCallback = std::function<void(bool, EError::Enum, STournamentData)>;
+// The outcome of an inbox post.
+using tTourPubSubResultCallback = std::function<void(bool, EError::Enum)>;
 
-// A tournament's channel read into its record. Keeps no state; main thread only.
+// A tournament's channel: read into its record, and written one message at a time; the player's
+// inbox and open-progression channels. Keeps no state; main thread only.
 class Tournament_PubSub
 {
 public:
@@ -59,8 +65,65 @@ public:
     static constexpr int32_t kMaxRounds = 8;
     static constexpr int32_t kMaxMatchupsPerRound = STournamentRules::kMaxPlayersBound / 2;
 
+    // The inbox message, on the signed-in user's channel "tournament_inbox".
+    static constexpr uint64_t kInboxMessage = 1999;
+    static inline const std::string kInboxChannel = "tournament_inbox";
+
     // The channel of a tournament.
     static std::string GetChannelName(const STournamentData& data);
+    // The open-progression channel of one player in one open.
+    static std::string GetOpenProgressionChannelName(const std::string& seasonID, const std::string& openID,
+                                                     const std::string& userID);
+    // The map-state message id of a change's state.
+    static uint64_t GetMapStateMessageType(EMatchupState::Enum state);
+
+    // --- Sending ---
+    // Each posts one message on the record's channel; a failed post is repeated at once while
+    // attempts remain, and the callback hears the outcome once, with the record unchanged. The
+    // availability is only carried into the repeats. Nothing here checks the player or session.
+    static void SendCreateTournamentMessage(CEventManager* events, eREACH_Availability availability,
+                                            STournamentData data, tTourPubSubCallbackWithTime callback,
+                                            uint32_t attempts);
+    // An empty user id joins the signed-in user; a repeat always does.
+    static void SendJoinTournamentMessage(CEventManager* events, eREACH_Availability availability, STournamentData data,
+                                          tTourPubSubCallback callback, uint32_t attempts,
+                                          const std::string& userId = std::string());
+    static void SendLeaveTournamentMessage(CEventManager* events, eREACH_Availability availability,
+                                           STournamentData data, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendKickTournamentMessage(CEventManager* events, eREACH_Availability availability, STournamentData data,
+                                          const std::string& userId, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendForfeitTournamentMessage(CEventManager* events, eREACH_Availability availability,
+                                             STournamentData data, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendReadyStateMessage(CEventManager* events, eREACH_Availability availability, STournamentData data,
+                                      bool ready, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendStartTournamentMessage(CEventManager* events, eREACH_Availability availability,
+                                           STournamentData data, uint64_t delay, tTourPubSubCallbackWithTime callback,
+                                           uint32_t attempts);
+    static void SendModifyTournamentStateMessage(CEventManager* events, eREACH_Availability availability,
+                                                 STournamentData data, STournamentState state,
+                                                 tTourPubSubCallback callback, uint32_t attempts);
+    static void SendCancelTournamentMessage(CEventManager* events, eREACH_Availability availability,
+                                            STournamentData data, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendPlayerPresentMessage(CEventManager* events, eREACH_Availability availability, STournamentData data,
+                                         SBracketPosition position, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendMapStateMessage(CEventManager* events, eREACH_Availability availability, STournamentData data,
+                                    SBracketChange change, tTourPubSubCallback callback, uint32_t attempts);
+    static void SendMapResultMessage(CEventManager* events, eREACH_Availability availability, STournamentData data,
+                                     SBracketResult result, tTourPubSubCallback callback, uint32_t attempts);
+
+    // --- The inbox and open progression ---
+    // Starts a read of the signed-in user's inbox from the offset; false (and nothing else) unless
+    // the session is open. The outcome arrives as an IsInTournamentEvent.
+    static bool ReadTournamentInbox(CEventManager* events, uint64_t offset);
+    // Posts one inbox message naming the tournament, its open and season.
+    static void SendToTournamentInbox(CEventManager* events, eREACH_Availability availability,
+                                      const std::string& tournamentID, const std::string& openID,
+                                      const std::string& seasonID, tTourPubSubResultCallback callback,
+                                      uint32_t attempts);
+    // Starts a read of one player's progression through an open; always true. The outcome
+    // arrives as an OpenProgressionUpdateEvent.
+    static bool ReadOpenProgression(CEventManager* events, const std::string& seasonID, const std::string& openID,
+                                    const std::string& userID, uint64_t offset);
 
     // --- The log ---
     // Reads the messages after the record's cursor and replays them; the callback hears the

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Framework/NewFramework/Events/Event.h"
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
+
+struct BRError;
 
 namespace Tournament
 {
@@ -133,5 +137,48 @@ class MapResultResultEvent : public TournamentRecordEvent
 public:
     using TournamentRecordEvent::TournamentRecordEvent;
     SBracketResult result;
+};
+
+// What the player's tournament inbox names. The error is the service's, valid only while the
+// event is delivered (null on success).
+class IsInTournamentEvent : public IEvent
+{
+public:
+    IsInTournamentEvent(bool success_, const BRError* error_, std::string tournamentID_, std::string openID_,
+                        std::string seasonID_, uint64_t offset_)
+        : success(success_), error(error_), tournamentID(std::move(tournamentID_)), openID(std::move(openID_)),
+          seasonID(std::move(seasonID_)), offset(offset_)
+    {
+    }
+
+    bool success = false;
+    const BRError* error = nullptr;
+    std::string tournamentID;
+    std::string openID; // "LEAVE" asks the player to leave the active open
+    std::string seasonID;
+    uint64_t offset = 0; // where the next read starts
+};
+
+// One player's moves from one open stage tournament to the next.
+class OpenProgressionUpdateEvent : public IEvent
+{
+public:
+    // "id", "sourceTournament", "destinationTournament".
+    using tProgression = std::tuple<std::string, std::string, std::string>;
+
+    OpenProgressionUpdateEvent(bool success_, const BRError* error_, std::string seasonID_, std::string openID_,
+                               std::string userID_, std::vector<tProgression> progressions_, uint64_t offset_)
+        : success(success_), error(error_), seasonID(std::move(seasonID_)), openID(std::move(openID_)),
+          userID(std::move(userID_)), progressions(std::move(progressions_)), offset(offset_)
+    {
+    }
+
+    bool success = false;
+    const BRError* error = nullptr;
+    std::string seasonID;
+    std::string openID;
+    std::string userID;
+    std::vector<tProgression> progressions; // in the order read
+    uint64_t offset = 0;
 };
 } // namespace Tournament

@@ -102,8 +102,4 @@ private:
     CMatchmakingBlueprint m_MatchBlueprint;
     STournamentData m_currentTournament;
 };
-
-// Leaves the tournament: the player forfeits its matches. Without a connection, or for a
-// tournament that is not valid, nothing is left (logged); true when the tournament was left.
-bool LeaveTournament(CEventManager* events, int reachability, STournamentData data);
 } // namespace Tournament

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Game/Factories/PrizeDataList.h"
+
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -193,5 +195,43 @@ TEST_F(TournamentSettingsTest, TheBlockIsKeptWhole)
     const json block = {{"enabled", true}, {"unknown", 3}};
     Settings::ReadFromSKU(block, nullptr);
     EXPECT_EQ(Settings::block.GetText(), block.dump());
+}
+
+TEST_F(TournamentSettingsTest, ThePrizeListRebuildsOnlyWhenItsArrayChanges)
+{
+    EXPECT_EQ(Settings::OpenPrizeList().GetCount(), 0u) << "empty until served";
+    const json prizes = json::array({{{"Name", "Gold"}, {"Type", "Medallions"}, {"Quantity", 50}},
+                                     {{"Name", "Seat"}, {"Type", "ArenaEntry"}, {"ID", "Arena_Bronze"}}});
+    struct SStep
+    {
+        const char* name;
+        json block;
+        bool changed;
+        size_t count;
+    };
+    const SStep steps[] = {
+        {"the first list", {{"Prizes", prizes}}, true, 2},
+        {"the same list again", {{"Prizes", prizes}}, false, 2},
+        {"a block without the key keeps it", {{"enabled", false}}, false, 2},
+        {"another list replaces it", {{"Prizes", json::array({prizes[1]})}}, true, 1},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(Settings::ReadFromSKU(step.block, nullptr), step.changed);
+        EXPECT_EQ(Settings::OpenPrizeList().GetCount(), step.count);
+    }
+    ASSERT_NE(Settings::OpenPrizeList().GetInfo("Seat", false), nullptr);
+    EXPECT_EQ(Settings::OpenPrizeList().GetInfo("Seat", false)->id, "Arena_Bronze");
+
+    // A list that is no array stops the reading there.
+    CCaptureLog log;
+    Settings::ReadFromSKU(json{{"Prizes", "Gold"}, {"inbox_update_interval", 5.0}}, nullptr);
+    EXPECT_TRUE(log.HasLineContaining("Prizes"));
+    EXPECT_FLOAT_EQ(Settings::fInboxUpdateInterval, 60.0f);
+    EXPECT_EQ(Settings::OpenPrizeList().GetCount(), 1u);
+
+    Settings::ResetToDefaults();
+    EXPECT_EQ(Settings::OpenPrizeList().GetCount(), 0u);
 }
 } // namespace

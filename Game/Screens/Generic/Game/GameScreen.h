@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/BaseApplication/TransitionLoader.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
@@ -451,8 +452,8 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
-    // Whether the network answers, for the tournament's reports.
-    bool IsReachable() const;
+    // The network's availability, which the tournament's reports carry.
+    eREACH_Availability GetReachability() const;
     // The first match of a pairing: power experience, then a win's boards, keys and tokens.
     void GivePowerXP(bool won, int reason, RoomInfo& room);
     void GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room);

@@ -442,7 +442,7 @@ void CGameScreen::FinishDefeat(int reason)
     }
 
     // 5.-6. The tournament's map and the advertising scheduler hear the result.
-    Tournament::NotifyMapResult(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+    Tournament::NotifyMapResult(GetScreenEvents(), GetReachability(), m_Packet.tournament, m_Packet.matchData.matchId,
                                 Tournament::kMapResultLost);
     if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
         ads->GameEnded(false, tutorial);
@@ -484,7 +484,7 @@ void CGameScreen::HandleEvent(CWonGameEvent* event, bool& handled)
     m_bWonOutright = reason == CWonGameEvent::OpponentLost || reason == CWonGameEvent::OpponentSurrendered;
 
     // 8.-9. The tournament's map and the advertising scheduler hear the result.
-    Tournament::NotifyMapResult(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
+    Tournament::NotifyMapResult(GetScreenEvents(), GetReachability(), m_Packet.tournament, m_Packet.matchData.matchId,
                                 Tournament::kMapResultWon);
     if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
         ads->GameEnded(true, tutorial);
@@ -516,8 +516,8 @@ void CGameScreen::FinaliseGame()
     if (m_Packet.tournament.HasId())
     {
         SendMatchMessage(LegacyNet::CGameFinishedMessage(false));
-        Tournament::NotifyMapState(GetScreenEvents(), IsReachable(), m_Packet.tournament, m_Packet.matchData.matchId,
-                                   Tournament::kMapStateFinished);
+        Tournament::NotifyMapState(GetScreenEvents(), GetReachability(), m_Packet.tournament,
+                                   m_Packet.matchData.matchId, Tournament::kMapStateFinished);
     }
 
     // 5. The match's length, from the host or when the opponent is gone.
@@ -915,9 +915,9 @@ void CGameScreen::ReturnToFrontEnd(bool plain, bool tournament)
     TransitionToMainMenu(kMainMenuPlain, "", nullptr);
 }
 
-bool CGameScreen::IsReachable() const
+eREACH_Availability CGameScreen::GetReachability() const
 {
-    return m_pApp != nullptr && m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE;
+    return m_pApp != nullptr ? m_pApp->GetGoogleReachable() : REACH_NOT_REACHABLE;
 }
 
 void CGameScreen::UnloadAudio()

@@ -40,6 +40,7 @@
 #include "Game/Advertising/RewardedAdPopup.h"
 #include "Game/Events/AdRewardPopupAcceptedEvent.h"
 #include "Game/Events/Event_ScreenChange.h"
+#include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
@@ -1568,7 +1569,7 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
     {
         // Not playing the live matchup leaves the tournament.
         const Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
-        Tournament::LeaveTournament(m_pEventManager, m_pApp ? static_cast<int>(m_pApp->GetGoogleReachable()) : 0,
+        Tournament::LeaveTournament(m_pEventManager, m_pApp ? m_pApp->GetGoogleReachable() : REACH_NOT_REACHABLE,
                                     tournaments ? tournaments->GetCurrentTournamentData()
                                                 : Tournament::STournamentData());
     }

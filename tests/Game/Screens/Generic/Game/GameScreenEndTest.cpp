@@ -9,7 +9,9 @@
 
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameFinishedMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -38,6 +40,7 @@
 #include <nlohmann/json.hpp>
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
@@ -1060,12 +1063,20 @@ TEST(GameScreenEndHooks, ATutorialIsNoMatchBetweenAdsAndTournamentReportsNeedATo
     ads.GameEnded(false, false);
     EXPECT_EQ(ads.GetGamesEnded(), 1u);
 
+    // The reports go out on a signed-in session; the services are not set up here, so they fail
+    // at once and are reported to nobody.
+    BRManager::ResetForTests();
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
     Tournament::STournamentData none;
-    EXPECT_FALSE(Tournament::NotifyMapResult(nullptr, true, none, "m", Tournament::kMapResultWon));
+    EXPECT_FALSE(Tournament::NotifyMapResult(nullptr, REACH_REACHABLE, none, "m", Tournament::kMapResultWon));
     Tournament::STournamentData bracket;
     bracket.id = "cup-1";
-    EXPECT_TRUE(Tournament::NotifyMapResult(nullptr, true, bracket, "m", Tournament::kMapResultLost));
-    EXPECT_TRUE(Tournament::NotifyMapState(nullptr, false, bracket, "m", Tournament::kMapStateFinished));
+    EXPECT_TRUE(Tournament::NotifyMapResult(nullptr, REACH_REACHABLE, bracket, "m", Tournament::kMapResultLost));
+    EXPECT_TRUE(Tournament::NotifyMapState(nullptr, REACH_NOT_REACHABLE, bracket, "m", Tournament::kMapStateFinished));
+    BRManager::ResetForTests();
+    EXPECT_FALSE(Tournament::NotifyMapResult(nullptr, REACH_REACHABLE, bracket, "m", Tournament::kMapResultLost))
+        << "not signed in";
 }
 
 TEST_F(GameScreenEnd, OnlyADefeatInTheStagingClusterPrefixesTheMatchId)

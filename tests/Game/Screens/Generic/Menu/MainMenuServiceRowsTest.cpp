@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,8 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Platform/WebPopupInterface.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Game/Advertising/AdHandler.h"
@@ -22,6 +25,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
@@ -60,6 +64,15 @@ public:
     bool canOpen = true;
     bool authenticated = false;
     std::vector<std::string> calls;
+};
+
+// Keeps the results of leave requests.
+class CLeaveResults : public CObserver<Tournament::LeaveTournamentResultEvent>
+{
+public:
+    explicit CLeaveResults(CEventManager* events) { Subscribe(events); }
+    void HandleEvent(Tournament::LeaveTournamentResultEvent* event) override { seen.push_back(*event); }
+    std::vector<Tournament::LeaveTournamentResultEvent> seen;
 };
 
 class MainMenuServiceRowsTest : public StartedGameTest
@@ -232,26 +245,45 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
 {
     struct SCase
     {
-        const char* tournament;
-        bool reachable;
+        const char* name;
+        bool signedIn;
+        bool success;
+        Tournament::EError::Enum error;
         const char* logged;
     };
     const SCase cases[] = {
-        {"", true, "There is no tournament to leave"},
-        {"weekly-7", false, "Tournament weekly-7 cannot be left without a connection"},
-        {"weekly-7", true, "Left tournament weekly-7"},
+        {"not signed in", false, false, Tournament::EError::ERR_TOURNAMENT_INTERNAL_REACHABILITY,
+         "Tournament request Leave refused: not logged in"},
+        {"signed in, not listed", true, true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, ""},
     };
     ASSERT_NE(Bag()->m_pTournamentService, nullptr);
+    Tournament::STournamentData data;
+    data.id = "weekly-7";
+    data.players = {"someone-else"};
+    Bag()->m_pTournamentService->SetCurrentTournamentData(data);
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(c.logged);
-        Tournament::STournamentData data;
-        data.id = c.tournament;
-        Bag()->m_pTournamentService->SetCurrentTournamentData(data);
-        game->ConnectivityChanged(c.reachable ? REACH_REACHABLE : REACH_NOT_REACHABLE);
+        SCOPED_TRACE(c.name);
+        if (c.signedIn)
+        {
+            BRSession* session = BRManager::GetManager()->GetSessionModule();
+            session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
+            BRResponseUser user;
+            user.brapiID = "menu-player";
+            session->SetUserDetails(user);
+            BRManager::GetManager()->StoreServerTime(1700000000000);
+        }
+        CLeaveResults heard(Bag()->m_pEventManager);
         CCaptureLog log;
         menu->HandleButton("ConfirmNo_ActiveTournamentMatch", "");
-        EXPECT_TRUE(log.HasLineContaining(c.logged));
+        ASSERT_EQ(heard.seen.size(), 1u) << "the leave request answers";
+        EXPECT_EQ(heard.seen[0].success, c.success);
+        EXPECT_EQ(heard.seen[0].error, c.error);
+        EXPECT_EQ(heard.seen[0].tournament.id, "weekly-7") << "the service's current tournament";
+        if (*c.logged != '\0')
+        {
+            EXPECT_TRUE(log.HasLineContaining(c.logged));
+        }
     }
 }
 

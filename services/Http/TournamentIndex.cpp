@@ -1,0 +1,217 @@
+#include "Http/TournamentIndex.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include <httplib.h>
+
+#include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
+#include "Http/ServiceReplies.h"
+
+namespace
+{
+constexpr char kKind[] = "tournament_index";
+
+// Keys the creator may set, and counters anyone may move.
+bool IsSettableKey(const std::string& key)
+{
+    return key == "startAt" || key == "expiresIn" || key == "isPublic";
+}
+
+bool IsCounterKey(const std::string& key)
+{
+    return key == "likes" || key == "views";
+}
+
+// Digits only, after an optional sign where one is allowed.
+bool IsDecimal(const std::string& text, bool allowSign)
+{
+    const size_t start = allowSign && !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() <= start || text.size() > 20)
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool ReadSigned(const std::string& text, int64_t& out)
+{
+    if (!IsDecimal(text, true))
+        return false;
+    errno = 0;
+    out = std::strtoll(text.c_str(), nullptr, 10);
+    return errno == 0;
+}
+
+bool ReadUnsigned(const std::string& text, uint64_t& out)
+{
+    if (!IsDecimal(text, false))
+        return false;
+    errno = 0;
+    out = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == 0;
+}
+} // namespace
+
+CTournamentIndex::CTournamentIndex(CUserStore& users, CServiceDatabase& database) : m_users(users), m_database(database)
+{
+}
+
+void CTournamentIndex::Register(CApiServer& server)
+{
+    using Json = nlohmann::json;
+    const auto signedIn = [this](std::function<SUserReply(const Json&, const std::string&)> call)
+    {
+        return [this, call](const Json& request, const std::string& session)
+        {
+            const std::string caller = m_users.SessionUserID(session);
+            return caller.empty() ? ServiceReply::NeedsSession() : call(request, caller);
+        };
+    };
+    server.AddSessionOperation("/utility/es/create",
+                               signedIn([this](const Json& r, const std::string& c) { return Create(r, c); }));
+    server.AddSessionOperation("/utility/es/update",
+                               signedIn([this](const Json& r, const std::string& c) { return Update(r, c); }));
+    if (!server.HasTestControls())
+        return;
+    // Tests read a document back as stored.
+    server.Server().Get(R"(/_double/es/tournaments/([A-Za-z0-9]{1,32}))",
+                        [this](const httplib::Request& request, httplib::Response& response)
+                        {
+                            std::lock_guard<std::mutex> lock(m_mutex);
+                            auto found = m_documents.find(request.matches[1]);
+                            if (found == m_documents.end())
+                            {
+                                response.status = 404;
+                                return;
+                            }
+                            response.set_content(found->second.dump(), "application/json");
+                        });
+}
+
+void CTournamentIndex::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_documents.clear();
+    m_counter = 0;
+    for (const auto& [id, text] : m_database.Records(kKind))
+    {
+        nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        if (!document.is_object())
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable tournament document %s\n", id.c_str());
+            continue;
+        }
+        if (id.size() > 1)
+            m_counter = std::max<uint64_t>(m_counter, std::strtoull(id.c_str() + 1, nullptr, 10));
+        m_documents[id] = std::move(document);
+    }
+}
+
+SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::string& caller)
+{
+    std::string index;
+    auto payload = request.find("payload");
+    if (!ServiceReply::ReadText(request, "index", index) || payload == request.end() || !payload->is_object())
+        return ServiceReply::BadRequest("A document needs an index and an object");
+    if (index != kIndex)
+        return ServiceReply::BadRequest("Unknown search index");
+    if (payload->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() > kMaxDocumentBytes)
+        return ServiceReply::BadRequest("The document is too large");
+    std::string creator;
+    if (!ServiceReply::ReadText(*payload, "creator", creator) || creator != caller)
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A tournament is listed only by its creator");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    char id[32];
+    std::snprintf(id, sizeof(id), "T%010llu", static_cast<unsigned long long>(++m_counter));
+    nlohmann::json document = *payload;
+    document["id"] = id;
+    // The counters are the index's own: a new document starts them at 0.
+    document["likes"] = 0;
+    document["views"] = 0;
+    CServiceWrite write;
+    write.Put(kKind, id, document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The document could not be stored", "Try again shortly");
+    m_documents[id] = document;
+    return ServiceReply::Ok({{"document", std::move(document)}});
+}
+
+SUserReply CTournamentIndex::Update(const nlohmann::json& request, const std::string& caller)
+{
+    std::string index;
+    std::string id;
+    auto modify = request.find("modify");
+    if (!ServiceReply::ReadText(request, "index", index) || !ServiceReply::ReadText(request, "id", id) ||
+        modify == request.end() || !modify->is_object() || modify->empty())
+        return ServiceReply::BadRequest("An update needs an index, an id and the keys to change");
+    if (index != kIndex)
+        return ServiceReply::BadRequest("Unknown search index");
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_documents.find(id);
+    if (found == m_documents.end())
+        return ServiceReply::Refuse("ERR_ES_DOCUMENT_NOT_FOUND", "No such tournament");
+    const bool isCreator = found->second.value("creator", std::string()) == caller;
+
+    // Every operation is checked before any is applied.
+    nlohmann::json changed = found->second;
+    for (const auto& [key, operation] : modify->items())
+    {
+        if (!operation.is_string())
+            return ServiceReply::BadRequest("An operation is a text");
+        const std::string text = operation.get<std::string>();
+        const std::string verb = text.substr(0, 4);
+        const std::string amount = text.size() > 4 ? text.substr(4) : std::string();
+        if (verb == "inc:" && IsCounterKey(key))
+        {
+            int64_t delta = 0;
+            if (!ReadSigned(amount, delta))
+                return ServiceReply::BadRequest("An increment is a whole number");
+            const nlohmann::json& current = changed[key];
+            const int64_t before =
+                current.is_number_unsigned() && current.get<uint64_t>() <= std::numeric_limits<uint32_t>::max()
+                    ? current.get<int64_t>()
+                    : 0;
+            // A counter stays within what a summary holds: never below 0, never past 32 bits.
+            if (delta > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()) ||
+                delta < -static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
+                return ServiceReply::BadRequest("The counter would leave its range");
+            const int64_t after = before + delta;
+            if (after < 0 || after > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
+                return ServiceReply::BadRequest("The counter would leave its range");
+            changed[key] = static_cast<uint64_t>(after);
+            continue;
+        }
+        if (verb == "set:" && IsSettableKey(key))
+        {
+            if (!isCreator)
+                return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the tournament's creator changes it");
+            uint64_t value = 0;
+            if (!ReadUnsigned(amount, value))
+                return ServiceReply::BadRequest("A value is an unsigned whole number");
+            if (key == "isPublic")
+            {
+                if (value > 1)
+                    return ServiceReply::BadRequest("A flag is 0 or 1");
+                changed[key] = value == 1;
+            }
+            else
+                changed[key] = value;
+            continue;
+        }
+        return ServiceReply::BadRequest("The key " + key + " cannot be changed so");
+    }
+    CServiceWrite write;
+    write.Put(kKind, id, changed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
+    found->second = std::move(changed);
+    return ServiceReply::Ok({{"success", true}});
+}

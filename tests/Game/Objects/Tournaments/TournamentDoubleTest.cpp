@@ -1,0 +1,231 @@
+// test-labels: threads
+// A tournament made, joined, started and read by two players through the services double on
+// 127.0.0.1: the index entry, the channel's messages and the record each player rebuilds.
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModulePubSub.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentRequests.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
+#include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
+
+namespace
+{
+using namespace Tournament;
+
+constexpr const char* kDoubleKey = "0123456789ABCDEF"; // the placeholder key both sides default to
+
+struct SPlayer
+{
+    std::string id;
+    std::string session;
+};
+
+class TournamentDoubleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        BRManager::ResetForTests();
+        BRSignature::ResetNonceCounterForTests();
+        Settings::ResetToDefaults();
+        ASSERT_TRUE(services.Start(std::string(), {"--test-controls"}));
+        SetClock(&clock);
+        SBREndpointSettings settings;
+        settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+        BREndpoints::SetSettings(settings);
+        http = std::make_unique<CCurlHttpRequestManager>();
+        br_set_http_interface(http.get());
+        BRManager::GetManager()->Initialise(2, 43, kDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+        BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
+    }
+    void TearDown() override
+    {
+        BRManager::ResetForTests();
+        br_set_http_interface(nullptr);
+        http.reset();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        SetClock(nullptr);
+        Settings::ResetToDefaults();
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+        CCore::ResetForTests();
+    }
+
+    SPlayer MakePlayer(const std::string& name)
+    {
+        const std::string id = std::to_string(9650000 + ++m_players);
+        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
+        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        if (!login.is_object())
+            return {};
+        return {login["user"]["brapiID"].get<std::string>(), login["session"]["sessionID"].get<std::string>()};
+    }
+
+    // Requests from now on are the player's.
+    static void PlayAs(const SPlayer& player)
+    {
+        BRSession* session = BRManager::GetManager()->GetSessionModule();
+        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+        BRResponseUser user;
+        user.brapiID = player.id;
+        session->SetUserDetails(user);
+    }
+
+    // The event, and every request it led to answered: the requests are signed with the session
+    // of the moment, and the test changes players on one session.
+    template <class T> bool AwaitOne(const CTournamentEventRecorder<T>& heard)
+    {
+        BRModules* modules = BRManager::GetManager()->GetModules();
+        return StepUntil([this] { http->Process(); },
+                         [&heard, modules]
+                         {
+                             return !heard.seen.empty() && modules->PubSub()->GetActiveRequestCount() == 0 &&
+                                    modules->Utilities()->GetActiveRequestCount() == 0;
+                         });
+    }
+
+    // The player's record rebuilt from the whole channel.
+    STournamentData Read(const SPlayer& player, const std::string& id)
+    {
+        PlayAs(player);
+        CTournamentEventRecorder<UpdateTournamentResultEvent> heard(events);
+        EXPECT_TRUE(GetTournamentData(&events, REACH_REACHABLE, STournamentData(id)));
+        EXPECT_TRUE(AwaitOne(heard));
+        if (heard.seen.empty())
+            return STournamentData();
+        EXPECT_TRUE(heard.seen[0].success);
+        return heard.seen[0].tournament;
+    }
+
+    nlohmann::json Document(const std::string& id)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get("/_double/es/tournaments/" + id);
+        if (!result || result->status != 200)
+            return nullptr;
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    static std::string Text(const STournamentData& record)
+    {
+        jsoncpp_archive archive;
+        std::string text;
+        archive.Serialize(record, text, false);
+        return text;
+    }
+
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
+    {
+        return PostSignedToDouble(services.HttpPort(), path, data, kDoubleKey, "hand-" + std::to_string(++m_nonce));
+    }
+
+    CTempDir data;
+    CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
+    CManualClock clock{0.0, std::time(nullptr)};
+    CServicesDouble services;
+    std::unique_ptr<CCurlHttpRequestManager> http;
+    CEventManager events;
+
+private:
+    int m_nonce = 0;
+    int m_players = 0;
+};
+} // namespace
+
+TEST_F(TournamentDoubleTest, TwoPlayersBuildTheSameRecordOfATournamentOneMadeAndStarted)
+{
+    const SPlayer ann = MakePlayer("Ann");
+    const SPlayer bob = MakePlayer("Bob");
+    ASSERT_FALSE(ann.id.empty());
+    ASSERT_FALSE(bob.id.empty());
+
+    // Ann makes a public tournament she plays in.
+    PlayAs(ann);
+    STournamentRules rules;
+    rules.creatorIsPlayer = true;
+    rules.maxPlayers = 4;
+    rules.minPlayers = 2;
+    rules.mapsPerGame = 1;
+    STournamentPublicData summary;
+    summary.creator = ann.id;
+    summary.creatorName = "Ann";
+    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
+    summary.maxPlayerCount = 4;
+    summary.isPublic = true;
+    CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
+    ASSERT_TRUE(CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(), summary));
+    ASSERT_TRUE(AwaitOne(created));
+    ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
+    const std::string id = created.seen[0].tournament.id;
+    ASSERT_FALSE(id.empty()) << "the index names it";
+    EXPECT_EQ(created.seen[0].publicData.id, id);
+
+    // Bob joins; Ann starts it.
+    PlayAs(bob);
+    CTournamentEventRecorder<JoinTournamentResultEvent> joined(events);
+    ASSERT_TRUE(JoinTournament(&events, REACH_REACHABLE, Read(bob, id)));
+    ASSERT_TRUE(AwaitOne(joined));
+    EXPECT_TRUE(joined.seen[0].success);
+
+    const STournamentData before = Read(ann, id);
+    EXPECT_EQ(before.players, (std::vector<std::string>{ann.id, bob.id}));
+    CTournamentEventRecorder<StartTournamentResultEvent> started(events);
+    ASSERT_TRUE(StartTournament(&events, REACH_REACHABLE, before, true));
+    ASSERT_TRUE(AwaitOne(started));
+    ASSERT_TRUE(started.seen[0].success);
+    const uint64_t startAt = started.seen[0].tournament.state.startAt;
+    EXPECT_GT(startAt, Settings::uiTimeToStartPublic);
+
+    // A stranger's start is not believed; both players rebuild the same record.
+    PlayAs(bob);
+    CTournamentEventRecorder<StartTournamentResultEvent> refused(events);
+    ASSERT_TRUE(StartTournament(&events, REACH_REACHABLE, before, false));
+    ASSERT_TRUE(AwaitOne(refused));
+    const STournamentData annRecord = Read(ann, id);
+    const STournamentData bobRecord = Read(bob, id);
+    EXPECT_EQ(annRecord.state.startAt, startAt);
+    EXPECT_EQ(annRecord.creator, ann.id);
+    EXPECT_EQ(annRecord.players, (std::vector<std::string>{ann.id, bob.id}));
+    EXPECT_EQ(Text(annRecord), Text(bobRecord));
+
+    // The index took Ann's start and refused Bob's.
+    const nlohmann::json document = Document(id);
+    ASSERT_TRUE(document.is_object());
+    EXPECT_EQ(document["startAt"], startAt);
+    EXPECT_EQ(document["creator"], ann.id);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
+
+// Keeps a copy of every event of type T delivered, in order, with a copy of the service error
+// an event points at (the pointer is valid only while the event is delivered).
+template <class T> class CTournamentEventRecorder : public CObserver<T>
+{
+public:
+    explicit CTournamentEventRecorder(CEventManager& events) { this->Subscribe(&events); }
+    void HandleEvent(T* event) override
+    {
+        seen.push_back(*event);
+        if constexpr (requires { event->error->m_sTypeText; })
+            errors.push_back(event->error != nullptr ? std::optional<BRError>(*event->error) : std::nullopt);
+    }
+    std::vector<T> seen;
+    std::vector<std::optional<BRError>> errors;
+};
+
+// Tournament code over the online-services client and a scripted HTTP client: each request is
+// kept, and the test answers it. The signed-in player is "p1" once SignIn has run.
+class TournamentServicesFixture : public ModuleFixture
+{
+protected:
+    static constexpr uint64_t kServerTime = 1700000000000ull;
+
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        Tournament::Settings::ResetToDefaults();
+    }
+    void TearDown() override
+    {
+        Tournament::Settings::ResetToDefaults();
+        ModuleFixture::TearDown();
+    }
+
+    // An open session for the player, and with it (or not) the server's time.
+    void SignIn(const std::string& player = "p1", bool withServerTime = true)
+    {
+        BRSession* session = BRManager::GetManager()->GetSessionModule();
+        session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
+        BRResponseUser user;
+        user.brapiID = player;
+        session->SetUserDetails(user);
+        if (withServerTime)
+            BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(kServerTime));
+    }
+
+    // The request record sent at index, parsed.
+    nlohmann::json Sent(size_t index) const { return nlohmann::json::parse(DataOf(index)); }
+
+    // A service error of that type for the request at index.
+    void Refuse(size_t index, const std::string& type = "ERR_DOWN")
+    {
+        http.Reply(
+            index, 500,
+            nlohmann::json{{"error", {{"type", type}, {"details", {{"reason", "refused"}, {"fix", "later"}}}}}}.dump());
+    }
+
+    // The stored message a send is answered with.
+    void AcceptSend(size_t index, uint64_t createdAt = 5000)
+    {
+        const nlohmann::json sent = Sent(index);
+        const nlohmann::json reply = {{"message",
+                                       {{"id", "m" + std::to_string(index)},
+                                        {"sender", "p1"},
+                                        {"messageData", sent["messageData"]},
+                                        {"createdAt", createdAt},
+                                        {"expiresIn", sent["expiresIn"]},
+                                        {"expiresAt", createdAt + sent["expiresIn"].get<uint64_t>()},
+                                        {"isPublic", sent["isPublic"]},
+                                        {"type", sent["type"]}}}};
+        ReplyData(index, reply.dump());
+    }
+
+    // One message as a channel read lists it.
+    static nlohmann::json ChannelMessage(uint64_t type, const std::string& payload, uint64_t createdAt = 100,
+                                         const std::string& sender = "p1")
+    {
+        return {{"id", "m" + std::to_string(createdAt)},
+                {"sender", sender},
+                {"messageData", {{"payload", payload}}},
+                {"createdAt", createdAt},
+                {"expiresIn", 1000},
+                {"expiresAt", createdAt + 1000},
+                {"isPublic", true},
+                {"type", type},
+                {"loaded", true}};
+    }
+
+    // Answers the read at index with these messages.
+    void AnswerRead(size_t index, const std::string& channel, const nlohmann::json& messages, uint64_t latest,
+                    uint64_t serverTime = kServerTime)
+    {
+        const nlohmann::json reply = {{"channel",
+                                       {{"channel", channel},
+                                        {"accessLevelRequired", 0},
+                                        {"messages", messages},
+                                        {"latestMessageCreatedAt", latest},
+                                        {"serverTime", serverTime}}}};
+        ReplyData(index, reply.dump());
+    }
+
+    // A record's compact JSON form, as a message body carries it.
+    template <typename R> static std::string BodyOf(const R& record)
+    {
+        jsoncpp_archive archive;
+        std::string text;
+        archive.Serialize(record, text, false);
+        return text + "\n";
+    }
+
+    CEventManager events;
+};

@@ -1,0 +1,203 @@
+// The search index "tournaments" of the double: documents made by their creator, keys set by the
+// creator alone, counters moved by anyone within their range, and all of it kept across a restart.
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+#include <json/value.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUtility.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
+#include "ModuleServices.h"
+#include "tests/Support/TempDir.h"
+
+namespace
+{
+class TournamentIndexServiceTest : public ModuleServicesTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override { return {"--test-controls"}; }
+
+    // The document as the double keeps it; null when there is none.
+    nlohmann::json Document(const std::string& id)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get("/_double/es/tournaments/" + id);
+        if (!result || result->status != 200)
+            return nullptr;
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    static nlohmann::json Summary(const std::string& creator)
+    {
+        return {{"version", 14},     {"id", ""},          {"creator", creator}, {"creatorName", "Ann"}, {"startAt", 0},
+                {"expiresIn", 1000}, {"isPublic", false}, {"likes", 99},        {"views", 12345}};
+    }
+
+    // A document of Ann's, through the client's utility module.
+    std::string CreateAs(const SDoublePlayer& player)
+    {
+        PlayAs(player);
+        BRMessageUtilityEsCreate message;
+        message.index = "tournaments";
+        Json::Value payload(Json::objectValue);
+        payload["version"] = 14;
+        payload["id"] = "";
+        payload["creator"] = player.brapiID;
+        payload["startAt"] = 0;
+        payload["expiresIn"] = 1000;
+        payload["isPublic"] = false;
+        payload["likes"] = 99;
+        message.payload = payload;
+        SServiceOutcome<BRResponseUtilityEsCreate> outcome;
+        Modules()->Utilities()->EsCreate(message, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        EXPECT_FALSE(outcome.error.has_value());
+        return outcome.response.document["id"].asString();
+    }
+
+    std::pair<int, nlohmann::json> Update(const SDoublePlayer& player, const std::string& id,
+                                          const nlohmann::json& modify)
+    {
+        return Call("/utility/es/update", {{"index", "tournaments"}, {"id", id}, {"modify", modify}}, player.session);
+    }
+};
+} // namespace
+
+TEST_F(TournamentIndexServiceTest, TheDoubleNamesEachNewDocumentAndStartsItsCounters)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const std::string first = CreateAs(ann);
+    const std::string second = CreateAs(ann);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    const nlohmann::json stored = Document(first);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["id"], first);
+    EXPECT_EQ(stored["creator"], ann.brapiID);
+    EXPECT_EQ(stored["likes"], 0) << "the counters are the index's own";
+    EXPECT_EQ(stored["views"], 0);
+}
+
+TEST_F(TournamentIndexServiceTest, OnlyTheCreatorListsATournamentAndOnlyInTheTournamentsIndex)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    struct SCase
+    {
+        const char* name;
+        nlohmann::json request;
+        std::string session;
+        const char* error;
+    };
+    const std::vector<SCase> cases = {
+        {"for someone else",
+         {{"index", "tournaments"}, {"payload", Summary(ann.brapiID)}},
+         bob.session,
+         "ERR_PERMISSION_DENIED"},
+        {"without a creator",
+         {{"index", "tournaments"}, {"payload", {{"version", 14}}}},
+         ann.session,
+         "ERR_PERMISSION_DENIED"},
+        {"another index",
+         {{"index", "matches"}, {"payload", Summary(ann.brapiID)}},
+         ann.session,
+         "ERR_INVALID_REQUEST"},
+        {"a payload that is no object",
+         {{"index", "tournaments"}, {"payload", "text"}},
+         ann.session,
+         "ERR_INVALID_REQUEST"},
+        {"no session", {{"index", "tournaments"}, {"payload", Summary(ann.brapiID)}}, "", "ERR_NOT_LOGGED_IN"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto [status, reply] = Call("/utility/es/create", c.request, c.session);
+        EXPECT_NE(status, 200);
+        EXPECT_EQ(reply["type"], c.error);
+    }
+    const auto [status, reply] =
+        Call("/utility/es/create", {{"index", "tournaments"}, {"payload", Summary(ann.brapiID)}}, ann.session);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(reply["document"]["creator"], ann.brapiID);
+}
+
+TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndCountersMovedByAnyoneWithinTheirRange)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const std::string id = CreateAs(ann);
+    struct SCase
+    {
+        const char* name;
+        bool byCreator;
+        nlohmann::json modify;
+        const char* error; // empty: accepted
+    };
+    const std::vector<SCase> cases = {
+        {"the creator starts it",
+         true,
+         {{"startAt", "set:5000"}, {"expiresIn", "set:604800000"}, {"isPublic", "set:1"}},
+         ""},
+        {"someone else may not", false, {{"startAt", "set:1"}}, "ERR_PERMISSION_DENIED"},
+        {"a like from anyone", false, {{"likes", "inc:1"}}, ""},
+        {"a view from anyone", false, {{"views", "inc:3"}}, ""},
+        {"a counter is not set", true, {{"likes", "set:100"}}, "ERR_INVALID_REQUEST"},
+        {"nor taken below zero", false, {{"likes", "inc:-2"}}, "ERR_INVALID_REQUEST"},
+        {"nor past 32 bits", false, {{"views", "inc:4294967295"}}, "ERR_INVALID_REQUEST"},
+        {"nor by a huge step", false, {{"views", "inc:-9223372036854775808"}}, "ERR_INVALID_REQUEST"},
+        {"a flag is 0 or 1", true, {{"isPublic", "set:2"}}, "ERR_INVALID_REQUEST"},
+        {"numbers only", true, {{"startAt", "set:12abc"}}, "ERR_INVALID_REQUEST"},
+        {"no sign on a set", true, {{"startAt", "set:-1"}}, "ERR_INVALID_REQUEST"},
+        {"other keys keep their value", true, {{"creator", "set:1"}}, "ERR_INVALID_REQUEST"},
+        {"one bad key refuses the whole change",
+         true,
+         {{"startAt", "set:1"}, {"views", "inc:x"}},
+         "ERR_INVALID_REQUEST"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto [status, reply] = Update(c.byCreator ? ann : bob, id, c.modify);
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(reply["success"], true);
+        }
+        else
+        {
+            EXPECT_EQ(reply["type"], c.error);
+        }
+    }
+    const nlohmann::json stored = Document(id);
+    EXPECT_EQ(stored["startAt"], 5000);
+    EXPECT_EQ(stored["expiresIn"], 604800000);
+    EXPECT_EQ(stored["isPublic"], true);
+    EXPECT_EQ(stored["likes"], 1);
+    EXPECT_EQ(stored["views"], 3);
+    EXPECT_EQ(Update(ann, "T404", {{"likes", "inc:1"}}).second["type"], "ERR_ES_DOCUMENT_NOT_FOUND");
+}
+
+TEST_F(TournamentIndexServiceTest, DocumentsSurviveARestartOfTheDouble)
+{
+    CTempDir folder;
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), DoubleArguments()));
+    SBREndpointSettings endpoints;
+    endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(endpoints);
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const std::string id = CreateAs(ann);
+    ASSERT_EQ(Update(ann, id, {{"views", "inc:2"}}).first, 200);
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), DoubleArguments()));
+    endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(endpoints);
+    const nlohmann::json stored = Document(id);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["views"], 2);
+    const std::string next = CreateAs(ann);
+    EXPECT_NE(next, id) << "a new document never reuses a stored name";
+}
