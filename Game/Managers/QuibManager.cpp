@@ -1,6 +1,7 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <cmath>
 #include <functional>
@@ -774,6 +775,7 @@ void CQuibManager::RebuildGrid()
         m_CellUsed[static_cast<size_t>(cell)] = false;
     }
     m_UsedCells.clear();
+    m_UsedRowsByColumn.fill(0);
     m_DistanceOverflow.clear();
     m_StrengthOverflow.clear();
 
@@ -848,6 +850,7 @@ void CQuibManager::MarkCellUsed(int cell)
     {
         m_CellUsed[static_cast<size_t>(cell)] = true;
         m_UsedCells.push_back(cell);
+        m_UsedRowsByColumn[static_cast<size_t>(cell / kGridRows)] |= 1u << (cell % kGridRows);
     }
 }
 
@@ -935,6 +938,15 @@ CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) 
             index(point.y + radius, m_CellHeight, 1.0, kGridRows - 1)};
 }
 
+uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
+{
+    if (window.firstRow > window.lastRow)
+        return 0;
+    const uint32_t below = (1u << window.firstRow) - 1u;
+    const uint32_t upTo = (2u << window.lastRow) - 1u;
+    return m_UsedRowsByColumn[static_cast<size_t>(column)] & upTo & ~below;
+}
+
 bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float radius) const
 {
     // A negative range squares into a reach the quib test may still accept: never skip then.
@@ -1006,8 +1018,9 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
@@ -1046,8 +1059,9 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             tDistanceList& list = m_DistanceGrid[Index(column, row)];
@@ -1096,8 +1110,9 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_StrengthGrid[Index(column, row)])
@@ -1138,8 +1153,9 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
@@ -1245,8 +1261,9 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
@@ -1328,8 +1345,9 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             tDistanceList& list = m_DistanceGrid[Index(column, row)];

@@ -250,6 +250,9 @@ private:
     void SortByStrength();
     SWindow GetWindow(const CVec2& point, float radius) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
+    // The rows of a column inside the window whose cells held quibs at the last rebuild, as bits
+    // (row r is bit r): a search under a wide range skips the empty cells without reading them.
+    uint32_t UsedRowsInWindow(int column, const SWindow& window) const;
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     // False when no quib body of the cell lies within reach of the point: a projectile there
     // touches none of them.
@@ -304,6 +307,8 @@ private:
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
+    std::array<uint32_t, kGridColumns> m_UsedRowsByColumn{}; // the used cells again, a bit per row
+    static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
     // By grid rank, the rank of the last quib of its cell's run of equal distance; and the
