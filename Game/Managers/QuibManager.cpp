@@ -54,6 +54,20 @@ int ClampedCellIndex(double value, int last)
     return static_cast<int>(value);
 }
 
+// A side's quibs hold a few hundred status effects at once in a late game, and the entries of
+// their maps come from the thread's recycled blocks: so many wait there before the first step
+// that a steady match never has to cut new ones for a rising peak.
+constexpr size_t kReservedStatusEffectEntries = 4096;
+
+// Leaves at least count entries of a quib's status-effect map waiting on this thread's lists: a
+// map of that many is made and dropped.
+void ReserveStatusEffectEntries(size_t count)
+{
+    CQuib::tStatusEffectMap entries;
+    for (size_t i = 0; i < count; ++i)
+        entries.emplace_hint(entries.end(), i, nullptr);
+}
+
 // The step of the arc query brings an angle difference into [-pi, pi].
 float WrapAngleDifference(float d)
 {
@@ -105,6 +119,7 @@ void CQuibManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 
 void CQuibManager::Load()
 {
+    ReserveStatusEffectEntries(kReservedStatusEffectEntries);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     m_pPopManager = std::make_unique<CPopManager>(textures, kPopCount);
 }
