@@ -582,7 +582,8 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
 
     // Tell the side.
     const size_t count = children.size() - firstChild;
-    SendEvent(CQuibPoppedEvent(quib, count != 0 ? children[firstChild].get() : nullptr, destroyedEntirely));
+    CQuibPoppedEvent popped(quib, count != 0 ? children[firstChild].get() : nullptr, destroyedEntirely);
+    TellPopped(popped);
 
     // Effects that do not last through the pop go.
     if (count == 0)
@@ -1621,6 +1622,14 @@ int CQuibManager::GetCurrentRound() const
 void CQuibManager::SendEvent(IEvent* event) const
 {
     CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
+}
+
+void CQuibManager::TellPopped(CQuibPoppedEvent& event) const
+{
+    // What is aimed at the quib only changes its own aim, so it may hear first.
+    if (event.m_pQuib != nullptr)
+        event.m_pQuib->m_Watchers.NotifyPopped(event);
+    SendEvent(std::move(event));
 }
 
 void CQuibManager::SendEvent(IEvent&& event) const

@@ -21,6 +21,7 @@ class CGameSystemPointers;
 class CPath;
 class CPopManager;
 class CProjectile;
+class CQuibPoppedEvent;
 struct SGameTime;
 struct SSpriteInfo;
 struct SWaveInfo;
@@ -206,6 +207,9 @@ public:
     std::string m_OpponentDecal;
     std::string m_OwnDecal;
 
+    // A quib popped: its watchers hear it, then the side's listeners of CQuibPoppedEvent.
+    void TellPopped(CQuibPoppedEvent& event) const;
+
 private:
     // The search window of a query: one cell of margin on every side, clamped to the grid.
     struct SWindow
@@ -231,7 +235,7 @@ private:
 
     using tOwnedQuibs = std::vector<std::unique_ptr<CQuib>>;
 
-    // Pops one quib into children (appended to the list) and sends CQuibPoppedEvent.
+    // Pops one quib into children (appended to the list) and tells of it (TellPopped).
     void PopQuib(CQuib* quib, tOwnedQuibs& children);
     // Pops, generation by generation, the quibs of the list that are already popped.
     void RecursivePop(tOwnedQuibs& list);
