@@ -9,8 +9,9 @@
 // The towers are the shipped RodoDiridi, TackTower and BombTower in turn, spread over the map; their
 // projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs are first
 // spread evenly along the path, then the side is topped up at the path's start to its count before each step (outside
-// the timing), so pops and escapes keep it full. Reported per step: time, live tasks and quibs, heap allocations inside
-// the step, events sent to the opponent, and the process's peak memory (run one tier per process to read it per tier).
+// the timing), so pops and escapes keep it full. Reported per step: time, live tasks, quibs and their status effects,
+// heap allocations inside the step, events sent to the opponent, and the process's peak memory (run one tier per
+// process to read it per tier).
 
 #include <benchmark/benchmark.h>
 
@@ -236,6 +237,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     uint64_t allocations = 0;
     uint64_t liveTasks = 0;
     uint64_t liveQuibs = 0;
+    uint64_t liveEffects = 0;
     const uint64_t sentBefore = side.sentEvents;
     // KESH5_BENCH_ALLOC_SITES=N prints the N call stacks that allocated most inside the steps.
     const char* sites = std::getenv("KESH5_BENCH_ALLOC_SITES");
@@ -254,6 +256,8 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
             StopRecordingAllocationSites();
         state.PauseTiming();
         liveQuibs += side.quibs->GetQuibs().size();
+        for (const auto& quib : side.quibs->GetQuibs())
+            liveEffects += quib->GetStatusEffects().size();
         // The frame's share: what the step held for it goes out between steps, as in the game.
         game.SendHeldAnalytics();
         state.ResumeTiming();
@@ -262,6 +266,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     state.counters["towers"] = static_cast<double>(side.harness.GetBag(0).m_pTowerManager->GetTowers().size());
     state.counters["quibs"] = static_cast<double>(liveQuibs) / steps; // left after the step
     state.counters["tasks"] = static_cast<double>(liveTasks) / steps;
+    state.counters["effects"] = static_cast<double>(liveEffects) / steps; // status effects on the quibs
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
     state.counters["sent_per_step"] = static_cast<double>(side.sentEvents - sentBefore) / steps;
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;

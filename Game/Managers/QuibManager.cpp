@@ -1,6 +1,7 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <cmath>
 #include <functional>
@@ -51,6 +52,20 @@ int ClampedCellIndex(double value, int last)
     if (value > static_cast<double>(last))
         return last;
     return static_cast<int>(value);
+}
+
+// A side's quibs hold a few hundred status effects at once in a late game, and the entries of
+// their maps come from the thread's recycled blocks: so many wait there before the first step
+// that a steady match never has to cut new ones for a rising peak.
+constexpr size_t kReservedStatusEffectEntries = 4096;
+
+// Leaves at least count entries of a quib's status-effect map waiting on this thread's lists: a
+// map of that many is made and dropped.
+void ReserveStatusEffectEntries(size_t count)
+{
+    CQuib::tStatusEffectMap entries;
+    for (size_t i = 0; i < count; ++i)
+        entries.emplace_hint(entries.end(), i, nullptr);
 }
 
 // The step of the arc query brings an angle difference into [-pi, pi].
@@ -104,6 +119,7 @@ void CQuibManager::SetGameSystemPointers(CGameSystemPointers* pointers)
 
 void CQuibManager::Load()
 {
+    ReserveStatusEffectEntries(kReservedStatusEffectEntries);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     m_pPopManager = std::make_unique<CPopManager>(textures, kPopCount);
 }
@@ -566,7 +582,8 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
 
     // Tell the side.
     const size_t count = children.size() - firstChild;
-    SendEvent(CQuibPoppedEvent(quib, count != 0 ? children[firstChild].get() : nullptr, destroyedEntirely));
+    CQuibPoppedEvent popped(quib, count != 0 ? children[firstChild].get() : nullptr, destroyedEntirely);
+    TellPopped(popped);
 
     // Effects that do not last through the pop go.
     if (count == 0)
@@ -774,6 +791,7 @@ void CQuibManager::RebuildGrid()
         m_CellUsed[static_cast<size_t>(cell)] = false;
     }
     m_UsedCells.clear();
+    m_UsedRowsByColumn.fill(0);
     m_DistanceOverflow.clear();
     m_StrengthOverflow.clear();
 
@@ -848,6 +866,7 @@ void CQuibManager::MarkCellUsed(int cell)
     {
         m_CellUsed[static_cast<size_t>(cell)] = true;
         m_UsedCells.push_back(cell);
+        m_UsedRowsByColumn[static_cast<size_t>(cell / kGridRows)] |= 1u << (cell % kGridRows);
     }
 }
 
@@ -935,6 +954,15 @@ CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) 
             index(point.y + radius, m_CellHeight, 1.0, kGridRows - 1)};
 }
 
+uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
+{
+    if (window.firstRow > window.lastRow)
+        return 0;
+    const uint32_t below = (1u << window.firstRow) - 1u;
+    const uint32_t upTo = (2u << window.lastRow) - 1u;
+    return m_UsedRowsByColumn[static_cast<size_t>(column)] & upTo & ~below;
+}
+
 bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float radius) const
 {
     // A negative range squares into a reach the quib test may still accept: never skip then.
@@ -1006,8 +1034,9 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
@@ -1046,8 +1075,9 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             tDistanceList& list = m_DistanceGrid[Index(column, row)];
@@ -1096,8 +1126,9 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_StrengthGrid[Index(column, row)])
@@ -1138,8 +1169,9 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
@@ -1245,8 +1277,9 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             for (CQuib& quib : m_DistanceGrid[Index(column, row)])
@@ -1328,8 +1361,9 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
             tDistanceList& list = m_DistanceGrid[Index(column, row)];
@@ -1588,6 +1622,14 @@ int CQuibManager::GetCurrentRound() const
 void CQuibManager::SendEvent(IEvent* event) const
 {
     CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
+}
+
+void CQuibManager::TellPopped(CQuibPoppedEvent& event) const
+{
+    // What is aimed at the quib only changes its own aim, so it may hear first.
+    if (event.m_pQuib != nullptr)
+        event.m_pQuib->m_Watchers.NotifyPopped(event);
+    SendEvent(std::move(event));
 }
 
 void CQuibManager::SendEvent(IEvent&& event) const

@@ -21,6 +21,7 @@ class CGameSystemPointers;
 class CPath;
 class CPopManager;
 class CProjectile;
+class CQuibPoppedEvent;
 struct SGameTime;
 struct SSpriteInfo;
 struct SWaveInfo;
@@ -206,6 +207,9 @@ public:
     std::string m_OpponentDecal;
     std::string m_OwnDecal;
 
+    // A quib popped: its watchers hear it, then the side's listeners of CQuibPoppedEvent.
+    void TellPopped(CQuibPoppedEvent& event) const;
+
 private:
     // The search window of a query: one cell of margin on every side, clamped to the grid.
     struct SWindow
@@ -231,7 +235,7 @@ private:
 
     using tOwnedQuibs = std::vector<std::unique_ptr<CQuib>>;
 
-    // Pops one quib into children (appended to the list) and sends CQuibPoppedEvent.
+    // Pops one quib into children (appended to the list) and tells of it (TellPopped).
     void PopQuib(CQuib* quib, tOwnedQuibs& children);
     // Pops, generation by generation, the quibs of the list that are already popped.
     void RecursivePop(tOwnedQuibs& list);
@@ -250,6 +254,9 @@ private:
     void SortByStrength();
     SWindow GetWindow(const CVec2& point, float radius) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
+    // The rows of a column inside the window whose cells held quibs at the last rebuild, as bits
+    // (row r is bit r): a search under a wide range skips the empty cells without reading them.
+    uint32_t UsedRowsInWindow(int column, const SWindow& window) const;
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     // False when no quib body of the cell lies within reach of the point: a projectile there
     // touches none of them.
@@ -304,6 +311,8 @@ private:
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
+    std::array<uint32_t, kGridColumns> m_UsedRowsByColumn{}; // the used cells again, a bit per row
+    static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
     // By grid rank, the rank of the last quib of its cell's run of equal distance; and the

@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 #include "Game/Objects/Maps/Paths/Path.h"
+#include "Game/Objects/Quibs/QuibWatcher.h"
 
 class CGameSystemPointers;
 class CProjectile;
@@ -261,6 +262,7 @@ public:
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
     SQuibInfo* m_pInfo = nullptr;                      // not owned
     SQuibGridReach* m_pGridReach = nullptr;            // the quib manager's entry of its cell, or none
+    CQuibWatcherList m_Watchers;                       // what is aimed at this quib, told of its pop
     uint32_t m_GridRank = UINT32_MAX;                  // its place in the manager's last distance order
     uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step
     uint64_t m_StatusEffects = 0;                      // the OR of its effects' types

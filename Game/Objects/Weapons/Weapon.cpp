@@ -79,6 +79,7 @@ CWeapon::~CWeapon()
 {
     for (CWeaponTask* task : m_Tasks)
         task->ForgetWeapon();
+    m_Tasks.Clear();
 }
 
 // --- Set-up ---
@@ -633,20 +634,12 @@ void CWeapon::GivePlayerBankedMoney()
 
 void CWeapon::AddTask(CWeaponTask* task)
 {
-    if (task == nullptr)
-        return;
-    // A busy weapon keeps dozens of tasks alive; a list that starts with room for them, and grows
-    // fourfold past that, seldom reaches a new high in the middle of a match.
-    if (m_Tasks.size() == m_Tasks.capacity())
-        m_Tasks.reserve(std::max<size_t>(kFirstTaskCapacity, 4 * m_Tasks.capacity()));
-    m_Tasks.push_back(task);
+    m_Tasks.PushBack(task);
 }
 
 void CWeapon::RemoveTask(CWeaponTask* task)
 {
-    const auto found = std::find(m_Tasks.begin(), m_Tasks.end(), task);
-    if (found != m_Tasks.end())
-        m_Tasks.erase(found);
+    m_Tasks.Remove(task);
 }
 
 void CWeapon::GetTasks(unsigned int type, std::vector<CWeaponTask*>& out) const

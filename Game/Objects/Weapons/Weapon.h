@@ -14,6 +14,7 @@
 #include "Game/Events/TowerUpgradedEvent.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
+#include "Game/Objects/Weapons/WeaponTasks/LiveTaskList.h"
 
 class CAnimationSystem;
 class CBasePositionableObject;
@@ -115,10 +116,11 @@ public:
     void GivePlayerBankedMoney();
 
     // --- Live tasks ---
-    // The task manager tells the weapon of each task it takes in and each it lets go.
+    // The task manager tells the weapon of each task it takes in and each it lets go; a task
+    // another weapon lists is left alone.
     void AddTask(CWeaponTask* task);
     void RemoveTask(CWeaponTask* task);
-    const std::vector<CWeaponTask*>& GetTasks() const { return m_Tasks; }
+    const CLiveTaskList& GetTasks() const { return m_Tasks; }
     // Appends, oldest first, the live tasks of a task type.
     void GetTasks(unsigned int type, std::vector<CWeaponTask*>& out) const;
 
@@ -204,10 +206,8 @@ private:
     // Start position and aim of this shot's tasks.
     void ComputeLaunch(CVec2& position, CVec2& aim);
 
-    static constexpr size_t kFirstTaskCapacity = 32;
-
     CBaseTower* m_pUserTower = nullptr; // not owned
     bool m_bSubscribed = false;
-    std::vector<CWeaponTask*> m_Tasks; // not owned, oldest first
+    CLiveTaskList m_Tasks; // not owned, oldest first
     std::unique_ptr<CCompoundSprite> m_pSprite;
 };

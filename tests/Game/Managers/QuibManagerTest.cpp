@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,91 @@ TEST_F(QuibManagerTest, QuibsFallIntoTheCellOfTheirPositionOrTheBorderCell)
         EXPECT_EQ(&list.front(), quibs[i]);
         EXPECT_EQ(&manager.GetStrengthList(c.column, c.row).front(), quibs[i]);
     }
+}
+
+TEST_F(QuibManagerTest, SearchesOverFewCellsOfAWideWindowFindWhatAPassOverEveryQuibFinds)
+{
+    // A handful of quibs in the grid's corner and edge cells (rows 0 and 15, columns 0 and 23)
+    // and one in the middle, every other cell empty: a search skips the empty cells, never one
+    // that holds a quib. Distances, strengths and places all differ, so each search has one answer.
+    const struct
+    {
+        int column;
+        int row;
+    } cells[] = {{0, 0}, {23, 15}, {0, 15}, {23, 0}, {12, 7}, {12, 15}, {5, 1}, {18, 14}};
+    std::vector<CQuib*> quibs;
+    for (size_t i = 0; i < std::size(cells); ++i)
+    {
+        const CVec2 at(static_cast<float>(cells[i].column) * 21.0f + 10.0f,
+                       static_cast<float>(cells[i].row) * 24.0f + 12.0f + static_cast<float>(i));
+        quibs.push_back(
+            Place(at, 100.0f + 37.0f * static_cast<float>((i * 5) % 8), 1 + static_cast<uint32_t>((i * 3) % 8)));
+    }
+    manager.RebuildGrid();
+
+    const struct
+    {
+        CVec2 point;
+        float radius;
+    } searches[] = {
+        {{256.0f, 192.0f}, 1000.0f}, // the whole grid
+        {{10.0f, 12.0f}, 30.0f},     // the first row and column only
+        {{493.0f, 372.0f}, 30.0f},   // the last row and column only
+        {{256.0f, 372.0f}, 60.0f},   // the window's rows end at the last
+        {{256.0f, 12.0f}, 200.0f},   // the window's rows start at the first
+        {{256.0f, 180.0f}, 20.0f},   // a window of empty cells but one
+        {{120.0f, 300.0f}, 10.0f},   // a window of empty cells only
+    };
+    auto inRange = [](const CQuib* quib, const CVec2& point, float radius)
+    {
+        const float dx = quib->GetXY().x - point.x;
+        const float dy = quib->GetXY().y - point.y;
+        const float reach = quib->GetHitAddon() + radius;
+        return reach * reach >= dx * dx + dy * dy;
+    };
+    for (const auto& search : searches)
+    {
+        std::vector<CQuib*> expected;
+        CQuib* furthest = nullptr;
+        CQuib* nearest = nullptr;
+        CQuib* strongest = nullptr;
+        CQuib* closest = nullptr;
+        float closestSquared = 0.0f;
+        for (CQuib* quib : quibs)
+        {
+            if (!inRange(quib, search.point, search.radius))
+                continue;
+            expected.push_back(quib);
+            if (furthest == nullptr || quib->m_Distance > furthest->m_Distance)
+                furthest = quib;
+            if (nearest == nullptr || quib->m_Distance < nearest->m_Distance)
+                nearest = quib;
+            if (strongest == nullptr || quib->GetRBE() > strongest->GetRBE())
+                strongest = quib;
+            const float dx = quib->GetXY().x - search.point.x;
+            const float dy = quib->GetXY().y - search.point.y;
+            if (closest == nullptr || dx * dx + dy * dy < closestSquared)
+            {
+                closest = quib;
+                closestSquared = dx * dx + dy * dy;
+            }
+        }
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, search.point, search.radius);
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        const std::string where = std::to_string(search.point.x) + ", " + std::to_string(search.point.y) + " within " +
+                                  std::to_string(search.radius);
+        EXPECT_EQ(listed, expected) << where;
+        EXPECT_EQ(manager.GetFirstQuib(search.point, search.radius), furthest) << where;
+        EXPECT_EQ(manager.GetLastQuib(search.point, search.radius), nearest) << where;
+        EXPECT_EQ(manager.GetStrongestQuib(search.point, search.radius), strongest) << where;
+        EXPECT_EQ(manager.GetClosestQuib(search.point, search.radius), closest) << where;
+    }
+    // The whole grid holds every quib.
+    std::vector<CQuib*> all;
+    manager.GetQuibsInRange(all, searches[0].point, searches[0].radius);
+    EXPECT_EQ(all.size(), quibs.size());
 }
 
 TEST_F(QuibManagerTest, CellListsAreSortedByDistanceAndByStrengthStably)

@@ -1,5 +1,8 @@
 #include "Game/Managers/WeaponTaskManager.h"
 
+#include <memory>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -152,6 +155,50 @@ TEST(WeaponTaskManagerTest, RemoveOutsideAPassHandsTheTaskBackAndDetachesItsWeap
     weapon.AddTask(task);
     EXPECT_EQ(side.tasks->Remove(task), nullptr);
     EXPECT_TRUE(weapon.GetTasks().empty());
+}
+
+TEST(WeaponTaskManagerTest, WeaponKeepsItsTasksOldestFirstAcrossRemovalsAndDeletions)
+{
+    STaskSide side;
+    CWeapon weapon;
+    CWeapon other;
+    std::vector<tWeaponTaskPtr> owned;
+    for (int name = 1; name <= 5; ++name)
+        owned.push_back(CWeaponTaskPool::Make<CScriptedTask>(nullptr, name, &side.log));
+    for (const tWeaponTaskPtr& task : owned)
+        weapon.AddTask(task.get());
+    EXPECT_EQ(weapon.GetTasks().size(), 5u);
+
+    // Out of the middle, the front and the back; the rest keep their order.
+    weapon.RemoveTask(owned[2].get());
+    weapon.RemoveTask(owned[0].get());
+    weapon.RemoveTask(owned[4].get());
+    EXPECT_THAT(weapon.GetTasks(), ElementsAre(owned[1].get(), owned[3].get()));
+    EXPECT_EQ(weapon.GetTasks().size(), 2u);
+
+    // Another weapon can neither take out nor take over a task this one lists, and a task listed
+    // twice would walk in a circle.
+    other.RemoveTask(owned[1].get());
+    other.AddTask(owned[1].get());
+    weapon.AddTask(owned[3].get());
+    EXPECT_THAT(weapon.GetTasks(), ElementsAre(owned[1].get(), owned[3].get()));
+    EXPECT_TRUE(other.GetTasks().empty());
+
+    // A task let go joins the back again; one deleted while listed leaves the list.
+    weapon.AddTask(owned[0].get());
+    owned[3].reset();
+    EXPECT_THAT(weapon.GetTasks(), ElementsAre(owned[1].get(), owned[0].get()));
+    EXPECT_EQ(weapon.GetTasks().size(), 2u);
+
+    // Tasks outliving their weapon are free to join another.
+    {
+        CWeapon shortLived;
+        weapon.RemoveTask(owned[1].get());
+        shortLived.AddTask(owned[1].get());
+        EXPECT_EQ(shortLived.GetTasks().size(), 1u);
+    }
+    other.AddTask(owned[1].get());
+    EXPECT_THAT(other.GetTasks(), ElementsAre(owned[1].get()));
 }
 
 TEST(WeaponTaskManagerTest, WeaponListsItsLiveTasksUntilTheyAreAnnounced)

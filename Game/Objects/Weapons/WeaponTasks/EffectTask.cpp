@@ -69,11 +69,10 @@ CEffectTask::CEffectTask(SCompoundSprite* definition)
 }
 
 CEffectTask::CEffectTask(const CEffectTask& other)
-    : CWeaponTask(other), CObserver<CTowerRemovedEvent>(), CObserver<CQuibPoppedEvent>(),
-      CObserver<CQuibEscapedEvent>(), m_Duration(other.m_Duration), m_TimeLeft(other.m_TimeLeft),
-      m_RoundDuration(other.m_RoundDuration), m_EndRound(other.m_EndRound), m_PositionLeft(other.m_PositionLeft),
-      m_PositionRight(other.m_PositionRight), m_Scale(other.m_Scale),
-      m_bLinkScaleWithAreaOfEffectRange(other.m_bLinkScaleWithAreaOfEffectRange),
+    : CWeaponTask(other), CObserver<CTowerRemovedEvent>(), CObserver<CQuibEscapedEvent>(), CQuibWatcher(other),
+      m_Duration(other.m_Duration), m_TimeLeft(other.m_TimeLeft), m_RoundDuration(other.m_RoundDuration),
+      m_EndRound(other.m_EndRound), m_PositionLeft(other.m_PositionLeft), m_PositionRight(other.m_PositionRight),
+      m_Scale(other.m_Scale), m_bLinkScaleWithAreaOfEffectRange(other.m_bLinkScaleWithAreaOfEffectRange),
       m_AnimationStartTime(other.m_AnimationStartTime), m_PlaySpeed(other.m_PlaySpeed),
       m_bApplyLinearDodge(other.m_bApplyLinearDodge), m_LoopCount(other.m_LoopCount),
       m_bLoopForever(other.m_bLoopForever), m_bHasDuration(other.m_bHasDuration),
@@ -240,7 +239,7 @@ void CEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     // The target, forgotten when it pops or escapes.
     m_pTargetQuib = target;
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
-    CObserver<CQuibPoppedEvent>::Subscribe(events);
+    Watch(events != nullptr ? target : nullptr);
     CObserver<CQuibEscapedEvent>::Subscribe(events);
 
     // The sound.
@@ -461,10 +460,11 @@ void CEffectTask::HandleEvent(CTowerRemovedEvent* event, bool& /*handled*/)
         Terminate();
 }
 
-void CEffectTask::HandleEvent(CQuibPoppedEvent* event, bool& /*handled*/)
+void CEffectTask::OnWatchedQuibPopped(const CQuibPoppedEvent& event)
 {
-    if (event != nullptr && event->m_pQuib == m_pTargetQuib)
+    if (event.m_pQuib == m_pTargetQuib)
         m_pTargetQuib = nullptr;
+    Watch(nullptr);
 }
 
 void CEffectTask::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)

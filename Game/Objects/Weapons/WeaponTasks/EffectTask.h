@@ -8,6 +8,7 @@
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/TowerRemovedEvent.h"
+#include "Game/Objects/Quibs/QuibWatcher.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 class CBaseTower;
@@ -21,8 +22,8 @@ struct SCompoundSprite;
 // fires its children from where it stands. It reads its own definition keys.
 class CEffectTask : public CWeaponTask,
                     public CObserver<CTowerRemovedEvent>,
-                    public CObserver<CQuibPoppedEvent>,
-                    public CObserver<CQuibEscapedEvent>
+                    public CObserver<CQuibEscapedEvent>,
+                    public CQuibWatcher
 {
 public:
     explicit CEffectTask(SCompoundSprite* definition = nullptr);
@@ -44,11 +45,11 @@ public:
 
     using CWeaponTask::HandleEvent;
     using CObserver<CTowerRemovedEvent>::HandleEvent;
-    using CObserver<CQuibPoppedEvent>::HandleEvent;
     using CObserver<CQuibEscapedEvent>::HandleEvent;
     void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
-    void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
     void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
+    // Its target popped: it forgets it.
+    void OnWatchedQuibPopped(const CQuibPoppedEvent& event) override;
 
     // Builds (or rebuilds) the hidden sprite from the layout; null does nothing.
     void Load(SCompoundSprite* definition);

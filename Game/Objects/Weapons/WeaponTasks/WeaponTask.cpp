@@ -23,6 +23,8 @@ CWeaponTask::CWeaponTask(const CWeaponTask& other)
 CWeaponTask::~CWeaponTask()
 {
     SetUserTower(nullptr);
+    // A task deleted while still listed must not stay reachable from its weapon.
+    CLiveTaskList::Unlink(this);
 }
 
 void CWeaponTask::ReadJSON(JSON_PropertyReader& /*reader*/, const JSONObject& /*object*/,

@@ -12,6 +12,7 @@
 #include "Game/Objects/Weapons/ModifierStack.h"
 #include "Game/Objects/Weapons/WeaponTaskCacheLocation.h"
 #include "Game/Objects/Weapons/WeaponTaskHierarchy.h"
+#include "Game/Objects/Weapons/WeaponTasks/LiveTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
 
@@ -40,7 +41,8 @@ public:
     };
 
     CWeaponTask();
-    // Gives back the user tower's reference, deletes the movement and stops listening.
+    // Gives back the user tower's reference, leaves its weapon's list, deletes the movement and
+    // stops listening.
     ~CWeaponTask() override;
     CWeaponTask& operator=(const CWeaponTask&) = delete;
 
@@ -109,7 +111,10 @@ protected:
     CWeaponTask(const CWeaponTask& other);
 
 private:
+    friend class CLiveTaskList;
+
     CWeapon* m_pWeapon = nullptr;         // not owned; cleared by the weapon's destructor
     CBaseTower* m_pUserTower = nullptr;   // a counted reference
     CWeaponTask* m_pParentTask = nullptr; // not owned; only for tasks tied to their parent
+    SLiveTaskLinks m_LiveLinks;           // its place in its weapon's list; never copied
 };

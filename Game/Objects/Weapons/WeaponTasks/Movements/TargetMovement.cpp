@@ -38,10 +38,10 @@ float HomingLimitAngle(float value, float minimum, float maximum)
 } // namespace
 
 CTargetMovement::CTargetMovement(const CTargetMovement& other)
-    : CWeaponTaskMovement(other), CObserver<CQuibPoppedEvent>(), CObserver<CQuibEscapedEvent>(),
-      CObserver<CQuibUpgradedEvent>(), m_pTarget(other.m_pTarget), m_TargetRange(other.m_TargetRange),
-      m_SeekAngle(other.m_SeekAngle), m_TurnSpeed(other.m_TurnSpeed), m_Speed(other.m_Speed),
-      m_Direction(other.m_Direction), m_TargetMode(other.m_TargetMode), m_DistanceTravelled(other.m_DistanceTravelled),
+    : CWeaponTaskMovement(other), CObserver<CQuibEscapedEvent>(), CObserver<CQuibUpgradedEvent>(), CQuibWatcher(other),
+      m_pTarget(other.m_pTarget), m_TargetRange(other.m_TargetRange), m_SeekAngle(other.m_SeekAngle),
+      m_TurnSpeed(other.m_TurnSpeed), m_Speed(other.m_Speed), m_Direction(other.m_Direction),
+      m_TargetMode(other.m_TargetMode), m_DistanceTravelled(other.m_DistanceTravelled),
       m_CutOffDistance(other.m_CutOffDistance), m_bTerminateOnNoTarget(other.m_bTerminateOnNoTarget),
       m_bSeekNewTarget(other.m_bSeekNewTarget), m_bActivateCutOffFromSpotter(other.m_bActivateCutOffFromSpotter),
       m_SpotterPosition(other.m_SpotterPosition), m_SpotterRangeSquared(other.m_SpotterRangeSquared)
@@ -74,18 +74,18 @@ void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVe
 
     CEventManager* events =
         m_pOwner->m_pGameSystemPointers != nullptr ? m_pOwner->m_pGameSystemPointers->m_pEventManager : nullptr;
-    CObserver<CQuibPoppedEvent>::Subscribe(events);
+    m_bHearsPops = events != nullptr;
     CObserver<CQuibEscapedEvent>::Subscribe(events);
     CObserver<CQuibUpgradedEvent>::Subscribe(events);
 
     // Only a quib inside the cone is locked.
-    m_pTarget = nullptr;
+    Lock(nullptr);
     if (target != nullptr && !m_bSeekNewTarget)
     {
         const CVec2& from = m_pOwner->GetXY();
         const CVec2& to = target->GetXY();
         if (CAngleLimit(m_SeekAngle).Admits(m_Direction, CVec2(to.x - from.x, to.y - from.y)))
-            m_pTarget = target;
+            Lock(target);
     }
 }
 
@@ -241,10 +241,18 @@ void CTargetMovement::OnTargetLost()
         m_pOwner->Terminate();
 }
 
-void CTargetMovement::HandleEvent(CQuibPoppedEvent* event, bool& /*handled*/)
+void CTargetMovement::Lock(CQuib* quib)
 {
-    if (event != nullptr && m_pTarget != nullptr && event->m_pQuib == m_pTarget)
-        m_pTarget = event->m_pFirstChild;
+    m_pTarget = quib;
+    Watch(m_bHearsPops ? quib : nullptr);
+}
+
+void CTargetMovement::OnWatchedQuibPopped(const CQuibPoppedEvent& event)
+{
+    if (m_pTarget != nullptr && event.m_pQuib == m_pTarget)
+        Lock(event.m_pFirstChild);
+    else
+        Watch(nullptr);
 }
 
 void CTargetMovement::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)
@@ -256,5 +264,5 @@ void CTargetMovement::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)
 void CTargetMovement::HandleEvent(CQuibUpgradedEvent* event, bool& /*handled*/)
 {
     if (event != nullptr && m_pTarget != nullptr && event->m_pQuib == m_pTarget)
-        m_pTarget = event->m_pNewQuib;
+        Lock(event->m_pNewQuib);
 }

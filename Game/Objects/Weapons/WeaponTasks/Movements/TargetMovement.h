@@ -7,6 +7,7 @@
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Objects/Quibs/QuibWatcher.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 
 class CProjectile;
@@ -17,9 +18,9 @@ class CProjectile;
 // distance counts only once the missile has entered the range of the tower that spotted its
 // target. Events reach it only during the side's step, on the main thread.
 class CTargetMovement : public CWeaponTaskMovement,
-                        public CObserver<CQuibPoppedEvent>,
                         public CObserver<CQuibEscapedEvent>,
-                        public CObserver<CQuibUpgradedEvent>
+                        public CObserver<CQuibUpgradedEvent>,
+                        public CQuibWatcher
 {
 public:
     CTargetMovement() : CWeaponTaskMovement(eMovement_Target) {}
@@ -32,7 +33,7 @@ public:
     void Process(const SGameTime& time) override;
 
     // The lock moves to the first child of a popped target, or to a quib's replacement.
-    void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
+    void OnWatchedQuibPopped(const CQuibPoppedEvent& event) override;
     void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
     void HandleEvent(CQuibUpgradedEvent* event, bool& handled) override;
     CQuib** GetTargetPointer() override { return &m_pTarget; }
@@ -65,4 +66,8 @@ public:
 
 private:
     CTargetMovement(const CTargetMovement& other);
+    // Locks a quib (null: none), watched for its pop once the movement was fired with a side.
+    void Lock(CQuib* quib);
+
+    bool m_bHearsPops = false; // fired on a side with an event manager
 };

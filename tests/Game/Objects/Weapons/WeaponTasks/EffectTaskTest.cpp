@@ -244,7 +244,8 @@ TEST_F(EffectTaskTest, EndingFiresTheChildrenFromWhereItStandsWithTheTargetItSti
     CQuib* quib = world.PlaceQuib(CVec2(200.0f, 210.0f), 10.0f);
     CEffectTask* effect = FireOne(tower, quib);
     EXPECT_FLOAT_EQ(effect->GetXY().x, 200.0f);
-    world.events.SendEvent(new CQuibPoppedEvent(quib, nullptr, false));
+    CQuibPoppedEvent popped(quib, nullptr, false);
+    world.quibs.TellPopped(popped);
     EXPECT_EQ(effect->GetTargetQuib(), nullptr);
     effect->Terminate();
     world.Steps(1);

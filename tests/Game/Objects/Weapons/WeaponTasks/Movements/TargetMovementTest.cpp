@@ -142,11 +142,13 @@ TEST_F(TargetMovementTest, TheLockFollowsPopsAndUpgradesAndEndsOnEscape)
     CQuib* child = world.AddQuib(CVec2(100.0f, 52.0f));
     CQuib* upgraded = world.AddQuib(CVec2(100.0f, 54.0f));
     CTargetMovement* homing = Launch({{"TerminateOnNoTarget", true}}, target);
-    world.events.SendEvent(new CQuibPoppedEvent(target, child, false));
+    CQuibPoppedEvent popped(target, child, false);
+    world.quibs.TellPopped(popped);
     EXPECT_EQ(homing->m_pTarget, child);
     world.events.SendEvent(new CQuibUpgradedEvent(child, upgraded));
     EXPECT_EQ(homing->m_pTarget, upgraded);
-    world.events.SendEvent(new CQuibPoppedEvent(child, nullptr, true)); // not the locked quib
+    CQuibPoppedEvent childPopped(child, nullptr, true); // not the locked quib
+    world.quibs.TellPopped(childPopped);
     EXPECT_EQ(homing->m_pTarget, upgraded);
     world.events.SendEvent(new CQuibEscapedEvent(upgraded));
     EXPECT_EQ(homing->m_pTarget, nullptr);
@@ -158,7 +160,8 @@ TEST_F(TargetMovementTest, APopWithoutChildrenLeavesTheMissileSearching)
     CQuib* target = world.AddQuib(CVec2(100.0f, 50.0f));
     CQuib* other = world.AddQuib(CVec2(100.0f, 100.0f));
     CTargetMovement* homing = Launch({}, target);
-    world.events.SendEvent(new CQuibPoppedEvent(target, nullptr, true));
+    CQuibPoppedEvent popped(target, nullptr, true);
+    world.quibs.TellPopped(popped);
     target->m_bPopped = true;
     EXPECT_EQ(homing->m_pTarget, nullptr);
     EXPECT_EQ(homing->FindTarget(), other);
