@@ -76,7 +76,7 @@ void AddFailedSubmission(const SScoreSubmission& submission);
 // copy of it, when it did. A request out past its deadline is given up as a failure first.
 bool RetryScoreSubmission(CGameSystemPointers* pointers, SScoreSubmission& out);
 
-// --- Parts, for the module and its tests ---
+// --- Building blocks, for the module and its tests ---
 // The request of a submission: one score per board the player can take part in.
 BRMessageLeaderboardSetMulti BuildSubmissionRequest(CGameSystemPointers* pointers, const SScoreSubmission& submission);
 // One board a submission's request carries: its key, the extra id (country, clan or open) in it
