@@ -49,6 +49,8 @@ protected:
     }
     void TearDown() override
     {
+        // Requests a test leaves unanswered are let go, as the client's end lets them go.
+        http.DropUnanswered();
         Tournament::Settings::ResetToDefaults();
         ModuleFixture::TearDown();
     }

@@ -533,6 +533,9 @@ void CReplaySelectScreen::BuildBody()
 
 void CReplaySelectScreen::Uninit()
 {
+    // The layer is no child of the scene tree: its children go with it.
+    if (m_pModalLayer)
+        m_pModalLayer->DeleteChildren();
     m_pModalLayer.reset();
     if (Replays::CReplayManager* replays = m_pGamePointers ? m_pGamePointers->m_pReplayManager : nullptr)
         replays->CancelRequests();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,20 @@ public:
     // The client goes away before the request at `index` is answered.
     void Drop(size_t index)
     {
+        m_answered.insert(index);
         if (IHttpCallback* callback = sent.at(index).callback)
             callback->HttpDropped(sent.at(index).request);
+    }
+
+    // The client goes away before the requests still unanswered are: as a real client does when it
+    // ends, so what waits on them is let go.
+    void DropUnanswered()
+    {
+        for (size_t index = 0; index < sent.size(); ++index)
+        {
+            if (m_answered.count(index) == 0)
+                Drop(index);
+        }
     }
 
     // A signed success reply for the data, as the service would sign it with the key.
@@ -88,6 +101,7 @@ public:
 private:
     void Deliver(size_t index, const SHttpRequest& done)
     {
+        m_answered.insert(index);
         IHttpCallback* callback = sent.at(index).callback;
         if (!callback)
             return;
@@ -98,4 +112,5 @@ private:
     }
 
     int32_t m_iNextId = 1;
+    std::set<size_t> m_answered; // delivered or dropped
 };
