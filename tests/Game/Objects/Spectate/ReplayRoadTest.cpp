@@ -48,6 +48,7 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
 
 namespace
 {
@@ -121,24 +122,10 @@ protected:
     // A signed request of a player (its session), as the client's modules sign one.
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
     {
-        const std::string text = body.dump();
-        const std::string nonce = "road-" + std::to_string(++m_nonce);
-        nlohmann::json auth = {{"appID", 2}, {"skuID", 43}, {"device", nullptr}, {"session", nullptr}};
-        if (!session.empty())
-            auth["session"] = session;
-        const nlohmann::json envelope = {{"auth", auth},
-                                         {"data", text},
-                                         {"nonce", nonce},
-                                         {"sig", BRSignature::Generate(session, kRoadKey, text, nonce)}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post(path, envelope.dump(), "application/json");
-        EXPECT_TRUE(result && result->status == 200) << path << ": " << (result ? result->body : "no answer");
-        if (!result)
-            return nullptr;
-        const nlohmann::json reply = nlohmann::json::parse(result->body, nullptr, false);
-        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_string())
-            return nullptr;
-        return nlohmann::json::parse(reply["data"].get<std::string>(), nullptr, false);
+        const auto [status, data] = PostSignedToDouble(services.HttpPort(), path, body, kRoadKey,
+                                                       "road-" + std::to_string(++m_nonce), session, 2, 43);
+        EXPECT_EQ(status, 200) << path;
+        return data;
     }
 
     std::string SignIn(const std::string& name)
