@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -37,6 +38,32 @@ constexpr float kMaxPlaybackAdvance = 1.0f;
 bool StreamSideFinished(const CGame* game)
 {
     return game != nullptr && game->m_bGameEnded;
+}
+
+// Closes a match still open and opens the packet's match behind the loading screen; false (the
+// packet dropped) when the match screens are missing.
+bool OpenMatchBehindLoading(CBaseScreen* root, CGameSystemPointers* pointers, std::unique_ptr<SGameScreenPacket> packet)
+{
+    if (CBaseScreen* open = root->GetScreenRecursive("GameScreen"))
+    {
+        if (open->GetParent() != nullptr)
+            open->GetParent()->Unload(open);
+    }
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* next = GetScreenForParadigm("GameScreen", paradigm, pointers);
+    CQuibsBaseScreen* transition =
+        next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers) : nullptr;
+    if (transition == nullptr)
+    {
+        delete next;
+        return false;
+    }
+    STransitionScreenData record;
+    record.m_pNextScreen = next;
+    record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
+    record.m_pNextScreenData = packet.release();
+    root->Load(transition, &record, -20.0f, {});
+    return true;
 }
 } // namespace
 
@@ -153,26 +180,11 @@ void CGameScreen::EnterGhostGame(const std::string& matchId, const Replays::tSha
                                                                        powerCooldown, startRoundsEarly));
 
     // A match still open goes; the new one opens behind the loading screen.
-    if (CBaseScreen* open = root->GetScreenRecursive("GameScreen"))
-    {
-        if (open->GetParent() != nullptr)
-            open->GetParent()->Unload(open);
-    }
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    CQuibsBaseScreen* next = GetScreenForParadigm("GameScreen", paradigm, pointers);
-    CQuibsBaseScreen* transition =
-        next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers) : nullptr;
-    if (transition == nullptr)
+    if (!OpenMatchBehindLoading(root, pointers, std::move(packet)))
     {
         LOG_ERROR("Ghost match %s: the match screens are missing", matchId.c_str());
-        delete next;
         return;
     }
-    STransitionScreenData record;
-    record.m_pNextScreen = next;
-    record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
-    record.m_pNextScreenData = packet.release();
-    root->Load(transition, &record, -20.0f, {});
     LOG_WARNING("Ghost match %s against %s, target round %d", matchId.c_str(),
                 (*clients)[1].GetPlayerInfo().name.c_str(), targetRound);
 }
@@ -242,26 +254,11 @@ void CGameScreen::EnterSpectateGame(const std::string& matchId, const Replays::t
         packet->tournament = Tournament::STournamentData(tournament->id);
 
     // A match still open goes; the watched one opens behind the loading screen.
-    if (CBaseScreen* open = root->GetScreenRecursive("GameScreen"))
-    {
-        if (open->GetParent() != nullptr)
-            open->GetParent()->Unload(open);
-    }
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    CQuibsBaseScreen* next = GetScreenForParadigm("GameScreen", paradigm, pointers);
-    CQuibsBaseScreen* transition =
-        next != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, pointers) : nullptr;
-    if (transition == nullptr)
+    if (!OpenMatchBehindLoading(root, pointers, std::move(packet)))
     {
         LOG_ERROR("Watching match %s: the match screens are missing", matchId.c_str());
-        delete next;
         return;
     }
-    STransitionScreenData record;
-    record.m_pNextScreen = next;
-    record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
-    record.m_pNextScreenData = packet.release();
-    root->Load(transition, &record, -20.0f, {});
     LOG_WARNING("Watching match %s: %s against %s", matchId.c_str(), (*clients)[0].GetPlayerInfo().name.c_str(),
                 (*clients)[1].GetPlayerInfo().name.c_str());
 }
