@@ -69,6 +69,7 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
@@ -393,14 +394,8 @@ protected:
         EXPECT_EQ(Post("/user/create/steam", create).first, 200);
         const nlohmann::json login = Post("/user/login/steam", identity).second;
         // The bank holds what the profile does.
-        const nlohmann::json grant = {{"holder", login["user"]["brapiID"]},
-                                      {"wallet", "BR_OPEN"},
-                                      {"currency", "medallions"},
-                                      {"amount", kRoadMedallions},
-                                      {"reason", "test reward"}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto granted = client.Post("/_double/bank/grant", grant.dump(), "application/json");
-        EXPECT_TRUE(granted && granted->status == 200);
+        PurseDouble::GrantDoubleMedallions(services.HttpPort(), login["user"]["brapiID"].get<std::string>(),
+                                           kRoadMedallions);
         players.push_back(
             std::make_unique<CRoadPlayer>(login["session"]["sessionID"].get<std::string>(), name, *files));
         players.back()->brapiID = login["user"]["brapiID"].get<std::string>();
@@ -410,23 +405,7 @@ protected:
     // What the double's bank holds for the player.
     int64_t BankMedallions(const CRoadPlayer& player)
     {
-        player.Use();
-        int64_t balance = -1;
-        bool done = false;
-        BRMessageBankBalances message{player.brapiID, {"BR_OPEN"}};
-        BRManager::GetManager()->GetModules()->Bank()->GetBalances(
-            message,
-            [&](const BRError* error, BRResponseBankBalances reply)
-            {
-                done = true;
-                if (error || reply.wallets.wallets.count("BR_OPEN") == 0)
-                    return;
-                const auto& currencies = reply.wallets.wallets.at("BR_OPEN").currencies;
-                auto found = currencies.find("medallions");
-                balance = found == currencies.end() ? 0 : found->second.get<int64_t>();
-            });
-        EXPECT_TRUE(StepUntil([this] { http->Process(); }, [&] { return done; }));
-        return balance;
+        return PurseDouble::ReadBankMedallions(player.session, player.brapiID, [this] { http->Process(); });
     }
 
     // Frames of both players in turn until the condition holds (bounded by a wall-clock limit,

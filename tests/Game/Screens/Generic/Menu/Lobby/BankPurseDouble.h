@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,44 @@ private:
     CBankLobbyPurse m_bank;
 };
 
+// Medallions put straight into a player's "BR_OPEN" wallet on the double, as a reward would.
+inline void GrantDoubleMedallions(int port, const std::string& brapiID, int64_t amount)
+{
+    const nlohmann::json grant = {{"holder", brapiID},
+                                  {"wallet", "BR_OPEN"},
+                                  {"currency", "medallions"},
+                                  {"amount", amount},
+                                  {"reason", "test reward"}};
+    httplib::Client client("127.0.0.1", port);
+    auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
+    EXPECT_TRUE(result && result->status == 200);
+}
+
+// What the double's bank holds for the player, asked under the player's session; -1 when the
+// bank could not say. `pump` runs the HTTP client's frames.
+inline int64_t ReadBankMedallions(const std::string& session, const std::string& brapiID,
+                                  const std::function<void()>& pump)
+{
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{session, 4102444800000ull}));
+    int64_t balance = -1;
+    bool done = false;
+    BRMessageBankBalances message{brapiID, {"BR_OPEN"}};
+    BRManager::GetManager()->GetModules()->Bank()->GetBalances(
+        message,
+        [&](const BRError* error, BRResponseBankBalances reply)
+        {
+            done = true;
+            if (error || reply.wallets.wallets.count("BR_OPEN") == 0)
+                return;
+            const auto& currencies = reply.wallets.wallets.at("BR_OPEN").currencies;
+            auto found = currencies.find("medallions");
+            balance = found == currencies.end() ? 0 : found->second.get<int64_t>();
+        });
+    EXPECT_TRUE(StepUntil(pump, [&] { return done; }));
+    return balance;
+}
+
 struct SPursePlayer
 {
     std::string brapiID;
@@ -138,37 +177,13 @@ protected:
         const nlohmann::json login = Post("/user/login/steam", identity).second;
         SPursePlayer player{login["user"]["brapiID"].get<std::string>(),
                             login["session"]["sessionID"].get<std::string>()};
-        const nlohmann::json grant = {{"holder", player.brapiID},
-                                      {"wallet", "BR_OPEN"},
-                                      {"currency", "medallions"},
-                                      {"amount", medallions},
-                                      {"reason", "test reward"}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
-        EXPECT_TRUE(result && result->status == 200);
+        GrantDoubleMedallions(services.HttpPort(), player.brapiID, medallions);
         return player;
     }
 
     int64_t BankMedallions(const SPursePlayer& player)
     {
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        int64_t balance = -1;
-        bool done = false;
-        BRMessageBankBalances message{player.brapiID, {"BR_OPEN"}};
-        BRManager::GetManager()->GetModules()->Bank()->GetBalances(
-            message,
-            [&](const BRError* error, BRResponseBankBalances reply)
-            {
-                done = true;
-                if (error || reply.wallets.wallets.count("BR_OPEN") == 0)
-                    return;
-                const auto& currencies = reply.wallets.wallets.at("BR_OPEN").currencies;
-                auto found = currencies.find("medallions");
-                balance = found == currencies.end() ? 0 : found->second.get<int64_t>();
-            });
-        EXPECT_TRUE(StepUntil([this] { http->Process(); }, [&] { return done; }));
-        return balance;
+        return ReadBankMedallions(player.session, player.brapiID, [this] { http->Process(); });
     }
 
     // Frames until every purse call, and every score sent beside them, has its answer.
