@@ -214,15 +214,16 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
         // The compiled clan boards are the double's own sums.
         if (IsCompiledBoard(entry.board))
             return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A compiled clan board takes no scores");
-        std::string compiled;
-        std::string clan;
-        if (CompiledBoardOf(entry.board, compiled, clan) && !(m_isClanMember && m_isClanMember(clan, brapiID)))
-            continue;
         // A week that has ended is closed, and one to come is not open yet.
         const int64_t week = CLeaderboardService::WeekOfBoard(entry.board);
         if (week >= 0 && week != CurrentWeek())
             return ServiceReply::Refuse("ERR_PERMISSION_DENIED",
                                         "Only the current week's boards take scores: " + entry.asked.substr(0, 64));
+        // A clan's board takes only its members' contributions; the rest of the list stands.
+        std::string compiled;
+        std::string clan;
+        if (CompiledBoardOf(entry.board, compiled, clan) && !(m_isClanMember && m_isClanMember(clan, brapiID)))
+            continue;
         entries.push_back(std::move(entry));
     }
 
