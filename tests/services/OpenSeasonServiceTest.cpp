@@ -1,6 +1,8 @@
 // test-labels: threads
 #include "ModuleServices.h"
 
+#include "BuildInfo.h"
+
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -284,4 +286,36 @@ TEST_F(OpenSeasonServiceTest, LeavingTakesThePlayerOutAndEntriesOutliveARestart)
     ASSERT_TRUE(Await(again));
     EXPECT_FALSE(again.response.success);
     EXPECT_EQ(again.response.currentState, "none");
+}
+
+namespace
+{
+// The double as ./run starts it, publishing the pack's own settings.
+class ShippedOpenSeasonTest : public OpenSeasonServiceTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        return {
+            "--server-settings", std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json",
+            "--app-id",          "2",
+            "--sku-id",          "43"};
+    }
+};
+} // namespace
+
+TEST_F(ShippedOpenSeasonTest, TheShippedSeasonsOpenCanBeEnteredOnOneMachine)
+{
+    const BRResponseTournamentSeasonOpen open = View("OpenSeason1", "Open1");
+    ASSERT_TRUE(open.loaded);
+    EXPECT_EQ(open.maximumPlayers, 64u);
+    const SDoublePlayer ann = MakePlayer("Ann");
+    GrantTokens(ann, 5);
+    PlayAs(ann);
+    SServiceOutcome<BRResponseTournamentSeasonOpenJoin> joined;
+    Tournament()->Join({"OpenSeason1", "Open1", 64, 100}, Into(joined));
+    ASSERT_TRUE(Await(joined));
+    ASSERT_FALSE(joined.error.has_value()) << joined.error->m_sReason;
+    EXPECT_TRUE(joined.response.success);
+    EXPECT_EQ(Tokens(ann), 0);
 }
