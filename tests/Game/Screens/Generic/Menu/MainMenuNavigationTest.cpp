@@ -386,7 +386,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MainMenuRewardFetchTest, ASlowFetchSaysItIsTakingLongerOnlyAfterTenSeconds)
+TEST_F(MainMenuRewardFetchTest, ASlowFetchSaysItIsTakingLongerAfterTenSecondsAndAFailedOneLeavesTheRewardsDue)
 {
     menu->ProcessLeaderboards(0.016f);
     ASSERT_NE(menu->GetRewardTask(), nullptr);
@@ -400,6 +400,21 @@ TEST_F(MainMenuRewardFetchTest, ASlowFetchSaysItIsTakingLongerOnlyAfterTenSecond
     ASSERT_NE(menu->GetRewardTask(), nullptr) << "still waiting";
     EXPECT_EQ(WaiterText(),
               "Fetching Leaderboard Rewards...\n\nTaking longer than expected\nPlease check your connection");
+
+    // Every board's request fails: the player is told, and the week's rewards stay due.
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            Frame(0.016f);
+            menu->ProcessLeaderboards(0.016f);
+        },
+        [this] { return menu->GetRewardTask() == nullptr; }));
+    auto* alert = game->m_pScreenManager->GetScreenRecursive<CAlertScreen>("AlertScreen");
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->GetTitleText(), nullptr);
+    EXPECT_EQ(alert->GetTitleText()->GetText(), "Still Waiting For Rewards");
+    for (const NLeaderboard::EType::Enum type : {NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+        EXPECT_FALSE(Bag()->m_pPlayerProfile->IsLeaderboardRewardProcessed(type)) << type;
 }
 
 namespace
