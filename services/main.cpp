@@ -137,9 +137,10 @@ int main(int argc, char** argv)
 
     std::string publishError;
     nlohmann::json rooms;
+    nlohmann::json published;
     if (!options.serverSettings.empty() &&
         !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
-                                            publishError, relay.GetPort(), &rooms))
+                                            publishError, relay.GetPort(), &rooms, &published))
     {
         std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
         relay.Stop();
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
     }
     // The bank's purses take fees and pots from the rooms the game is told about, never from players.
     api.SetArenaRooms(rooms);
+    // The opens the game is told about are the ones it may enter; the award bands name the
+    // boundary ranks each board publishes.
+    api.SetPublishedDocument(published);
     api.SetApplicationID(options.appID);
     PublishedSettings::PublishProfanityList(api.Files());
     if (!api.Start(options.host, options.httpPort))

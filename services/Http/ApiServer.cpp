@@ -179,6 +179,11 @@ void CApiServer::SetArenaRooms(const nlohmann::json& rooms)
     m_pGameServices->SetArenaRooms(rooms);
 }
 
+void CApiServer::SetPublishedDocument(const nlohmann::json& document)
+{
+    m_pGameServices->SetPublishedDocument(document);
+}
+
 void CApiServer::SetRecordingFolder(const std::string& folder)
 {
     m_pGameServices->MatchIndex().SetRecordingFolder(folder);

@@ -95,6 +95,8 @@ public:
     void SetApplicationID(int appID);
     // The arena rooms of the published settings, whose fees and pots the bank's purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
+    // The published settings document (null: none): its open seasons and award bands.
+    void SetPublishedDocument(const nlohmann::json& document);
     // Where the relay writes its recordings, which the replay host serves.
     void SetRecordingFolder(const std::string& folder);
     // The relay wrote a match's recording: its record in the match index is finished.

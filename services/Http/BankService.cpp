@@ -1,5 +1,6 @@
 #include "Http/BankService.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <httplib.h>
@@ -12,6 +13,7 @@ namespace
 {
 // The global wallet is kept as the one wallet of the empty holder.
 const char kGlobalWallet[] = "global";
+const char kOpenPayInKind[] = "open_payin";
 
 std::string WalletKey(const std::string& holder, const std::string& wallet)
 {
@@ -111,6 +113,15 @@ void CBankService::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable wallet %s\n", key.c_str());
         }
     }
+    m_openPayIns.clear();
+    for (const auto& [holder, text] : m_database.Records(kOpenPayInKind))
+    {
+        const nlohmann::json amount = nlohmann::json::parse(text, nullptr, false);
+        if (amount.is_number_integer() && amount.get<int64_t>() >= 0 && amount.get<int64_t>() <= kMaxAmount)
+            m_openPayIns[holder] = amount.get<int64_t>();
+        else
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable open pay-in of %s\n", holder.c_str());
+    }
     m_purses.clear();
     for (const auto& [key, text] : m_database.Records("purse"))
     {
@@ -174,9 +185,25 @@ SUserReply CBankService::Update(const nlohmann::json& request, const std::string
         if (!ApplyChanges(changed[name], changes, true, refusal))
             return refusal;
     }
-    if (!CommitLocked(holder, before, changed, "spent by the holder"))
+    // Open tokens spent wait as the holder's pay-in for the join that follows.
+    const auto tokens = [](const std::map<std::string, Currencies>& wallets)
+    {
+        const auto wallet = wallets.find(kPurseWallet);
+        if (wallet == wallets.end())
+            return int64_t{0};
+        const auto amount = wallet->second.find(kOpenTokensCurrency);
+        return amount == wallet->second.end() ? int64_t{0} : amount->second;
+    };
+    const int64_t spentTokens = tokens(before) - tokens(changed);
+    const int64_t payIn = std::min(kMaxAmount, m_openPayIns[holder] + spentTokens);
+    CServiceWrite write;
+    AddWalletChanges(write, holder, before, changed, "spent by the holder");
+    if (spentTokens > 0)
+        write.Put(kOpenPayInKind, holder, std::to_string(payIn));
+    if (!write.IsEmpty() && !m_database.Commit(write))
         return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
     m_wallets[holder] = std::move(changed);
+    m_openPayIns[holder] = payIn;
     return ServiceReply::Ok({{"wallets", true}});
 }
 
@@ -225,6 +252,62 @@ bool CBankService::Grant(const std::string& holder, const std::string& wallet, c
     }
     m_wallets[holder] = std::move(changed);
     return true;
+}
+
+bool CBankService::PayOpenEntry(const std::string& holder, int64_t cost, const std::string& reason,
+                                CServiceWrite alongside, SUserReply& refusal)
+{
+    if (cost < 0 || cost > kMaxAmount)
+    {
+        refusal = ServiceReply::BadRequest("The entry price is out of range");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t payIn = m_openPayIns[holder];
+    const int64_t fromPayIn = std::min(payIn, cost);
+    const std::map<std::string, Currencies> before = m_wallets[holder];
+    std::map<std::string, Currencies> changed = before;
+    if (cost > fromPayIn &&
+        !ApplyChanges(changed[kPurseWallet], {{kOpenTokensCurrency, -(cost - fromPayIn)}}, true, refusal))
+        return false;
+    AddWalletChanges(alongside, holder, before, changed, reason);
+    if (fromPayIn > 0)
+        alongside.Put(kOpenPayInKind, holder, std::to_string(payIn - fromPayIn));
+    if (!alongside.IsEmpty() && !m_database.Commit(alongside))
+    {
+        refusal = ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The entry could not be stored", "Try again shortly");
+        return false;
+    }
+    m_wallets[holder] = std::move(changed);
+    m_openPayIns[holder] = payIn - fromPayIn;
+    return true;
+}
+
+int64_t CBankService::RefundOpenPayIn(const std::string& holder, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t payIn = m_openPayIns[holder];
+    if (payIn <= 0)
+        return 0;
+    const std::map<std::string, Currencies> before = m_wallets[holder];
+    std::map<std::string, Currencies> changed = before;
+    int64_t& balance = changed[kPurseWallet][kOpenTokensCurrency];
+    balance = std::min(kMaxAmount, balance + payIn);
+    CServiceWrite write;
+    AddWalletChanges(write, holder, before, changed, reason);
+    write.Put(kOpenPayInKind, holder, "0");
+    if (!m_database.Commit(write))
+        return 0;
+    m_wallets[holder] = std::move(changed);
+    m_openPayIns[holder] = 0;
+    return payIn;
+}
+
+int64_t CBankService::OpenPayIn(const std::string& holder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_openPayIns.find(holder);
+    return found == m_openPayIns.end() ? 0 : found->second;
 }
 
 bool CBankService::ApplyChanges(Currencies& amounts, const nlohmann::json& changes, bool spendOnly, SUserReply& refusal)

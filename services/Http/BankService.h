@@ -77,6 +77,21 @@ public:
     bool Grant(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,
                const std::string& reason, std::string& refusal);
 
+    // Open tokens: the wallet "BR_OPEN", currency "Tokens". The game spends the entry price of an
+    // open itself ("/bank/update") before it asks to join; what a holder spends of them waits as
+    // its pay-in until a join takes it or a refused join gives it back, so a refund is never more
+    // than was paid and never paid twice.
+    static constexpr const char* kOpenTokensCurrency = "Tokens";
+    // Pays an open's entry: from the pay-in first, the rest from the holder's tokens, committed
+    // together with `alongside` (the entry itself); false, with the refusal and nothing changed,
+    // when the two together fall short or the write fails.
+    bool PayOpenEntry(const std::string& holder, int64_t cost, const std::string& reason, CServiceWrite alongside,
+                      SUserReply& refusal);
+    // Gives the holder's whole pay-in back to its tokens for the reason; what was given.
+    int64_t RefundOpenPayIn(const std::string& holder, const std::string& reason);
+    // The tokens the holder has spent that no join has taken yet.
+    int64_t OpenPayIn(const std::string& holder);
+
 private:
     using Currencies = std::map<std::string, int64_t>;
     struct SArenaRoom
@@ -123,5 +138,6 @@ private:
     std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder ("" global), then wallet
     std::map<std::string, SArenaRoom> m_rooms;                          // by name; guarded by m_mutex
     std::map<std::string, SPurse> m_purses;                             // by "<match>#<game>"
+    std::map<std::string, int64_t> m_openPayIns;                        // by holder; guarded by m_mutex
     size_t m_maxPurses = kMaxPurses;
 };

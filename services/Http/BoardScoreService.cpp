@@ -51,6 +51,32 @@ void CBoardScoreService::SetChangeListener(ChangeListener listener)
     m_listener = std::move(listener);
 }
 
+void CBoardScoreService::SetClanMembership(std::function<bool(const std::string&, const std::string&)> isMember)
+{
+    m_isClanMember = std::move(isMember);
+}
+
+bool CBoardScoreService::CompiledBoardOf(const std::string& rawBoardID, std::string& compiledBoardID,
+                                         std::string& clanID)
+{
+    static const std::string rawPrefix = "guild:agg:raw:";
+    if (rawBoardID.compare(0, rawPrefix.size(), rawPrefix) != 0)
+        return false;
+    const size_t lastColon = rawBoardID.rfind(':');
+    // At least "<template>:<week>" between the prefix and the clan.
+    if (lastColon <= rawPrefix.size() || rawBoardID.find(':', rawPrefix.size()) >= lastColon ||
+        lastColon + 1 >= rawBoardID.size())
+        return false;
+    clanID = rawBoardID.substr(lastColon + 1);
+    compiledBoardID = "guild:compiled:" + rawBoardID.substr(rawPrefix.size(), lastColon - rawPrefix.size());
+    return true;
+}
+
+bool CBoardScoreService::IsCompiledBoard(const std::string& boardID)
+{
+    return boardID.compare(0, 15, "guild:compiled:") == 0;
+}
+
 void CBoardScoreService::SetScoreLimit(int64_t limit)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,11 +211,19 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
         if (!Combine(entry.modifier, 0, false, 0, ignored))
             return ServiceReply::BadRequest("Unknown modifier " + entry.modifier.substr(0, 32));
         entry.board = ResolveBoard(entry.asked);
+        // The compiled clan boards are the double's own sums.
+        if (IsCompiledBoard(entry.board))
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A compiled clan board takes no scores");
         // A week that has ended is closed, and one to come is not open yet.
         const int64_t week = CLeaderboardService::WeekOfBoard(entry.board);
         if (week >= 0 && week != CurrentWeek())
             return ServiceReply::Refuse("ERR_PERMISSION_DENIED",
                                         "Only the current week's boards take scores: " + entry.asked.substr(0, 64));
+        // A clan's board takes only its members' contributions; the rest of the list stands.
+        std::string compiled;
+        std::string clan;
+        if (CompiledBoardOf(entry.board, compiled, clan) && !(m_isClanMember && m_isClanMember(clan, brapiID)))
+            continue;
         entries.push_back(std::move(entry));
     }
 
@@ -228,6 +262,26 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
             {"userID", brapiID}, {"score", result}, {"isNew", !hasStored}, {"metadata", entry.metadata}};
         ids[entry.asked] = entry.board;
     }
+    // Each clan whose raw board changed gets its new sum on the compiled board.
+    std::map<std::string, BoardEntries> compiledBoards;
+    for (const auto& [board, accounts] : changed)
+    {
+        std::string compiled;
+        std::string clan;
+        if (!CompiledBoardOf(board, compiled, clan))
+            continue;
+        BoardEntries members = accounts;
+        const auto live = m_scores.find(board);
+        if (live != m_scores.end())
+            members.insert(live->second.begin(), live->second.end()); // the changed ones stay
+        int64_t total = 0;
+        for (const auto& [account, member] : members)
+            total = std::min(kMaxScore, total + member.score);
+        compiledBoards[compiled][clan] = SBoardEntry{total, std::string()};
+        write.Put(kBoardScoreKind, ScoreKey(compiled, clan), ScoreRecord(total, std::string()));
+    }
+    for (auto& [board, clans] : compiledBoards)
+        changed[board].insert(clans.begin(), clans.end());
     if (!write.IsEmpty() && !m_database.Commit(write))
         return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The scores could not be stored", "Try again shortly");
     std::vector<std::string> boards;

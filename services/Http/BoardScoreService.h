@@ -22,7 +22,13 @@ class CServiceDatabase;
 // week (whole weeks since the Unix epoch); a weekly board of another week is closed (its standings
 // decide its rewards) and refused. A score above the double's limit (KESH5_SERVICES_SCORE_LIMIT,
 // 1,000,000 by default: no match earns near it) is refused. Scores, with the metadata last sent
-// (the player's name), are kept in the database. Any thread.
+// (the player's name), are kept in the database.
+//
+// Clan boards: a member's contribution goes to its clan's raw board
+// "guild:agg:raw:<template>:<week>[:<kind>]:<clan>" (an entry for a clan the player is not a member
+// of is left out, the rest of the list applied); the double compiles, in the same transaction,
+// "guild:compiled:<template>:<week>[:<kind>]", where each clan's score (under the clan id) is the
+// sum of its raw board. Nobody submits to a compiled board. Any thread.
 //
 // Control route, only for tests: "/_double/leaderboard/board?leaderboardID=ID" lists the board's
 // scores by account.
@@ -52,6 +58,8 @@ public:
     CBoardScoreService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
     void SetChangeListener(ChangeListener listener);
+    // Answers whether a player is a member of a clan; without one no clan board takes scores.
+    void SetClanMembership(std::function<bool(const std::string& clanID, const std::string& brapiID)> isMember);
     // The largest score one entry may carry (at most kMaxScore).
     void SetScoreLimit(int64_t limit);
     // Takes the scores from the database.
@@ -65,6 +73,10 @@ public:
     // A board id with "{{EPOCH_WEEK}}" replaced by the current week.
     std::string ResolveBoard(const std::string& boardID) const;
 
+    // For a clan's raw board, the compiled board it adds to and the clan; false for other boards.
+    static bool CompiledBoardOf(const std::string& rawBoardID, std::string& compiledBoardID, std::string& clanID);
+    static bool IsCompiledBoard(const std::string& boardID);
+
     // The score after combining: the modifier's rule, kept within 0 and kMaxScore; false for an
     // unknown modifier.
     static bool Combine(const std::string& modifier, int64_t stored, bool hasStored, int64_t score, int64_t& result);
@@ -75,8 +87,9 @@ private:
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;
-    ChangeListener m_listener;                    // set before the service serves
-    std::mutex m_mutex;                           // guards the two below
-    std::map<std::string, BoardEntries> m_scores; // by board, then account
+    ChangeListener m_listener;                                                  // set before the service serves
+    std::function<bool(const std::string&, const std::string&)> m_isClanMember; // set before it serves
+    std::mutex m_mutex;                                                         // guards the two below
+    std::map<std::string, BoardEntries> m_scores;                               // by board, then account
     int64_t m_scoreLimit = kDefaultScoreLimit;
 };

@@ -1,6 +1,8 @@
 #include "Http/BoardStandings.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "Http/ApiServer.h"
 #include "Http/BoardScoreService.h"
@@ -15,6 +17,37 @@ struct SRow
     int64_t score = 0;
     std::string metadata;
 };
+
+// The ':'-separated parts of a key.
+std::vector<std::string> SplitKey(const std::string& key)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t colon = key.find(':', start);
+        parts.push_back(key.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos)
+            return parts;
+        start = colon + 1;
+    }
+}
+
+nlohmann::json RowsJson(const std::vector<SRow>& rows)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const SRow& row : rows)
+        list.push_back({{"userID", row.account}, {"score", row.score}, {"isNew", false}, {"metadata", row.metadata}});
+    return list;
+}
+
+std::string FileText(nlohmann::json equal)
+{
+    nlohmann::json file = {
+        {"scores",
+         {{"above", nlohmann::json::array()}, {"equal", std::move(equal)}, {"below", nlohmann::json::array()}}}};
+    return file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 // Highest first; equal scores by account id, so every reader sees one order.
 std::vector<SRow> SortedRows(const CBoardScoreService::BoardEntries& board)
@@ -82,22 +115,121 @@ std::string CBoardStandings::TopListPath(const std::string& boardID) const
     return "storage/static/appdocs/" + std::to_string(m_appID.load()) + "/leaderboards/" + boardID + ".json";
 }
 
+void CBoardStandings::SetAwardBands(const nlohmann::json& bandsByKind, const nlohmann::json& specialEvents)
+{
+    // The game reads the boundaries as 32-bit numbers; a band without one ends the list.
+    const auto boundariesOf = [](const nlohmann::json& bands)
+    {
+        std::vector<int64_t> boundaries;
+        for (const nlohmann::json& band : bands.is_array() ? bands : nlohmann::json::array())
+        {
+            const auto value = band.is_object() ? band.find("banding") : band.end();
+            if (!band.is_object() || value == band.end() || !value->is_number_integer() || value->get<int64_t>() < 0 ||
+                value->get<int64_t>() > INT32_MAX)
+                break;
+            boundaries.push_back(value->get<int64_t>());
+        }
+        return boundaries;
+    };
+    std::map<std::string, std::vector<int64_t>> ranks;
+    if (bandsByKind.is_object())
+    {
+        for (const auto& [kind, bands] : bandsByKind.items())
+        {
+            if (bands.is_array())
+                ranks[kind] = boundariesOf(bands);
+        }
+    }
+    for (const nlohmann::json& event : specialEvents.is_array() ? specialEvents : nlohmann::json::array())
+    {
+        if (!event.is_object() || event.value("type", nlohmann::json()) != "keshb_ladderSeason" ||
+            !event.contains("metadata") || !event["metadata"].is_object())
+            continue;
+        const nlohmann::json& metadata = event["metadata"];
+        if (!metadata.contains("SeasonId") || !metadata["SeasonId"].is_string() || !metadata.contains("Banding"))
+            continue;
+        // The first season of an id wins, as the game finds it first.
+        ranks.emplace("ladder:" + metadata["SeasonId"].get<std::string>() + ":Rating",
+                      boundariesOf(metadata["Banding"]));
+    }
+    std::lock_guard<std::mutex> lock(m_bandsMutex);
+    m_bandRanks = std::move(ranks);
+}
+
+std::string CBoardStandings::BandKindOf(const std::string& boardID)
+{
+    std::vector<std::string> parts = SplitKey(boardID);
+    if (parts.size() == 3 && parts[0] == "ladder" && parts[2] == "Rating")
+        return "ladder_rating";
+    if (parts.size() >= 2 && parts[0] == "season")
+        return std::string();
+    if (!parts.empty() && parts[0] == "guild")
+    {
+        // "guild:compiled:<template>:<week>[:<kind>]" or "guild:agg:raw:<template>:<week>[:<kind>]:<clan>".
+        size_t first = 0;
+        if (parts.size() >= 4 && parts[1] == "compiled")
+            first = 2;
+        else if (parts.size() >= 6 && parts[1] == "agg" && parts[2] == "raw")
+        {
+            first = 3;
+            parts.pop_back();
+        }
+        else
+            return std::string();
+        const size_t rest = parts.size() - first;
+        if (rest == 2)
+            return "guild_overall";
+        if (rest == 3 && parts[first + 2] == "Standard")
+            return "guild_standard";
+        if (rest == 3 && parts[first + 2] == "Card")
+            return "guild_card";
+        if (rest == 3 && parts[first + 2] == "Club")
+            return "guild_club";
+        return std::string();
+    }
+    if (parts.size() == 2)
+        return "global";
+    if (parts.size() == 3)
+        return "local";
+    return std::string();
+}
+
 void CBoardStandings::PublishBoards(const std::vector<std::string>& boardIDs)
 {
     std::lock_guard<std::mutex> lock(m_publishMutex);
     for (const std::string& board : boardIDs)
     {
         const std::vector<SRow> rows = SortedRows(m_boards.EntriesOf(board));
-        nlohmann::json equal = nlohmann::json::array();
-        for (size_t i = 0; i < rows.size() && i < kTopRows; ++i)
-            equal.push_back({{"userID", rows[i].account},
-                             {"score", rows[i].score},
-                             {"isNew", false},
-                             {"metadata", rows[i].metadata}});
-        const nlohmann::json file = {
-            {"scores",
-             {{"above", nlohmann::json::array()}, {"equal", std::move(equal)}, {"below", nlohmann::json::array()}}}};
-        m_files.SetSignedPublicFile(TopListPath(board),
+        const auto first = [&rows](size_t most) {
+            return std::vector<SRow>(rows.begin(),
+                                     rows.begin() + static_cast<std::ptrdiff_t>(std::min(most, rows.size())));
+        };
+        const std::string path = TopListPath(board);
+        const std::string stem = path.substr(0, path.size() - 5); // without ".json"
+        m_files.SetSignedPublicFile(path, FileText(RowsJson(first(kTopRows))));
+        m_files.SetSignedPublicFile(stem + "_ranks.json", FileText(RowsJson(first(kRankRows))));
+
+        std::vector<int64_t> boundaries;
+        {
+            std::lock_guard<std::mutex> bandsLock(m_bandsMutex);
+            auto found = m_bandRanks.find(board);
+            if (found == m_bandRanks.end())
+                found = m_bandRanks.find(BandKindOf(board));
+            if (found == m_bandRanks.end() || BandKindOf(board).empty())
+                continue;
+            boundaries = found->second;
+        }
+        // The player at each boundary, as far as the board reaches; the game pairs them in order.
+        std::vector<SRow> atBoundaries;
+        for (const int64_t rank : boundaries)
+        {
+            if (static_cast<size_t>(rank) >= rows.size())
+                break;
+            atBoundaries.push_back(rows[static_cast<size_t>(rank)]);
+        }
+        nlohmann::json file = nlohmann::json::parse(FileText(RowsJson(atBoundaries)));
+        file["map"] = {{"bandings", boundaries}};
+        m_files.SetSignedPublicFile(stem + "_bandings.json",
                                     file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
 }

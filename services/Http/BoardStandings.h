@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,10 +25,19 @@ class CFileStore;
 // -1. "{{EPOCH_WEEK}}" in an id stands for the current week. Standings are no secret: any signed
 // request may ask, with or without an account.
 //
-// After each submission every changed board's top list is published on the public file host as
-// "storage/static/appdocs/<app>/leaderboards/<board id>.json" (a signed reply envelope around
-// {"scores":{"above":[],"equal":[rows],"below":[]}}, rows {"userID","score","isNew","metadata"} by
-// score, highest first, ties by account id; at most kTopRows). Any thread.
+// After each submission every changed board's files are published on the public file host, each a
+// signed reply envelope around {"scores":{"above":[],"equal":[rows],"below":[]}} with rows
+// {"userID","score","isNew","metadata"} by score, highest first, ties by account id:
+// - "storage/static/appdocs/<app>/leaderboards/<board id>.json", the top list (kTopRows at most);
+// - "<board id>_ranks.json", every standing (kRankRows at most);
+// - "<board id>_bandings.json", with "map":{"bandings":[...]} the boundary ranks of the board's
+//   award bands (each band's "banding", in band order) and as rows the players standing at those
+//   ranks, as far as the board reaches. The bands are those of the published "leaderboard_banding"
+//   for the board's kind ("global" the world board, "local" a region's, "guild_overall",
+//   "guild_standard", "guild_card" and "guild_club" the clan boards, "ladder_rating" a ladder
+//   season's), and for a ladder season's board "ladder:<SeasonId>:Rating" first the "Banding" of
+//   its "keshb_ladderSeason" special event; a board of another kind gets no banding file. Any
+//   thread.
 class CBoardStandings
 {
 public:
@@ -35,22 +46,30 @@ public:
     static constexpr size_t kMaxQueries = 32;
     static constexpr size_t kMaxUsers = 100;
     static constexpr size_t kTopRows = 100;
+    static constexpr size_t kRankRows = 10000;
 
     CBoardStandings(CBoardScoreService& boards, CFileStore& files);
     void Register(CApiServer& server);
     // The application whose public folder the top lists go to (1 unless told).
     void SetApplicationID(int appID) { m_appID = appID; }
+    // The published "leaderboard_banding" block (band lists by kind) and special events (the
+    // ladder seasons' bands); null: none.
+    void SetAwardBands(const nlohmann::json& bandsByKind, const nlohmann::json& specialEvents);
 
     SUserReply RanksMulti(const nlohmann::json& request);
     // Writes the top lists of the boards (resolved ids) to the public file host.
     void PublishBoards(const std::vector<std::string>& boardIDs);
     // Where a board's top list is published.
     std::string TopListPath(const std::string& boardID) const;
+    // The kind of award bands a board takes ("global", "guild_card", ...); empty for none.
+    static std::string BandKindOf(const std::string& boardID);
 
 private:
     CBoardScoreService& m_boards;
     CFileStore& m_files;
     std::atomic<int> m_appID{1};
+    std::mutex m_bandsMutex;                                 // guards the band boundaries
+    std::map<std::string, std::vector<int64_t>> m_bandRanks; // the boundary ranks by kind, or by ladder board
     // Held from reading a board to writing its file, so an older list never lands after a newer.
     std::mutex m_publishMutex;
 };

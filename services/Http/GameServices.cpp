@@ -15,6 +15,7 @@
 #include "Http/LeaderboardService.h"
 #include "Http/MatchIndex.h"
 #include "Http/MatchmakingService.h"
+#include "Http/OpenSeasonService.h"
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
 #include "Http/TournamentIndex.h"
@@ -35,6 +36,8 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pPubSub->Register(server);
     m_pBoardScores = std::make_unique<CBoardScoreService>(server.Users(), server.Database(), nowMs);
     m_pBoardScores->Register(server);
+    m_pBoardScores->SetClanMembership([guilds = m_pGuild.get()](const std::string& clan, const std::string& player)
+                                      { return guilds->IsMember(clan, player); });
     m_pBoardStandings = std::make_unique<CBoardStandings>(*m_pBoardScores, server.Files());
     m_pBoardStandings->Register(server);
     m_pBoardScores->SetChangeListener([standings = m_pBoardStandings.get()](const std::vector<std::string>& boards)
@@ -56,6 +59,8 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
         });
     m_pTournamentIndex = std::make_unique<CTournamentIndex>(server.Users(), server.Database());
     m_pTournamentIndex->Register(server);
+    m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
+    m_pOpenSeasons->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -72,6 +77,7 @@ void CGameServices::Load()
     m_pBoardScores->Load();
     m_pMatchIndex->Load();
     m_pTournamentIndex->Load();
+    m_pOpenSeasons->Load();
 }
 
 CGameServices::~CGameServices() = default;
@@ -79,6 +85,17 @@ CGameServices::~CGameServices() = default;
 void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pBank->SetArenaRooms(rooms);
+}
+
+void CGameServices::SetPublishedDocument(const nlohmann::json& document)
+{
+    const bool isObject = document.is_object();
+    m_pOpenSeasons->SetSeasons(isObject && document.contains("events") ? document["events"] : nlohmann::json());
+    const nlohmann::json settings = isObject && document.contains("settings") ? document["settings"] : nlohmann::json();
+    m_pBoardStandings->SetAwardBands(settings.is_object() && settings.contains("leaderboard_banding")
+                                         ? settings["leaderboard_banding"]
+                                         : nlohmann::json(),
+                                     isObject && document.contains("events") ? document["events"] : nlohmann::json());
 }
 
 void CGameServices::SetApplicationID(int appID)

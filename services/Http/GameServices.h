@@ -16,6 +16,7 @@ class CGuildService;
 class CLeaderboardService;
 class CMatchIndex;
 class CMatchmakingService;
+class COpenSeasonService;
 class CPresenceService;
 class CPubSubService;
 class CTournamentIndex;
@@ -41,6 +42,9 @@ public:
     CMatchIndex& MatchIndex() { return *m_pMatchIndex; }
     // The rooms whose fees and pots the bank's match purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
+    // The published settings document: the open seasons of its special events ("events") and
+    // the award bands of its "settings.leaderboard_banding".
+    void SetPublishedDocument(const nlohmann::json& document);
 
 private:
     std::unique_ptr<CPresenceService> m_pPresence;
@@ -54,4 +58,5 @@ private:
     std::unique_ptr<CBoardStandings> m_pBoardStandings;
     std::unique_ptr<CMatchIndex> m_pMatchIndex;
     std::unique_ptr<CTournamentIndex> m_pTournamentIndex;
+    std::unique_ptr<COpenSeasonService> m_pOpenSeasons;
 };

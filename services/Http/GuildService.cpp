@@ -164,6 +164,16 @@ void CGuildService::Register(CApiServer& server)
                                signedIn([this](const Json& r, const std::string&) { return GetMember(r); }));
 }
 
+bool CGuildService::IsMember(const std::string& guildID, const std::string& brapiID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto guild = m_guilds.find(guildID);
+    if (guild == m_guilds.end())
+        return false;
+    const auto member = guild->second.members.find(brapiID);
+    return member != guild->second.members.end() && (member->second & kMember) != 0;
+}
+
 SUserReply CGuildService::Create(const nlohmann::json& request, const std::string& caller)
 {
     std::string name;

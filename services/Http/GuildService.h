@@ -46,6 +46,8 @@ public:
 
     CGuildService(CUserStore& users, CServiceDatabase& database);
     void Register(CApiServer& server);
+    // Whether the player is a member of the clan (one whose application waits is not).
+    bool IsMember(const std::string& guildID, const std::string& brapiID);
     // Takes the clans from the database.
     void Load();
 

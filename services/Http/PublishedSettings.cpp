@@ -22,7 +22,7 @@ std::string SettingsPath(int appID, int skuID)
 }
 
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
-                     int relayConnectPort, nlohmann::json* rooms)
+                     int relayConnectPort, nlohmann::json* rooms, nlohmann::json* published)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -50,6 +50,8 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
     // The game's document is one block of the settings file, "settings", beside the blocks that
     // other readers look up.
     files.SetSignedPublicFile(SettingsPath(appID, skuID), nlohmann::json{{"settings", document}}.dump());
+    if (published != nullptr)
+        *published = std::move(document);
     return true;
 }
 std::string ProfanityListPath()

@@ -20,9 +20,10 @@ std::string SettingsPath(int appID, int skuID);
 // cannot be read or is not a JSON object with a "settings" object (nothing is published then).
 // A relay connect port other than 0 replaces "ravoduz_connect_port" in the document's "network"
 // block, when it has one, so the game reaches the relay this double really runs.
-// `rooms`, when given, receives the document's "Rooms" array (null without one).
+// `rooms`, when given, receives the document's "Rooms" array (null without one); `document`, when
+// given, the whole document as published.
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
-                     int relayConnectPort = 0, nlohmann::json* rooms = nullptr);
+                     int relayConnectPort = 0, nlohmann::json* rooms = nullptr, nlohmann::json* document = nullptr);
 // "appdocs/4/appdocs/br-profanity-list.json", the word list of the game's chat and name filter.
 std::string ProfanityListPath();
 // Publishes the double's own small word list there, as a plain file.

@@ -245,3 +245,158 @@ TEST_F(LeaderboardBoardsServiceTest, BoardsOutliveARestartAndPayTheWeeksRewardOn
                   .second["alreadyCollected"],
               true);
 }
+
+namespace
+{
+// The same boards with the published award bands: each board's standings also go out as its
+// "_ranks" file and, for a board with bands, its "_bandings" file.
+class LeaderboardBandingServiceTest : public LeaderboardBoardsServiceTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        const nlohmann::json document = {
+            {"settings",
+             {{"leaderboard_banding",
+               {{"global", {{{"banding", 0}}, {{"banding", 1}}, {{"banding", 9}}}},
+                {"ladder_rating", {{{"banding", 5}}}},
+                {"guild_overall", {{{"banding", 0}}, {{"banding", 24}}}}}}}},
+            {"events",
+             {{{"id", "ev1"},
+               {"type", "keshb_ladderSeason"},
+               {"start", 0},
+               {"end", 4102444800000},
+               {"metadata", {{"SeasonId", "s1"}, {"Banding", {{{"banding", 0}}, {{"banding", 2}}}}}}}}},
+        };
+        const std::string path = settingsFolder / "settings.json";
+        settingsFolder.WriteFile("settings.json", document.dump());
+        return {"--app-id", "2", "--server-settings", path};
+    }
+
+    // A public file of the board's folder: the parsed file, or null when the host has none.
+    nlohmann::json PublicFile(const std::string& name)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get("/public/storage/static/appdocs/2/leaderboards/" + name);
+        if (!result || result->status != 200)
+            return nullptr;
+        const nlohmann::json envelope = nlohmann::json::parse(result->body, nullptr, false);
+        if (!envelope.is_object() || !envelope["data"].is_string())
+            return nullptr;
+        return nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
+    }
+
+    static std::vector<std::string> Users(const nlohmann::json& rows)
+    {
+        std::vector<std::string> users;
+        for (const nlohmann::json& row : rows)
+            users.push_back(row["userID"].get<std::string>());
+        return users;
+    }
+
+    void Submit(const SDoublePlayer& player, const std::vector<nlohmann::json>& scores)
+    {
+        auto [status, reply] = Call("/leaderboard/set/multi", {{"scores", scores}}, player.session);
+        ASSERT_EQ(status, 200) << reply.dump();
+    }
+
+    CTempDir settingsFolder;
+};
+} // namespace
+
+TEST_F(LeaderboardBandingServiceTest, RanksAndBandingFilesArePublishedBesideTheTopList)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const SDoublePlayer cat = MakePlayer("Cat");
+    const std::string week = "WeeklyMedallions:" + Week(0);
+    Submit(ann, {Score(week, 40, "Ann"), Score("ladder:s1:Rating", 10, "Ann"), Score("ladder:s2:Rating", 10, "Ann"),
+                 Score("season:S:open:O:Points", 3, "Ann")});
+    Submit(bob, {Score(week, 90, "Bob"), Score("ladder:s1:Rating", 20, "Bob")});
+    Submit(cat, {Score(week, 60, "Cat"), Score("ladder:s1:Rating", 30, "Cat")});
+
+    const nlohmann::json ranks = PublicFile(week + "_ranks.json");
+    ASSERT_TRUE(ranks.is_object());
+    EXPECT_EQ(Users(ranks["scores"]["equal"]), (std::vector<std::string>{bob.brapiID, cat.brapiID, ann.brapiID}));
+    EXPECT_EQ(ranks["scores"]["equal"][1]["score"], 60);
+    EXPECT_TRUE(ranks["scores"]["above"].empty());
+
+    struct SCase
+    {
+        std::string board;
+        std::vector<int> bandings;
+        std::vector<std::string> rows; // the players at those ranks, as far as the board reaches
+    };
+    const SCase cases[] = {
+        {week, {0, 1, 9}, {bob.brapiID, cat.brapiID}},
+        {"ladder:s1:Rating", {0, 2}, {cat.brapiID, ann.brapiID}}, // the season's own bands
+        {"ladder:s2:Rating", {5}, {}},                            // the kind's bands
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.board);
+        const nlohmann::json file = PublicFile(c.board + "_bandings.json");
+        ASSERT_TRUE(file.is_object());
+        EXPECT_EQ(file["map"]["bandings"].get<std::vector<int>>(), c.bandings);
+        EXPECT_EQ(Users(file["scores"]["equal"]), c.rows);
+        EXPECT_TRUE(file["scores"]["below"].is_array()) << "the game reads the bands only after all three lists";
+    }
+    EXPECT_TRUE(PublicFile("season:S:open:O:Points.json").is_object());
+    EXPECT_TRUE(PublicFile("season:S:open:O:Points_bandings.json").is_null()) << "a board without award bands";
+}
+
+TEST_F(LeaderboardBandingServiceTest, ClanBoardsAreCompiledFromTheirMembersContributions)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const SDoublePlayer cat = MakePlayer("Cat");
+    const SDoublePlayer dan = MakePlayer("Dan");
+    const SDoublePlayer eve = MakePlayer("Eve");
+    const auto create = [this](const SDoublePlayer& leader, const std::string& name, const std::string& status)
+    {
+        auto [code, reply] =
+            Call("/guild/create", {{"name", name}, {"status", status}, {"tagline", "t"}, {"maximumMembers", 20}},
+                 leader.session);
+        EXPECT_EQ(code, 200) << reply.dump();
+        return reply["guild"]["guildID"].get<std::string>();
+    };
+    const std::string open = create(ann, "Open", "OPEN");
+    const std::string filtered = create(dan, "Filtered", "FILTERED");
+    ASSERT_EQ(Call("/guild/members/join", {{"guildID", open}}, bob.session).first, 200);
+    ASSERT_EQ(Call("/guild/members/join", {{"guildID", filtered}}, cat.session).first, 200)
+        << "Cat's application waits";
+
+    const std::string raw = "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}";
+    const std::string compiled = "guild:compiled:WeeklyMedallions:" + Week(0);
+    Submit(ann, {Score(raw + ":" + open, 30, "Ann"), Score(raw + ":Card:" + open, 4, "Ann")});
+    Submit(bob, {Score(raw + ":" + open, 12, "Bob")});
+    // Neither a pending member nor an outsider adds to a clan; their other scores still count.
+    Submit(cat, {Score(raw + ":" + filtered, 50, "Cat"), Score("WeeklyMedallions:{{EPOCH_WEEK}}", 7, "Cat")});
+    Submit(eve, {Score(raw + ":" + open, 99, "Eve")});
+    Submit(dan, {Score(raw + ":" + filtered, 5, "Dan")});
+    EXPECT_EQ(Call("/leaderboard/set/multi", {{"scores", {Score(compiled, 500, "Eve")}}}, eve.session).second["type"],
+              "ERR_PERMISSION_DENIED")
+        << "the compiled board is the double's own";
+
+    auto [status, ranks] =
+        Call("/leaderboard/ranks/multi",
+             {{"ranks",
+               {{{"leaderboardID", "guild:compiled:WeeklyMedallions:{{EPOCH_WEEK}}"}, {"userIDs", {open, filtered}}},
+                {{"leaderboardID", compiled + ":Card"}, {"userIDs", {open}}},
+                {{"leaderboardID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"userIDs", {cat.brapiID}}}}}});
+    ASSERT_EQ(status, 200) << ranks.dump();
+    const nlohmann::json& overall =
+        ranks["ranks"]["results"]["guild:compiled:WeeklyMedallions:{{EPOCH_WEEK}}"]["ranks"];
+    EXPECT_EQ(overall[0]["score"], 42) << "Ann's 30 and Bob's 12";
+    EXPECT_EQ(overall[0]["rank"], 0);
+    EXPECT_EQ(overall[1]["score"], 5) << "Dan's 5 alone";
+    EXPECT_EQ(overall[1]["rank"], 1);
+    EXPECT_EQ(ranks["ranks"]["results"][compiled + ":Card"]["ranks"][0]["score"], 4);
+    EXPECT_EQ(ranks["ranks"]["results"]["WeeklyMedallions:{{EPOCH_WEEK}}"]["ranks"][0]["score"], 7);
+
+    EXPECT_EQ(Users(TopList(compiled)), (std::vector<std::string>{open, filtered}));
+    const nlohmann::json bandings = PublicFile(compiled + "_bandings.json");
+    ASSERT_TRUE(bandings.is_object());
+    EXPECT_EQ(bandings["map"]["bandings"].get<std::vector<int>>(), (std::vector<int>{0, 24}));
+    EXPECT_EQ(Users(bandings["scores"]["equal"]), (std::vector<std::string>{open}));
+}

@@ -1,13 +1,18 @@
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
+#include "Game/Objects/Tournaments/TournamentPubSub.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 
 namespace TournamentSeason
@@ -18,24 +23,198 @@ namespace
 int32_t s_iNextJoinTag = 1;
 } // namespace
 
-CTournamentOpenManager::CTournamentOpenManager(CGameSystemPointers* pointers) : m_pointers(pointers) {}
+CTournamentOpenManager::CTournamentOpenManager(CGameSystemPointers* pointers) : m_pointers(pointers)
+{
+    CEventManager* events = EventManager();
+    CObserver<Tournament::OpenProgressionUpdateEvent>::Subscribe(events);
+    CObserver<CSeasonsDataUpdatedEvent>::Subscribe(events);
+}
+
+CTournamentOpenManager::~CTournamentOpenManager() = default;
+
+CEventManager* CTournamentOpenManager::EventManager() const
+{
+    return m_pointers ? m_pointers->m_pEventManager : nullptr;
+}
+
+bool CTournamentOpenManager::SignedInUser(std::string& userId, std::string& displayName)
+{
+    const BRSession* session = BRSession::GetActiveSession();
+    if (!session || (session->GetState() != BRSessionStateOpen && session->GetState() != BRSessionStateOpenNewUser))
+        return false;
+    userId = session->GetUserDetails().brapiID;
+    displayName = session->GetUserDetails().displayName;
+    return !userId.empty();
+}
 
 bool CTournamentOpenManager::SetActiveOpen(const std::string& openId)
 {
+    // 1. The open already active changes nothing.
     if (openId == m_activeOpen.id)
         return true;
+    // 2. Its schedule entry and season; the state is not known until the service reports it.
     const CTournamentSeasonData* schedule = m_pointers ? m_pointers->m_pTournamentSeasonData : nullptr;
     const COpenData open = schedule ? schedule->GetOpenData(openId) : COpenData();
     const CSeasonData season = schedule ? schedule->GetSeasonData(open.seasonId) : CSeasonData();
+    m_openStateLoaded = false;
+    // 4. A season that is not valid leaves no open active.
     if (!season.IsValid())
     {
         m_activeOpen = COpenData();
         m_activeSeason = CSeasonData();
+        m_themeTexture.clear();
+        m_themeAssetsPath.clear();
         return false;
     }
+    // 3. Take it up and ask for its state and the player's progression.
     m_activeOpen = open;
     m_activeSeason = season;
+    m_openState.openId = open.id;
+    m_openState.seasonId = open.seasonId;
+    m_themeTexture = season.GetThemeTexture();
+    m_themeAssetsPath = season.GetThemeAssetsPath();
+    if (m_requestOpenInfo)
+        m_requestOpenInfo(open.id, open.seasonId);
+    std::string userId;
+    std::string displayName;
+    if (SignedInUser(userId, displayName))
+        RequestPlayerProgression(userId);
     return true;
+}
+
+void CTournamentOpenManager::RequestPlayerProgression(const std::string& playerId)
+{
+    if (m_openStateLoaded && m_openState.playerDetails.count(playerId) == 0)
+        return;
+    Tournament::Tournament_PubSub::ReadOpenProgression(EventManager(), m_activeSeason.id, m_activeOpen.id, playerId, 0);
+}
+
+void CTournamentOpenManager::Poll()
+{
+    if (m_openState.openId.empty() || m_openState.seasonId.empty())
+    {
+        LOG_ERROR("Attempting to poll open data with invalid ids.");
+        return;
+    }
+    if (m_requestOpenInfo)
+        m_requestOpenInfo(m_openState.openId, m_openState.seasonId);
+    std::string userId;
+    std::string displayName;
+    if (SignedInUser(userId, displayName))
+        RequestPlayerProgression(userId);
+}
+
+std::vector<uint64_t> CTournamentOpenManager::GetStageStartTimes() const
+{
+    std::vector<uint64_t> times;
+    for (const Tournament::SOpenStage& stage : m_openState.stages)
+        times.push_back(stage.tournaments.empty() ? 0 : stage.tournaments.front().startAt);
+    return times;
+}
+
+bool CTournamentOpenManager::GetIncludesTournament(const std::string& tournamentId) const
+{
+    return GetTournamentPosition(tournamentId).first >= 0;
+}
+
+std::pair<int32_t, int32_t> CTournamentOpenManager::GetTournamentPosition(const std::string& tournamentId) const
+{
+    if (tournamentId.empty())
+        return {-1, -1};
+    // From the last stage back: a tournament listed in two stages is taken at its later one.
+    for (size_t stage = m_openState.stages.size(); stage-- > 0;)
+    {
+        const std::vector<Tournament::SOpenTournamentDetails>& tournaments = m_openState.stages[stage].tournaments;
+        for (size_t index = tournaments.size(); index-- > 0;)
+        {
+            if (tournaments[index].id == tournamentId)
+                return {static_cast<int32_t>(stage), static_cast<int32_t>(index)};
+        }
+    }
+    return {-1, -1};
+}
+
+bool CTournamentOpenManager::GetPlayerJoinedOpen(const std::string& playerId) const
+{
+    return m_openState.playerDetails.count(playerId) != 0;
+}
+
+void CTournamentOpenManager::HandleViewResult(const SViewOpenResult& result)
+{
+    // 1. Only the answers for this manager's open.
+    if (result.open.openId != m_openState.openId)
+        return;
+    CEventManager* events = EventManager();
+    // 2. The state as reported.
+    if (result.success)
+    {
+        m_openState = result.open;
+        m_openStateLoaded = true;
+        if (events)
+            events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 0));
+        return;
+    }
+    // 3. A failure empties what was known; the next poll asks again.
+    if (result.hasError)
+    {
+        LOG_ERROR("Error getting data for open %s: %s", m_openState.openId.c_str(), result.errorText.c_str());
+        if (events)
+            events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 1));
+    }
+    else
+    {
+        LOG_ERROR("Unknown error getting data for open %s", m_openState.openId.c_str());
+        if (events)
+            events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 2));
+    }
+    m_openStateLoaded = false;
+    m_openState = result.open;
+}
+
+void CTournamentOpenManager::HandleLeaveResult(const SLeaveOpenResult& result)
+{
+    std::string userId;
+    std::string displayName;
+    if (!result.success || result.hasError || !SignedInUser(userId, displayName))
+        return;
+    const auto listed = std::find(m_openState.players.begin(), m_openState.players.end(), userId);
+    if (listed != m_openState.players.end())
+        m_openState.players.erase(listed);
+    m_openState.playerDetails.erase(userId);
+}
+
+void CTournamentOpenManager::HandleEvent(Tournament::OpenProgressionUpdateEvent* event, bool& /*handled*/)
+{
+    // 1. Only a successful read of this manager's open.
+    if (!event || !event->success || event->seasonID != m_activeSeason.id || event->openID != m_activeOpen.id)
+        return;
+    // 2. Each move names the player under the tournaments it left and entered.
+    bool grew = false;
+    for (const auto& [playerId, source, destination] : event->progressions)
+    {
+        if (!source.empty())
+            grew |= m_progression[source].insert(playerId).second;
+        if (!destination.empty())
+            grew |= m_progression[destination].insert(playerId).second;
+    }
+    // 3. Only news is told.
+    CEventManager* events = EventManager();
+    if (grew && events)
+        events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 0));
+}
+
+void CTournamentOpenManager::HandleEvent(CSeasonsDataUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    const CTournamentSeasonData* schedule = m_pointers ? m_pointers->m_pTournamentSeasonData : nullptr;
+    if (!schedule)
+        return;
+    const COpenData open = schedule->GetOpenData(m_activeOpen.id);
+    const CSeasonData season = schedule->GetSeasonData(open.seasonId);
+    if (open == m_activeOpen && season == m_activeSeason)
+        return;
+    // Dropped and taken up again with the new schedule; an open gone from it stays dropped.
+    SetActiveOpen(std::string());
+    SetActiveOpen(open.id);
 }
 
 CStagedEntry CTournamentOpenManager::GetCurrentEntry(uint64_t time) const
@@ -109,7 +288,21 @@ bool CTournamentOpenManager::HandleJoinResult(const SJoinOpenResult& result, uin
     if (m_pendingJoins.erase(result.requestTag) == 0)
         return false;
     if (result.success)
+    {
+        // Listed as pending until the service's next report says more.
+        std::string userId;
+        std::string displayName;
+        if (!SignedInUser(userId, displayName))
+            return true;
+        if (std::find(m_openState.players.begin(), m_openState.players.end(), userId) == m_openState.players.end())
+            m_openState.players.push_back(userId);
+        if (m_openState.playerDetails.count(userId) == 0)
+        {
+            const uint64_t before = m_openState.playerDetails.size();
+            m_openState.playerDetails[userId] = {1, userId, displayName, before};
+        }
         return true;
+    }
     const CStagedEntry band = GetCurrentEntry(now);
     if (band.percent == 0)
     {

@@ -1,21 +1,30 @@
 // The open manager's answers about the active open: the entry band in force and the next one,
-// the prize tier of a finishing position, and the refund of a failed join, paid once and only
-// by the manager that sent the request.
+// the prize tier of a finishing position, the refund of a failed join, paid once and only by the
+// manager that sent the request, and what it hears: the open's reported state, the players'
+// progression and the rebuilt schedule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
@@ -165,5 +174,160 @@ TEST_F(TournamentOpenManagerTest, AnOpenOfASeasonThatIsNotValidIsNotTakenUp)
     EXPECT_FALSE(manager.SetActiveOpen("O"));
     EXPECT_EQ(manager.GetActiveOpen().id, "");
     EXPECT_EQ(manager.GetActiveSeason().id, "");
+}
+
+// A manager on an event manager, with a listener of what it queues and the view requests it sends.
+class TournamentOpenManagerEventsTest : public TournamentOpenManagerTest,
+                                        public CObserver<Tournament::COpenManagerUpdatedEvent>
+{
+protected:
+    TournamentOpenManagerEventsTest()
+    {
+        bag.m_pEventManager = &eventManager;
+        CObserver<Tournament::COpenManagerUpdatedEvent>::Subscribe(&eventManager);
+        listening = std::make_unique<CTournamentOpenManager>(&bag);
+        listening->SetOpenInfoRequest([this](const std::string& open, const std::string& season)
+                                      { viewsAsked.emplace_back(open, season); });
+    }
+    ~TournamentOpenManagerEventsTest() override
+    {
+        listening.reset();
+        CObserver<Tournament::COpenManagerUpdatedEvent>::Unsubscribe(&eventManager);
+        bag.m_pEventManager = nullptr;
+    }
+    void HandleEvent(Tournament::COpenManagerUpdatedEvent* event, bool& /*handled*/) override
+    {
+        if (event->manager == listening.get())
+            codes.push_back(event->code);
+    }
+    // The codes the manager queued since the last call.
+    std::vector<int32_t> Told()
+    {
+        codes.clear();
+        eventManager.ProcessQueue();
+        return codes;
+    }
+    void Progress(const std::string& season, const std::string& open,
+                  std::vector<Tournament::OpenProgressionUpdateEvent::tProgression> moves)
+    {
+        eventManager.SendEvent(
+            new Tournament::OpenProgressionUpdateEvent(true, nullptr, season, open, "me", std::move(moves), 0));
+    }
+    static Tournament::SOpenData Reported(const std::string& open, std::vector<std::vector<std::string>> stages)
+    {
+        Tournament::SOpenData data;
+        data.openId = open;
+        data.seasonId = "S";
+        uint64_t start = 500;
+        for (const std::vector<std::string>& ids : stages)
+        {
+            Tournament::SOpenStage stage;
+            for (const std::string& id : ids)
+                stage.tournaments.push_back({id, "", start++, false, Tournament::ETournamentState::Pending, 8});
+            data.stages.push_back(stage);
+        }
+        data.players = {"p1"};
+        data.playerDetails["p1"] = {2, "p1", "Pia", 0};
+        return data;
+    }
+
+    CEventManager eventManager;
+    std::unique_ptr<CTournamentOpenManager> listening;
+    std::vector<std::pair<std::string, std::string>> viewsAsked;
+    std::vector<int32_t> codes;
+};
+
+TEST_F(TournamentOpenManagerEventsTest, TheReportedStateIsTakenOnlyForItsOwnOpenAndAFailureEmptiesIt)
+{
+    Schedule(json::array(), json::array());
+    ASSERT_TRUE(listening->SetActiveOpen("O"));
+    EXPECT_EQ(viewsAsked, (std::vector<std::pair<std::string, std::string>>{{"O", "S"}}));
+    EXPECT_EQ(listening->GetThemeTexture(), "br_open_ui_");
+
+    listening->HandleViewResult({true, false, "", Reported("Other", {{"x"}})});
+    EXPECT_TRUE(Told().empty()) << "another open's answer";
+    EXPECT_FALSE(listening->IsOpenStateLoaded());
+
+    listening->HandleViewResult({true, false, "", Reported("O", {{"a", "b"}, {}, {"a"}})});
+    EXPECT_EQ(Told(), std::vector<int32_t>{0});
+    EXPECT_TRUE(listening->IsOpenStateLoaded());
+    EXPECT_EQ(listening->GetStageStartTimes(), (std::vector<uint64_t>{500, 0, 502}));
+    EXPECT_EQ(listening->GetTournamentPosition("a"), (std::pair<int32_t, int32_t>{2, 0})) << "the later stage";
+    EXPECT_EQ(listening->GetTournamentPosition("b"), (std::pair<int32_t, int32_t>{0, 1}));
+    EXPECT_EQ(listening->GetTournamentPosition(""), (std::pair<int32_t, int32_t>{-1, -1}));
+    EXPECT_FALSE(listening->GetIncludesTournament("z"));
+    EXPECT_TRUE(listening->GetPlayerJoinedOpen("p1"));
+
+    const struct
+    {
+        bool hasError;
+        const char* text;
+        int32_t code;
+        const char* line;
+    } failures[] = {
+        {true, "Code: 5\nType: ERR\nReason: r\nFix: f", 1, "Error getting data for open O: Code: 5\nType: ERR"},
+        {false, "", 2, "Unknown error getting data for open O"},
+    };
+    for (const auto& failure : failures)
+    {
+        SCOPED_TRACE(failure.code);
+        listening->HandleViewResult({true, false, "", Reported("O", {{"a"}})});
+        Told();
+        CCaptureLog log;
+        Tournament::SOpenData idsOnly;
+        idsOnly.openId = "O";
+        idsOnly.seasonId = "S";
+        listening->HandleViewResult({false, failure.hasError, failure.text, idsOnly});
+        EXPECT_EQ(Told(), std::vector<int32_t>{failure.code});
+        EXPECT_TRUE(log.HasLineContaining(failure.line));
+        EXPECT_FALSE(listening->IsOpenStateLoaded());
+        EXPECT_TRUE(listening->GetStageStartTimes().empty()) << "the stages are emptied";
+        EXPECT_FALSE(listening->GetPlayerJoinedOpen("p1"));
+    }
+
+    listening->Poll();
+    EXPECT_EQ(viewsAsked.size(), 2u) << "a poll asks again";
+}
+
+TEST_F(TournamentOpenManagerEventsTest, ProgressionAddsEachPlayerOnceAndOnlyNewsIsTold)
+{
+    Schedule(json::array(), json::array());
+    ASSERT_TRUE(listening->SetActiveOpen("O"));
+    using Move = Tournament::OpenProgressionUpdateEvent::tProgression;
+    Progress("S", "O", {Move{"p1", "", "t1"}, Move{"p2", "t1", "t2"}});
+    EXPECT_EQ(Told(), std::vector<int32_t>{0});
+    EXPECT_EQ(listening->GetProgression().count(""), 0u) << "an empty source names no tournament";
+    EXPECT_EQ(listening->GetProgression().at("t1"), (std::set<std::string>{"p1", "p2"}));
+    EXPECT_EQ(listening->GetProgression().at("t2"), (std::set<std::string>{"p2"}));
+
+    Progress("S", "O", {Move{"p1", "", "t1"}});
+    EXPECT_TRUE(Told().empty()) << "nothing new";
+    Progress("S", "Other", {Move{"p9", "", "t9"}});
+    Progress("X", "O", {Move{"p9", "", "t9"}});
+    eventManager.SendEvent(
+        new Tournament::OpenProgressionUpdateEvent(false, nullptr, "S", "O", "me", {Move{"p9", "", "t9"}}, 0));
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ(listening->GetProgression().count("t9"), 0u) << "another open, another season, a failed read";
+}
+
+TEST_F(TournamentOpenManagerEventsTest, ARebuiltScheduleTakesAChangedOpenUpAnewAndDropsOneThatIsGone)
+{
+    Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 5}}}), json::array());
+    ASSERT_TRUE(listening->SetActiveOpen("O"));
+    viewsAsked.clear();
+
+    eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
+    EXPECT_TRUE(viewsAsked.empty()) << "unchanged: nothing asked";
+
+    Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 9}}}), json::array());
+    eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
+    EXPECT_EQ(listening->GetCurrentEntry(150).cost, 9u) << "the new price";
+    EXPECT_EQ(viewsAsked.size(), 1u) << "its state asked for anew";
+
+    events.LoadSpecialEventList(json::array());
+    schedule.UpdateFromSKU();
+    eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
+    EXPECT_EQ(listening->GetActiveOpen().id, "");
+    EXPECT_EQ(listening->GetCurrentEntry(150).cost, 0u);
 }
 } // namespace

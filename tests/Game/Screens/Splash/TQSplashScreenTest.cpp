@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <cstdint>
 #include <memory>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/IO/File.h"
@@ -186,4 +188,32 @@ TEST_F(TQSplashScreenTest, LocalSettingsSwitchMusicAndEffectsAndABadChecksumKeep
         EXPECT_EQ(C_GameSFXManager::Instance()->IsSFXEnabled(), c.effects) << c.name;
         EXPECT_EQ(log.HasLineEndingWith("Invalid File"), c.invalid) << c.name;
     }
+}
+
+TEST_F(TQSplashScreenTest, TheSplashArtIsUnloadedWhenTheSplashGoes)
+{
+    StartSplash();
+    ASSERT_NE(splash, nullptr);
+    Step(0.05f);
+    // What the frames ask of the texture loader, in both halves of the render queue.
+    const auto unloadsSplashArt = []
+    {
+        CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
+        for (uint32_t slot = 0; slot < 2; ++slot)
+        {
+            for (const STextureOperation& operation : queue->GetTextureOperations(slot))
+            {
+                if (operation.type == TEXTURE_OP_UNLOAD && operation.Name() == "tarn_splash")
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(unloadsSplashArt()) << "kept while the splash shows";
+
+    // Headless, a closing screen waits for its textures for ever, so its end is run here as the
+    // screen manager runs it.
+    splash->Uninit();
+    EXPECT_TRUE(unloadsSplashArt());
+    EXPECT_EQ(splash->GetAnimation(), nullptr);
 }

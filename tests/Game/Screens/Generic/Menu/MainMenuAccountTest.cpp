@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
@@ -257,4 +260,27 @@ TEST_F(MainMenuAccountTest, AProductLinkOpensTheStoreOnItOnceTheMenuIsIdleAndAnU
     EXPECT_TRUE(store->GetProductLinks().empty());
     EXPECT_TRUE(log.HasLineContaining("unknown product no.such.product"));
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+}
+
+TEST_F(MainMenuAccountTest, TheSignInRewardOf250MedallionsIsGivenOnceAndALaterSignInFindsItGiven)
+{
+    Profile()->HasSeenLinkNag = true;
+    Profile()->HasReceivedLinkNagReward = false;
+    Profile()->Medallions = 10;
+    SignIn();
+    menu->ProcessZelkLoginPrompt();
+    EXPECT_EQ(Profile()->Medallions, 260u);
+    EXPECT_TRUE(Profile()->HasReceivedLinkNagReward);
+    menu->ProcessZelkLoginPrompt();
+    EXPECT_EQ(Profile()->Medallions, 260u) << "the next frame gives nothing more";
+
+    // The mark is in what is saved, so a later sign-in, after a restart too, finds it given.
+    nlohmann::ordered_json saved;
+    ASSERT_TRUE(Profile()->BuildJSON(saved));
+    EXPECT_EQ(saved.at("HasReceivedLinkNagReward"), true);
+    SignOut();
+    menu->ProcessZelkLoginPrompt();
+    SignIn();
+    menu->ProcessZelkLoginPrompt();
+    EXPECT_EQ(Profile()->Medallions, 260u);
 }

@@ -1,10 +1,12 @@
 // The main menu's navigation requests: a match to watch, a tournament's matchup and page, the
-// answers to private-match invitations, and the challenge button of a live challenge.
+// answers to private-match invitations, and the challenge button of a live challenge; and its
+// reward fetches: the waiter of a slow fetch and the war chest only for a clan's members.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -12,8 +14,10 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
@@ -23,13 +27,17 @@
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/LoopbackHttpServer.h"
 
 namespace
 {
@@ -324,3 +332,134 @@ TEST_F(MainMenuNavigationTest, NoRewardFetchStartsWhileAPopupIsOpen)
     EXPECT_EQ(menu->GetLastRewardedBoardID(), "WeeklyMedallions:2810");
     CMainMenuScreen::s_bProfileLoaded = false;
 }
+
+namespace
+{
+// The weekly reward fetch from a quiet idle menu: signed in from a stored token, the profile
+// loaded, a week awaiting its reward and that week's award bands in place.
+class MainMenuRewardFetchTest : public MainMenuNavigationTest
+{
+protected:
+    void SetUp() override
+    {
+        // A services address on this machine that answers every request as not found: requests
+        // travel, and end only in a later frame.
+        services.Server().Post(".*",
+                               [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+        services.Server().Get(".*",
+                              [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+        ASSERT_TRUE(services.Start());
+        SServicesSettings settings;
+        settings.url = services.BaseUrl();
+        settings.Apply();
+        MainMenuNavigationTest::SetUp();
+        game->ConnectivityChanged(REACH_REACHABLE);
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+            BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+        CMainMenuScreen::s_bProfileLoaded = true;
+        Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
+        for (const NLeaderboard::EType::Enum type :
+             {NLeaderboard::EType::FRIENDS, NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+        {
+            ASSERT_NE(Bag()->m_pWeeklyAwards[type], nullptr);
+            ASSERT_TRUE(Bag()->m_pWeeklyAwards[type]->LoadFromAwardString(R"([{"banding":0,"medallions":10}])"));
+        }
+        // The bands of the week awaiting its reward, kept when that week ended.
+        for (std::string& bands : Bag()->m_pPlayerProfile->PreviousWeeklyRewards)
+            bands = R"([{"banding":0,"medallions":10}])";
+    }
+    void TearDown() override
+    {
+        CMainMenuScreen::s_bProfileLoaded = false;
+        MainMenuNavigationTest::TearDown();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        services.Stop();
+    }
+    // The text of the waiter the fetch put up, or "" without one.
+    std::string WaiterText() const
+    {
+        auto* waiter = game->m_pScreenManager->GetScreenRecursive<CInputBlockScreen>("InputBlockScreen");
+        return waiter && waiter->GetMessageText() ? waiter->GetMessageText()->GetText() : std::string();
+    }
+
+    CLoopbackHttpServer services;
+};
+} // namespace
+
+TEST_F(MainMenuRewardFetchTest, ASlowFetchSaysItIsTakingLongerAfterTenSecondsAndAFailedOneLeavesTheRewardsDue)
+{
+    menu->ProcessLeaderboards(0.016f);
+    ASSERT_NE(menu->GetRewardTask(), nullptr);
+    EXPECT_EQ(WaiterText(), "Fetching Leaderboard Rewards...");
+
+    // No frame passes, so the fetch's requests stay unfinished while the menu's time runs on.
+    menu->ProcessLeaderboards(9.9f);
+    ASSERT_NE(menu->GetRewardTask(), nullptr);
+    EXPECT_EQ(WaiterText().find("Taking longer than expected"), std::string::npos) << "9.9 s is not yet slow";
+    menu->ProcessLeaderboards(0.2f);
+    ASSERT_NE(menu->GetRewardTask(), nullptr) << "still waiting";
+    EXPECT_EQ(WaiterText(),
+              "Fetching Leaderboard Rewards...\n\nTaking longer than expected\nPlease check your connection");
+
+    // Every board's request fails: the player is told, and the week's rewards stay due.
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            Frame(0.016f);
+            menu->ProcessLeaderboards(0.016f);
+        },
+        [this] { return menu->GetRewardTask() == nullptr; }));
+    auto* alert = game->m_pScreenManager->GetScreenRecursive<CAlertScreen>("AlertScreen");
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->GetTitleText(), nullptr);
+    EXPECT_EQ(alert->GetTitleText()->GetText(), "Still Waiting For Rewards");
+    for (const NLeaderboard::EType::Enum type : {NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+        EXPECT_FALSE(Bag()->m_pPlayerProfile->IsLeaderboardRewardProcessed(type)) << type;
+}
+
+namespace
+{
+// Whose clan's war chest is fetched once the week's rewards are in.
+struct SWarChestCase
+{
+    const char* what;
+    bool pending;
+    uint64_t leaveMS;
+    bool fetches;
+};
+
+class MainMenuWarChestTest : public MainMenuRewardFetchTest, public ::testing::WithParamInterface<SWarChestCase>
+{
+};
+
+const SWarChestCase kWarChestCases[] = {
+    {"Member", false, 0, true},
+    {"Applicant", true, 0, false},
+    {"FormerMember", false, 1000, false},
+};
+} // namespace
+
+TEST_P(MainMenuWarChestTest, APendingClanMemberNeverStartsAWarChestFetch)
+{
+    const SWarChestCase& c = GetParam();
+    CProfileAnalytics analytics;
+    CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
+    profile->Guilds = {SGuildJoinInfo{"g1", "Keepers", 10, c.leaveMS, c.pending, c.leaveMS != 0}};
+    profile->ProcessedWarChest = false;
+    menu->ProcessLeaderboards(0.016f);
+    ASSERT_NE(menu->GetRewardTask(), nullptr);
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            Frame(0.016f);
+            menu->ProcessLeaderboards(0.016f);
+        },
+        [&] { return menu->GetRewardTask() == nullptr; }));
+    EXPECT_EQ(menu->GetWarChestTask(), nullptr);
+    // The chest's outcome is reported only for a fetch that ran.
+    EXPECT_EQ(analytics.Named("warchestAward").size(), c.fetches ? 1u : 0u);
+    EXPECT_TRUE(profile->ProcessedWarChest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clans, MainMenuWarChestTest, ::testing::ValuesIn(kWarChestCases),
+                         [](const ::testing::TestParamInfo<SWarChestCase>& info) { return info.param.what; });

@@ -1,0 +1,267 @@
+#include "Http/OpenSeasonService.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Http/ApiServer.h"
+#include "Http/BankService.h"
+#include "Http/ServiceDatabase.h"
+#include "Http/ServiceReplies.h"
+
+namespace
+{
+const char kEntryKind[] = "open_entry";
+const char kSeasonType[] = "keshb_brseason";
+
+std::string OpenKey(const std::string& seasonID, const std::string& openID)
+{
+    return seasonID + "|" + openID;
+}
+
+// An unsigned number under the key, or the fallback when it is missing or of another kind.
+uint64_t ReadUnsigned(const nlohmann::json& object, const char* key, uint64_t fallback)
+{
+    if (!object.is_object())
+        return fallback;
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_unsigned() ? found->get<uint64_t>() : fallback;
+}
+
+std::string ReadString(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::string();
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+} // namespace
+
+COpenSeasonService::COpenSeasonService(CUserStore& users, CServiceDatabase& database, CBankService& bank,
+                                       std::function<int64_t()> nowMs)
+    : m_users(users), m_database(database), m_bank(bank), m_nowMs(std::move(nowMs))
+{
+}
+
+void COpenSeasonService::Register(CApiServer& server)
+{
+    server.AddSessionOperation("/tournament/season/open/view",
+                               [this](const nlohmann::json& request, const std::string&) { return View(request); });
+    const auto withAccount = [this](auto call)
+    {
+        return [this, call](const nlohmann::json& request, const std::string& session)
+        {
+            const std::string brapiID = m_users.SessionUserID(session);
+            return brapiID.empty() ? ServiceReply::NeedsSession() : call(request, brapiID);
+        };
+    };
+    server.AddSessionOperation(
+        "/tournament/season/open/join",
+        withAccount([this](const nlohmann::json& request, const std::string& id) { return Join(request, id); }));
+    server.AddSessionOperation(
+        "/tournament/season/open/leave",
+        withAccount([this](const nlohmann::json& request, const std::string& id) { return Leave(request, id); }));
+}
+
+void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
+{
+    std::map<std::string, SOpen> opens;
+    if (specialEvents.is_array())
+    {
+        for (const nlohmann::json& event : specialEvents)
+        {
+            if (ReadString(event, "type") != kSeasonType)
+                continue;
+            const std::string seasonID = ReadString(event, "id");
+            const uint64_t start = ReadUnsigned(event, "start", 0);
+            const uint64_t end = ReadUnsigned(event, "end", 0);
+            const nlohmann::json metadata = event.contains("metadata") ? event["metadata"] : nlohmann::json();
+            const nlohmann::json list =
+                metadata.is_object() && metadata.contains("opens") ? metadata["opens"] : nlohmann::json();
+            // The game's own rule of a valid season: the double never runs one the game ignores.
+            bool valid =
+                !seasonID.empty() && seasonID.size() <= kMaxIdLength && end > start && list.is_array() && !list.empty();
+            std::map<std::string, SOpen> seasonOpens;
+            for (const nlohmann::json& item : valid ? list : nlohmann::json::array())
+            {
+                const std::string openID = ReadString(item, "id");
+                const nlohmann::json stages =
+                    item.is_object() && item.contains("stages") ? item["stages"] : nlohmann::json();
+                if (openID.empty() || openID.size() > kMaxIdLength || !stages.is_array() || stages.empty())
+                {
+                    valid = false;
+                    break;
+                }
+                SOpen open;
+                open.seasonStart = start;
+                open.seasonEnd = end;
+                open.startTime = ReadUnsigned(item, "startTime", 0);
+                open.endTime = ReadUnsigned(item, "endTime", 0);
+                open.maximumPlayers = ReadUnsigned(stages[0], "maxPlayerCount", 0);
+                const nlohmann::json bands = item.contains("stagedEntry") ? item["stagedEntry"] : nlohmann::json();
+                for (const nlohmann::json& band : bands.is_array() ? bands : nlohmann::json::array())
+                    open.bands.push_back({ReadUnsigned(band, "startTime", 0), ReadUnsigned(band, "endTime", 0),
+                                          ReadUnsigned(band, "percent", 0), ReadUnsigned(band, "cost", UINT64_MAX)});
+                std::stable_sort(open.bands.begin(), open.bands.end(),
+                                 [](const SBand& a, const SBand& b) { return a.startTime < b.startTime; });
+                seasonOpens.emplace(OpenKey(seasonID, openID), std::move(open));
+            }
+            if (!valid)
+            {
+                std::fprintf(stderr, "kesh5-services: the open season %s is not valid and is not run\n",
+                             seasonID.substr(0, kMaxIdLength).c_str());
+                continue;
+            }
+            // The first season of an id wins, as the game's schedule finds it first.
+            for (auto& [key, open] : seasonOpens)
+                opens.emplace(key, std::move(open));
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_opens = std::move(opens);
+}
+
+void COpenSeasonService::Load()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+    for (const auto& [key, text] : m_database.Records(kEntryKind))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        const size_t bar = key.rfind('|');
+        if (bar == std::string::npos || !record.is_object() || !record.contains("order") ||
+            !record["order"].is_number_integer())
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable open entry %s\n", key.c_str());
+            continue;
+        }
+        m_entries[key.substr(0, bar)].push_back(
+            {key.substr(bar + 1), ReadString(record, "displayName"), record["order"].get<int64_t>()});
+    }
+    for (auto& [open, entries] : m_entries)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const SEntry& a, const SEntry& b) { return a.order < b.order; });
+}
+
+COpenSeasonService::SBand COpenSeasonService::CurrentBand(const SOpen& open, uint64_t now)
+{
+    SBand current;
+    current.cost = 0;
+    for (const SBand& band : open.bands)
+    {
+        if (band.startTime >= current.startTime && band.startTime < now && now < band.endTime)
+            current = band;
+    }
+    return current;
+}
+
+bool COpenSeasonService::ReadIds(const nlohmann::json& request, std::string& seasonID, std::string& openID)
+{
+    return ServiceReply::ReadText(request, "seasonID", seasonID) && ServiceReply::ReadText(request, "openID", openID) &&
+           !seasonID.empty() && !openID.empty() && seasonID.size() <= kMaxIdLength && openID.size() <= kMaxIdLength &&
+           seasonID.find('|') == std::string::npos && openID.find('|') == std::string::npos;
+}
+
+SUserReply COpenSeasonService::View(const nlohmann::json& request)
+{
+    std::string seasonID;
+    std::string openID;
+    if (!ReadIds(request, seasonID, openID))
+        return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = OpenKey(seasonID, openID);
+    const auto open = m_opens.find(key);
+    if (open == m_opens.end())
+        return ServiceReply::Ok({{"open", {{"loaded", false}}}});
+    nlohmann::json players = nlohmann::json::array();
+    const auto entries = m_entries.find(key);
+    int64_t place = 0;
+    for (const SEntry& entry : entries == m_entries.end() ? std::vector<SEntry>() : entries->second)
+    {
+        const nlohmann::json metadata = {{"status", "joined"}, {"displayName", entry.displayName}};
+        players.push_back({{"userID", entry.userID},
+                           {"isNew", false},
+                           {"score", place++},
+                           {"metadata", metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}});
+    }
+    return ServiceReply::Ok({{"open",
+                              {{"loaded", true},
+                               {"stages", nlohmann::json::array()},
+                               {"players", std::move(players)},
+                               {"maximumPlayers", open->second.maximumPlayers}}}});
+}
+
+SUserReply COpenSeasonService::RefuseJoin(const std::string& brapiID, const std::string& seasonID,
+                                          const std::string& openID, const std::string& type, const std::string& reason)
+{
+    m_bank.RefundOpenPayIn(brapiID,
+                           "Refund. Failed to join Season " + seasonID + " Open " + openID + ". Error: " + reason);
+    return ServiceReply::Refuse(type, reason);
+}
+
+SUserReply COpenSeasonService::Join(const nlohmann::json& request, const std::string& brapiID)
+{
+    std::string seasonID;
+    std::string openID;
+    if (!ReadIds(request, seasonID, openID))
+        return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    std::lock_guard<std::mutex> lock(m_mutex);
+
+    // 1. A scheduled open that is running now, with a band in force.
+    const std::string key = OpenKey(seasonID, openID);
+    const auto found = m_opens.find(key);
+    if (found == m_opens.end())
+        return RefuseJoin(brapiID, seasonID, openID, "ERR_TOURNAMENT_OPEN_NOT_FOUND", "There is no such open");
+    const SOpen& open = found->second;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    if (!(open.seasonStart < now && now < open.seasonEnd) || now < open.startTime || now >= open.endTime)
+        return RefuseJoin(brapiID, seasonID, openID, "ERR_TOURNAMENT_OPEN_CLOSED", "The open is not running");
+    const SBand band = CurrentBand(open, now);
+    if (band.percent == 0 || band.cost == UINT64_MAX || band.cost > static_cast<uint64_t>(CBankService::kMaxAmount))
+        return RefuseJoin(brapiID, seasonID, openID, "ERR_TOURNAMENT_OPEN_CLOSED", "No entry is open at this time");
+
+    // 2. Once per player, while there is room for the band in force.
+    std::vector<SEntry>& entries = m_entries[key];
+    if (std::any_of(entries.begin(), entries.end(), [&](const SEntry& entry) { return entry.userID == brapiID; }))
+        return RefuseJoin(brapiID, seasonID, openID, "ERR_TOURNAMENT_OPEN_ALREADY_JOINED",
+                          "The player is in this open already");
+    const uint64_t entrants = entries.size();
+    const uint64_t room =
+        std::min<uint64_t>(open.maximumPlayers, std::min<uint64_t>(band.percent, 100) * open.maximumPlayers / 100);
+    if (entrants >= room)
+        return RefuseJoin(brapiID, seasonID, openID, "ERR_TOURNAMENT_OPEN_FULL", "The open is full");
+
+    // 3. The band's price, with the entry, in one transaction.
+    const nlohmann::json user = m_users.FindUser(brapiID);
+    SEntry entry{brapiID, ReadString(user, "displayName"), entries.empty() ? 0 : entries.back().order + 1};
+    CServiceWrite write;
+    write.Put(kEntryKind, key + "|" + brapiID,
+              nlohmann::json{{"displayName", entry.displayName}, {"order", entry.order}, {"paid", band.cost}}.dump(
+                  -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    SUserReply refusal;
+    if (!m_bank.PayOpenEntry(brapiID, static_cast<int64_t>(band.cost),
+                             "Entry to Season " + seasonID + " Open " + openID, std::move(write), refusal))
+        return RefuseJoin(brapiID, seasonID, openID, refusal.errorType, refusal.reason);
+    entries.push_back(std::move(entry));
+    return ServiceReply::Ok({{"success", true}});
+}
+
+SUserReply COpenSeasonService::Leave(const nlohmann::json& request, const std::string& brapiID)
+{
+    std::string seasonID;
+    std::string openID;
+    if (!ReadIds(request, seasonID, openID))
+        return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = OpenKey(seasonID, openID);
+    std::vector<SEntry>& entries = m_entries[key];
+    const auto own =
+        std::find_if(entries.begin(), entries.end(), [&](const SEntry& entry) { return entry.userID == brapiID; });
+    if (own == entries.end())
+        return ServiceReply::Ok({{"success", false}, {"currentState", "none"}});
+    CServiceWrite write;
+    write.Erase(kEntryKind, key + "|" + brapiID);
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
+    entries.erase(own);
+    return ServiceReply::Ok({{"success", true}, {"currentState", "left"}});
+}

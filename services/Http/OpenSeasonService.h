@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Http/UserStore.h"
+
+class CApiServer;
+class CBankService;
+class CServiceDatabase;
+
+// The seasonal opens: who has entered which open, and what they paid. The schedule is the one the
+// game reads, the published settings' special events of type "keshb_brseason" (a season's "id",
+// "start", "end" and its "metadata.opens": "id", "startTime", "endTime", "stages" with
+// "maxPlayerCount" and "optional.startTime", "stagedEntry" bands of "startTime", "endTime",
+// "percent", "cost"); a season whose end is not after its start, or with an open without an id
+// or stages, is left out, as the game leaves it out.
+//
+// "/tournament/season/open/view" {"seasonID","openID"} answers {"open":{"loaded":true,"stages":[],
+// "players":[{"userID","isNew","score","metadata"}],"maximumPlayers"}} for a scheduled open
+// ("loaded" false for any other): the players in the order they entered, "score" that order from 0,
+// "metadata" a JSON text of "status" ("joined") and "displayName". The double runs no stage
+// tournaments, so "stages" stays empty and the game takes the stage times from its schedule.
+// Any signed request may view.
+//
+// "/tournament/season/open/join" {"seasonID","openID","rank","maxPercentPlayers"} enters the
+// session's account into an open that is running (season strictly inside its window, the open
+// from its start up to its end) while an entry band is in force (the latest-starting band whose
+// open interval holds now, with a percent and a cost), while fewer players have entered than
+// both the first stage's "maxPlayerCount" and that percent of it, and once per player. The price
+// is the band's cost, never the request's: paid from the tokens the player spent on it
+// beforehand, the rest from its "BR_OPEN" tokens, in the transaction that records the entry
+// ({"success":true}). A refused join takes nothing and gives back what the player had spent on it
+// ("Refund. Failed to join Season <s> Open <o>. Error: <reason>" in the ledger), then answers the
+// refusal.
+//
+// "/tournament/season/open/leave" {"seasonID","openID"} takes the player out: {"success":true,
+// "currentState":"left"}, or {"success":false,"currentState":"none"} when it was not in. Leaving
+// gives nothing back. Entries are kept in the database. Any thread.
+class COpenSeasonService
+{
+public:
+    // The longest season or open id taken.
+    static constexpr size_t kMaxIdLength = 64;
+
+    COpenSeasonService(CUserStore& users, CServiceDatabase& database, CBankService& bank,
+                       std::function<int64_t()> nowMs);
+    void Register(CApiServer& server);
+    // The seasons from the published special events (an array; anything else leaves none).
+    void SetSeasons(const nlohmann::json& specialEvents);
+    // Takes the entries from the database.
+    void Load();
+
+    SUserReply View(const nlohmann::json& request);
+    SUserReply Join(const nlohmann::json& request, const std::string& brapiID);
+    SUserReply Leave(const nlohmann::json& request, const std::string& brapiID);
+
+private:
+    struct SBand
+    {
+        uint64_t startTime = 0;
+        uint64_t endTime = 0;
+        uint64_t percent = 0;
+        uint64_t cost = UINT64_MAX; // none named
+    };
+    struct SOpen
+    {
+        uint64_t seasonStart = 0;
+        uint64_t seasonEnd = 0;
+        uint64_t startTime = 0;
+        uint64_t endTime = 0;
+        uint64_t maximumPlayers = 0; // the first stage's
+        std::vector<SBand> bands;
+    };
+    struct SEntry
+    {
+        std::string userID;
+        std::string displayName;
+        int64_t order = 0; // the entry's place in the order of joining, kept across leaves
+    };
+
+    // The band in force at the time: all zero (no percent) when none is.
+    static SBand CurrentBand(const SOpen& open, uint64_t now);
+    // Reads the season and open ids; false when either is missing or malformed.
+    static bool ReadIds(const nlohmann::json& request, std::string& seasonID, std::string& openID);
+    // The refusal, after the player's unspent pay-in went back to it.
+    SUserReply RefuseJoin(const std::string& brapiID, const std::string& seasonID, const std::string& openID,
+                          const std::string& type, const std::string& reason);
+
+    CUserStore& m_users;
+    CServiceDatabase& m_database;
+    CBankService& m_bank;
+    std::function<int64_t()> m_nowMs;
+    std::mutex m_mutex;                                   // guards the two maps; taken before the bank's
+    std::map<std::string, SOpen> m_opens;                 // by "<season>|<open>"
+    std::map<std::string, std::vector<SEntry>> m_entries; // by "<season>|<open>", in the order of joining
+};

@@ -1,0 +1,321 @@
+// test-labels: threads
+#include "ModuleServices.h"
+
+#include "BuildInfo.h"
+
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageTournament.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleTournament.h"
+#include "tests/Support/TempDir.h"
+
+// The seasonal opens as the double runs them from the published schedule: entering pays the band
+// in force from the player's open tokens, a refused entry gives back what the player spent on it,
+// and the players of an open come back in the view, through the game's own tournament module.
+namespace
+{
+constexpr int64_t kHourMs = 60LL * 60 * 1000;
+
+int64_t NowMs()
+{
+    return static_cast<int64_t>(std::time(nullptr)) * 1000;
+}
+
+nlohmann::json Band(int64_t start, int64_t end, int percent, int64_t cost)
+{
+    return {{"startTime", start}, {"endTime", end}, {"percent", percent}, {"cost", cost}};
+}
+
+// An open of the season "S1" with the given window, first-stage room and bands.
+nlohmann::json Open(const std::string& id, int64_t start, int64_t end, int players, nlohmann::json bands)
+{
+    return {{"id", id},
+            {"startTime", start},
+            {"endTime", end},
+            {"stages", {{{"maxPlayerCount", players}}, {{"maxPlayerCount", 2}}}},
+            {"stagedEntry", std::move(bands)}};
+}
+
+class OpenSeasonServiceTest : public ModuleServicesTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        const int64_t now = NowMs();
+        const int64_t day = 24 * kHourMs;
+        const nlohmann::json opens = {
+            // Running: 4 places, the band lets 50% of them in at 5 tokens.
+            Open("O1", now - day, now + day, 4, {Band(now - day, now + day, 50, 5)}),
+            // Running with every place open, at 3 tokens.
+            Open("O2", now - day, now + day, 8, {Band(now - day, now + day, 100, 3)}),
+            Open("Later", now + kHourMs, now + day, 8, {Band(now - day, now + day, 100, 3)}),
+            Open("NoBand", now - day, now + day, 8, {Band(now - day, now - kHourMs, 100, 3)}),
+            Open("NoCost", now - day, now + day, 8,
+                 {{{"startTime", now - day}, {"endTime", now + day}, {"percent", 100}}}),
+        };
+        const nlohmann::json document = {
+            {"settings", nlohmann::json::object()},
+            {"events",
+             {{{"id", "S1"},
+               {"type", "keshb_brseason"},
+               {"start", now - day},
+               {"end", now + day},
+               {"metadata", {{"opens", opens}}}},
+              // Its end is not after its start: the game ignores it, and so does the double.
+              {{"id", "Broken"},
+               {"type", "keshb_brseason"},
+               {"start", now + day},
+               {"end", now - day},
+               {"metadata",
+                {{"opens", {Open("B1", now - day, now + day, 8, {Band(now - day, now + day, 100, 1)})}}}}}}},
+        };
+        const std::string path = data / "settings.json";
+        std::ofstream(path) << document.dump();
+        data.WriteFile("double/.keep", "");
+        return {"--server-settings", path, "--app-id", "2", "--sku-id", "43", "--data-dir", data / "double"};
+    }
+
+    BRModuleTournament* Tournament() { return Modules()->Tournament(); }
+
+    // The double's own grant of open tokens, as its rewards make them.
+    void GrantTokens(const SDoublePlayer& player, int64_t amount)
+    {
+        const nlohmann::json grant = {{"holder", player.brapiID},
+                                      {"wallet", "BR_OPEN"},
+                                      {"currency", "Tokens"},
+                                      {"amount", amount},
+                                      {"reason", "test reward"}};
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+
+    int64_t Tokens(const SDoublePlayer& player)
+    {
+        auto [status, reply] =
+            Call("/bank/balances", {{"accountHolder", player.brapiID}, {"wallets", {"BR_OPEN"}}}, player.session);
+        EXPECT_EQ(status, 200) << reply.dump();
+        const nlohmann::json currencies = reply["wallets"]["BR_OPEN"]["currencies"];
+        return currencies.contains("Tokens") ? currencies["Tokens"].get<int64_t>() : 0;
+    }
+
+    // The game's pay-in: the price spent from the open tokens before the join is sent.
+    void Spend(const SDoublePlayer& player, int64_t amount)
+    {
+        auto [status, reply] =
+            Call("/bank/update", {{"accountHolder", player.brapiID}, {"wallets", {{"BR_OPEN", {{"Tokens", -amount}}}}}},
+                 player.session);
+        ASSERT_EQ(status, 200) << reply.dump();
+    }
+
+    SServiceOutcome<BRResponseTournamentSeasonOpenJoin> Join(const SDoublePlayer& player, const std::string& open)
+    {
+        PlayAs(player);
+        SServiceOutcome<BRResponseTournamentSeasonOpenJoin> outcome;
+        Tournament()->Join({"S1", open, 10, 50}, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        return outcome;
+    }
+
+    BRResponseTournamentSeasonOpen View(const std::string& season, const std::string& open)
+    {
+        SServiceOutcome<BRResponseTournamentSeasonOpenView> outcome;
+        Tournament()->View({season, open}, Into(outcome));
+        EXPECT_TRUE(Await(outcome));
+        EXPECT_FALSE(outcome.error.has_value()) << outcome.error->m_sReason;
+        return outcome.response.open;
+    }
+
+    // The reasons of the player's ledger entries of open tokens, oldest first.
+    std::vector<std::string> TokenLedger(const SDoublePlayer& player)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get("/_double/bank/ledger?holder=" + player.brapiID);
+        std::vector<std::string> reasons;
+        if (!result)
+            return reasons;
+        for (const nlohmann::json& entry : nlohmann::json::parse(result->body))
+        {
+            if (entry["currency"] == "Tokens")
+                reasons.push_back(entry["reason"].get<std::string>() + " " +
+                                  std::to_string(entry["change"].get<int64_t>()));
+        }
+        return reasons;
+    }
+};
+} // namespace
+
+TEST_F(OpenSeasonServiceTest, AJoinPaysTheBandInForceOnceAndTheViewListsThePlayer)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    GrantTokens(ann, 12);
+
+    const auto joined = Join(ann, "O1");
+    ASSERT_FALSE(joined.error.has_value()) << joined.error->m_sReason;
+    EXPECT_TRUE(joined.response.success);
+    EXPECT_EQ(Tokens(ann), 7) << "the band's 5 tokens, not a price of the request's";
+
+    const BRResponseTournamentSeasonOpen open = View("S1", "O1");
+    EXPECT_TRUE(open.loaded);
+    EXPECT_EQ(open.maximumPlayers, 4u) << "the first stage's room";
+    EXPECT_TRUE(open.stages.empty()) << "no stage tournament runs yet";
+    ASSERT_EQ(open.players.size(), 1u);
+    EXPECT_EQ(open.players[0].userID, ann.brapiID);
+    EXPECT_EQ(open.players[0].displayName, "Ann");
+    EXPECT_EQ(open.players[0].status, "joined");
+
+    const auto again = Join(ann, "O1");
+    ASSERT_TRUE(again.error.has_value());
+    EXPECT_EQ(again.error->m_sTypeText, "ERR_TOURNAMENT_OPEN_ALREADY_JOINED");
+    EXPECT_EQ(Tokens(ann), 7) << "a second entry takes nothing";
+    EXPECT_EQ(View("S1", "O1").players.size(), 1u);
+}
+
+TEST_F(OpenSeasonServiceTest, ThePriceTheGameSpentBeforeJoiningIsTheEntryNotASecondCharge)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    GrantTokens(ann, 12);
+    Spend(ann, 3);
+    EXPECT_EQ(Tokens(ann), 9);
+    const auto joined = Join(ann, "O2");
+    ASSERT_FALSE(joined.error.has_value()) << joined.error->m_sReason;
+    EXPECT_TRUE(joined.response.success);
+    EXPECT_EQ(Tokens(ann), 9) << "the 3 spent were the price";
+}
+
+TEST_F(OpenSeasonServiceTest, ARefusedJoinTakesNothingAndGivesBackWhatWasSpentOnItOnce)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const SDoublePlayer cat = MakePlayer("Cat");
+    GrantTokens(ann, 5);
+    GrantTokens(bob, 5);
+    GrantTokens(cat, 5);
+    ASSERT_TRUE(Join(ann, "O1").response.success);
+    ASSERT_TRUE(Join(bob, "O1").response.success);
+
+    // Half of the four places are taken: the band lets nobody else in.
+    Spend(cat, 5);
+    const auto full = Join(cat, "O1");
+    ASSERT_TRUE(full.error.has_value());
+    EXPECT_EQ(full.error->m_sTypeText, "ERR_TOURNAMENT_OPEN_FULL");
+    EXPECT_FALSE(full.response.success);
+    EXPECT_EQ(Tokens(cat), 5) << "the double gave the spent price back";
+    const auto fullAgain = Join(cat, "O1");
+    ASSERT_TRUE(fullAgain.error.has_value());
+    EXPECT_EQ(Tokens(cat), 5) << "refunded once: a second refusal has nothing to give back";
+    const std::vector<std::string> ledger = TokenLedger(cat);
+    ASSERT_EQ(ledger.size(), 3u);
+    EXPECT_EQ(ledger[1], "spent by the holder -5");
+    EXPECT_EQ(ledger[2], "Refund. Failed to join Season S1 Open O1. Error: The open is full 5");
+}
+
+TEST_F(OpenSeasonServiceTest, JoinsTheDoubleRefuses)
+{
+    struct SCase
+    {
+        const char* open;
+        int64_t tokens;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"Nowhere", 10, "ERR_TOURNAMENT_OPEN_NOT_FOUND"},
+        {"Later", 10, "ERR_TOURNAMENT_OPEN_CLOSED"},  // the open has not started
+        {"NoBand", 10, "ERR_TOURNAMENT_OPEN_CLOSED"}, // its only band has ended
+        {"NoCost", 10, "ERR_TOURNAMENT_OPEN_CLOSED"}, // a band that names no price sells nothing
+        {"O2", 2, "ERR_BANK_INSUFFICIENT_FUNDS"},     // 3 tokens due
+    };
+    int made = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.open);
+        const SDoublePlayer player = MakePlayer("P" + std::to_string(++made));
+        GrantTokens(player, c.tokens);
+        const auto joined = Join(player, c.open);
+        ASSERT_TRUE(joined.error.has_value());
+        EXPECT_EQ(joined.error->m_sTypeText, c.error);
+        EXPECT_EQ(Tokens(player), c.tokens);
+    }
+    EXPECT_FALSE(View("S1", "Nowhere").loaded);
+    EXPECT_FALSE(View("Broken", "B1").loaded) << "a season the game ignores is not run";
+}
+
+TEST_F(OpenSeasonServiceTest, LeavingTakesThePlayerOutAndEntriesOutliveARestart)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    GrantTokens(ann, 6);
+    GrantTokens(bob, 6);
+    ASSERT_TRUE(Join(ann, "O2").response.success);
+    ASSERT_TRUE(Join(bob, "O2").response.success);
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(std::string(), DoubleArguments()));
+    SBREndpointSettings settings;
+    settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(settings);
+    BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.players.size(), 2u);
+    EXPECT_EQ(open.players[0].userID, ann.brapiID) << "in the order they entered";
+    EXPECT_EQ(open.players[0].score, 0u);
+    EXPECT_EQ(open.players[1].userID, bob.brapiID);
+    EXPECT_EQ(open.players[1].score, 1u);
+
+    PlayAs(ann);
+    SServiceOutcome<BRResponseTournamentSeasonOpenLeave> left;
+    Tournament()->Leave({"S1", "O2"}, Into(left));
+    ASSERT_TRUE(Await(left));
+    ASSERT_FALSE(left.error.has_value()) << left.error->m_sReason;
+    EXPECT_TRUE(left.response.success);
+    EXPECT_EQ(left.response.currentState, "left");
+    EXPECT_EQ(Tokens(ann), 3) << "leaving gives nothing back";
+    open = View("S1", "O2");
+    ASSERT_EQ(open.players.size(), 1u);
+    EXPECT_EQ(open.players[0].userID, bob.brapiID);
+
+    SServiceOutcome<BRResponseTournamentSeasonOpenLeave> again;
+    Tournament()->Leave({"S1", "O2"}, Into(again));
+    ASSERT_TRUE(Await(again));
+    EXPECT_FALSE(again.response.success);
+    EXPECT_EQ(again.response.currentState, "none");
+}
+
+namespace
+{
+// The double as ./run starts it, publishing the pack's own settings.
+class ShippedOpenSeasonTest : public OpenSeasonServiceTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        return {
+            "--server-settings", std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json",
+            "--app-id",          "2",
+            "--sku-id",          "43"};
+    }
+};
+} // namespace
+
+TEST_F(ShippedOpenSeasonTest, TheShippedSeasonsOpenCanBeEnteredOnOneMachine)
+{
+    const BRResponseTournamentSeasonOpen open = View("OpenSeason1", "Open1");
+    ASSERT_TRUE(open.loaded);
+    EXPECT_EQ(open.maximumPlayers, 64u);
+    const SDoublePlayer ann = MakePlayer("Ann");
+    GrantTokens(ann, 5);
+    PlayAs(ann);
+    SServiceOutcome<BRResponseTournamentSeasonOpenJoin> joined;
+    Tournament()->Join({"OpenSeason1", "Open1", 64, 100}, Into(joined));
+    ASSERT_TRUE(Await(joined));
+    ASSERT_FALSE(joined.error.has_value()) << joined.error->m_sReason;
+    EXPECT_TRUE(joined.response.success);
+    EXPECT_EQ(Tokens(ann), 0);
+}
