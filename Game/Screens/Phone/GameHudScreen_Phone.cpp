@@ -19,6 +19,8 @@
 #include "Game/Objects/UI/CashDisplay.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
@@ -285,7 +287,11 @@ void CGameHudScreen_Phone::ToggleSendScreen(const std::string& screen)
 
 void CGameHudScreen_Phone::LoadTowerSelectionScreen()
 {
-    OpenChildScreen("TowerSelectionScreen", nullptr, -2.0f);
+    // The panel stands on the local side: +1 for the right-hand side, -1 for the left.
+    STowerSelectionData data;
+    data.gameScreen = dynamic_cast<CGameScreen*>(GetParent());
+    data.side = GetLocalSide() == 1 ? 1 : -1;
+    OpenChildScreen("TowerSelectionScreen", &data, -2.0f);
 }
 
 void CGameHudScreen_Phone::ShowQuitButton()
