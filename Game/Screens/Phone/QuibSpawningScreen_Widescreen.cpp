@@ -95,8 +95,9 @@ void CQuibSpawningScreen_Widescreen::InitLayout()
     // 8. The toggles and their labels, from the foot of the panel.
     PlaceToggles(size.x, size.y / 2.0f);
 
-    // 9. The floating income texts beside the panel, towards the middle of the screen.
-    const float side = static_cast<float>(m_Side);
+    // 9. The floating income texts beside the panel, towards the middle of the screen; side 0
+    // docks on the right like +1, so its texts rise on the left too.
+    const float side = m_Side >= 0 ? 1.0f : -1.0f;
     m_pIncomeTextContainer = new CBasePositionableObject();
     m_pIncomeTextContainer->SetXY(MATHS::roundf(-side * (size.x / 2.0f + 5.0f)), -60.0f);
     m_pIncomeTextContainer->SetParent(m_pContainer);
