@@ -25,9 +25,6 @@
 
 namespace
 {
-// Phones at least this many points across get the widescreen layout.
-constexpr float kPhoneDesignWidth = 512.0f;
-
 float PhoneRound(float value)
 {
     return std::floor(value + 0.5f);
@@ -48,7 +45,7 @@ bool CGameHudScreen_Phone::IsWideLayout()
 {
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    return static_cast<float>(globals->screenWidth) / scale >= kPhoneDesignWidth;
+    return static_cast<float>(globals->screenWidth) / scale >= static_cast<float>(globals->wideLayoutWidth);
 }
 
 void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)

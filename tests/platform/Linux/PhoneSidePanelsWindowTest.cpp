@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -30,7 +32,7 @@ namespace
 struct SPhoneWindowCase
 {
     const char* name;
-    int width; // design points; below 512 the narrow phone layouts, from 512 the wide ones
+    int layoutWidth; // the window's 512 points are narrow below it, wide from it
 };
 
 class PhoneSidePanelsWindowTest : public CMatchWindowFixture, public ::testing::WithParamInterface<SPhoneWindowCase>
@@ -77,7 +79,9 @@ TEST_P(PhoneSidePanelsWindowTest, TheHudButtonsOpenTheSidePanels)
     // The phone paradigm on a screen of the case's width, then a plain offline match.
     CGlobalVariables* globals = CGlobalVariables::Instance();
     globals->uiParadigm = UIParadigm_Phone;
-    globals->screenWidth = row.width;
+    // The window keeps its 512 points; a layout width above that makes it a narrow phone.
+    globals->wideLayoutWidth = row.layoutWidth;
+    globals->layoutScale = 1.0f;
     CGameSystemPointers* bag = Game()->GetGamePointers();
     STransitionScreenData data;
     data.m_pNextScreen = GetScreenForParadigm("GameScreen", UIParadigm_Phone, bag);
@@ -96,7 +100,7 @@ TEST_P(PhoneSidePanelsWindowTest, TheHudButtonsOpenTheSidePanels)
     Frames(10);
 
     // The tower panel: the narrow HUD opens it from "Towers", the wide one has it open already.
-    const bool wide = row.width >= 512;
+    const bool wide = row.layoutWidth <= 512;
     if (!wide)
     {
         ASSERT_NE(hud->GetTowersButton(), nullptr);
@@ -128,11 +132,13 @@ TEST_P(PhoneSidePanelsWindowTest, TheHudButtonsOpenTheSidePanels)
     ASSERT_NE(sends, nullptr) << "no quib panel";
     EXPECT_FALSE(sends->GetQuibButtons().empty());
     if (wide)
+    {
         EXPECT_EQ(Screens()->GetScreenRecursive("TowerSelectionScreen"), nullptr);
+    }
     Frames(10);
     Shoot(std::string(row.name) + "_quibs");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradigms, PhoneSidePanelsWindowTest,
-                         ::testing::Values(SPhoneWindowCase{"phone", 480}, SPhoneWindowCase{"wide", 512}),
+                         ::testing::Values(SPhoneWindowCase{"phone", 568}, SPhoneWindowCase{"wide", 512}),
                          [](const ::testing::TestParamInfo<SPhoneWindowCase>& info) { return info.param.name; });
