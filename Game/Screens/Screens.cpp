@@ -39,6 +39,10 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"
+#include "Game/Screens/Phone/QuibSpawningScreen_Phone.h"
+#include "Game/Screens/Phone/QuibSpawningScreen_Widescreen.h"
+#include "Game/Screens/Phone/TowerSelectionScreen_Phone.h"
+#include "Game/Screens/Phone/TowerSelectionScreen_Widescreen.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
@@ -122,6 +126,18 @@ CQuibsBaseScreen* PhoneLayoutScreen(const std::string& name, CGameSystemPointers
         if (IsWidePhone())
             return new CIncomeBoostScreen_Widescreen(pointers);
         return new CIncomeBoostScreen_Phone(pointers);
+    }
+    if (name == "TowerSelectionScreen")
+    {
+        if (IsWidePhone())
+            return new CTowerSelectionScreen_Widescreen(pointers);
+        return new CTowerSelectionScreen_Phone(pointers);
+    }
+    if (name == "QuibSpawningScreen")
+    {
+        if (IsWidePhone())
+            return new CQuibSpawningScreen_Widescreen(pointers);
+        return new CQuibSpawningScreen_Phone(pointers);
     }
     return nullptr;
 }

@@ -31,6 +31,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Phone/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -526,6 +527,15 @@ void CPowerButton::BeginPlacingPowerTower(const SPowerInfo* info, bool followMou
         LOG_ERROR("No tower placement screen for power %llu", static_cast<unsigned long long>(m_Power));
         m_bPlacing = false;
         return;
+    }
+    // The narrow phone's tower panel covers the map: it steps aside until this placement ends.
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+    if (globals->uiParadigm == UIParadigm_Phone &&
+        static_cast<float>(globals->screenWidth.load()) / layoutScale < static_cast<float>(globals->wideLayoutWidth))
+    {
+        if (auto* panel = screen->GetScreenRecursive<CTowerSelectionScreen_Phone>("TowerSelectionScreen"))
+            panel->HideUntilTowerPlacementDone();
     }
     screen->Load(placement, &data, 0.0f, {});
 }

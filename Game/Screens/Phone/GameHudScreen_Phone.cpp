@@ -19,13 +19,12 @@
 #include "Game/Objects/UI/CashDisplay.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
 {
-// Phones at least this many points across get the widescreen layout.
-constexpr float kPhoneDesignWidth = 512.0f;
-
 float PhoneRound(float value)
 {
     return std::floor(value + 0.5f);
@@ -46,7 +45,7 @@ bool CGameHudScreen_Phone::IsWideLayout()
 {
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    return static_cast<float>(globals->screenWidth) / scale >= kPhoneDesignWidth;
+    return static_cast<float>(globals->screenWidth) / scale >= static_cast<float>(globals->wideLayoutWidth);
 }
 
 void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
@@ -285,7 +284,11 @@ void CGameHudScreen_Phone::ToggleSendScreen(const std::string& screen)
 
 void CGameHudScreen_Phone::LoadTowerSelectionScreen()
 {
-    OpenChildScreen("TowerSelectionScreen", nullptr, -2.0f);
+    // The panel stands on the local side: +1 for the right-hand side, -1 for the left.
+    STowerSelectionData data;
+    data.gameScreen = dynamic_cast<CGameScreen*>(GetParent());
+    data.side = GetLocalSide() == 1 ? 1 : -1;
+    OpenChildScreen("TowerSelectionScreen", &data, -2.0f);
 }
 
 void CGameHudScreen_Phone::ShowQuitButton()

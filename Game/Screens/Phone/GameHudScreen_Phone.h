@@ -52,7 +52,8 @@ public:
     CSpriteButton* GetTowersButton() const { return m_pTowersButton; }
     CSpriteButton* GetSendButton() const { return m_pSendButton; }
     CBasePositionableObject* GetQuitPanel() const { return m_pQuitPanel; }
-    // The widescreen variant: the layout is at least the design width 512 across.
+    // The widescreen variant: the screen is at least the layout width (512 unless set) across, as the
+    // screen registry picks the wide panels.
     static bool IsWideLayout();
 
 private:

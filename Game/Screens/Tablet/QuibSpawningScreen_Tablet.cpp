@@ -22,20 +22,7 @@
 
 namespace
 {
-constexpr const char* kQuibStripFont = "vudadure_22_black_stroke";
 constexpr float kQuibStripFirstPage = -1.5f;
-
-// One listener per event kind, so a click on the button reaches the screen before its release.
-void ListenToQuibStripButton(CBaseButton& button, IButtonDelegate* screen, std::initializer_list<eButtonMode> modes)
-{
-    for (eButtonMode mode : modes)
-        button.RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = mode, .pDelegate = screen});
-}
-
-uint32_t QuibStripUnlockRound(int32_t round)
-{
-    return round > 0 ? static_cast<uint32_t>(round) : 0u;
-}
 } // namespace
 
 CQuibSpawningScreen_Tablet::CQuibSpawningScreen_Tablet(CGameSystemPointers* pointers) : CQuibSpawningScreen(pointers) {}
@@ -69,27 +56,18 @@ void CQuibSpawningScreen_Tablet::InitLayout()
     m_pPanel->SetColour(CRGBA(0, 0, 0, 0), SPRITE_CORNER_ALL);
 
     // 3. The label font.
-    const std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kQuibStripFont) : nullptr;
+    const std::shared_ptr<CFont> font = GetLayoutFont();
 
     // 4. The toggles, camo above regrow, meeting on the panel's middle line.
-    const CGameRules* rules = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameRules : nullptr;
-    const uint32_t camoRound = rules != nullptr ? QuibStripUnlockRound(rules->GetInfo().CamoUnlockRound) : 0u;
-    const uint32_t regenRound = rules != nullptr ? QuibStripUnlockRound(rules->GetInfo().RegenUnlockRound) : 0u;
     const float toggleX = MATHS::roundf(kPanelWidth / 2.0f - 23.0f);
-
-    m_pCamoToggle = new CToggleButton(m_pInput, "Camo", m_pTextureManager, font, camoRound);
+    BuildToggles(*m_pPanel);
     m_pCamoToggle->SetXY(toggleX, MATHS::roundf(-m_pCamoToggle->GetH() * m_pCamoToggle->GetScale().y / 2.0f));
-    m_pCamoToggle->SetParent(m_pPanel);
-    ListenToQuibStripButton(*m_pCamoToggle, this, {BUTTON_MODE_CLICK});
     auto* camoLabel = new CTextObject(CVec2(0.0f, -10.0f), font, "Camo");
     camoLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     camoLabel->SetColour(g_UIGreenText, 0);
     camoLabel->SetParent(m_pCamoToggle);
 
-    m_pRegenToggle = new CToggleButton(m_pInput, "Regen", m_pTextureManager, font, regenRound);
     m_pRegenToggle->SetXY(toggleX, MATHS::roundf(m_pCamoToggle->GetH() * m_pCamoToggle->GetScale().y / 2.0f));
-    m_pRegenToggle->SetParent(m_pPanel);
-    ListenToQuibStripButton(*m_pRegenToggle, this, {BUTTON_MODE_CLICK});
     auto* regenLabel = new CTextObject(CVec2(0.0f, -10.0f), font, "Regen");
     regenLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     regenLabel->SetColour(g_UIGreenText, 0);
@@ -131,61 +109,21 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
 
     // 6. A column per entry of the longer list, the upper slot from "Top".
     const SQuibSetColumns columns = LoadQuibSets();
-    const std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kQuibStripFont) : nullptr;
-    CQuibSetFactory* sets = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibSetFactory : nullptr;
-    CQuibFactory* quibs = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
-    const bool hold = IsHoldToRepeat();
     for (size_t i = 0; i < columns.Columns(); ++i)
-    {
-        auto* item = new CQuibButtonScrollerItem();
-        const std::pair<const std::vector<std::string>*, float> slots[] = {{&columns.top, -15.0f},
-                                                                           {&columns.bottom, 15.0f}};
-        for (const auto& [names, y] : slots)
-        {
-            if (i >= names->size() || (*names)[i].empty())
-                continue;
-            // A missing file reads as an empty set, which has no type to send by.
-            SQuibSetInfo* set = sets != nullptr ? sets->GetInfo((*names)[i] + ".quibset") : nullptr;
-            if (set == nullptr || set->Type == 0)
-            {
-                // A name without a definition leaves its slot empty rather than a button that
-                // sends nothing.
-                LOG_ERROR("%s: no quib set \"%s\"; its slot stays empty", kQuibSetsFile, (*names)[i].c_str());
-                continue;
-            }
-            auto* button = new CQuibButton(m_pInput, "QuibSet", m_pTextureManager, set, quibs, font, font);
-            button->SetXY(0.0f, y);
-            button->SetParent(item);
-            if (hold)
-                ListenToQuibStripButton(
-                    *button, this,
-                    {BUTTON_MODE_CLICK, BUTTON_MODE_HELD_INSIDE, BUTTON_MODE_DRAGGED_OUT, BUTTON_MODE_RELEASED_INSIDE});
-            else
-                ListenToQuibStripButton(*button, this, {BUTTON_MODE_CLICK});
-        }
-        scroller->AddItem(item);
-    }
+        scroller->AddItem(BuildSetItem(columns, i, CVec2(0.0f, -15.0f), CVec2(0.0f, 15.0f)));
 
     // 7. Never fewer than four columns.
     while (scroller->GetItemCount() <= kVisibleColumns - 1)
         scroller->AddItem(new CQuibButtonScrollerItem());
 
     // 8. The page arrows either side of the columns.
-    const SSpriteInfo* left =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "left_arrow") : nullptr;
-    const SSpriteInfo* right =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "right_arrow") : nullptr;
     const CVec2 at = scroller->GetXY();
     m_pPrevPageButton =
-        new CSpriteButton(m_pInput, "PrevPage", CVec2(at.x + MATHS::roundf(-3.0f - width / 2.0f), at.y), left, false);
+        BuildPageButton("PrevPage", "left_arrow", CVec2(at.x + MATHS::roundf(-3.0f - width / 2.0f), at.y), *m_pPanel);
     m_pPrevPageButton->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
-    m_pPrevPageButton->SetParent(m_pPanel);
-    ListenToQuibStripButton(*m_pPrevPageButton, this, {BUTTON_MODE_CLICK});
     m_pNextPageButton =
-        new CSpriteButton(m_pInput, "NextPage", CVec2(at.x + MATHS::roundf(width / 2.0f), at.y), right, false);
+        BuildPageButton("NextPage", "right_arrow", CVec2(at.x + MATHS::roundf(width / 2.0f), at.y), *m_pPanel);
     m_pNextPageButton->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    m_pNextPageButton->SetParent(m_pPanel);
-    ListenToQuibStripButton(*m_pNextPageButton, this, {BUTTON_MODE_CLICK});
 
     // 9. The first four columns, in place before the first frame.
     scroller->SetIncrementalScroll(0.0f);

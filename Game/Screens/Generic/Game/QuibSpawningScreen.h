@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +11,17 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Screens/Generic/Game/QuibSendRepeater.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CDynamicScroller;
+class CFont;
 class CGame;
 class CGameRules;
 class CQuibButton;
+class CQuibButtonScrollerItem;
 class CQuibManager;
 class CSpriteButton;
 class CTextObject;
@@ -172,6 +176,18 @@ public:
     std::string m_sAllowedButtonName;
 
 protected:
+    // The item of column i of the set list: the "Top" set's button at top and the "Bottom" set's
+    // at bottom, listening as hold-to-repeat asks. A slot without a set stays empty.
+    CQuibButtonScrollerItem* BuildSetItem(const SQuibSetColumns& columns, size_t i, CVec2 top, CVec2 bottom);
+    // The camo and regrow toggles on the parent, locked until the rules' rounds, heard on a click;
+    // the layout places them and their labels.
+    void BuildToggles(CBasePositionableObject& parent);
+    // A page arrow named "PrevPage" or "NextPage" on the parent, heard on a click.
+    CSpriteButton* BuildPageButton(const char* name, const char* sprite, CVec2 position,
+                                   CBasePositionableObject& parent);
+    // The font of every layout's buttons and labels.
+    std::shared_ptr<CFont> GetLayoutFont() const;
+
     RectStruct m_PlayArea;
     int m_Side = 1;
     CBasePositionableObject m_Root;

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Screens/Generic/Game/TowerPlacement.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
 class CDynamicScroller;
+class CGameHudScreen;
 class CInput;
 class CGameScreen;
 class CTowerSelectionButtons;
@@ -42,6 +46,23 @@ class CTowerSelectionScreen : public CQuibsBaseScreen,
                               public CObserver<CTowerPlacementDone>
 {
 public:
+    static constexpr const char* kTowerIconFile = "Assets/JSON/ScreenDefinitions/TowerSelectionScreen/TowerIcons.json";
+    static constexpr const char* kAbilityIconFile =
+        "Assets/JSON/ScreenDefinitions/AbilitySelectionScreen/AbilityIcons.json";
+    static constexpr float kTowerDragOffDegrees = 20.0f;
+
+    // One entry of a tower's ability list: an ability (a weapon type) or a further tower.
+    struct SAbilityIconEntry
+    {
+        std::string type;
+        std::string icon;
+        std::string altType;
+        std::string altIcon;
+        bool isTower = false;
+    };
+    using tTowerIcons = std::map<std::string, std::string>;
+    using tAbilityIcons = std::map<std::string, std::vector<SAbilityIconEntry>>;
+
     explicit CTowerSelectionScreen(CGameSystemPointers* pointers);
     ~CTowerSelectionScreen() override;
 
@@ -86,6 +107,14 @@ public:
     // Ends the placement; after a mouse drop opens the tower menu on the new tower.
     void HandleEvent(CTowerPlacementDone* event, bool& handled) override;
 
+    // --- The icon files ---
+    // {"Items":{tower:icon}}; an unreadable file is logged and gives nothing.
+    static tTowerIcons ParseTowerIcons(const std::string& text, const std::string& file);
+    // "Items" as an object of tower names to entry arrays (as shipped), or as one array of entries
+    // (the abilities bar's form), whose entries belong to no tower and are listed under "".
+    // An entry without "Type" or "Icon" is logged and skipped.
+    static tAbilityIcons ParseAbilityIcons(const std::string& text, const std::string& file);
+
     // --- Queries ---
     int GetSide() const { return m_Side; }
     const RectStruct& GetPlayArea() const { return m_PlayArea; }
@@ -99,6 +128,26 @@ public:
     uint64_t m_AllowedTowerType = 0;
 
 protected:
+    // How a layout fills its rows; the items and their rules are the same in every layout.
+    struct SRowFill
+    {
+        bool towersWhileWatching = false; // the tower row is filled while the player plays no side
+        bool abilitiesWhileWatching = true;
+        bool shortcutKeys = true;         // tower buttons answer the digit of their place
+        bool shiftRowForDazeZiraz = true; // each such tower moves the tower row a slot back
+        bool shiftRowForSeveralAbilities = true;
+        CVec2 abilityStep; // between the ability buttons of one tower, before rounding
+    };
+    // The tower row's buttons, one per tower the side brought, then its finishing scroll.
+    void FillTowerRow(CDynamicScroller& row, const SRowFill& fill, float itemStep);
+    // The ability row: per tower slot a holder of its ability buttons, or its further towers.
+    void FillAbilityRow(CDynamicScroller& row, const SRowFill& fill, float itemStep);
+    // Whether the player watches rather than plays a side.
+    bool IsWatching() const;
+    std::string ReadAssetText(const std::string& file) const;
+    // The HUD this screen hangs in, found from the root of the screen tree.
+    CGameHudScreen* FindHud();
+
     // Refreshes one button's look from its availability state.
     void ApplyAvailability(CTowerSelectionButtons& button, int state, const SSpriteInfo* availableBox);
     // The side's input (the screen's own copy where the side has none).
