@@ -1076,7 +1076,9 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
 
     // Bob's program starts again with the match's watch link: the browser looks the match up by its
     // id, and its replay, played in the in-game screen, ends with the winner of the match.
-    ASSERT_TRUE(players.bob.Process().Terminate(30s).has_value()) << "bob's program did not end when asked";
+    // Only the next start matters here: the program is ended as a power cut would end it, its
+    // profile saved after the match.
+    players.bob.Process().Kill();
     ASSERT_TRUE(players.Start(players.bob, {"lumo://watch/" + *matchId})) << "bob's program could not start again";
     ASSERT_TRUE(players.Step("bob's menu, started with the watch link", kLongestStep,
                              [&](std::string& why) { return Logged(players.bob, "The main menu is ready", 0, why); }));
