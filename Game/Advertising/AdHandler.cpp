@@ -27,7 +27,7 @@ void C_AdHandler::ShowSignInPrompt()
     BRSession* session = BRSession::GetActiveSession();
     if (m_bAttemptCreateAccount && !profile->AttemptedAccountCreation && profile->SignInPromptCount == 0 && session)
     {
-        session->Open(false, true, false);
+        session->Open(false, true, true);
         profile->AttemptedAccountCreation = true;
     }
     else if (CBaseScreen* open = screens ? screens->GetScreenRecursive("SignInPopup") : nullptr;

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONNumbers.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/UpgradeFactory.h"
@@ -330,7 +331,16 @@ CTowerFactory* CTowerFactory::Clone(CGameSystemPointers* pointers)
 
 STowerInfo* CTowerFactory::GetTowerInfo(unsigned long long type)
 {
-    STowerInfo* info = GetInfo(FlagToString(eCategory_TowerType, type) + ".tower");
+    const std::string name = FlagToString(eCategory_TowerType, type) + ".tower";
+    // Walks over every type bit ask for types the game has no file for: those are unknown, not
+    // a failed read. Remembered as absent, so the file is looked for once.
+    CBaseFileIO* files = m_JSON.m_pFileIO;
+    if (!IsCached(name) && (files == nullptr || !files->FileExists(m_Path + name, files->m_assetPolicy)))
+    {
+        AddToCache(name, Create(JSONObject()));
+        return nullptr;
+    }
+    STowerInfo* info = GetInfo(name);
     if (info == nullptr || info->absent)
         return nullptr;
     return info;

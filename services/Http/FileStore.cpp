@@ -62,6 +62,37 @@ std::string FileStoreText(const nlohmann::json& object, const char* key)
     auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+
+// The storage options a reply carries: all eight keys, which the client's reply readers require,
+// from what the caller saved with, each of its kind, else the value a new request holds.
+nlohmann::json FileStoreOptions(const nlohmann::json& given)
+{
+    // Texts the caller names go back to every reader of the file: kept short.
+    constexpr size_t kMaxOptionText = 100;
+    nlohmann::json options = {{"isPublic", false},
+                              {"compress", false},
+                              {"decode", false},
+                              {"reducedRedundancy", false},
+                              {"expiresIn", 0},
+                              {"render", "plain"},
+                              {"contentType", "application/json"},
+                              {"corvel", false}};
+    if (!given.is_object())
+        return options;
+    for (const char* flag : {"isPublic", "compress", "decode", "reducedRedundancy", "corvel"})
+    {
+        if (given.contains(flag) && given[flag].is_boolean())
+            options[flag] = given[flag];
+    }
+    if (given.contains("expiresIn") && given["expiresIn"].is_number_unsigned())
+        options["expiresIn"] = given["expiresIn"];
+    for (const char* text : {"render", "contentType"})
+    {
+        if (given.contains(text) && given[text].is_string() && given[text].get<std::string>().size() <= kMaxOptionText)
+            options[text] = given[text];
+    }
+    return options;
+}
 } // namespace
 
 // The public host's request log keeps this many, the oldest going first.
@@ -182,10 +213,8 @@ SUserReply CFileStore::Save(const nlohmann::json& request, const std::string& ow
         !request["data"].is_string() || options == request.end() || !options->is_object())
         return SUserReply{nlohmann::json::object(), "ERR_INVALID_REQUEST", "A save needs filename, data and options",
                           ""};
-    // Only the flags are kept: the options are the caller's and are sent back to other callers.
-    nlohmann::json kept = nlohmann::json::object();
-    for (const char* flag : {"isPublic", "compress", "decode", "reducedRedundancy"})
-        kept[flag] = options->contains(flag) && (*options)[flag].is_boolean() && (*options)[flag].get<bool>();
+    // The options go back to other callers: only the known keys, each of its kind.
+    const nlohmann::json kept = FileStoreOptions(*options);
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string data = request["data"].get<std::string>();
     if (!PutStoredLocked(owner + "/" + filename, SStoredFile{data, kept, ContentEtag(data)}))
@@ -197,7 +226,7 @@ SUserReply CFileStore::Save(const nlohmann::json& request, const std::string& ow
                    {{"filename", filename},
                     {"data", file.data},
                     {"success", true},
-                    {"storageOptions", file.options},
+                    {"storageOptions", FileStoreOptions(file.options)},
                     {"url", "/public/files/" + owner + "/" + filename},
                     {"etag", file.etag}}}};
     return reply;
@@ -232,7 +261,7 @@ SUserReply CFileStore::Load(const nlohmann::json& request, const std::string& ca
                    {{"filename", filename},
                     {"data", includeBody ? nlohmann::json(file.data) : nlohmann::json(nullptr)},
                     {"success", true},
-                    {"storageOptions", file.options},
+                    {"storageOptions", FileStoreOptions(file.options)},
                     {"url", "/public/files/" + owner + "/" + filename},
                     {"etag", file.etag}}}};
     return reply;

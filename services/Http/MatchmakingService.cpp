@@ -666,7 +666,9 @@ void CMatchmakingService::DropExpiredLocked()
                   [now](const auto& entry)
                   {
                       const SMatch& match = entry.second;
-                      if (match.expiresMs != 0)
+                      // The expiry bounds the wait for players: a started match is played out,
+                      // and its players go on updating its record until they leave it.
+                      if (match.expiresMs != 0 && !match.started)
                           return match.expiresMs <= now;
                       return now - match.lastActivityMs >= kAbandonedAfterMs;
                   });

@@ -33,6 +33,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Utilities/Compression/UnzippedFile.h"
 #include "Framework/NewFramework/Utilities/Compression/ZipArchive.h"
@@ -1635,6 +1636,25 @@ void CContentCheck::CheckServerSettings()
         if (!create.is_object() || !create.contains("attempts_before_error") ||
             !create["attempts_before_error"].is_number_unsigned() || create["attempts_before_error"] == 0)
             Problem(file, "\"matchmaking\".\"create_match\" needs \"attempts_before_error\"");
+    }
+    // The relay records the matches the browser shows: a host without "generate_replays" hides
+    // every match it plays.
+    if (const nlohmann::json* matchmaking = object(*settings, "matchmaking"))
+    {
+        if (!matchmaking->value("generate_replays", false))
+            Problem(file, "\"matchmaking\".\"generate_replays\" must be true, or no match can be watched");
+    }
+    // The replay browser searches the versions its settings name; this build's own must be one,
+    // and no notice of replays given up greets a player whose records were never reset.
+    if (const nlohmann::json* replays = object(*settings, "replay_settings"))
+    {
+        const nlohmann::json versions = replays->value("compatible_matchmaking_versions", nlohmann::json::array());
+        const std::string own = LegacyNet::GetMatchmakingVersionString();
+        if (!versions.is_array() || std::find(versions.begin(), versions.end(), nlohmann::json(own)) == versions.end())
+            Problem(file,
+                    "\"replay_settings\".\"compatible_matchmaking_versions\" must hold this build's \"" + own + "\"");
+        if (replays->value("lmo_reset_description", std::string("default")) != "")
+            Problem(file, "\"replay_settings\".\"lmo_reset_description\" must be empty: no replays were reset");
     }
     // Nothing is sent anywhere unless the build names a collector.
     const auto analytics = document.find("analytics_settings");

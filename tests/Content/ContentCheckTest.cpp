@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "tests/Content/ContentCheck.h"
 #include "tests/Support/TempDir.h"
 
@@ -595,6 +596,41 @@ TEST_F(ContentCheckTest, FallbackServerSettingsMissingABlockOrNamingACollectorAr
     for (const std::string& problem : expected)
         EXPECT_NE(std::find(check.Problems().begin(), check.Problems().end(), problem), check.Problems().end())
             << problem << Joined(check.Problems());
+}
+
+TEST_F(ContentCheckTest, FallbackServerSettingsThatHideEveryMatchFromTheReplayBrowserAreReported)
+{
+    const fs::path root = CopyOfShippedPack();
+    const fs::path file = root / "Assets/JSON/ServerSettings/DefaultSettings.json";
+    const std::string prefix = "Assets/JSON/ServerSettings/DefaultSettings.json: ";
+    const nlohmann::json shipped = nlohmann::json::parse(ReadBytes(file));
+    struct SCase
+    {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        std::string problem;
+    };
+    const SCase cases[] = {
+        {"no recording", [](nlohmann::json& s) { s["matchmaking"].erase("generate_replays"); },
+         prefix + "\"matchmaking\".\"generate_replays\" must be true, or no match can be watched"},
+        {"another version only",
+         [](nlohmann::json& s) { s["replay_settings"]["compatible_matchmaking_versions"] = {"0.1"}; },
+         prefix + "\"replay_settings\".\"compatible_matchmaking_versions\" must hold this build's \"" +
+             LegacyNet::GetMatchmakingVersionString() + "\""},
+        {"the notice's default text", [](nlohmann::json& s) { s["replay_settings"].erase("lmo_reset_description"); },
+         prefix + "\"replay_settings\".\"lmo_reset_description\" must be empty: no replays were reset"},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        nlohmann::json document = shipped;
+        row.change(document["settings"]);
+        WriteBytes(file, document.dump());
+        CContentCheck check(root.string(), CContentCheck::BuildSettings());
+        check.CheckServerSettings();
+        EXPECT_NE(std::find(check.Problems().begin(), check.Problems().end(), row.problem), check.Problems().end())
+            << Joined(check.Problems());
+    }
 }
 
 TEST_F(ContentCheckTest, FallbackServerSettingsWithoutTheTutorialRoomOrItsRuleSetAreReported)

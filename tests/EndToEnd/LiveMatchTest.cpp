@@ -4,7 +4,9 @@
 // room; the double's matchmaking pairs them and hands both the relay; both press READY in the
 // lobby; in the match one player builds towers and the other does not, and the room's single life
 // ends the match for the one without them. Both show the end-of-match screen with the same
-// winner, both profiles book the result, and both publish their statistics.
+// winner, both profiles book the result, and both publish their statistics. Both then go home;
+// the relay writes the match as a replay, and the loser's program, started again with the match's
+// watch link, finds it and plays it to the same winner.
 // The second scenario kills one program mid-match: the other is told its opponent is away, wins
 // when the wait runs out, and the killed program starts again on its saved profile.
 #include <gtest/gtest.h>
@@ -182,8 +184,9 @@ public:
 
     bool StartDisplay(std::string* error) { return m_display.Start(1024, 768, error); }
 
-    // Starts the program; its log is kept in the scenario's output folder, one file per run.
-    bool Start(const std::filesystem::path& output)
+    // Starts the program, with the links given on its command line as the desktop hands them
+    // over; its log is kept in the scenario's output folder, one file per run.
+    bool Start(const std::filesystem::path& output, const std::vector<std::string>& links = {})
     {
         ++m_run;
         const std::map<std::string, std::string> environment =
@@ -191,7 +194,9 @@ public:
         const std::string base = m_name + "-run-" + std::to_string(m_run);
         m_logs.push_back(std::make_unique<CLogFile>(output / (base + ".log")));
         m_pMapping.reset();
-        return m_process.Start({GameExecutable()}, environment, output / (base + ".out"), Log().Path());
+        std::vector<std::string> arguments = {GameExecutable()};
+        arguments.insert(arguments.end(), links.begin(), links.end());
+        return m_process.Start(arguments, environment, output / (base + ".out"), Log().Path());
     }
 
     CProcess& Process() { return m_process; }
@@ -271,9 +276,9 @@ public:
     CScenario& Scenario() { return *m_pScenario; }
     const std::filesystem::path& Output() const { return m_output; }
 
-    bool Start(CPlayerMachine& player)
+    bool Start(CPlayerMachine& player, const std::vector<std::string>& links = {})
     {
-        if (!player.Start(m_output))
+        if (!player.Start(m_output, links))
             return false;
         m_pScenario->Watch(player.Name() + " (run " + std::to_string(++m_runs[&player == &ann ? 0 : 1]) + ")",
                            &player.Log());
@@ -754,9 +759,24 @@ protected:
         }
         const SRGB iconColour = *ParseColour(*iconFill);
         const SRGB boardColour = *ParseColour(*boardFill);
+        // How often a screen's name was logged since a line: a screen logs it as it shows and as
+        // it hides.
+        const auto screenLines = [&player](const std::string& screen, size_t from)
+        {
+            size_t count = 0;
+            const std::vector<std::string>& lines = player.Log().Lines();
+            for (size_t i = from; i < lines.size(); ++i)
+                count += lines[i].find("(" + screen + ")") != std::string::npos ? 1 : 0;
+            return count;
+        };
         for (size_t i = 0; i < spots.size(); ++i)
         {
-            Clock::time_point dragged{};
+            // The last gesture: when it was made, where the log stood, and the screen whose closing
+            // line tells that the program has answered it (the placement screen a drag opens, the
+            // upgrade menu a click on free ground puts away).
+            Clock::time_point acted{};
+            size_t actedAt = 0;
+            std::string answeredBy;
             const bool built = players.Step(
                 player.Name() + ": " + name + " " + std::to_string(i + 1) + " built", kLongestStep,
                 [&](std::string& why)
@@ -776,25 +796,38 @@ protected:
                         ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
                                   mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
                     // Only a drag puts it there: the ground may share the art's colour.
-                    if (dragged != Clock::time_point{} && share > 0.4)
+                    if (answeredBy == "TowerPlacementScreen" && share > 0.4)
                         return true;
                     why = "the tower's art covers " + std::to_string(share) + " of its spot";
-                    if (Clock::now() - dragged < 5s)
-                        return false;
+                    // The next gesture waits until the program has answered the last one: its
+                    // screen opened and closed again. A gesture the program never saw (its screen
+                    // never opened) is made again after a while.
+                    if (!answeredBy.empty())
+                    {
+                        const size_t seen = screenLines(answeredBy, actedAt);
+                        const bool answered = seen >= 2 || (answeredBy == "TowerUpgradeScreen" && seen >= 1);
+                        if (!answered && (seen > 0 || Clock::now() - acted < 10s))
+                        {
+                            why += "; waiting for the " + answeredBy + " to answer";
+                            return false;
+                        }
+                    }
                     const std::optional<SPixel> from = CentreOfColour(
                         frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
                         mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight), iconColour, 40);
+                    actedAt = player.Log().Lines().size();
+                    acted = Clock::now();
                     if (!from)
                     {
                         // The last tower built stays chosen, its menu over the panel: a click on the
                         // free ground of the next spot puts it away, as a player would.
                         why = "no " + name + " on the tower panel in the bottom left of " + player.Name() + "'s screen";
                         player.ClickDesign(spot, &why);
-                        dragged = Clock::now();
+                        answeredBy = "TowerUpgradeScreen";
                         return false;
                     }
                     Drag(player.Display().Name(), from->x, from->y, mapping->X(spot.x), mapping->Y(spot.y), &why);
-                    dragged = Clock::now();
+                    answeredBy = "TowerPlacementScreen";
                     return false;
                 });
             if (!built)
@@ -882,6 +915,57 @@ protected:
         std::snprintf(text, sizeof(text), "%.0f MiB",
                       static_cast<double>(ResidentBytes(player.Process().Pid())) / (1024.0 * 1024.0));
         m_pPlayers->Scenario().Figure("resident memory of a program in the live match", text);
+    }
+
+    // The match id the program declared to matchmaking when its match started.
+    std::optional<std::string> MatchId(CPlayerMachine& player)
+    {
+        const std::string declared = "GameScreen: match ";
+        for (size_t i = m_Marks[&player]; i < player.Log().Lines().size(); ++i)
+        {
+            const std::string& line = player.Log().Lines()[i];
+            const size_t at = line.find(declared);
+            if (at == std::string::npos || line.find(" declared to matchmaking") == std::string::npos)
+                continue;
+            const size_t start = at + declared.size();
+            return line.substr(start, line.find(' ', start) - start);
+        }
+        return std::nullopt;
+    }
+
+    // The replay files the double's relay wrote for the match.
+    std::vector<std::filesystem::path> ReplayFiles(const std::string& matchId)
+    {
+        std::vector<std::filesystem::path> files;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(m_World.Path() / "services" / "replays", missing))
+        {
+            if (entry.path().filename().string().find(matchId) != std::string::npos)
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    // Both press HOME on the end-of-match screen, in its bottom left, and are back on the menu.
+    bool LeaveTheEndScreens()
+    {
+        const std::optional<std::string> homeFill = m_Layout.CellColour("in_game_pop_ups", "ingame_button_home");
+        if (!homeFill || !ParseColour(*homeFill))
+        {
+            ADD_FAILURE() << "the end-of-match screen's HOME art is not in the sheet manifest";
+            return false;
+        }
+        // The button stands 169 points left of the middle, 40 above the bottom; its label fills
+        // its right half, so the left half is pressed.
+        const SPoint home{kDesignWidth / 2.0f - 169.0f - 32.0f, kDesignHeight - 40.0f};
+        for (CPlayerMachine* player : {&m_pPlayers->ann, &m_pPlayers->bob})
+        {
+            const size_t before = player->Log().Lines().size();
+            if (!ClickWhenShown(*player, player->Name() + ": HOME leaves the end-of-match screen", home,
+                                *ParseColour(*homeFill), "(MainMenuScreen)", before))
+                return false;
+        }
+        return true;
     }
 
     CTempDir m_World;
@@ -977,6 +1061,47 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
                                        " uploads of \"PublicProfile.save\" since the search began";
                                  return uploads >= 2;
                              }));
+
+    // Both leave the end-of-match screen by HOME, as players do; the relay's room then closes and
+    // the host's request has the match written as a replay.
+    const std::optional<std::string> matchId = MatchId(players.ann);
+    ASSERT_TRUE(matchId.has_value()) << "ann's program did not tell its match's id";
+    ASSERT_TRUE(LeaveTheEndScreens());
+    ASSERT_TRUE(players.Step("the relay writes the match's replay", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 why = "no replay of " + *matchId + " in the double's data folder";
+                                 return !ReplayFiles(*matchId).empty();
+                             }));
+
+    // Bob's program starts again with the match's watch link: the browser looks the match up by its
+    // id, and its replay, played in the in-game screen, ends with the winner of the match.
+    // Only the next start matters here: the program is ended as a power cut would end it, its
+    // profile saved after the match.
+    players.bob.Process().Kill();
+    ASSERT_TRUE(players.Start(players.bob, {"lumo://watch/" + *matchId})) << "bob's program could not start again";
+    ASSERT_TRUE(players.Step("bob's menu, started with the watch link", kLongestStep,
+                             [&](std::string& why) { return Logged(players.bob, "The main menu is ready", 0, why); }));
+    ASSERT_TRUE(players.Step("bob's watch link opens the match's replay", kLongestStep,
+                             [&](std::string& why)
+                             { return Logged(players.bob, "Watching match " + *matchId + ":", 0, why); }));
+    // The replay plays at the match's own pace: half a minute in, the watch counts as a view.
+    size_t viewed = 0;
+    ASSERT_TRUE(players.Step("the replay is watched long enough to count a view", kLongestStep,
+                             [&](std::string& why) {
+                                 return Logged(players.bob, "GameScreen: match " + *matchId + " watched for ", 0, why,
+                                               &viewed);
+                             }));
+    size_t over = 0;
+    ASSERT_TRUE(players.Step("the replay plays to the end of the match", kLongestStep,
+                             [&](std::string& why) {
+                                 return Logged(players.bob, "GameScreen: watched match " + *matchId + " over: side ",
+                                               viewed, why, &over);
+                             }));
+    const std::string& told = players.bob.Log().Lines()[over];
+    const std::string sideWon = "over: side " + std::to_string(facts[&builder].side) + " won, the other died";
+    EXPECT_NE(told.find(sideWon), std::string::npos) << "the replay does not end as the match did (" << builder.Name()
+                                                     << " on side " << facts[&builder].side << " won): " << told;
 }
 
 TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSavedProfile)

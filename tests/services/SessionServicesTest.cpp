@@ -153,6 +153,30 @@ TEST_F(SessionServicesTest, FreshPlayerIsCreatedAndTheNextStartOpensFromTheToken
     EXPECT_EQ(Paths().size(), 4u);
 }
 
+TEST_F(SessionServicesTest, TheSignInPromptsOpenCreatesANewPlayersAccountWithoutAFailedLoginFirst)
+{
+    // The advertising sign-in prompt's open: a cached session, else an account made for the
+    // Steam identity and logged into; no login is tried first, so no "not found" error is left.
+    StartGame(true);
+    Session()->Open(false, true, true);
+    ASSERT_TRUE(RunUntilReported());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].state, BRSessionStateOpenNewUser);
+    EXPECT_FALSE(reports[0].error.IsValid()) << reports[0].error.m_sTypeText;
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/user/create/steam", "/user/login/steam"}));
+    EXPECT_EQ(Session()->GetState(), BRSessionStateOpen);
+    EXPECT_TRUE(files.FileExists(kTokenFile, files.m_documentPolicy));
+
+    // The same open on the next start finds the cached session and makes nothing.
+    StartGame(true);
+    Session()->Open(false, true, true);
+    ASSERT_TRUE(RunUntilReported());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].state, BRSessionStateOpen);
+    EXPECT_EQ(Paths().back(), "/user/current");
+    EXPECT_EQ(Paths().size(), 3u);
+}
+
 TEST_F(SessionServicesTest, DoubleThatForgotItsUsersRefusesTheCachedTokenAndTheTreesRecover)
 {
     StartGame(true);

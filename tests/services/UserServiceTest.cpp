@@ -98,7 +98,8 @@ TEST_F(UserServiceTest, SearchFindsKnownAccountsWithTheirOnlineState)
     const SDoublePlayer ann = MakePlayer("Ann");
     PlayAs(ann);
     SServiceOutcome<BRResponseUserOnline> marked;
-    BRMessageUserOnline online{"p", 60, "menu"};
+    // A mark is counted in milliseconds: a minute outlasts the search.
+    BRMessageUserOnline online{"p", 60000, "menu"};
     User()->MarkOnline(online, Into(marked));
     ASSERT_TRUE(Await(marked));
 

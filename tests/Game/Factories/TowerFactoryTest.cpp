@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
@@ -175,6 +178,28 @@ TEST_F(TowerFactoryTest, TypeWithoutAFileIsAbsentFromEveryQuery)
     const std::vector<STowerInfo*> all = world.towers.GetAllTowers(any);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->prototype->m_TowerType, 4u);
+}
+
+TEST_F(TowerFactoryTest, WalksOverEveryTypeAskQuietlyForTypesWithoutAFile)
+{
+    world.profile.UnlockedTowers.clear();
+    Write("TackTower", world.Tower("TackTower"));
+    CCaptureLog log;
+    // The end-of-match rewards and the tower lists walk every type bit, most of which name towers
+    // the game has no definition for; asked twice, as a second screen does.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (unsigned long long type = 2; type <= 0x80000; type <<= 1)
+            EXPECT_EQ(world.towers.GetTowerInfo(type) != nullptr, type == 4) << std::hex << type;
+        CTowerTargetingFilter any;
+        EXPECT_EQ(world.towers.GetAllTowers(any).size(), 1u);
+        EXPECT_TRUE(world.towers.GetNewTowers().empty());
+    }
+    EXPECT_FALSE(log.HasLineContaining(".tower")) << "a type without a file was read as a failed load";
+
+    // A type asked for by its file name is still a load, and its missing file is logged.
+    EXPECT_EQ(world.towers.GetInfo("Nonexistent.tower")->absent, true);
+    EXPECT_TRUE(log.HasLineContaining("Nonexistent.tower"));
 }
 
 TEST_F(TowerFactoryTest, DescriptionsFallBackToTheLongText)

@@ -151,3 +151,52 @@ TEST(NetworkedMatch, TwoClientsThroughTheRelayEndAScriptedMatchWithEqualDigests)
     EXPECT_GE(std::count(host.GetOutput().begin(), host.GetOutput().end(), '\n'), 3);
     EXPECT_EQ(host.GetOutput(), guest.GetOutput());
 }
+
+TEST(NetworkedMatch, TwoClientsWithoutATowerOnEitherSideBothEndTheMatchAtTheSameStep)
+{
+    // Nobody builds and each side has a single life: the first quib through a side ends the
+    // match, which both clients must see end, at the same step, with the same state.
+    CTempDir folder;
+    const std::string fixtures = std::string(KESH5_SOURCE_DIR) + "/tests/Match/fixtures";
+    const std::string script = (folder.Path() / "no-towers.json").string();
+    std::ofstream(script) << R"({
+        "map": "park",
+        "assets": ")" << fixtures
+                          << R"(",
+        "modes": ["Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode", "Fixture/SingleLife.mode"],
+        "sides": 2,
+        "rounds": 200,
+        "digestEvery": 600,
+        "actions": []
+    })";
+
+    kesh5::relay::SRelaySettings settings;
+    settings.address = "127.0.0.1";
+    settings.port = 0;
+    kesh5::relay::CRelayServer relay(settings);
+    std::string error;
+    ASSERT_TRUE(relay.Start(&error)) << error;
+
+    CClientProcess host(script, relay.GetPort(), 0);
+    CClientProcess guest(script, relay.GetPort(), 1);
+    ASSERT_TRUE(host.IsRunning());
+    ASSERT_TRUE(guest.IsRunning());
+    bool hostDone = false;
+    bool guestDone = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!(hostDone && guestDone) && std::chrono::steady_clock::now() < deadline)
+    {
+        hostDone = hostDone || host.ReadSome();
+        guestDone = guestDone || guest.ReadSome();
+    }
+    ASSERT_TRUE(hostDone && guestDone) << "the clients did not finish in time";
+    EXPECT_EQ(host.Wait(), 0) << "the host's match did not end, or ended at another step than the guest's";
+    EXPECT_EQ(guest.Wait(), 0) << "the guest's match did not end, or ended at another step than the host's";
+    relay.Stop();
+
+    // Both end on the same last line, well before the rounds run out.
+    EXPECT_FALSE(host.GetOutput().empty());
+    EXPECT_EQ(host.GetOutput(), guest.GetOutput());
+    const std::string last = host.GetOutput().substr(host.GetOutput().rfind('\n', host.GetOutput().size() - 2) + 1);
+    EXPECT_LT(std::stoi(last), 60 * 60 * 5) << "the match ran on: " << last;
+}

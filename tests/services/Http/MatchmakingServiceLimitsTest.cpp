@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,4 +53,45 @@ TEST_F(MatchmakingLimits, AMatchThePlayerLeftNoLongerCounts)
     }
     ASSERT_TRUE(m_service.Leave({{"matchID", first}}, "ann").errorType.empty());
     EXPECT_TRUE(CreateAs("ann").errorType.empty());
+}
+
+TEST_F(MatchmakingLimits, TheCreationsExpiryEndsOnlyTheWaitForPlayersNotAStartedMatch)
+{
+    std::vector<nlohmann::json> changed;
+    m_service.SetMatchListener([&changed](const std::string&, const nlohmann::json& metadata,
+                                          const std::vector<std::string>&, bool) { changed.push_back(metadata); });
+    struct SCase
+    {
+        const char* what;
+        bool started;
+        const char* updateError; // after the expiry has passed
+    };
+    // A quick match's creation asks for 15 s; its players update the record long after, at the
+    // lobby's end and the match's, and a watcher's search reads what they wrote.
+    const SCase cases[] = {{"started", true, ""}, {"never started", false, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1"}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const SUserReply made = m_service.Create(
+            {{"bucket", "quick"}, {"maxPlayers", 2}, {"expiresIn", 15000}, {"metadata", nlohmann::json::object()}},
+            std::string(), "ann");
+        ASSERT_TRUE(made.errorType.empty());
+        const std::string matchID = made.data["matchID"].get<std::string>();
+        ASSERT_TRUE(m_service.Join({{"matchID", matchID}}, std::string(), "bob").errorType.empty());
+        if (row.started)
+        {
+            ASSERT_TRUE(m_service.Start({{"matchID", matchID}}, "ann").errorType.empty());
+            ASSERT_TRUE(m_service.Start({{"matchID", matchID}}, "bob").errorType.empty());
+        }
+        m_now += 60'000;
+        changed.clear();
+        const SUserReply updated =
+            m_service.Update({{"matchID", matchID}, {"modify", {{"metadata.players.host.name", "setraw:Ann"}}}}, "ann");
+        EXPECT_EQ(updated.errorType, row.updateError);
+        if (row.started)
+        {
+            ASSERT_EQ(changed.size(), 1u) << "the record's index was not told";
+            EXPECT_EQ(changed[0]["players"]["host"]["name"], "Ann");
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
@@ -13,10 +14,15 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Tournaments/SeasonData.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/Replays/ReplayCardTexts.h"
 #include "Game/Objects/UI/UIHelpers.h"
 
@@ -208,7 +214,20 @@ void CReplayCardListItem::SetReplay(const Replays::tSharedReplay& replay)
         return;
     const Replays::SMatchMetadata& metadata = m_pReplay->matchMetadata;
 
-    // 2. Open-tournament themes are not shown: the card keeps its ordinary look.
+    // 2. A match of an open tournament wears its season's theme, when the season is known.
+    uint32_t openIndex = 0;
+    m_sThemeSheet.clear();
+    if (const TournamentSeason::CTournamentSeasonData* seasons =
+            m_pPointers != nullptr ? m_pPointers->m_pTournamentSeasonData : nullptr)
+    {
+        const TournamentSeason::COpenData open = seasons->GetOpenData(metadata.openID);
+        const TournamentSeason::CSeasonData season = seasons->GetSeasonData(open.seasonId);
+        if (!metadata.openID.empty() && season.IsValid())
+        {
+            openIndex = open.index;
+            ApplyTheme(season.GetThemeTexture());
+        }
+    }
 
     // 3. The map's thumbnail, at the thumbnail size whatever the sprite's.
     const std::string thumbName = metadata.map + "_thumb";
@@ -225,12 +244,18 @@ void CReplayCardListItem::SetReplay(const Replays::tSharedReplay& replay)
     for (CBasePositionableObject* anchor : m_pMapAnchors)
         anchor->DeleteChildren();
 
-    // 4. The tournament icon, the game mode, the rules and room icons.
-    m_pTournamentIcon->m_bVisible = !metadata.tournamentID.empty();
-    eGameModes mode = GM_Assault;
-    if (TryParse(metadata.gameModeName, mode))
-        m_pGameModeText->SetText(ToDisplayString(mode));
-    FillIcons();
+    // 4. The open tournament's icon, name and stage; otherwise the tournament icon, the game
+    // mode, the rules and room icons.
+    if (!m_sThemeSheet.empty())
+        FillOpenTournament(openIndex);
+    else
+    {
+        m_pTournamentIcon->m_bVisible = !metadata.tournamentID.empty();
+        eGameModes mode = GM_Assault;
+        if (TryParse(metadata.gameModeName, mode))
+            m_pGameModeText->SetText(ToDisplayString(mode));
+        FillIcons();
+    }
 
     // 5. Both players.
     for (int index = 0; index < 2; ++index)
@@ -261,6 +286,91 @@ void CReplayCardListItem::SetFakeReplay(const std::string& matchID, const std::s
     replay->matchMetadata.players[0].hand = hostHand;
     replay->matchMetadata.players[1].hand = guestHand;
     SetReplay(replay);
+}
+
+void CReplayCardListItem::ApplyTheme(const std::string& sheet)
+{
+    m_sThemeSheet = sheet;
+    auto frameOf = [this](const std::string& name)
+    { return m_pTextures != nullptr ? m_pTextures->GetSpriteInfoPtr(m_sThemeSheet, name) : nullptr; };
+    auto sizeOf = [](const SSpriteInfo* frame) { return frame != nullptr ? CVec2(frame->fW, frame->fH) : CVec2(); };
+
+    // The frame: the ordinary layout with the theme's pieces, centred, inset by its corners.
+    const SSpriteInfo* corner1 = frameOf("panel_corner_01");
+    const SSpriteInfo* corner2 = frameOf("panel_corner_02");
+    m_pBackground->Setup(corner1, frameOf("panel_top"), frameOf("panel_edge"), frameOf("panel_mid"), true);
+    m_pBackground->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, corner2, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                                      SPRITE_ALIGNMENT_BOTTOM);
+    m_pBackground->SetNineSliceSprite(NINE_SLICE_BOTTOM, frameOf("panel_bottom"), CVec2(1.0f, 1.0f),
+                                      SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pBackground->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, corner2, CVec2(0.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                                      SPRITE_ALIGNMENT_BOTTOM);
+    m_pBackground->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pBackground->SetFillInsets(sizeOf(corner1), sizeOf(corner2));
+
+    // The players' panel: the theme's small recess, placed as an inset places its pieces.
+    const std::string recess = "small_recess";
+    const SSpriteInfo* topLeft = frameOf(recess + "_top_left");
+    const SSpriteInfo* bottomRight = frameOf(recess + "_bottom_right");
+    const CVec2 unmirrored(1.0f, 1.0f);
+    m_pPlayerPanel->Setup(topLeft, frameOf(recess + "_top_mid"), frameOf(recess + "_mid_left"),
+                          frameOf(recess + "_fill"), true);
+    m_pPlayerPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, frameOf(recess + "_bottom_left"), unmirrored,
+                                       SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+    m_pPlayerPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM, frameOf(recess + "_bottom_mid"), unmirrored,
+                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pPlayerPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, bottomRight, unmirrored, SPRITE_ALIGNMENT_RIGHT,
+                                       SPRITE_ALIGNMENT_BOTTOM);
+    m_pPlayerPanel->SetNineSliceSprite(NINE_SLICE_TOP_RIGHT, frameOf(recess + "_top_right"), unmirrored,
+                                       SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
+    m_pPlayerPanel->SetNineSliceSprite(NINE_SLICE_RIGHT, frameOf(recess + "_mid_right"), unmirrored,
+                                       SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    m_pPlayerPanel->SetFillInsets(sizeOf(topLeft), sizeOf(bottomRight));
+}
+
+void CReplayCardListItem::FillOpenTournament(uint32_t openIndex)
+{
+    const Replays::SMatchMetadata& metadata = m_pReplay->matchMetadata;
+
+    // 1. The open's icon in the tournament icon's place, 18 high, with its theme mark on it.
+    m_pTournamentIcon->m_bVisible = false;
+    CSprite* icon = MakeSprite(m_pShade, m_pTournamentIcon->GetXY(), m_sThemeSheet, "br_open_icon");
+    if (icon->GetH() > 0.0f)
+    {
+        const float scale = 18.0f / icon->GetH();
+        icon->SetScale(scale, scale);
+    }
+    MakeSprite(icon, CVec2(), m_sThemeSheet, "br_open_icon_theme");
+
+    // 2. Its name within the season.
+    m_pGameModeText->SetText(StringHelper::Format("BR OPEN %d", static_cast<int>(openIndex) + 1));
+
+    // 3.-4. The stage strip under the thumbnail: the group and place in the qualifiers, the place
+    // in the semi-finals, then the bracket round.
+    const CVec2 strip = m_pThumbnail->GetXY() + CVec2(0.0f, c_vec2TargetMapWH.y);
+    auto* shade = new CColouredQuad(strip, CVec2(c_vec2TargetMapWH.x, 16.0f));
+    shade->SetColour(0, 0, 0, 128, COLOURED_CORNER_ALL);
+    shade->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+    AddChild(shade);
+    const uint32_t stage = std::min<uint32_t>(metadata.openStage, 2);
+    const CLoc* loc = m_pPointers != nullptr ? m_pPointers->m_pLoc : nullptr;
+    const std::string key = StringHelper::Format("LOC_BROPEN_STAGE_%d", static_cast<int>(stage));
+    std::string text = loc != nullptr ? loc->GetText(key) : key;
+    std::string prefix;
+    int32_t place = metadata.stageTournamentIndex;
+    if (stage == 0 && metadata.stageGroupSize > 0)
+    {
+        prefix = StringHelper::Format("Group %d - ", metadata.stageTournamentIndex / metadata.stageGroupSize + 1);
+        place = metadata.stageTournamentIndex % metadata.stageGroupSize;
+    }
+    else if (stage == 0)
+        prefix = "Group X - ";
+    if (stage < 2)
+        text += StringHelper::Format(" %d", place + 1);
+    m_pStageText = MakeCardText(
+        m_pStageFont,
+        StringHelper::Format("%s%s - Round %d", prefix.c_str(), text.c_str(), metadata.tournamentRound + 1),
+        strip + CVec2(c_vec2TargetMapWH.x / 2.0f, -8.0f), 0.7f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, this);
 }
 
 void CReplayCardListItem::FillIcons()
@@ -302,6 +412,7 @@ void CReplayCardListItem::FillPlayerRow(int index)
     CBasePositionableObject* row = m_PlayerRows[index];
     row->DeleteChildren();
     m_LoadoutIcons[index].clear();
+    m_HandCards[index].clear();
 
     // 1. The name, shrunk to the panel when wider.
     CTextObject* name = MakeCardText(m_pTitleFont, player.name, CVec2(0.0f, -21.0f), 0.7f, SPRITE_ALIGNMENT_CENTRE,
@@ -328,14 +439,35 @@ void CReplayCardListItem::FillPlayerRow(int index)
         const STowerInfo* info = flag != 0 && towers != nullptr ? towers->GetTowerInfo(flag) : nullptr;
         if (info == nullptr)
             continue;
-        CSprite* recess =
-            MakeSprite(holder, CVec2(23.0f * static_cast<float>(i), 0.0f), kCardSheet, "selected_tower_recess");
+        CSprite* recess = MakeSprite(holder, CVec2(23.0f * static_cast<float>(i), 0.0f),
+                                     m_sThemeSheet.empty() ? kCardSheet : m_sThemeSheet, "selected_tower_recess");
         recess->SetScale(0.4f, 0.4f);
         MakeSprite(recess, CVec2(), "shop_towers", finished ? info->icon : std::string("icon_generic_tower"));
         m_LoadoutIcons[index].push_back(recess);
     }
     if (!loadout.empty())
+    {
         holder->SetXY(-11.5f * static_cast<float>(loadout.size() - 1), 0.0f);
+        return;
+    }
+
+    // 3. Without a loadout, the first five cards of the hand, each as small as a mini card.
+    CBattleCardDataList* cards = m_pPointers != nullptr ? m_pPointers->m_pBattleCardDataList : nullptr;
+    for (size_t i = 0; i < player.hand.size() && i < 5; ++i)
+    {
+        const SBattleCardInfo* card =
+            cards != nullptr ? cards->GetInfo(std::to_string(player.hand[i]), false) : nullptr;
+        if (card == nullptr)
+            continue;
+        auto* face = new CBattleCardDisplayItem(m_pPointers, card, CBattleCardDisplayItem::NaturalDisplayType(*card),
+                                                eBCDS_Mini, false, false);
+        face->SetXY(20.0f * static_cast<float>(i), 0.0f);
+        face->SetScale(0.55f, 0.55f);
+        holder->AddChild(face);
+        m_HandCards[index].push_back(face);
+    }
+    if (!player.hand.empty())
+        holder->SetXY(-10.0f * static_cast<float>(player.hand.size() - 1), 0.0f);
 }
 
 void CReplayCardListItem::FillInfoLine()

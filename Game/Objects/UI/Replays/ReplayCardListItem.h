@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
+class CBattleCardDisplayItem;
 class CColouredQuad;
 class CFont;
 class CGameSystemPointers;
@@ -59,8 +60,17 @@ public:
     CBasePositionableObject* GetPlayerRow(int index) const { return m_PlayerRows[index != 0 ? 1 : 0]; }
     // The names shown in a player's row (the first child), or null.
     CTextObject* GetPlayerName(int index) const;
+    // The sheet of the open tournament's season theme the card wears; empty for an ordinary card.
+    const std::string& GetThemeSheet() const { return m_sThemeSheet; }
+    // The open tournament's stage, group and round under the thumbnail, or null.
+    CTextObject* GetStageText() const { return m_pStageText; }
     // How many tower slots a player's row draws.
     size_t GetLoadoutIconCount(int index) const;
+    // The battle cards a player's row draws for a record without a loadout, in hand order.
+    const std::vector<CBattleCardDisplayItem*>& GetHandCards(int index) const
+    {
+        return m_HandCards[index != 0 ? 1 : 0];
+    }
 
     // The tower names a card draws for a loadout: the test towers left out.
     static std::vector<std::string> FilterLoadout(const std::vector<std::string>& loadout, class CTowerFactory* towers);
@@ -70,6 +80,9 @@ private:
     void FillPlayerRow(int index);
     void FillInfoLine();
     void FillIcons();
+    // The open tournament's look: its season's frames, its icon, name and stage strip.
+    void ApplyTheme(const std::string& sheet);
+    void FillOpenTournament(uint32_t openIndex);
 
     CGameSystemPointers* m_pPointers = nullptr; // not owned
     CTextureManager* m_pTextures = nullptr;     // not owned
@@ -86,10 +99,13 @@ private:
     CSprite* m_pTournamentIcon = nullptr;
     CBasePositionableObject* m_PlayerRows[2] = {nullptr, nullptr};
     std::vector<CSprite*> m_LoadoutIcons[2];
+    std::vector<CBattleCardDisplayItem*> m_HandCards[2]; // in the player rows, deleted with them
     CBasePositionableObject* m_pInfoLine = nullptr;
     CTextObject* m_pLeftText = nullptr;
     CTextObject* m_pCentreText = nullptr;
     CTextObject* m_pRightText = nullptr;
     CSprite* m_pLikeIcon = nullptr;
+    CTextObject* m_pStageText = nullptr;
+    std::string m_sThemeSheet;
     Replays::tSharedReplay m_pReplay;
 };

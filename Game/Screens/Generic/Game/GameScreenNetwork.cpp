@@ -201,6 +201,16 @@ void CGameScreen::UpdateMatchMetadata()
     CEventManager::SendEvent(GetScreenEvents(), update);
     LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Packet.matchData.matchId.c_str(),
                 m_Packet.mapName.c_str());
+
+    // 10. The farmers the player owns: the last of the four declarations a spectator's copy of
+    // the player waits for before it can show the match.
+    SOpponentDeclaredRazeviFarmers farmers;
+    if (player != nullptr)
+    {
+        farmers.razeviFarmers = player->GetInventoryTowerCount(kTowerType_RazeviFarmer);
+        farmers.dodaRerozos = player->GetInventoryTowerCount(kTowerType_DodaRerozo);
+    }
+    SendNetworkEvent(farmers, GetNetworkQueue());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -590,7 +590,13 @@ void CGameScreen::HandleEvent(CStopSpectatingEvent* event, bool& /*handled*/)
 
     // 3. A side's end is shown by the spectator's own HUD.
     if (!left)
+    {
+        static const char* const kEnds[] = {"left", "died", "surrendered", "gone"};
+        const uint32_t end = static_cast<uint32_t>(event->m_Reason);
+        LOG_WARNING("GameScreen: watched match %s over: side %d won, the other %s", m_Packet.matchData.matchId.c_str(),
+                    event->m_iWinningSide, end < 4 ? kEnds[end] : "ended");
         return;
+    }
 
     // 4. The spectator leaves.
     const CGame* first = m_SideGames[0];

@@ -41,6 +41,8 @@ constexpr const char* kBackFont = "vudadure_30_yellow_grey_stroke";
 CSpectateWaitScreen::CSpectateWaitScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("SpectateWaitScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
 {
+    // While it waits, the browser behind it takes no clicks: its only way out is its own button.
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
 CSpectateWaitScreen::~CSpectateWaitScreen()

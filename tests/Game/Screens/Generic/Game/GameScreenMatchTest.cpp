@@ -640,11 +640,19 @@ TEST_F(GameScreenMatch, MatchDetailsAreDeclaredOnce)
     ladder.type = "LADDER_RATING";
     ladder.rank = 12;
     world.profile.BadgesList = {ladder};
+    world.profile.AddInventoryTower(0x200000000ull); // a farmer of each kind, two of the first
+    world.profile.AddInventoryTower(0x200000000ull);
+    world.profile.AddInventoryTower(0x400000000ull);
     CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
     screen->SendLoadedEvent();
     screen->UpdateMatchMetadata();
     EXPECT_EQ(world.CountSent(eNET_OpponentLoaded), 1u);
     EXPECT_EQ(world.CountSent(eNET_OpponentDeclaredLoadout), 1u);
+    // The farmers complete what a watcher's copy of the player needs before the match shows.
+    const std::vector<SOpponentDeclaredRazeviFarmers> farmers = world.Sent<SOpponentDeclaredRazeviFarmers>();
+    ASSERT_EQ(farmers.size(), 1u);
+    EXPECT_EQ(farmers[0].razeviFarmers, 2u);
+    EXPECT_EQ(farmers[0].dodaRerozos, 1u);
 
     // Matchmaking hears the local player's part of the record once.
     ASSERT_EQ(updates.seen.size(), 1u);

@@ -2,8 +2,13 @@
 // a card or a watch request to the match.
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -272,4 +277,45 @@ TEST_F(ReplaySelectScreenTest, AnAdThatSendsNoEndStillOpensTheMatchAfterItsDeadl
         Frame(browser, 1.0f);
     EXPECT_FALSE(browser->IsWaitingForAd());
     EXPECT_NE(browser->GetScreenRecursive("SpectateWaitScreen"), nullptr);
+}
+
+TEST_F(ReplaySelectScreenTest, TheShippedSettingsGreetNoPlayerWithTheResetNoticeAndAConfiguredOneShowsOnce)
+{
+    // The shipped pack's replay block, read as the game reads it.
+    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    const nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(pack.is_object() && pack.contains("settings"));
+    Replays::Settings::ReadFromSKU(pack["settings"]["replay_settings"], bag.get());
+    const std::string version = LegacyNet::GetMatchmakingVersionString();
+    ASSERT_EQ(Replays::Settings::compatibleMatchmakingVersions, std::vector<std::string>{version});
+
+    // A new player's first visit.
+    CReplaySelectScreen* browser = OpenOn(1);
+    AnswerAndBrowse(browser, Records(1));
+    EXPECT_EQ(browser->GetScreenRecursive("AlertScreen"), nullptr) << "the shipped pack greets with the notice";
+
+    // Settings that do announce a reset: the notice shows to a player who has not seen it for
+    // the versions, and not again once seen.
+    struct SCase
+    {
+        const char* category;
+        bool seen;
+        bool shown;
+    };
+    const SCase cases[] = {{"category_trending", false, true}, {"category_popular", true, false}};
+    Replays::Settings::sLMOResetDescription = "Older replays can no longer be watched.";
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.category);
+        if (row.seen)
+            profile.AddFeature("LMO_" + version + "_RESET", true);
+        Click(browser, row.category);
+        AnswerAndBrowse(browser, Records(1));
+        Frame(browser, 0.1f);
+        CBaseScreen* alert = browser->GetScreenRecursive("AlertScreen");
+        EXPECT_EQ(alert != nullptr && alert->GetState() != SCREEN_UNLOAD_REQUESTED, row.shown);
+        if (alert != nullptr)
+            browser->Unload(alert);
+        Frame(browser, 0.1f);
+    }
 }

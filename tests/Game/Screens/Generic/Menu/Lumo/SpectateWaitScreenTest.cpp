@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingStateIDs.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/Generic/Menu/Lumo/ReplayBrowserFixture.h"
 
@@ -111,4 +113,27 @@ TEST_F(SpectateWaitScreenTest, WithoutMatchmakingTheScreenLeavesByItself)
     EXPECT_EQ(wait->GetState(), SCREEN_RUNNING);
     Frame(wait, 0.1f);
     EXPECT_EQ(wait->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
+TEST_F(SpectateWaitScreenTest, WhileItWaitsTheScreensBehindItTakeNoInput)
+{
+    // A screen behind the wait screen, as the browser is, counting the frames it is given input.
+    class CInputCounter : public CQuibsBaseScreen
+    {
+    public:
+        using CQuibsBaseScreen::CQuibsBaseScreen;
+        void Input(const SGameTime& /*time*/) override { ++inputs; }
+        int inputs = 0;
+    };
+    auto* behind = new CInputCounter("Behind", bag.get());
+    menu->Load(behind, nullptr, 0.0f, 0);
+    behind->Show();
+    const SGameTime time;
+    menu->_InputVector(time);
+    ASSERT_EQ(behind->inputs, 1) << "the screen behind takes input while nothing is in front of it";
+
+    CSpectateWaitScreen* wait = OpenWait();
+    ASSERT_EQ(wait->GetState(), SCREEN_RUNNING);
+    menu->_InputVector(time);
+    EXPECT_EQ(behind->inputs, 1) << "the screen behind the wait screen was given input";
 }
