@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Tasks/CompoundTask.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
@@ -502,4 +503,13 @@ TEST_F(MainMenuScreenTest, TheUpdateNoticeOpensTheGamesStorePage)
     CCaptureLog log;
     menu->HandleButton("ConfirmYesUpdate", "");
     EXPECT_TRUE(log.HasLineContaining("No desktop to open 'https://store.steampowered.com/app/"));
+}
+
+TEST_F(MainMenuScreenTest, TheCurrencyOverlayLoadsUnderTheMenuAtDepthMinusFive)
+{
+    CMainMenuScreen* menu = Open();
+    auto* overlay = dynamic_cast<CPlayerStatsOverlayScreen*>(menu->GetScreen("PlayerStatsOverlayScreen"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FLOAT_EQ(overlay->GetDepth(), -5.0f);
+    EXPECT_EQ(overlay->GetParent(), menu);
 }
