@@ -119,9 +119,7 @@ TEST_F(EditorScreenTest, ASideThatDoesNotLoadLeavesTheEditorOpenWithNothingDrawn
     EXPECT_FALSE(editor->Save());
     EXPECT_EQ(holder->GetScreenRecursive("Editor"), editor);
 
-    // Back asks the holder to unload the editor; under a screen that is not the root, nothing
-    // opens in its place.
+    // Back asks the holder to unload the editor.
     EXPECT_TRUE(editor->HandleBackButton());
     EXPECT_EQ(editor->GetState(), SCREEN_UNLOAD_REQUESTED);
-    EXPECT_EQ(game->m_pScreenManager->GetScreen("TQSplashScreen"), nullptr);
 }

@@ -154,9 +154,22 @@ TEST(EditorWindowTest, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram
     SEditorShot shot;
     const bool grabbed = GrabScreen(shot);
 
+    // Told to end, it ends by itself; one that hangs is killed and fails below.
     kill(game, SIGTERM);
     int status = 0;
-    waitpid(game, &status, 0);
+    bool ended = false;
+    const auto endBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended && std::chrono::steady_clock::now() < endBy)
+    {
+        ended = waitpid(game, &status, WNOHANG) == game;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended)
+    {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+    }
 
     ASSERT_TRUE(seen) << ReadAll(log);
     ASSERT_TRUE(grabbed);
@@ -169,6 +182,6 @@ TEST(EditorWindowTest, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram
     EXPECT_GT(CountNear(shot, 220, 40, 40), 500u) << "the side's blocked cells";
     EXPECT_GT(CountNear(shot, 220, 200, 40), 1000u) << "the side's path cells";
     EXPECT_GT(CountNear(shot, 0, 255, 255), 50u) << "the spawn nodes' lines";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(log);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(log);
 }
 } // namespace

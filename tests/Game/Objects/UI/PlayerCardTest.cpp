@@ -76,7 +76,9 @@ TEST(PlayerCardTest, TheKeyAnimationShowsTheKeysAsTheLobbyPlaysAndHidesIt)
         EXPECT_EQ(card.IsKeyAnimationShown(), row.shown);
         EXPECT_EQ(card.GetKeyCount(), row.shown ? row.keys : 0);
         if (row.text != nullptr)
+        {
             EXPECT_EQ(card.GetKeyText(), row.text);
+        }
     }
     card.PlayKeyAnimation(5);
     card.HideKeyAnimation();

@@ -7,6 +7,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
