@@ -150,9 +150,17 @@ TEST(EditorWindowTest, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         seen = ReadAll(log).find(opened) != std::string::npos;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The first frames follow within seconds; until the editor's backdrop shows, look again.
     SEditorShot shot;
-    const bool grabbed = GrabScreen(shot);
+    bool grabbed = false;
+    const auto drawnBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen && std::chrono::steady_clock::now() < drawnBy)
+    {
+        grabbed = GrabScreen(shot);
+        if (grabbed && CountNear(shot, 16, 16, 24) > 10000u)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
 
     // Told to end, it ends by itself; one that hangs is killed and fails below.
     kill(game, SIGTERM);
