@@ -111,7 +111,6 @@ constexpr char kTowerSkinFolder[] = "Assets/JSON/TowerSkinDefinitions/";
 constexpr char kProfileSkinFolder[] = "Assets/JSON/ProfileSkinDefinitions/";
 constexpr char kChatPackFolder[] = "Assets/JSON/ChatPacks/";
 constexpr char kExtraSpriteInfo[] = "ExtraAssets/Textures/ExtraSpriteInfo.xml";
-constexpr char kFirstScreen[] = "TQSplashScreen";
 constexpr char kAppFont[] = "vudadure_20_black_stroke";
 constexpr unsigned int kAnalyticsServers = 2;
 constexpr double kDefaultProfileUploadInterval = 300.0; // seconds
@@ -192,6 +191,12 @@ CKesh5Game::CKesh5Game() : CKesh5Game(std::make_unique<CAppServiceFactory>()) {}
 CKesh5Game::CKesh5Game(std::unique_ptr<CAppServiceFactory> factory) : CApp(std::move(factory))
 {
     CSteamInterface::API_Init(KESH5_STEAM_APP_ID);
+}
+
+void CKesh5Game::SetFirstScreen(const std::string& name, std::unique_ptr<IScreenData> data)
+{
+    m_sFirstScreen = name;
+    m_pFirstScreenData = std::move(data);
 }
 
 CKesh5Game::~CKesh5Game()
@@ -472,8 +477,8 @@ bool CKesh5Game::LoadContent()
 
     // The first screen.
     ContentStepStarted(EContentStep::FirstScreen);
-    if (CQuibsBaseScreen* splash = GetScreenForParadigm(kFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
-        m_pScreenManager->Load(splash, nullptr, -1.0f, Bitmask<unsigned int, eScreenFlags>());
+    if (CQuibsBaseScreen* first = GetScreenForParadigm(m_sFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
+        m_pScreenManager->Load(first, m_pFirstScreenData.get(), -1.0f, Bitmask<unsigned int, eScreenFlags>());
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
     // The special events, which make themselves the special-events list.

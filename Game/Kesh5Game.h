@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Analytics/FrameworkAnalyticsEvent.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
@@ -325,6 +326,9 @@ public:
     void WatchMatchByID(std::string matchId, std::string source);
 
     CGameSystemPointers* GetGamePointers() const { return m_pGamePointers; }
+    // The screen content loading opens first, by its registry name, with its record (the game
+    // keeps it): the splash, unless a developer's launch option names another before the start.
+    void SetFirstScreen(const std::string& name, std::unique_ptr<IScreenData> data);
     // Subscribes every observer base to the manager (null: unsubscribes them).
     void SubscribeObservers(CEventManager* events);
     const std::vector<QueuedProductInfo>& GetQueuedPurchases() const { return m_vQueuedPurchases; }
@@ -475,6 +479,8 @@ protected:
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;
     std::unique_ptr<CVornixSpecialEvents> m_pSpecialEvents;
+    std::string m_sFirstScreen = "TQSplashScreen";
+    std::unique_ptr<IScreenData> m_pFirstScreenData;
     // How the profile names tower types, through the tower factory's table.
     std::unique_ptr<CProfileTowerNames> m_pProfileTowerNames;
     C_AdManager* m_pAdManager = nullptr;

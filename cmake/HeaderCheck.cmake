@@ -1,11 +1,12 @@
-# header_check: compiles every header of the game, the engine, the platform layer and the services
-# double on its own, one generated source per header that includes nothing else, so a header that
-# leans on what its includers happened to include before it fails here. Not part of `all`;
+# header_check: compiles every header of the game, the engine, the map editor, the platform layer
+# and the services double on its own, one generated source per header that includes nothing else,
+# so a header that leans on what its includers happened to include before it fails here. Not part of `all`;
 # ./test builds it.
 function(kesh5_add_header_check)
   file(GLOB_RECURSE _headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/Framework/*.h
     ${PROJECT_SOURCE_DIR}/Game/*.h
+    ${PROJECT_SOURCE_DIR}/Editor/*.h
     ${PROJECT_SOURCE_DIR}/platform/*.h
     ${PROJECT_SOURCE_DIR}/services/*.h)
   list(SORT _headers)

@@ -70,6 +70,12 @@
 // The replay browser and the wait for a watched match.
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
+// The player statistics screens and the currency overlay.
+#include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+// The map editor, reached only by its name.
+#include "Editor/Screens/EditorScreen.h"
 
 namespace
 {
@@ -240,6 +246,16 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CSignInPopup(pointers);
     if (name == "CannedChatScreen")
         return new CCannedChatScreen(pointers);
+    // The player statistics screens and the currency overlay.
+    if (name == "PlayerStatsOverlayScreen")
+        return new CPlayerStatsOverlayScreen(pointers);
+    if (name == "PlayerStatsScreen")
+        return new CPlayerStatsScreen(pointers);
+    if (name == "AchievementScreen")
+        return new CAchievementScreen(pointers);
+    // The map editor.
+    if (name == "Editor")
+        return new CEditorScreen(pointers);
     // The lobby's popups whose own screens are not written yet, in their least form.
     if (CLobbyNoticePopup::IsNoticePopupName(name))
         return new CLobbyNoticePopup(pointers, name);

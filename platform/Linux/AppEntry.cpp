@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -12,6 +13,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "platform/Linux/AppDelegate.h"
 #include "Framework/NewFramework/Utilities/Version.h"
+#include "Editor/Screens/EditorScreen.h"
 #include "Game/Kesh5Game.h"
 #include "platform/Linux/NSGLView.h"
 
@@ -67,6 +69,39 @@ bool FindConnectLobby(const std::vector<std::string>& arguments, int64_t& lobbyI
         return true;
     }
     return false;
+}
+
+bool FindEditorLaunch(const std::vector<std::string>& arguments, SEditorLaunch& launch)
+{
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (arguments[i] != "+editor")
+            continue;
+        // The words after it that are not themselves launch options.
+        auto word = [&](size_t at) -> std::string
+        { return at < arguments.size() && arguments[at].rfind('+', 0) != 0 ? arguments[at] : std::string(); };
+        launch.mapName = word(i + 1);
+        launch.side = launch.mapName.empty() ? std::string() : word(i + 2);
+        return true;
+    }
+    return false;
+}
+
+bool OpenEditorIfAsked(CApp* app, const std::vector<std::string>& arguments)
+{
+    SEditorLaunch launch;
+    if (!FindEditorLaunch(arguments, launch))
+        return false;
+    auto* game = dynamic_cast<CKesh5Game*>(app);
+    if (game == nullptr)
+        return false;
+    auto data = std::make_unique<SEditorScreenData>();
+    if (!launch.mapName.empty())
+        data->mapName = launch.mapName;
+    if (!launch.side.empty() && !CEditorMapSide::ParseSide(launch.side, data->side))
+        LOG_WARNING("The map editor opens the left side: \"%s\" is not a side", launch.side.c_str());
+    game->SetFirstScreen("Editor", std::move(data));
+    return true;
 }
 
 CApp* CreateApp(NSGLView* view)

@@ -23,6 +23,21 @@ bool FindConnectLobby(const std::vector<std::string>& arguments, int64_t& lobbyI
 // desktop opens a link with the program by passing it on the command line. How many it handed on.
 size_t HandleLaunchLinks(AppDelegate& appDelegate, const std::vector<std::string>& arguments);
 
+// What the launch arguments ask of the map editor: "+editor", optionally followed by a map name
+// and then "left" or "right". False when there is no "+editor".
+struct SEditorLaunch
+{
+    std::string mapName; // empty: the editor's default map
+    std::string side;    // empty: the left side
+};
+bool FindEditorLaunch(const std::vector<std::string>& arguments, SEditorLaunch& launch);
+
+// The developer's way into the map editor, which no menu opens: with "+editor" among the launch
+// arguments the game opens the screen registered as "Editor" first, in place of the splash (the
+// editor opens the splash when it is closed). Call it before the game starts. False when it was
+// not asked for or the application is not the game.
+bool OpenEditorIfAsked(CApp* app, const std::vector<std::string>& arguments);
+
 // Creates the game's application object with the build's version, identifier and platform word,
 // fixes the view's scales and fills the display globals.
 CApp* CreateApp(NSGLView* view);

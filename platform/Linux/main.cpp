@@ -140,6 +140,7 @@ int main(int argc, char** argv)
         const bool started = view.AwakeFromNib(kWindowWidth, kWindowHeight, CreateApp,
                                                [&appDelegate, &arguments](CApp* app, NSGLView* glView)
                                                {
+                                                   OpenEditorIfAsked(app, arguments);
                                                    if (!InitApp(appDelegate, app, glView, arguments))
                                                        return false;
                                                    if (app->m_pFileIO)

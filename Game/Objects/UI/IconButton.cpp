@@ -1,10 +1,13 @@
 #include "Game/Objects/UI/IconButton.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Audio/GameSFXManager.h"
+#include "Game/Objects/UI/FilledArc.h"
 
 namespace
 {
@@ -88,6 +91,12 @@ void SetAlphafSpecial_r(CBasePositionableObject* node, const float& alpha)
         sprite->SetSecondaryColourMultiply(CVec4(1.0f, 1.0f, 1.0f, alpha));
     else if (auto* text = dynamic_cast<CTextObject*>(node))
         text->SetAlpha(alpha);
+    else if (auto* arc = dynamic_cast<CFilledArc*>(node))
+    {
+        // The alpha byte only, truncated; an alpha outside 0 to 1 is held to it.
+        const auto alphaByte = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+        arc->SetColour(CRGBA((arc->GetColour().rgba & CRGBA::kColourBytes) | alphaByte << 24));
+    }
     // The children are the node's own, so they are as changeable as the node.
     for (const CBasePositionableObject& child : node->GetChildren())
         SetAlphafSpecial_r(const_cast<CBasePositionableObject*>(&child), alpha);

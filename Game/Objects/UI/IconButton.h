@@ -43,5 +43,6 @@ private:
 };
 
 // Sets the alpha of the node and of its whole subtree: sprites (compound sprites too) through
-// their colour multiplier, text objects through their alpha. A null node is left alone.
+// their colour multiplier, text objects through their alpha, filled arcs through their colour's
+// alpha byte. A null node is left alone.
 void SetAlphafSpecial_r(CBasePositionableObject* node, const float& alpha);

@@ -7,7 +7,8 @@
 #include "Game/GameSystemPointers.h"
 
 CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
-    : m_pFont(look.font), m_bBlue(look.blue), m_bWinPercentage(look.winPercentage), m_bMirrored(look.mirrored)
+    : m_pFont(look.font), m_bBlue(look.blue), m_bWinPercentage(look.winPercentage), m_bMirrored(look.mirrored),
+      m_sProfileSkin(look.profileSkin), m_sClanId(look.clanId)
 {
     CTextureManager* textures = look.pointers ? look.pointers->m_pTextureManager : nullptr;
     CEventManager* events = look.pointers ? look.pointers->m_pEventManager : nullptr;
@@ -40,7 +41,8 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     m_pReadyText = AddText("READY!", CVec2(0.0f, kHeight * 0.5f + 12.0f), SPRITE_ALIGNMENT_CENTRE);
     m_pAwaitingText = AddText("Waiting...", CVec2(0.0f, kHeight * 0.5f + 12.0f), SPRITE_ALIGNMENT_CENTRE);
     m_pSkipText = AddText("SKIP", CVec2(0.0f, -kHeight * 0.5f - 10.0f), SPRITE_ALIGNMENT_CENTRE);
-    for (CTextObject* mark : {m_pReadyText, m_pAwaitingText, m_pSkipText})
+    m_pKeyText = AddText("", CVec2(0.0f, kHeight * 0.5f + 28.0f), SPRITE_ALIGNMENT_CENTRE);
+    for (CTextObject* mark : {m_pReadyText, m_pAwaitingText, m_pSkipText, m_pKeyText})
         mark->m_bVisible = false;
 }
 
@@ -103,4 +105,40 @@ bool CPlayerCard::IsAwaitingShown() const
 bool CPlayerCard::IsSkipShown() const
 {
     return m_pSkipText->m_bVisible;
+}
+
+void CPlayerCard::PlayKeyAnimation(int32_t keys)
+{
+    if (keys < 1)
+    {
+        HideKeyAnimation();
+        return;
+    }
+    m_iKeys = keys;
+    m_pKeyText->SetText("+" + std::to_string(keys) + (keys == 1 ? " KEY" : " KEYS"));
+    m_pKeyText->m_bVisible = true;
+}
+
+void CPlayerCard::HideKeyAnimation()
+{
+    m_iKeys = 0;
+    m_pKeyText->m_bVisible = false;
+}
+
+bool CPlayerCard::IsKeyAnimationShown() const
+{
+    return m_pKeyText->m_bVisible;
+}
+
+const std::string& CPlayerCard::GetKeyText() const
+{
+    return m_pKeyText->GetText();
+}
+
+void CPlayerCard::Refresh(const std::shared_ptr<CAssetBag>& /*assets*/, const SPlayerStats& stats,
+                          const std::string& profileSkin, const std::string& clanId, uint32_t gameMode)
+{
+    m_sProfileSkin = profileSkin;
+    m_sClanId = clanId;
+    UpdatePlayerStats(stats, gameMode);
 }

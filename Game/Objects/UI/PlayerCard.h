@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 
+class CAssetBag;
 class CCompoundSprite;
 class CFont;
 class CGameSystemPointers;
@@ -24,6 +25,8 @@ struct SPlayerCardLook
     uint32_t gameMode = 0;      // Card Battle shows its own wins and losses
     bool mirrored = false;      // laid out right to left
     bool highlighted = false;
+    std::string profileSkin; // the player's profile skin id; empty for none
+    std::string clanId;      // the player's clan; empty for none
 };
 
 // A player's card in the lobby: the coloured panel, the avatar, the name and the record, with the
@@ -44,6 +47,14 @@ public:
     void HideReadyState() { SetReady(false); }
     void ShowAwaitingPlayerJoin(bool show);
     void ShowSkip(bool show);
+    // Shows the clan keys the winner's clan earned, counted on the card; a count below 1 shows
+    // nothing.
+    void PlayKeyAnimation(int32_t keys);
+    void HideKeyAnimation();
+    // Shows the card anew for another record: its statistics for the game mode, profile skin and
+    // clan (the asset bag holds what the card draws; the card keeps using its own).
+    void Refresh(const std::shared_ptr<CAssetBag>& assets, const SPlayerStats& stats, const std::string& profileSkin,
+                 const std::string& clanId, uint32_t gameMode);
 
     // --- Queries ---
     // The record line: the rounded-down share of games won ("0%" before any game), or "wins losses"
@@ -54,6 +65,11 @@ public:
     bool IsReadyShown() const;
     bool IsAwaitingShown() const;
     bool IsSkipShown() const;
+    bool IsKeyAnimationShown() const;
+    int32_t GetKeyCount() const { return m_iKeys; }
+    const std::string& GetKeyText() const;
+    const std::string& GetProfileSkin() const { return m_sProfileSkin; }
+    const std::string& GetClanId() const { return m_sClanId; }
     bool IsBlue() const { return m_bBlue; }
     float GetW() const override { return kWidth; }
     float GetH() const override { return kHeight; }
@@ -67,6 +83,9 @@ private:
     bool m_bMirrored = false;
     std::string m_sName;
     std::string m_sRecord;
+    std::string m_sProfileSkin;
+    std::string m_sClanId;
+    int32_t m_iKeys = 0;
     CCompoundSprite* m_pPanel = nullptr; // the tree owns the nodes
     CCompoundSprite* m_pAvatar = nullptr;
     CTextObject* m_pNameText = nullptr;
@@ -74,4 +93,5 @@ private:
     CTextObject* m_pReadyText = nullptr;
     CTextObject* m_pAwaitingText = nullptr;
     CTextObject* m_pSkipText = nullptr;
+    CTextObject* m_pKeyText = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+#include "Editor/Screens/EditorScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -118,4 +123,29 @@ TEST_F(ScreensTest, EveryCallMakesANewScreen)
     auto second = Get("TQSplashScreen", 1);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first.get(), second.get());
+}
+
+TEST_F(ScreensTest, ThePlayerStatisticsScreensAndTheEditorAreBuiltUnderTheirNames)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(CQuibsBaseScreen*)> isItsClass;
+    } rows[] = {
+        {"PlayerStatsOverlayScreen", [](CQuibsBaseScreen* s) { return dynamic_cast<CPlayerStatsOverlayScreen*>(s); }},
+        {"PlayerStatsScreen", [](CQuibsBaseScreen* s) { return dynamic_cast<CPlayerStatsScreen*>(s); }},
+        {"AchievementScreen", [](CQuibsBaseScreen* s) { return dynamic_cast<CAchievementScreen*>(s); }},
+        {"Editor", [](CQuibsBaseScreen* s) { return dynamic_cast<CEditorScreen*>(s); }},
+    };
+    for (const auto& row : rows)
+    {
+        for (int paradigm : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << row.name << " " << paradigm);
+            auto screen = Get(row.name, paradigm);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(row.isItsClass(screen.get()));
+            EXPECT_EQ(screen->GetName(), row.name);
+        }
+    }
 }

@@ -13,7 +13,9 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
-CAlertScreen::CAlertScreen(CGameSystemPointers* pointers) : CPopupScreenBase("AlertScreen", pointers)
+CAlertScreen::CAlertScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AlertScreen") {}
+
+CAlertScreen::CAlertScreen(CGameSystemPointers* pointers, const std::string& name) : CPopupScreenBase(name, pointers)
 {
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
     m_fBackdropAlpha = 200.0f;

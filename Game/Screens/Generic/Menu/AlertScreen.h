@@ -65,6 +65,10 @@ public:
     CTextObject* GetFootnoteText() const { return m_pFootnote; }
     class CCompoundSprite* GetBackground() const { return m_pBackground; }
 
+protected:
+    // For screens that are an alert under a name of their own.
+    CAlertScreen(CGameSystemPointers* pointers, const std::string& name);
+
 private:
     // Slides away when asked to, then tells the delegate.
     void ButtonActs(CBaseButton* button);

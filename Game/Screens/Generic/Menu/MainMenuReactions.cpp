@@ -40,6 +40,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
@@ -99,7 +100,15 @@ void CMainMenuScreen::CloudConnect()
     if (session && session->GetState() == BRSessionStateOpen)
     {
         if (CQuibsBaseScreen* stats = GetScreenForParadigm("PlayerStatsScreen", paradigm, m_pGamePointers))
-            Load(stats, nullptr, -10.0f, 0);
+        {
+            // The popup takes the record and frees it.
+            auto* record = new SPlayerStatsScreenData();
+            if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
+                record->stats = profile->GetPlayerStats(true);
+            record->isLocal = true;
+            record->further = true;
+            Load(stats, record, -10.0f, 0);
+        }
         return;
     }
 

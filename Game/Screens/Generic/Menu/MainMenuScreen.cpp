@@ -246,6 +246,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     OpenChildScreen("TitleOverlayScreen", nullptr);
     if (GetScreen("TitleOverlayScreen"))
         GetScreen("TitleOverlayScreen")->SetDepth(-3.0f);
+    OpenChildScreenAt("PlayerStatsOverlayScreen", -5.0f);
     if (record)
     {
         if (!record->m_sScreenName.empty())

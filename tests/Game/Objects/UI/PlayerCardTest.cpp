@@ -52,3 +52,57 @@ TEST(PlayerCardTest, ReadyAwaitingAndSkipMarksShowAndHide)
     EXPECT_TRUE(card.IsSkipShown());
     card.DeleteChildren();
 }
+
+TEST(PlayerCardTest, TheKeyAnimationShowsTheKeysAsTheLobbyPlaysAndHidesIt)
+{
+    SPlayerCardLook look;
+    CPlayerCard card(look);
+    EXPECT_FALSE(card.IsKeyAnimationShown());
+    const struct
+    {
+        int32_t keys;
+        bool shown;
+        const char* text;
+    } rows[] = {
+        {3, true, "+3 KEYS"},
+        {1, true, "+1 KEY"},
+        {0, false, nullptr},
+        {-2, false, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.keys);
+        card.PlayKeyAnimation(row.keys);
+        EXPECT_EQ(card.IsKeyAnimationShown(), row.shown);
+        EXPECT_EQ(card.GetKeyCount(), row.shown ? row.keys : 0);
+        if (row.text != nullptr)
+        {
+            EXPECT_EQ(card.GetKeyText(), row.text);
+        }
+    }
+    card.PlayKeyAnimation(5);
+    card.HideKeyAnimation();
+    EXPECT_FALSE(card.IsKeyAnimationShown());
+    card.DeleteChildren();
+}
+
+TEST(PlayerCardTest, RefreshShowsTheNewRecordSkinAndClan)
+{
+    SPlayerCardLook look;
+    look.stats.Name = "Waiting";
+    look.winPercentage = true;
+    CPlayerCard card(look);
+    card.ShowAwaitingPlayerJoin(true);
+
+    SPlayerStats opponent("rival-id");
+    opponent.Name = "Rival";
+    opponent.WinsCard = 1;
+    opponent.LossesCard = 1;
+    card.Refresh(nullptr, opponent, "gold_skin", "clan-7", CPlayerCard::kCardBattleMode);
+    EXPECT_EQ(card.GetName(), "Rival");
+    EXPECT_EQ(card.GetRecordText(), "50%");
+    EXPECT_EQ(card.GetProfileSkin(), "gold_skin");
+    EXPECT_EQ(card.GetClanId(), "clan-7");
+    EXPECT_TRUE(card.IsAwaitingShown()) << "the lobby hides the mark itself";
+    card.DeleteChildren();
+}

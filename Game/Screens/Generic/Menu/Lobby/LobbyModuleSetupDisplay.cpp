@@ -201,7 +201,9 @@ void CLobbyModule_Setup::BuildDisplay()
                                       .winPercentage = !isLocal && !(room && room->forceShowWinLoss),
                                       .gameMode = room ? static_cast<uint32_t>(room->gameMode) : 0u,
                                       .mirrored = side == 1,
-                                      .highlighted = side == highlighted});
+                                      .highlighted = side == highlighted,
+                                      .profileSkin = {},
+                                      .clanId = stats.GuildID});
         card->SetParent(holder);
         m_sData.pPlayerCards[side] = card;
         const bool liveOpponent = m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent;

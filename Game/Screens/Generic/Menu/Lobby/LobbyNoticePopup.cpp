@@ -6,9 +6,9 @@
 
 namespace
 {
-const char* const kNoticePopupNames[] = {"PlayerStatsScreen",       "ReportPlayerScreen", "ClubJoinPopup",
-                                         "PrivateGameInviteScreen", "SharePopup",         "BonusXpAdPopupScreen",
-                                         "BuyOneUseTowerPopup",     "CardPromotionPopup", "NewCardPopup"};
+const char* const kNoticePopupNames[] = {"ReportPlayerScreen", "ClubJoinPopup",        "PrivateGameInviteScreen",
+                                         "SharePopup",         "BonusXpAdPopupScreen", "BuyOneUseTowerPopup",
+                                         "CardPromotionPopup", "NewCardPopup"};
 } // namespace
 
 CLobbyNoticePopup::CLobbyNoticePopup(CGameSystemPointers* pointers, std::string name)

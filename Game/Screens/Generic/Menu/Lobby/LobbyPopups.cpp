@@ -29,7 +29,8 @@ constexpr float kPopupDepth = -10.0f;
 constexpr float kNoticeDepth = -11.0f;
 } // namespace
 
-bool CLobbyScreen::OpenPopup(const std::string& name, std::unique_ptr<IScreenData> data, float depth)
+bool CLobbyScreen::OpenPopup(const std::string& name, std::unique_ptr<IScreenData> data, float depth,
+                             bool popupOwnsData)
 {
     ++m_iPopupsAsked;
     m_sLastPopupName = name;
@@ -38,6 +39,11 @@ bool CLobbyScreen::OpenPopup(const std::string& name, std::unique_ptr<IScreenDat
     CQuibsBaseScreen* popup = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (!popup)
         return false;
+    if (popupOwnsData)
+    {
+        Load(popup, data.release(), depth, {});
+        return true;
+    }
     m_pOpenPopupData = std::move(data);
     Load(popup, m_pOpenPopupData.get(), depth, {});
     return true;
@@ -123,7 +129,7 @@ CSharePopupData CLobbyScreen::BuildShareReplayData() const
 void CLobbyScreen::ShowPlayerStatsPopup(int playerIndex)
 {
     OpenPopup("PlayerStatsScreen", std::make_unique<SPlayerStatsScreenData>(BuildPlayerStatsData(playerIndex)),
-              kNoticeDepth);
+              kNoticeDepth, true);
 }
 
 void CLobbyScreen::ShowRuleSetPopup()

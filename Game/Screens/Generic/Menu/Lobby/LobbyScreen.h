@@ -213,7 +213,8 @@ private:
 
     // Opens the popup by name at the depth with the record, which the lobby keeps while it is open.
     void OpenFarmerPopup();
-    bool OpenPopup(const std::string& name, std::unique_ptr<IScreenData> data, float depth);
+    // With popupOwnsData the popup takes the record and frees it; otherwise the lobby keeps it.
+    bool OpenPopup(const std::string& name, std::unique_ptr<IScreenData> data, float depth, bool popupOwnsData = false);
 
     CBasePositionableObject m_Root;
     std::string m_sLastPopupName;

@@ -20,6 +20,8 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Tasks/CompoundTask.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
@@ -474,7 +476,6 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         const char* screen;
     } cases[] = {
         {"EventsPanel", "EventsPanelPopup"},
-        {"Achievements", "AchievementScreen"},
         {"DailySpin", "DailySpinPopup"},
         {"Guilds", "GuildTOCScreen"},
     };
@@ -502,4 +503,27 @@ TEST_F(MainMenuScreenTest, TheUpdateNoticeOpensTheGamesStorePage)
     CCaptureLog log;
     menu->HandleButton("ConfirmYesUpdate", "");
     EXPECT_TRUE(log.HasLineContaining("No desktop to open 'https://store.steampowered.com/app/"));
+}
+
+TEST_F(MainMenuScreenTest, TheCurrencyOverlayLoadsUnderTheMenuAtDepthMinusFive)
+{
+    CMainMenuScreen* menu = Open();
+    auto* overlay = dynamic_cast<CPlayerStatsOverlayScreen*>(menu->GetScreen("PlayerStatsOverlayScreen"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FLOAT_EQ(overlay->GetDepth(), -5.0f);
+    EXPECT_EQ(overlay->GetParent(), menu);
+}
+
+TEST_F(MainMenuScreenTest, TheAchievementsButtonOpensTheAchievementScreenOverTheMenu)
+{
+    CMainMenuScreen* menu = Open();
+    menu->ChangeState(CMainMenuScreen::eMM_Idle);
+    CCaptureLog log;
+    menu->HandleButton("Achievements", "");
+    EXPECT_FALSE(log.HasLineContaining("No screen by name AchievementScreen"));
+    CBaseScreen* over = menu->GetParent() ? menu->GetParent() : menu;
+    auto* achievements = dynamic_cast<CAchievementScreen*>(over->GetScreen("AchievementScreen"));
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_FLOAT_EQ(achievements->GetDepth(), -10.0f);
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
 }

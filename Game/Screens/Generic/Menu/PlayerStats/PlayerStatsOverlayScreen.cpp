@@ -1,0 +1,258 @@
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+
+namespace
+{
+const char* const kOverlayFont = "vudadure_24_black_stroke";
+constexpr float kOverlayBarHeight = 30.0f;
+// Slid away, the bar waits this far above its place, clear of the screen's top edge.
+constexpr float kOverlayAwayRise = kOverlayBarHeight + 10.0f;
+const char* const kCounterLabels[] = {"Medallions", "Energy", "Battle score", "Tokens"};
+
+uint64_t SaturatingAdd(uint64_t total, uint32_t held)
+{
+    const uint64_t room = std::numeric_limits<uint64_t>::max() - total;
+    return held > room ? std::numeric_limits<uint64_t>::max() : total + held;
+}
+} // namespace
+
+CPlayerStatsOverlayScreen::CPlayerStatsOverlayScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("PlayerStatsOverlayScreen", pointers)
+{
+}
+
+CPlayerStatsOverlayScreen::~CPlayerStatsOverlayScreen()
+{
+    m_Root.DeleteChildren();
+}
+
+void CPlayerStatsOverlayScreen::Init(IScreenData* data)
+{
+    CQuibsBaseScreen::Init(data);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kOverlayFont);
+
+    // The totals the profile holds now; the update events keep them current.
+    if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
+        ReadProfile(*profile);
+
+    // The bar across the top, a counter in each quarter.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    m_pBar = new CColouredQuad(CVec2(width * 0.5f, kOverlayBarHeight * 0.5f), CVec2(width, kOverlayBarHeight));
+    m_pBar->SetColour(0, 0, 0, 140, COLOURED_CORNER_ALL);
+    m_pBar->SetParent(&m_Root);
+    std::shared_ptr<CFont> font = m_pFontManager ? m_pFontManager->GetFont(kOverlayFont) : nullptr;
+    for (int i = 0; i < COUNTER_COUNT; ++i)
+    {
+        auto* text = new CTextObject(CVec2(width * (0.125f + 0.25f * static_cast<float>(i)), kOverlayBarHeight * 0.5f),
+                                     font, "");
+        text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        text->SetScale(0.7f, 0.7f);
+        text->SetParent(&m_Root);
+        m_pCounterTexts[i] = text;
+    }
+    RefreshCounters();
+    SubscribeAll();
+}
+
+void CPlayerStatsOverlayScreen::ReadProfile(const CPlayerProfileV1& profile)
+{
+    m_uMedallions = profile.Medallions;
+    m_uEnergy = profile.m_uEnergy;
+    m_uBattleScore = profile.GetPlayerStats(false).Battlescore;
+}
+
+void CPlayerStatsOverlayScreen::Uninit()
+{
+    UnsubscribeAll();
+    CQuibsBaseScreen::Uninit();
+    m_Root.DeleteChildren();
+    m_pBar = nullptr;
+    std::fill(std::begin(m_pCounterTexts), std::end(m_pCounterTexts), nullptr);
+}
+
+void CPlayerStatsOverlayScreen::SubscribeAll()
+{
+    if (!m_pEventManager)
+        return;
+    CObserver<CShowPlayerStatsOverlay>::Subscribe(m_pEventManager);
+    CObserver<CMedallionsUpdated>::Subscribe(m_pEventManager);
+    CObserver<CEnergyUpdated>::Subscribe(m_pEventManager);
+    CObserver<CBattleScoreUpdated>::Subscribe(m_pEventManager);
+    CObserver<CShowOverlayBattlescore>::Subscribe(m_pEventManager);
+    CObserver<CShowOverlayOpenTokens>::Subscribe(m_pEventManager);
+    CObserver<CShowEarnEnergyEvent>::Subscribe(m_pEventManager);
+    CObserver<CHideEarnEnergyEvent>::Subscribe(m_pEventManager);
+    CObserver<CShowEarnMedallionsEvent>::Subscribe(m_pEventManager);
+    CObserver<CHideEarnMedallionsEvent>::Subscribe(m_pEventManager);
+    CObserver<CShowBuyInGameCurrencyButtonsEvent>::Subscribe(m_pEventManager);
+    CObserver<CHideBuyInGameCurrencyButtonsEvent>::Subscribe(m_pEventManager);
+}
+
+void CPlayerStatsOverlayScreen::UnsubscribeAll()
+{
+    // Each leaves only the manager it joined; a null manager leaves nothing.
+    CObserver<CShowPlayerStatsOverlay>::Unsubscribe(CObserver<CShowPlayerStatsOverlay>::GetSubscribedManager());
+    CObserver<CMedallionsUpdated>::Unsubscribe(CObserver<CMedallionsUpdated>::GetSubscribedManager());
+    CObserver<CEnergyUpdated>::Unsubscribe(CObserver<CEnergyUpdated>::GetSubscribedManager());
+    CObserver<CBattleScoreUpdated>::Unsubscribe(CObserver<CBattleScoreUpdated>::GetSubscribedManager());
+    CObserver<CShowOverlayBattlescore>::Unsubscribe(CObserver<CShowOverlayBattlescore>::GetSubscribedManager());
+    CObserver<CShowOverlayOpenTokens>::Unsubscribe(CObserver<CShowOverlayOpenTokens>::GetSubscribedManager());
+    CObserver<CShowEarnEnergyEvent>::Unsubscribe(CObserver<CShowEarnEnergyEvent>::GetSubscribedManager());
+    CObserver<CHideEarnEnergyEvent>::Unsubscribe(CObserver<CHideEarnEnergyEvent>::GetSubscribedManager());
+    CObserver<CShowEarnMedallionsEvent>::Unsubscribe(CObserver<CShowEarnMedallionsEvent>::GetSubscribedManager());
+    CObserver<CHideEarnMedallionsEvent>::Unsubscribe(CObserver<CHideEarnMedallionsEvent>::GetSubscribedManager());
+    CObserver<CShowBuyInGameCurrencyButtonsEvent>::Unsubscribe(
+        CObserver<CShowBuyInGameCurrencyButtonsEvent>::GetSubscribedManager());
+    CObserver<CHideBuyInGameCurrencyButtonsEvent>::Unsubscribe(
+        CObserver<CHideBuyInGameCurrencyButtonsEvent>::GetSubscribedManager());
+}
+
+void CPlayerStatsOverlayScreen::ChangeState(int32_t state)
+{
+    if (state != OVERLAY_SHOWN && state != OVERLAY_HIDDEN)
+    {
+        LOG_ERROR("CPlayerStatsOverlayScreen: no state %d", static_cast<int>(state));
+        return;
+    }
+    m_iState = state;
+}
+
+void CPlayerStatsOverlayScreen::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+    const float target = m_iState == OVERLAY_SHOWN ? 1.0f : 0.0f;
+    const float step = time.fDeltaTime / kSlideTime;
+    m_fSlide = m_fSlide < target ? std::min(target, m_fSlide + step) : std::max(target, m_fSlide - step);
+    m_Root.SetY(-(1.0f - m_fSlide) * kOverlayAwayRise);
+    m_Root.Process_r(time);
+}
+
+void CPlayerStatsOverlayScreen::Input(const SGameTime& time)
+{
+    // Nothing to press while it is away or told to take no input.
+    if (!m_bInputEnabled || m_iState != OVERLAY_SHOWN)
+        return;
+    InputAll(time);
+}
+
+void CPlayerStatsOverlayScreen::Draw()
+{
+    if (m_fSlide > 0.0f)
+        m_Root.Draw(true);
+}
+
+uint64_t CPlayerStatsOverlayScreen::GetShownMedallions() const
+{
+    return SaturatingAdd(m_uMedallions, m_uHeldMedallions);
+}
+
+uint64_t CPlayerStatsOverlayScreen::GetShownEnergy() const
+{
+    return SaturatingAdd(m_uEnergy, m_uHeldEnergy);
+}
+
+const std::string& CPlayerStatsOverlayScreen::GetCounterText(int index) const
+{
+    static const std::string none;
+    return index >= 0 && index < COUNTER_COUNT ? m_sCounterTexts[index] : none;
+}
+
+void CPlayerStatsOverlayScreen::RefreshCounters()
+{
+    const uint64_t values[COUNTER_COUNT] = {GetShownMedallions(), GetShownEnergy(), m_uBattleScore, m_uOpenTokens};
+    const bool shown[COUNTER_COUNT] = {true, true, m_bBattleScoreShown, m_bOpenTokensShown};
+    for (int i = 0; i < COUNTER_COUNT; ++i)
+    {
+        m_sCounterTexts[i] = std::string(kCounterLabels[i]) + " " + std::to_string(values[i]);
+        if (CTextObject* text = m_pCounterTexts[i])
+        {
+            text->SetText(m_sCounterTexts[i]);
+            text->m_bVisible = shown[i];
+        }
+    }
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CShowPlayerStatsOverlay* event, bool& /*handled*/)
+{
+    m_uHeldMedallions = event->m_uMedallionCounter;
+    m_uHeldEnergy = event->m_uEnergyCounter;
+    ChangeState(event->m_bShow ? OVERLAY_SHOWN : OVERLAY_HIDDEN);
+    RefreshCounters();
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CMedallionsUpdated* event, bool& /*handled*/)
+{
+    // A cue to read the profile's figures again; without a profile the event's total stands.
+    if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
+        ReadProfile(*profile);
+    else
+        m_uMedallions = event->m_uTotal;
+    RefreshCounters();
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CEnergyUpdated* event, bool& /*handled*/)
+{
+    m_uEnergy = event->m_uTotal;
+    RefreshCounters();
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CBattleScoreUpdated* event, bool& /*handled*/)
+{
+    m_uBattleScore = event->m_uTotal;
+    RefreshCounters();
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CShowOverlayBattlescore* event, bool& /*handled*/)
+{
+    if (event->m_bShow)
+        ShowBattleScore();
+    else
+        HideBattleScore();
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CShowOverlayOpenTokens* event, bool& /*handled*/)
+{
+    m_bOpenTokensShown = event->m_bShow;
+    RefreshCounters();
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CShowEarnEnergyEvent* /*event*/, bool& /*handled*/)
+{
+    m_bEarnEnergyShown = true;
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CHideEarnEnergyEvent* /*event*/, bool& /*handled*/)
+{
+    m_bEarnEnergyShown = false;
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CShowEarnMedallionsEvent* /*event*/, bool& /*handled*/)
+{
+    m_bEarnMedallionsShown = true;
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CHideEarnMedallionsEvent* /*event*/, bool& /*handled*/)
+{
+    m_bEarnMedallionsShown = false;
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CShowBuyInGameCurrencyButtonsEvent* /*event*/, bool& /*handled*/)
+{
+    m_bBuyButtonsShown = true;
+}
+
+void CPlayerStatsOverlayScreen::HandleEvent(CHideBuyInGameCurrencyButtonsEvent* /*event*/, bool& /*handled*/)
+{
+    m_bBuyButtonsShown = false;
+}

@@ -1,0 +1,156 @@
+// The currency overlay: it slides in and away on the show event, its counters follow the update
+// and show events without wrapping, and its buttons follow their events.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+class PlayerStatsOverlayScreenTest : public StartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartedGameTest::SetUp();
+        Start();
+        overlay = new CPlayerStatsOverlayScreen(game->GetGamePointers());
+        game->m_pScreenManager->Load(overlay, nullptr, -5.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+    }
+
+    void Send(IEvent* event) { CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, event); }
+    void Step(float seconds)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        overlay->Process(time);
+    }
+
+    CPlayerStatsOverlayScreen* overlay = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerStatsOverlayScreenTest, TheShowEventSlidesTheOverlayAwayAndBack)
+{
+    EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_SHOWN);
+    EXPECT_FLOAT_EQ(overlay->GetSlide(), 1.0f);
+
+    Send(new CShowPlayerStatsOverlay(false, 0, 0));
+    EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_HIDDEN);
+    Step(CPlayerStatsOverlayScreen::kSlideTime / 2.0f);
+    EXPECT_NEAR(overlay->GetSlide(), 0.5f, 1e-4f) << "it slides by frame time";
+    Step(CPlayerStatsOverlayScreen::kSlideTime);
+    EXPECT_FLOAT_EQ(overlay->GetSlide(), 0.0f);
+
+    Send(new CShowPlayerStatsOverlay(true, 0, 0));
+    Step(CPlayerStatsOverlayScreen::kSlideTime * 2.0f);
+    EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_SHOWN);
+    EXPECT_FLOAT_EQ(overlay->GetSlide(), 1.0f);
+
+    // The matchmaking screen's way back, and a state there is not.
+    overlay->ChangeState(CPlayerStatsOverlayScreen::OVERLAY_HIDDEN);
+    overlay->ChangeState(0);
+    EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_SHOWN);
+    CCaptureLog log;
+    overlay->ChangeState(7);
+    EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_SHOWN);
+    EXPECT_TRUE(log.HasLineContaining("no state 7"));
+}
+
+TEST_F(PlayerStatsOverlayScreenTest, TheCountersFollowTheirEventsAndNeverWrap)
+{
+    constexpr uint64_t kMost = std::numeric_limits<uint64_t>::max();
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    profile->Medallions = uint64_t{1} << 40;
+    Send(new CMedallionsUpdated(0));
+    Send(new CEnergyUpdated(12));
+    Send(new CBattleScoreUpdated(345));
+    EXPECT_EQ(overlay->GetShownMedallions(), uint64_t{1} << 40) << "read from the profile, 64-bit";
+    EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS), "Medallions 1099511627776");
+    EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_ENERGY), "Energy 12");
+    EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_BATTLE_SCORE), "Battle score 345");
+
+    // The show event's counters are amounts held back, added to what the overlay shows.
+    Send(new CShowPlayerStatsOverlay(true, 5, 3));
+    EXPECT_EQ(overlay->GetShownMedallions(), (uint64_t{1} << 40) + 5);
+    EXPECT_EQ(overlay->GetShownEnergy(), 15u);
+    Send(new CShowPlayerStatsOverlay(true, 0, 0));
+    EXPECT_EQ(overlay->GetShownEnergy(), 12u);
+
+    // At the top of the range the sum stays there.
+    profile->Medallions = kMost - 2;
+    Send(new CMedallionsUpdated(kMost - 2));
+    Send(new CShowPlayerStatsOverlay(true, 10, 0));
+    EXPECT_EQ(overlay->GetShownMedallions(), kMost);
+    EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS),
+              "Medallions 18446744073709551615");
+}
+
+TEST_F(PlayerStatsOverlayScreenTest, CountersAndButtonsShowAndHideOnTheirEvents)
+{
+    const struct
+    {
+        const char* what;
+        std::function<IEvent*()> event;
+        std::function<bool(const CPlayerStatsOverlayScreen&)> state;
+        bool expected;
+    } rows[] = {
+        {"battle score away", [] { return new CShowOverlayBattlescore(false); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsBattleScoreShown(); }, false},
+        {"battle score back by its other name", [] { return new CShowOverlayVornixcore(true); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsBattleScoreShown(); }, true},
+        {"open tokens in", [] { return new CShowOverlayOpenTokens(true); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsOpenTokensShown(); }, true},
+        {"open tokens away", [] { return new CShowOverlayOpenTokens(false); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsOpenTokensShown(); }, false},
+        {"earn energy shown", [] { return new CShowEarnEnergyEvent(); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnEnergyShown(); }, true},
+        {"earn energy hidden", [] { return new CHideEarnEnergyEvent(); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnEnergyShown(); }, false},
+        {"earn medallions shown", [] { return new CShowEarnMedallionsEvent(); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnMedallionsShown(); }, true},
+        {"earn medallions hidden", [] { return new CHideEarnMedallionsEvent(); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnMedallionsShown(); }, false},
+        {"buy buttons hidden", [] { return new CHideBuyInGameCurrencyButtonsEvent(); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.AreBuyButtonsShown(); }, false},
+        {"buy buttons shown", [] { return new CShowBuyInGameCurrencyButtonsEvent(); },
+         [](const CPlayerStatsOverlayScreen& o) { return o.AreBuyButtonsShown(); }, true},
+    };
+    for (const auto& row : rows)
+    {
+        Send(row.event());
+        EXPECT_EQ(row.state(*overlay), row.expected) << row.what;
+    }
+    overlay->HideBattleScore();
+    EXPECT_FALSE(overlay->IsBattleScoreShown());
+    overlay->ShowBattleScore();
+    EXPECT_TRUE(overlay->IsBattleScoreShown());
+}
+
+TEST(PlayerStatsOverlayEventTest, WideAmountsClampIntoTheCounterFields)
+{
+    const struct
+    {
+        int64_t amount;
+        uint32_t counter;
+    } rows[] = {
+        {0, 0},
+        {-5, 0},
+        {7, 7},
+        {int64_t{0xFFFFFFFF}, 0xFFFFFFFFu},
+        {int64_t{0x100000000}, 0xFFFFFFFFu},
+        {std::numeric_limits<int64_t>::max(), 0xFFFFFFFFu},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CShowPlayerStatsOverlay::ClampCounter(row.amount), row.counter) << row.amount;
+}
