@@ -58,4 +58,11 @@ void ModifyTournamentViews(const std::string& tournamentId, int views)
     modify["views"] = StringHelper::Format("inc:%d", views);
     Tournament_ES::ModifyTournamentESEntry(tournamentId, modify, nullptr, 3);
 }
+
+void ModifyTournamentLikes(const std::string& tournamentId, int likes)
+{
+    Json::Value modify(Json::objectValue);
+    modify["likes"] = StringHelper::Format("inc:%d", likes);
+    Tournament_ES::ModifyTournamentESEntry(tournamentId, modify, nullptr, 3);
+}
 } // namespace Tournament

@@ -19,6 +19,8 @@ inline constexpr EMatchupState::Enum kMapStateFinished = EMatchupState::TMS_Comp
 // Adds views to a tournament's count in its index entry; the answer is not awaited, and an update
 // that fails three times is lost.
 void ModifyTournamentViews(const std::string& tournamentId, int views);
+// Adds likes (or takes them away) likewise.
+void ModifyTournamentLikes(const std::string& tournamentId, int likes);
 } // namespace Tournament
 
 namespace Tournament::Helpers

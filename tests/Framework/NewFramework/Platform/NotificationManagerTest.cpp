@@ -44,13 +44,13 @@ public:
 };
 
 // Times of the test's day, 2026-03-10, in UTC (the tests run the manager in UTC).
-constexpr int64_t kDay = 1773100800;
-constexpr int64_t At(int hour, int minute, int second = 0, int day = 0)
+constexpr int64_t kNoticeDay = 1773100800;
+constexpr int64_t NoticeAt(int hour, int minute, int second = 0, int day = 0)
 {
-    return kDay + day * 86400 + hour * 3600 + minute * 60 + second;
+    return kNoticeDay + day * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-std::tm TimeOfDay(int hour, int minute)
+std::tm NoticeTimeOfDay(int hour, int minute)
 {
     std::tm t{};
     t.tm_hour = hour;
@@ -86,7 +86,7 @@ protected:
         return raw;
     }
     static CNotificationManager* Manager() { return CNotificationManager::GetInstance(); }
-    static sPushNotification At(int64_t fireTime)
+    static sPushNotification Notice(int64_t fireTime)
     {
         sPushNotification n;
         n.fireTime = fireTime;
@@ -94,7 +94,7 @@ protected:
     }
 
     CScopedEnv zone{"TZ", "UTC"};
-    CManualClock clock{0.0, static_cast<std::time_t>(::At(7, 0))};
+    CManualClock clock{0.0, static_cast<std::time_t>(NoticeAt(7, 0))};
 };
 } // namespace
 
@@ -102,7 +102,7 @@ TEST_F(NotificationManagerTest, WithoutAModuleEverythingIsRefusedAndNothingSched
 {
     CNotificationManager* manager = Manager();
     EXPECT_FALSE(manager->Init());
-    sPushNotification n = At(::At(13, 0));
+    sPushNotification n = Notice(NoticeAt(13, 0));
     EXPECT_FALSE(manager->PostLocalNotification(n));
     EXPECT_TRUE(manager->GetScheduled().empty());
     EXPECT_FALSE(manager->CancelAllLocalNotifications());
@@ -114,7 +114,7 @@ TEST_F(NotificationManagerTest, WithoutAModuleEverythingIsRefusedAndNothingSched
 TEST_F(NotificationManagerTest, AnUninitialisedModuleRefusesPosts)
 {
     Manager()->m_pModule = std::make_unique<CCountingModule>();
-    sPushNotification n = At(::At(13, 0));
+    sPushNotification n = Notice(NoticeAt(13, 0));
     EXPECT_FALSE(Manager()->PostLocalNotification(n));
     EXPECT_TRUE(Manager()->Init());
     EXPECT_FALSE(Manager()->Init()) << "a module is initialised once";
@@ -128,22 +128,22 @@ TEST_F(NotificationManagerTest, TheDaytimeWindowMovesNotificationsIntoItKeepingT
         int startHour, endHour;
         int64_t fireTime, expected;
     } cases[] = {
-        {12, 21, ::At(8, 15, 37), ::At(12, 0, 37)},
-        {12, 21, ::At(22, 30, 5), ::At(12, 0, 5, 1)},
-        {12, 21, ::At(15, 0), ::At(15, 0)},
-        {12, 21, ::At(12, 0), ::At(12, 0)},
-        {12, 21, ::At(21, 0), ::At(21, 0)},
-        {22, 6, ::At(12, 0), ::At(22, 0)},
-        {22, 6, ::At(23, 0), ::At(23, 0)},
-        {22, 6, ::At(5, 0), ::At(5, 0)},
+        {12, 21, NoticeAt(8, 15, 37), NoticeAt(12, 0, 37)},
+        {12, 21, NoticeAt(22, 30, 5), NoticeAt(12, 0, 5, 1)},
+        {12, 21, NoticeAt(15, 0), NoticeAt(15, 0)},
+        {12, 21, NoticeAt(12, 0), NoticeAt(12, 0)},
+        {12, 21, NoticeAt(21, 0), NoticeAt(21, 0)},
+        {22, 6, NoticeAt(12, 0), NoticeAt(22, 0)},
+        {22, 6, NoticeAt(23, 0), NoticeAt(23, 0)},
+        {22, 6, NoticeAt(5, 0), NoticeAt(5, 0)},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.startHour << "-" << c.endHour << " at " << c.fireTime);
         CNotificationManager::ResetForTests();
         WithModule();
-        Manager()->SetDaytimeSafeZone(TimeOfDay(c.startHour, 0), TimeOfDay(c.endHour, 0), 14400);
-        sPushNotification n = At(c.fireTime);
+        Manager()->SetDaytimeSafeZone(NoticeTimeOfDay(c.startHour, 0), NoticeTimeOfDay(c.endHour, 0), 14400);
+        sPushNotification n = Notice(c.fireTime);
         EXPECT_TRUE(Manager()->PostLocalNotification(n));
         EXPECT_EQ(n.fireTime, c.expected);
         ASSERT_EQ(Manager()->GetScheduled().size(), 1u);
@@ -154,10 +154,10 @@ TEST_F(NotificationManagerTest, TheDaytimeWindowMovesNotificationsIntoItKeepingT
 TEST_F(NotificationManagerTest, NotificationsCloserThanTheSpacingAreRefused)
 {
     CCountingModule* module = WithModule();
-    sPushNotification first = At(::At(13, 0));
-    sPushNotification same = At(::At(13, 0));
-    sPushNotification justInside = At(::At(13, 0) + 14399);
-    sPushNotification exactlySpaced = At(::At(13, 0) + 14400);
+    sPushNotification first = Notice(NoticeAt(13, 0));
+    sPushNotification same = Notice(NoticeAt(13, 0));
+    sPushNotification justInside = Notice(NoticeAt(13, 0) + 14399);
+    sPushNotification exactlySpaced = Notice(NoticeAt(13, 0) + 14400);
     EXPECT_TRUE(Manager()->PostLocalNotification(first));
     EXPECT_FALSE(Manager()->PostLocalNotification(same));
     EXPECT_FALSE(Manager()->PostLocalNotification(justInside));
@@ -169,17 +169,17 @@ TEST_F(NotificationManagerTest, NotificationsCloserThanTheSpacingAreRefused)
 TEST_F(NotificationManagerTest, ACancelKeepsTheNextNotificationASpacingAfterTheLastThatFired)
 {
     CCountingModule* module = WithModule();
-    sPushNotification fired = At(::At(9, 0));
-    sPushNotification pending = At(::At(20, 0));
+    sPushNotification fired = Notice(NoticeAt(9, 0));
+    sPushNotification pending = Notice(NoticeAt(20, 0));
     ASSERT_TRUE(Manager()->PostLocalNotification(fired));
     ASSERT_TRUE(Manager()->PostLocalNotification(pending));
-    clock.SetCalendarTime(static_cast<std::time_t>(::At(10, 0)));
+    clock.SetCalendarTime(static_cast<std::time_t>(NoticeAt(10, 0)));
     EXPECT_TRUE(Manager()->CancelAllLocalNotifications());
     EXPECT_EQ(module->cancels, 1);
     EXPECT_TRUE(Manager()->GetScheduled().empty());
-    EXPECT_EQ(Manager()->m_earliestAllowed, ::At(13, 0));
-    sPushNotification tooEarly = At(::At(12, 0));
-    sPushNotification allowed = At(::At(13, 0));
+    EXPECT_EQ(Manager()->m_earliestAllowed, NoticeAt(13, 0));
+    sPushNotification tooEarly = Notice(NoticeAt(12, 0));
+    sPushNotification allowed = Notice(NoticeAt(13, 0));
     EXPECT_FALSE(Manager()->PostLocalNotification(tooEarly));
     EXPECT_TRUE(Manager()->PostLocalNotification(allowed));
 }
@@ -190,8 +190,8 @@ TEST_F(NotificationManagerTest, ReceivedNotificationsAreFoundByPairAndRemovedWhe
     sPushNotification update;
     update.userData = {{"ID", "Update"}, {"NewVersion", "7"}};
     manager->NotificationReceived(update);
-    EXPECT_EQ(manager->m_received.at(0).fireTime, ::At(7, 0)) << "a received notification fires now";
-    EXPECT_EQ(manager->m_earliestAllowed, ::At(11, 0));
+    EXPECT_EQ(manager->m_received.at(0).fireTime, NoticeAt(7, 0)) << "a received notification fires now";
+    EXPECT_EQ(manager->m_earliestAllowed, NoticeAt(11, 0));
     EXPECT_TRUE(manager->FindNotificationWithID("Update", false));
     EXPECT_FALSE(manager->FindNotificationWithID("update", false)) << "ids are compared exactly";
     EXPECT_EQ(manager->GetNotificationKey("NewVersion", true), "7");
@@ -207,8 +207,8 @@ TEST_F(NotificationManagerTest, ALaunchNotificationHoldsLocalOnesBackBySettingTh
     Manager()->NotificationReceived(launch);
     EXPECT_TRUE(Manager()->HasFromLaunchNotification());
     Manager()->m_earliestAllowed = 0;
-    Manager()->SetDaytimeSafeZone(TimeOfDay(0, 0), TimeOfDay(23, 59), 3600);
-    EXPECT_EQ(Manager()->m_earliestAllowed, ::At(8, 0));
+    Manager()->SetDaytimeSafeZone(NoticeTimeOfDay(0, 0), NoticeTimeOfDay(23, 59), 3600);
+    EXPECT_EQ(Manager()->m_earliestAllowed, NoticeAt(8, 0));
     EXPECT_EQ(Manager()->m_spacing, 3600);
 }
 
