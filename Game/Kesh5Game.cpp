@@ -323,7 +323,7 @@ bool CKesh5Game::LoadContent()
     objects.pDisconnectHelper = new CDisconnectHelper();
     objects.pChatSystemManager = new CChatSystemManager(m_pEventManager);
     objects.pReplayManager = new Replays::CReplayManager(m_pFileIO);
-    objects.pTournamentSearch = new CTournamentSearch(m_pFileIO);
+    objects.pTournamentSearch = new CTournamentSearch();
 
     // The bag, with no matchmaking manager until real-time networking starts.
     ContentStepStarted(EContentStep::GamePointers);
