@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     api.SetArenaRooms(rooms);
     api.SetApplicationID(options.appID);
     PublishedSettings::PublishProfanityList(api.Files());
+    PublishedSettings::PublishEventPanelImages(api.Files());
     if (!api.Start(options.host, options.httpPort))
     {
         std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);
