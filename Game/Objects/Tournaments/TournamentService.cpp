@@ -219,19 +219,40 @@ void CService::Process(const SGameTime& time)
     ConsistencyChecks();
 }
 
-float CService::GetPollTime(uint64_t ms, bool listed, bool viewed, CScreenManager* screens) const
+CBaseScreen* CService::FindScreen(const std::string& name) const
+{
+    CScreenManager* screens = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
+    return screens != nullptr ? screens->GetScreenRecursive(name) : nullptr;
+}
+
+bool CService::IsMainMenuShowing() const
+{
+    auto* menu = dynamic_cast<CMainMenuScreen*>(FindScreen("MainMenuScreen"));
+    return menu != nullptr &&
+           static_cast<int32_t>(menu->GetState()) >= static_cast<int32_t>(CMainMenuScreen::eMM_ShowMenu);
+}
+
+void CService::SubmitOpenStageScore(uint32_t score, const std::string& seasonId, const std::string& board)
+{
+    NLeaderboard::SubmitScore(m_pGamePointers, NLeaderboard::EType::OPEN_STAGE, score, NLeaderboard::NONE, seasonId,
+                              board);
+}
+
+float CService::GetPollTime(uint64_t ms, bool listed, bool viewed) const
 {
     const bool lowPriority = !listed && viewed;
     const tIntervalTable* table = nullptr;
-    if (screens != nullptr && screens->GetScreenRecursive("TournamentOpenSubScreen_StagingArea") != nullptr)
+    if (FindScreen("TournamentOpenSubScreen_StagingArea") != nullptr)
         table = lowPriority ? &Settings::fBROpenStagingAreaUpdateInterval_LowPrio
                             : &Settings::fBROpenStagingAreaUpdateInterval;
-    else if (screens != nullptr && screens->GetScreenRecursive("TournamentOpenSubScreen_LiveArea") != nullptr)
-        table = lowPriority ? &Settings::fBROpenLiveAreaUpdateInterval_LowPrio : &Settings::fBROpenLiveAreaUpdateInterval;
+    else if (FindScreen("TournamentOpenSubScreen_LiveArea") != nullptr)
+        table =
+            lowPriority ? &Settings::fBROpenLiveAreaUpdateInterval_LowPrio : &Settings::fBROpenLiveAreaUpdateInterval;
     else if (!viewed)
         table = &Settings::fBROpenLiveAreaUpdateInterval;
     else
-        table = listed ? &Settings::fBROpenBackgroundUpdateInterval : &Settings::fBROpenBackgroundUpdateInterval_LowPrio;
+        table =
+            listed ? &Settings::fBROpenBackgroundUpdateInterval : &Settings::fBROpenBackgroundUpdateInterval_LowPrio;
     // An empty table or a zero entry would poll every frame.
     return std::max(1.0f, PollSeconds(*table, ms));
 }
@@ -242,7 +263,6 @@ void CService::ProcessOpenManager()
         return;
     TournamentSeason::CTournamentSeasonData* seasons =
         m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentSeasonData : nullptr;
-    CScreenManager* screens = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
     // 1. The open's player list and view are not read on this client yet: not listed, not viewed.
     const bool listed = false;
     const bool viewed = false;
@@ -265,13 +285,13 @@ void CService::ProcessOpenManager()
     for (const uint64_t start : starts)
     {
         if (start > serverNow)
-            m_openPollDeadline.SetDeadline(GetPollTime(start - serverNow, listed, viewed, screens));
+            m_openPollDeadline.SetDeadline(GetPollTime(start - serverNow, listed, viewed));
     }
     if (m_openPollDeadline.Elapsed() > 0.0)
     {
         const uint64_t last = starts.empty() ? 0 : starts.back();
         const uint64_t ms = starts.empty() ? 3600000 : (last > serverNow ? last - serverNow : serverNow - last);
-        m_openPollDeadline.SetDeadline(GetPollTime(ms, listed, viewed, screens));
+        m_openPollDeadline.SetDeadline(GetPollTime(ms, listed, viewed));
     }
 }
 
@@ -284,7 +304,8 @@ void CService::ProcessInbox()
         return;
     m_inboxTimer.Restart();
     const CPlayerProfileV1* profile = Profile();
-    Tournament_PubSub::ReadTournamentInbox(Events(), profile != nullptr ? profile->TournamentInboxLastReadTimestamp : 0);
+    Tournament_PubSub::ReadTournamentInbox(Events(),
+                                           profile != nullptr ? profile->TournamentInboxLastReadTimestamp : 0);
 }
 
 void CService::TriggerInboxCheck(float seconds)
@@ -345,9 +366,7 @@ void CService::ProcessTournamentContext(const SGameTime& /*time*/, STournamentCo
 
 void CService::ProcessPushNotifications(STournamentContext& ctx)
 {
-    CScreenManager* screens = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
-    auto* menu = screens != nullptr ? screens->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen") : nullptr;
-    if (menu == nullptr || static_cast<int32_t>(menu->GetState()) < static_cast<int32_t>(CMainMenuScreen::eMM_ShowMenu))
+    if (!IsMainMenuShowing())
         return;
     CNotificationManager* notifications = CNotificationManager::GetInstance();
     const std::vector<sPushNotification> received = notifications->m_received;
@@ -378,8 +397,8 @@ void CService::ProcessPushNotifications(STournamentContext& ctx)
                 continue;
             handled.push_back(index);
             const auto delivery = notification.userData.find("push_delivery_uuid");
-            const std::string key = delivery != notification.userData.end() ? delivery->second
-                                                                             : "notification:" + data->second;
+            const std::string key =
+                delivery != notification.userData.end() ? delivery->second : "notification:" + data->second;
             if (!m_handledPushes.insert(key).second)
                 continue;
             if (notification.launched || notification.launchedInactive)
@@ -515,10 +534,10 @@ void CService::HandleEvent(CreateTournamentResultEvent* event)
     const std::string current = m_Regular.record.id;
     if (!current.empty() && current != event->tournament.id)
     {
-        BR_ASSERT(false,
-                  StringHelper::Format("Trying to handle creating a tournament (%s) while in a different tournament (%s)",
-                                       event->tournament.id.c_str(), current.c_str())
-                      .c_str());
+        BR_ASSERT(false, StringHelper::Format(
+                             "Trying to handle creating a tournament (%s) while in a different tournament (%s)",
+                             event->tournament.id.c_str(), current.c_str())
+                             .c_str());
         return;
     }
     m_Regular.record = event->tournament;
@@ -542,10 +561,10 @@ void CService::HandleEvent(JoinTournamentResultEvent* event)
     const std::string current = ctx.record.id;
     if (!current.empty() && current != event->tournament.id)
     {
-        BR_ASSERT(false,
-                  StringHelper::Format("Trying to handle joining a tournament (%s) while in a different tournament (%s)",
-                                       event->tournament.id.c_str(), current.c_str())
-                      .c_str());
+        BR_ASSERT(false, StringHelper::Format(
+                             "Trying to handle joining a tournament (%s) while in a different tournament (%s)",
+                             event->tournament.id.c_str(), current.c_str())
+                             .c_str());
         return;
     }
     ctx.record = event->tournament;
@@ -762,8 +781,7 @@ void CService::SendOpenLeaderboardUpdate(const STournamentData& record)
     if (score == m_lastOpenStageScore)
         return;
     const std::string board = StringHelper::Format("%s:stage:%d", record.open.openId.c_str(), record.open.stage);
-    NLeaderboard::SubmitScore(m_pGamePointers, NLeaderboard::EType::OPEN_STAGE, score, NLeaderboard::NONE,
-                              record.open.seasonId, board);
+    SubmitOpenStageScore(score, record.open.seasonId, board);
     m_lastOpenStageScore = score;
 }
 

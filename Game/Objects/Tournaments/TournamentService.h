@@ -21,7 +21,7 @@
 class CEventManager;
 class CGameSystemPointers;
 class CPlayerProfileV1;
-class CScreenManager;
+class CBaseScreen;
 struct SGameTime;
 struct SLobbyScreenData;
 
@@ -185,7 +185,7 @@ public:
     bool HasPendingOrActiveMatch() const;
     bool HasPendingOrActiveMatch(const STournamentContext& ctx) const;
     // The open manager's poll interval in seconds for a start ms away; never below 1 s.
-    float GetPollTime(uint64_t ms, bool listed, bool viewed, CScreenManager* screens) const;
+    float GetPollTime(uint64_t ms, bool listed, bool viewed) const;
     const SDebugData& GetDebugData() const { return m_debug; }
     const std::map<std::string, SPlayerStats>& GetPlayerStatsCache() const { return m_playerStats; }
     const std::vector<std::string>& GetPendingStatsRequests() const { return m_pendingStatsRequests; }
@@ -233,6 +233,14 @@ public:
     uint32_t GetLastOpenStageScore() const { return m_lastOpenStageScore; }
 
     CGameSystemPointers* m_pGamePointers = nullptr;
+
+protected:
+    // The screen of that name in the screen tree, or null.
+    virtual CBaseScreen* FindScreen(const std::string& name) const;
+    // Whether the main menu is up and showing its menu: only then are tournament pushes read.
+    virtual bool IsMainMenuShowing() const;
+    // Sends the open stage's score to its board.
+    virtual void SubmitOpenStageScore(uint32_t score, const std::string& seasonId, const std::string& board);
 
 private:
     CEventManager* Events() const;

@@ -97,9 +97,7 @@ std::string FormatWithName(const std::string& text, const std::string& name)
 
 ITournamentScreenInfo* CService::TournamentScreen() const
 {
-    CScreenManager* screens = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
-    return screens != nullptr ? dynamic_cast<ITournamentScreenInfo*>(screens->GetScreenRecursive("TournamentScreen"))
-                              : nullptr;
+    return dynamic_cast<ITournamentScreenInfo*>(FindScreen("TournamentScreen"));
 }
 
 bool CService::HasPendingOrActiveMatch() const
@@ -110,8 +108,8 @@ bool CService::HasPendingOrActiveMatch() const
 bool CService::HasPendingOrActiveMatch(const STournamentContext& ctx) const
 {
     const STournamentData& record = ctx.record;
-    const SBracketPosition position =
-        record.bracket.GetCurrentMatchupPositionForPlayer(BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID);
+    const SBracketPosition position = record.bracket.GetCurrentMatchupPositionForPlayer(
+        BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID);
     const SMatchupData* matchup = record.bracket.GetMatchupAtPosition(position);
     if (matchup == nullptr || record.state.completed || matchup->players[0].empty() || matchup->players[1].empty() ||
         position.map < 0 || static_cast<size_t>(position.map) >= matchup->maps.size())
@@ -136,10 +134,10 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
     const std::string id = GetNotificationIdForMatch(record.id, position);
     m_notifiedMatches.try_emplace(id, false);
     const SMatchupData* matchup = record.bracket.GetMatchupAtPosition(position);
-    const SMatchupMapData* map = matchup != nullptr && position.map >= 0 &&
-                                         static_cast<size_t>(position.map) < matchup->maps.size()
-                                     ? &matchup->maps[static_cast<size_t>(position.map)]
-                                     : nullptr;
+    const SMatchupMapData* map =
+        matchup != nullptr && position.map >= 0 && static_cast<size_t>(position.map) < matchup->maps.size()
+            ? &matchup->maps[static_cast<size_t>(position.map)]
+            : nullptr;
     // 2. Keeping the pending match in step with the bracket.
     const auto reset = [&](bool keepPresent)
     {
@@ -158,7 +156,16 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         pending.mapResetCount = map->resetCount;
     }
     if (map != nullptr && !map->matchId.empty() && !pending.matchID.empty() && map->matchId != pending.matchID)
+    {
+        // A joiner in the replaced match leaves it first: matchmaking would ignore the new join
+        // while still busy with the old one.
+        if (position.side == 1 && pending.handOffStep >= HANDOFF_REQUESTED && Events() != nullptr)
+        {
+            TournamentLogging::Log({record, user, position}, "Sending 'finished match' event");
+            Events()->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        }
         reset(true);
+    }
     // 4. The map to act on.
     CEventManager* events = Events();
     const bool active = map != nullptr && HasPendingOrActiveMatch(ctx);
@@ -311,8 +318,8 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
 void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketPosition& position,
                                         const std::string& notificationId, bool early)
 {
-    const TournamentLogging::SContext log{ctx.record, BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID,
-                                          position};
+    const TournamentLogging::SContext log{
+        ctx.record, BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID, position};
     // 1. and 2. Once per map.
     bool& notified = m_notifiedMatches[notificationId];
     if (notified)
@@ -325,9 +332,8 @@ void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketP
                            notificationId.c_str());
     notified = true;
     // 3. A banner unless a tournament screen already shows this tournament.
-    CScreenManager* screens = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
-    CBaseScreen* tournamentScreen = screens != nullptr ? screens->GetScreenRecursive("TournamentScreen") : nullptr;
-    CBaseScreen* openScreen = screens != nullptr ? screens->GetScreenRecursive("TournamentOpenScreen") : nullptr;
+    CBaseScreen* tournamentScreen = FindScreen("TournamentScreen");
+    CBaseScreen* openScreen = FindScreen("TournamentOpenScreen");
     const auto* shown = dynamic_cast<ITournamentScreenInfo*>(tournamentScreen);
     const auto* shownOpen = dynamic_cast<ITournamentOpenScreenInfo*>(openScreen);
     const bool banner = (tournamentScreen == nullptr && openScreen == nullptr) ||
@@ -418,7 +424,8 @@ void CService::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event)
                                              FormatWithName(loc != nullptr ? loc->GetText(234u) : "%s", name));
     data->buttonNameSuffix = "_ActiveTournamentMatch";
     CTextureManager* textures = m_pGamePointers->m_pTextureManager;
-    if (SSpriteInfo* icon = textures != nullptr ? textures->GetSpriteInfoPtr("main_menu", "private_battle_icon") : nullptr)
+    if (SSpriteInfo* icon =
+            textures != nullptr ? textures->GetSpriteInfoPtr("main_menu", "private_battle_icon") : nullptr)
         data->headerSprite = new CSprite(CVec2(), icon, false);
     Events()->SendEvent(new COpenMenuPopupEvent("ConfirmationScreen", -10, data, true, false));
 }
@@ -514,8 +521,7 @@ void CService::SetupTournamentRoom(const STournamentData& record, CGameSystemPoi
 }
 
 CMatchmakingBlueprint BuildMatchBlueprint(const STournamentData& record, SBracketPosition position, bool flag,
-                                          int32_t networkType, CPlayerProfileV1* profile,
-                                          CGameSystemPointers* pointers)
+                                          int32_t networkType, CPlayerProfileV1* profile, CGameSystemPointers* pointers)
 {
     // 1. and 2. The room the match is played in.
     CService::SetupTournamentRoom(record, pointers);

@@ -260,7 +260,7 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
     Tournament::STournamentData data;
     data.id = "weekly-7";
     data.players = {"someone-else"};
-    Bag()->m_pTournamentService->SetCurrentTournamentData(data);
+    Bag()->m_pTournamentService->GetRegularContext().record = data;
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
