@@ -207,11 +207,15 @@ TEST_F(TournamentIndexServiceTest, SearchFindsPublicTournamentsMostLikedFirstThe
     const SDoublePlayer ann = MakePlayer("Ann");
     const auto create = [&](uint64_t createdAt, bool isPublic, const std::string& openId)
     {
-        const nlohmann::json payload = {{"version", 14},       {"id", ""},
-                                        {"creator", ann.brapiID}, {"createdAt", createdAt},
-                                        {"isPublic", isPublic}, {"tournamentVersion", "1.4"},
+        const nlohmann::json payload = {{"version", 14},
+                                        {"id", ""},
+                                        {"creator", ann.brapiID},
+                                        {"createdAt", createdAt},
+                                        {"isPublic", isPublic},
+                                        {"tournamentVersion", "1.4"},
                                         {"open", {{"openId", openId}}}};
-        auto [status, reply] = Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
+        auto [status, reply] =
+            Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
         EXPECT_EQ(status, 200);
         return reply["document"]["id"].get<std::string>();
     };
@@ -257,8 +261,8 @@ TEST_F(TournamentIndexServiceTest, SearchFindsPublicTournamentsMostLikedFirstThe
                                ann.session);
     ASSERT_EQ(quoted, 200);
     EXPECT_TRUE(none["results"].empty());
-    EXPECT_EQ(Call("/utility/es/search",
-                   {{"index", "nothing"}, {"query", "id:x"}, {"limit", 1}, {"offset", 0}}, ann.session)
-                  .first,
-              400);
+    EXPECT_EQ(
+        Call("/utility/es/search", {{"index", "nothing"}, {"query", "id:x"}, {"limit", 1}, {"offset", 0}}, ann.session)
+            .first,
+        400);
 }

@@ -474,8 +474,8 @@ uint64_t BREventsPanelManager::ImageFileLength(const std::string& folder, const 
 {
     if (!m_pointers.m_pFileIO)
         return 0;
-    std::unique_ptr<IFile> file =
-        m_pointers.m_pFileIO->OpenFile(folder + "/" + fileName, m_pointers.m_pFileIO->m_cachePolicy, eFileOpenMode_Read);
+    std::unique_ptr<IFile> file = m_pointers.m_pFileIO->OpenFile(
+        folder + "/" + fileName, m_pointers.m_pFileIO->m_cachePolicy, eFileOpenMode_Read);
     return file ? file->GetFileLength() : 0;
 }
 

@@ -135,7 +135,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     std::map<eTextureSize, eTextureSize> m_supportedSizes; // size → requested size
-    std::set<std::string> m_registeredTextures;              // main thread: textures of downloaded images
+    std::set<std::string> m_registeredTextures;            // main thread: textures of downloaded images
     mutable std::mutex m_panelMutex;
     std::vector<BREventPanelData> m_panels; // guarded by m_panelMutex
     uint32_t m_panelChecksum = 0;           // guarded by m_panelMutex

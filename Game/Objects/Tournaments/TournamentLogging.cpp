@@ -21,9 +21,9 @@ std::string Log(const SContext& subject, const char* format, ...)
         return std::string();
     std::lock_guard<std::mutex> lock(logMutex);
     // The prefix takes the id as an argument: an id holding "%" is printed as it is.
-    const int prefix = std::snprintf(g_buffer, sizeof(g_buffer), "[Tournament %s - %d, %d, %d, %d]: ",
-                                     subject.tournament.id.c_str(), subject.position.round, subject.position.match,
-                                     subject.position.map, subject.position.side);
+    const int prefix =
+        std::snprintf(g_buffer, sizeof(g_buffer), "[Tournament %s - %d, %d, %d, %d]: ", subject.tournament.id.c_str(),
+                      subject.position.round, subject.position.match, subject.position.map, subject.position.side);
     const size_t used = prefix < 0 ? 0 : std::min(static_cast<size_t>(prefix), sizeof(g_buffer) - 1);
     va_list args;
     va_start(args, format);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <set>
+#include <utility>
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -140,7 +142,10 @@ CService::CService(CGameSystemPointers* pointers)
     SubscribeMatchmakingEvents();
 }
 
-CService::~CService() = default;
+CService::~CService()
+{
+    *m_alive = false;
+}
 
 void CService::SubscribeMatchmakingEvents()
 {
@@ -349,7 +354,6 @@ void CService::ProcessTournamentContext(const SGameTime& /*time*/, STournamentCo
                     profile->ActiveOpenTournamentID = open.nextTournament;
                 SaveProfile(false);
                 m_bOpenStandingsSent = false;
-                return;
             }
         }
     }
@@ -712,14 +716,15 @@ void CService::UpdatePublicData(STournamentContext& ctx)
     CTournamentSearch* search = m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentSearch : nullptr;
     if (ctx.publicData.id.empty() || search == nullptr)
         return;
-    // The context lives as long as the service, which outlives the search's requests only when
-    // they are answered within its life: the service cancels nothing, so it checks the id.
+    // The context is the service's; an answer after the service is gone is dropped.
     STournamentContext* target = &ctx;
+    std::weak_ptr<bool> alive = m_alive;
     search->SearchTournamentByID(
         ctx.publicData.id,
-        [target](std::shared_ptr<STournamentPublicData> result)
+        [target, alive](std::shared_ptr<STournamentPublicData> result)
         {
-            if (result == nullptr)
+            const std::shared_ptr<bool> living = alive.lock();
+            if (!living || !*living || result == nullptr)
                 return;
             if (!result->IsValid())
             {
@@ -766,10 +771,13 @@ void CService::SendOpenLeaderboardUpdate(const STournamentData& record)
         return;
     const std::string user = UserId();
     uint32_t score = record.open.stage == 0 ? 100u : 0u;
+    // The positions name every map; a matchup's tally counts once, or a matchup of several maps
+    // would score its results once per map.
+    std::set<std::pair<int32_t, int32_t>> counted;
     for (const SBracketPosition& position : record.bracket.GetMatchupPositionsForPlayer(user))
     {
         const SMatchupData* matchup = record.bracket.GetMatchupAtPosition(position);
-        if (matchup == nullptr)
+        if (matchup == nullptr || !counted.insert({position.round, position.match}).second)
             continue;
         const size_t side = matchup->players[0] == user ? 0 : 1;
         const SMatchupResults results = matchup->GetMatchupResults();

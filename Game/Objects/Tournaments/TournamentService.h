@@ -276,5 +276,7 @@ private:
     SDebugData m_debug;
     // Push deliveries already acted on, so one delivered twice acts once.
     std::set<std::string> m_handledPushes;
+    // Search answers that arrive after the service is gone do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 } // namespace Tournament

@@ -41,6 +41,9 @@ namespace Tournament
 {
 namespace
 {
+// The largest HUD picture number a season may name.
+constexpr uint32_t kMaxHudImageIndex = 999;
+
 uint64_t MatchServerNow()
 {
     return static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
@@ -67,6 +70,8 @@ std::string GetNotificationIdForMatch(const std::string& tournamentId, const SBr
 std::string FormatWithName(const std::string& text, const std::string& name)
 {
     // Exactly one conversion, a "%s"; "%%" stays a percent sign.
+    if (text.empty())
+        return name;
     std::string result;
     bool placed = false;
     for (size_t at = 0; at < text.size(); ++at)
@@ -512,7 +517,11 @@ void CService::SetupTournamentRoom(const STournamentData& record, CGameSystemPoi
     {
         const TournamentSeason::COpenData open = pointers->m_pTournamentSeasonData->GetOpenData(record.open.openId);
         const TournamentSeason::CSeasonData season = pointers->m_pTournamentSeasonData->GetSeasonData(open.seasonId);
-        if (season.IsValid())
+        // The index names the HUD's sprites; one past what a picture number can be is refused.
+        if (season.IsValid() && season.hudImageIndex > kMaxHudImageIndex)
+            LOG_ERROR("Season %s names the HUD image %u, beyond %u: the room keeps its own",
+                      record.open.seasonId.c_str(), season.hudImageIndex, kMaxHudImageIndex);
+        else if (season.IsValid())
             current->imageIndex = static_cast<int32_t>(season.hudImageIndex);
         else
             LOG_ERROR("Setting up room for tournament with invalid season? season id: %s",

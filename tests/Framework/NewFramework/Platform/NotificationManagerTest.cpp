@@ -128,14 +128,10 @@ TEST_F(NotificationManagerTest, TheDaytimeWindowMovesNotificationsIntoItKeepingT
         int startHour, endHour;
         int64_t fireTime, expected;
     } cases[] = {
-        {12, 21, NoticeAt(8, 15, 37), NoticeAt(12, 0, 37)},
-        {12, 21, NoticeAt(22, 30, 5), NoticeAt(12, 0, 5, 1)},
-        {12, 21, NoticeAt(15, 0), NoticeAt(15, 0)},
-        {12, 21, NoticeAt(12, 0), NoticeAt(12, 0)},
-        {12, 21, NoticeAt(21, 0), NoticeAt(21, 0)},
-        {22, 6, NoticeAt(12, 0), NoticeAt(22, 0)},
-        {22, 6, NoticeAt(23, 0), NoticeAt(23, 0)},
-        {22, 6, NoticeAt(5, 0), NoticeAt(5, 0)},
+        {12, 21, NoticeAt(8, 15, 37), NoticeAt(12, 0, 37)}, {12, 21, NoticeAt(22, 30, 5), NoticeAt(12, 0, 5, 1)},
+        {12, 21, NoticeAt(15, 0), NoticeAt(15, 0)},         {12, 21, NoticeAt(12, 0), NoticeAt(12, 0)},
+        {12, 21, NoticeAt(21, 0), NoticeAt(21, 0)},         {22, 6, NoticeAt(12, 0), NoticeAt(22, 0)},
+        {22, 6, NoticeAt(23, 0), NoticeAt(23, 0)},          {22, 6, NoticeAt(5, 0), NoticeAt(5, 0)},
     };
     for (const auto& c : cases)
     {

@@ -141,6 +141,7 @@ TEST_F(BREventsPanelManagerTest, ImagesComeOnlyFromTheServicesFileHostUnderSafeN
     {
         SCOPED_TRACE(c.url);
         BREventsPanelManager manager{IBasePointers()};
+        manager.AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
         CCaptureLog log;
         manager.AddPanel("id", "kind", c.url, "", "", 0, 1, 2);
         const std::optional<BREventPanelData> panel = manager.GetPanelById("id");

@@ -9,6 +9,7 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
@@ -35,14 +36,15 @@ class OpenTokenGrantTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SetClock(&clock);
         BRManager::ResetForTests();
         BRManager::GetManager()->StoreServerTime(kGrantNow);
         bag.m_pBankData = &bank;
         events.LoadSpecialEventList(nlohmann::json::array({
-            TokenEvent("double", 2, {{"Arena", true}, {"Other", true}}, kGrantNow - 10, kGrantNow + 10),
-            TokenEvent("triple", 3, {{"Arena", true}, {"Hidden", false}}, kGrantNow - 10, kGrantNow),
-            TokenEvent("ended", 9, {{"Arena", true}, {"Old", true}}, kGrantNow - 20, kGrantNow - 1),
-            TokenEvent("huge", 4000000000u, {{"Huge", true}}, kGrantNow - 10, kGrantNow + 10),
+            TokenEvent("double", 2, {{"Arena", true}, {"Other", true}}, kGrantNow - 60000, kGrantNow + 60000),
+            TokenEvent("triple", 3, {{"Arena", true}, {"Hidden", false}}, kGrantNow - 60000, kGrantNow + 60000),
+            TokenEvent("ended", 9, {{"Arena", true}, {"Old", true}}, kGrantNow - 120000, kGrantNow - 60000),
+            TokenEvent("huge", 4000000000u, {{"Huge", true}}, kGrantNow - 60000, kGrantNow + 60000),
         }));
     }
     void TearDown() override
@@ -50,10 +52,12 @@ protected:
         bag.m_pBankData = nullptr;
         bag.Nullify();
         BRManager::ResetForTests();
+        SetClock(nullptr);
     }
 
     int64_t Tokens() const { return bank.GetValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency); }
 
+    CManualClock clock{100.0, 1'700'000'000};
     CProfileAnalytics analytics;
     CVornixSpecialEvents events;
     CBankData bank{false};

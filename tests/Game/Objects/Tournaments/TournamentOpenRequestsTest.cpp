@@ -1,10 +1,15 @@
 // The open's join, leave and view requests, the listing's counters and the version check.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
@@ -14,6 +19,21 @@
 namespace
 {
 using namespace Tournament;
+
+// Keeps a copy of every open event of type T, with a copy of the service error it points at
+// (valid only while the event is delivered).
+template <class T> class COpenEventRecorder : public CObserver<T>
+{
+public:
+    explicit COpenEventRecorder(CEventManager& events) { this->Subscribe(&events); }
+    void HandleEvent(T* event) override
+    {
+        seen.push_back(*event);
+        errors.push_back(event->serviceError != nullptr ? std::optional<BRError>(*event->serviceError) : std::nullopt);
+    }
+    std::vector<T> seen;
+    std::vector<std::optional<BRError>> errors;
+};
 
 class TournamentOpenRequestsTest : public TournamentServicesFixture
 {
@@ -31,8 +51,8 @@ protected:
 TEST_F(TournamentOpenRequestsTest, JoinAndLeaveSendTheOpenAndPostTheAnswer)
 {
     SignIn();
-    CTournamentEventRecorder<JoinOpenResultEvent> joins(events);
-    CTournamentEventRecorder<LeaveOpenResultEvent> leaves(events);
+    COpenEventRecorder<JoinOpenResultEvent> joins(events);
+    COpenEventRecorder<LeaveOpenResultEvent> leaves(events);
     JoinOpen(&events, Open(), 3, 40);
     LeaveOpen(&events, Open());
     ASSERT_EQ(http.sent.size(), 2u);
@@ -53,7 +73,7 @@ TEST_F(TournamentOpenRequestsTest, JoinAndLeaveSendTheOpenAndPostTheAnswer)
 TEST_F(TournamentOpenRequestsTest, AViewFillsTheOpenFromTheAnswer)
 {
     SignIn();
-    CTournamentEventRecorder<ViewOpenResultEvent> views(events);
+    COpenEventRecorder<ViewOpenResultEvent> views(events);
     GetOpenInfo(&events, "o1", "s1");
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(PathOf(0), "/tournament/season/open/view");
@@ -101,7 +121,7 @@ TEST_F(TournamentOpenRequestsTest, AViewFillsTheOpenFromTheAnswer)
 TEST_F(TournamentOpenRequestsTest, AViewNotLoadedOrRefusedFailsWithOnlyTheIds)
 {
     SignIn();
-    CTournamentEventRecorder<ViewOpenResultEvent> views(events);
+    COpenEventRecorder<ViewOpenResultEvent> views(events);
     GetOpenInfo(&events, "o1", "s1");
     GetOpenInfo(&events, "o1", "s1");
     ReplyData(0, R"({"open":{"loaded":false,"maximumPlayers":5}})");
@@ -137,12 +157,7 @@ TEST_F(TournamentOpenRequestsTest, VersionsCompareByBytesThenLengthAndFlagLength
         int order;
         bool lengthDiffers;
     } cases[] = {
-        {"1.4", 0, false},
-        {"1.9", -1, false},
-        {"1.3", 1, false},
-        {"1.10", 1, true},
-        {"1.40", -1, true},
-        {"", 1, true},
+        {"1.4", 0, false}, {"1.9", -1, false}, {"1.3", 1, false}, {"1.10", 1, true}, {"1.40", -1, true}, {"", 1, true},
     };
     for (const auto& c : cases)
     {

@@ -91,10 +91,16 @@ TEST_F(TournamentSearchTest, EachFieldAddsItsClauseInItsPlace)
         {"started", [](STournamentSearchFilter& f) { f.startState = 1; },
          " AND (startAt:>0 AND startAt:<" + minute + ")", ""},
         {"not started", [](STournamentSearchFilter& f) { f.startState = 2; }, " AND (startAt:>" + minute + ")", ""},
-        {"player ids", [](STournamentSearchFilter& f) { f.playerIds = {"a", "", "b"}; }, "",
-         " AND (playerIds: (a OR b) OR creator: (a OR b))"},
+        {"player ids",
+         [](STournamentSearchFilter& f) {
+             f.playerIds = {"a", "", "b"};
+         },
+         "", " AND (playerIds: (a OR b) OR creator: (a OR b))"},
         {"only an empty id", [](STournamentSearchFilter& f) { f.playerIds = {""}; }, "", ""},
-        {"required fields", [](STournamentSearchFilter& f) { f.requiredFields = {"x", "", "y"}; },
+        {"required fields",
+         [](STournamentSearchFilter& f) {
+             f.requiredFields = {"x", "", "y"};
+         },
          " AND _exists_: (x AND y)", ""},
         {"club and completed", [](STournamentSearchFilter& f) { f.clubOnly = true, f.completedState = 2; },
          " AND isClubOnly:true AND (completed:false OR (NOT _exists_:completed))", ""},
@@ -140,9 +146,9 @@ TEST_F(TournamentSearchTest, PlayerTextCannotChangeTheQuery)
         EXPECT_EQ(CTournamentSearch::EscapeTerm(c.text), c.term);
         STournamentSearchFilter filter;
         filter.playerName = c.text;
-        EXPECT_EQ(CTournamentSearch::BuildQuery(filter, kServerTime),
-                  DefaultQuery("", std::string(" AND (playerNames: (") + c.term + ") OR creatorName: (" + c.term +
-                                       "))"));
+        EXPECT_EQ(
+            CTournamentSearch::BuildQuery(filter, kServerTime),
+            DefaultQuery("", std::string(" AND (playerNames: (") + c.term + ") OR creatorName: (" + c.term + "))"));
     }
     search->SearchTournamentByID("T1 OR isPublic:true", nullptr, "hint");
     EXPECT_EQ(Sent(0)["query"], "id:\"T1 OR isPublic:true\"");
@@ -164,8 +170,7 @@ TEST_F(TournamentSearchTest, RepliesBecomeSummariesAndAnErrorAnEmptyList)
     const auto keep = [&answers](tSummaries summaries) { answers.push_back(std::move(summaries)); };
     search->SearchTournaments(STournamentSearchFilter(), keep, 10, 0, "h");
     search->SearchTournaments(STournamentSearchFilter(), keep, 10, 0, "h");
-    const nlohmann::json reply = {
-        {"total", 2}, {"next", 2}, {"found", 2}, {"results", {Document("T1"), {{"id", 7}}}}};
+    const nlohmann::json reply = {{"total", 2}, {"next", 2}, {"found", 2}, {"results", {Document("T1"), {{"id", 7}}}}};
     ReplyData(0, reply.dump());
     CCaptureLog log;
     Refuse(1);
@@ -182,12 +187,15 @@ TEST_F(TournamentSearchTest, RepliesBecomeSummariesAndAnErrorAnEmptyList)
 TEST_F(TournamentSearchTest, AfterCancelRequestsOnlyTheLaterSearchCallsBack)
 {
     std::vector<int> called;
-    search->SearchTournaments(STournamentSearchFilter(), [&called](tSummaries) { called.push_back(1); }, 10, 0, "h");
-    search->SearchTournaments(STournamentSearchFilter(), [&called](tSummaries) { called.push_back(2); }, 10, 0, "h");
+    search->SearchTournaments(
+        STournamentSearchFilter(), [&called](tSummaries) { called.push_back(1); }, 10, 0, "h");
+    search->SearchTournaments(
+        STournamentSearchFilter(), [&called](tSummaries) { called.push_back(2); }, 10, 0, "h");
     EXPECT_TRUE(search->GetRequestIsPending(1));
     search->CancelRequests();
     EXPECT_FALSE(search->GetRequestIsPending(1));
-    search->SearchTournaments(STournamentSearchFilter(), [&called](tSummaries) { called.push_back(3); }, 10, 0, "h");
+    search->SearchTournaments(
+        STournamentSearchFilter(), [&called](tSummaries) { called.push_back(3); }, 10, 0, "h");
     const std::string empty = R"({"total":0,"next":0,"found":0,"results":[]})";
     ReplyData(0, empty);
     ReplyData(1, empty);
@@ -208,7 +216,9 @@ TEST_F(TournamentSearchTest, SearchByIdGivesTheFirstResultOrNull)
     EXPECT_EQ(first["limit"], 1);
     EXPECT_EQ(first["offset"], 0);
     EXPECT_TRUE(first["options"].empty());
-    ReplyData(0, nlohmann::json{{"results", {Document("T1"), Document("T9")}}}.dump());
+    ReplyData(
+        0,
+        nlohmann::json{{"total", 2}, {"next", 2}, {"found", 2}, {"results", {Document("T1"), Document("T9")}}}.dump());
     ReplyData(1, R"({"total":0,"next":0,"found":0,"results":[]})");
     Refuse(2);
     ASSERT_EQ(answers.size(), 3u);
@@ -221,7 +231,8 @@ TEST_F(TournamentSearchTest, SearchByIdGivesTheFirstResultOrNull)
 TEST_F(TournamentSearchTest, RepliesAfterTheClientIsGoneAreDropped)
 {
     int calls = 0;
-    search->SearchTournamentByID("T1", [&calls](std::shared_ptr<STournamentPublicData>) { ++calls; }, "h");
+    search->SearchTournamentByID(
+        "T1", [&calls](std::shared_ptr<STournamentPublicData>) { ++calls; }, "h");
     search.reset();
     ReplyData(0, R"({"results":[]})");
     EXPECT_EQ(calls, 0);

@@ -274,6 +274,7 @@ TEST(TournamentTexts, TheOpponentsNameIsOnlyEverAnArgument)
         {"no place for the name", "Cy", "no place for the name Cy"},
         {"%d wins for %s", "Di", "%d wins for %s Di"},
         {"%s and %s", "Ed", "%s and %s Ed"},
+        {"", "Fay", "Fay"},
     };
     for (const auto& c : cases)
     {

@@ -102,7 +102,7 @@ TEST_F(TournamentServiceTest, ACreatorBeforeTheStartReadsEveryFiveSecondsInFront
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.priority);
-        http.sent.clear();
+        const size_t before = ChannelReads();
         CService::STournamentContext& ctx = Ctx();
         ctx.record = Record(0, kServerTime + 3600000);
         ctx.record.creator = "p1";
@@ -114,7 +114,7 @@ TEST_F(TournamentServiceTest, ACreatorBeforeTheStartReadsEveryFiveSecondsInFront
             clock.Advance(1.0);
             service->ProcessUpdateTournament(ctx);
         }
-        EXPECT_EQ(ChannelReads(), c.reads);
+        EXPECT_EQ(ChannelReads() - before, c.reads);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(TournamentServiceTest, TheOpenStageScoreCountsMapsAndIsNotSentTwice)
     record.open.groupSize = 8;
     record.open.openStagePoints.mapWin = 10;
     record.open.openStagePoints.mapLoss = 2;
-    // Round 0: a win and a loss; round 2: a win.
+    // Round 0: a win and a loss in one matchup of two maps, counted once; round 2: a win.
     Tournament::SMatchupData& first = record.bracket.rounds[0].matchups[0];
     first.players = {"p1", "p3"};
     first.maps.resize(2);
@@ -243,7 +243,7 @@ TEST_F(TournamentServiceTest, MissingPlayersAreAskedForOnceAndNeverTheByeOrAnEmp
     std::vector<std::string> asked;
     for (const CPlayerStatsReceivedEvent& answer : answers.seen)
         asked.push_back(answer.m_Stats.BRID);
-    EXPECT_EQ(asked, (std::vector<std::string>{"p1", "p2", "p3", "x0", "y0", "x1", "y1", "x2", "y2"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"p1", "p2", "p3", "x1", "y1", "x2", "y2"}));
     EXPECT_TRUE(service->GetPendingStatsRequests().empty()) << "each answer takes its id off the list";
     EXPECT_EQ(service->GetPlayerStatsCache().count("DUMMY"), 0u);
     service->RequestMissingPlayerData(Ctx());
