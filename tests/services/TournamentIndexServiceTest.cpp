@@ -261,8 +261,9 @@ TEST_F(TournamentIndexServiceTest, SearchFindsPublicTournamentsMostLikedFirstThe
                                ann.session);
     ASSERT_EQ(quoted, 200);
     EXPECT_TRUE(none["results"].empty());
-    EXPECT_EQ(
-        Call("/utility/es/search", {{"index", "nothing"}, {"query", "id:x"}, {"limit", 1}, {"offset", 0}}, ann.session)
-            .first,
-        400);
+    const auto [unknownStatus, unknown] =
+        Call("/utility/es/search", {{"index", "nothing"}, {"query", "id:x"}, {"limit", 1}, {"offset", 0}}, ann.session);
+    EXPECT_NE(unknownStatus, 200);
+    ASSERT_TRUE(unknown.is_object());
+    EXPECT_EQ(unknown.value("type", std::string()), "ERR_INVALID_REQUEST") << "an index the double does not keep";
 }
