@@ -1,6 +1,7 @@
 // In the real window: a live tournament matchup asks the player to play in the main menu's
 // confirmation popup, and the tournament service's banner announces a coming match.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
 
 namespace
 {
