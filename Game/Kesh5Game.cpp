@@ -328,7 +328,7 @@ bool CKesh5Game::LoadContent()
     objects.pDisconnectHelper = new CDisconnectHelper();
     objects.pChatSystemManager = new CChatSystemManager(m_pEventManager);
     objects.pReplayManager = new Replays::CReplayManager(m_pFileIO);
-    objects.pTournamentSearch = new CTournamentSearch(m_pFileIO);
+    objects.pTournamentSearch = new CTournamentSearch();
 
     // The bag, with no matchmaking manager until real-time networking starts.
     ContentStepStarted(EContentStep::GamePointers);
@@ -681,7 +681,7 @@ void CKesh5Game::ApplicationWillResignActive()
     CApp::ApplicationWillResignActive();
     if (m_pAdManager)
         m_pAdManager->AppGoingToBackground();
-    CNotificationManager::CancelAllLocalNotifications();
+    CNotificationManager::GetInstance()->CancelAllLocalNotifications();
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile && profile->m_iPushNoteSetting == 1)
         PostBackgroundNotifications(*profile);
@@ -700,7 +700,7 @@ void CKesh5Game::PostBackgroundNotifications(const CPlayerProfileV1& profile)
         notification.number = 1;
         notification.group = group;
         notification.userData["ID"] = id;
-        CNotificationManager::PostLocalNotification(notification);
+        CNotificationManager::GetInstance()->PostLocalNotification(notification);
     };
 
     // Energy full again, only while it is below its cap.
@@ -736,7 +736,7 @@ void CKesh5Game::ApplicationDidBecomeActive()
         m_fMarkOnlineTimer = 0.0f;
     }
     // Notifications only fire while the game is in the background.
-    CNotificationManager::CancelAllLocalNotifications();
+    CNotificationManager::GetInstance()->CancelAllLocalNotifications();
 }
 
 void CKesh5Game::ConnectivityChanged(eREACH_Availability availability)

@@ -153,6 +153,7 @@ int main(int argc, char** argv)
     api.SetPublishedDocument(published);
     api.SetApplicationID(options.appID);
     PublishedSettings::PublishProfanityList(api.Files());
+    PublishedSettings::PublishEventPanelImages(api.Files());
     if (!api.Start(options.host, options.httpPort))
     {
         std::fprintf(stderr, "kesh5-services: cannot listen on %s:%d\n", options.host.c_str(), options.httpPort);

@@ -61,6 +61,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pTournamentIndex->Register(server);
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
+    // Tournaments are found by the same search as matches.
+    m_pMatchIndex->AddIndex(CTournamentIndex::kIndex,
+                            [index = m_pTournamentIndex.get()] { return index->Documents(); });
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");

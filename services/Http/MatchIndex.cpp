@@ -482,6 +482,11 @@ bool CMatchIndex::Matches(const std::string& query, const nlohmann::json& record
     return evaluation.Evaluate(matched, error);
 }
 
+void CMatchIndex::AddIndex(const std::string& name, std::function<std::vector<nlohmann::json>()> documents)
+{
+    m_otherIndexes[name] = std::move(documents);
+}
+
 SUserReply CMatchIndex::Search(const nlohmann::json& request)
 {
     std::string index;
@@ -492,48 +497,70 @@ SUserReply CMatchIndex::Search(const nlohmann::json& request)
         !ServiceReply::ReadInteger(request, "limit", limit) || !ServiceReply::ReadInteger(request, "offset", offset) ||
         limit < 0 || offset < 0)
         return ServiceReply::BadRequest("A search needs an index, a query, a limit and an offset");
-    if (index != "matches")
+    const auto other = m_otherIndexes.find(index);
+    if (index != "matches" && other == m_otherIndexes.end())
         return ServiceReply::BadRequest("Unknown search index");
     if (query.size() > kMaxQueryLength)
         return ServiceReply::BadRequest("The query is too long");
     limit = std::min(limit, kMaxLimit);
-    std::string sortField;
-    bool descending = true;
+    // "field:desc,field:asc": each later field breaks the ties of the one before.
+    std::vector<std::pair<std::string, bool>> sortFields;
     const auto options = request.find("options");
     if (options != request.end() && options->is_object())
     {
         const auto sort = options->find("sort");
         if (sort != options->end() && sort->is_string())
         {
-            const std::string text = sort->get<std::string>();
-            const size_t colon = text.rfind(':');
-            sortField = text.substr(0, colon);
-            descending = colon == std::string::npos || text.substr(colon + 1) != "asc";
+            std::stringstream fields(sort->get<std::string>());
+            std::string text;
+            while (std::getline(fields, text, ','))
+            {
+                const size_t colon = text.rfind(':');
+                const std::string field = text.substr(0, colon);
+                if (!field.empty())
+                    sortFields.emplace_back(field, colon == std::string::npos || text.substr(colon + 1) != "asc");
+            }
         }
     }
+    if (sortFields.empty())
+        sortFields.emplace_back("createdAt", true);
 
-    std::vector<nlohmann::json> found;
+    std::vector<nlohmann::json> candidates;
+    if (other != m_otherIndexes.end())
+        candidates = other->second();
+    else
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& [matchID, record] : m_records)
-        {
-            bool matched = false;
-            std::string error;
-            if (!Matches(query, record, matched, error))
-                return ServiceReply::BadRequest("The query cannot be read: " + error);
-            if (matched)
-                found.push_back(record);
-        }
+            candidates.push_back(record);
     }
-    // Newest first unless a field is named.
-    const auto key = [&sortField](const nlohmann::json& record)
+    std::vector<nlohmann::json> found;
+    for (nlohmann::json& record : candidates)
     {
-        const nlohmann::json* value = FieldOf(record, sortField.empty() ? "createdAt" : sortField);
+        bool matched = false;
+        std::string error;
+        if (!Matches(query, record, matched, error))
+            return ServiceReply::BadRequest("The query cannot be read: " + error);
+        if (matched)
+            found.push_back(std::move(record));
+    }
+    const auto key = [](const nlohmann::json& record, const std::string& field)
+    {
+        const nlohmann::json* value = FieldOf(record, field);
         return value != nullptr && value->is_number() ? value->get<long double>() : 0.0L;
     };
     std::stable_sort(found.begin(), found.end(),
                      [&](const nlohmann::json& a, const nlohmann::json& b)
-                     { return sortField.empty() || descending ? key(a) > key(b) : key(a) < key(b); });
+                     {
+                         for (const auto& [field, descending] : sortFields)
+                         {
+                             const long double left = key(a, field);
+                             const long double right = key(b, field);
+                             if (left != right)
+                                 return descending ? left > right : left < right;
+                         }
+                         return false;
+                     });
     nlohmann::json results = nlohmann::json::array();
     for (size_t i = static_cast<size_t>(offset); i < found.size() && results.size() < static_cast<size_t>(limit); ++i)
         results.push_back(found[i]);

@@ -21,7 +21,8 @@ class CServiceDatabase;
 // query grammar the game sends (clauses of field:value, field:>n, field:<n, quoted texts,
 // _exists_, parenthesised lists, AND, OR and NOT); texts compare without regard to case, as a
 // search engine's analysed fields do. Recordings are served from the relay's folder by
-// "/replays/<application id>/<match id>". Any thread.
+// "/replays/<application id>/<match id>". Other indexes ("tournaments") lend their documents to the
+// same search. Any thread.
 class CMatchIndex
 {
 public:
@@ -45,6 +46,9 @@ public:
     // The relay wrote the match's recording; it lasted `seconds`.
     void MatchRecorded(const std::string& matchID, double seconds);
 
+    // Another index searched by the same grammar: the source answers a copy of its documents.
+    void AddIndex(const std::string& name, std::function<std::vector<nlohmann::json>()> documents);
+
     SUserReply Search(const nlohmann::json& request);
     // Whether the record matches the query; false (with the reason) for a query that cannot be read.
     static bool Matches(const std::string& query, const nlohmann::json& record, bool& matched, std::string& error);
@@ -59,4 +63,5 @@ private:
     std::mutex m_mutex;                              // guards the members below
     std::map<std::string, nlohmann::json> m_records; // by match id
     std::string m_recordingFolder;
+    std::map<std::string, std::function<std::vector<nlohmann::json>()>> m_otherIndexes; // set before serving
 };

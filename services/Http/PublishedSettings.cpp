@@ -1,6 +1,9 @@
 #include "Http/PublishedSettings.h"
 
 #include <fstream>
+#include <vector>
+
+#include <zlib.h>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -67,5 +70,78 @@ void PublishProfanityList(CFileStore& files)
         {"template", "TERM"},      {"subs", {{"o", "[o0]"}}},
     };
     files.SetPublicFile(ProfanityListPath(), list.dump());
+}
+
+namespace
+{
+void AppendBigEndian(std::string& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void AppendChunk(std::string& out, const char* type, const std::string& data)
+{
+    AppendBigEndian(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    AppendBigEndian(out, static_cast<uint32_t>(
+                             crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// A deep blue banner with a lighter band across its middle, at each class's size.
+uint32_t NewsPixelLow(uint32_t /*x*/, uint32_t y)
+{
+    return y >= 20 && y < 44 ? 0x3C78C8u : 0x142850u;
+}
+uint32_t NewsPixelHigh(uint32_t /*x*/, uint32_t y)
+{
+    return y >= 40 && y < 88 ? 0x3C78C8u : 0x142850u;
+}
+} // namespace
+
+std::string EncodePng(uint32_t width, uint32_t height, uint32_t (*pixel)(uint32_t x, uint32_t y))
+{
+    std::string rows;
+    rows.reserve(static_cast<size_t>(height) * (width * 3 + 1));
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        rows.push_back('\0'); // no filter
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint32_t rgb = pixel(x, y);
+            rows.push_back(static_cast<char>((rgb >> 16) & 0xFF));
+            rows.push_back(static_cast<char>((rgb >> 8) & 0xFF));
+            rows.push_back(static_cast<char>(rgb & 0xFF));
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string compressed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                  static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return std::string();
+    compressed.resize(size);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", compressed);
+    AppendChunk(png, "IEND", std::string());
+    return png;
+}
+
+std::string EventPanelImagePath(const std::string& sizeClass)
+{
+    return "events/news_" + sizeClass + ".png";
+}
+
+void PublishEventPanelImages(CFileStore& files)
+{
+    // The high class at twice the low one's size, as the game's sheets are.
+    files.SetPublicFile(EventPanelImagePath("LOW"), EncodePng(256, 64, NewsPixelLow));
+    files.SetPublicFile(EventPanelImagePath("HIGH"), EncodePng(512, 128, NewsPixelHigh));
 }
 } // namespace PublishedSettings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,4 +29,11 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
 std::string ProfanityListPath();
 // Publishes the double's own small word list there, as a plain file.
 void PublishProfanityList(CFileStore& files);
+// "events/news_<CLASS>.png": the news panel image of each requested size class (LOW, HIGH), whose
+// events name it as "events/news_{{RES}}.png".
+std::string EventPanelImagePath(const std::string& sizeClass);
+// Publishes the news panel images: plain PNG files drawn here (a banner of two colours).
+void PublishEventPanelImages(CFileStore& files);
+// A PNG file of an RGB image of the given size whose pixels the function gives (row by row).
+std::string EncodePng(uint32_t width, uint32_t height, uint32_t (*pixel)(uint32_t x, uint32_t y));
 } // namespace PublishedSettings

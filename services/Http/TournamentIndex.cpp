@@ -113,6 +113,16 @@ void CTournamentIndex::Load()
     }
 }
 
+std::vector<nlohmann::json> CTournamentIndex::Documents()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<nlohmann::json> documents;
+    documents.reserve(m_documents.size());
+    for (const auto& [id, document] : m_documents)
+        documents.push_back(document);
+    return documents;
+}
+
 SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::string& caller)
 {
     std::string index;

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,8 @@ public:
 
     SUserReply Create(const nlohmann::json& request, const std::string& caller);
     SUserReply Update(const nlohmann::json& request, const std::string& caller);
+    // A copy of every document, for the search.
+    std::vector<nlohmann::json> Documents();
 
 private:
     CUserStore& m_users;

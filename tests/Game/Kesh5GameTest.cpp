@@ -335,7 +335,7 @@ TEST_F(Kesh5GameTest, GoingToTheBackgroundPostsNotificationsOnlyWhenThePlayerAll
 {
     CManualClock clock(0.0, 1700000000);
     SetClock(&clock);
-    CNotificationManager::SetNotifierAvailable(true);
+    CNotificationManager::GetInstance()->SetNotifierAvailable(true);
     ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
     profile->m_uEnergyCap = 10;
@@ -346,7 +346,7 @@ TEST_F(Kesh5GameTest, GoingToTheBackgroundPostsNotificationsOnlyWhenThePlayerAll
     // Allowed, energy below its cap: the energy notice and both reminders.
     profile->m_iPushNoteSetting = 1;
     game->ApplicationWillResignActive();
-    const std::vector<sPushNotification>& posted = CNotificationManager::GetPosted();
+    const std::vector<sPushNotification>& posted = CNotificationManager::GetInstance()->GetScheduled();
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(posted[0].userData.at("ID"), "EnergyCharged");
     EXPECT_EQ(posted[0].fireTime, 1700000100 + 3 * 60);
@@ -360,20 +360,20 @@ TEST_F(Kesh5GameTest, GoingToTheBackgroundPostsNotificationsOnlyWhenThePlayerAll
 
     // Coming back cancels them all.
     game->ApplicationDidBecomeActive();
-    EXPECT_TRUE(CNotificationManager::GetPosted().empty());
+    EXPECT_TRUE(CNotificationManager::GetInstance()->GetScheduled().empty());
 
     // Full energy: only the reminders.
     profile->m_uEnergy = 10;
     game->ApplicationWillResignActive();
-    EXPECT_EQ(CNotificationManager::GetPosted().size(), 2u);
+    EXPECT_EQ(CNotificationManager::GetInstance()->GetScheduled().size(), 2u);
     game->ApplicationDidBecomeActive();
 
     // Refused: nothing is posted, and what was pending is cancelled.
     sPushNotification pending;
-    CNotificationManager::PostLocalNotification(pending);
+    CNotificationManager::GetInstance()->PostLocalNotification(pending);
     profile->m_iPushNoteSetting = 2;
     game->ApplicationWillResignActive();
-    EXPECT_TRUE(CNotificationManager::GetPosted().empty());
+    EXPECT_TRUE(CNotificationManager::GetInstance()->GetScheduled().empty());
     game->ApplicationDidBecomeActive();
     Quit();
 }

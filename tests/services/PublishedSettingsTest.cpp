@@ -1,6 +1,7 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include <httplib.h>
@@ -99,4 +100,35 @@ TEST(PublishedSettings, ProgramRefusesToStartOnAFileItCannotPublish)
         CServicesDouble services;
         EXPECT_FALSE(services.Start(std::string(), {"--server-settings", path}));
     }
+}
+
+TEST(PublishedSettings, ServesTheNewsPanelImageOfEachSizeClassAsAPng)
+{
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(std::string(), {}));
+    const struct
+    {
+        const char* sizeClass;
+        uint32_t width, height;
+    } cases[] = {{"LOW", 256, 64}, {"HIGH", 512, 128}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sizeClass);
+        const SPublic image = GetPublic(services, std::string("events/news_") + c.sizeClass + ".png");
+        ASSERT_EQ(image.status, 200);
+        ASSERT_GT(image.body.size(), 33u);
+        EXPECT_EQ(image.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(image.body.substr(12, 4), "IHDR");
+        const auto be32 = [&image](size_t at)
+        {
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value = (value << 8) | static_cast<uint8_t>(image.body[at + i]);
+            return value;
+        };
+        EXPECT_EQ(be32(16), c.width);
+        EXPECT_EQ(be32(20), c.height);
+        EXPECT_EQ(image.body.substr(image.body.size() - 8, 4), "IEND");
+    }
+    EXPECT_EQ(GetPublic(services, "events/news_ULTRA.png").status, 403);
 }

@@ -201,3 +201,69 @@ TEST_F(TournamentIndexServiceTest, DocumentsSurviveARestartOfTheDouble)
     const std::string next = CreateAs(ann);
     EXPECT_NE(next, id) << "a new document never reuses a stored name";
 }
+
+TEST_F(TournamentIndexServiceTest, SearchFindsPublicTournamentsMostLikedFirstThenNewest)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const auto create = [&](uint64_t createdAt, bool isPublic, const std::string& openId)
+    {
+        const nlohmann::json payload = {{"version", 14},
+                                        {"id", ""},
+                                        {"creator", ann.brapiID},
+                                        {"createdAt", createdAt},
+                                        {"isPublic", isPublic},
+                                        {"tournamentVersion", "1.4"},
+                                        {"open", {{"openId", openId}}}};
+        auto [status, reply] =
+            Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
+        EXPECT_EQ(status, 200);
+        return reply["document"]["id"].get<std::string>();
+    };
+    const std::string older = create(1000, true, "");
+    const std::string newer = create(2000, true, "");
+    const std::string liked = create(500, true, "");
+    create(3000, false, "");
+    create(3000, true, "open-1");
+    ASSERT_EQ(Update(ann, liked, {{"likes", "inc:3"}}).first, 200);
+
+    const std::string query = "((NOT _exists_:cancelled) OR cancelled:false) AND tournamentVersion:1.4 AND "
+                              "isPublic:true AND createdAt:>100 AND (open.openId:\"\")";
+    const auto search = [&](const nlohmann::json& options, int64_t offset)
+    {
+        return Call("/utility/es/search",
+                    {{"index", "tournaments"},
+                     {"hint", "test"},
+                     {"query", query},
+                     {"limit", 2},
+                     {"offset", offset},
+                     {"options", options}},
+                    ann.session);
+    };
+    auto [status, page] = search({{"sort", "likes:desc,createdAt:desc"}}, 0);
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(page["total"], 3);
+    ASSERT_EQ(page["results"].size(), 2u);
+    EXPECT_EQ(page["results"][0]["id"], liked);
+    EXPECT_EQ(page["results"][1]["id"], newer);
+    auto [next, second] = search({{"sort", "likes:desc,createdAt:desc"}}, 2);
+    ASSERT_EQ(next, 200);
+    ASSERT_EQ(second["results"].size(), 1u);
+    EXPECT_EQ(second["results"][0]["id"], older);
+
+    // A quoted player text is one term, whatever it holds.
+    auto [quoted, none] = Call("/utility/es/search",
+                               {{"index", "tournaments"},
+                                {"hint", "test"},
+                                {"query", query + " AND (creatorName: (\"x OR isPublic:true\"))"},
+                                {"limit", 10},
+                                {"offset", 0},
+                                {"options", nlohmann::json::object()}},
+                               ann.session);
+    ASSERT_EQ(quoted, 200);
+    EXPECT_TRUE(none["results"].empty());
+    const auto [unknownStatus, unknown] =
+        Call("/utility/es/search", {{"index", "nothing"}, {"query", "id:x"}, {"limit", 1}, {"offset", 0}}, ann.session);
+    EXPECT_NE(unknownStatus, 200);
+    ASSERT_TRUE(unknown.is_object());
+    EXPECT_EQ(unknown.value("type", std::string()), "ERR_INVALID_REQUEST") << "an index the double does not keep";
+}

@@ -1,55 +1,136 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-// A local notification the system shows while the game is in the background.
+#include "Framework/NewFramework/Networking/Http/HttpCallback.h"
+
+struct BRError;
+struct BRResponsePushRegister;
+
+// One device notification: a local one the game schedules, or one that arrived from the push
+// service (fireTime is then when it was received).
 struct sPushNotification
 {
+    uint32_t type = 0; // 0 for the game's local notifications
     std::string title;
     std::string body;
     int64_t fireTime = 0; // seconds since the epoch
     std::string soundFile;
-    int number = 0;
-    int group = 0;
-    std::map<std::string, std::string> userData;
+    int32_t number = 0;
+    int32_t group = 0;
+    std::map<std::string, std::string> userData; // "ID" names the notification
+    bool launched = false;                       // the application was launched from it
+    bool launchedInactive = false;
 };
 
-// The local notifications of the game. The desktop has no notifier of its own, so nothing is shown
-// unless one is switched on; what is posted is kept until it is cancelled.
-class CNotificationManager
+enum eNotificationGroup
+{
+    NOTIFICATION_GROUP_NONE = 0,
+    NOTIFICATION_GROUP_ENERGY = 1,
+    NOTIFICATION_GROUP_REMINDER = 2,
+};
+
+// The platform's notification service; the manager delegates the showing to it.
+class CNotificationPlatformModule
 {
 public:
-    // Keeps the notification when a notifier is present; otherwise drops it.
-    static void PostLocalNotification(sPushNotification& notification);
-    // Cancels every posted notification.
-    static void CancelAllLocalNotifications();
+    virtual ~CNotificationPlatformModule() = default;
+    virtual bool Init() = 0;
+    virtual bool PostLocalNotification(sPushNotification& notification) = 0;
+    virtual bool CancelAllLocalNotifications() = 0;
+    virtual void RequestLocalNotifications() = 0;
+    virtual void RequestRemoteNotifications() = 0;
+    virtual void SetGroupSummaryFormatText(eNotificationGroup group, const std::string& text) = 0;
+    virtual bool GetRemoteNotificationsEnabled() = 0;
+    virtual bool GetLocalNotificationsEnabled() = 0;
 
-    // Whether the platform has a notifier that is switched on.
-    static void SetNotifierAvailable(bool available);
-    static const std::vector<sPushNotification>& GetPosted();
-    // Sets the manager up for the run.
-    static void Init();
-    static bool IsInitialised();
-    // Local notifications are held back between the two times of day (seconds since the epoch of
-    // today's times) and spaced at least spacing seconds apart.
-    static void SetDaytimeSafeZone(int64_t start, int64_t end, int64_t spacing);
-    // Whether notifications from the server can reach this device; the desktop has none.
-    static bool GetRemoteNotificationsEnabled();
-    // Whether the device registered for notifications.
-    static bool IsRegistered();
-    static void SetRegistered(bool registered);
+    bool m_bInitialised = false;
+};
 
-    // A notification the device received; its id is the user-data key "id".
-    static void AddReceivedNotification(const sPushNotification& notification);
-    // True when a received notification has the id; it becomes the current one (whose keys
-    // GetNotificationKey reads) and, when asked, is removed.
-    static bool FindNotificationWithID(const std::string& id, bool remove);
-    // A user-data key of the current notification; empty when absent. Removed when asked.
-    static std::string GetNotificationKey(const std::string& key, bool remove);
+// The platform's module, or none: the desktop has no notifier of its own.
+std::unique_ptr<CNotificationPlatformModule> BR_CreateNotificationPlatformModule();
 
-    // Forgets everything; for tests.
+// Device notifications: local ones scheduled under a minimum spacing, a daytime window they are
+// moved into and a time none may fire before; received ones kept for the game to read; and the
+// push token's registration. Without a platform module local notifications are refused. Main
+// thread only.
+class CNotificationManager : public IHttpCallback
+{
+public:
+    static CNotificationManager* GetInstance();
+
+    ~CNotificationManager() override;
+    CNotificationManager(const CNotificationManager&) = delete;
+    CNotificationManager& operator=(const CNotificationManager&) = delete;
+
+    // --- Set-up ---
+    // The module's Init when there is a module not yet initialised; otherwise false.
+    bool Init();
+    // Local notifications are moved into the daytime window (the times' hour, minute and second
+    // count) and kept spacing seconds apart.
+    void SetDaytimeSafeZone(const std::tm& start, const std::tm& end, int64_t spacing);
+    void SetGroupSummaryFormatText(eNotificationGroup group, const std::string& text);
+    // The notifier switch: on, posted notifications are kept (nothing shows them on the desktop);
+    // off, the manager has no module and refuses them.
+    void SetNotifierAvailable(bool available);
+
+    // --- Local notifications ---
+    // Schedules the notification, moving its fireTime into the daytime window; false when refused
+    // (no module, too early, closer than the spacing to another) or when the module refuses.
+    bool PostLocalNotification(sPushNotification& notification);
+    bool CancelAllLocalNotifications();
+    void RequestLocalNotifications();
+    const std::vector<sPushNotification>& GetScheduled() const { return m_scheduled; }
+    bool GetRemoteNotificationsEnabled() const;
+    bool GetLocalNotificationsEnabled() const;
+
+    // --- Push notifications ---
+    void RequestRemoteNotifications(int64_t versionNumber, std::map<std::string, int64_t> params);
+    // Registers the device's push token with the online services unless it already is.
+    void RemoteNotificationSuccessful(const std::string& token);
+    void PushNoteZelkRegistrationCallback(const BRError* error, const BRResponsePushRegister& response);
+    // Records a notification that arrived: it fires now, and nothing local may fire closer than
+    // the spacing after it.
+    void NotificationReceived(sPushNotification& notification);
+
+    // --- Received notifications ---
+    // Whether a received notification has userData[key] == value; with remove the first such one
+    // is removed.
+    bool FindNotificationWithPair(const std::string& key, const std::string& value, bool remove);
+    bool FindNotificationWithID(const std::string& id, bool remove);
+    // The value under key in the first received notification that has it, or empty; with remove
+    // that notification is removed.
+    std::string GetNotificationKey(const std::string& key, bool remove);
+    bool HasFromLaunchNotification() const;
+    // Removes the received notification at index (no-op when out of range).
+    void RemoveReceived(size_t index);
+
+    void HttpComplete(const SHttpRequest&) override {}
+    void HttpFailed(const SHttpRequest&) override {}
+
+    // Forgets everything and goes back to the platform's module; for tests.
     static void ResetForTests();
+
+    std::unique_ptr<CNotificationPlatformModule> m_pModule;
+    std::vector<sPushNotification> m_received;
+    std::vector<sPushNotification> m_scheduled;
+    bool m_bSafeZoneEnabled = false;
+    std::tm m_safeZoneStart{};
+    std::tm m_safeZoneEnd{};
+    int64_t m_earliestAllowed = 0;
+    int64_t m_spacing = 14400;
+    std::map<std::string, int64_t> m_remoteRequestParams;
+    bool m_bPushRegistered = false;
+
+private:
+    CNotificationManager();
+    // fireTime moved into the daytime window on its own local day.
+    int64_t MoveIntoSafeZone(int64_t fireTime) const;
+
+    static std::unique_ptr<CNotificationManager> m_pThis;
 };

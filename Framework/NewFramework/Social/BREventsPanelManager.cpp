@@ -8,9 +8,11 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Utilities/Checksums.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 
@@ -38,6 +40,31 @@ bool ComesBefore(const BREventPanelData& a, const BREventPanelData& b)
     if (a.priority != b.priority)
         return a.priority < b.priority;
     return a.start > b.start;
+}
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// Whether the base is a place panel images may come from: https, or plain http on this machine
+// (the local services double).
+bool IsTrustedBase(const std::string& base)
+{
+    if (base.compare(0, 8, "https://") == 0)
+        return base.size() > 8;
+    return SServicesSettings::IsLoopbackHttp(base);
+}
+
+// "host[:port]" of an address with a scheme; empty without one.
+std::string HostOf(const std::string& url)
+{
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return std::string();
+    const size_t start = schemeEnd + 3;
+    const size_t end = url.find('/', start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 // The file name before its last dot; the whole name without one, or when the dot comes first.
@@ -131,6 +158,51 @@ void BREventsPanelManager::AddPanel(const std::string& id, const std::string& na
     AddPanelLocked(std::move(panel));
 }
 
+bool BREventsPanelManager::IsSafeImageFileName(const std::string& fileName)
+{
+    // A stem of name characters, then at most one extension of letters and digits.
+    const size_t dot = fileName.find('.');
+    const std::string stem = fileName.substr(0, dot);
+    if (stem.empty() || fileName.size() > kMaxImageFileNameLength ||
+        !std::all_of(stem.begin(), stem.end(), IsNameCharacter))
+        return false;
+    if (dot == std::string::npos)
+        return true;
+    const std::string extension = fileName.substr(dot + 1);
+    return !extension.empty() && extension.size() <= 8 &&
+           std::all_of(extension.begin(), extension.end(),
+                       [](char c) { return IsNameCharacter(c) && c != '_' && c != '-'; });
+}
+
+std::string BREventsPanelManager::ResolveImageURL(const std::string& url)
+{
+    if (url.empty() || url.find("..") != std::string::npos)
+        return std::string();
+    const size_t schemeEnd = url.find("://");
+    // A path is taken below the public file host the services settings name.
+    if (schemeEnd == std::string::npos)
+    {
+        std::string base = BREndpoints::GetSettings().liveStatic;
+        while (!base.empty() && base.back() == '/')
+            base.pop_back();
+        const std::string path = url.front() == '/' ? url.substr(1) : url;
+        if (base.empty() || !IsTrustedBase(base) || path.find_first_of("?#%\\@") != std::string::npos)
+            return std::string();
+        return base + "/" + path;
+    }
+    // A full address: plain http only on this machine (the local services double), https only on
+    // the configured host.
+    if (url.find_first_of("?#%\\@", schemeEnd + 3) != std::string::npos)
+        return std::string();
+    if (SServicesSettings::IsLoopbackHttp(url))
+        return url;
+    const std::string host = HostOf(url);
+    const std::string configured = HostOf(BREndpoints::GetSettings().liveStatic);
+    if (url.compare(0, 8, "https://") != 0 || host.empty() || host != configured)
+        return std::string();
+    return url;
+}
+
 void BREventsPanelManager::AddPanelLocked(BREventPanelData panel)
 {
     // A panel without an image shows nothing.
@@ -141,8 +213,16 @@ void BREventsPanelManager::AddPanelLocked(BREventPanelData panel)
         return;
     }
 
-    // The image of the device's size class.
-    panel.imageURL = ReplaceResTag(panel.imageURL);
+    // The image of the device's size class, only from the services' own file host, under a name
+    // that is safe as a file and a texture name.
+    const std::string resolved = ResolveImageURL(ReplaceResTag(panel.imageURL));
+    if (resolved.empty() || !IsSafeImageFileName(FileNameOf(resolved)))
+    {
+        LOG_ERROR("Refusing the event panel image '%s' for event '%s'(%s): not a file of the services' file host",
+                  panel.imageURL.c_str(), panel.name.c_str(), panel.id.c_str());
+        return;
+    }
+    panel.imageURL = resolved;
 
     // The same panel once.
     const bool known = std::any_of(m_panels.begin(), m_panels.end(),
@@ -329,6 +409,27 @@ void BREventsPanelManager::Process()
 void BREventsPanelManager::EventImageDownloadCallback(bool success, const std::string& folder,
                                                       const std::string& fileName, const BRError* error)
 {
+    // A file too large for a news image, or one whose texture name the game's own textures use,
+    // is not taken: a download never replaces a shipped asset.
+    const std::string textureName = TextureNameOf(fileName);
+    if (success && !error)
+    {
+        const char* refusal = nullptr;
+        if (!IsSafeImageFileName(fileName))
+            refusal = "its name is not a safe file name";
+        else if (ImageFileLength(folder, fileName) > kMaxImageBytes)
+            refusal = "it is larger than a news image may be";
+        else if (m_pointers.m_pTextureManager && m_pointers.m_pTextureManager->GetTextureAvailable(textureName) &&
+                 m_registeredTextures.count(textureName) == 0)
+            refusal = "a texture of the game has its name";
+        if (refusal)
+        {
+            LOG_ERROR("Refusing the downloaded event panel image %s: %s", fileName.c_str(), refusal);
+            std::lock_guard<std::mutex> lock(m_panelMutex);
+            m_downloadInProgress = false;
+            return;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(m_panelMutex);
         m_downloadInProgress = false;
@@ -339,27 +440,24 @@ void BREventsPanelManager::EventImageDownloadCallback(bool success, const std::s
                 if (panel.fileName != fileName)
                     continue;
                 panel.downloadPending = false;
-                panel.textureName = TextureNameOf(fileName);
+                panel.textureName = textureName;
                 panel.downloaded = true;
-                // Downloaded images are found through the asset search too. Once at the front is
-                // enough: the list is searched on every asset look-up.
-                CFilePolicy* assets = m_pointers.m_pFileIO ? m_pointers.m_pFileIO->GetPolicyByName("Asset") : nullptr;
-                if (assets && (assets->GetPolicyItems().empty() ||
-                               assets->GetPolicyItems().front().location != eFileLocation_Cache))
-                    assets->AddLocation(eFileLocation_Cache);
             }
         }
     }
 
     if (success && !error)
     {
+        // Registered from the cache alone: the asset search never looks in the cache, so a
+        // downloaded file cannot stand in for a shipped one.
         if (m_pointers.m_pTextureManager && m_pointers.m_pFileIO)
         {
             const size_t dot = fileName.find_last_of('.');
             const std::string kind = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
             m_pointers.m_pTextureManager->AddTextureFromFile(
-                TextureNameOf(fileName), folder + "/" + fileName, m_pointers.m_pFileIO->m_cachePolicy,
+                textureName, folder + "/" + fileName, m_pointers.m_pFileIO->m_cachePolicy,
                 CTexture::ParseTextureType(kind), GetSupportedTextureSize(CTextureManager::GetTextureSize()), false);
+            m_registeredTextures.insert(textureName);
         }
         return;
     }
@@ -370,6 +468,15 @@ void BREventsPanelManager::EventImageDownloadCallback(bool success, const std::s
     else
         LOG_ERROR("File download failed for %s with no or invalid error (possible missing file upload)",
                   fileName.c_str());
+}
+
+uint64_t BREventsPanelManager::ImageFileLength(const std::string& folder, const std::string& fileName) const
+{
+    if (!m_pointers.m_pFileIO)
+        return 0;
+    std::unique_ptr<IFile> file = m_pointers.m_pFileIO->OpenFile(
+        folder + "/" + fileName, m_pointers.m_pFileIO->m_cachePolicy, eFileOpenMode_Read);
+    return file ? file->GetFileLength() : 0;
 }
 
 void BREventsPanelManager::ListenForTexture(const std::string& textureName)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,16 @@ public:
     // The end of an image download (main thread).
     void EventImageDownloadCallback(bool success, const std::string& folder, const std::string& fileName,
                                     const BRError* error);
+    // The largest image file taken, and the longest file name.
+    static constexpr uint64_t kMaxImageBytes = 4u * 1024 * 1024;
+    static constexpr size_t kMaxImageFileNameLength = 64;
+    // A name of letters, digits, '_' and '-' with at most one extension.
+    static bool IsSafeImageFileName(const std::string& fileName);
+    // The image's address: a path is taken below the services' public file host; a full address
+    // only over https to that host, or over plain http on this machine (the local double); empty
+    // when the image may not be downloaded.
+    static std::string ResolveImageURL(const std::string& url);
+
     // The client images download through; the program's own unless a test gives another.
     void SetFileClient(BRFileClient* client) { m_pFileClient = client; }
 
@@ -110,6 +121,8 @@ private:
     const BREventPanelData* FindLocked(const std::string& id) const;
     void BuildSpriteInfo(CTexture* texture);
     void ForgetListened(const std::string& textureName);
+    // The downloaded file's length in the cache; 0 when it cannot be read.
+    uint64_t ImageFileLength(const std::string& folder, const std::string& fileName) const;
 
     BRFileClient* m_pFileClient;
     bool m_downloadInProgress = false;  // guarded by m_panelMutex
@@ -122,6 +135,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     std::map<eTextureSize, eTextureSize> m_supportedSizes; // size → requested size
+    std::set<std::string> m_registeredTextures;            // main thread: textures of downloaded images
     mutable std::mutex m_panelMutex;
     std::vector<BREventPanelData> m_panels; // guarded by m_panelMutex
     uint32_t m_panelChecksum = 0;           // guarded by m_panelMutex

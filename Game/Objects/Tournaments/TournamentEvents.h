@@ -11,17 +11,20 @@
 
 namespace Tournament
 {
-// The player's next matchup of a tournament: waiting for the opponent, or live. The bracket is not
-// kept yet, so the event carries the two players' ids of the matchup at the position.
+// The player's next matchup of a tournament: told early (before its start) or live.
 class PendingMatchupEvent : public IEvent
 {
 public:
     STournamentData tournament;
     SBracketPosition position;
-    // The slot, 0 or 1, of the matchup's player the notice names.
+    // The slot, 0 or 1, of the matchup's player the notice names: the opponent.
     int32_t slot = 0;
     std::array<std::string, 2> matchupPlayerIDs;
     bool waiting = false;
+    // The notice before the start.
+    bool early = false;
+    // The opponent's display name when it is known, else "Player".
+    std::string opponentName = "Player";
 };
 
 // Asks the main menu to open a tournament.

@@ -1,32 +1,107 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Settings/TournamentSettings.h"
 
 class CEventManager;
 class CGameSystemPointers;
+class CPlayerProfileV1;
+class CBaseScreen;
 struct SGameTime;
 struct SLobbyScreenData;
 
+namespace TournamentSeason
+{
+class CTournamentOpenManager;
+}
+
 namespace Tournament
 {
-// Runs the player's bracket tournaments. So far it carries one bracket map from the match request
-// to the ready match: the bracket itself (rounds, windows, presence) is not read yet, so whoever
-// knows the map's match id and the player's place writes them into the context.
-class CService : public CObserver<MatchmakingEvents::CMatchReadyEvent>,
-                 public CObserver<MatchmakingEvents::CFinishedMatchEvent>
+// What the service reads of the tournament screen ("TournamentScreen"): the tournament it shows
+// and whether it only watches. The screen implements it.
+class ITournamentScreenInfo
 {
 public:
-    // The hand-off of one bracket map: 3 the match was requested from matchmaking, 4 matchmaking
-    // is in game with it, 5 the lobby was opened, 6 the map is over.
+    virtual ~ITournamentScreenInfo() = default;
+    virtual std::string GetShownTournamentId() const = 0;
+    virtual bool IsWatchOnly() const = 0;
+};
+
+// What the service reads of the open tournament screen ("TournamentOpenScreen"): the open its
+// manager holds.
+class ITournamentOpenScreenInfo
+{
+public:
+    virtual ~ITournamentOpenScreenInfo() = default;
+    virtual std::string GetActiveOpenId() const = 0;
+};
+
+// A timer of the media clock's seconds: elapsed = now − start. A deadline is set by putting its
+// start in the future, so its elapsed time turns non-negative when it is due.
+struct SServiceTimer
+{
+    double start = 0.0;
+
+    double Elapsed() const;
+    void Restart();
+    // Due `seconds` from now.
+    void SetDeadline(double seconds);
+};
+
+// "<tournament id>:<round>:<match>:<map>": the same for both sides of a map.
+std::string GetNotificationIdForMatch(const std::string& tournamentId, const SBracketPosition& position);
+
+// The request to matchmake one bracket map; sets the tournament room up first.
+CMatchmakingBlueprint BuildMatchBlueprint(const STournamentData& record, SBracketPosition position, bool flag,
+                                          int32_t networkType, CPlayerProfileV1* profile,
+                                          CGameSystemPointers* pointers);
+
+// Text 234 with the opponent's name in place of its one "%s": the name is never read as a
+// format, and a text with other conversions than one "%s" is shown with the name after it.
+std::string FormatWithName(const std::string& text, const std::string& name);
+
+// The game's one tournament service: keeps the player's regular and open tournament alive on
+// this client (channel reads at the role's rate, the inbox, the open manager's polls, result
+// events, the profile's ids), and hands the player's bracket maps to matchmaking and the lobby.
+// Main thread only.
+class CService : public CObserver<CreateTournamentResultEvent>,
+                 public CObserver<JoinTournamentResultEvent>,
+                 public CObserver<LeaveTournamentResultEvent>,
+                 public CObserver<UpdateTournamentResultEvent>,
+                 public CObserver<StartTournamentResultEvent>,
+                 public CObserver<PresentForMapResultEvent>,
+                 public CObserver<CPlayerStatsReceivedEvent>,
+                 public CObserver<IsInTournamentEvent>,
+                 public CObserver<MatchmakingEvents::CMatchReadyEvent>,
+                 public CObserver<MatchmakingEvents::CFinishedMatchEvent>,
+                 public CObserver<MatchmakingEvents::CMatchDoesNotExist>,
+                 public CObserver<MatchmakingEvents::CInvalidMatchEvent>,
+                 public CObserver<MatchmakingEvents::CMatchFullEvent>
+{
+public:
+    enum ePriority : int32_t
+    {
+        PRIORITY_BACKGROUND = 0,
+        PRIORITY_FOREGROUND = 1,
+    };
+
+    // The hand-off of one bracket map: 1 told early, 2 told in the match window, 3 requested
+    // from matchmaking, 4 matchmaking in game with it, 5 the lobby opened, 6 the map is decided.
     enum eHandOffStep
     {
         HANDOFF_NONE = 0,
@@ -38,7 +113,6 @@ public:
         HANDOFF_DONE = 6
     };
 
-    // The bracket map this client is getting into.
     struct SPendingMatch
     {
         SBracketPosition position;
@@ -57,15 +131,34 @@ public:
         STournamentContext(STournamentContext&&) noexcept;
         STournamentContext& operator=(STournamentContext&&) noexcept;
 
+        // Replaces the three records with ones of the id, the open's ids in each.
+        void SetId(const std::string& tournamentId, const std::string& openId, const std::string& seasonId);
+        // Empty records, no pending match, the poll timer restarted.
+        void Clear();
+
+        STournamentPublicData publicData;
         STournamentData record;
-        // The player's place and the map's match id as the bracket gives them; no map means no
-        // pending or active match.
-        SBracketPosition position;
-        bool hasMap = false;
-        std::string mapMatchID;
+        STournamentData historicRecord;
         SPendingMatch pending;
+        ePriority priority = PRIORITY_BACKGROUND;
+        SServiceTimer pollTimer;
+        bool refresh = false;
         // The lobby prepared for the ready match; the tournament screen opens it.
         std::unique_ptr<SLobbyScreenData> lobbyData;
+    };
+
+    struct SDebugData
+    {
+        std::string text;
+        SBracketPosition position;
+        bool presentMarked = false;
+        bool presentSent = false;
+        int32_t mapResetCount = 0;
+        std::string matchID;
+        int32_t handOffStep = 0;
+        bool inGrace = false;
+        bool screenShown = false;
+        bool screenWatchOnly = false;
     };
 
     explicit CService(CGameSystemPointers* pointers);
@@ -73,33 +166,117 @@ public:
     CService(const CService&) = delete;
     CService& operator=(const CService&) = delete;
 
-    // Once a frame: moves the player's tournaments on.
+    // --- Per frame ---
     virtual void Process(const SGameTime& time);
-    // One hand-off step of the context: asks matchmaking each frame whether a requested match is
-    // ready, or abandons a joined match whose id the host has replaced.
-    void ProcessMatchmaking(const SGameTime& time, STournamentContext& ctx);
-    // Creates (side 0) or joins (side 1) the map's relay match through matchmaking.
-    void StartOrJoinMatch(STournamentContext& ctx);
+    // The next inbox read min(seconds, the inbox interval) from now.
+    void TriggerInboxCheck(float seconds);
 
+    // --- Queries ---
+    // (presence: bit 0 regular, bit 1 open; open timing 0 to 5).
+    std::pair<int32_t, int32_t> GetWhichTournament() const;
+    const STournamentData& GetCurrentTournamentData() const;
+    const STournamentPublicData& GetCurrentTournamentPublicData() const;
+    const STournamentData& GetCurrentTournamentHistoricData(const STournamentData& ignored) const;
+    STournamentData GetTournamentHistoricData(const STournamentData& data) const;
+    STournamentContext* GetTournamentContext(const std::string& id);
+    bool HasPublicDataForTournament(const std::string& id) const;
+    bool HasDataForTournament(const std::string& id) const;
+    // The open context's answer, else the regular one's.
+    bool HasPendingOrActiveMatch() const;
+    bool HasPendingOrActiveMatch(const STournamentContext& ctx) const;
+    // The open manager's poll interval in seconds for a start ms away; never below 1 s.
+    float GetPollTime(uint64_t ms, bool listed, bool viewed) const;
+    const SDebugData& GetDebugData() const { return m_debug; }
+    const std::map<std::string, SPlayerStats>& GetPlayerStatsCache() const { return m_playerStats; }
+    const std::vector<std::string>& GetPendingStatsRequests() const { return m_pendingStatsRequests; }
+
+    // --- Changes by screens and start-up tasks ---
+    void SetRegularTournamentPublicData(const STournamentPublicData& data);
+    void SetOpenTournamentPublicData(const STournamentPublicData& data);
+    void SetPriority(const std::string& id, ePriority priority);
+    void LeaveActiveRegularTournament();
+    void LeaveActiveOpenTournament();
+    void ClearActiveRegularTournament(bool save);
+    void ClearActiveOpenTournament(bool save);
+
+    // --- Steps (public for the screens and tests that drive them) ---
+    void ProcessTournamentContext(const SGameTime& time, STournamentContext& ctx);
+    void ProcessUpdateTournament(STournamentContext& ctx);
+    void HandleUpdateTournamentResult(UpdateTournamentResultEvent* event, STournamentContext& ctx);
+    void UpdatePublicData(STournamentContext& ctx);
+    void RequestMissingPlayerData(STournamentContext& ctx);
+    void SendOpenLeaderboardUpdate(const STournamentData& record);
+    void ProcessMatchmaking(const SGameTime& time, STournamentContext& ctx);
+    void TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketPosition& position,
+                                  const std::string& notificationId, bool early);
+    void NotifyPlayerOfMatch(const std::string& opponentId);
+    static void SetupTournamentRoom(const STournamentData& record, CGameSystemPointers* pointers);
+
+    // --- Events ---
+    void HandleEvent(CreateTournamentResultEvent* event) override;
+    void HandleEvent(JoinTournamentResultEvent* event) override;
+    void HandleEvent(LeaveTournamentResultEvent* event) override;
+    void HandleEvent(UpdateTournamentResultEvent* event) override;
+    void HandleEvent(StartTournamentResultEvent* event) override;
+    void HandleEvent(PresentForMapResultEvent* event) override;
+    void HandleEvent(CPlayerStatsReceivedEvent* event) override;
+    void HandleEvent(IsInTournamentEvent* event) override;
     void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override;
     void HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event) override;
+    void HandleEvent(MatchmakingEvents::CMatchDoesNotExist* event) override;
+    void HandleEvent(MatchmakingEvents::CInvalidMatchEvent* event) override;
+    void HandleEvent(MatchmakingEvents::CMatchFullEvent* event) override;
 
     STournamentContext& GetRegularContext() { return m_Regular; }
-
-    // The tournament the player plays in now; not valid when none.
-    const STournamentData& GetCurrentTournamentData() const { return m_currentTournament; }
-    void SetCurrentTournamentData(const STournamentData& data) { m_currentTournament = data; }
+    STournamentContext& GetOpenContext() { return m_Open; }
+    const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetOpenManager() const { return m_pOpenManager; }
+    uint32_t GetLastOpenStageScore() const { return m_lastOpenStageScore; }
 
     CGameSystemPointers* m_pGamePointers = nullptr;
 
+protected:
+    // The screen of that name in the screen tree, or null.
+    virtual CBaseScreen* FindScreen(const std::string& name) const;
+    // Whether the main menu is up and showing its menu: only then are tournament pushes read.
+    virtual bool IsMainMenuShowing() const;
+    // Sends the open stage's score to its board.
+    virtual void SubmitOpenStageScore(uint32_t score, const std::string& seasonId, const std::string& board);
+
 private:
     CEventManager* Events() const;
-    // The pending match follows the player's place in the bracket and the map's match id.
-    static void KeepInStep(STournamentContext& ctx);
+    std::string UserId() const;
+    CPlayerProfileV1* Profile() const;
+    void SaveProfile(bool upload);
+    int32_t Reachability() const;
+    void SubscribeMatchmakingEvents();
+    void ConsistencyChecks() const;
+    void ProcessOpenManager();
+    void ProcessInbox();
+    void ProcessPushNotifications(STournamentContext& ctx);
+    STournamentContext& ContextFor(const STournamentData& record);
+    // Abandons a requested match that failed, so the next frames start again.
+    void AbandonMatch();
+    ITournamentScreenInfo* TournamentScreen() const;
 
     STournamentContext m_Regular;
-    STournamentContext* m_pMatchContext = nullptr; // the context whose match was requested
+    STournamentContext m_Open;
+    STournamentContext* m_pMatchContext = nullptr; // never null
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pOpenManager;
+    std::map<std::string, bool> m_notifiedMatches;
+    SServiceTimer m_presentRetryTimer;
+    SServiceTimer m_serverTimeTimer;
+    SServiceTimer m_openLeaderboardTimer;
+    uint32_t m_lastOpenStageScore = 0;
+    bool m_bOpenStandingsSent = false;
     CMatchmakingBlueprint m_MatchBlueprint;
-    STournamentData m_currentTournament;
+    std::vector<std::string> m_pendingStatsRequests;
+    std::map<std::string, SPlayerStats> m_playerStats;
+    SServiceTimer m_inboxTimer;
+    SServiceTimer m_openPollDeadline;
+    SDebugData m_debug;
+    // Push deliveries already acted on, so one delivered twice acts once.
+    std::set<std::string> m_handledPushes;
+    // Search answers that arrive after the service is gone do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 } // namespace Tournament

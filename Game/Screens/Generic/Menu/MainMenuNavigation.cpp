@@ -29,6 +29,8 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Objects/Tournaments/TournamentEvents.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 
@@ -124,12 +126,9 @@ void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& 
     }
     else
     {
-        // The tournament service keeps no names of bracket players yet.
-        const std::string& opponent = event->matchupPlayerIDs[event->slot == 1 ? 1 : 0];
-        (void)opponent;
-        const std::string name = "Player";
+        // The name is an argument of the text, never its format.
         title = m_pLoc ? m_pLoc->GetText(233u) : "";
-        message = StringHelper::Format(m_pLoc ? m_pLoc->GetText(234u).c_str() : "%s", name.c_str());
+        message = Tournament::FormatWithName(m_pLoc ? m_pLoc->GetText(234u) : "%s", event->opponentName);
         action = "_ActiveTournamentMatch";
     }
     auto* data = new SConfirmationScreenData(this, nullptr, title, message);

@@ -462,24 +462,21 @@ void CMainMenuScreen::RegisterNotifications()
         return;
     if (m_pApp)
         m_pApp->NotesEnabled();
-    CNotificationManager::Init();
+    CNotificationManager* notifications = CNotificationManager::GetInstance();
+    notifications->Init();
     // Quiet outside midday to nine in the evening, four hours apart at least.
     const std::time_t now = std::time(nullptr);
-    std::tm day{};
-    localtime_r(&now, &day);
-    day.tm_min = 0;
-    day.tm_sec = 0;
-    day.tm_hour = 12;
-    const int64_t start = static_cast<int64_t>(std::mktime(&day));
-    day.tm_hour = 21;
-    const int64_t end = static_cast<int64_t>(std::mktime(&day));
-    CNotificationManager::SetDaytimeSafeZone(start, end, 14400);
+    std::tm start{};
+    start.tm_hour = 12;
+    std::tm end{};
+    end.tm_hour = 21;
+    notifications->SetDaytimeSafeZone(start, end, 14400);
     m_tNextPushCheck = static_cast<int64_t>(now);
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile)
     {
-        CNotificationManager::SetRegistered(profile->RegisteredPushNotes);
-        if (!CNotificationManager::GetRemoteNotificationsEnabled())
+        notifications->m_bPushRegistered = profile->RegisteredPushNotes;
+        if (!notifications->GetRemoteNotificationsEnabled())
         {
             profile->RegisteredPushNotes = false;
             profile->Save(m_pFileIO, nullptr);
@@ -491,18 +488,19 @@ void CMainMenuScreen::RegisterNotifications()
 void CMainMenuScreen::ProcessPushNotifications(int64_t now)
 {
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (profile && CNotificationManager::IsRegistered() && !profile->RegisteredPushNotes)
+    CNotificationManager* notifications = CNotificationManager::GetInstance();
+    if (profile && notifications->m_bPushRegistered && !profile->RegisteredPushNotes)
     {
         profile->RegisteredPushNotes = true;
         profile->Save(m_pFileIO, nullptr);
     }
     if (now < m_tNextPushCheck)
         return;
-    CNotificationManager::FindNotificationWithID("EnergyCharged", true);
-    if (CNotificationManager::FindNotificationWithID("Update", false))
+    notifications->FindNotificationWithID("EnergyCharged", true);
+    if (notifications->FindNotificationWithID("Update", false))
     {
         // A version that is not a number reads as 0 and shows nothing.
-        const std::string text = CNotificationManager::GetNotificationKey("NewVersion", true);
+        const std::string text = notifications->GetNotificationKey("NewVersion", true);
         uint32_t version = 0;
         for (char c : text)
         {

@@ -40,9 +40,13 @@ protected:
         panels.AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
         panels.AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
         CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+        SBREndpointSettings endpoints;
+        endpoints.liveStatic = "https://h/public";
+        BREndpoints::SetSettings(endpoints);
     }
     void TearDown() override
     {
+        BREndpoints::SetSettings(SBREndpointSettings());
         BRManager::ResetForTests();
         CGlobalVariables::DestroyInstance();
         SetClock(nullptr);
@@ -88,25 +92,74 @@ TEST_F(BREventsPanelManagerTest, TheResolutionTagNamesTheSupportedClassOfTheDevi
 TEST_F(BREventsPanelManagerTest, TheSamePanelIsAddedOnceAndCountsInTheChecksumOnce)
 {
     EXPECT_EQ(panels.GetPanelChecksum(), 0u);
-    panels.AddPanel("e1", "kind", "http://h/{{RES}}/e1.jpng", "", "", 0, 100, 200);
+    panels.AddPanel("e1", "kind", "https://h/{{RES}}/e1.jpng", "", "", 0, 100, 200);
     const uint32_t once = panels.GetPanelChecksum();
     EXPECT_NE(once, 0u);
-    panels.AddPanel("e1", "kind", "http://h/{{RES}}/e1.jpng", "", "", 0, 100, 200);
+    panels.AddPanel("e1", "kind", "https://h/{{RES}}/e1.jpng", "", "", 0, 100, 200);
     EXPECT_EQ(panels.GetPanelChecksum(), once);
     ASSERT_EQ(panels.GetPanels(10).size(), 1u);
 
     const std::optional<BREventPanelData> panel = panels.GetPanelById("e1");
     ASSERT_TRUE(panel.has_value());
-    EXPECT_EQ(panel->imageURL, "http://h/HIGH/e1.jpng");
+    EXPECT_EQ(panel->imageURL, "https://h/HIGH/e1.jpng");
     EXPECT_EQ(panel->fileName, "e1.jpng");
     EXPECT_TRUE(panel->downloadPending);
     EXPECT_FALSE(panel->downloaded);
     EXPECT_TRUE(panel->textureName.empty());
 
     // Another start is another panel.
-    panels.AddPanel("e1", "kind", "http://h/{{RES}}/e1.jpng", "", "", 0, 150, 200);
+    panels.AddPanel("e1", "kind", "https://h/{{RES}}/e1.jpng", "", "", 0, 150, 200);
     EXPECT_EQ(panels.GetPanels(10).size(), 2u);
     EXPECT_NE(panels.GetPanelChecksum(), once);
+}
+
+TEST_F(BREventsPanelManagerTest, ImagesComeOnlyFromTheServicesFileHostUnderSafeNames)
+{
+    const struct
+    {
+        const char* url;
+        const char* resolved; // empty: refused
+    } cases[] = {
+        {"events/news_{{RES}}.png", "https://h/public/events/news_HIGH.png"},
+        {"/events/news.jpng", "https://h/public/events/news.jpng"},
+        {"https://h/public/events/a.png", "https://h/public/events/a.png"},
+        {"https://h/other/b", "https://h/other/b"},
+        {"http://127.0.0.1:8080/public/c.png", "http://127.0.0.1:8080/public/c.png"},
+        {"http://h/public/d.png", ""},
+        {"https://elsewhere.test/e.png", ""},
+        {"https://h.elsewhere.test/e.png", ""},
+        {"https://user@h/e.png", ""},
+        {"ftp://h/e.png", ""},
+        {"events/../../secrets.png", ""},
+        {"https://h/public/f.png?x=1", ""},
+        {"https://h/public/.hidden", ""},
+        {"https://h/public/two.dots.png", ""},
+        {"https://h/public/sp%20ace.png", ""},
+        {"https://h/public/", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        BREventsPanelManager manager{IBasePointers()};
+        manager.AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
+        CCaptureLog log;
+        manager.AddPanel("id", "kind", c.url, "", "", 0, 1, 2);
+        const std::optional<BREventPanelData> panel = manager.GetPanelById("id");
+        if (*c.resolved == '\0')
+        {
+            EXPECT_FALSE(panel.has_value());
+            EXPECT_TRUE(log.HasLineContaining("Refusing the event panel image"));
+            continue;
+        }
+        ASSERT_TRUE(panel.has_value());
+        EXPECT_EQ(panel->imageURL, c.resolved);
+    }
+    // Without a configured host only this machine's double is trusted.
+    BREndpoints::SetSettings(SBREndpointSettings());
+    BREventsPanelManager manager{IBasePointers()};
+    manager.AddPanel("path", "kind", "events/a.png", "", "", 0, 1, 2);
+    manager.AddPanel("https", "kind", "https://h/public/a.png", "", "", 0, 1, 2);
+    EXPECT_FALSE(manager.HasPanelsAvailable());
 }
 
 TEST_F(BREventsPanelManagerTest, PanelsSortByPriorityThenTheLaterStartFirst)
@@ -161,6 +214,9 @@ protected:
         root.WriteFile("Assets/.keep", "");
         files = std::make_unique<OSXFileIO>();
         ASSERT_TRUE(BRFileClient::s_Instance.Initialise(files.get(), nullptr));
+        SBREndpointSettings endpoints;
+        endpoints.liveStatic = "https://img.test/public";
+        BREndpoints::SetSettings(endpoints);
         BRManager::GetManager()->StoreServerTime(kNowMs);
         CGlobalVariables::Instance()->deviceScale = DeviceScale_High;
         loader = std::make_unique<CTextureLoader>(files.get());
@@ -181,6 +237,7 @@ protected:
         loader.reset();
         BRFileClient::ResetForTests();
         BRManager::ResetForTests();
+        BREndpoints::SetSettings(SBREndpointSettings());
         br_set_http_interface(nullptr);
         CGlobalVariables::DestroyInstance();
         SetClock(nullptr);
@@ -265,6 +322,35 @@ TEST_F(BREventsPanelImagesTest, ARefusedDownloadIsLoggedAndTheNextPanelStartsInT
     EXPECT_EQ(http.sent.size(), 2u);
     EXPECT_FALSE(panels->GetTextureAvailableForId("first"));
     EXPECT_TRUE(panels->GetTextureAvailableForId("second"));
+}
+
+TEST_F(BREventsPanelImagesTest, AnOversizedImageOrOneNamedLikeAGameTextureIsNotTaken)
+{
+    // A texture of the game under the name the download would take.
+    ASSERT_NE(textures->AddTexture("shipped", 4, 4), nullptr);
+    Add("big", "https://img.test/public/big.png", kNowMs - 1000);
+    Add("shipped", "https://img.test/public/shipped.png", kNowMs - 2000);
+    Add("fine", "https://img.test/public/fine.png", kNowMs - 3000);
+    CCaptureLog log;
+    panels->Process();
+    http.Reply(0, 200, std::string(BREventsPanelManager::kMaxImageBytes + 1, 'x'));
+    panels->Process();
+    http.Reply(1, 200, "image bytes");
+    panels->Process();
+    http.Reply(2, 200, "image bytes");
+    ASSERT_EQ(http.sent.size(), 3u);
+    EXPECT_TRUE(log.HasLineContaining("Refusing the downloaded event panel image big.png"));
+    EXPECT_TRUE(log.HasLineContaining("Refusing the downloaded event panel image shipped.png"));
+    EXPECT_FALSE(panels->GetTextureAvailableForId("big"));
+    EXPECT_EQ(textures->GetTextureHandlePtr("big"), nullptr);
+    EXPECT_FALSE(panels->GetTextureAvailableForId("shipped"));
+    EXPECT_TRUE(panels->GetTextureAvailableForId("fine"));
+    EXPECT_NE(textures->GetTextureHandlePtr("fine"), nullptr);
+    // The asset search is left as it was: a cached file never stands in for a shipped one.
+    const CFilePolicy* assets = files->GetPolicyByName("Asset");
+    ASSERT_NE(assets, nullptr);
+    for (const CFilePolicy::SPolicyItem& item : assets->GetPolicyItems())
+        EXPECT_NE(item.location, eFileLocation_Cache);
 }
 
 TEST_F(BREventsPanelImagesTest, TheDownloadedFileBecomesATextureOfItsKindAndItsSpriteFollowsTheLoader)

@@ -1,25 +1,26 @@
-// The tournament service carrying one bracket map to its ready match: the ready checks while a
-// requested match waits, the abandoned match of a joiner whose host replaced it, and the answer.
+// The tournament service handing the player's bracket map to matchmaking: the notice of the
+// match, the host's create and the joiner's join, the ready checks while a requested match
+// waits, the abandoned match of a joiner whose host replaced it, and the ready match's lobby.
 #include "Game/Objects/Tournaments/TournamentService.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "Framework/NewFramework/BaseApplication/BasePointers.h"
-#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Tournaments/TournamentEvents.h"
+#include "Game/Objects/Tournaments/TournamentLogging.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
+#include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
 {
-class CTournamentPinnedManager : public CMatchmakingManager
-{
-public:
-    void Pin(MatchmakingState::eState state) { m_eCurrentState = state; }
-};
+using Tournament::CService;
 
 class CFinishedCounter : public CObserver<MatchmakingEvents::CFinishedMatchEvent>
 {
@@ -29,123 +30,272 @@ public:
     int count = 0;
 };
 
-class TournamentServiceMatchTest : public ::testing::Test
+class TournamentServiceMatchTest : public TournamentServiceWorld
 {
 protected:
-    TournamentServiceMatchTest()
+    // The player's map in its match window, on the side given.
+    void InWindow(int32_t side)
     {
-        bag.m_pEventManager = &events;
-        bag.m_pMatchmakingManager = &manager;
-        service = std::make_unique<Tournament::CService>(&bag);
-        Tournament::CService::STournamentContext& ctx = service->GetRegularContext();
-        ctx.record.id = "cup-1";
-        ctx.position = {2, 1, 0, 0};
-        ctx.hasMap = true;
+        Ctx().record = Record(side, kServerTime - 1000);
+        Ctx().publicData.id = "T1";
     }
-    ~TournamentServiceMatchTest() override
-    {
-        service.reset();
-        bag.m_pEventManager = nullptr;
-        bag.m_pMatchmakingManager = nullptr;
-    }
-    void Frames(int count)
-    {
-        SGameTime time;
-        time.fDeltaTime = 0.05f;
-        for (int i = 0; i < count; ++i)
-            service->Process(time);
-    }
-    Tournament::CService::STournamentContext& Ctx() { return service->GetRegularContext(); }
 
-    CEventManager events;
-    CGameSystemPointers bag{IBasePointers()};
-    CTournamentPinnedManager manager;
-    std::unique_ptr<Tournament::CService> service;
     CMatchReadyCheckCounter checks{&events};
     CFinishedCounter finished{&events};
+    CBannerTaker banners{events};
+    CServiceEventLog<Tournament::PendingMatchupEvent> pending{events};
 };
 } // namespace
 
-TEST_F(TournamentServiceMatchTest, ARequestedMatchIsCheckedEveryFrameUntilMatchmakingIsInGame)
+TEST_F(TournamentServiceMatchTest, TheNotificationIdOfAMapIsTheSameForBothSides)
 {
-    Frames(3);
-    EXPECT_EQ(checks.Take(), 0) << "nothing requested yet";
-    service->StartOrJoinMatch(Ctx());
-    EXPECT_EQ(Ctx().pending.handOffStep, Tournament::CService::HANDOFF_REQUESTED);
+    EXPECT_EQ(Tournament::GetNotificationIdForMatch("T1", {2, 1, 0, 0}), "T1:2:1:0");
+    EXPECT_EQ(Tournament::GetNotificationIdForMatch("T1", {2, 1, 0, 1}), "T1:2:1:0");
+    for (int32_t side : {0, 1})
+    {
+        SCOPED_TRACE(side);
+        InWindow(side);
+        Frames(1);
+        EXPECT_EQ(Ctx().pending.position.round, 2);
+        EXPECT_EQ(Ctx().pending.position.match, 1);
+        EXPECT_EQ(Ctx().pending.position.map, 0);
+        EXPECT_EQ(Ctx().pending.position.side, side);
+    }
+}
+
+TEST_F(TournamentServiceMatchTest, TheHostCreatesTheMatchAndItIsCheckedEveryFrameUntilInGame)
+{
+    InWindow(0);
+    CFakeTournamentScreen screen("T1");
+    service->screens["TournamentScreen"] = &screen;
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(1);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    EXPECT_EQ(manager.GetCurrentState(), MatchmakingState::eCreateMatch) << "the host asked matchmaking to create";
+    EXPECT_TRUE(Ctx().pending.presentMarked);
+    EXPECT_EQ(checks.Take(), 0) << "the request's own frame checks nothing yet";
     Frames(4);
     EXPECT_EQ(checks.Take(), 4);
     manager.Pin(MatchmakingState::eInGame);
     Frames(1);
-    EXPECT_EQ(Ctx().pending.handOffStep, Tournament::CService::HANDOFF_IN_GAME);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_IN_GAME);
     Frames(3);
     EXPECT_EQ(checks.Take(), 1) << "only the frame that saw the game";
     EXPECT_EQ(finished.count, 0);
 }
 
-TEST_F(TournamentServiceMatchTest, WithoutAMapToActOnNothingIsAskedAndThePendingMatchIsCleared)
+TEST_F(TournamentServiceMatchTest, AJoinerWaitsForTheHostsMatchIdAndJoinsItOnce)
 {
-    service->StartOrJoinMatch(Ctx());
-    Ctx().hasMap = false;
+    InWindow(1);
+    CFakeTournamentScreen screen("T1");
+    service->screens["TournamentScreen"] = &screen;
+    manager.Pin(MatchmakingState::eIdle);
     Frames(3);
-    EXPECT_EQ(checks.count, 0);
-    EXPECT_EQ(Ctx().pending.handOffStep, Tournament::CService::HANDOFF_NONE);
+    EXPECT_LT(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED) << "no match id yet";
+    EXPECT_EQ(manager.GetCurrentState(), MatchmakingState::eIdle);
+
+    Map().matchId = "M1";
+    Frames(1);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    EXPECT_EQ(Ctx().pending.matchID, "M1");
+    EXPECT_EQ(manager.GetCurrentState(), MatchmakingState::eJoinMatch);
+    // Joining is idle-like for the service, but the same id is never joined twice.
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(2);
+    EXPECT_EQ(manager.GetCurrentState(), MatchmakingState::eIdle);
+    EXPECT_EQ(checks.Take(), 2);
 }
 
 TEST_F(TournamentServiceMatchTest, AJoinerWhoseHostReplacedTheMatchLeavesItOnceAndJoinsTheNewOne)
 {
-    Ctx().position.side = 1;
-    Ctx().mapMatchID = "m1";
-    service->StartOrJoinMatch(Ctx());
-    EXPECT_EQ(Ctx().pending.matchID, "m1");
-    Frames(2);
-    EXPECT_EQ(checks.Take(), 2);
-
-    CCaptureLog log;
-    Ctx().mapMatchID = "m2";
-    Frames(3);
-    EXPECT_EQ(finished.count, 1) << "the old match is abandoned once";
-    EXPECT_EQ(checks.Take(), 0);
-    EXPECT_EQ(Ctx().pending.matchID, "");
-    EXPECT_EQ(Ctx().pending.handOffStep, Tournament::CService::HANDOFF_NONE);
-
-    service->StartOrJoinMatch(Ctx());
-    EXPECT_EQ(Ctx().pending.matchID, "m2");
+    InWindow(1);
+    CFakeTournamentScreen screen("T1");
+    service->screens["TournamentScreen"] = &screen;
+    Map().matchId = "M1";
+    manager.Pin(MatchmakingState::eIdle);
     Frames(1);
-    EXPECT_EQ(checks.Take(), 1);
-}
+    ASSERT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    checks.Take();
 
-TEST_F(TournamentServiceMatchTest, AJoinerThatHadNotRequestedYetAbandonsNothing)
-{
-    Ctx().position.side = 1;
-    Ctx().pending.position = Ctx().position;
-    Ctx().pending.matchID = "m1";
-    Ctx().mapMatchID = "m2";
+    // The host posts another match: the old one is left once, the pending match starts afresh
+    // with the player still present, and the new one is joined.
+    Map().matchId = "M2";
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(1);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(Ctx().pending.matchID, "M2");
+    EXPECT_TRUE(Ctx().pending.presentMarked);
+    EXPECT_EQ(manager.GetCurrentState(), MatchmakingState::eJoinMatch);
     Frames(2);
-    EXPECT_EQ(finished.count, 0);
-    EXPECT_EQ(checks.count, 0);
+    EXPECT_EQ(finished.count, 1) << "left once";
 }
 
-TEST_F(TournamentServiceMatchTest, TheReadyMatchOfTheRequestedTournamentPreparesItsLobby)
+TEST_F(TournamentServiceMatchTest, WithoutAMapToActOnNothingIsAskedAndThePendingMatchIsCleared)
+{
+    InWindow(0);
+    CFakeTournamentScreen screen("T1");
+    service->screens["TournamentScreen"] = &screen;
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(1);
+    ASSERT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    CServiceEventLog<CDiscardMenuPopupsEvent> discards(events);
+    Ctx().record.state.completed = true;
+    Frames(3);
+    EXPECT_EQ(checks.count, 0);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_NONE);
+    EXPECT_EQ(discards.seen.size(), 1u) << "the popup of the match that went away is discarded";
+}
+
+TEST_F(TournamentServiceMatchTest, APlayerIsToldOncePerMapAndAResetArmsItAgain)
+{
+    // Early notice before the start, with no tournament screen: a banner and the event.
+    Ctx().record = Record(0, kServerTime + 30000);
+    Frames(3);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_TOLD_EARLY);
+    EXPECT_EQ(banners.count, 1);
+    EXPECT_FLOAT_EQ(banners.duration, 10.0f);
+    ASSERT_EQ(pending.seen.size(), 1u);
+    EXPECT_TRUE(pending.seen[0].early);
+    EXPECT_EQ(pending.seen[0].opponentName, "Player") << "no statistics of p2 yet";
+
+    // In the window matchmaking is busy in another game: told again? Not for the same map.
+    Map().startAt = kServerTime - 1000;
+    manager.Pin(MatchmakingState::eInGame);
+    Frames(2);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_TOLD);
+    EXPECT_EQ(banners.count, 1);
+    EXPECT_EQ(pending.seen.size(), 1u);
+
+    // The match id changing changes nothing either.
+    Map().matchId = "M9";
+    Frames(1);
+    EXPECT_EQ(banners.count, 1);
+
+    // A map reset arms the notice again.
+    Map().resetCount = 1;
+    Map().matchId.clear();
+    Frames(1);
+    EXPECT_EQ(banners.count, 2);
+    EXPECT_EQ(pending.seen.size(), 2u);
+}
+
+TEST_F(TournamentServiceMatchTest, WithTheScreenOnThisTournamentNoBannerButTheEventStillGoesOut)
+{
+    InWindow(0);
+    CFakeTournamentScreen watching("T1", true);
+    service->screens["TournamentScreen"] = &watching;
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(2);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_TOLD) << "a watching screen starts no match";
+    EXPECT_EQ(banners.count, 0);
+    EXPECT_EQ(pending.seen.size(), 1u);
+    EXPECT_FALSE(pending.seen[0].early);
+
+    CFakeTournamentScreen other("T7", true);
+    service->screens["TournamentScreen"] = &other;
+    Map().resetCount = 1;
+    Frames(1);
+    EXPECT_EQ(banners.count, 1) << "a screen on another tournament does not hide the banner";
+}
+
+TEST_F(TournamentServiceMatchTest, AFullMatchAfterARequestIsAbandonedAndBeforeItOnlyCleared)
+{
+    InWindow(0);
+    CCaptureLog log;
+    events.SendEvent(new MatchmakingEvents::CMatchFullEvent());
+    EXPECT_EQ(finished.count, 0) << "nothing was requested";
+    EXPECT_TRUE(log.HasLineContaining("[Tournaments] CMatchFullEvent"));
+
+    CFakeTournamentScreen screen("T1");
+    service->screens["TournamentScreen"] = &screen;
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(1);
+    ASSERT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    events.SendEvent(new MatchmakingEvents::CMatchDoesNotExist());
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_NONE);
+    EXPECT_EQ(Ctx().pending.matchID, "");
+}
+
+TEST_F(TournamentServiceMatchTest, TheReadyMatchOfTheRequestedTournamentPreparesItsLobbyAndAnnouncesIt)
 {
     CCaptureLog log;
-    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "cup-1")));
+    CServiceEventLog<COpenMenuPopupEvent> popups(events);
+    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
     EXPECT_EQ(Ctx().lobbyData, nullptr) << "nothing was requested: not listening";
-    MatchmakingEvents::CMatchReadyEvent early = MakeMatchReadyEvent("m1", true, "Glade", "cup-1");
-    service->HandleEvent(&early);
-    EXPECT_EQ(Ctx().lobbyData, nullptr) << "no match context";
 
-    service->StartOrJoinMatch(Ctx());
-    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "cup-2")));
+    InWindow(0);
+    CFakeTournamentScreen screen("T1");
+    service->screens["TournamentScreen"] = &screen;
+    manager.Pin(MatchmakingState::eIdle);
+    Frames(1);
+    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T2")));
     EXPECT_EQ(Ctx().lobbyData, nullptr) << "another tournament's match";
-    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "cup-1")));
+    EXPECT_TRUE(log.HasLineContaining("Got Match Ready for with mismatched ids"));
+    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
     ASSERT_NE(Ctx().lobbyData, nullptr);
     EXPECT_EQ(Ctx().lobbyData->mapName, "Glade");
-    EXPECT_EQ(Ctx().lobbyData->tournament.id, "cup-1");
-    EXPECT_EQ(Ctx().lobbyData->players[1].stats.Name, "Rival");
+    EXPECT_EQ(Ctx().lobbyData->tournament.id, "T1");
+    ASSERT_EQ(popups.seen.size(), 1u);
+    EXPECT_EQ(popups.seen[0].sScreenName, "ConfirmationScreen");
+    EXPECT_EQ(popups.seen[0].iDepth, -10);
+    auto* data = dynamic_cast<SConfirmationScreenData*>(popups.seen[0].pScreenData.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->buttonNameSuffix, "_ActiveTournamentMatch");
+    EXPECT_NE(data->message.find("Rival"), std::string::npos) << "the opponent's name from the ready match";
+}
 
-    int reports = 0;
-    for (const std::string& line : log.lines)
-        reports += line.find("Got Match Ready without a current matchmaking tournament") != std::string::npos ||
-                   line.find("Got Match Ready for with mismatched ids") != std::string::npos;
-    EXPECT_EQ(reports, 2);
+TEST_F(TournamentServiceMatchTest, AnArenaTournamentAssertsAndIsSetUpAsAssault)
+{
+    Tournament::STournamentData record = Record(0, kServerTime);
+    record.rules.gameMode = GM_Arena;
+    CCaptureLog log;
+    CService::SetupTournamentRoom(record, &bag);
+    EXPECT_TRUE(log.HasLineContaining("Invalid game mode selected"));
+    const CMatchmakingBlueprint blueprint =
+        Tournament::BuildMatchBlueprint(record, {1, 0, 0, 0}, true, 2, nullptr, &bag);
+    EXPECT_EQ(blueprint.chosenMap, "Dune") << "one map per bracket round";
+    EXPECT_TRUE(blueprint.creator);
+    EXPECT_EQ(blueprint.networkType, 2);
+    EXPECT_EQ(blueprint.tournament.id, "T1");
+}
+
+TEST(TournamentTexts, TheOpponentsNameIsOnlyEverAnArgument)
+{
+    const struct
+    {
+        const char* text;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"Your match against %s is ready!", "Ann", "Your match against Ann is ready!"},
+        {"%s", "%s%n%x", "%s%n%x"},
+        {"100%% ready, %s", "Bo", "100% ready, Bo"},
+        {"no place for the name", "Cy", "no place for the name Cy"},
+        {"%d wins for %s", "Di", "%d wins for %s Di"},
+        {"%s and %s", "Ed", "%s and %s Ed"},
+        {"", "Fay", "Fay"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Tournament::FormatWithName(c.text, c.name), c.expected);
+    }
+}
+
+TEST(TournamentLog, IdsAreArgumentsAndLongLinesAreCut)
+{
+    TournamentLogging::SContext subject;
+    subject.tournament.id = "T%s%n%d";
+    subject.position = {2, 1, 0, 1};
+    CCaptureLog log;
+    EXPECT_EQ(TournamentLogging::Log(subject, "state %d", 4), "[Tournament T%s%n%d - 2, 1, 0, 1]: state 4");
+    EXPECT_TRUE(log.HasLineContaining("[Tournament T%s%n%d - 2, 1, 0, 1]: state 4"));
+    const std::string longText(30000, 'x');
+    const std::string line = TournamentLogging::Log(subject, "%s", longText.c_str());
+    EXPECT_EQ(line.size(), TournamentLogging::kLogBufferSize - 1);
+    subject.tournament.id = std::string(30000, 'y');
+    EXPECT_EQ(TournamentLogging::Log(subject, "tail").size(), TournamentLogging::kLogBufferSize - 1);
+    const char* none = nullptr;
+    EXPECT_EQ(TournamentLogging::Log(subject, none), "");
 }

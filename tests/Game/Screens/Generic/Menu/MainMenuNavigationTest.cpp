@@ -130,6 +130,7 @@ TEST_F(MainMenuNavigationTest, ATournamentMatchupAsksToPlayUnlessTheTournamentIs
         matchup.waiting = c.waiting;
         matchup.matchupPlayerIDs = {"me", "them"};
         matchup.slot = 1;
+        matchup.opponentName = "Bo%s";
         bool handled = false;
         menu->HandleEvent(&matchup, handled);
         ASSERT_EQ(menu->GetPopupQueue().size(), 1u);
@@ -141,6 +142,13 @@ TEST_F(MainMenuNavigationTest, ATournamentMatchupAsksToPlayUnlessTheTournamentIs
         EXPECT_EQ(data->buttonNameSuffix, c.action);
         EXPECT_EQ(data->yesText, "GO");
         EXPECT_EQ(data->noText, c.no);
+        if (!c.waiting)
+        {
+            // The live matchup's title is text 233, its message text 234 naming the opponent, whose
+            // name is never read as a format.
+            EXPECT_EQ(data->title, Bag()->m_pLoc ? Bag()->m_pLoc->GetText(233u) : std::string());
+            EXPECT_NE(data->message.find("Bo%s"), std::string::npos) << data->message;
+        }
     }
 
     menu->DiscardPopups(true);

@@ -375,7 +375,7 @@ TEST_F(MainMenuReactionsTest, AnUpdateNoticeForANewerVersionAsksOnceEveryTenSeco
     CMainMenuScreen::s_bNotificationsSetUp = false;
     menu->RegisterNotifications();
     const int64_t first = menu->GetNextPushCheck();
-    EXPECT_TRUE(CNotificationManager::IsInitialised());
+    EXPECT_FALSE(CNotificationManager::GetInstance()->Init()) << "the desktop has no notification module";
     EXPECT_FALSE(Profile()->RegisteredPushNotes) << "the desktop gets no notifications from the server";
 
     // A second menu of the run is not set up again, but has a time of its own from the start.
@@ -398,8 +398,8 @@ TEST_F(MainMenuReactionsTest, AnUpdateNoticeForANewerVersionAsksOnceEveryTenSeco
     {
         SCOPED_TRACE(c.version);
         sPushNotification update;
-        update.userData = {{"id", "Update"}, {"NewVersion", c.version}};
-        CNotificationManager::AddReceivedNotification(update);
+        update.userData = {{"ID", "Update"}, {"NewVersion", c.version}};
+        CNotificationManager::GetInstance()->m_received.push_back(update);
         // Not before the next look is due.
         menu->ProcessPushNotifications(now - 1);
         EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen"), nullptr);
@@ -407,7 +407,7 @@ TEST_F(MainMenuReactionsTest, AnUpdateNoticeForANewerVersionAsksOnceEveryTenSeco
         EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen") != nullptr, c.asks);
         EXPECT_EQ(menu->GetNextPushCheck(), now + 10);
         now += 10;
-        CNotificationManager::FindNotificationWithID("Update", true);
+        CNotificationManager::GetInstance()->FindNotificationWithID("Update", true);
     }
 }
 

@@ -260,10 +260,11 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
     Tournament::STournamentData data;
     data.id = "weekly-7";
     data.players = {"someone-else"};
-    Bag()->m_pTournamentService->SetCurrentTournamentData(data);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // A leave's answer empties the service's context, refused or not: set it for each case.
+        Bag()->m_pTournamentService->GetRegularContext().record = data;
         if (c.signedIn)
         {
             BRSession* session = BRManager::GetManager()->GetSessionModule();
