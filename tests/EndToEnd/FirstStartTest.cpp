@@ -4,10 +4,10 @@
 // match with its HUD; the player reads every tip and does what each lesson points at, by clicks
 // and drags: the towers built from the tower panel on the spots it marks, the upgrades bought
 // from the towers' menus, the sends pressed on the send strip, through the lessons that wait for
-// the rounds and the opponent's camo send; at the tower-boost lesson the player leaves through
-// the tutorial's quit confirmation back to the menu with the profile saved; the program ends
-// cleanly; a second start on the same folders reaches the menu again as the same device, and
-// its QUICK PLAY knows the tutorial is done.
+// the rounds and the opponent's camo send, the tower and quib boosts fired from the HUD's power
+// buttons, to the win and the last tip, which leads back to the menu with the tutorial's end saved
+// in the profile; the program ends cleanly; a second start on the same folders reaches the menu again as the same
+// device, and its QUICK PLAY knows the tutorial is done.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -202,6 +202,10 @@ struct STutorialLog
             {
                 if (std::string(word) == "on")
                     steps |= 1u << number;
+                // The camo toggle ends its lesson without a line of its own: the pink sends' lesson
+                // follows it at once.
+                if (number == 19 && std::string(word) == "on")
+                    steps &= ~(1u << 18);
                 else
                     steps &= ~(1u << number);
             }
@@ -235,7 +239,7 @@ std::string Join(const std::vector<std::string>& lines)
 }
 } // namespace
 
-TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
+TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
 {
     const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
     const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
@@ -357,6 +361,8 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   return Logged(player, "GameScreen: match started", beforeClick, why, &started) &&
                                          Logged(player, "(GameHudScreen)", beforeClick, why);
                               }));
+    // What the profile holds when the match starts; the tutorial's end writes it again.
+    const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
 
     // The tutorial's start saved the profile (its tutorial marks cleared).
     ASSERT_TRUE(scenario.Step("the profile saved by the tutorial's start", 30s,
@@ -633,7 +639,6 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
 
     STutorialLog tutorial;
     Clock::time_point acted{};
-    int powerTried = 0;
     // Drags a tower from the panel onto its spot.
     const auto build = [&](const SRGB& iconColour, const SPoint& at, std::string& why)
     {
@@ -721,9 +726,11 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
             click(*camo, "the camo toggle");
         else if (tutorial.On(19))
             click(sendButtons["PinkSpaced1"], "the PinkSpaced1 send");
-        else if (tutorial.On(17) || tutorial.On(20))
-            // The tutorial lets only the power it points at answer; the player tries each button.
-            click(layout.HudPowerButton(powerTried++ % 3), "a power button");
+        else if (tutorial.On(17))
+            // The arrow points at the loadout's tower boost, the second of the HUD's powers.
+            click(layout.HudPowerButton(1), "the tower boost");
+        else if (tutorial.On(20))
+            click(layout.HudPowerButton(2), "the quib boost");
         else if (tutorial.On(5))
             upgrade(0, {spot, secondSpot}, why);
         else if (tutorial.On(11))
@@ -736,7 +743,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     };
     size_t seen = tutorial.Read(player.Log(), started);
     std::string last = "the BombTower lesson";
-    while (!tutorial.On(17))
+    while (!tutorial.finished || tutorial.closed.count(25) == 0)
     {
         ASSERT_TRUE(scenario.Step("the tutorial goes on after " + last, kLongestStep,
                                   [&](std::string& why)
@@ -756,60 +763,14 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   }));
         last = tutorial.lastMilestone;
     }
-    for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22})
+    for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
         EXPECT_EQ(tutorial.closed.count(tip), 1u) << "tip " << tip << " was not shown and read once";
 
-    // The player leaves at the tower-boost lesson, through the tutorial's own quit confirmation.
-    const std::optional<SPoint> quit = layout.HudQuitButton();
-    ASSERT_TRUE(quit.has_value()) << "the HUD's panel art is not in the sheet manifest";
-    const size_t beforeQuit = player.Log().Lines().size();
-    Clock::time_point clicked{};
-    ASSERT_TRUE(scenario.Step("the tutorial's quit confirmation", kLongestStep,
+    // The win is the tutorial's end: its last tip read, the match gives way to the main menu.
+    EXPECT_TRUE(tutorial.finished) << "the tutorial never logged its end";
+    ASSERT_TRUE(scenario.Step("back on the main menu after the last tip", kLongestStep,
                               [&](std::string& why)
-                              {
-                                  if (Logged(player, "(TutorialQuitConfirmationScreen)", beforeQuit, why))
-                                      return true;
-                                  if (Clock::now() - clicked > 10s)
-                                  {
-                                      if (!Click(display.Name(), mapping->X(quit->x), mapping->Y(quit->y), &why))
-                                          return false;
-                                      clicked = Clock::now();
-                                  }
-                                  return false;
-                              }));
-    const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
-    // YES is clicked where it is drawn: the green of its art, in the lower right of the screen,
-    // found on a screenshot once the question has slid in.
-    const std::optional<std::string> yesFill = layout.CellColour("in_game_pop_ups", "ingame_button_ok");
-    ASSERT_TRUE(yesFill && ParseColour(*yesFill)) << "the quit question's YES art is not in the sheet manifest";
-    const SRGB yesColour = *ParseColour(*yesFill);
-    size_t backOnMenu = 0;
-    Clock::time_point confirmed{};
-    ASSERT_TRUE(scenario.Step("a click on YES: back on the main menu", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  if (Logged(player, "The main menu is ready", beforeQuit, why, &backOnMenu))
-                                      return true;
-                                  if (Clock::now() - confirmed < 3s)
-                                      return false;
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  const std::optional<SPixel> yes = CentreOfColour(
-                                      frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
-                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, 40);
-                                  if (!yes)
-                                  {
-                                      why = "no YES button in the lower right of the screen";
-                                      return false;
-                                  }
-                                  if (!Click(display.Name(), yes->x, yes->y, &why))
-                                      return false;
-                                  confirmed = Clock::now();
-                                  why = "clicked YES at (" + std::to_string(yes->x) + ", " + std::to_string(yes->y) +
-                                        "), still waiting for the menu";
-                                  return false;
-                              }));
+                              { return Logged(player, "The main menu is ready", started, why); }));
     ASSERT_TRUE(scenario.Step("the profile saved with the tutorial done", 30s,
                               [&](std::string& why)
                               {
