@@ -201,11 +201,13 @@ struct STutorialLog
                      number < 32)
             {
                 if (std::string(word) == "on")
+                {
                     steps |= 1u << number;
-                // The camo toggle ends its lesson without a line of its own: the pink sends' lesson
-                // follows it at once.
-                if (number == 19 && std::string(word) == "on")
-                    steps &= ~(1u << 18);
+                    // The camo toggle ends its lesson without a line of its own: the pink sends'
+                    // lesson follows it at once.
+                    if (number == 19)
+                        steps &= ~(1u << 18);
+                }
                 else
                     steps &= ~(1u << number);
             }
