@@ -10,12 +10,14 @@
 // device, and its QUICK PLAY knows the tutorial is done.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 #include "tests/Support/ScopedEnv.h"
@@ -232,6 +235,34 @@ private:
     }
 };
 
+// The tips a saved profile records as seen ("TipsSeen", wherever the record keeps it), read
+// through the game's local data form: a checked header over the profile's JSON.
+std::optional<int64_t> SavedTipsSeen(const std::filesystem::path& profile)
+{
+    std::string bytes = ReadWholeFile(profile.string());
+    std::string text;
+    const LocalDataFormat::eUnwrapResult form =
+        LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text);
+    if (form == LocalDataFormat::Unwrap_BadChecksum)
+        return std::nullopt;
+    if (form == LocalDataFormat::Unwrap_Plain)
+        text = bytes;
+    std::vector<nlohmann::json> open = {nlohmann::json::parse(text, nullptr, false)};
+    while (!open.empty())
+    {
+        const nlohmann::json value = std::move(open.back());
+        open.pop_back();
+        if (value.is_object() && value.contains("TipsSeen") && value["TipsSeen"].is_number_integer())
+            return value["TipsSeen"].get<int64_t>();
+        if (value.is_structured())
+        {
+            for (const nlohmann::json& inner : value)
+                open.push_back(inner);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -252,6 +283,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     std::string error;
     ASSERT_TRUE(display.Start(1024, 768, &error)) << error;
     CScenario scenario(OutputFolder("first-start"), &display);
+    const Clock::time_point scenarioStarted = Clock::now();
     std::string xdotool;
     ASSERT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps installs it)";
 
@@ -363,6 +395,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   return Logged(player, "GameScreen: match started", beforeClick, why, &started) &&
                                          Logged(player, "(GameHudScreen)", beforeClick, why);
                               }));
+    const Clock::time_point matchStarted = Clock::now();
     // What the profile holds when the match starts; the tutorial's end writes it again.
     const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
 
@@ -446,7 +479,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                  if (TipsPopupLines(player) > shown)
                                      return true;
                                  // Until its text has shown, the OK button does not answer: asked again.
-                                 if (Clock::now() - pressed > 3s)
+                                 if (Clock::now() - pressed > 1s)
                                  {
                                      if (!PressKey(display.Name(), "Return", &why))
                                          return false;
@@ -531,7 +564,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                       return true;
                                   if (Clock::now() - towerClicked > 10s)
                                   {
-                                      if (!Click(display.Name(), spotX, spotY, &why))
+                                      if (!ClickHeld(display.Name(), spotX, spotY, &why))
                                           return false;
                                       towerClicked = Clock::now();
                                   }
@@ -566,7 +599,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                       return false;
                                   }
                                   const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
-                                  if (!Click(display.Name(), box->x + across, box->y, &why))
+                                  if (!ClickHeld(display.Name(), box->x + across, box->y, &why))
                                       return false;
                                   upgradeClicked = Clock::now();
                                   why = "clicked the upgrade at (" + std::to_string(box->x + across) + ", " +
@@ -641,6 +674,16 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
 
     STutorialLog tutorial;
     Clock::time_point acted{};
+    // What the player did and what the tutorial told, with the seconds since the match started:
+    // kept beside the screenshots, to read where a run spent its time.
+    std::ofstream actions(scenario.Output() / "player-actions.txt");
+    const auto note = [&](const std::string& what)
+    {
+        char seconds[32];
+        std::snprintf(seconds, sizeof(seconds), "%7.1f s  ",
+                      std::chrono::duration<double>(Clock::now() - matchStarted).count());
+        actions << seconds << what << std::endl;
+    };
     // Drags a tower from the panel onto its spot.
     const auto build = [&](const SRGB& iconColour, const SPoint& at, std::string& why)
     {
@@ -677,7 +720,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         if (box)
         {
             const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
-            if (Click(display.Name(), box->x + across, box->y, &why))
+            if (ClickHeld(display.Name(), box->x + across, box->y, &why))
                 why = "clicked the upgrade of path " + std::to_string(path);
             return;
         }
@@ -688,23 +731,24 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
             const int reach = mapping->X(8.0f) - mapping->X(0.0f);
             if (towers.size() > 1 && ShareNear(frame, x - reach, y - reach, x + reach, y + reach, {placerColour}) < 0.1)
                 continue;
-            if (Click(display.Name(), x, y, &why))
+            if (ClickHeld(display.Name(), x, y, &why))
                 why = "clicked the tower at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
             return;
         }
         why = "no marked tower";
     };
-    // One thing the tutorial asks for, at most one every two seconds (every three for a tip, whose
-    // OK answers only once its text has shown).
+    // One thing the tutorial asks for, at most one every two seconds; Return once a second while a
+    // tip is open (its OK answers only once its text has shown).
     const auto act = [&](std::string& why)
     {
         const auto since = Clock::now() - acted;
         if (tutorial.openTip >= 0)
         {
             why = "the tip " + std::to_string(tutorial.openTip) + " is open";
-            if (since < 3s)
+            if (since < 1s)
                 return;
-            PressKey(display.Name(), "Return", &why);
+            if (PressKey(display.Name(), "Return", &why))
+                note("Return on the tip " + std::to_string(tutorial.openTip));
             acted = Clock::now();
             return;
         }
@@ -712,7 +756,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
             return;
         const auto click = [&](const SPoint& at, const std::string& what)
         {
-            if (Click(display.Name(), mapping->X(at.x), mapping->Y(at.y), &why))
+            if (ClickHeld(display.Name(), mapping->X(at.x), mapping->Y(at.y), &why))
                 why = "clicked " + what;
         };
         acted = Clock::now();
@@ -741,7 +785,11 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
             // The spot meets the edge of the HUD's top bar: the tower is clicked where it shows.
             upgrade(0, {SPoint{tackSpot.x - 5.0f, tackSpot.y + 3.0f}}, why);
         else
+        {
             why = "waiting for the match to bring the next lesson";
+            return;
+        }
+        note(why);
     };
     size_t seen = tutorial.Read(player.Log(), started);
     std::string last = "the BombTower lesson";
@@ -759,7 +807,10 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                       tutorial.Read(player.Log(), seen);
                                       seen = player.Log().Lines().size();
                                       if (tutorial.milestones > before)
+                                      {
+                                          note("-- " + tutorial.lastMilestone);
                                           return true;
+                                      }
                                       act(why);
                                       return false;
                                   }));
@@ -767,6 +818,17 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     }
     for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
         EXPECT_EQ(tutorial.closed.count(tip), 1u) << "tip " << tip << " was not shown and read once";
+
+    // Where the scenario's time goes (reported, not judged: the tutorial's lessons wait for
+    // rounds and for the opponent's sends, whose pace the tutorial's content sets).
+    const auto seconds = [](Clock::duration span)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.0f s", std::chrono::duration<double>(span).count());
+        return std::string(text);
+    };
+    scenario.Figure("from the first start to the tutorial's match", seconds(matchStarted - scenarioStarted));
+    scenario.Figure("the tutorial's match, to its last tip read", seconds(Clock::now() - matchStarted));
 
     // The win is the tutorial's end: its last tip read, the match gives way to the main menu.
     EXPECT_TRUE(tutorial.finished) << "the tutorial never logged its end";
@@ -781,6 +843,11 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   why = missing ? "no " + profile.string() : "the profile was not written again";
                                   return !missing && now != savedInMatch;
                               }));
+    // The tutorial's end is the record's bit 27 among the tips seen.
+    const std::optional<int64_t> tipsSeen = SavedTipsSeen(profile);
+    ASSERT_TRUE(tipsSeen.has_value()) << "the saved profile holds no tips seen";
+    EXPECT_NE(*tipsSeen & (int64_t{1} << 27), 0)
+        << "the saved profile does not record the tutorial as done (tips seen " << *tipsSeen << ")";
 
     // The player ends the program; it ends cleanly, its profile and device id on disk.
     const std::optional<int> status = player.Process().Terminate(30s);
@@ -854,4 +921,5 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     const std::optional<int> second = player.Process().Terminate(30s);
     ASSERT_TRUE(second.has_value()) << "the program did not end within 30 s of SIGTERM";
     EXPECT_EQ(*second, 0) << "the second start ended with status " << *second;
+    scenario.Figure("the whole scenario", seconds(Clock::now() - scenarioStarted));
 }
