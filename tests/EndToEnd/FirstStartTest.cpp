@@ -528,7 +528,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(scenario.Step("the first tower built on its spot", kLongestStep,
                               [&](std::string& why)
                               {
-                                  if (Clock::now() - dragged > 15s)
+                                  if (Clock::now() - dragged > 5s)
                                   {
                                       if (!Drag(display.Name(), icon->x, icon->y, spotX, spotY, &why))
                                           return false;
@@ -635,7 +635,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(scenario.Step("the BombTower built on its spot", kLongestStep,
                               [&](std::string& why)
                               {
-                                  if (Clock::now() - bombDragged > 15s)
+                                  if (Clock::now() - bombDragged > 5s)
                                   {
                                       if (!Drag(display.Name(), bombAt->x, bombAt->y, bombX, bombY, &why))
                                           return false;
