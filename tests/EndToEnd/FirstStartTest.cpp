@@ -547,6 +547,14 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(scenario.Step("the first round", kLongestStep,
                               [&](std::string& why)
                               { return Logged(player, "Tutorial: round 1 started", started, why); }));
+    // The first Reds walk some 35 s of match time to the tower, which a loaded machine plays
+    // slower than the clock: the second round, which starts on their way, is waited for first.
+    ASSERT_TRUE(scenario.Step("the second round, or the first pop before it", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  return player.Log().Find("TipsPopup: tip 2 shown", started).has_value() ||
+                                         Logged(player, "Tutorial: round 2 started", started, why);
+                              }));
     ASSERT_TRUE(readTip("Popping quibs"));
     ASSERT_TRUE(readTip("Your cash"));
     ASSERT_TRUE(readTip("Your income"));
