@@ -497,6 +497,17 @@ bool Click(const std::string& display, int x, int y, std::string* error)
     return status == 0;
 }
 
+bool ClickHeld(const std::string& display, int x, int y, std::string* error)
+{
+    std::string output;
+    const int status = RunCommand("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " +
+                                      std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1",
+                                  &output);
+    if (status != 0 && error != nullptr)
+        *error = "xdotool failed (" + std::to_string(status) + "): " + output;
+    return status == 0;
+}
+
 bool Drag(const std::string& display, int fromX, int fromY, int toX, int toY, std::string* error)
 {
     // The game reads the pointer once a frame: the button is held across a few frames at the

@@ -149,6 +149,11 @@ struct SWindowGeometry
 std::optional<SWindowGeometry> FindWindow(const std::string& display, pid_t pid);
 // A left click at a screen pixel.
 bool Click(const std::string& display, int x, int y, std::string* error);
+// A left click at a screen pixel with the button held for a moment, as a hand clicks. The pointer
+// is moved there without waiting to see it move: xdotool's wait can last many seconds when the
+// pointer already stands there (a button clicked again), and the X server delivers the move
+// before the press anyway.
+bool ClickHeld(const std::string& display, int x, int y, std::string* error);
 // The left button pressed at one pixel, moved with it held and released at another.
 bool Drag(const std::string& display, int fromX, int fromY, int toX, int toY, std::string* error);
 // A key (an X key name such as "Return") pressed and released.

@@ -4,18 +4,20 @@
 // match with its HUD; the player reads every tip and does what each lesson points at, by clicks
 // and drags: the towers built from the tower panel on the spots it marks, the upgrades bought
 // from the towers' menus, the sends pressed on the send strip, through the lessons that wait for
-// the rounds and the opponent's camo send; at the tower-boost lesson the player leaves through
-// the tutorial's quit confirmation back to the menu with the profile saved; the program ends
-// cleanly; a second start on the same folders reaches the menu again as the same device, and
-// its QUICK PLAY knows the tutorial is done.
+// the rounds and the opponent's camo send, the tower and quib boosts fired from the HUD's power
+// buttons, to the win and the last tip, which leads back to the menu with the tutorial's end saved
+// in the profile; the program ends cleanly; a second start on the same folders reaches the menu again as the same
+// device, and its QUICK PLAY knows the tutorial is done.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 #include "tests/Support/ScopedEnv.h"
@@ -201,7 +204,13 @@ struct STutorialLog
                      number < 32)
             {
                 if (std::string(word) == "on")
+                {
                     steps |= 1u << number;
+                    // The camo toggle ends its lesson without a line of its own: the pink sends'
+                    // lesson follows it at once.
+                    if (number == 19)
+                        steps &= ~(1u << 18);
+                }
                 else
                     steps &= ~(1u << number);
             }
@@ -226,6 +235,34 @@ private:
     }
 };
 
+// The tips a saved profile records as seen ("TipsSeen", wherever the record keeps it), read
+// through the game's local data form: a checked header over the profile's JSON.
+std::optional<int64_t> SavedTipsSeen(const std::filesystem::path& profile)
+{
+    std::string bytes = ReadWholeFile(profile.string());
+    std::string text;
+    const LocalDataFormat::eUnwrapResult form =
+        LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text);
+    if (form == LocalDataFormat::Unwrap_BadChecksum)
+        return std::nullopt;
+    if (form == LocalDataFormat::Unwrap_Plain)
+        text = bytes;
+    std::vector<nlohmann::json> open = {nlohmann::json::parse(text, nullptr, false)};
+    while (!open.empty())
+    {
+        const nlohmann::json value = std::move(open.back());
+        open.pop_back();
+        if (value.is_object() && value.contains("TipsSeen") && value["TipsSeen"].is_number_integer())
+            return value["TipsSeen"].get<int64_t>();
+        if (value.is_structured())
+        {
+            for (const nlohmann::json& inner : value)
+                open.push_back(inner);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -235,7 +272,7 @@ std::string Join(const std::vector<std::string>& lines)
 }
 } // namespace
 
-TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
+TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
 {
     const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
     const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
@@ -246,6 +283,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     std::string error;
     ASSERT_TRUE(display.Start(1024, 768, &error)) << error;
     CScenario scenario(OutputFolder("first-start"), &display);
+    const Clock::time_point scenarioStarted = Clock::now();
     std::string xdotool;
     ASSERT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps installs it)";
 
@@ -357,6 +395,9 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   return Logged(player, "GameScreen: match started", beforeClick, why, &started) &&
                                          Logged(player, "(GameHudScreen)", beforeClick, why);
                               }));
+    const Clock::time_point matchStarted = Clock::now();
+    // What the profile holds when the match starts; the tutorial's end writes it again.
+    const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
 
     // The tutorial's start saved the profile (its tutorial marks cleared).
     ASSERT_TRUE(scenario.Step("the profile saved by the tutorial's start", 30s,
@@ -438,7 +479,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                  if (TipsPopupLines(player) > shown)
                                      return true;
                                  // Until its text has shown, the OK button does not answer: asked again.
-                                 if (Clock::now() - pressed > 3s)
+                                 if (Clock::now() - pressed > 1s)
                                  {
                                      if (!PressKey(display.Name(), "Return", &why))
                                          return false;
@@ -487,7 +528,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(scenario.Step("the first tower built on its spot", kLongestStep,
                               [&](std::string& why)
                               {
-                                  if (Clock::now() - dragged > 15s)
+                                  if (Clock::now() - dragged > 5s)
                                   {
                                       if (!Drag(display.Name(), icon->x, icon->y, spotX, spotY, &why))
                                           return false;
@@ -506,6 +547,14 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(scenario.Step("the first round", kLongestStep,
                               [&](std::string& why)
                               { return Logged(player, "Tutorial: round 1 started", started, why); }));
+    // The first Reds walk some 35 s of match time to the tower, which a loaded machine plays
+    // slower than the clock: the second round, which starts on their way, is waited for first.
+    ASSERT_TRUE(scenario.Step("the second round, or the first pop before it", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  return player.Log().Find("TipsPopup: tip 2 shown", started).has_value() ||
+                                         Logged(player, "Tutorial: round 2 started", started, why);
+                              }));
     ASSERT_TRUE(readTip("Popping quibs"));
     ASSERT_TRUE(readTip("Your cash"));
     ASSERT_TRUE(readTip("Your income"));
@@ -523,7 +572,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                       return true;
                                   if (Clock::now() - towerClicked > 10s)
                                   {
-                                      if (!Click(display.Name(), spotX, spotY, &why))
+                                      if (!ClickHeld(display.Name(), spotX, spotY, &why))
                                           return false;
                                       towerClicked = Clock::now();
                                   }
@@ -558,7 +607,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                       return false;
                                   }
                                   const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
-                                  if (!Click(display.Name(), box->x + across, box->y, &why))
+                                  if (!ClickHeld(display.Name(), box->x + across, box->y, &why))
                                       return false;
                                   upgradeClicked = Clock::now();
                                   why = "clicked the upgrade at (" + std::to_string(box->x + across) + ", " +
@@ -594,7 +643,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(scenario.Step("the BombTower built on its spot", kLongestStep,
                               [&](std::string& why)
                               {
-                                  if (Clock::now() - bombDragged > 15s)
+                                  if (Clock::now() - bombDragged > 5s)
                                   {
                                       if (!Drag(display.Name(), bombAt->x, bombAt->y, bombX, bombY, &why))
                                           return false;
@@ -633,7 +682,16 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
 
     STutorialLog tutorial;
     Clock::time_point acted{};
-    int powerTried = 0;
+    // What the player did and what the tutorial told, with the seconds since the match started:
+    // kept beside the screenshots, to read where a run spent its time.
+    std::ofstream actions(scenario.Output() / "player-actions.txt");
+    const auto note = [&](const std::string& what)
+    {
+        char seconds[32];
+        std::snprintf(seconds, sizeof(seconds), "%7.1f s  ",
+                      std::chrono::duration<double>(Clock::now() - matchStarted).count());
+        actions << seconds << what << std::endl;
+    };
     // Drags a tower from the panel onto its spot.
     const auto build = [&](const SRGB& iconColour, const SPoint& at, std::string& why)
     {
@@ -670,7 +728,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
         if (box)
         {
             const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
-            if (Click(display.Name(), box->x + across, box->y, &why))
+            if (ClickHeld(display.Name(), box->x + across, box->y, &why))
                 why = "clicked the upgrade of path " + std::to_string(path);
             return;
         }
@@ -681,23 +739,24 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
             const int reach = mapping->X(8.0f) - mapping->X(0.0f);
             if (towers.size() > 1 && ShareNear(frame, x - reach, y - reach, x + reach, y + reach, {placerColour}) < 0.1)
                 continue;
-            if (Click(display.Name(), x, y, &why))
+            if (ClickHeld(display.Name(), x, y, &why))
                 why = "clicked the tower at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
             return;
         }
         why = "no marked tower";
     };
-    // One thing the tutorial asks for, at most one every two seconds (every three for a tip, whose
-    // OK answers only once its text has shown).
+    // One thing the tutorial asks for, at most one every two seconds; Return once a second while a
+    // tip is open (its OK answers only once its text has shown).
     const auto act = [&](std::string& why)
     {
         const auto since = Clock::now() - acted;
         if (tutorial.openTip >= 0)
         {
             why = "the tip " + std::to_string(tutorial.openTip) + " is open";
-            if (since < 3s)
+            if (since < 1s)
                 return;
-            PressKey(display.Name(), "Return", &why);
+            if (PressKey(display.Name(), "Return", &why))
+                note("Return on the tip " + std::to_string(tutorial.openTip));
             acted = Clock::now();
             return;
         }
@@ -705,7 +764,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
             return;
         const auto click = [&](const SPoint& at, const std::string& what)
         {
-            if (Click(display.Name(), mapping->X(at.x), mapping->Y(at.y), &why))
+            if (ClickHeld(display.Name(), mapping->X(at.x), mapping->Y(at.y), &why))
                 why = "clicked " + what;
         };
         acted = Clock::now();
@@ -721,9 +780,11 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
             click(*camo, "the camo toggle");
         else if (tutorial.On(19))
             click(sendButtons["PinkSpaced1"], "the PinkSpaced1 send");
-        else if (tutorial.On(17) || tutorial.On(20))
-            // The tutorial lets only the power it points at answer; the player tries each button.
-            click(layout.HudPowerButton(powerTried++ % 3), "a power button");
+        else if (tutorial.On(17))
+            // The arrow points at the loadout's tower boost, the second of the HUD's powers.
+            click(layout.HudPowerButton(1), "the tower boost");
+        else if (tutorial.On(20))
+            click(layout.HudPowerButton(2), "the quib boost");
         else if (tutorial.On(5))
             upgrade(0, {spot, secondSpot}, why);
         else if (tutorial.On(11))
@@ -732,11 +793,15 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
             // The spot meets the edge of the HUD's top bar: the tower is clicked where it shows.
             upgrade(0, {SPoint{tackSpot.x - 5.0f, tackSpot.y + 3.0f}}, why);
         else
+        {
             why = "waiting for the match to bring the next lesson";
+            return;
+        }
+        note(why);
     };
     size_t seen = tutorial.Read(player.Log(), started);
     std::string last = "the BombTower lesson";
-    while (!tutorial.On(17))
+    while (!tutorial.finished || tutorial.closed.count(25) == 0)
     {
         ASSERT_TRUE(scenario.Step("the tutorial goes on after " + last, kLongestStep,
                                   [&](std::string& why)
@@ -750,66 +815,34 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                       tutorial.Read(player.Log(), seen);
                                       seen = player.Log().Lines().size();
                                       if (tutorial.milestones > before)
+                                      {
+                                          note("-- " + tutorial.lastMilestone);
                                           return true;
+                                      }
                                       act(why);
                                       return false;
                                   }));
         last = tutorial.lastMilestone;
     }
-    for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22})
+    for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
         EXPECT_EQ(tutorial.closed.count(tip), 1u) << "tip " << tip << " was not shown and read once";
 
-    // The player leaves at the tower-boost lesson, through the tutorial's own quit confirmation.
-    const std::optional<SPoint> quit = layout.HudQuitButton();
-    ASSERT_TRUE(quit.has_value()) << "the HUD's panel art is not in the sheet manifest";
-    const size_t beforeQuit = player.Log().Lines().size();
-    Clock::time_point clicked{};
-    ASSERT_TRUE(scenario.Step("the tutorial's quit confirmation", kLongestStep,
+    // Where the scenario's time goes (reported, not judged: the tutorial's lessons wait for
+    // rounds and for the opponent's sends, whose pace the tutorial's content sets).
+    const auto seconds = [](Clock::duration span)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.0f s", std::chrono::duration<double>(span).count());
+        return std::string(text);
+    };
+    scenario.Figure("from the first start to the tutorial's match", seconds(matchStarted - scenarioStarted));
+    scenario.Figure("the tutorial's match, to its last tip read", seconds(Clock::now() - matchStarted));
+
+    // The win is the tutorial's end: its last tip read, the match gives way to the main menu.
+    EXPECT_TRUE(tutorial.finished) << "the tutorial never logged its end";
+    ASSERT_TRUE(scenario.Step("back on the main menu after the last tip", kLongestStep,
                               [&](std::string& why)
-                              {
-                                  if (Logged(player, "(TutorialQuitConfirmationScreen)", beforeQuit, why))
-                                      return true;
-                                  if (Clock::now() - clicked > 10s)
-                                  {
-                                      if (!Click(display.Name(), mapping->X(quit->x), mapping->Y(quit->y), &why))
-                                          return false;
-                                      clicked = Clock::now();
-                                  }
-                                  return false;
-                              }));
-    const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
-    // YES is clicked where it is drawn: the green of its art, in the lower right of the screen,
-    // found on a screenshot once the question has slid in.
-    const std::optional<std::string> yesFill = layout.CellColour("in_game_pop_ups", "ingame_button_ok");
-    ASSERT_TRUE(yesFill && ParseColour(*yesFill)) << "the quit question's YES art is not in the sheet manifest";
-    const SRGB yesColour = *ParseColour(*yesFill);
-    size_t backOnMenu = 0;
-    Clock::time_point confirmed{};
-    ASSERT_TRUE(scenario.Step("a click on YES: back on the main menu", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  if (Logged(player, "The main menu is ready", beforeQuit, why, &backOnMenu))
-                                      return true;
-                                  if (Clock::now() - confirmed < 3s)
-                                      return false;
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  const std::optional<SPixel> yes = CentreOfColour(
-                                      frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
-                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, 40);
-                                  if (!yes)
-                                  {
-                                      why = "no YES button in the lower right of the screen";
-                                      return false;
-                                  }
-                                  if (!Click(display.Name(), yes->x, yes->y, &why))
-                                      return false;
-                                  confirmed = Clock::now();
-                                  why = "clicked YES at (" + std::to_string(yes->x) + ", " + std::to_string(yes->y) +
-                                        "), still waiting for the menu";
-                                  return false;
-                              }));
+                              { return Logged(player, "The main menu is ready", started, why); }));
     ASSERT_TRUE(scenario.Step("the profile saved with the tutorial done", 30s,
                               [&](std::string& why)
                               {
@@ -818,6 +851,11 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
                                   why = missing ? "no " + profile.string() : "the profile was not written again";
                                   return !missing && now != savedInMatch;
                               }));
+    // The tutorial's end is the record's bit 27 among the tips seen.
+    const std::optional<int64_t> tipsSeen = SavedTipsSeen(profile);
+    ASSERT_TRUE(tipsSeen.has_value()) << "the saved profile holds no tips seen";
+    EXPECT_NE(*tipsSeen & (int64_t{1} << 27), 0)
+        << "the saved profile does not record the tutorial as done (tips seen " << *tipsSeen << ")";
 
     // The player ends the program; it ends cleanly, its profile and device id on disk.
     const std::optional<int> status = player.Process().Terminate(30s);
@@ -891,4 +929,5 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialLeavesItAndTheNextStartKnowsItIsDone)
     const std::optional<int> second = player.Process().Terminate(30s);
     ASSERT_TRUE(second.has_value()) << "the program did not end within 30 s of SIGTERM";
     EXPECT_EQ(*second, 0) << "the second start ended with status " << *second;
+    scenario.Figure("the whole scenario", seconds(Clock::now() - scenarioStarted));
 }

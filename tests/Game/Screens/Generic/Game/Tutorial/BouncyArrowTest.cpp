@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
@@ -29,20 +32,24 @@ TEST(BouncyArrow, HidesItselfOnlyOnceASetLifetimeHasPassed)
 {
     struct SCase
     {
-        float lifetime;
+        std::optional<float> lifetime; // none: the arrow's own default
         int frames;
         bool visible;
     };
     // Frames of a tenth of a second.
-    const SCase cases[] = {{-1.0f, 100000, true}, {1.0f, 9, true}, {1.0f, 11, false}, {0.0f, 1, false}};
+    const SCase cases[] = {
+        {std::nullopt, 100000, true}, {-1.0f, 100000, true}, {1.0f, 9, true}, {1.0f, 11, false}, {0.0f, 1, false}};
     for (const SCase& row : cases)
     {
         CBouncyArrow arrow(nullptr);
-        arrow.SetLifetime(row.lifetime);
+        if (row.lifetime)
+            arrow.SetLifetime(*row.lifetime);
         SGameTime time;
         time.fDeltaTime = 0.1f;
         for (int frame = 0; frame < row.frames; ++frame)
             arrow.Process_r(time);
-        EXPECT_EQ(arrow.m_bVisible, row.visible) << row.lifetime << " after " << row.frames;
+        EXPECT_EQ(arrow.m_bVisible, row.visible)
+            << (row.lifetime ? std::to_string(*row.lifetime) : std::string("the default lifetime")) << " after "
+            << row.frames;
     }
 }
