@@ -176,6 +176,8 @@ public:
     // The filter button of the feature's row, or null.
     CSpriteButton* GetFilterButton(const std::string& feature) const;
     const std::string& GetPendingScreenName() const { return m_sPendingScreenName; }
+    // The question the editor asked last ("Bin", "AddDeck"), or null.
+    const SConfirmationScreenData* GetLastQuestion() const { return m_confirmation.get(); }
 
 private:
     // Building (Init).
