@@ -379,10 +379,13 @@ void CBattleCardCollectionDisplay::UpdateCards(bool animate, bool rebuildAll)
 
     // 4. The priority card is settled; cells flipping out leave the grid (not yet deleted).
     m_previousPriorityCard = m_priorityCard;
+    // Out of the node tree too: the list owns them alone until their flip has run.
     for (CBattleCardListItem* item : m_removingItems)
     {
         if (item->GetList() == this)
             RemoveItem(item, false);
+        if (item->GetParent() != nullptr)
+            item->SetParent(nullptr);
     }
     UpdateLayout();
 }

@@ -117,9 +117,20 @@ void CBattleCardDeckScreen::ChangeToDeck(const tBattleCardDeck& cards)
         {
             CBattleCardDisplayItem* card = MakeMiniCard(newCard, false);
             if (animator.GetCard() == nullptr)
-                card->SetParent(item);
-            animator.AddDelay(eBCT_Scale, static_cast<float>(newCount - placed) * 0.02f, nullptr);
-            animator.AddPresetAnimation(eBCAT_Flip, CVec2(1.0f, 1.0f), 0.1f, card);
+            {
+                // An empty slot has nothing to flip away: the card is the slot's at once and turns
+                // in from edge-on (a queued swap card is no child, so the tree never owns it twice).
+                animator.ClearAnimations();
+                card->SetScale(0.0f, 1.0f);
+                item->SetCard(card);
+                animator.AddDelay(eBCT_Scale, static_cast<float>(newCount - placed) * 0.02f, nullptr);
+                animator.AddPresetAnimation(eBCAT_FlipIn, CVec2(1.0f, 1.0f), 0.1f, nullptr);
+            }
+            else
+            {
+                animator.AddDelay(eBCT_Scale, static_cast<float>(newCount - placed) * 0.02f, nullptr);
+                animator.AddPresetAnimation(eBCAT_Flip, CVec2(1.0f, 1.0f), 0.1f, card);
+            }
             animator.AddDelay(eBCT_Scale, static_cast<float>(placed) * 0.02f, nullptr);
             ++placed;
             m_lastAnimatedSlot = &animator;

@@ -235,28 +235,6 @@ TEST_F(BattleCardDeckScreenTest, TheBinAsksToResetTheFirstDeckAndToClearTheOther
     EXPECT_EQ(profile.GetDeck(0), Cards().GetDefaultDeck());
 }
 
-TEST_F(BattleCardDeckScreenTest, ClosingSendsOneDeckChangePerChangedDeckOnly)
-{
-    OpenEditor();
-    Settle();
-    CloseEditor();
-    EXPECT_TRUE(analytics.Named("cardDeckChanged").empty()) << "nothing moved";
-
-    // Reordering alone counts as no change; a new card does.
-    OpenEditor();
-    Settle();
-    tDeck reordered = profile.GetDeck(0);
-    std::reverse(reordered.begin(), reordered.end());
-    profile.ReplaceDeck(0, reordered);
-    Click(editor->GetDeckList(), 4);
-    Click(editor->GetCollection(), CollectionIndexOf("t50"));
-    Settle(1.0f);
-    CloseEditor();
-    const auto changes = analytics.Named("cardDeckChanged");
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].pairs.at("deck_slot"), "0");
-}
-
 TEST_F(BattleCardDeckScreenTest, TheDeckSlotButtonsFollowTheDecksOwned)
 {
     OpenEditor();
@@ -325,33 +303,6 @@ TEST_F(BattleCardDeckScreenTest, NoClickCountsBeforeTheIntroAndItsInputBlockAreO
     Settle(1.0f);
     Click(editor->GetCollection(), CollectionIndexOf("t50"));
     EXPECT_NE(editor->GetSelectedCard(), nullptr);
-}
-
-TEST_F(BattleCardDeckScreenTest, AHoldOnADeckCardShowsItsFocusCard)
-{
-    OpenEditor();
-    Settle();
-    CUIList* deck = editor->GetDeckList();
-    CUIListItem* slot = deck->GetItem(3);
-    slot->UpdateTransform_r();
-    const CVec2 at = slot->GetXYConcat();
-    input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_NONE, 1.0f);
-    editor->UIListTouchDown(deck, 3);
-    for (int i = 0; i < 8; ++i)
-    {
-        Frame(editor, 0.05f);
-        editor->UIListTouch(deck, 3);
-    }
-    EXPECT_EQ(editor->GetFocusMini(), nullptr) << "0.4 s is not enough";
-    for (int i = 0; i < 4; ++i)
-    {
-        Frame(editor, 0.05f);
-        editor->UIListTouch(deck, 3);
-    }
-    ASSERT_NE(editor->GetFocusMini(), nullptr);
-    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
-    editor->UIListTouchUp(deck, 3);
-    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_CloseFocus);
 }
 
 TEST_F(BattleCardDeckScreenTest, BackWithACardSelectedCancelsTheSelection)

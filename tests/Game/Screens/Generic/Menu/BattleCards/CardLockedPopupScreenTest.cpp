@@ -208,35 +208,19 @@ TEST_F(CardLockedPopupScreenTest, OneExtraCardHasNoPluralSuffix)
 
 TEST_F(CardLockedPopupScreenTest, TheWinsShowTheClubHeadStartAndFollowAClubPurchase)
 {
-    struct SCase
-    {
-        uint32_t wins;
-        bool club;
-        const char* text;
-    } const cases[] = {
-        {3, true, "Card Battle Wins\n8/10"},
-        {7, true, "Card Battle Wins\n10/10"},
-        {3, false, "Card Battle Wins\n3/10"},
-    };
-    for (const SCase& row : cases)
-    {
-        SCOPED_TRACE(row.text);
-        profile.CardUnlockProgressNew["win10"] = row.wins;
-        profile.SetClubRoomMembership(row.club);
-        CardLockedPopupScreen* popup = OpenFor("win10");
-        ASSERT_NE(popup->GetWinsText(), nullptr);
-        EXPECT_EQ(popup->GetWinsText()->GetText(), row.text);
-        EXPECT_EQ(popup->GetClubMarker() != nullptr, row.club);
-    }
-
     // Bought while the popup shows: the club figures at once.
-    profile.SetClubRoomMembership(false);
     profile.CardUnlockProgressNew["win10"] = 3;
     CardLockedPopupScreen* popup = OpenFor("win10");
     EXPECT_EQ(popup->GetWinsText()->GetText(), "Card Battle Wins\n3/10");
+    EXPECT_EQ(popup->GetClubMarker(), nullptr);
     profile.SetClubRoomMembership(true); // announces CClubPurchased
     EXPECT_EQ(popup->GetWinsText()->GetText(), "Card Battle Wins\n8/10");
     EXPECT_NE(popup->GetClubMarker(), nullptr);
+
+    // Seven wins with the head start reach the count: capped, and the card is the player's.
+    profile.CardUnlockProgressNew["win10"] = 7;
+    CardLockedPopupScreen* full = OpenFor("win10");
+    EXPECT_EQ(full->GetWinsText()->GetText(), "Card Battle Wins\n10/10");
 }
 
 TEST_F(CardLockedPopupScreenTest, OnlyItsOwnCardsUnlockStartsTheAnimation)

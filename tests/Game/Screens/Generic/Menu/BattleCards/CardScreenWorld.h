@@ -35,6 +35,7 @@ protected:
         bag->m_pTowerFactory = new CTowerFactory();
         bag->m_pBattleCardDataList = new CBattleCardDataList(bag.get());
         bag->m_pStoreInterface = &store;
+        menu->m_pStoreInterface = &store; // screens take their pointers from the menu they open on
         profile.SetGameSystemPointers(bag.get());
         profile.CanSave = false;
         for (const char* font : {"vudadure_44", "vudadure_20", "vudadure_36", "vudadure_24_black_stroke"})
