@@ -25,6 +25,7 @@ class CPlayerProfileV1;
 class CProgressBar;
 class CTextObject;
 class CUIList;
+class CUIListItem;
 struct CardInformationPopupScreenData;
 struct SBattleCardInfo;
 struct SClubJoinPopupData;
