@@ -172,8 +172,53 @@ std::string CBattleCardDataList::QuibAvatar(const std::string& quibName, uint64_
     return quibType > c_LargestSmallQuibType ? Lower(quibName) : Lower(quibName) + "_quib.json";
 }
 
+namespace
+{
+// Whether the tower section's "Upgrades" names a level outside 0 to 4: tiers above 4 have no price
+// and no upgrade, so such a card is refused rather than read out of range later.
+bool HasTierOutOfRange(const JSONObject& definition)
+{
+    const auto tower = definition.find("Tower");
+    if (tower == definition.end() || !tower->second.is_object())
+        return false;
+    const auto upgrades = tower->second.find("Upgrades");
+    if (upgrades == tower->second.end() || !upgrades->is_array())
+        return false;
+    for (size_t path = 0; path < 2 && path < upgrades->size(); ++path)
+    {
+        const JSONValue& level = (*upgrades)[path];
+        if (level.is_number_integer() && (level.get<int64_t>() < 0 || level.get<int64_t>() > 4))
+            return true;
+    }
+    return false;
+}
+
+std::string DefinitionName(const JSONObject& definition)
+{
+    const auto name = definition.find("Name");
+    return name != definition.end() && name->second.is_string() ? name->second.get<std::string>() : std::string();
+}
+} // namespace
+
+std::string CBattleCardDataList::GetCardUnlockRoomDisplayName(const SBattleCardInfo& card)
+{
+    static const char* const kModeNames[] = {"Assault",     "Defense",  "Battle Arena",
+                                             "Card Battle", "Training", "Sandbox"};
+    const int type = card.m_WinUnlock.type;
+    if (type == 6)
+        return card.m_WinUnlock.typeName + " Arena";
+    if (type >= 0 && type < 6)
+        return kModeNames[type];
+    return std::string();
+}
+
 SBattleCardInfo* CBattleCardDataList::Create(const JSONObject& definition, unsigned int index)
 {
+    if (HasTierOutOfRange(definition))
+    {
+        LOG_ERROR("Battle card %s is refused: its tower levels must be 0 to 4", DefinitionName(definition).c_str());
+        return nullptr;
+    }
     // A card numbered beyond the deck bit field could never be told apart in a deck.
     const auto name = definition.find("Name");
     if (name != definition.end() && name->second.is_string())
@@ -590,6 +635,11 @@ void CBattleCardDataList::MergeCache(const JSONArray& modifiers)
             return;
         }
         const std::string key = name->second.get<std::string>();
+        if (HasTierOutOfRange(object))
+        {
+            LOG_ERROR("Battle card modifier %s is refused: its tower levels must be 0 to 4", key.c_str());
+            continue;
+        }
         SBattleCardInfo* found = GetInfo(key, true);
         if (found == nullptr && CardNumberOf(key) > static_cast<int64_t>(c_uHighestCardNumber))
         {

@@ -184,6 +184,9 @@ public:
     // Half the win count, rounded down, for a club member and a card out of the spotlight; else 0.
     static int GetCardBonusWins(const SBattleCardInfo& card, bool isSpotlightCard, bool isClubMember);
     static int GetCardRequiredWins(const SBattleCardInfo& card, bool isSpotlightCard);
+    // The room in which the card's wins count: "<type name> Arena" for a room type named by its
+    // text, else the mode's display name; empty for an unknown mode.
+    static std::string GetCardUnlockRoomDisplayName(const SBattleCardInfo& card);
 
     // Takes the card modifiers of the server settings ("BattleCardModifiers"): each object
     // updates the card of its "Name" in place (only the keys it holds) or adds a new card; the

@@ -66,6 +66,11 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNoticePopup.h"
 // The battle card held over the play area.
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 // The replay browser and the wait for a watched match.
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
@@ -256,6 +261,17 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The map editor.
     if (name == "Editor")
         return new CEditorScreen(pointers);
+    // The deck editor and the card popups.
+    if (name == "BattleCardDeckScreen")
+        return new CBattleCardDeckScreen(pointers);
+    if (name == "CardInformationPopupScreen")
+        return new CardInformationPopupScreen(pointers);
+    if (name == "CardLockedPopupScreen")
+        return new CardLockedPopupScreen(pointers);
+    if (name == "CardPromotionPopup")
+        return new CardPromotionPopup(pointers);
+    if (name == "NewCardPopup")
+        return new CNewCardPopup(pointers);
     // The lobby's popups whose own screens are not written yet, in their least form.
     if (CLobbyNoticePopup::IsNoticePopupName(name))
         return new CLobbyNoticePopup(pointers, name);

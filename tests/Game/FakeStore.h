@@ -32,6 +32,11 @@ public:
         return found == products.end() ? nullptr : &found->second;
     }
     int IAPAvailability() const override { return availability; }
+    // Records the request; the test answers it through the delegates.
+    void BuyProduct(const std::string& id, const std::string& screen, const std::string& tag) override
+    {
+        purchases.push_back({id, screen, tag});
+    }
     void RestorePurchases() override
     {
         ++restoreRequests;
@@ -43,4 +48,10 @@ public:
     int availability = 0;
     int restoreRequests = 0;
     std::vector<std::string> restorable; // reported again by RestorePurchases
+    struct SPurchase
+    {
+        std::string product, screen, tag;
+        bool operator==(const SPurchase&) const = default;
+    };
+    std::vector<SPurchase> purchases; // what BuyProduct was asked, in order
 };

@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 
+#include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
+
 #include <utility>
 
 SProductInfo::SProductInfo(std::string genericId, std::string productId, bool consumable, const std::string& price,
@@ -24,6 +26,15 @@ const SProductInfo* CStoreInterface::GetProductInfo(const std::string& id) const
             return &product;
     }
     return nullptr;
+}
+
+void CStoreInterface::BuyProduct(const std::string& productId, const std::string& /*screen*/,
+                                 const std::string& /*tag*/)
+{
+    // A copy: a delegate may leave the list while it hears the answer.
+    const std::vector<CStoreInterfaceDelegate*> delegates = m_delegates;
+    for (CStoreInterfaceDelegate* delegate : delegates)
+        delegate->TransactionFailed(STransactionFailure{productId, "No Connection"});
 }
 
 CStoreInterface* CreateStoreInterface(CApp* /*app*/)

@@ -69,6 +69,9 @@ public:
     virtual int IAPAvailability() const { return 0; }
     // Asks the platform to report earlier purchases again, each as ProductPurchased.
     virtual void RestorePurchases() {}
+    // Starts buying the product for the screen named; the tag goes with the platform's purchase.
+    // This platform sells nothing: every delegate hears at once that the purchase failed.
+    virtual void BuyProduct(const std::string& productId, const std::string& screen, const std::string& tag);
 
     // Products the platform asked the game to show (a store link opened from outside), oldest
     // first; the game takes one off once it has shown it.

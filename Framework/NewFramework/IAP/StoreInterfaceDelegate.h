@@ -24,4 +24,7 @@ public:
     virtual void TransactionFailed(const STransactionFailure& /*failure*/) {}
     virtual void ProductPurchased(std::string /*productId*/) {}
     virtual void RestoreFailed() {}
+    virtual void RestoreCompleted() {}
+    // The platform could not confirm a purchase's receipt.
+    virtual void VerificationFailed() {}
 };

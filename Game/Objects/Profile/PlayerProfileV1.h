@@ -583,6 +583,9 @@ public:
     std::vector<std::vector<std::string>> BattleCardDecksNew;
     int32_t CurrentBattleCardDeckNew = 0;
     std::vector<std::string> UnlockedCards, NewCards, SeenUnlockPopupCards;
+    // The cards the lobby sends the opponent when it deals a deck that is none of the player's;
+    // lives for the run only.
+    std::vector<std::string> SelectedBattleCards;
     std::map<std::string, uint32_t> CardUnlockProgressNew;
     uint64_t LastPromoPopupTime = 0;
     std::string LastPromoPopupCard;

@@ -1281,6 +1281,8 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
         OpenChildScreenWithPendingData("TowersShopScreen");
     else if (hit == "Quibs")
         OpenChildScreenWithPendingData("DecalShopScreen");
+    else if (hit == "Deck")
+        OpenChildScreenWithPendingData("BattleCardDeckScreen");
     else if (hit == "ZelkMatchmakingScreen" || hit == "TrainingScreen")
         OpenChildScreenWithPendingData(hit);
     else if (hit == "SelectPlayScreen" || hit == "SelectPlayScreen_Private")

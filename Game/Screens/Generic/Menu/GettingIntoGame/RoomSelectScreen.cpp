@@ -1,3 +1,4 @@
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 
 #include <algorithm>
@@ -1102,7 +1103,11 @@ void CRoomSelectScreen::ProcessTransOutEnd()
     {
         // The weekly leaderboard, the deck editor and the tower shop open in the rooms' place;
         // one this build does not have yet is logged (by the registry) and the rooms come back.
-        if (OpenScreen(ParentOrSelf(), target, nullptr, -1.0f) == nullptr)
+        // The deck editor hands the menu back to the card-battle rooms when it closes.
+        SBattleCardDeckScreenData deckData;
+        deckData.m_returnPlayMode = "CardBattleMode";
+        IScreenData* targetData = action == "Deck" ? &deckData : nullptr;
+        if (OpenScreen(ParentOrSelf(), target, targetData, -1.0f) == nullptr)
         {
             LOG_WARNING("RoomSelectScreen: %s is not available; the rooms stay", target);
             m_sPendingAction.clear();

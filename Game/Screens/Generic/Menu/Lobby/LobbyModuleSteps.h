@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleReconnect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
+class CBattleCardDeckScreen;
 class CFlashingButton;
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
@@ -125,10 +126,24 @@ private:
     std::vector<int> m_Ticks;
 };
 
+// The loadout step of a card battle: the deck editor rests as the deck strip under the countdown,
+// opens on "EditDeck", and closes when the step ends.
 class CLobbyModule_EditDeck : public CLobbyModule_Loadout
 {
 public:
     using CLobbyModule_Loadout::CLobbyModule_Loadout;
+    void Enter() override;
+    void Exit() override;
+    void Process(const SGameTime& time) override;
+    void HandleButton(CBaseButton* button) override;
+    bool HandleBackButton() override;
+    void SetReady() override;
+
+    CBattleCardDeckScreen* GetDeckScreen() const { return m_pDeckScreen; }
+
+private:
+    CBattleCardDeckScreen* m_pDeckScreen = nullptr; // a child of the lobby screen
+    CBaseButton* m_pEditButton = nullptr;           // in the bottom panel
 };
 
 // Slides the four panels away; then the screen starts the match (state 7) or returns to the menus.

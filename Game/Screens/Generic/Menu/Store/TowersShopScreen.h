@@ -14,6 +14,8 @@ struct STowersShopScreenData : public IScreenData
     std::string m_sReturnScreen;
     // When the shop closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
+    // The tower shown first; empty for the shop's own choice.
+    std::string m_sTower;
     bool m_bFlag = true;
 };
 
@@ -33,6 +35,9 @@ public:
     // The battle score a tower's upgrade tier requires: tiers 1 and 2 share the first entry of the
     // definition's upgrade costs, tier t from 3 on reads entry t - 1. 0 without an entry.
     static uint32_t GetUpgradeBattleScoreCost(const STowerInfo* tower, unsigned int tier);
+    // The medallion price of a tier, the experience of the same upgrade gateway entry (tiers 1
+    // and 2 share the first). 0 without an entry.
+    static uint32_t GetUpgradeMedallionCost(const STowerInfo* tower, unsigned int tier);
 
 private:
     STowersShopScreenData m_Data;

@@ -1,0 +1,386 @@
+// The deck editor without a window: the decks it shows and the click rules that change them, the
+// bin's questions, the controls, the input it refuses while it animates, the focus card, deck-slot
+// purchases and cards unlocked while it is open, and the analytics it sends when it closes.
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Data/Kesh5ProductList.h"
+#include "Game/Events/DeckPurchased.h"
+#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+
+namespace
+{
+using tDeck = std::vector<std::string>;
+
+nlohmann::json FreeCard(const std::string& name, const char* section, int cost)
+{
+    nlohmann::json card = {{"Name", name}, {"Visible", true}, {"UnlockMethod", "Unlocked"}};
+    if (std::string(section) == "Tower")
+        card["Tower"] = {{"Type", "TackTower"}, {"Cost", cost}, {"Upgrades", {0, 0}}};
+    else if (std::string(section) == "Quib")
+        card["Quib"] = {{"Type", "Red"}, {"Cost", cost}};
+    else
+        card["Power"] = {{"Cost", cost}};
+    return card;
+}
+
+class BattleCardDeckScreenTest : public CardScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardScreenFixture::SetUp();
+        LoadCards(WithStarterDeck({FreeCard("t50", "Tower", 50),
+                                   FreeCard("q1", "Quib", 10),
+                                   FreeCard("p1", "Power", 5),
+                                   FreeCard("t70", "Tower", 70),
+                                   {{"Name", "won"},
+                                    {"UnlockMethod", "Win"},
+                                    {"UnlockWin", {{"Count", 3}}},
+                                    {"Quib", {{"Type", "Red"}, {"Cost", 1}}}}}));
+        store.availability = CStoreInterface::kAvailabilityReadyOnline;
+    }
+
+    CBattleCardDeckScreen* OpenEditor(bool lobby = false, bool setCurrent = false)
+    {
+        data.m_inLobby = lobby;
+        data.m_setCurrentDeck = setCurrent;
+        data.m_countdownSeconds = 12.3f;
+        data.m_returnScreen = lobby ? "LobbyScreen" : "MainMenuScreen";
+        editor = Open<CBattleCardDeckScreen>("BattleCardDeckScreen", &data);
+        return editor;
+    }
+
+    // Frames until the editor rests (or the time runs out).
+    void Settle(float seconds = 2.0f)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            Frame(editor, 0.05f);
+    }
+
+    void OpenInLobbyAndEdit(bool setCurrent)
+    {
+        OpenEditor(true, setCurrent);
+        Settle();
+        ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_LobbyStrip);
+        editor->ChangeState(CBattleCardDeckScreen::eSS_OpenEditor);
+        Settle();
+        ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    }
+
+    // A click on the list's item, with the pointer on it.
+    void Click(CUIList* list, int index)
+    {
+        ASSERT_NE(list, nullptr);
+        CUIListItem* item = list->GetItem(index);
+        ASSERT_NE(item, nullptr);
+        item->UpdateTransform_r();
+        const CVec2 at = item->GetXYConcat();
+        input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_MOUSE, 1.0f);
+        editor->UIListClick(list, index);
+        input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_MOUSE);
+        input.EndOfFrame();
+    }
+
+    int CollectionIndexOf(const std::string& name) const
+    {
+        const auto& shown = editor->GetCollection()->GetShownCards();
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            if (shown[i]->m_sName == name)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    void Press(const std::string& name)
+    {
+        CSpriteButton button(&input, name, CVec2(), nullptr, false);
+        editor->HandleButton(&button);
+    }
+
+    // Unloads the editor as the screen tree does.
+    void CloseEditor()
+    {
+        menu->Unload(editor);
+        menu->_Cleanup();
+        editor = nullptr;
+    }
+
+    SBattleCardDeckScreenData data;
+    CBattleCardDeckScreen* editor = nullptr;
+    int touchHandle = 0;
+};
+} // namespace
+
+TEST_F(BattleCardDeckScreenTest, ANewPlayerSeesTheDefaultDeckAndTwoEmptyDecks)
+{
+    OpenEditor();
+    EXPECT_EQ(editor->GetShownDeck(), 0);
+    for (int slot = 0; slot < 15; ++slot)
+        EXPECT_NE(editor->GetDeckSlot(slot)->GetCard(), nullptr) << slot;
+    EXPECT_EQ(editor->GetAverageCostText()->GetText(), "AVERAGE TOWER COST: $100");
+    Settle();
+    for (int deck : {1, 2})
+    {
+        editor->ChangeToDeck(deck);
+        Settle(0.8f);
+        for (int slot = 0; slot < 15; ++slot)
+            EXPECT_EQ(editor->GetDeckSlot(slot)->GetCard(), nullptr) << deck << "/" << slot;
+        EXPECT_EQ(editor->GetAverageCostText()->GetText(), "AVERAGE TOWER COST: $0");
+    }
+}
+
+TEST_F(BattleCardDeckScreenTest, TheAverageTowerCostCountsOnlyTowerSections)
+{
+    struct SCase
+    {
+        tDeck deck;
+        int average;
+    } const cases[] = {
+        {{"q1", "p1"}, 0}, {{"t50", "t70", "q1", ""}, 60}, {{"t50", "s0"}, 75}, {{}, 0}, {{"unknown"}, 0},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(CBattleCardDeckScreen::AverageTowerCost(row.deck, &Cards()), row.average);
+}
+
+TEST_F(BattleCardDeckScreenTest, InTheLobbyOnlyACompleteDeckBecomesCurrent)
+{
+    for (int i = 0; i < 14; ++i)
+        profile.AddCardToDeck(1, "s" + std::to_string(i), i);
+    OpenInLobbyAndEdit(true);
+    editor->ChangeToDeck(1);
+    Settle(0.8f);
+    EXPECT_EQ(profile.GetCurrentDeck(), 0) << "fourteen cards are not a deck";
+
+    // The fifteenth card: a collection card, then the empty slot.
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    ASSERT_NE(editor->GetSelectedCard(), nullptr);
+    Click(editor->GetDeckList(), 14);
+    EXPECT_EQ(profile.GetCard(1, 14), "t50");
+    EXPECT_EQ(profile.GetCurrentDeck(), 1) << "complete at once";
+}
+
+TEST_F(BattleCardDeckScreenTest, OutsideTheLobbyEditingNeverChangesTheCurrentDeck)
+{
+    for (int i = 0; i < 14; ++i)
+        profile.AddCardToDeck(1, "s" + std::to_string(i), i);
+    OpenEditor();
+    Settle();
+    editor->ChangeToDeck(1);
+    Settle(0.8f);
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    Click(editor->GetDeckList(), 14);
+    EXPECT_EQ(profile.GetNumCardsInDeck(1), 15);
+    EXPECT_EQ(profile.GetCurrentDeck(), 0);
+}
+
+TEST_F(BattleCardDeckScreenTest, AClickRefusedDeselectsAndACardNeverStandsTwiceInADeck)
+{
+    OpenEditor();
+    Settle();
+    // A collection card already in the deck, then a deck slot: it is only shown, then deselected.
+    Click(editor->GetCollection(), CollectionIndexOf("s3"));
+    ASSERT_NE(editor->GetSelectedCard(), nullptr);
+    Click(editor->GetDeckList(), 0);
+    EXPECT_EQ(profile.GetCard(0, 0), "s0") << "no card moved";
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Deselect);
+    Settle(1.0f);
+    EXPECT_EQ(editor->GetSelectedCard(), nullptr);
+
+    // A deck card, then a collection card outside the deck: replaced.
+    Click(editor->GetDeckList(), 2);
+    Click(editor->GetCollection(), CollectionIndexOf("t70"));
+    EXPECT_EQ(profile.GetCard(0, 2), "t70");
+    EXPECT_EQ(profile.GetDeck(0).size(), 15u);
+}
+
+TEST_F(BattleCardDeckScreenTest, TheBinAsksToResetTheFirstDeckAndToClearTheOthers)
+{
+    OpenEditor();
+    Settle();
+    Press("Bin");
+    ASSERT_NE(editor->GetLastQuestion(), nullptr);
+    EXPECT_EQ(editor->GetLastQuestion()->title, "RESET DECK?");
+    EXPECT_EQ(editor->GetLastQuestion()->message, "Deck 1 will reset to the default starter deck.\n\nAre you sure?");
+    EXPECT_EQ(editor->GetLastQuestion()->buttonNameSuffix, "_Bin");
+
+    // Deck 2 complete and current, then cleared: deck 1 is current again.
+    profile.ReplaceDeck(1, profile.GetDeck(0));
+    profile.SetCurrentDeck(1);
+    editor->ChangeToDeck(1);
+    Settle(0.8f);
+    Press("Bin");
+    EXPECT_EQ(editor->GetLastQuestion()->title, "CLEAR DECK?");
+    EXPECT_EQ(editor->GetLastQuestion()->message, "Are you sure you want to clear your deck?");
+    Press("ConfirmYes_Bin");
+    EXPECT_EQ(profile.GetNumCardsInDeck(1), 0);
+    EXPECT_EQ(profile.GetCurrentDeck(), 0);
+
+    // Reset of the first deck brings back the default deck.
+    profile.AddCardToDeck(0, "t50", 0);
+    editor->ChangeToDeck(0);
+    Settle(0.8f);
+    Press("ConfirmYes_Bin");
+    EXPECT_EQ(profile.GetDeck(0), Cards().GetDefaultDeck());
+}
+
+TEST_F(BattleCardDeckScreenTest, TheDeckSlotButtonsFollowTheDecksOwned)
+{
+    OpenEditor();
+    ASSERT_EQ(editor->GetDeckSlotButtons().size(), 5u);
+    for (int i = 0; i < 5; ++i)
+    {
+        CSpriteButton* button = editor->GetDeckSlotButtons()[static_cast<size_t>(i)];
+        EXPECT_EQ(button->IsDisabled(), i >= 3) << i;
+        EXPECT_EQ(button->m_bVisible, i < 3) << i;
+    }
+    ASSERT_NE(editor->GetAddDeckButton(), nullptr);
+    CloseEditor();
+
+    profile.AddDeck();
+    profile.AddDeck();
+    OpenEditor();
+    EXPECT_EQ(editor->GetAddDeckButton(), nullptr) << "five decks: nothing to buy";
+}
+
+TEST_F(BattleCardDeckScreenTest, TheSortArrowsWrapAroundTheSevenOrders)
+{
+    OpenEditor();
+    Settle();
+    EXPECT_EQ(editor->GetCollection()->GetCurrentSortingMethod(), eBattleCardSortingMethod_TowerType);
+    Press("Sort_Left");
+    EXPECT_EQ(editor->GetCollection()->GetCurrentSortingMethod(), eBattleCardSortingMethod_PowerType);
+    EXPECT_EQ(editor->GetSortLabel()->GetText(), "POWER TYPE");
+    Press("Sort_Right");
+    EXPECT_EQ(editor->GetCollection()->GetCurrentSortingMethod(), eBattleCardSortingMethod_TowerType);
+    EXPECT_EQ(editor->GetSortLabel()->GetText(), "TOWER TYPE");
+    EXPECT_FLOAT_EQ(editor->GetInputBlock(), 0.21f);
+}
+
+TEST_F(BattleCardDeckScreenTest, AFilterPressedTwiceRestoresTheCollection)
+{
+    OpenEditor();
+    Settle();
+    const size_t all = editor->GetCollection()->GetShownCards().size();
+    Press("Filter_PopLead");
+    EXPECT_LT(editor->GetCollection()->GetShownCards().size(), all);
+    Press("Filter_PopLead");
+    EXPECT_EQ(editor->GetCollection()->GetShownCards().size(), all);
+    EXPECT_EQ(editor->GetCollection()->GetCurrentFilter(), 0u);
+}
+
+TEST_F(BattleCardDeckScreenTest, ANegativeCountdownKeepsTheLastNumber)
+{
+    OpenEditor(true);
+    ASSERT_NE(editor->GetCountdownText(), nullptr);
+    EXPECT_EQ(editor->GetCountdownText()->GetText(), "13") << "rounded up";
+    editor->SetCountdownTime(5);
+    editor->SetCountdownTime(-1);
+    EXPECT_EQ(editor->GetCountdownText()->GetText(), "5");
+}
+
+TEST_F(BattleCardDeckScreenTest, NoClickCountsBeforeTheIntroAndItsInputBlockAreOver)
+{
+    OpenEditor();
+    EXPECT_GE(editor->GetInputBlock(), 0.4f);
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    EXPECT_EQ(editor->GetSelectedCard(), nullptr) << "during the intro";
+    for (int i = 0; i < 6; ++i)
+        Frame(editor, 0.05f);
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    EXPECT_EQ(editor->GetSelectedCard(), nullptr) << "0.3 s in";
+    Settle(1.0f);
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    EXPECT_NE(editor->GetSelectedCard(), nullptr);
+}
+
+TEST_F(BattleCardDeckScreenTest, BackWithACardSelectedCancelsTheSelection)
+{
+    OpenEditor();
+    Settle();
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_CardSelected);
+    Settle(0.3f);
+    EXPECT_TRUE(editor->HandleBackButton());
+    Settle(1.0f);
+    EXPECT_EQ(editor->GetSelectedCard(), nullptr);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing) << "the editor stays open";
+}
+
+TEST_F(BattleCardDeckScreenTest, DeckSlotsAreOfferedAndBoughtThroughTheStore)
+{
+    const std::string slot4 = Kesh5ProductList[eKesh5InAppProduct_DeckSlot4].platformId;
+    const std::string slot5 = Kesh5ProductList[eKesh5InAppProduct_DeckSlot5].platformId;
+    store.AddProduct(slot4, false);
+    store.products[slot4].m_sPrice = "$0.99";
+    OpenEditor();
+    Settle();
+    const float addX = editor->GetAddDeckButton()->GetX();
+
+    // Three decks: the fourth is offered at its price; a failed purchase changes nothing.
+    Press("AddDeck");
+    EXPECT_EQ(editor->GetLastQuestion()->yesText, "$0.99");
+    EXPECT_EQ(editor->GetLastQuestion()->noText, "LATER");
+    Press("ConfirmYes_AddDeck");
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0], (CFakeStore::SPurchase{slot4, "BattleCardDeckScreen", slot4}));
+    EXPECT_TRUE(editor->GetPurchaseOverlay()->m_bVisible);
+    editor->TransactionFailed(STransactionFailure{slot4, "declined"});
+    EXPECT_FALSE(editor->GetPurchaseOverlay()->m_bVisible);
+    EXPECT_EQ(profile.BattleCardDecksNew.size(), 3u);
+
+    // Granted: the new button, the offer moves along, the new deck shows.
+    profile.AddDeck();
+    CDeckPurchased granted;
+    events->SendEvent(granted);
+    EXPECT_TRUE(editor->GetDeckSlotButtons()[3]->m_bVisible);
+    EXPECT_FALSE(editor->GetDeckSlotButtons()[3]->IsDisabled());
+    EXPECT_FLOAT_EQ(editor->GetAddDeckButton()->GetX(), addX + 22.0f);
+    EXPECT_EQ(editor->GetShownDeck(), 3);
+
+    // Four decks: the fifth is priced ("BUY" without store data); after it no offer is left.
+    Settle(0.8f);
+    Press("AddDeck");
+    EXPECT_EQ(editor->GetLastQuestion()->yesText, "BUY");
+    Press("ConfirmYes_AddDeck");
+    EXPECT_EQ(store.purchases.back().product, slot5);
+    profile.AddDeck();
+    events->SendEvent(granted);
+    EXPECT_FALSE(editor->GetAddDeckButton()->m_bVisible);
+    EXPECT_TRUE(editor->GetAddDeckButton()->IsDisabled());
+
+    // Offline nothing is bought.
+    store.availability = CStoreInterface::kAvailabilityReadyOffline;
+    const size_t before = store.purchases.size();
+    Press("ConfirmYes_AddDeck");
+    EXPECT_EQ(store.purchases.size(), before);
+}
+
+TEST_F(BattleCardDeckScreenTest, ACardUnlockedWhileOpenJoinsTheCollectionInOrder)
+{
+    OpenEditor();
+    Settle();
+    EXPECT_FALSE(editor->GetCollection()->HasCard("won"));
+    const std::string before = editor->GetCollectionText()->GetText();
+    editor->GetCollection()->SetSortingMethodAndApply(eBattleCardSortingMethod_CardOwned);
+    profile.UnlockCard("won");
+    ASSERT_TRUE(editor->GetCollection()->HasCard("won"));
+    const auto& shown = editor->GetCollection()->GetShownCards();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                               [this](const SBattleCardInfo* a, const SBattleCardInfo* b) {
+                                   return CBattleCardCollectionDisplay::Compare(eBattleCardSortingMethod_CardOwned, *a,
+                                                                                *b, &profile);
+                               }));
+    EXPECT_NE(editor->GetCollectionText()->GetText(), before);
+}
