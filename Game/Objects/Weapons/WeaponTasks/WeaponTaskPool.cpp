@@ -6,7 +6,9 @@
 
 // Every task class fits a pooled block: a larger one would go to the heap at each creation.
 CWeaponTaskPool::CWeaponTaskPool()
-    : m_Resource(std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kLargestBlock})
+    : m_Chunks(kFirstChunks),
+      m_Resource(std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kLargestBlock},
+                 &m_Chunks)
 {
 }
 
@@ -15,7 +17,10 @@ CWeaponTaskPool::~CWeaponTaskPool() = default;
 void* CWeaponTaskPool::Allocate(size_t size)
 {
     const size_t total = kHeaderSize + size;
-    auto* raw = static_cast<unsigned char*>(m_Resource.allocate(total, kHeaderSize));
+    // Beyond the largest pooled size a block would be given back to the chunks, which keep it:
+    // such blocks come from the heap and go back to it.
+    auto* raw = static_cast<unsigned char*>(total > kLargestBlock ? ::operator new(total)
+                                                                  : m_Resource.allocate(total, kHeaderSize));
     std::memcpy(raw, &total, sizeof(total));
     ++m_LiveCount;
     return raw + kHeaderSize;
@@ -28,7 +33,10 @@ void CWeaponTaskPool::Free(void* block)
     unsigned char* raw = static_cast<unsigned char*>(block) - kHeaderSize;
     size_t total = 0;
     std::memcpy(&total, raw, sizeof(total));
-    m_Resource.deallocate(raw, total, kHeaderSize);
+    if (total > kLargestBlock)
+        ::operator delete(raw);
+    else
+        m_Resource.deallocate(raw, total, kHeaderSize);
     --m_LiveCount;
 }
 

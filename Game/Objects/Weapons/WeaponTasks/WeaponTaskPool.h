@@ -10,8 +10,10 @@
 
 // The memory of one side's live tasks. Tasks are created and ended thousands of times a second,
 // so their blocks are recycled by size instead of going back to the heap; the pool grows to the
-// busiest moment of the match and frees everything when it is destroyed. It must outlive every
-// task made from it (the task manager holds it and is the tasks' owner). Main thread only.
+// busiest moment of the match and frees everything when it is destroyed. It grows in ever larger
+// steps, so a new peak of one block size (more chain bolts of one length than ever before) is
+// almost always met by room already taken rather than by the heap. It must outlive every task
+// made from it (the task manager holds it and is the tasks' owner). Main thread only.
 class CWeaponTaskPool
 {
 public:
@@ -38,7 +40,11 @@ private:
     // Each block starts with its size, so a task can be given back without knowing its class.
     static constexpr size_t kHeaderSize = alignof(std::max_align_t);
     static constexpr size_t kLargestBlock = 16384;
+    static constexpr size_t kFirstChunks = 64 * 1024;
 
+    // Where the blocks' chunks come from: the pool keeps every chunk until it is destroyed, so
+    // nothing is given back here, and each new stretch is half as large again as the last.
+    std::pmr::monotonic_buffer_resource m_Chunks;
     std::pmr::unsynchronized_pool_resource m_Resource;
     size_t m_LiveCount = 0;
     uint32_t m_LastProjectileId = 0;
