@@ -54,10 +54,12 @@ int ClampedCellIndex(double value, int last)
     return static_cast<int>(value);
 }
 
-// A side's quibs hold a few hundred status effects at once in a late game, and the entries of
-// their maps come from the thread's recycled blocks: so many wait there before the first step
-// that a steady match never has to cut new ones for a rising peak.
-constexpr size_t kReservedStatusEffectEntries = 4096;
+// A side's quibs hold a few hundred status effects at once in a late game, but an effect that
+// reaches every quib of a crowded side puts one entry on each of two thousand quibs, and two such
+// may overlap; the entries of their maps come from the thread's recycled blocks (shared with the
+// quibs' sprite maps): so many wait there before the first step that a steady match never has to
+// cut new ones for a rising peak.
+constexpr size_t kReservedStatusEffectEntries = 16384;
 
 // Leaves at least count entries of a quib's status-effect map waiting on this thread's lists: a
 // map of that many is made and dropped.

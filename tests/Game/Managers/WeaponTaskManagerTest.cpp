@@ -1,5 +1,9 @@
 #include "Game/Managers/WeaponTaskManager.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 #include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
 
 using ::testing::ElementsAre;
@@ -382,6 +387,34 @@ TEST(WeaponTaskManagerTest, PooledTasksGiveTheirMemoryBack)
     EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 1u);
     back.reset();
     EXPECT_EQ(side.tasks->GetPool().GetLiveCount(), 0u);
+}
+
+// A firing's containers (a long chain's bolts) can outgrow the largest pooled size; such blocks
+// take another road, and each must come back by the road it went.
+TEST(WeaponTaskManagerTest, PoolBlocksOfEverySizeAreWholeAndComeBack)
+{
+    const size_t sizes[] = {1, 144, 16384 - 16, 16384, 20000, 1 << 20};
+    CWeaponTaskPool pool;
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<unsigned char*> blocks;
+        for (const size_t size : sizes)
+        {
+            auto* block = static_cast<unsigned char*>(pool.Allocate(size));
+            ASSERT_NE(block, nullptr) << size;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
+            std::memset(block, static_cast<int>(blocks.size()), size);
+            blocks.push_back(block);
+        }
+        EXPECT_EQ(pool.GetLiveCount(), std::size(sizes));
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            EXPECT_EQ(blocks[i][0], static_cast<unsigned char>(i)) << sizes[i];
+            EXPECT_EQ(blocks[i][sizes[i] - 1], static_cast<unsigned char>(i)) << sizes[i];
+            pool.Free(blocks[i]);
+        }
+        EXPECT_EQ(pool.GetLiveCount(), 0u);
+    }
 }
 
 TEST(WeaponTaskManagerTest, CleanTargetsLetsGoOfPoppedQuibsOnLiveTasks)

@@ -1,21 +1,65 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
-// Every task class fits a pooled block: a larger one would go to the heap at each creation.
-CWeaponTaskPool::CWeaponTaskPool()
-    : m_Resource(std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kLargestBlock})
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A listed block stays poisoned, so a task used after its end is still caught.
+#define TASK_POOL_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define TASK_POOL_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define TASK_POOL_POISON(block, size) ((void)(block), (void)(size))
+#define TASK_POOL_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
+CWeaponTaskPool::CWeaponTaskPool() = default;
+
+CWeaponTaskPool::~CWeaponTaskPool()
 {
+    // Listed blocks are poisoned: the stretches go back to the heap readable.
+    for (const SStretch& stretch : m_Stretches)
+        TASK_POOL_UNPOISON(stretch.memory.get(), stretch.size);
 }
 
-CWeaponTaskPool::~CWeaponTaskPool() = default;
+unsigned char* CWeaponTaskPool::CutBlock(size_t total)
+{
+    if (m_StretchLeft < total)
+    {
+        const size_t size = std::max(m_NextStretchSize, total);
+        m_Stretches.push_back({std::make_unique_for_overwrite<unsigned char[]>(size), size});
+        m_pStretchNext = m_Stretches.back().memory.get();
+        m_StretchLeft = size;
+        m_NextStretchSize = size * 2;
+    }
+    unsigned char* block = m_pStretchNext;
+    m_pStretchNext += total;
+    m_StretchLeft -= total;
+    return block;
+}
 
 void* CWeaponTaskPool::Allocate(size_t size)
 {
-    const size_t total = kHeaderSize + size;
-    auto* raw = static_cast<unsigned char*>(m_Resource.allocate(total, kHeaderSize));
+    // Rounded up to the header's alignment, so that every block stays aligned for any task.
+    const size_t total = (kHeaderSize + size + kHeaderSize - 1) / kHeaderSize * kHeaderSize;
+    unsigned char* raw = nullptr;
+    if (total > kLargestBlock)
+    {
+        raw = static_cast<unsigned char*>(::operator new(total));
+    }
+    else if (SFreeBlock*& head = m_FreeLists[total / kHeaderSize - 1]; head != nullptr)
+    {
+        SFreeBlock* listed = head;
+        TASK_POOL_UNPOISON(listed, total);
+        head = listed->next;
+        raw = reinterpret_cast<unsigned char*>(listed);
+    }
+    else
+    {
+        raw = CutBlock(total);
+    }
     std::memcpy(raw, &total, sizeof(total));
     ++m_LiveCount;
     return raw + kHeaderSize;
@@ -28,8 +72,15 @@ void CWeaponTaskPool::Free(void* block)
     unsigned char* raw = static_cast<unsigned char*>(block) - kHeaderSize;
     size_t total = 0;
     std::memcpy(&total, raw, sizeof(total));
-    m_Resource.deallocate(raw, total, kHeaderSize);
     --m_LiveCount;
+    if (total > kLargestBlock)
+    {
+        ::operator delete(raw);
+        return;
+    }
+    SFreeBlock*& head = m_FreeLists[total / kHeaderSize - 1];
+    head = ::new (raw) SFreeBlock{head};
+    TASK_POOL_POISON(raw, total);
 }
 
 void SWeaponTaskDeleter::operator()(CWeaponTask* task) const

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
 
 // The memory of one side's live tasks. Tasks are created and ended thousands of times a second,
-// so their blocks are recycled by size instead of going back to the heap; the pool grows to the
-// busiest moment of the match and frees everything when it is destroyed. It must outlive every
-// task made from it (the task manager holds it and is the tasks' owner). Main thread only.
+// so a freed block waits on a list of its size for the next task of that size instead of going
+// back to the heap; the pool grows to the busiest moment of the match and frees everything when it
+// is destroyed. New blocks are cut from stretches that double in size, so a new peak of one block
+// size (more chain bolts of one length than ever before) is almost always met by room already
+// taken rather than by the heap. It must outlive every task made from it (the task manager holds
+// it and is the tasks' owner). Main thread only.
 class CWeaponTaskPool
 {
 public:
@@ -37,9 +42,33 @@ public:
 private:
     // Each block starts with its size, so a task can be given back without knowing its class.
     static constexpr size_t kHeaderSize = alignof(std::max_align_t);
+    // Blocks are listed by size in steps of the header's alignment, up to the largest; larger
+    // ones come from the heap and go back to it.
     static constexpr size_t kLargestBlock = 16384;
+    static constexpr size_t kClassCount = kLargestBlock / kHeaderSize;
+    static constexpr size_t kFirstStretch = 64 * 1024;
 
-    std::pmr::unsynchronized_pool_resource m_Resource;
+    // A listed block holds the link to the next one of its size.
+    struct SFreeBlock
+    {
+        SFreeBlock* next;
+    };
+
+    // A block of the given rounded size from the stretch being cut, a new one when it is used up.
+    unsigned char* CutBlock(size_t total);
+
+    // Memory the blocks are cut from.
+    struct SStretch
+    {
+        std::unique_ptr<unsigned char[]> memory;
+        size_t size = 0;
+    };
+
+    std::array<SFreeBlock*, kClassCount> m_FreeLists{}; // by size, in steps of the header's alignment
+    std::vector<SStretch> m_Stretches;
+    unsigned char* m_pStretchNext = nullptr; // the uncut rest of the last stretch
+    size_t m_StretchLeft = 0;
+    size_t m_NextStretchSize = kFirstStretch;
     size_t m_LiveCount = 0;
     uint32_t m_LastProjectileId = 0;
 };
