@@ -20,6 +20,7 @@
 
 class CEventManager;
 class CGameSystemPointers;
+class CLoc;
 class CPlayerProfileV1;
 class CBaseScreen;
 struct SGameTime;
@@ -74,6 +75,10 @@ CMatchmakingBlueprint BuildMatchBlueprint(const STournamentData& record, SBracke
 // Text 234 with the opponent's name in place of its one "%s": the name is never read as a
 // format, and a text with other conversions than one "%s" is shown with the name after it.
 std::string FormatWithName(const std::string& text, const std::string& name);
+
+// A tournament match announcement's text (233 to 236) in the current language; the English text
+// when the language files do not number it, so the popup never shows an empty title.
+std::string AnnouncementText(const CLoc* loc, uint32_t number);
 
 // The game's one tournament service: keeps the player's regular and open tournament alive on
 // this client (channel reads at the role's rate, the inbox, the open manager's polls, result

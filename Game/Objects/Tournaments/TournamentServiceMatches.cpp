@@ -67,6 +67,26 @@ std::string GetNotificationIdForMatch(const std::string& tournamentId, const SBr
     return StringHelper::Format("%s:%d:%d:%d", tournamentId.c_str(), position.round, position.match, position.map);
 }
 
+std::string AnnouncementText(const CLoc* loc, uint32_t number)
+{
+    std::string text = loc != nullptr ? loc->GetText(number) : std::string();
+    if (!text.empty())
+        return text;
+    switch (number)
+    {
+    case 233:
+        return "MATCH READY";
+    case 234:
+        return "Your tournament match against %s is ready. Play it now?";
+    case 235:
+        return "MATCH PENDING";
+    case 236:
+        return "Your next tournament match is waiting for your opponent.";
+    default:
+        return std::string();
+    }
+}
+
 std::string FormatWithName(const std::string& text, const std::string& name)
 {
     // Exactly one conversion, a "%s"; "%%" stays a percent sign.
@@ -380,7 +400,7 @@ void CService::NotifyPlayerOfMatch(const std::string& opponentId)
     const auto found = m_playerStats.find(opponentId);
     const std::string name = found != m_playerStats.end() ? found->second.Name : "Player";
     CLoc* loc = m_pGamePointers->m_pLoc;
-    const std::string text = FormatWithName(loc != nullptr ? loc->GetText(234u) : std::string("%s"), name);
+    const std::string text = FormatWithName(AnnouncementText(loc, 234u), name);
     // The banner: 290 × 60 points with the text, wrapped beside where the icon goes.
     auto* root = new CBasePositionableObject();
     root->SetWH(CVec2(290.0f, 60.0f));
@@ -425,8 +445,8 @@ void CService::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event)
     if (found != m_playerStats.end())
         name = found->second.Name;
     CLoc* loc = m_pGamePointers->m_pLoc;
-    auto* data = new SConfirmationScreenData(nullptr, nullptr, loc != nullptr ? loc->GetText(233u) : std::string(),
-                                             FormatWithName(loc != nullptr ? loc->GetText(234u) : "%s", name));
+    auto* data = new SConfirmationScreenData(nullptr, nullptr, AnnouncementText(loc, 233u),
+                                             FormatWithName(AnnouncementText(loc, 234u), name));
     data->buttonNameSuffix = "_ActiveTournamentMatch";
     CTextureManager* textures = m_pGamePointers->m_pTextureManager;
     if (SSpriteInfo* icon =

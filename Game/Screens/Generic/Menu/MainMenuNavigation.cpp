@@ -120,15 +120,15 @@ void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& 
     std::string action;
     if (event->waiting)
     {
-        title = m_pLoc ? m_pLoc->GetText(235u) : "";
-        message = m_pLoc ? m_pLoc->GetText(236u) : "";
+        title = Tournament::AnnouncementText(m_pLoc, 235u);
+        message = Tournament::AnnouncementText(m_pLoc, 236u);
         action = "_PendingTournamentMatch";
     }
     else
     {
         // The name is an argument of the text, never its format.
-        title = m_pLoc ? m_pLoc->GetText(233u) : "";
-        message = Tournament::FormatWithName(m_pLoc ? m_pLoc->GetText(234u) : "%s", event->opponentName);
+        title = Tournament::AnnouncementText(m_pLoc, 233u);
+        message = Tournament::FormatWithName(Tournament::AnnouncementText(m_pLoc, 234u), event->opponentName);
         action = "_ActiveTournamentMatch";
     }
     auto* data = new SConfirmationScreenData(this, nullptr, title, message);

@@ -283,6 +283,18 @@ TEST(TournamentTexts, TheOpponentsNameIsOnlyEverAnArgument)
     }
 }
 
+TEST(TournamentTexts, AnnouncementsTheLanguageFilesDoNotNumberFallBackToEnglish)
+{
+    for (uint32_t number : {233u, 234u, 235u, 236u})
+    {
+        SCOPED_TRACE(number);
+        EXPECT_FALSE(Tournament::AnnouncementText(nullptr, number).empty());
+    }
+    EXPECT_EQ(Tournament::FormatWithName(Tournament::AnnouncementText(nullptr, 234u), "Ann"),
+              "Your tournament match against Ann is ready. Play it now?");
+    EXPECT_EQ(Tournament::AnnouncementText(nullptr, 237u), "") << "only the announcement's texts";
+}
+
 TEST(TournamentLog, IdsAreArgumentsAndLongLinesAreCut)
 {
     TournamentLogging::SContext subject;

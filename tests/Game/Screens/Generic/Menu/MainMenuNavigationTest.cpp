@@ -29,6 +29,7 @@
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -146,7 +147,8 @@ TEST_F(MainMenuNavigationTest, ATournamentMatchupAsksToPlayUnlessTheTournamentIs
         {
             // The live matchup's title is text 233, its message text 234 naming the opponent, whose
             // name is never read as a format.
-            EXPECT_EQ(data->title, Bag()->m_pLoc ? Bag()->m_pLoc->GetText(233u) : std::string());
+            EXPECT_EQ(data->title, Tournament::AnnouncementText(Bag()->m_pLoc, 233u));
+            EXPECT_FALSE(data->title.empty());
             EXPECT_NE(data->message.find("Bo%s"), std::string::npos) << data->message;
         }
     }
