@@ -17,6 +17,7 @@ class CSpriteButton;
 class CStateObject;
 class CTextObject;
 class IButtonDelegate;
+class IScreenData;
 struct SBattleCardInfo;
 
 // The pieces the deck editor and the card popups build their scenes from. Every builder returns a
