@@ -332,6 +332,13 @@ protected:
 
 TEST_F(ScoreSubmissionDoubleTest, ARoomsResultArrivesOnTheWorldRegionAndClanBoardsOfItsWeek)
 {
+    // The double takes a clan board's entry only from a full member: the player makes the clan.
+    auto [made, guild] =
+        Post("/guild/create", {{"name", "Nine"}, {"status", "OPEN"}, {"tagline", "t"}, {"maximumMembers", 20}},
+             player.session);
+    ASSERT_EQ(made, 200) << guild.dump();
+    const std::string clan = guild["guild"]["guildID"].get<std::string>();
+    me.profile.JoinGuild(clan, "Nine", false);
     SubmitWin();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(outcomes.seen, (std::vector<SOutcomes::SOutcome>{{true, 0, "ERROR NOT AVAILABLE"}}));
@@ -339,7 +346,7 @@ TEST_F(ScoreSubmissionDoubleTest, ARoomsResultArrivesOnTheWorldRegionAndClanBoar
     EXPECT_EQ(Score(""), 250);
     EXPECT_EQ(Score(":GB"), 250);
     httplib::Client client("127.0.0.1", services.HttpPort());
-    const std::string id = "guild:agg:raw:WeeklyMedallions:" + std::to_string(Week()) + ":Standard:clan-9";
+    const std::string id = "guild:agg:raw:WeeklyMedallions:" + std::to_string(Week()) + ":Standard:" + clan;
     auto result = client.Get("/_double/leaderboard/board?leaderboardID=" + EncodeColons(id));
     const nlohmann::json board = result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     ASSERT_TRUE(board.is_object() && board.contains(player.brapiID)) << id;

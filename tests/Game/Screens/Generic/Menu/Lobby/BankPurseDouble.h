@@ -160,10 +160,12 @@ protected:
         CCore::ResetForTests();
     }
 
-    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
+    // Signed as the game signs; under a player's session when one is given.
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
+                                        const std::string& session = "")
     {
-        return PostSignedToDouble(services.HttpPort(), path, data, kPurseDoubleKey,
-                                  "hand-" + std::to_string(++m_nonce));
+        return PostSignedToDouble(services.HttpPort(), path, data, kPurseDoubleKey, "hand-" + std::to_string(++m_nonce),
+                                  session);
     }
 
     // A signed-in account of the double whose bank holds the medallions given.
