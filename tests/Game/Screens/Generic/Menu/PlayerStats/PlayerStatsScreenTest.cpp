@@ -2,11 +2,24 @@
 // the record it is opened with and shows its player, the achievements screen its title and back.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <nlohmann/json.hpp>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUtility.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
@@ -22,6 +35,64 @@ protected:
         StartedGameTest::SetUp();
         Start();
     }
+    void TearDown() override
+    {
+        StartedGameTest::TearDown();
+        Replays::Settings::ResetToDefaults();
+    }
+
+    // Another player's popup; its replay search waits in the test until answered.
+    CPlayerStatsScreen* OpenWithSearchHeld(const std::string& playerID)
+    {
+        auto* record = new SPlayerStatsScreenData();
+        record->stats.BRID = playerID;
+        record->stats.Name = "Ann";
+        auto* popup = new CPlayerStatsScreen(game->GetGamePointers());
+        game->m_pScreenManager->Load(popup, record, -10.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        if (Replays::CReplayManager* replays = popup->GetReplayManager())
+            replays->SetSearcher(
+                [this](const BRMessageUtilitySearch& message,
+                       std::function<void(const BRError*, const BRResponseUtilitySearch&)> answer)
+                {
+                    queries.push_back(message.query);
+                    answers.push_back(std::move(answer));
+                });
+        return popup;
+    }
+
+    // One frame of the popup itself (as the screen tree runs it), then one of the game, which
+    // delivers what the popup queued.
+    void Step(CPlayerStatsScreen* popup)
+    {
+        SGameTime time;
+        time.fDeltaTime = 0.05f;
+        popup->Input(time);
+        popup->Process(time);
+        Frame(0.016f);
+    }
+
+    static BRResponseUtilitySearch Results(const std::vector<std::string>& matchIDs)
+    {
+        BRResponseUtilitySearch response;
+        for (const std::string& id : matchIDs)
+        {
+            JSONObject record;
+            record.emplace("matchID", id);
+            record.emplace("state", "finished");
+            response.results.push_back(std::move(record));
+        }
+        return response;
+    }
+
+    std::vector<std::string> queries;
+    std::vector<std::function<void(const BRError*, const BRResponseUtilitySearch&)>> answers;
+};
+
+class CWatchRequests : public CObserver<CWatchMatchEvent>
+{
+public:
+    void HandleEvent(CWatchMatchEvent* event) override { matches.push_back(event->m_sMatchId); }
+    std::vector<std::string> matches;
 };
 } // namespace
 
@@ -63,4 +134,43 @@ TEST_F(PlayerStatsScreenTest, TheAchievementsScreenShowsItsTitleAndGoesBack)
     EXPECT_EQ(achievements->GetTitleText()->GetText(), "ACHIEVEMENTS");
     EXPECT_EQ(achievements->GetButtonLabel()->GetText(), "BACK");
     EXPECT_TRUE(achievements->HandleBackButton());
+}
+
+TEST_F(PlayerStatsScreenTest, WithTheReplayFrontEndOffOrNoPlayerIdNothingIsSearched)
+{
+    for (const auto& [frontEnd, id] : {std::pair{false, "p1"}, std::pair{true, ""}})
+    {
+        SCOPED_TRACE(id);
+        Replays::Settings::bFrontendEnabled = frontEnd;
+        CPlayerStatsScreen* popup = OpenWithSearchHeld(id);
+        Step(popup);
+        EXPECT_EQ(popup->GetReplayManager(), nullptr);
+        EXPECT_TRUE(popup->GetReplayButtons().empty());
+    }
+    EXPECT_TRUE(queries.empty());
+}
+
+TEST_F(PlayerStatsScreenTest, ThePlayersNewestReplaysGetAButtonEachAndAPressAsksToWatchThatMatch)
+{
+    Replays::Settings::bFrontendEnabled = true;
+    CPlayerStatsScreen* popup = OpenWithSearchHeld("p1");
+    ASSERT_NE(popup->GetReplayManager(), nullptr) << "the front end is on and the player has an id";
+    Step(popup);
+    Step(popup);
+    ASSERT_EQ(answers.size(), 1u) << "one search, on the popup's first frame";
+    EXPECT_NE(queries[0].find("p1"), std::string::npos) << queries[0];
+
+    // Four records, one whose id is no match id: three buttons at most, the bad id left out.
+    answers[0](nullptr, Results({"M1", "../x", "M2", "M3", "M4"}));
+    EXPECT_EQ(popup->GetReplayMatchIDs(), (std::vector<std::string>{"M1", "M2", "M3"}));
+    ASSERT_EQ(popup->GetReplayButtons().size(), 3u);
+
+    CWatchRequests watched;
+    watched.Subscribe(game->GetGamePointers()->m_pEventManager);
+    SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    popup->ButtonPressed(popup->GetReplayButtons()[1], cb);
+    for (int frame = 0; frame < 60 && watched.matches.empty(); ++frame)
+        Step(popup);
+    EXPECT_EQ(watched.matches, std::vector<std::string>{"M2"});
+    watched.Subscribe(nullptr);
 }
