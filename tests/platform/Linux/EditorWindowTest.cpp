@@ -153,7 +153,8 @@ TEST(EditorWindowTest, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram
     // The first frames follow within seconds; until the editor's backdrop shows, look again.
     SEditorShot shot;
     bool grabbed = false;
-    const auto drawnBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A loaded machine with software rendering can take well over 20 s to draw the first frames.
+    const auto drawnBy = std::chrono::steady_clock::now() + std::chrono::seconds(50);
     while (seen && std::chrono::steady_clock::now() < drawnBy)
     {
         grabbed = GrabScreen(shot);
