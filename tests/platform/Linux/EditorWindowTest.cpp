@@ -158,7 +158,9 @@ TEST(EditorWindowTest, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram
     while (seen && std::chrono::steady_clock::now() < drawnBy)
     {
         grabbed = GrabScreen(shot);
-        if (grabbed && CountNear(shot, 16, 16, 24) > 10000u)
+        // The backdrop shows first; the side is drawn over it a frame or more later.
+        if (grabbed && CountNear(shot, 16, 16, 24) > 10000u && CountNear(shot, 40, 40, 40) > 10000u &&
+            CountNear(shot, 0, 255, 255) > 50u)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
