@@ -1093,8 +1093,9 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
                                    << " s of SIGTERM after the match" << Join(players.bob.Log().LastLines(25));
     EXPECT_EQ(*ended, 0) << "bob's program ended with status " << *ended << " after the match"
                          << Join(players.bob.Log().LastLines(25));
-    players.Scenario().Figure("SIGTERM to the end of a program that played the match",
-                              std::to_string(std::chrono::duration<double>(Clock::now() - askedToEnd).count()) + " s");
+    char took[32];
+    std::snprintf(took, sizeof(took), "%.1f s", std::chrono::duration<double>(Clock::now() - askedToEnd).count());
+    players.Scenario().Figure("SIGTERM to the end of a program that played the match", took);
     ASSERT_TRUE(players.Start(players.bob, {"lumo://watch/" + *matchId})) << "bob's program could not start again";
     ASSERT_TRUE(players.Step("bob's menu, started with the watch link", kLongestStep,
                              [&](std::string& why) { return Logged(players.bob, "The main menu is ready", 0, why); }));
