@@ -54,6 +54,12 @@ constexpr int kAssaultRow = 2;
 constexpr float kSelectFirstRowAboveMiddle = 12.0f;
 constexpr float kSelectRowStep = 40.0f * 0.8f;
 constexpr float kSelectRowOffMiddle = 25.0f;
+// How long a program may take to end after SIGTERM. Its own ending is over within seconds, but
+// under the sanitizers the exit then runs the leak check: it stops the program's threads, scans
+// its heap (the better part of a gigabyte after a match) and reads the executable's debug
+// information to apply the suppressions, which took from 15 s to over a minute on a loaded
+// machine.
+constexpr std::chrono::seconds kSanitizedExit{150};
 
 std::string Join(const std::vector<std::string>& lines)
 {
@@ -93,6 +99,10 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
     // The first searcher creates the match after half of this wait, and the second finds it.
     if (pack["settings"].contains("matchmaking") && pack["settings"]["matchmaking"].contains("bucket_expansion"))
         pack["settings"]["matchmaking"]["bucket_expansion"]["max_wait_time"] = 30.0;
+    // The relay keeps a finished match's room this long once both have left, and writes its
+    // replay when the room closes: the game's ten seconds would only be waited out.
+    if (pack["settings"].contains("matchmaking"))
+        pack["settings"]["matchmaking"]["public_matches"] = {{"cleanup_timer", 2.0}};
     pack["settings"]["reconnect"] = {{"disconnect_limit", 1},
                                      {"reconnect_timer", 2},
                                      {"disconnect_timer", 10},
@@ -1076,9 +1086,16 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
 
     // Bob's program starts again with the match's watch link: the browser looks the match up by its
     // id, and its replay, played in the in-game screen, ends with the winner of the match.
-    // Only the next start matters here: the program is ended as a power cut would end it, its
-    // profile saved after the match.
-    players.bob.Process().Kill();
+    // First the program is told to end, and ends cleanly.
+    const Clock::time_point askedToEnd = Clock::now();
+    const std::optional<int> ended = players.bob.Process().Terminate(kSanitizedExit);
+    ASSERT_TRUE(ended.has_value()) << "bob's program did not end within " << kSanitizedExit.count()
+                                   << " s of SIGTERM after the match" << Join(players.bob.Log().LastLines(25));
+    EXPECT_EQ(*ended, 0) << "bob's program ended with status " << *ended << " after the match"
+                         << Join(players.bob.Log().LastLines(25));
+    char took[32];
+    std::snprintf(took, sizeof(took), "%.1f s", std::chrono::duration<double>(Clock::now() - askedToEnd).count());
+    players.Scenario().Figure("SIGTERM to the end of a program that played the match", took);
     ASSERT_TRUE(players.Start(players.bob, {"lumo://watch/" + *matchId})) << "bob's program could not start again";
     ASSERT_TRUE(players.Step("bob's menu, started with the watch link", kLongestStep,
                              [&](std::string& why) { return Logged(players.bob, "The main menu is ready", 0, why); }));

@@ -66,6 +66,7 @@
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/WallFrameClock.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
@@ -94,6 +95,8 @@ struct SMatchmakingClient
     CPlayerProfileV1 profile;
     BRModuleMatchmaker module;
     CMatchmakingManager manager;
+    // The frame time of frames run against the relay's sockets.
+    CWallFrameClock frameClock;
 };
 
 // Matchmaking of several clients in this process against the services double on 127.0.0.1.
@@ -145,10 +148,10 @@ protected:
 
     // One frame of a client: its matchmaking under its own session, then the replies until none
     // of its requests is left in flight.
-    void Frame(SMatchmakingClient& client)
+    void Frame(SMatchmakingClient& client, float seconds = 0.05f)
     {
         client.Use();
-        client.manager.Process(FrameOf(0.05f));
+        client.manager.Process(FrameOf(seconds));
         ASSERT_TRUE(
             StepUntil([this] { http->Process(); }, [&client] { return client.module.GetActiveRequestCount() == 0; }));
     }
@@ -450,16 +453,19 @@ protected:
     }
 
     // One frame of a client as the game runs it: the relay's messages, the screen that waits asks
-    // whether the match is ready, matchmaking, then the transport.
+    // whether the match is ready, matchmaking, then the transport. The frame lasts what it took on
+    // the wall clock: with a fixed step the relay connect's attempts ran out in a few
+    // milliseconds of a tight loop, before a loaded machine's network thread had connected.
     void RelayFrame(CRelayRoad& road, SMatchmakingClient& client, CLegacyNetworkQueue& queue)
     {
+        const float seconds = client.frameClock.NextFrame();
         CNetworkMessage message;
         while (queue.Poll(message))
             NetworkMessageTranslator(&client.events, message, LegacyNet::CGameNetTickMessage());
         client.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
-        Frame(client);
+        Frame(client, seconds);
         SGameTime time;
-        time.fDeltaTime = 0.05f;
+        time.fDeltaTime = seconds;
         road.EndFrame(queue, ++m_frame, time);
     }
 
@@ -616,15 +622,13 @@ public:
     // receive time-out run out while the other process is still in one slow frame.
     void Frame()
     {
-        const auto now = std::chrono::steady_clock::now();
-        const float elapsed = std::chrono::duration<float>(now - m_LastFrame).count();
-        m_LastFrame = now;
+        const float elapsed = m_FrameClock.NextFrame();
         CNetworkMessage message;
         CEventManager* received = m_pWorld ? &m_pWorld->events : &m_Client.events;
         while (m_Queue.Poll(message))
             NetworkMessageTranslator(received, message, m_LastTick);
         SGameTime time;
-        time.fDeltaTime = std::clamp(elapsed, 0.001f, 0.1f);
+        time.fDeltaTime = elapsed;
         if (m_pWorld && m_pWorld->screen)
         {
             if (m_bLoading && m_pWorld->screen->HasCompletedLoading() && m_pWorld->screen->IsReady())
@@ -694,7 +698,7 @@ private:
     LegacyNet::CGameNetTickMessage m_LastTick;
     unsigned int m_Frame = 0;
     bool m_bLoading = false;
-    std::chrono::steady_clock::time_point m_LastFrame = std::chrono::steady_clock::now();
+    CWallFrameClock m_FrameClock;
 };
 
 // Two client processes: the test's own (the host) and a child forked before either has a thread

@@ -73,6 +73,7 @@
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/WallFrameClock.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
@@ -313,6 +314,10 @@ public:
     bool readied = false;
     LegacyNet::CGameNetTickMessage tick;
     unsigned int frame = 0;
+    // Frames last what they took on the wall clock, as in the game: with a fixed step the relay
+    // connect's attempts and the handshake's time-outs ran out within milliseconds of a tight
+    // loop, before a loaded machine's connection threads had connected.
+    CWallFrameClock frameClock;
 
 private:
     // The lobby opens on the record the matchmaking screen built, over the relay connection
@@ -418,7 +423,7 @@ protected:
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             for (auto& player : players)
-                player->Frame(*http, connections, 0.05f);
+                player->Frame(*http, connections, player->frameClock.NextFrame());
             std::this_thread::yield();
         }
         return true;
