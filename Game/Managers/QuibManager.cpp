@@ -738,9 +738,7 @@ std::unique_ptr<CQuib> CQuibManager::ReleaseQuib(CQuib* quib)
     std::unique_ptr<CQuib> released = quib != nullptr ? Remove(quib) : nullptr;
     if (released == nullptr)
         return nullptr;
-    quib->m_pGridReach = nullptr;
-    quib->tQuibByDistanceHook::unlink();
-    quib->tQuibByStrengthHook::unlink();
+    quib->LeaveGrid();
     quib->tQuibNotSummonedHook::unlink();
     return released;
 }
@@ -790,8 +788,10 @@ void CQuibManager::RebuildGrid()
         m_DistanceGrid[cell].clear();
         m_StrengthGrid[cell].clear();
         m_GridReach[cell].Clear();
+        m_SlotRanges[static_cast<size_t>(cell)] = SSlotRange();
         m_CellUsed[static_cast<size_t>(cell)] = false;
     }
+    m_SlotRanges[kOverflowRange] = SSlotRange();
     m_UsedCells.clear();
     m_UsedRowsByColumn.fill(0);
     m_DistanceOverflow.clear();
@@ -805,11 +805,17 @@ void CQuibManager::RebuildGrid()
     // keeps the order of the whole side.
     SortByDistance();
     SortByStrength();
+    FillSlots();
     for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
     {
         const SGridEntry& entry = m_GridOrder[rank];
         entry.quib->m_GridRank = rank;
         (entry.cell == kOverflowCell ? m_DistanceOverflow : m_DistanceGrid[entry.cell]).push_back(*entry.quib);
+        SSlotRange& range =
+            m_SlotRanges[entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell)];
+        SQuibGridSlot& slot = m_Slots[range.end++];
+        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon};
+        entry.quib->m_pGridSlot = &slot;
     }
     for (const SGridEntry& entry : m_StrengthOrder)
         (entry.cell == kOverflowCell ? m_StrengthOverflow : m_StrengthGrid[entry.cell]).push_back(*entry.quib);
@@ -828,20 +834,30 @@ void CQuibManager::CollectGridEntries()
     for (const std::unique_ptr<CQuib>& owned : m_Objects)
     {
         CQuib* quib = owned.get();
-        SGridEntry entry{quib, quib->m_Distance, quib->GetRBE(), kOverflowCell,
-                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size())};
+        SGridEntry entry{quib,
+                         quib->m_Distance,
+                         quib->GetRBE(),
+                         kOverflowCell,
+                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size()),
+                         quib->GetXY(),
+                         quib->GetRadius(),
+                         quib->GetHitAddon()};
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
-        if (quib->GetRadius() > largest)
+        if (entry.radius > largest)
+        {
             quib->m_pGridReach = nullptr;
+            ++m_SlotRanges[kOverflowRange].end;
+        }
         else
         {
-            const SCell cell = GetCell(quib->GetXY());
+            const SCell cell = GetCell(entry.position);
             entry.cell = Index(cell.column, cell.row);
             SQuibGridReach& reach = m_GridReach[entry.cell];
             MarkCellUsed(entry.cell);
-            reach.Include(quib->GetXY(), quib->GetHitAddon(), quib->GetRadius());
+            reach.Include(entry.position, entry.hitAddon, entry.radius);
             quib->m_pGridReach = &reach;
+            ++m_SlotRanges[static_cast<size_t>(entry.cell)].end;
         }
         const uint32_t rank = quib->m_GridRank;
         if (rank < lastCount && m_RankSlots[rank] < 0)
@@ -860,6 +876,24 @@ void CQuibManager::CollectGridEntries()
         if (slot >= 0)
             m_GridOrder.push_back(m_GridScratch[static_cast<size_t>(slot)]);
     }
+}
+
+void CQuibManager::FillSlots()
+{
+    // Each range's count (held in its end) becomes its place: the ranges follow one another, and
+    // each end then counts up again as the range takes its quibs.
+    uint32_t next = 0;
+    auto place = [&next](SSlotRange& range)
+    {
+        const uint32_t count = range.end;
+        range.begin = next;
+        range.end = next;
+        next += count;
+    };
+    for (const int cell : m_UsedCells)
+        place(m_SlotRanges[static_cast<size_t>(cell)]);
+    place(m_SlotRanges[kOverflowRange]);
+    m_Slots.resize(next);
 }
 
 void CQuibManager::MarkCellUsed(int cell)
@@ -1513,10 +1547,21 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
-    const float reach = projectile->m_Radius + std::sqrt(motion.x * motion.x + motion.y * motion.y);
+    const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
+    const float reach = projectile->m_Radius + moved;
 
-    // The cells' quibs in distance order, then the large quibs, while the projectile lasts.
-    // The next quib is taken before the test, as a hit may take the quib out of its lists.
+    // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
+    // may take a quib out of the grid: its slot is then empty and passed over.
+    auto collideWithRange = [&](const SSlotRange& range)
+    {
+        for (uint32_t i = range.begin; i < range.end; ++i)
+        {
+            if (spent())
+                return false;
+            CollideWith(projectile, m_Slots[i], motion, moved);
+        }
+        return true;
+    };
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
@@ -1525,43 +1570,33 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
                 return;
             if (!CellCanBeTouched(column, row, projectile->GetXY(), reach))
                 continue;
-            tDistanceList& list = m_DistanceGrid[Index(column, row)];
-            for (auto it = list.begin(); it != list.end();)
-            {
-                if (spent())
-                    return;
-                CQuib& quib = *it++;
-                CollideWith(projectile, &quib, motion);
-            }
+            if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))
+                return;
         }
     }
-    for (auto it = m_DistanceOverflow.begin(); it != m_DistanceOverflow.end();)
-    {
-        if (spent())
-            return;
-        CQuib& quib = *it++;
-        CollideWith(projectile, &quib, motion);
-    }
+    collideWithRange(m_SlotRanges[kOverflowRange]);
 }
 
-void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion)
+void CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
 {
     // What the projectile may not hit.
-    if (projectile->m_CollisionType == CProjectile::Collision_None)
+    if (slot.quib == nullptr || projectile->m_CollisionType == CProjectile::Collision_None)
         return;
     // Most quibs of the cells looked at lie far beyond touching either way, where the exact tests
-    // below are sure to refuse them: one comparison of squares settles those. Only for sizes that
-    // are not negative, with a point of slack that keeps rounding on the side of testing.
-    const float quibRadius = quib->GetRadius();
+    // below are sure to refuse them: one comparison of squares, read from the slot without
+    // touching the quib, settles those. Only for sizes that are not negative, with a point of
+    // slack that keeps rounding on the side of testing.
+    const CVec2& at = projectile->CBasePositionableObject::GetXY();
+    const float quibRadius = slot.radius;
     if (quibRadius >= 0.0f && projectile->m_Radius >= 0.0f)
     {
-        const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
         const float reach = quibRadius + std::max(projectile->m_Radius, moved) + 1.0f;
-        const float dx = quib->GetXY().x - projectile->GetXY().x;
-        const float dy = quib->GetXY().y - projectile->GetXY().y;
+        const float dx = slot.position.x - at.x;
+        const float dy = slot.position.y - at.y;
         if (dx * dx + dy * dy > reach * reach)
             return;
     }
+    CQuib* quib = slot.quib;
     if (!quib->IsTargetable() || quib->IsUnderground())
         return;
     if (!projectile->CanHitCamo() && (quib->m_StatusEffects & QSE_Camo) != 0)
@@ -1573,9 +1608,8 @@ void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2
         return;
 
     // Touching circles, or the quib's circle across the projectile's movement.
-    const bool touches =
-        CCollisionFunctions::CircleToCircle(projectile->GetXY(), projectile->m_Radius, quib->GetXY(), quibRadius) ||
-        CCollisionFunctions::CircleToLine(projectile->GetXY(), motion, quib->GetXY(), quibRadius);
+    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
+                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
     if (!touches)
         return;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;

@@ -228,8 +228,19 @@ private:
         uint32_t rbe;
         int cell;
         uint32_t order; // in the object list
+        CVec2 position;
+        float radius;
+        float hitAddon;
     };
     static constexpr int kOverflowCell = -1;
+    // The entries of one cell in the compact grid: [begin, end) of its slots.
+    struct SSlotRange
+    {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+    // The range of the quibs too large for a cell, after the cells'.
+    static constexpr size_t kOverflowRange = kGridColumns * kGridRows;
     // Beyond this many RBE values among the quibs the strength order is sorted whole.
     static constexpr size_t kMostRbeBuckets = 8;
 
@@ -267,8 +278,10 @@ private:
     void NoteDistanceRuns();
     bool PassesFilter(const CQuib* quib) const;
     static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
-    // Tests one quib against a projectile.
-    void CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion);
+    // Tests the quib of a slot against a projectile that moved by motion, moved long.
+    void CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved);
+    // Lays the compact grid out by cell from the counts CollectGridEntries took, in distance order.
+    void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
     void RemoveLeftPlaces();
     // The spawn-modifier part of Add.
@@ -286,6 +299,9 @@ private:
     std::array<tDistanceList, kGridColumns * kGridRows> m_DistanceGrid;
     std::array<tStrengthList, kGridColumns * kGridRows> m_StrengthGrid;
     std::array<SQuibGridReach, kGridColumns * kGridRows> m_GridReach;
+    // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs.
+    std::vector<SQuibGridSlot> m_Slots;
+    std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
     tDistanceList m_DistanceOverflow;
     tStrengthList m_StrengthOverflow;
     tNaturalList m_NaturalList;

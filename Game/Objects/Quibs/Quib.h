@@ -102,6 +102,17 @@ struct SQuibGridReach
     }
 };
 
+// A quib's entry in its manager's compact grid: where it is and how large, copied so that a search
+// settles the quibs it cannot reach without touching them. The quib keeps the position current as
+// it moves and empties the entry when it leaves the grid.
+struct SQuibGridSlot
+{
+    CQuib* quib = nullptr; // null once the quib left the grid
+    CVec2 position;
+    float radius = 0.0f;
+    float hitAddon = 0.0f;
+};
+
 template <size_t N> struct SQuibIdRing
 {
     std::array<uint32_t, N> ids{};
@@ -253,6 +264,8 @@ public:
     // --- Lifecycle ---
     // Popped and deleted; leaves its three lists.
     void SetToBeDeleted();
+    // Out of its manager's grid (its lists, its cell's reach and its compact entry).
+    void LeaveGrid();
     bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
 
     static std::atomic<uint32_t> iIDPool;
@@ -262,6 +275,7 @@ public:
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
     SQuibInfo* m_pInfo = nullptr;                      // not owned
     SQuibGridReach* m_pGridReach = nullptr;            // the quib manager's entry of its cell, or none
+    SQuibGridSlot* m_pGridSlot = nullptr;              // its entry in the manager's compact grid, or none
     CQuibWatcherList m_Watchers;                       // what is aimed at this quib, told of its pop
     uint32_t m_GridRank = UINT32_MAX;                  // its place in the manager's last distance order
     uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step
