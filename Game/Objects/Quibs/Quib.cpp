@@ -35,7 +35,7 @@ CQuib::~CQuib()
     LeaveGrid();
     ClearStatusEffects(false);
     m_pDecal.reset();
-    // The hooks unlink themselves.
+    // The natural list's hook unlinks itself.
 }
 
 // --- Graphic ---
@@ -583,8 +583,6 @@ void CQuib::LeaveGrid()
     if (m_pGridSlot != nullptr)
         m_pGridSlot->quib = nullptr;
     m_pGridSlot = nullptr;
-    tQuibByDistanceHook::unlink();
-    tQuibByStrengthHook::unlink();
 }
 
 void CQuib::SetToBeDeleted()
