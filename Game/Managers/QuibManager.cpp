@@ -70,6 +70,25 @@ void ReserveStatusEffectEntries(size_t count)
         entries.emplace_hint(entries.end(), i, nullptr);
 }
 
+// The side's passes walk thousands of quibs, each a large object of its own on the heap, and
+// stall on the first touch of each: the lines a pass reads of the quib some places ahead are
+// asked for early, so that their misses overlap the work on the quibs between.
+constexpr size_t kPrefetchDistance = 4;
+void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+{
+    if (index >= quibs.size())
+        return;
+    const CQuib* quib = quibs[index].get();
+    __builtin_prefetch(quib);
+    __builtin_prefetch(&quib->CBasePositionableObject::GetX());
+    __builtin_prefetch(&quib->m_pInfo);
+    __builtin_prefetch(&quib->m_StatusEffects);
+    __builtin_prefetch(&quib->m_bCaptured);
+    __builtin_prefetch(&quib->m_MoveState);
+    __builtin_prefetch(&quib->m_pGameSystemPointers);
+    __builtin_prefetch(&quib->GetStatusEffects());
+}
+
 // The step of the arc query brings an angle difference into [-pi, pi].
 float WrapAngleDifference(float d)
 {
@@ -476,6 +495,7 @@ void CQuibManager::Process(const SGameTime& time)
     m_LeftPlaces.clear();
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
+        PrefetchQuib(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
         if (quib->IsAtPathEnd())
         {
@@ -808,6 +828,8 @@ void CQuibManager::RebuildGrid()
     m_SlotOfOrder.resize(m_GridOrder.size());
     for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
     {
+        if (rank + kPrefetchDistance < m_GridOrder.size())
+            __builtin_prefetch(&m_GridOrder[rank + kPrefetchDistance].quib->m_GridRank, 1);
         const SGridEntry& entry = m_GridOrder[rank];
         const uint32_t place = m_SlotRanges[rangeOf(entry)].end++;
         SQuibGridSlot& slot = m_Slots[place];
@@ -831,9 +853,10 @@ void CQuibManager::CollectGridEntries()
     m_GridScratch.clear();
     m_NewGridEntries.clear();
     const float largest = std::min(m_CellWidth, m_CellHeight);
-    for (const std::unique_ptr<CQuib>& owned : m_Objects)
+    for (size_t i = 0; i < m_Objects.size(); ++i)
     {
-        CQuib* quib = owned.get();
+        PrefetchQuib(m_Objects, i + kPrefetchDistance);
+        CQuib* quib = m_Objects[i].get();
         SGridEntry entry{quib,
                          quib->m_Distance,
                          quib->GetRBE(),
