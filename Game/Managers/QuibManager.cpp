@@ -70,6 +70,25 @@ void ReserveStatusEffectEntries(size_t count)
         entries.emplace_hint(entries.end(), i, nullptr);
 }
 
+// The side's passes walk thousands of quibs, each a large object of its own on the heap, and
+// stall on the first touch of each: the lines a pass reads of the quib some places ahead are
+// asked for early, so that their misses overlap the work on the quibs between.
+constexpr size_t kPrefetchDistance = 4;
+void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+{
+    if (index >= quibs.size())
+        return;
+    const CQuib* quib = quibs[index].get();
+    __builtin_prefetch(quib);
+    __builtin_prefetch(&quib->CBasePositionableObject::GetX());
+    __builtin_prefetch(&quib->m_pInfo);
+    __builtin_prefetch(&quib->m_StatusEffects);
+    __builtin_prefetch(&quib->m_bCaptured);
+    __builtin_prefetch(&quib->m_MoveState);
+    __builtin_prefetch(&quib->m_pGameSystemPointers);
+    __builtin_prefetch(&quib->GetStatusEffects());
+}
+
 // The step of the arc query brings an angle difference into [-pi, pi].
 float WrapAngleDifference(float d)
 {
@@ -476,6 +495,7 @@ void CQuibManager::Process(const SGameTime& time)
     m_LeftPlaces.clear();
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
+        PrefetchQuib(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
         if (quib->IsAtPathEnd())
         {
@@ -738,9 +758,7 @@ std::unique_ptr<CQuib> CQuibManager::ReleaseQuib(CQuib* quib)
     std::unique_ptr<CQuib> released = quib != nullptr ? Remove(quib) : nullptr;
     if (released == nullptr)
         return nullptr;
-    quib->m_pGridReach = nullptr;
-    quib->tQuibByDistanceHook::unlink();
-    quib->tQuibByStrengthHook::unlink();
+    quib->LeaveGrid();
     quib->tQuibNotSummonedHook::unlink();
     return released;
 }
@@ -787,15 +805,13 @@ void CQuibManager::RebuildGrid()
     // Empty the cells filled last time; every other cell is empty already.
     for (const int cell : m_UsedCells)
     {
-        m_DistanceGrid[cell].clear();
-        m_StrengthGrid[cell].clear();
         m_GridReach[cell].Clear();
+        m_SlotRanges[static_cast<size_t>(cell)] = SSlotRange();
         m_CellUsed[static_cast<size_t>(cell)] = false;
     }
+    m_SlotRanges[kOverflowRange] = SSlotRange();
     m_UsedCells.clear();
     m_UsedRowsByColumn.fill(0);
-    m_DistanceOverflow.clear();
-    m_StrengthOverflow.clear();
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
     m_bDistanceOrderStale = false;
@@ -805,14 +821,26 @@ void CQuibManager::RebuildGrid()
     // keeps the order of the whole side.
     SortByDistance();
     SortByStrength();
+    FillSlots();
+    auto rangeOf = [](const SGridEntry& entry)
+    { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
+    m_SlotOfRank.resize(m_GridOrder.size());
+    m_SlotOfOrder.resize(m_GridOrder.size());
     for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
     {
+        if (rank + kPrefetchDistance < m_GridOrder.size())
+            __builtin_prefetch(&m_GridOrder[rank + kPrefetchDistance].quib->m_GridRank, 1);
         const SGridEntry& entry = m_GridOrder[rank];
+        const uint32_t place = m_SlotRanges[rangeOf(entry)].end++;
+        SQuibGridSlot& slot = m_Slots[place];
+        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon};
         entry.quib->m_GridRank = rank;
-        (entry.cell == kOverflowCell ? m_DistanceOverflow : m_DistanceGrid[entry.cell]).push_back(*entry.quib);
+        entry.quib->m_pGridSlot = &slot;
+        m_SlotOfRank[rank] = place;
+        m_SlotOfOrder[entry.order] = place;
     }
     for (const SGridEntry& entry : m_StrengthOrder)
-        (entry.cell == kOverflowCell ? m_StrengthOverflow : m_StrengthGrid[entry.cell]).push_back(*entry.quib);
+        m_StrengthSlots[m_StrengthCursor[rangeOf(entry)]++] = m_SlotOfOrder[entry.order];
     NoteDistanceRuns();
 }
 
@@ -825,23 +853,34 @@ void CQuibManager::CollectGridEntries()
     m_GridScratch.clear();
     m_NewGridEntries.clear();
     const float largest = std::min(m_CellWidth, m_CellHeight);
-    for (const std::unique_ptr<CQuib>& owned : m_Objects)
+    for (size_t i = 0; i < m_Objects.size(); ++i)
     {
-        CQuib* quib = owned.get();
-        SGridEntry entry{quib, quib->m_Distance, quib->GetRBE(), kOverflowCell,
-                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size())};
+        PrefetchQuib(m_Objects, i + kPrefetchDistance);
+        CQuib* quib = m_Objects[i].get();
+        SGridEntry entry{quib,
+                         quib->m_Distance,
+                         quib->GetRBE(),
+                         kOverflowCell,
+                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size()),
+                         quib->GetXY(),
+                         quib->GetRadius(),
+                         quib->GetHitAddon()};
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
-        if (quib->GetRadius() > largest)
+        if (entry.radius > largest)
+        {
             quib->m_pGridReach = nullptr;
+            ++m_SlotRanges[kOverflowRange].end;
+        }
         else
         {
-            const SCell cell = GetCell(quib->GetXY());
+            const SCell cell = GetCell(entry.position);
             entry.cell = Index(cell.column, cell.row);
             SQuibGridReach& reach = m_GridReach[entry.cell];
             MarkCellUsed(entry.cell);
-            reach.Include(quib->GetXY(), quib->GetHitAddon(), quib->GetRadius());
+            reach.Include(entry.position, entry.hitAddon, entry.radius);
             quib->m_pGridReach = &reach;
+            ++m_SlotRanges[static_cast<size_t>(entry.cell)].end;
         }
         const uint32_t rank = quib->m_GridRank;
         if (rank < lastCount && m_RankSlots[rank] < 0)
@@ -860,6 +899,27 @@ void CQuibManager::CollectGridEntries()
         if (slot >= 0)
             m_GridOrder.push_back(m_GridScratch[static_cast<size_t>(slot)]);
     }
+}
+
+void CQuibManager::FillSlots()
+{
+    // Each range's count (held in its end) becomes its place: the ranges follow one another, and
+    // each end then counts up again as the range takes its quibs.
+    uint32_t next = 0;
+    auto place = [this, &next](size_t index)
+    {
+        SSlotRange& range = m_SlotRanges[index];
+        const uint32_t count = range.end;
+        range.begin = next;
+        range.end = next;
+        m_StrengthCursor[index] = next;
+        next += count;
+    };
+    for (const int cell : m_UsedCells)
+        place(static_cast<size_t>(cell));
+    place(kOverflowRange);
+    m_Slots.resize(next);
+    m_StrengthSlots.resize(next);
 }
 
 void CQuibManager::MarkCellUsed(int cell)
@@ -972,7 +1032,7 @@ bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float r
         return true;
     const SQuibGridReach::SBox& reach = m_GridReach[Index(column, row)].hit;
     if (reach.IsEmpty())
-        return !m_DistanceGrid[Index(column, row)].empty();
+        return CellRange(column, row).begin != CellRange(column, row).end;
     const float dx = std::max({reach.minX - point.x, point.x - reach.maxX, 0.0f});
     const float dy = std::max({reach.minY - point.y, point.y - reach.maxY, 0.0f});
     // A point of slack keeps rounding on the side of looking.
@@ -984,7 +1044,7 @@ bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point, flo
 {
     const SQuibGridReach::SBox& bodies = m_GridReach[Index(column, row)].body;
     if (bodies.IsEmpty())
-        return !m_DistanceGrid[Index(column, row)].empty();
+        return CellRange(column, row).begin != CellRange(column, row).end;
     const float dx = std::max({bodies.minX - point.x, point.x - bodies.maxX, 0.0f});
     const float dy = std::max({bodies.minY - point.y, point.y - bodies.maxY, 0.0f});
     // A point of slack keeps rounding on the side of looking; a reach that is not a number looks.
@@ -997,12 +1057,11 @@ bool CQuibManager::PassesFilter(const CQuib* quib) const
     return m_pCurrentFilter == nullptr || m_pCurrentFilter->Filter(quib);
 }
 
-bool CQuibManager::IsInRange(const CQuib* quib, const CVec2& point, float radius)
+bool CQuibManager::IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius)
 {
-    const CVec2& position = quib->GetXY();
-    const float dx = position.x - point.x;
-    const float dy = position.y - point.y;
-    const float reach = quib->GetHitAddon() + radius;
+    const float dx = slot.position.x - point.x;
+    const float dy = slot.position.y - point.y;
+    const float reach = slot.hitAddon + radius;
     return reach * reach >= dx * dx + dy * dy;
 }
 
@@ -1041,15 +1100,19 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
             const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
-            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.begin; i < range.end; ++i)
             {
-                if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
-                    break;
-                if (!quib.IsTargetable())
+                const SQuibGridSlot& slot = m_Slots[i];
+                if (slot.quib == nullptr)
                     continue;
-                if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+                if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
+                    break;
+                if (!slot.quib->IsTargetable())
+                    continue;
+                if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
                 {
-                    best = &quib;
+                    best = slot.quib;
                     break;
                 }
             }
@@ -1057,14 +1120,18 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
     }
 
     // The large quibs.
-    for (CQuib& quib : m_DistanceOverflow)
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+        const SQuibGridSlot& slot = m_Slots[i];
+        if (slot.quib == nullptr)
             continue;
-        if (!quib.IsTargetable())
+        if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
             continue;
-        if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
-            return &quib;
+        if (!slot.quib->IsTargetable())
+            continue;
+        if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+            return slot.quib;
     }
 
     // Otherwise the best of the cells.
@@ -1082,31 +1149,36 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
             const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
-            tDistanceList& list = m_DistanceGrid[Index(column, row)];
-            for (auto it = list.rbegin(); it != list.rend(); ++it)
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.end; i-- > range.begin;)
             {
-                CQuib& quib = *it;
-                if (best != nullptr && QuibCompare_DistanceThenStrength(quib, *best))
-                    break;
-                if (!quib.IsTargetable())
+                const SQuibGridSlot& slot = m_Slots[i];
+                if (slot.quib == nullptr)
                     continue;
-                if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+                if (best != nullptr && QuibCompare_DistanceThenStrength(*slot.quib, *best))
+                    break;
+                if (!slot.quib->IsTargetable())
+                    continue;
+                if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
                 {
-                    best = &quib;
+                    best = slot.quib;
                     break;
                 }
             }
         }
     }
-    for (auto it = m_DistanceOverflow.rbegin(); it != m_DistanceOverflow.rend(); ++it)
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.end; i-- > overflow.begin;)
     {
-        CQuib& quib = *it;
-        if (best != nullptr && QuibCompare_DistanceThenStrength(quib, *best))
+        const SQuibGridSlot& slot = m_Slots[i];
+        if (slot.quib == nullptr)
             continue;
-        if (!quib.IsTargetable())
+        if (best != nullptr && QuibCompare_DistanceThenStrength(*slot.quib, *best))
             continue;
-        if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
-            return &quib;
+        if (!slot.quib->IsTargetable())
+            continue;
+        if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+            return slot.quib;
     }
     return best;
 }
@@ -1115,11 +1187,14 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
 {
     // The large quibs first.
     CQuib* best = nullptr;
-    for (CQuib& quib : m_StrengthOverflow)
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        if (quib.IsTargetable() && IsInRange(&quib, point, radius) && PassesFilter(&quib))
+        const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+        if (slot.quib != nullptr && slot.quib->IsTargetable() && IsInRange(slot, point, radius) &&
+            PassesFilter(slot.quib))
         {
-            best = &quib;
+            best = slot.quib;
             break;
         }
     }
@@ -1133,15 +1208,19 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
             const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
-            for (CQuib& quib : m_StrengthGrid[Index(column, row)])
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.begin; i < range.end; ++i)
             {
-                if (best != nullptr && !QuibCompare_StrengthThenDistance(quib, *best))
+                const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+                if (slot.quib == nullptr)
                     continue;
-                if (!quib.IsTargetable())
+                if (best != nullptr && !QuibCompare_StrengthThenDistance(*slot.quib, *best))
                     continue;
-                if (IsInRange(&quib, point, radius) && PassesFilter(&quib))
+                if (!slot.quib->IsTargetable())
+                    continue;
+                if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
                 {
-                    best = &quib;
+                    best = slot.quib;
                     break;
                 }
             }
@@ -1155,16 +1234,17 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
     // Equal distances go to the quib met last; the hit addon widens the range only.
     CQuib* best = nullptr;
     float bestDistanceSquared = 1e37f;
-    auto consider = [&](CQuib& quib)
+    auto consider = [&](const SQuibGridSlot& slot)
     {
-        if (!quib.IsTargetable() || !IsInRange(&quib, point, radius) || !PassesFilter(&quib))
+        if (slot.quib == nullptr || !IsInRange(slot, point, radius) || !slot.quib->IsTargetable() ||
+            !PassesFilter(slot.quib))
             return;
-        const float dx = quib.GetXY().x - point.x;
-        const float dy = quib.GetXY().y - point.y;
+        const float dx = slot.position.x - point.x;
+        const float dy = slot.position.y - point.y;
         const float distanceSquared = dx * dx + dy * dy;
         if (distanceSquared <= bestDistanceSquared)
         {
-            best = &quib;
+            best = slot.quib;
             bestDistanceSquared = distanceSquared;
         }
     };
@@ -1176,12 +1256,14 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
             const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
-            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
-                consider(quib);
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.begin; i < range.end; ++i)
+                consider(m_Slots[i]);
         }
     }
-    for (CQuib& quib : m_DistanceOverflow)
-        consider(quib);
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
+        consider(m_Slots[i]);
     return best;
 }
 
@@ -1192,24 +1274,32 @@ CQuib* CQuibManager::GetFirstQuib()
     {
         for (int row = 0; row < kGridRows; ++row)
         {
-            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.begin; i < range.end; ++i)
             {
-                if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+                CQuib* quib = m_Slots[i].quib;
+                if (quib == nullptr)
+                    continue;
+                if (best != nullptr && !QuibCompare_DistanceThenStrength(*quib, *best))
                     break;
-                if (quib.IsTargetable() && PassesFilter(&quib))
+                if (quib->IsTargetable() && PassesFilter(quib))
                 {
-                    best = &quib;
+                    best = quib;
                     break;
                 }
             }
         }
     }
-    for (CQuib& quib : m_DistanceOverflow)
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        if (best != nullptr && !QuibCompare_DistanceThenStrength(quib, *best))
+        CQuib* quib = m_Slots[i].quib;
+        if (quib == nullptr)
             continue;
-        if (quib.IsTargetable() && PassesFilter(&quib))
-            return &quib;
+        if (best != nullptr && !QuibCompare_DistanceThenStrength(*quib, *best))
+            continue;
+        if (quib->IsTargetable() && PassesFilter(quib))
+            return quib;
     }
     return best;
 }
@@ -1217,11 +1307,13 @@ CQuib* CQuibManager::GetFirstQuib()
 CQuib* CQuibManager::GetStrongestQuib()
 {
     CQuib* best = nullptr;
-    for (CQuib& quib : m_StrengthOverflow)
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        if (quib.IsTargetable() && PassesFilter(&quib))
+        CQuib* quib = m_Slots[m_StrengthSlots[i]].quib;
+        if (quib != nullptr && quib->IsTargetable() && PassesFilter(quib))
         {
-            best = &quib;
+            best = quib;
             break;
         }
     }
@@ -1229,13 +1321,17 @@ CQuib* CQuibManager::GetStrongestQuib()
     {
         for (int row = 0; row < kGridRows; ++row)
         {
-            for (CQuib& quib : m_StrengthGrid[Index(column, row)])
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.begin; i < range.end; ++i)
             {
-                if (best != nullptr && !QuibCompare_StrengthThenDistance(quib, *best))
+                CQuib* quib = m_Slots[m_StrengthSlots[i]].quib;
+                if (quib == nullptr)
                     continue;
-                if (quib.IsTargetable() && PassesFilter(&quib))
+                if (best != nullptr && !QuibCompare_StrengthThenDistance(*quib, *best))
+                    continue;
+                if (quib->IsTargetable() && PassesFilter(quib))
                 {
-                    best = &quib;
+                    best = quib;
                     break;
                 }
             }
@@ -1271,10 +1367,12 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
-    auto consider = [&](CQuib& quib)
+    // The range test reads the slot alone, so the many quibs out of range are never touched.
+    auto consider = [&](const SQuibGridSlot& slot)
     {
-        if (quib.IsTargetable() && IsInRange(&quib, point, radius) && PassesFilter(&quib))
-            list.push_back(&quib);
+        if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
+            PassesFilter(slot.quib))
+            list.push_back(slot.quib);
     };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
@@ -1284,12 +1382,14 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
             const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
-            for (CQuib& quib : m_DistanceGrid[Index(column, row)])
-                consider(quib);
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.begin; i < range.end; ++i)
+                consider(m_Slots[i]);
         }
     }
-    for (CQuib& quib : m_DistanceOverflow)
-        consider(quib);
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
+        consider(m_Slots[i]);
 }
 
 namespace
@@ -1305,35 +1405,35 @@ struct SPreferredQuib
     explicit SPreferredQuib(uint32_t mode) : mode(mode), best(mode == kPreferFirst ? -1.0f : 1e37f) {}
 
     // Whether the quib's value would take the choice (it may still be refused).
-    bool WouldWin(const CQuib& quib, const CVec2& point) const
+    bool WouldWin(const SQuibGridSlot& slot, const CVec2& point) const
     {
         switch (mode)
         {
         case kPreferFirst:
-            return quib.m_Distance >= best;
+            return slot.quib->m_Distance >= best;
         case kPreferLast:
-            return quib.m_Distance <= best;
+            return slot.quib->m_Distance <= best;
         case kPreferClose:
-            return SquaredDistance(quib, point) <= best;
+            return SquaredDistance(slot, point) <= best;
         default:
-            return quib.GetRBE() >= bestRBE;
+            return slot.quib->GetRBE() >= bestRBE;
         }
     }
 
-    void Take(CQuib& quib, const CVec2& point)
+    void Take(const SQuibGridSlot& slot, const CVec2& point)
     {
-        chosen = &quib;
+        chosen = slot.quib;
         if (mode == kPreferClose)
-            best = SquaredDistance(quib, point);
+            best = SquaredDistance(slot, point);
         else if (mode == kPreferStrong)
-            bestRBE = quib.GetRBE();
+            bestRBE = slot.quib->GetRBE();
         else
-            best = quib.m_Distance;
+            best = slot.quib->m_Distance;
     }
 
-    static float SquaredDistance(const CQuib& quib, const CVec2& point)
+    static float SquaredDistance(const SQuibGridSlot& slot, const CVec2& point)
     {
-        const CVec2& at = quib.GetXY();
+        const CVec2& at = slot.position;
         return (at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y);
     }
 
@@ -1350,12 +1450,15 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
         return nullptr;
     SPreferredQuib choice(mode);
     // Every test is free of side effects, so the cheap comparison of values goes first.
-    auto qualifies = [&](CQuib& quib)
-    { return quib.IsTargetable() && IsInRange(&quib, point, radius) && PassesFilter(&quib) && accept.Accepts(quib); };
-    auto consider = [&](CQuib& quib)
+    auto qualifies = [&](const SQuibGridSlot& slot)
     {
-        if (choice.WouldWin(quib, point) && qualifies(quib))
-            choice.Take(quib, point);
+        return slot.quib->IsTargetable() && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
+               accept.Accepts(*slot.quib);
+    };
+    auto consider = [&](const SQuibGridSlot& slot)
+    {
+        if (slot.quib != nullptr && choice.WouldWin(slot, point) && qualifies(slot))
+            choice.Take(slot, point);
     };
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
     // that is not a number) leaves the pass over every quib in reach.
@@ -1368,11 +1471,11 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
             const int row = std::countr_zero(rows);
             if (!CellCanReach(column, row, point, radius))
                 continue;
-            tDistanceList& list = m_DistanceGrid[Index(column, row)];
+            const SSlotRange& range = CellRange(column, row);
             if (!ordered)
             {
-                for (CQuib& quib : list)
-                    consider(quib);
+                for (uint32_t i = range.begin; i < range.end; ++i)
+                    consider(m_Slots[i]);
                 continue;
             }
             switch (mode)
@@ -1380,87 +1483,140 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
             case kPreferFirst:
                 // Furthest first, in runs of equal distance: the last of a run that qualifies wins
                 // it, and past a run behind the choice none of the cell can win.
-                for (auto it = list.begin(); it != list.end();)
+                for (uint32_t i = range.begin; i < range.end;)
                 {
-                    if (it->m_Distance < choice.best)
+                    if (m_Slots[i].quib == nullptr)
+                    {
+                        ++i;
+                        continue;
+                    }
+                    if (m_Slots[i].quib->m_Distance < choice.best)
                         break;
-                    const auto after = GetDistanceRunEnd(list, it);
-                    for (auto back = after; back != it;)
+                    const uint32_t after = GetDistanceRunEnd(i);
+                    for (uint32_t back = after; back != i;)
                     {
                         --back;
-                        if (qualifies(*back))
+                        if (m_Slots[back].quib != nullptr && qualifies(m_Slots[back]))
                         {
-                            choice.Take(*back, point);
+                            choice.Take(m_Slots[back], point);
                             break;
                         }
                     }
-                    it = after;
+                    i = after;
                 }
                 break;
             case kPreferLast:
                 // From the back: the first taken wins the cell, as the quibs before it in the list
                 // are further along or lose the tie.
-                for (auto it = list.rbegin(); it != list.rend(); ++it)
+                for (uint32_t i = range.end; i-- > range.begin;)
                 {
-                    if (it->m_Distance > choice.best)
+                    const SQuibGridSlot& slot = m_Slots[i];
+                    if (slot.quib == nullptr)
+                        continue;
+                    if (slot.quib->m_Distance > choice.best)
                         break;
-                    if (qualifies(*it))
+                    if (qualifies(slot))
                     {
-                        choice.Take(*it, point);
+                        choice.Take(slot, point);
                         break;
                     }
                 }
                 break;
             default:
                 // The strength list keeps the distance list's order among equal RBE.
-                for (CQuib& quib : m_StrengthGrid[Index(column, row)])
+                for (uint32_t i = range.begin; i < range.end; ++i)
                 {
-                    if (quib.GetRBE() < choice.bestRBE)
+                    const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+                    if (slot.quib == nullptr)
+                        continue;
+                    if (slot.quib->GetRBE() < choice.bestRBE)
                         break;
-                    consider(quib);
+                    consider(slot);
                 }
                 break;
             }
         }
     }
-    for (CQuib& quib : m_DistanceOverflow)
-        consider(quib);
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
+        consider(m_Slots[i]);
     return choice.chosen;
 }
 
-CQuibManager::tDistanceList::iterator CQuibManager::GetDistanceRunEnd(tDistanceList& list,
-                                                                      tDistanceList::iterator first) const
+uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
 {
-    // The run's last quib, noted at the rebuild; one that left the list since ends the run at the
-    // next quib instead.
-    const uint32_t rank = first->m_GridRank;
-    if (rank < m_DistanceRunLast.size())
+    // The run's last quib, noted at the rebuild; one that left the grid since ends the run at the
+    // next slot instead.
+    if (first < m_DistanceRunLast.size())
     {
-        CQuib* last = m_GridOrder[m_DistanceRunLast[rank]].quib;
-        if (last->tQuibByDistanceHook::is_linked())
-            return std::next(list.iterator_to(*last));
+        const uint32_t last = m_DistanceRunLast[first];
+        if (m_Slots[last].quib != nullptr)
+            return last + 1;
     }
-    return std::next(first);
+    return first + 1;
 }
 
 void CQuibManager::NoteDistanceRuns()
 {
     // Backwards through the order: a quib followed in its cell by one of equal distance shares
     // that one's run end.
-    m_DistanceRunLast.resize(m_GridOrder.size());
+    m_DistanceRunLast.resize(m_Slots.size());
     for (const int cell : m_UsedCells)
         m_NextRankInCell[static_cast<size_t>(cell)] = -1;
     for (size_t rank = m_GridOrder.size(); rank-- > 0;)
     {
         const SGridEntry& entry = m_GridOrder[rank];
-        m_DistanceRunLast[rank] = static_cast<uint32_t>(rank);
+        const uint32_t slot = m_SlotOfRank[rank];
+        m_DistanceRunLast[slot] = slot;
         if (entry.cell == kOverflowCell)
             continue;
         const int32_t next = m_NextRankInCell[static_cast<size_t>(entry.cell)];
         if (next >= 0 && m_GridOrder[static_cast<size_t>(next)].distance == entry.distance)
-            m_DistanceRunLast[rank] = m_DistanceRunLast[static_cast<size_t>(next)];
+            m_DistanceRunLast[slot] = m_DistanceRunLast[m_SlotOfRank[static_cast<size_t>(next)]];
         m_NextRankInCell[static_cast<size_t>(entry.cell)] = static_cast<int32_t>(rank);
     }
+}
+
+std::vector<const CQuib*> CQuibManager::ListDistanceRange(size_t range) const
+{
+    std::vector<const CQuib*> list;
+    for (uint32_t i = m_SlotRanges[range].begin; i < m_SlotRanges[range].end; ++i)
+    {
+        if (m_Slots[i].quib != nullptr)
+            list.push_back(m_Slots[i].quib);
+    }
+    return list;
+}
+
+std::vector<const CQuib*> CQuibManager::ListStrengthRange(size_t range) const
+{
+    std::vector<const CQuib*> list;
+    for (uint32_t i = m_SlotRanges[range].begin; i < m_SlotRanges[range].end; ++i)
+    {
+        if (const CQuib* quib = m_Slots[m_StrengthSlots[i]].quib)
+            list.push_back(quib);
+    }
+    return list;
+}
+
+std::vector<const CQuib*> CQuibManager::GetDistanceList(int column, int row) const
+{
+    return ListDistanceRange(static_cast<size_t>(Index(column, row)));
+}
+
+std::vector<const CQuib*> CQuibManager::GetStrengthList(int column, int row) const
+{
+    return ListStrengthRange(static_cast<size_t>(Index(column, row)));
+}
+
+std::vector<const CQuib*> CQuibManager::GetDistanceOverflow() const
+{
+    return ListDistanceRange(kOverflowRange);
+}
+
+std::vector<const CQuib*> CQuibManager::GetStrengthOverflow() const
+{
+    return ListStrengthRange(kOverflowRange);
 }
 
 namespace
@@ -1513,10 +1669,21 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
-    const float reach = projectile->m_Radius + std::sqrt(motion.x * motion.x + motion.y * motion.y);
+    const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
+    const float reach = projectile->m_Radius + moved;
 
-    // The cells' quibs in distance order, then the large quibs, while the projectile lasts.
-    // The next quib is taken before the test, as a hit may take the quib out of its lists.
+    // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
+    // may take a quib out of the grid: its slot is then empty and passed over.
+    auto collideWithRange = [&](const SSlotRange& range)
+    {
+        for (uint32_t i = range.begin; i < range.end; ++i)
+        {
+            if (spent())
+                return false;
+            CollideWith(projectile, m_Slots[i], motion, moved);
+        }
+        return true;
+    };
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
@@ -1525,43 +1692,33 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
                 return;
             if (!CellCanBeTouched(column, row, projectile->GetXY(), reach))
                 continue;
-            tDistanceList& list = m_DistanceGrid[Index(column, row)];
-            for (auto it = list.begin(); it != list.end();)
-            {
-                if (spent())
-                    return;
-                CQuib& quib = *it++;
-                CollideWith(projectile, &quib, motion);
-            }
+            if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))
+                return;
         }
     }
-    for (auto it = m_DistanceOverflow.begin(); it != m_DistanceOverflow.end();)
-    {
-        if (spent())
-            return;
-        CQuib& quib = *it++;
-        CollideWith(projectile, &quib, motion);
-    }
+    collideWithRange(m_SlotRanges[kOverflowRange]);
 }
 
-void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion)
+void CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
 {
     // What the projectile may not hit.
-    if (projectile->m_CollisionType == CProjectile::Collision_None)
+    if (slot.quib == nullptr || projectile->m_CollisionType == CProjectile::Collision_None)
         return;
     // Most quibs of the cells looked at lie far beyond touching either way, where the exact tests
-    // below are sure to refuse them: one comparison of squares settles those. Only for sizes that
-    // are not negative, with a point of slack that keeps rounding on the side of testing.
-    const float quibRadius = quib->GetRadius();
+    // below are sure to refuse them: one comparison of squares, read from the slot without
+    // touching the quib, settles those. Only for sizes that are not negative, with a point of
+    // slack that keeps rounding on the side of testing.
+    const CVec2& at = projectile->CBasePositionableObject::GetXY();
+    const float quibRadius = slot.radius;
     if (quibRadius >= 0.0f && projectile->m_Radius >= 0.0f)
     {
-        const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
         const float reach = quibRadius + std::max(projectile->m_Radius, moved) + 1.0f;
-        const float dx = quib->GetXY().x - projectile->GetXY().x;
-        const float dy = quib->GetXY().y - projectile->GetXY().y;
+        const float dx = slot.position.x - at.x;
+        const float dy = slot.position.y - at.y;
         if (dx * dx + dy * dy > reach * reach)
             return;
     }
+    CQuib* quib = slot.quib;
     if (!quib->IsTargetable() || quib->IsUnderground())
         return;
     if (!projectile->CanHitCamo() && (quib->m_StatusEffects & QSE_Camo) != 0)
@@ -1573,9 +1730,8 @@ void CQuibManager::CollideWith(CProjectile* projectile, CQuib* quib, const CVec2
         return;
 
     // Touching circles, or the quib's circle across the projectile's movement.
-    const bool touches =
-        CCollisionFunctions::CircleToCircle(projectile->GetXY(), projectile->m_Radius, quib->GetXY(), quibRadius) ||
-        CCollisionFunctions::CircleToLine(projectile->GetXY(), motion, quib->GetXY(), quibRadius);
+    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
+                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
     if (!touches)
         return;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;

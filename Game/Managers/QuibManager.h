@@ -46,7 +46,10 @@ protected:
 // The quibs of one side: it steps them and answers which quib to shoot at, which lie within a
 // radius and which a projectile touches. Queries read a coarse grid of cells, each with a list by
 // distance along the path and one by strength, rebuilt at the end of every step; quibs too large
-// for a cell sit in two overflow lists that every query searches whole. Main thread only.
+// for a cell sit in two overflow lists that every query searches whole. The lists are compact: a
+// cell's quibs lie side by side in one array of slots, each with the quib's place and size, so a
+// search settles the quibs out of its reach without touching them; the strength lists name slots.
+// A quib that leaves the grid between rebuilds empties its slot. Main thread only.
 //
 // Ownership: the manager owns every quib of its side, the live ones in its list and the ones that
 // left in a step in its trash, which is emptied at the start of the next step. A quib enters by
@@ -63,10 +66,6 @@ public:
     static constexpr int kGridRows = 16;
     static constexpr unsigned kPopCount = 40;
 
-    using tDistanceList = boost::intrusive::list<CQuib, boost::intrusive::base_hook<tQuibByDistanceHook>,
-                                                 boost::intrusive::constant_time_size<false>>;
-    using tStrengthList = boost::intrusive::list<CQuib, boost::intrusive::base_hook<tQuibByStrengthHook>,
-                                                 boost::intrusive::constant_time_size<false>>;
     using tNaturalList = boost::intrusive::list<CQuib, boost::intrusive::base_hook<tQuibNotSummonedHook>,
                                                 boost::intrusive::constant_time_size<false>>;
 
@@ -180,10 +179,11 @@ public:
     // --- Grid reading, for the side and tests ---
     // The cell of a position; positions outside the grid fall into the border cells.
     SCell GetCell(const CVec2& position) const;
-    const tDistanceList& GetDistanceList(int column, int row) const { return m_DistanceGrid[Index(column, row)]; }
-    const tStrengthList& GetStrengthList(int column, int row) const { return m_StrengthGrid[Index(column, row)]; }
-    const tDistanceList& GetDistanceOverflow() const { return m_DistanceOverflow; }
-    const tStrengthList& GetStrengthOverflow() const { return m_StrengthOverflow; }
+    // The quibs of a cell's lists (or of the overflow lists), in their order.
+    std::vector<const CQuib*> GetDistanceList(int column, int row) const;
+    std::vector<const CQuib*> GetStrengthList(int column, int row) const;
+    std::vector<const CQuib*> GetDistanceOverflow() const;
+    std::vector<const CQuib*> GetStrengthOverflow() const;
     float GetCellWidth() const { return m_CellWidth; }
     float GetCellHeight() const { return m_CellHeight; }
 
@@ -228,8 +228,19 @@ private:
         uint32_t rbe;
         int cell;
         uint32_t order; // in the object list
+        CVec2 position;
+        float radius;
+        float hitAddon;
     };
     static constexpr int kOverflowCell = -1;
+    // The entries of one cell in the compact grid: [begin, end) of its slots.
+    struct SSlotRange
+    {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+    // The range of the quibs too large for a cell, after the cells'.
+    static constexpr size_t kOverflowRange = kGridColumns * kGridRows;
     // Beyond this many RBE values among the quibs the strength order is sorted whole.
     static constexpr size_t kMostRbeBuckets = 8;
 
@@ -247,6 +258,13 @@ private:
     static void MarkLeaving(CQuib* quib);
     void EmptyTrash();
     static int Index(int column, int row) { return column * kGridRows + row; }
+    const SSlotRange& CellRange(int column, int row) const
+    {
+        return m_SlotRanges[static_cast<size_t>(Index(column, row))];
+    }
+    // The quibs of a range by distance or by strength.
+    std::vector<const CQuib*> ListDistanceRange(size_t range) const;
+    std::vector<const CQuib*> ListStrengthRange(size_t range) const;
     // The grid rebuild's steps: entries in the last order (new quibs apart), both orders.
     void CollectGridEntries();
     void MarkCellUsed(int cell);
@@ -261,14 +279,16 @@ private:
     // False when no quib body of the cell lies within reach of the point: a projectile there
     // touches none of them.
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
-    // Past the run of quibs of the cell's list that share the distance of the first.
-    tDistanceList::iterator GetDistanceRunEnd(tDistanceList& list, tDistanceList::iterator first) const;
+    // Past the run of slots of the cell's list that share the distance of the first's quib.
+    uint32_t GetDistanceRunEnd(uint32_t first) const;
     // Notes the runs of equal distance in every cell's list, after a rebuild.
     void NoteDistanceRuns();
     bool PassesFilter(const CQuib* quib) const;
-    static bool IsInRange(const CQuib* quib, const CVec2& point, float radius);
-    // Tests one quib against a projectile.
-    void CollideWith(CProjectile* projectile, CQuib* quib, const CVec2& motion);
+    static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
+    // Tests the quib of a slot against a projectile that moved by motion, moved long.
+    void CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved);
+    // Lays the compact grid out by cell from the counts CollectGridEntries took, in distance order.
+    void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
     void RemoveLeftPlaces();
     // The spawn-modifier part of Add.
@@ -283,11 +303,17 @@ private:
 
     std::vector<SQuibSpawnModifier> m_SpawnModifiers;
     CQuibTargetingFilter m_OwnFilter;
-    std::array<tDistanceList, kGridColumns * kGridRows> m_DistanceGrid;
-    std::array<tStrengthList, kGridColumns * kGridRows> m_StrengthGrid;
     std::array<SQuibGridReach, kGridColumns * kGridRows> m_GridReach;
-    tDistanceList m_DistanceOverflow;
-    tStrengthList m_StrengthOverflow;
+    // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs;
+    // and in the same ranges the slots by strength.
+    std::vector<SQuibGridSlot> m_Slots;
+    std::vector<uint32_t> m_StrengthSlots;
+    std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
+    // The rebuild's workspace: each range's next strength place, and each quib's slot by its rank
+    // and by its place in the object list.
+    std::array<uint32_t, kGridColumns * kGridRows + 1> m_StrengthCursor{};
+    std::vector<uint32_t> m_SlotOfRank;
+    std::vector<uint32_t> m_SlotOfOrder;
     tNaturalList m_NaturalList;
     float m_CellWidth = 0.0f;
     float m_CellHeight = 0.0f;
@@ -315,8 +341,8 @@ private:
     static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
-    // By grid rank, the rank of the last quib of its cell's run of equal distance; and the
-    // rebuild's workspace for it.
+    // By slot, the slot of the last quib of its cell's run of equal distance; and the rebuild's
+    // workspace for it.
     std::vector<uint32_t> m_DistanceRunLast;
     std::array<int32_t, kGridColumns * kGridRows> m_NextRankInCell{};
     tOwnedQuibs m_NewQuibs;           // children and replacements of the step

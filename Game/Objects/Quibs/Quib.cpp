@@ -32,9 +32,10 @@ CQuib::CQuib(const CVec2& position, SCompoundSprite* compound)
 
 CQuib::~CQuib()
 {
+    LeaveGrid();
     ClearStatusEffects(false);
     m_pDecal.reset();
-    // The hooks unlink themselves.
+    // The natural list's hook unlinks itself.
 }
 
 // --- Graphic ---
@@ -572,15 +573,23 @@ void CQuib::WidenGridReach()
 {
     if (m_pGridReach != nullptr)
         m_pGridReach->Include(GetXY(), GetHitAddon(), GetRadius());
+    if (m_pGridSlot != nullptr)
+        m_pGridSlot->position = GetXY();
+}
+
+void CQuib::LeaveGrid()
+{
+    m_pGridReach = nullptr;
+    if (m_pGridSlot != nullptr)
+        m_pGridSlot->quib = nullptr;
+    m_pGridSlot = nullptr;
 }
 
 void CQuib::SetToBeDeleted()
 {
-    m_pGridReach = nullptr;
+    LeaveGrid();
     m_bPopped = true;
     m_bDeleted = true;
-    tQuibByDistanceHook::unlink();
-    tQuibByStrengthHook::unlink();
     tQuibNotSummonedHook::unlink();
 }
 

@@ -44,23 +44,14 @@ enum eQuibType : uint32_t
     QT_ZEZU = 0x4000,
 };
 
-// The tags of the three intrusive lists a quib sits in (its manager's grid and natural list).
-struct SByDistanceListTag;
-struct SByStrengthListTag;
+// The tag of the intrusive list of natural quibs a quib sits in.
 struct SNotSummonedTag;
 
-// The hooks unlink themselves when the quib goes, so a deleted quib never stays in a list.
-using tQuibByDistanceHook =
-    boost::intrusive::list_base_hook<boost::intrusive::tag<SByDistanceListTag>,
-                                     boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
-using tQuibByStrengthHook =
-    boost::intrusive::list_base_hook<boost::intrusive::tag<SByStrengthListTag>,
-                                     boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+// The hook unlinks itself when the quib goes, so a deleted quib never stays in the list.
 using tQuibNotSummonedHook =
     boost::intrusive::list_base_hook<boost::intrusive::tag<SNotSummonedTag>,
                                      boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
 
-// A ring of the last N ids, overwriting the oldest when full.
 // The area the quibs of one grid cell can reach: their positions widened by their hit addons.
 // A quib that moves after the grid was built widens its cell's area, so a search may skip a cell
 // whose area lies out of its range without looking at the cell's quibs.
@@ -102,6 +93,18 @@ struct SQuibGridReach
     }
 };
 
+// A quib's entry in its manager's compact grid: where it is and how large, copied so that a search
+// settles the quibs it cannot reach without touching them. The quib keeps the position current as
+// it moves and empties the entry when it leaves the grid.
+struct SQuibGridSlot
+{
+    CQuib* quib = nullptr; // null once the quib left the grid
+    CVec2 position;
+    float radius = 0.0f;
+    float hitAddon = 0.0f;
+};
+
+// A ring of the last N ids, overwriting the oldest when full.
 template <size_t N> struct SQuibIdRing
 {
     std::array<uint32_t, N> ids{};
@@ -135,10 +138,7 @@ template <size_t N> struct SQuibIdRing
 // One enemy unit of a side: a compound sprite moving along a path of the side's map, with health,
 // immunities and status effects keyed by type, whose look follows its damage. It pops when its
 // health runs out; its manager releases its children. Main thread only.
-class CQuib : public CCompoundSprite,
-              public tQuibByDistanceHook,
-              public tQuibByStrengthHook,
-              public tQuibNotSummonedHook
+class CQuib : public CCompoundSprite, public tQuibNotSummonedHook
 {
 public:
     // Quibs are made and popped thousands of times a round: their maps' nodes are recycled.
@@ -251,8 +251,10 @@ public:
     void DeleteChildren() override {}
 
     // --- Lifecycle ---
-    // Popped and deleted; leaves its three lists.
+    // Popped and deleted; leaves the grid and the natural list.
     void SetToBeDeleted();
+    // Out of its manager's grid: its slot empties and its cell's reach no longer follows it.
+    void LeaveGrid();
     bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
 
     static std::atomic<uint32_t> iIDPool;
@@ -262,6 +264,7 @@ public:
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
     SQuibInfo* m_pInfo = nullptr;                      // not owned
     SQuibGridReach* m_pGridReach = nullptr;            // the quib manager's entry of its cell, or none
+    SQuibGridSlot* m_pGridSlot = nullptr;              // its entry in the manager's compact grid, or none
     CQuibWatcherList m_Watchers;                       // what is aimed at this quib, told of its pop
     uint32_t m_GridRank = UINT32_MAX;                  // its place in the manager's last distance order
     uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step

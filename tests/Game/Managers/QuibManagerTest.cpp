@@ -178,10 +178,12 @@ TEST_F(QuibManagerTest, QuibsFallIntoTheCellOfTheirPositionOrTheBorderCell)
         const auto& c = cases[i];
         EXPECT_EQ(manager.GetCell(c.position), (CQuibManager::SCell{c.column, c.row}))
             << c.position.x << ", " << c.position.y;
-        const CQuibManager::tDistanceList& list = manager.GetDistanceList(c.column, c.row);
-        ASSERT_EQ(std::distance(list.begin(), list.end()), 1);
-        EXPECT_EQ(&list.front(), quibs[i]);
-        EXPECT_EQ(&manager.GetStrengthList(c.column, c.row).front(), quibs[i]);
+        const std::vector<const CQuib*> list = manager.GetDistanceList(c.column, c.row);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.front(), quibs[i]);
+        const std::vector<const CQuib*> byStrength = manager.GetStrengthList(c.column, c.row);
+        ASSERT_EQ(byStrength.size(), 1u);
+        EXPECT_EQ(byStrength.front(), quibs[i]);
     }
 }
 
@@ -278,12 +280,8 @@ TEST_F(QuibManagerTest, CellListsAreSortedByDistanceAndByStrengthStably)
     CQuib* d = Place({103.0f, 100.0f}, 20.0f, 5);
     manager.RebuildGrid();
     const CQuibManager::SCell cell = manager.GetCell({100.0f, 100.0f});
-    std::vector<const CQuib*> byDistance;
-    for (const CQuib& quib : manager.GetDistanceList(cell.column, cell.row))
-        byDistance.push_back(&quib);
-    std::vector<const CQuib*> byStrength;
-    for (const CQuib& quib : manager.GetStrengthList(cell.column, cell.row))
-        byStrength.push_back(&quib);
+    const std::vector<const CQuib*> byDistance = manager.GetDistanceList(cell.column, cell.row);
+    const std::vector<const CQuib*> byStrength = manager.GetStrengthList(cell.column, cell.row);
     EXPECT_EQ(byDistance, (std::vector<const CQuib*>{b, c, d, a})) << "equal keys keep their order";
     EXPECT_EQ(byStrength, (std::vector<const CQuib*>{d, a, b, c}));
 }
@@ -368,12 +366,8 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
                     std::copy_if(byDistance.begin(), byDistance.end(), std::back_inserter(expectedDistance), inCell);
                     std::vector<const CQuib*> expectedStrength;
                     std::copy_if(byStrength.begin(), byStrength.end(), std::back_inserter(expectedStrength), inCell);
-                    std::vector<const CQuib*> distanceList;
-                    for (const CQuib& quib : manager.GetDistanceList(column, row))
-                        distanceList.push_back(&quib);
-                    std::vector<const CQuib*> strengthList;
-                    for (const CQuib& quib : manager.GetStrengthList(column, row))
-                        strengthList.push_back(&quib);
+                    const std::vector<const CQuib*> distanceList = manager.GetDistanceList(column, row);
+                    const std::vector<const CQuib*> strengthList = manager.GetStrengthList(column, row);
                     ASSERT_EQ(distanceList, expectedDistance)
                         << "rebuild " << rebuild << " cell " << column << ", " << row;
                     ASSERT_EQ(strengthList, expectedStrength)
@@ -389,9 +383,10 @@ TEST_F(QuibManagerTest, LargeQuibGoesToTheOverflowListsAndIsStillFoundFirst)
     Place({100.0f, 200.0f}, 50.0f, 1, 5.0f);
     CQuib* big = Place({110.0f, 200.0f}, 80.0f, 1, 22.0f);
     manager.RebuildGrid();
-    ASSERT_FALSE(manager.GetDistanceOverflow().empty());
-    EXPECT_EQ(&manager.GetDistanceOverflow().front(), big);
-    EXPECT_EQ(&manager.GetStrengthOverflow().front(), big);
+    ASSERT_EQ(manager.GetDistanceOverflow().size(), 1u);
+    ASSERT_EQ(manager.GetStrengthOverflow().size(), 1u);
+    EXPECT_EQ(manager.GetDistanceOverflow().front(), big);
+    EXPECT_EQ(manager.GetStrengthOverflow().front(), big);
     EXPECT_EQ(manager.GetFirstQuib({105.0f, 200.0f}, 50.0f), big);
     EXPECT_EQ(manager.GetFirstQuib(), big);
 }
@@ -465,6 +460,61 @@ TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQu
         manager.HandleCollision(&projectile);
         EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{quib})) << c.setter << ": a still projectile touches it";
     }
+}
+
+TEST_F(QuibManagerTest, QuibThatLeavesTheGridBetweenRebuildsIsFoundByNoQueryNorProjectile)
+{
+    // Two quibs share a cell; the one further along leaves before the next rebuild. Its entry in
+    // the grid must empty at once (a deleted quib would be read after it was freed), and the other
+    // must still answer every query as before.
+    const CVec2 point(100.0f, 100.0f);
+    const float radius = 30.0f;
+    const struct
+    {
+        const char* how;
+        void (*leave)(CQuibManager&, CQuib*, std::unique_ptr<CQuib>&);
+    } cases[] = {
+        {"released and deleted", [](CQuibManager& m, CQuib* q, std::unique_ptr<CQuib>&) { m.ReleaseQuib(q).reset(); }},
+        {"released and kept", [](CQuibManager& m, CQuib* q, std::unique_ptr<CQuib>& kept) { kept = m.ReleaseQuib(q); }},
+    };
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        CQuib* leaving = Place({102.0f, 100.0f}, 50.0f, 3);
+        CQuib* staying = Place({104.0f, 100.0f}, 20.0f, 1);
+        manager.RebuildGrid();
+        ASSERT_EQ(manager.GetFirstQuib(point, radius), leaving) << c.how;
+        std::unique_ptr<CQuib> kept;
+        c.leave(manager, leaving, kept);
+        EXPECT_EQ(manager.GetFirstQuib(point, radius), staying) << c.how;
+        EXPECT_EQ(manager.GetFirstQuib(), staying) << c.how;
+        EXPECT_EQ(manager.GetLastQuib(point, radius), staying) << c.how;
+        EXPECT_EQ(manager.GetStrongestQuib(point, radius), staying) << c.how;
+        EXPECT_EQ(manager.GetStrongestQuib(), staying) << c.how;
+        EXPECT_EQ(manager.GetClosestQuib(point, radius), staying) << c.how;
+        std::vector<CQuib*> found;
+        manager.GetQuibsInRange(found, point, radius);
+        EXPECT_EQ(found, (std::vector<CQuib*>{staying})) << c.how;
+        const CQuibManager::SCell cell = manager.GetCell(point);
+        EXPECT_EQ(manager.GetDistanceList(cell.column, cell.row), (std::vector<const CQuib*>{staying})) << c.how;
+        EXPECT_EQ(manager.GetStrengthList(cell.column, cell.row), (std::vector<const CQuib*>{staying})) << c.how;
+        CRecordingProjectile projectile;
+        projectile.m_Radius = radius;
+        projectile.m_NumPersists = 5;
+        projectile.m_CollisionType = CProjectile::Collision_Continual;
+        projectile.SetXY(point);
+        projectile.m_LastPosition = point;
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{staying})) << c.how;
+    }
+
+    // Cleared whole: nothing answers until the next rebuild, and nothing freed is read.
+    manager.Clear();
+    EXPECT_EQ(manager.GetFirstQuib(point, radius), nullptr);
+    EXPECT_EQ(manager.GetStrongestQuib(point, radius), nullptr);
+    std::vector<CQuib*> found;
+    manager.GetQuibsInRange(found, point, radius);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(QuibManagerTest, LentListsStartEmptyAndANestedBorrowerGetsItsOwn)
