@@ -2,9 +2,22 @@
 // periods and the cap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Framework/NewFramework/Networking/Http/HttpCallback.h"
+#include "Framework/NewFramework/Networking/Http/HttpRequest.h"
+#include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/GameSystemPointers.h"
@@ -12,6 +25,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/LoopbackHttpServer.h"
 
 namespace
 {
@@ -56,6 +70,97 @@ CChatMessage ChatLine(const std::string& id, uint64_t time)
     message.SetTime(time);
     return message;
 }
+
+// A hostile server's reply that announces a gigabyte. It sends a first part, stops there until the
+// test lets it go on (or a minute passes), then sends until the client hangs up.
+class CGigabyteReplyServer
+{
+public:
+    static constexpr size_t kAnnounced = size_t(1) << 30;
+    static constexpr size_t kFirstPart = size_t(2) << 20;
+
+    CGigabyteReplyServer()
+    {
+        server.Server().Get("/gigabyte",
+                            [this](const httplib::Request&, httplib::Response& response)
+                            {
+                                response.set_content_provider(
+                                    kAnnounced, "application/json",
+                                    [this](size_t offset, size_t length, httplib::DataSink& sink)
+                                    { return SendFrom(offset, length, sink); });
+                            });
+    }
+    // A server still held mid-reply is let go first, so stopping it does not wait out its minute.
+    ~CGigabyteReplyServer()
+    {
+        Release();
+        server.Stop();
+    }
+
+    // The first part is out and the server waits for Release().
+    bool IsHeldMidReply()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return held;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+
+    CLoopbackHttpServer server;
+    std::atomic<size_t> sent{0};
+
+private:
+    bool SendFrom(size_t offset, size_t length, httplib::DataSink& sink)
+    {
+        if (offset >= kFirstPart)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            changed.wait_for(lock, std::chrono::seconds(60), [this] { return released; });
+            held = false;
+        }
+        const std::string piece(std::min<size_t>(length, 64u * 1024u), '7');
+        if (!sink.write(piece.data(), piece.size()))
+            return false;
+        sent += piece.size();
+        return true;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+
+// What reached the main thread of a finished request, without copying its body.
+class CReplyNote : public IHttpCallback
+{
+public:
+    void HttpComplete(const SHttpRequest& request) override { Note(request, false); }
+    void HttpFailed(const SHttpRequest& request) override { Note(request, true); }
+
+    bool delivered = false;
+    bool failed = false;
+    size_t bodySize = 0;
+    size_t bodyCapacity = 0;
+    std::string error;
+
+private:
+    void Note(const SHttpRequest& request, bool wasFailure)
+    {
+        delivered = true;
+        failed = wasFailure;
+        bodySize = request.m_DownloadedData.size();
+        bodyCapacity = request.m_DownloadedData.capacity();
+        error = request.GetErrorString();
+    }
+};
 
 class Kesh5GameFrameTest : public StartedGameTest
 {
@@ -206,4 +311,38 @@ TEST_F(Kesh5GameFrameTest, MatchMessagesWaitWhileTheScreensChangeOrAMatchIsHande
     recording->m_pScreenManager->Load(loading, nullptr, 0.0f, {});
     EXPECT_FALSE(recording->ShouldHoldMatchMessages());
     recording->GetGamePointers()->m_pMatchmakingManager = own;
+}
+
+TEST_F(Kesh5GameFrameTest, AGigabyteReplyIsRefusedOffTheMainThreadWhileTheFramesGoOn)
+{
+    CGigabyteReplyServer hostile;
+    ASSERT_TRUE(hostile.server.Start());
+    Start();
+    ASSERT_NE(game->m_pHttpRequestManager, nullptr);
+    CReplyNote note;
+    SHttpRequest request;
+    request.m_sURL = hostile.server.BaseUrl() + "/gigabyte";
+    request.m_eMethod = HTTP_GET;
+    game->m_pHttpRequestManager->Send(request, &note);
+
+    // The HTTP thread reads the reply: the frames run on while it is held mid-way. A main thread
+    // that read or waited for it would not come back from a frame until the server let go.
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [&hostile] { return hostile.IsHeldMidReply(); }));
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(0.016f);
+        ASSERT_TRUE(hostile.IsHeldMidReply()) << frame;
+        ASSERT_FALSE(note.delivered) << frame;
+    }
+
+    // Let go, the reply runs past the cap and is refused there; the main thread is handed the
+    // failure with no body, not the first megabytes of it.
+    hostile.Release();
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [&note] { return note.delivered; }));
+    EXPECT_TRUE(note.failed);
+    EXPECT_NE(note.error.find("larger than"), std::string::npos) << note.error;
+    EXPECT_EQ(note.bodySize, 0u);
+    EXPECT_EQ(note.bodyCapacity, 0u);
+    // The transfer ended near the cap: the rest of the gigabyte was never fetched.
+    EXPECT_LT(hostile.sent.load(), 4 * CCurlHttpRequestManager::kDefaultMaxBodyBytes);
 }

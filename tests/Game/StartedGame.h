@@ -85,17 +85,26 @@ public:
 class StartedGameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { PrepareProcess(platform); }
+    void TearDown() override
+    {
+        if (game)
+            SettleServiceRequests(*game);
+        Quit();
+        RestoreProcess();
+    }
+
+public:
+    // What a started game needs of the process: the platform system and the tablet layout.
+    static void PrepareProcess(CHeadlessPlatformSystem& platform)
     {
         CCore::SetPlatformSystem(&platform);
         CGlobalVariables::Instance()->uiParadigm = UIParadigm_Tablet;
         CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
     }
-    void TearDown() override
+    // Puts back what a game touched process-wide, once it has ended.
+    static void RestoreProcess()
     {
-        if (game && !ServiceRequestsSettled())
-            StepUntil([this] { Frame(0.016f); }, [] { return ServiceRequestsSettled(); });
-        Quit();
         C_GameMusicManager::DestroyInstance();
         C_GameSFXManager::DestroyInstance();
         BRManager::ResetForTests();
@@ -124,39 +133,110 @@ protected:
     template <class TGame = CStartedGame> TGame* Start()
     {
         Quit();
-        CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
-        auto started = std::make_unique<TGame>();
+        auto started = StartGame<TGame>();
         TGame* raw = started.get();
         game = std::move(started);
-        game->PreRenderInit();
-        EXPECT_TRUE(game->LoadContent());
         return raw;
     }
 
     // Runs one frame of the given length, whatever the clock says.
-    void Frame(float seconds)
-    {
-        game->StartFrame();
-        CApp::m_gameTime.fDeltaTime = seconds;
-        game->DrawView();
-        game->EndFrame();
-    }
+    void Frame(float seconds) { RunFrame(*game, seconds); }
 
-    void Quit()
+    void Quit() { EndGame(game); }
+
+    template <class TGame> static std::unique_ptr<TGame> StartGame()
     {
-        if (!game)
+        CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
+        auto started = std::make_unique<TGame>();
+        started->PreRenderInit();
+        EXPECT_TRUE(started->LoadContent());
+        return started;
+    }
+    static void RunFrame(CStartedGame& started, float seconds)
+    {
+        started.StartFrame();
+        CApp::m_gameTime.fDeltaTime = seconds;
+        started.DrawView();
+        started.EndFrame();
+    }
+    // Runs frames until the requests the game sent to the services have been answered.
+    static void SettleServiceRequests(CStartedGame& started)
+    {
+        if (!ServiceRequestsSettled())
+            StepUntil([&started] { RunFrame(started, 0.016f); }, [] { return ServiceRequestsSettled(); });
+    }
+    // Ends the game as the platform does at quit; requests still in flight are dropped.
+    static void EndGame(std::unique_ptr<CStartedGame>& started)
+    {
+        if (!started)
             return;
-        game->ApplicationWillTerminate();
-        game->ReleaseServices();
-        game.reset();
+        started->ApplicationWillTerminate();
+        started->ReleaseServices();
+        started.reset();
         // The process-wide clients hold the ended game's file access; a restart sets them up anew.
         BRSKUSettings::ResetForTests();
         BRFileClient::ResetForTests();
     }
 
+protected:
     CHeadlessPlatformSystem platform;
     CTempDir home;
     CScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() / "data").c_str()};
     CScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() / "cache").c_str()};
     std::unique_ptr<CStartedGame> game;
+};
+
+// One game for all the tests of a suite, started before the first and ended after the last, for
+// suites whose tests each build what they look at (a screen of their own) and leave nothing the
+// next test would read: a start over the shipped pack costs far more than most such tests. A test
+// that changes the profile, the settings or other process-wide state needs StartedGameTest's fresh
+// game instead, since shards run a suite's tests in any grouping.
+class SharedStartedGameTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pShared = new SShared();
+        StartedGameTest::PrepareProcess(s_pShared->platform);
+        s_pShared->game = StartedGameTest::StartGame<CStartedGame>();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!s_pShared)
+            return;
+        if (s_pShared->game)
+            StartedGameTest::SettleServiceRequests(*s_pShared->game);
+        StartedGameTest::EndGame(s_pShared->game);
+        StartedGameTest::RestoreProcess();
+        delete s_pShared;
+        s_pShared = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_pShared, nullptr);
+        game = s_pShared->game.get();
+        ASSERT_NE(game, nullptr);
+    }
+    void TearDown() override
+    {
+        if (game)
+            StartedGameTest::SettleServiceRequests(*game);
+    }
+
+    // Runs one frame of the given length, whatever the clock says.
+    void Frame(float seconds) { StartedGameTest::RunFrame(*game, seconds); }
+
+    CStartedGame* game = nullptr;
+
+private:
+    // The suite's player folders and platform, kept as long as its game.
+    struct SShared
+    {
+        CHeadlessPlatformSystem platform;
+        CTempDir home;
+        CScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() / "data").c_str()};
+        CScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() / "cache").c_str()};
+        std::unique_ptr<CStartedGame> game;
+    };
+    static inline SShared* s_pShared = nullptr;
 };

@@ -34,6 +34,7 @@
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/SaveUploadEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/TestGame.h"
@@ -531,6 +532,47 @@ TEST_F(ProfileCloudTest, UploadBufferPeriodComesFromTheServerSettings)
 
         ASSERT_TRUE(SaveAndUpload(eUpload_Buffered).m_bSuccess);
         EXPECT_EQ(SavesOf("Profile.save").back()["maximumBufferDuration"], row.expected);
+    }
+}
+
+TEST_F(ProfileCloudTest, UploadIntervalComesFromTheServerSettingsAndAFaultyOneKeepsTheDefault)
+{
+    SignIn();
+    const std::string settingsPath = "brapi/skusettings/" + string_to_md5("2_43") + ".json";
+    const struct
+    {
+        const char* name;
+        nlohmann::json game; // the game's "settings" block
+        double expected;
+        bool logged;
+    } cases[] = {
+        {"interval given", {{"profile", {{"upload_interval", 45.5}}}}, 45.5, false},
+        {"no interval", {{"profile", nlohmann::json::object()}}, 300.0, false},
+        {"no profile object", nlohmann::json::object(), 300.0, false},
+        {"negative interval", {{"profile", {{"upload_interval", -1}}}}, 300.0, false},
+        {"interval of the wrong kind", {{"profile", {{"upload_interval", "hourly"}}}}, 300.0, true},
+    };
+    // Until settings have arrived, the default.
+    BRSKUSettings::ResetForTests();
+    EXPECT_EQ(get_profile_upload_interval(), 300.0);
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        httplib::Client control("127.0.0.1", services.HttpPort());
+        ASSERT_TRUE(control.Post("/_double/public/set",
+                                 nlohmann::json{{"path", "appdocs/2/appdocs/skuBranch"}, {"signedData", "{}"}}.dump(),
+                                 "application/json"));
+        const nlohmann::json file = {{"settings", {{"settings", row.game}}}};
+        ASSERT_TRUE(control.Post("/_double/public/set",
+                                 nlohmann::json{{"path", settingsPath}, {"signedData", file.dump()}}.dump(),
+                                 "application/json"));
+        BRSKUSettings::ResetForTests();
+        ASSERT_TRUE(BRSKUSettings::GetInstance()->Initialise(bag.get(), 2, 43, {"Default"}, "Assets/JSON/", {}));
+        ASSERT_TRUE(RunUntil([] { return BRSKUSettings::GetInstance()->HasCompleted(); }));
+
+        CCaptureLog log;
+        EXPECT_EQ(get_profile_upload_interval(), row.expected);
+        EXPECT_EQ(log.HasLineContaining("Error loading profile config"), row.logged);
     }
 }
 

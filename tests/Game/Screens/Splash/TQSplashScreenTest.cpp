@@ -145,6 +145,32 @@ TEST_F(TQSplashScreenTest, SchwingPlaysOnceOnTheFirstFramePastPointEightAndTheMe
     game->GetGamePointers()->m_pTowerFactory->WaitForCacheBuild();
 }
 
+TEST_F(TQSplashScreenTest, TheSecondLoadingStageStartsTheTowerCacheThread)
+{
+    StartSplash();
+    ASSERT_NE(splash, nullptr);
+    CTowerFactory* towers = game->GetGamePointers()->m_pTowerFactory;
+    ASSERT_NE(towers, nullptr);
+
+    // Nothing is built before the second stage: the first reads the definitions it needs.
+    for (int frame = 0; frame < 400 && splash->GetStage() < CTQSplashScreen::eStage_Load2; ++frame)
+    {
+        Step(0.05f);
+        if (splash->GetStage() < CTQSplashScreen::eStage_Load2)
+        {
+            ASSERT_FALSE(towers->HasCacheBuild()) << "stage " << splash->GetStage();
+        }
+    }
+    ASSERT_EQ(splash->GetStage(), CTQSplashScreen::eStage_Load2);
+    Step(0.05f);
+    ASSERT_GT(splash->GetStage(), CTQSplashScreen::eStage_Load2);
+    // The build runs on its own thread, which the splash leaves running and the game joins later.
+    EXPECT_TRUE(towers->HasCacheBuild());
+    towers->WaitForCacheBuild();
+    EXPECT_FALSE(towers->IsCacheThreadRunning());
+    EXPECT_FALSE(towers->HasCacheBuild());
+}
+
 TEST_F(TQSplashScreenTest, NoSchwingWhenTheTimelineStopsAtPointEight)
 {
     StartSplash();

@@ -13,13 +13,15 @@
 
 namespace
 {
-class TitleOverlayScreenTest : public StartedGameTest
+// Each test opens an overlay of its own over the suite's game.
+class TitleOverlayScreenTest : public SharedStartedGameTest
 {
 protected:
     void SetUp() override
     {
-        StartedGameTest::SetUp();
-        Start();
+        SharedStartedGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         overlay = new CTitleOverlayScreen(game->GetGamePointers());
         game->m_pScreenManager->Load(overlay, nullptr, -3.0f, SCREEN_FLAG_REPLACE_CHILDREN);
     }

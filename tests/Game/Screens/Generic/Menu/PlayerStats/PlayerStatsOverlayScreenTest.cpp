@@ -17,13 +17,15 @@
 
 namespace
 {
-class PlayerStatsOverlayScreenTest : public StartedGameTest
+// Each test opens an overlay of its own over the suite's game.
+class PlayerStatsOverlayScreenTest : public SharedStartedGameTest
 {
 protected:
     void SetUp() override
     {
-        StartedGameTest::SetUp();
-        Start();
+        SharedStartedGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         overlay = new CPlayerStatsOverlayScreen(game->GetGamePointers());
         game->m_pScreenManager->Load(overlay, nullptr, -5.0f, SCREEN_FLAG_REPLACE_CHILDREN);
     }
@@ -71,6 +73,7 @@ TEST_F(PlayerStatsOverlayScreenTest, TheCountersFollowTheirEventsAndNeverWrap)
 {
     constexpr uint64_t kMost = std::numeric_limits<uint64_t>::max();
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    const uint64_t held = profile->Medallions;
     profile->Medallions = uint64_t{1} << 40;
     Send(new CMedallionsUpdated(0));
     Send(new CEnergyUpdated(12));
@@ -94,6 +97,8 @@ TEST_F(PlayerStatsOverlayScreenTest, TheCountersFollowTheirEventsAndNeverWrap)
     EXPECT_EQ(overlay->GetShownMedallions(), kMost);
     EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS),
               "Medallions 18446744073709551615");
+    // The suite's profile is the next test's too.
+    profile->Medallions = held;
 }
 
 TEST_F(PlayerStatsOverlayScreenTest, CountersAndButtonsShowAndHideOnTheirEvents)
