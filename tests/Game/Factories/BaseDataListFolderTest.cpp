@@ -9,6 +9,7 @@
 
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "tests/Support/CaptureLog.h"
@@ -100,4 +101,52 @@ TEST_F(BaseDataListFolderTest, AListFileWithoutItsFilesIsLoggedAndLeavesTheListE
     EXPECT_TRUE(skins.IsCacheBuilt());
     EXPECT_EQ(skins.GetCount(), 0u);
     EXPECT_FALSE(log.lines.empty());
+}
+
+TEST_F(BaseDataListFolderTest, ProfileSkinsReadEveryKeyWholeAndLeaveAMistypedDefinitionOut)
+{
+    const std::string folder = "Assets/JSON/ProfileSkinDefinitions/";
+    root.WriteFile(folder + "CacheList.json",
+                   R"({"Files": ["gold.json", "bare.json", "broken.json", "gold_again.json"]})");
+    root.WriteFile(folder + "gold.json", R"({"ID": "Gold", "DisplayName": "Gold", "DisplayDescription": "Shiny",
+        "DisplayIcon": "gold_icon", "SkinSpriteName": "gold_panel", "Hide": true,
+        "MedallionCost": 8589934592, "ProductID": "keshvornix_gold"})");
+    root.WriteFile(folder + "bare.json", R"({"ID": "Bare"})");
+    root.WriteFile(folder + "broken.json", R"({"ID": "Broken", "MedallionCost": "lots"})");
+    // Another file with the same skin id: read as well, its id names the later record.
+    root.WriteFile(folder + "gold_again.json", R"({"ID": "Gold", "DisplayName": "Gold II"})");
+    CCaptureLog log;
+    CProfileSkinDataList skins;
+    EXPECT_TRUE(skins.BuildFromFolderData(folder, bag.get()));
+
+    EXPECT_EQ(skins.GetCount(), 3u);
+    const SProfileSkinInfo* first = skins.GetInfo(0u);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->DisplayDescription, "Shiny");
+    EXPECT_EQ(first->DisplayIcon, "gold_icon");
+    EXPECT_EQ(first->SkinSpriteName, "gold_panel");
+    EXPECT_TRUE(first->Hide);
+    EXPECT_EQ(first->MedallionCost, 8589934592ull) << "a cost above 2^32 is read whole";
+    EXPECT_EQ(first->ProductID, "keshvornix_gold");
+    ASSERT_NE(skins.GetInfo("Gold", false), nullptr);
+    EXPECT_EQ(skins.GetInfo("Gold", false)->DisplayName, "Gold II");
+
+    const SProfileSkinInfo* bare = skins.GetInfo("Bare", false);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->DisplayName.empty());
+    EXPECT_FALSE(bare->Hide);
+    EXPECT_EQ(bare->MedallionCost, 0u);
+
+    EXPECT_EQ(skins.GetInfo("Broken", false), nullptr);
+    EXPECT_TRUE(Logged(log, "Profile skin definition not read"));
+}
+
+TEST_F(BaseDataListFolderTest, AnEmptyFilesListGivesABuiltEmptyListOfProfileSkins)
+{
+    const std::string folder = "Assets/JSON/ProfileSkinDefinitions/";
+    root.WriteFile(folder + "CacheList.json", R"({"Files": []})");
+    CProfileSkinDataList skins;
+    EXPECT_FALSE(skins.BuildFromFolderData(folder, bag.get()));
+    EXPECT_TRUE(skins.IsCacheBuilt());
+    EXPECT_EQ(skins.GetCount(), 0u);
 }
