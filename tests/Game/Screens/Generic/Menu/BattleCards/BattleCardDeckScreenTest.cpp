@@ -109,12 +109,28 @@ protected:
         editor->HandleButton(&button);
     }
 
-    // Unloads the editor as the screen tree does.
+    // Unloads the editor as the screen tree does: a screen asked to unload hides in its next
+    // processing pass once its assets have arrived, and only a hidden screen is uninitialised and
+    // deleted by the clean-up.
     void CloseEditor()
     {
         menu->Unload(editor);
+        FinishAssetLoads(editor);
+        SGameTime time;
+        editor->_Process(time);
+        ASSERT_EQ(editor->GetState(), SCREEN_HIDDEN);
         menu->_Cleanup();
         editor = nullptr;
+    }
+
+    // The player's way out: "Back" slides everything away, then the editor unloads itself.
+    void LeaveThroughBack()
+    {
+        EXPECT_FALSE(editor->HandleBackButton()) << "outside the lobby back closes the editor";
+        ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Closing);
+        Settle(2.0f);
+        ASSERT_EQ(editor->GetState(), SCREEN_UNLOAD_REQUESTED);
+        CloseEditor();
     }
 
     SBattleCardDeckScreenData data;
@@ -235,6 +251,42 @@ TEST_F(BattleCardDeckScreenTest, TheBinAsksToResetTheFirstDeckAndToClearTheOther
     EXPECT_EQ(profile.GetDeck(0), Cards().GetDefaultDeck());
 }
 
+TEST_F(BattleCardDeckScreenTest, ClosingSendsOneDeckChangePerChangedDeckOnly)
+{
+    OpenEditor();
+    Settle();
+    LeaveThroughBack();
+    EXPECT_TRUE(analytics.Named("cardDeckChanged").empty()) << "nothing moved";
+
+    // Reordering alone counts as no change; a card put into the deck does.
+    OpenEditor();
+    Settle();
+    tDeck reordered = profile.GetDeck(0);
+    std::reverse(reordered.begin(), reordered.end());
+    profile.ReplaceDeck(0, reordered);
+    Click(editor->GetDeckList(), 4);
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    ASSERT_TRUE(profile.IsCardInDeck(0, "t50"));
+    Settle(1.0f);
+    LeaveThroughBack();
+    const auto changes = analytics.Named("cardDeckChanged");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].pairs.at("deck_slot"), "0");
+}
+
+TEST_F(BattleCardDeckScreenTest, ADeckSlotBoughtMeanwhileCountsAsChangedWhenItHoldsCards)
+{
+    OpenEditor();
+    Settle();
+    // The new deck arrives with a card in it (a gift, say): index 3 is beyond the decks at opening.
+    profile.AddDeck();
+    profile.AddCardToDeck(3, "t50", 0);
+    CloseEditor();
+    const auto changes = analytics.Named("cardDeckChanged");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].pairs.at("deck_slot"), "3");
+}
+
 TEST_F(BattleCardDeckScreenTest, TheDeckSlotButtonsFollowTheDecksOwned)
 {
     OpenEditor();
@@ -303,6 +355,70 @@ TEST_F(BattleCardDeckScreenTest, NoClickCountsBeforeTheIntroAndItsInputBlockAreO
     Settle(1.0f);
     Click(editor->GetCollection(), CollectionIndexOf("t50"));
     EXPECT_NE(editor->GetSelectedCard(), nullptr);
+}
+
+// The deck slot's place on screen.
+CVec2 SlotPosition(CUIList* deck, int slot)
+{
+    CUIListItem* item = deck->GetItem(slot);
+    item->UpdateTransform_r();
+    return item->GetXYConcat();
+}
+
+TEST_F(BattleCardDeckScreenTest, AHoldOnADeckCardShowsItsFocusCard)
+{
+    OpenEditor();
+    Settle();
+    // A finger goes down on the fourth slot and stays; the deck list's own click controller
+    // reports the touch once a frame.
+    const CVec2 at = SlotPosition(editor->GetDeckList(), 3);
+    input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_NONE, 1.0f);
+    for (int i = 0; i < 8; ++i)
+        Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetFocusMini(), nullptr) << "0.4 s is not enough";
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    for (int i = 0; i < 4; ++i)
+        Frame(editor, 0.05f);
+    ASSERT_NE(editor->GetFocusMini(), nullptr) << "0.6 s shows it";
+    EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(3)->GetCardItem()->GetCard());
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
+
+    // Lifting the finger hides it.
+    input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_NONE);
+    Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_CloseFocus);
+    Settle(1.0f);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    EXPECT_EQ(editor->GetFocusMini(), nullptr);
+}
+
+TEST_F(BattleCardDeckScreenTest, AMouseRestingOnTheDeckShowsTheFocusAndFollowsItAcross)
+{
+    OpenEditor();
+    Settle();
+    CUIList* deck = editor->GetDeckList();
+    const CVec2 third = SlotPosition(deck, 2);
+    input.SetContinuedTouch(0, third.x, third.y, &touchHandle, POINTER_MOUSE, 0.0f);
+    for (int i = 0; i < 8; ++i)
+        Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetFocusMini(), nullptr) << "0.4 s of rest is not enough";
+    for (int i = 0; i < 4; ++i)
+        Frame(editor, 0.05f);
+    ASSERT_NE(editor->GetFocusMini(), nullptr);
+    EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(2)->GetCardItem()->GetCard());
+
+    // The next deck card takes the focus in the next frame.
+    const CVec2 fourth = SlotPosition(deck, 3);
+    input.SetContinuedTouch(0, fourth.x, fourth.y, &touchHandle, POINTER_MOUSE, 0.0f);
+    Frame(editor, 0.05f);
+    ASSERT_NE(editor->GetFocusMini(), nullptr);
+    EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(3)->GetCardItem()->GetCard());
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
+
+    // Off the deck, over the collection: the focus goes.
+    input.SetContinuedTouch(0, fourth.x, fourth.y + 150.0f, &touchHandle, POINTER_MOUSE, 0.0f);
+    Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_CloseFocus);
 }
 
 TEST_F(BattleCardDeckScreenTest, BackWithACardSelectedCancelsTheSelection)
