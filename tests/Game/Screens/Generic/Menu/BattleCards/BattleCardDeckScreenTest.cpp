@@ -4,7 +4,9 @@
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/DeckPurchased.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -40,16 +43,37 @@ protected:
     void SetUp() override
     {
         CardScreenFixture::SetUp();
-        LoadCards(WithStarterDeck({FreeCard("t50", "Tower", 50),
-                                   FreeCard("q1", "Quib", 10),
-                                   FreeCard("p1", "Power", 5),
-                                   FreeCard("t70", "Tower", 70),
-                                   {{"Name", "won"},
-                                    {"UnlockMethod", "Win"},
-                                    {"UnlockWin", {{"Count", 3}}},
-                                    {"Quib", {{"Type", "Red"}, {"Cost", 1}}}}}));
+        LoadCards(definitions);
         store.availability = CStoreInterface::kAvailabilityReadyOnline;
     }
+
+    // The card list built anew from the same definitions, as the server settings do: every
+    // record of the old list is freed, and the game announces it.
+    void RebuildTheCardList()
+    {
+        JSONArray array(definitions.begin(), definitions.end());
+        Cards().RebuildCache(array, true);
+        CSKUFieldUpdatedEvent rebuilt("BattleCards");
+        events->SendEvent(rebuilt);
+    }
+
+    // The list's own records, to tell a card of the new list from a freed one without reading it.
+    std::set<const SBattleCardInfo*> CurrentRecords()
+    {
+        std::set<const SBattleCardInfo*> records;
+        for (size_t i = 0; i < Cards().GetCount(); ++i)
+            records.insert(Cards().GetInfo(static_cast<unsigned>(i)));
+        return records;
+    }
+
+    const nlohmann::json definitions = WithStarterDeck({FreeCard("t50", "Tower", 50),
+                                                        FreeCard("q1", "Quib", 10),
+                                                        FreeCard("p1", "Power", 5),
+                                                        FreeCard("t70", "Tower", 70),
+                                                        {{"Name", "won"},
+                                                         {"UnlockMethod", "Win"},
+                                                         {"UnlockWin", {{"Count", 3}}},
+                                                         {"Quib", {{"Type", "Red"}, {"Cost", 1}}}}});
 
     CBattleCardDeckScreen* OpenEditor(bool lobby = false, bool setCurrent = false)
     {
@@ -332,6 +356,35 @@ TEST_F(BattleCardDeckScreenTest, AFilterPressedTwiceRestoresTheCollection)
     EXPECT_EQ(editor->GetCollection()->GetCurrentFilter(), 0u);
 }
 
+TEST_F(BattleCardDeckScreenTest, AFilterToggleTakesTouchesOverTwiceItsDrawnSize)
+{
+    OpenEditor();
+    Settle();
+    CSpriteButton* lead = editor->GetFilterButton("PopLead");
+    ASSERT_NE(lead, nullptr);
+    lead->UpdateTransform_r();
+    const CVec2 centre = lead->GetXYConcat();
+    const float half = lead->GetH() * std::abs(lead->GetScaleConcat().y) * 0.5f;
+    ASSERT_GT(half, 0.0f);
+    struct SCase
+    {
+        float below; // in half heights of the drawn icon
+        bool filters;
+    } const cases[] = {{0.5f, true}, {1.6f, true}, {2.4f, false}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.below);
+        const CVec2 at(centre.x, centre.y + row.below * half);
+        const uint64_t before = editor->GetCollection()->GetCurrentFilter();
+        input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_MOUSE, 1.0f);
+        Frame(editor, 0.05f);
+        input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_MOUSE);
+        Frame(editor, 0.05f);
+        EXPECT_EQ(editor->GetCollection()->GetCurrentFilter() != before, row.filters);
+        Settle(0.5f);
+    }
+}
+
 TEST_F(BattleCardDeckScreenTest, ANegativeCountdownKeepsTheLastNumber)
 {
     OpenEditor(true);
@@ -499,4 +552,41 @@ TEST_F(BattleCardDeckScreenTest, ACardUnlockedWhileOpenJoinsTheCollectionInOrder
                                                                                 *b, &profile);
                                }));
     EXPECT_NE(editor->GetCollectionText()->GetText(), before);
+}
+
+TEST_F(BattleCardDeckScreenTest, ACardListBuiltAnewWhileEditingLeavesNoCardOfTheOldList)
+{
+    OpenEditor();
+    Settle();
+    // A deck card is picked when the definitions arrive again.
+    Click(editor->GetDeckList(), 2);
+    ASSERT_NE(editor->GetSelectedCard(), nullptr);
+    RebuildTheCardList();
+    EXPECT_EQ(editor->GetSelectedCard(), nullptr) << "the pick is dropped";
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+
+    const std::set<const SBattleCardInfo*> records = CurrentRecords();
+    for (const SBattleCardInfo* card : editor->GetCollection()->GetShownCards())
+        EXPECT_EQ(records.count(card), 1u) << "a collection card of the old list";
+    for (int slot = 0; slot < 15; ++slot)
+    {
+        const CBattleCardDisplayItem* item = editor->GetDeckSlot(slot)->GetCardItem();
+        ASSERT_NE(item, nullptr) << slot;
+        EXPECT_EQ(records.count(item->GetCard()), 1u) << "slot " << slot << " shows a card of the old list";
+    }
+    for (int i = 0; i < static_cast<int>(editor->GetCollection()->GetItems().size()); ++i)
+    {
+        const CBattleCardDisplayItem* item = editor->GetCollection()->GetCardItem(i)->GetCardItem();
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(records.count(item->GetCard()), 1u) << "cell " << i << " shows a card of the old list";
+    }
+
+    // Editing goes on with the new cards: a drawn frame, then a card placed and saved by name.
+    Settle(0.5f);
+    editor->Draw();
+    Click(editor->GetDeckList(), 2);
+    Click(editor->GetCollection(), CollectionIndexOf("t70"));
+    EXPECT_EQ(profile.GetCard(0, 2), "t70");
+    Settle(1.0f);
+    editor->Draw();
 }
