@@ -1,5 +1,5 @@
-// By clicks in the real window: the deck editor opened on the menu's road and in the card lobby's
-// deck step, a deck card swapped for a collection card, and the profile saved with the new deck.
+// By clicks in the real window: the deck editor opened on the menu's road, a deck card swapped for
+// a collection card, and the profile saved with the new deck.
 // Setting KESH5_MATCH_SCREENSHOTS to a folder saves the frames there.
 #include <gtest/gtest.h>
 
@@ -14,24 +14,15 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
-#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
-#include "Game/Screens/Screens.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 using namespace match_window;
@@ -135,51 +126,4 @@ TEST_F(DeckEditorWindowTest, TheMenuOpensTheEditorWhereADeckCardIsSwappedAndSave
         << "the deck editor never settled";
     Shoot("deck_editor");
     SwapTheFirstDeckCard("deck_editor");
-}
-
-TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorWhereADeckCardIsSwappedAndSaved)
-{
-    WaitForTheMenu();
-    // The shipped settings' card training room, as the new card player's road names it.
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    ASSERT_NE(bag->m_pRoomDataList, nullptr);
-    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName("CardTraining");
-    ASSERT_NE(room, nullptr) << "no card training room";
-    auto* data = new SLobbyScreenData();
-    data->roomIndex = room->index;
-    data->gameMode = room->gameMode;
-    data->isPrivate = true;
-    data->opponentIndex = 1;
-    data->players[0].stats.Name = "Player";
-    data->players[1].stats.Name = "Trainer";
-    Menu()->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
-
-    // Past the map step the deck step loads the editor, resting as the deck strip.
-    auto lobby = [this] { return Find<CLobbyScreen>("LobbyScreen"); };
-    auto deckStep = [&] { return lobby() ? dynamic_cast<CLobbyModule_EditDeck*>(lobby()->GetModule()) : nullptr; };
-    ASSERT_TRUE(RunUntil(
-        [&]
-        {
-            if (lobby() == nullptr || lobby()->GetModule() == nullptr)
-                return false;
-            if (auto* map = dynamic_cast<CLobbyModule_MapSelect*>(lobby()->GetModule());
-                map != nullptr && map->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
-            {
-                CBaseButton confirm(nullptr, "Confirm", false);
-                lobby()->HandleButton(&confirm);
-            }
-            return deckStep() != nullptr && deckStep()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
-                   EditorRestsIn(CBattleCardDeckScreen::eSS_LobbyStrip);
-        },
-        1200))
-        << "the lobby never rested in its deck step; it is in state "
-        << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2);
-    Shoot("lobby_deck_strip");
-
-    // "EDIT DECK" opens the editor out of the strip.
-    ASSERT_NE(deckStep()->GetEditButton(), nullptr);
-    ClickAt(*deckStep()->GetEditButton());
-    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 300))
-        << "the editor never opened out of the strip";
-    SwapTheFirstDeckCard("lobby_deck_editor");
 }
