@@ -451,16 +451,25 @@ void CUIList::Process(const SGameTime& time)
 
 void CUIList::Draw(bool drawChildren)
 {
+    const bool clipped = BeginClip();
+    CBasePositionableObject::Draw(drawChildren);
+    if (clipped)
+        EndClip();
+}
+
+bool CUIList::BeginClip() const
+{
     if (!m_bScissor)
-    {
-        CBasePositionableObject::Draw(drawChildren);
-        return;
-    }
+        return false;
     const CVec2 position = PositionOf(*this);
     const float x = position.x + ScissorEdge(m_eAlignmentX, SPRITE_ALIGNMENT_RIGHT, GetW()) + m_vScissorOffset.x;
     const float y = position.y + ScissorEdge(m_eAlignmentY, SPRITE_ALIGNMENT_BOTTOM, GetH()) + m_vScissorOffset.y;
     CRenderSystem::BeginScissor(x, y, m_vScissorSize.x, m_vScissorSize.y);
-    CBasePositionableObject::Draw(drawChildren);
+    return true;
+}
+
+void CUIList::EndClip()
+{
     CRenderSystem::EndScissor();
 }
 

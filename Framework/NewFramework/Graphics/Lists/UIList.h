@@ -114,6 +114,10 @@ public:
 protected:
     // For layouts of subclasses: where scrolling starts the item from.
     static void SetItemHomePosition(CUIListItem& item, const CVec2& position);
+    // For drawing subclasses: opens the clip rectangle when the list clips; answers whether it did,
+    // and so whether EndClip is owed.
+    bool BeginClip() const;
+    static void EndClip();
 
 private:
     // Inserts at the position (already clamped) and lays out.

@@ -315,6 +315,25 @@ CBattleCardListItem* CBattleCardCollectionDisplay::MakeItem(const SBattleCardInf
     return item;
 }
 
+void CBattleCardCollectionDisplay::ReplaceAllCards(const std::vector<const SBattleCardInfo*>& cards)
+{
+    // The old pointers are only compared from here on, never followed.
+    m_shownCards.clear();
+    m_hiddenCards.clear();
+    m_priorityCard = nullptr;
+    m_previousPriorityCard = nullptr;
+    m_nextWeekCard = nullptr;
+    for (CUIListItem* cell : GetItems())
+    {
+        if (auto* item = dynamic_cast<CBattleCardListItem*>(cell))
+            item->GetAnimator().ClearAnimations();
+    }
+    for (const SBattleCardInfo* card : cards)
+        AddCard(card, false);
+    ApplyFilter(false);
+    UpdateCards(false, true);
+}
+
 void CBattleCardCollectionDisplay::UpdateCards(bool animate, bool rebuildAll)
 {
     for (size_t i = 0; i < m_shownCards.size() || i < GetItems().size(); ++i)
@@ -619,6 +638,9 @@ void CBattleCardCollectionDisplay::Draw(bool /*drawChildren*/)
         return;
     UpdateTransform(false);
 
+    // 1. The list's own clip rectangle, when it clips.
+    const bool clipped = BeginClip();
+
     // 2. The cells in the area, in grid order; one layer of every card before the next layer.
     std::vector<CBattleCardListItem*> visible;
     for (CUIListItem* cell : GetItems())
@@ -648,4 +670,6 @@ void CBattleCardCollectionDisplay::Draw(bool /*drawChildren*/)
     // 3. Cards caught mid-flip.
     for (CBattleCardListItem* item : visible)
         item->DrawAnimator();
+    if (clipped)
+        EndClip();
 }

@@ -57,6 +57,9 @@ public:
     void UpdateCards(bool animate, bool rebuildAll);
     // Flips every cell whose card the profile now has unlocked to its unlocked face.
     void RefreshCardLocks();
+    // The card list was built anew and every card held here is gone: the cards become these, in
+    // order, and every cell is rebuilt at once. Nothing of the old cards is read.
+    void ReplaceAllCards(const std::vector<const SBattleCardInfo*>& cards);
     CBattleCardDisplayItem* CreateCard(const SBattleCardInfo* card);
     void ApplyDeckEffects(CBattleCardListItem* item);
     void UpdateNextWeekCard();

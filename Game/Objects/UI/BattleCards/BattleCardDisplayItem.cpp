@@ -25,6 +25,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/BattleCards/CardSparkles.h"
 
 const CRGBA CARDVORNIX_default_colour(255, 255, 255, 255);
 const CRGBA CARDVORNIX_locked_colour(128, 2, 167, 255);
@@ -40,7 +41,6 @@ constexpr const char* kHudSheet = "in_game_hud";
 constexpr const char* kStrokeFont = "vudadure_20_black_stroke";
 constexpr const char* kCardFolder = "Assets/JSON/UILayout/Battle Cards/";
 constexpr const char* kQuibAvatarFolder = "Assets/JSON/UILayout/Battle Cards/Quibs/";
-constexpr float kHalfPi = 1.57079632679f;
 // Quib types above this (the blimps) have a plain sprite for an avatar.
 constexpr uint64_t kLastLayoutQuibType = 4095;
 
@@ -350,44 +350,15 @@ void CBattleCardDisplayItem::Build()
 
 void CBattleCardDisplayItem::BuildSparkles()
 {
-    CTextureManager* textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
-    SSpriteInfo* cell = textures != nullptr ? textures->GetSpriteInfoPtr(kCardSheet, "cotw_sparkle") : nullptr;
-    auto* emitter = new PARTICLES::CParticleEmitter(CVec2(0.0f, 5.0f), cell, nullptr);
-    emitter->m_pParticleParent = &m_root;
-    emitter->m_uParticlesPerBurst = 2;
-    emitter->m_fEmissionInterval = 0.2f;
-    emitter->m_fEmissionDuration = 0.0f;
-    emitter->m_vPositionSpread = CVec2(43.0f, 65.0f);
-    emitter->m_fLifetime = 0.75f;
-    emitter->m_fLifetimeSpread = 0.5f;
-    emitter->m_fScale = 1.0f;
-    emitter->m_fScaleSpread = 0.5f;
-    emitter->m_fSpeed = 5.0f;
-    emitter->m_fSpeedSpread = 3.0f;
-    // Up the card (y grows downwards), within 5 degrees of the vertical.
-    emitter->m_bFixedDirection = true;
-    emitter->m_fDirection = -kHalfPi;
-    emitter->m_fDirectionSpread = 5.0f * kHalfPi / 90.0f;
-    m_sparkles = new CParticleEmitterObject(emitter, nullptr);
+    m_sparkles =
+        CardSparkles::Make(m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr, &m_root, 0.75f, 0.5f);
     m_layers[eBCDL_Highlight].push_back(m_sparkles);
 }
 
 void CBattleCardDisplayItem::Process(const SGameTime& time)
 {
-    if (m_sparkles == nullptr || m_sparkles->GetEmitter() == nullptr)
-        return;
-    PARTICLES::CParticleEmitter& emitter = *m_sparkles->GetEmitter();
-    emitter.Process(static_cast<double>(std::min(time.fDeltaTime, 0.5f)));
-    for (const std::unique_ptr<PARTICLES::CParticle>& particle : emitter.GetParticles())
-    {
-        if (particle->IsDead() || particle->m_fLifetime <= 0.0f)
-            continue;
-        const float t = particle->m_fAge / particle->m_fLifetime;
-        const float u = 2.0f * std::min(t, 1.0f - t);
-        const float eased = u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
-        const auto alpha = static_cast<unsigned char>(std::clamp(255.0f * eased, 0.0f, 255.0f));
-        particle->SetColour(CRGBA(255, 255, 255, alpha), SPRITE_CORNER_ALL);
-    }
+    if (m_sparkles != nullptr)
+        CardSparkles::Process(*m_sparkles, time.fDeltaTime);
 }
 
 CBasePositionableObject* CBattleCardDisplayItem::CreateSection(const SBattleCardSection* section,

@@ -45,6 +45,20 @@
 using namespace CardPopupParts;
 using namespace BattleCardDeckScreenParts;
 
+namespace
+{
+// The filter toggles are small icons: each takes touches over twice its drawn size.
+class CFilterToggle : public CSpriteButton
+{
+public:
+    CFilterToggle(CInput* input, const std::string& name, const SSpriteInfo* frame)
+        : CSpriteButton(input, name, CVec2(), frame, true)
+    {
+        m_vHitScale = CVec2(2.0f, 2.0f);
+    }
+};
+} // namespace
+
 CBattleCardDeckScreen::CBattleCardDeckScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("BattleCardDeckScreen", pointers)
 {
@@ -158,6 +172,7 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
     CObserver<CCardUnlocked>::Subscribe(m_pEventManager);
     CObserver<CDeckPurchased>::Subscribe(m_pEventManager);
     CObserver<CClubPurchased>::Subscribe(m_pEventManager);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(m_pEventManager);
     if (m_pStoreInterface)
         m_pStoreInterface->AddDelegate(this);
     ChangeState(eSS_Intro);
@@ -283,9 +298,14 @@ void CBattleCardDeckScreen::BuildStrip(float w)
     for (size_t i = 0; i < kFilterRows.size(); ++i)
     {
         const SFilterRow& row = kFilterRows[i];
-        CSpriteButton* button = SpriteButton(m_pGamePointers, this, std::string("Filter_") + row.name, "battle_cards",
-                                             StringHelper::Format(row.sprite, "off"), filters,
-                                             CVec2(-40.0f + 20.0f * static_cast<float>(i), 0.0f));
+        CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+        auto* button = new CFilterToggle(
+            m_pGamePointers != nullptr ? m_pGamePointers->m_pInput : nullptr, std::string("Filter_") + row.name,
+            textures != nullptr ? textures->GetSpriteInfoPtr("battle_cards", StringHelper::Format(row.sprite, "off"))
+                                : nullptr);
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        button->SetXY(-40.0f + 20.0f * static_cast<float>(i), 0.0f);
+        button->SetParent(filters);
         if (m_data.m_inLobby)
             button->SetDisabled(true);
         m_filterButtons.push_back(button);
@@ -439,6 +459,7 @@ void CBattleCardDeckScreen::Uninit()
     CObserver<CCardUnlocked>::Unsubscribe(m_pEventManager);
     CObserver<CDeckPurchased>::Unsubscribe(m_pEventManager);
     CObserver<CClubPurchased>::Unsubscribe(m_pEventManager);
+    CObserver<CSKUFieldUpdatedEvent>::Unsubscribe(m_pEventManager);
     m_collection = nullptr;
     m_deckList = nullptr;
     m_selectedCard = nullptr;

@@ -11,6 +11,7 @@
 #include "Game/Events/CardUnlocked.h"
 #include "Game/Events/ClubPurchased.h"
 #include "Game/Events/DeckPurchased.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
 #include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
@@ -68,7 +69,8 @@ class CBattleCardDeckScreen : public CQuibsBaseScreen,
                               public CObserver<CTowerCardUnlockedEvent>,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CDeckPurchased>,
-                              public CObserver<CClubPurchased>
+                              public CObserver<CClubPurchased>,
+                              public CObserver<CSKUFieldUpdatedEvent>
 {
 public:
     enum eSubState : int
@@ -125,6 +127,10 @@ public:
     void SetTouchedCard(CUIListItem* item);
     void SetFocusCard(CBattleCardListItem* item);
 
+    // The card list was built anew: what is picked, flying or in focus is dropped, and every card
+    // shown is made again from its name, so nothing points into the old list.
+    void ReloadCards();
+
     // --- Closing (the main menu's sub-screen calls) ---
     void Close() override;
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
@@ -144,6 +150,8 @@ public:
     void HandleEvent(CCardUnlocked* event, bool& handled) override;
     void HandleEvent(CDeckPurchased* event, bool& handled) override;
     void HandleEvent(CClubPurchased* event, bool& handled) override;
+    // "BattleCards": the card list was built anew from the server settings (ReloadCards).
+    void HandleEvent(CSKUFieldUpdatedEvent* event, bool& handled) override;
     void TransactionStarted(std::string productId) override;
     void TransactionCanceled(std::string productId) override;
     void TransactionFailed(const STransactionFailure& failure) override;

@@ -535,3 +535,83 @@ void CBattleCardDeckScreen::SendDeckAnalytics()
             CardBattleAnalyticsHelper::DeckChanged(now[i], static_cast<int>(i));
     }
 }
+
+// --- A card list built anew ---
+
+void CBattleCardDeckScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
+{
+    if (event != nullptr && event->m_sField == "BattleCards")
+        ReloadCards();
+}
+
+void CBattleCardDeckScreen::ReloadCards()
+{
+    CPlayerProfileV1* profile = Profile();
+    CBattleCardDataList* list = CardList();
+    if (m_collection == nullptr || m_deckList == nullptr || profile == nullptr || list == nullptr)
+        return;
+
+    // 1. Every copy of a card in hand goes at once: the pick, the card flying to its slot, the
+    // focus card; the screen is at rest again.
+    for (CBattleCardAnimator* animator : {m_selectedAnimator.get(), m_flyAnimator.get(), m_focusAnimator.get()})
+    {
+        animator->ClearAnimations();
+        animator->SwapCard(nullptr);
+    }
+    delete m_focusMini;
+    m_focusMini = nullptr;
+    m_infoButton.reset();
+    if (m_hintText != nullptr)
+    {
+        m_hintText->m_bVisible = false;
+        m_hintText->SetParent(&m_root);
+    }
+    m_selectedCard = nullptr;
+    m_selectedList = nullptr;
+    m_touchedCard = nullptr;
+    m_hoverCard = nullptr;
+    m_touchHold = 0.0f;
+    m_hoverTime = 0.0f;
+    m_lastAnimatedSlot = nullptr;
+    if (m_subState >= eSS_FocusCard && m_subState <= eSS_Deselect)
+    {
+        if (m_dimTransition != -1 && m_pTransitions != nullptr)
+            m_pTransitions->DeleteTransition(m_dimTransition);
+        m_dimTransition = -1;
+        m_collectionDim->m_bVisible = m_restState == eSS_LobbyStrip;
+        m_collectionDim->SetAlpha(200, COLOURED_CORNER_ALL);
+        m_deckDim->m_bVisible = false;
+        m_focusDim->SetAlpha(0, COLOURED_CORNER_ALL);
+        m_rightAnimator->AddPresetAnimation(eBCAT_MoveTo, CVec2(), 0.2f, nullptr);
+        m_leftAnimator->AddPresetAnimation(eBCAT_MoveTo, CVec2(), 0.2f, nullptr);
+        m_subState = m_restState;
+    }
+
+    // 2. The deck's slots, from the names the profile keeps.
+    const tBattleCardDeck names = m_shownDeck >= 0 ? profile->GetDeck(m_shownDeck) : profile->SelectedBattleCards;
+    for (int slot = 0; slot < CPlayerProfileV1::c_iDeckSize; ++slot)
+    {
+        CBattleCardListItem* item = GetDeckSlot(slot);
+        if (item == nullptr)
+            continue;
+        item->GetAnimator().ClearAnimations();
+        const std::string name = slot < static_cast<int>(names.size()) ? names[static_cast<size_t>(slot)] : "";
+        const SBattleCardInfo* card = name.empty() ? nullptr : list->GetInfo(name, true);
+        item->SetCard(card != nullptr ? MakeMiniCard(card, m_data.m_hideDeckCards) : nullptr);
+    }
+
+    // 3. The collection, as it was first filled.
+    std::vector<const SBattleCardInfo*> cards;
+    for (size_t i = 0; i < list->GetCount(); ++i)
+    {
+        const SBattleCardInfo* card = list->GetInfo(static_cast<unsigned>(i));
+        if (card != nullptr && (list->IsCardVisible(card) || profile->IsCardUnlocked(*card)))
+            cards.push_back(card);
+    }
+    m_collection->ReplaceAllCards(cards);
+    m_collection->ChangeCurrentDeck(names);
+    UpdateAverageTowerCost(names);
+    m_shownUnlockedCount = -1;
+    UpdateCollectionText();
+    UpdateScrollerEnabled();
+}

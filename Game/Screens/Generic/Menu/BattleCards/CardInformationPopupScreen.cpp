@@ -11,22 +11,16 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/StateObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Framework/NewFramework/Graphics/Particles/Particle.h"
-#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/CardSparkles.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 
 using namespace CardPopupParts;
-
-namespace
-{
-constexpr float kHalfPi = 1.5707963f;
-} // namespace
 
 CardInformationPopupScreen::CardInformationPopupScreen(CGameSystemPointers* pointers)
     : CPopupScreenBase("CardInformationPopupScreen", pointers)
@@ -90,25 +84,9 @@ void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout)
     m_cardItem = Card(m_pGamePointers, m_card, eBCDS_Full, group);
     m_cardItem->SetScale(1.07f, 1.07f);
 
-    // 4. Sparkles rising over the card.
-    CTextureManager* textures = m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr;
-    SSpriteInfo* cell = textures != nullptr ? textures->GetSpriteInfoPtr("battle_cards", "cotw_sparkle") : nullptr;
-    auto* emitter = new PARTICLES::CParticleEmitter(CVec2(0.0f, 5.0f), cell, nullptr);
-    emitter->m_pParticleParent = group;
-    emitter->m_uParticlesPerBurst = 2;
-    emitter->m_fEmissionInterval = 0.2f;
-    emitter->m_fEmissionDuration = 0.0f;
-    emitter->m_vPositionSpread = CVec2(43.0f, 65.0f);
-    emitter->m_fLifetime = 0.85f;
-    emitter->m_fLifetimeSpread = 0.6f;
-    emitter->m_fScale = 1.0f;
-    emitter->m_fScaleSpread = 0.5f;
-    emitter->m_fSpeed = 5.0f;
-    emitter->m_fSpeedSpread = 3.0f;
-    emitter->m_bFixedDirection = true;
-    emitter->m_fDirection = -kHalfPi;
-    emitter->m_fDirectionSpread = 5.0f * kHalfPi / 90.0f;
-    m_sparkles = std::make_unique<CParticleEmitterObject>(emitter, nullptr);
+    // 4. Sparkles rising over the card, living a little longer than a card face's.
+    m_sparkles.reset(
+        CardSparkles::Make(m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr, group, 0.85f, 0.6f));
 
     // 5. The description.
     m_description = Text(m_pGamePointers, "vudadure_20", m_card->m_sDescription, &layout, CVec2(-40.0f, -54.0f),
@@ -178,21 +156,8 @@ void CardInformationPopupScreen::Process(const SGameTime& time)
         m_pRoot->Process_r(time);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pendingButton))
         HandleButton(*button);
-    if (m_sparkles == nullptr || m_sparkles->GetEmitter() == nullptr)
-        return;
-    // The sparkles fade in over the first half of their life and out over the second.
-    PARTICLES::CParticleEmitter& emitter = *m_sparkles->GetEmitter();
-    emitter.Process(static_cast<double>(std::min(time.fDeltaTime, 0.5f)));
-    for (const std::unique_ptr<PARTICLES::CParticle>& particle : emitter.GetParticles())
-    {
-        if (particle->IsDead() || particle->m_fLifetime <= 0.0f)
-            continue;
-        const float t = particle->m_fAge / particle->m_fLifetime;
-        const float u = 2.0f * std::min(t, 1.0f - t);
-        const float eased = u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
-        particle->SetColour(CRGBA(255, 255, 255, static_cast<unsigned char>(std::clamp(255.0f * eased, 0.0f, 255.0f))),
-                            SPRITE_CORNER_ALL);
-    }
+    if (m_sparkles != nullptr)
+        CardSparkles::Process(*m_sparkles, time.fDeltaTime);
 }
 
 void CardInformationPopupScreen::Draw()
@@ -219,14 +184,7 @@ bool CardInformationPopupScreen::HandleBackButton()
 
 void CardInformationPopupScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    if (button == nullptr)
-        return;
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-        m_pendingButton = button;
-    else
-        HandleButton(*button);
-    if (m_pInput)
-        m_pInput->ResetInput();
+    RoutePress(button, m_pendingButton, m_pInput, [this](CBaseButton& pressed) { HandleButton(pressed); });
 }
 
 void CardInformationPopupScreen::HandleButton(CBaseButton& button)

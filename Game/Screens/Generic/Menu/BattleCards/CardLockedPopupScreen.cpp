@@ -671,10 +671,18 @@ void CardLockedPopupScreen::HandleButton(CBaseButton& button)
         auto* deckScreen = dynamic_cast<CBattleCardDeckScreen*>(GetParent());
         if (deckScreen == nullptr)
             return;
+        // The store opens on its medallion offers.
         auto data = std::make_unique<SStoreScreenData>();
         data->m_sReturnScreen = deckScreen->GetName();
+        data->m_TagFilter[0] = StoreTags::MEDALLIONS;
+        data->m_TagFilter[1] = 0;
+        data->m_TagFilter[2] = StoreTags::PACK;
+        if (m_pGamePointers != nullptr && m_pGamePointers->m_pPremiumItemsManager != nullptr)
+            data->m_Items = m_pGamePointers->m_pPremiumItemsManager->GetLandingItems("BuyMoreMedallions");
         ChangeState(SUBSTATE_HIDING);
-        deckScreen->CloseToScreen("StoreScreen", data.release());
+        // The editor takes the record only when it agrees to close.
+        if (deckScreen->CloseToScreen("StoreScreen", data.get()))
+            data.release();
     }
     else if (name == "Club")
     {

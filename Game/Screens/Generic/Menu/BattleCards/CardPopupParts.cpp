@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/StateObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -146,5 +147,16 @@ bool OpenScreen(CGameSystemPointers* pointers, CBaseScreen* parent, const std::s
         return false;
     parent->Load(screen, data, depth, 0);
     return true;
+}
+void RoutePress(CBaseButton* button, CBaseButton*& pending, CInput* input, const std::function<void(CBaseButton&)>& act)
+{
+    if (button == nullptr)
+        return;
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+        pending = button;
+    else
+        act(*button);
+    if (input != nullptr)
+        input->ResetInput();
 }
 } // namespace CardPopupParts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,11 +8,13 @@
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 
+class CBaseButton;
 class CBaseScreen;
 class CColouredQuad;
 class CCompoundSprite;
 class CFlashingButton;
 class CGameSystemPointers;
+class CInput;
 class CSprite;
 class CSpriteButton;
 class CStateObject;
@@ -53,6 +56,10 @@ CFlashingButton* FlashingButton(CGameSystemPointers* pointers, IButtonDelegate* 
 CColouredQuad* Quad(CBasePositionableObject* parent, CVec2 position, CVec2 size, CRGBA colour);
 // The purchase wait overlay: a black quad of alpha 150 over the screen with the loading wheel.
 CBasePositionableObject* WaitOverlay(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 centre);
+// A press on a card popup: a flashing button becomes the pending one, acted on once its flash has
+// ended; any other is acted on at once. The touches are reset either way.
+void RoutePress(CBaseButton* button, CBaseButton*& pending, CInput* input,
+                const std::function<void(CBaseButton&)>& act);
 // Opens the screen of the name from the registry under the parent, with the data and the depth.
 bool OpenScreen(CGameSystemPointers* pointers, CBaseScreen* parent, const std::string& name, IScreenData* data,
                 float depth);

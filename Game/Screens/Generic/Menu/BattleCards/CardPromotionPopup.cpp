@@ -37,7 +37,7 @@ using namespace CardPopupParts;
 namespace
 {
 constexpr const char* kSmallFont = "vudadure_20";
-constexpr const char* kPromotionLabelFont = "vudadure_24_black_stroke";
+constexpr const char* kSlotLabelFont = "vudadure_24_black_stroke";
 constexpr const char* kPriceFont = "vudadure_30_yellow_grey_stroke";
 constexpr float kWaitLimitSeconds = 30.0f;
 const char* const kUnlockedText = "Unlocked!\n\nFind in your\ncollection!";
@@ -88,7 +88,7 @@ void CardPromotionPopup::Init(IScreenData* data)
     // 2. Sheets and fonts.
     for (const char* sheet : {"battle_cards", "championship", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    for (const char* font : {"vudadure_44", kPromotionLabelFont, kSmallFont, kPriceFont})
+    for (const char* font : {"vudadure_44", kSlotLabelFont, kSmallFont, kPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 3. The three weeks.
@@ -147,7 +147,7 @@ void CardPromotionPopup::Init(IScreenData* data)
     if (m_cards[1] != nullptr)
     {
         GlowGroup(m_pGamePointers, "cotw_time_remaining_glow.json", m_pRoot.get(), CVec2(0.0f, -h * 0.5f + 55.0f));
-        m_countdownText = Text(m_pGamePointers, kPromotionLabelFont, "", m_pRoot.get(), CVec2(0.0f, -h * 0.5f + 55.0f));
+        m_countdownText = Text(m_pGamePointers, kSlotLabelFont, "", m_pRoot.get(), CVec2(0.0f, -h * 0.5f + 55.0f));
         if (timeKnown)
         {
             const CSpecialEvents* events = CSpecialEvents::Get();
@@ -202,7 +202,7 @@ void CardPromotionPopup::CreateCardDisplay(const SBattleCardInfo& card, const st
     auto* group = new CBasePositionableObject();
     group->SetXY(position);
     group->SetParent(m_pRoot.get());
-    Text(m_pGamePointers, kPromotionLabelFont, label, group, CVec2(0.0f, -100.0f));
+    Text(m_pGamePointers, kSlotLabelFont, label, group, CVec2(0.0f, -100.0f));
     if (isCurrent)
         GlowGroup(m_pGamePointers, "unlock_card_glow.json", group, cardOffset + CVec2(0.0f, -30.0f))
             ->SetScale(scale, scale);
@@ -316,7 +316,7 @@ void CardPromotionPopup::CreateMysteryCardDisplay(const std::string& label, CVec
     auto* group = new CBasePositionableObject();
     group->SetXY(position);
     group->SetParent(m_pRoot.get());
-    Text(m_pGamePointers, kPromotionLabelFont, label, group, CVec2(0.0f, -100.0f));
+    Text(m_pGamePointers, kSlotLabelFont, label, group, CVec2(0.0f, -100.0f));
     Card(m_pGamePointers, nullptr, eBCDS_Full, group, cardOffset + CVec2(0.0f, -30.0f), true)->SetScale(scale, scale);
     Text(m_pGamePointers, kSmallFont, "Its a mystery!", group, CVec2(0.0f, 39.0f))->SetScale(scale, scale);
 }
@@ -510,14 +510,7 @@ bool CardPromotionPopup::HandleBackButton()
 
 void CardPromotionPopup::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    if (button == nullptr)
-        return;
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-        m_pendingButton = button;
-    else
-        HandleButton(*button);
-    if (m_pInput)
-        m_pInput->ResetInput();
+    RoutePress(button, m_pendingButton, m_pInput, [this](CBaseButton& pressed) { HandleButton(pressed); });
 }
 
 void CardPromotionPopup::HandleButton(CBaseButton& button)

@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
@@ -59,10 +60,8 @@ void CLobbyModule_EditDeck::Exit()
     if (m_pDeckScreen != nullptr)
         m_pDeckScreen->Close();
     m_pDeckScreen = nullptr;
-    if (auto* button = dynamic_cast<CSpriteButton*>(m_pEditButton))
-    {
-        button->SetInvisibleAndDisabled();
-    }
+    if (m_pEditButton != nullptr)
+        m_pEditButton->SetInvisibleAndDisabled();
     CLobbyModule_Loadout::Exit();
 }
 
@@ -81,7 +80,26 @@ void CLobbyModule_EditDeck::HandleButton(CBaseButton* button)
         m_pDeckScreen->ChangeState(CBattleCardDeckScreen::eSS_OpenEditor);
         return;
     }
+    // The first "Ready" with a deck that is not the current one is refused with a warning; the
+    // next readies the player with the current deck, which is always the last complete one.
+    if (button != nullptr && button->GetName() == "Ready" && !ReadyGoesThrough())
+    {
+        m_bIncompleteDeckWarned = true;
+        const CPlayerProfileV1* profile = m_sData.pPointers != nullptr ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+        if (m_sData.pLobbyScreen != nullptr)
+            m_sData.pLobbyScreen->DisplayIncompleteDeckMessage(profile != nullptr ? profile->GetCurrentDeck() : 0);
+        return;
+    }
     CLobbyModule_Loadout::HandleButton(button);
+}
+
+bool CLobbyModule_EditDeck::ReadyGoesThrough() const
+{
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    if (m_bIncompleteDeckWarned || (rules != nullptr && !rules->AllowEditDeck) || m_pDeckScreen == nullptr)
+        return true;
+    const CPlayerProfileV1* profile = m_sData.pPointers != nullptr ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+    return profile == nullptr || m_pDeckScreen->GetShownDeck() == profile->GetCurrentDeck();
 }
 
 bool CLobbyModule_EditDeck::HandleBackButton()

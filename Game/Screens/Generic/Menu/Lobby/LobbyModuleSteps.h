@@ -10,6 +10,7 @@
 
 class CBattleCardDeckScreen;
 class CFlashingButton;
+class CSpriteButton;
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
 // with the next state named; the lobby screen builds the successor.
@@ -140,10 +141,18 @@ public:
     void SetReady() override;
 
     CBattleCardDeckScreen* GetDeckScreen() const { return m_pDeckScreen; }
+    CSpriteButton* GetEditButton() const { return m_pEditButton; }
+    // Whether the incomplete-deck alert has been shown by this step.
+    bool WasWarnedOfAnIncompleteDeck() const { return m_bIncompleteDeckWarned; }
 
 private:
+    // "Ready" goes through while the deck shown is the current (last complete) one, after one
+    // warning, or when the rules allow no editing.
+    bool ReadyGoesThrough() const;
+
     CBattleCardDeckScreen* m_pDeckScreen = nullptr; // a child of the lobby screen
-    CBaseButton* m_pEditButton = nullptr;           // in the bottom panel
+    CSpriteButton* m_pEditButton = nullptr;         // in the bottom panel
+    bool m_bIncompleteDeckWarned = false;
 };
 
 // Slides the four panels away; then the screen starts the match (state 7) or returns to the menus.

@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/RandomBattleDeck.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
 
@@ -225,6 +226,14 @@ void CLobbyScreen::DisplayBannedPowerMessage(const std::string& title, const std
 void CLobbyScreen::DisplayNotEnoughEnergyMessage(const std::string& title, const std::string& text)
 {
     OpenPopup("AlertScreen", std::make_unique<SAlertScreenData>(nullptr, title, text), kPopupDepth);
+}
+
+void CLobbyScreen::DisplayIncompleteDeckMessage(int currentDeck)
+{
+    auto data = std::make_unique<SAlertScreenData>(this, "INCOMPLETE DECK",
+                                                   CRandomBattleDeck::IncompleteDeckMessage(currentDeck));
+    data->wrapFactor = 0.9f;
+    OpenPopup("AlertScreen", std::move(data), kPopupDepth);
 }
 
 void CLobbyScreen::ShowNotificationPopup(const std::string& title, const std::string& text, const std::string& suffix)

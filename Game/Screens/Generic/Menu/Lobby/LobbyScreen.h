@@ -157,6 +157,8 @@ public:
     void DisplayFeatureMessage(const std::string& title, const std::string& text, const std::string& featureId);
     void DisplayBannedPowerMessage(const std::string& title, const std::string& text);
     void DisplayNotEnoughEnergyMessage(const std::string& title, const std::string& text);
+    // "INCOMPLETE DECK": Ready with a deck of fewer than 15 cards uses the current deck (0-based).
+    void DisplayIncompleteDeckMessage(int currentDeck);
     void ShowNotificationPopup(const std::string& title, const std::string& text, const std::string& suffix);
     // What the popups show: the local player's statistics with the losses booked at entry taken
     // off, the room's rules card, the report of the opponent, the replay to share.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -42,6 +43,8 @@ struct SStoreScreenData : public IScreenData
     std::string m_sReturnSubMenu;
     // Include, a second word, exclude.
     uint64_t m_TagFilter[3] = {0, 0, StoreTags::ALL};
+    // The items to list, by name; empty for every item the filter selects.
+    std::vector<std::string> m_Items;
 };
 
 // The store. So far it keeps the record it was opened with and, on the back key, hands the main

@@ -12,10 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/VornixSpecialEvents.h"
+#include "tests/Framework/NewFramework/Graphics/Render/RenderTestSupport.h"
 #include "tests/Game/Objects/Profile/ProfileOperationsTestSupport.h"
 
 namespace
@@ -266,4 +268,27 @@ TEST_F(BattleCardCollectionDisplayTest, ACellTooManyFlipsOutBeforeItGoes)
         display->Process(frame);
     }
     EXPECT_TRUE(display->GetRemovingItems().empty()) << "deleted once its animator is idle";
+}
+
+TEST_F(BattleCardCollectionDisplayTest, AClippingGridDrawsInsideTheListsClipRectangle)
+{
+    Load({QuibCard("a", 1), QuibCard("b", 2), QuibCard("c", 3)});
+    display->UpdateLayout();
+    // The rectangle a plain list of the same place and size opens.
+    ResetRenderSingletons();
+    CUIList plain(&world.bag, display->GetXY(), CVec2(480.0f, 400.0f));
+    plain.SetScissor(true, CVec2(0.0f, 10.0f), CVec2(480.0f, 300.0f));
+    plain.Draw(true);
+    const std::vector<std::string> expected = RecordedScissors();
+    ASSERT_EQ(expected.size(), 2u);
+
+    for (const bool clips : {true, false})
+    {
+        SCOPED_TRACE(clips);
+        ResetRenderSingletons();
+        display->SetScissor(clips, CVec2(0.0f, 10.0f), CVec2(480.0f, 300.0f));
+        display->Draw(true);
+        EXPECT_EQ(RecordedScissors(), clips ? expected : std::vector<std::string>());
+    }
+    ResetRenderSingletons();
 }

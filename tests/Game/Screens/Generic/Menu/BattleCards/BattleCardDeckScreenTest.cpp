@@ -4,7 +4,9 @@
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/DeckPurchased.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -40,16 +43,37 @@ protected:
     void SetUp() override
     {
         CardScreenFixture::SetUp();
-        LoadCards(WithStarterDeck({FreeCard("t50", "Tower", 50),
-                                   FreeCard("q1", "Quib", 10),
-                                   FreeCard("p1", "Power", 5),
-                                   FreeCard("t70", "Tower", 70),
-                                   {{"Name", "won"},
-                                    {"UnlockMethod", "Win"},
-                                    {"UnlockWin", {{"Count", 3}}},
-                                    {"Quib", {{"Type", "Red"}, {"Cost", 1}}}}}));
+        LoadCards(definitions);
         store.availability = CStoreInterface::kAvailabilityReadyOnline;
     }
+
+    // The card list built anew from the same definitions, as the server settings do: every
+    // record of the old list is freed, and the game announces it.
+    void RebuildTheCardList()
+    {
+        JSONArray array(definitions.begin(), definitions.end());
+        Cards().RebuildCache(array, true);
+        CSKUFieldUpdatedEvent rebuilt("BattleCards");
+        events->SendEvent(rebuilt);
+    }
+
+    // The list's own records, to tell a card of the new list from a freed one without reading it.
+    std::set<const SBattleCardInfo*> CurrentRecords()
+    {
+        std::set<const SBattleCardInfo*> records;
+        for (size_t i = 0; i < Cards().GetCount(); ++i)
+            records.insert(Cards().GetInfo(static_cast<unsigned>(i)));
+        return records;
+    }
+
+    const nlohmann::json definitions = WithStarterDeck({FreeCard("t50", "Tower", 50),
+                                                        FreeCard("q1", "Quib", 10),
+                                                        FreeCard("p1", "Power", 5),
+                                                        FreeCard("t70", "Tower", 70),
+                                                        {{"Name", "won"},
+                                                         {"UnlockMethod", "Win"},
+                                                         {"UnlockWin", {{"Count", 3}}},
+                                                         {"Quib", {{"Type", "Red"}, {"Cost", 1}}}}});
 
     CBattleCardDeckScreen* OpenEditor(bool lobby = false, bool setCurrent = false)
     {
@@ -109,12 +133,28 @@ protected:
         editor->HandleButton(&button);
     }
 
-    // Unloads the editor as the screen tree does.
+    // Unloads the editor as the screen tree does: a screen asked to unload hides in its next
+    // processing pass once its assets have arrived, and only a hidden screen is uninitialised and
+    // deleted by the clean-up.
     void CloseEditor()
     {
         menu->Unload(editor);
+        FinishAssetLoads(editor);
+        SGameTime time;
+        editor->_Process(time);
+        ASSERT_EQ(editor->GetState(), SCREEN_HIDDEN);
         menu->_Cleanup();
         editor = nullptr;
+    }
+
+    // The player's way out: "Back" slides everything away, then the editor unloads itself.
+    void LeaveThroughBack()
+    {
+        EXPECT_FALSE(editor->HandleBackButton()) << "outside the lobby back closes the editor";
+        ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Closing);
+        Settle(2.0f);
+        ASSERT_EQ(editor->GetState(), SCREEN_UNLOAD_REQUESTED);
+        CloseEditor();
     }
 
     SBattleCardDeckScreenData data;
@@ -235,6 +275,42 @@ TEST_F(BattleCardDeckScreenTest, TheBinAsksToResetTheFirstDeckAndToClearTheOther
     EXPECT_EQ(profile.GetDeck(0), Cards().GetDefaultDeck());
 }
 
+TEST_F(BattleCardDeckScreenTest, ClosingSendsOneDeckChangePerChangedDeckOnly)
+{
+    OpenEditor();
+    Settle();
+    LeaveThroughBack();
+    EXPECT_TRUE(analytics.Named("cardDeckChanged").empty()) << "nothing moved";
+
+    // Reordering alone counts as no change; a card put into the deck does.
+    OpenEditor();
+    Settle();
+    tDeck reordered = profile.GetDeck(0);
+    std::reverse(reordered.begin(), reordered.end());
+    profile.ReplaceDeck(0, reordered);
+    Click(editor->GetDeckList(), 4);
+    Click(editor->GetCollection(), CollectionIndexOf("t50"));
+    ASSERT_TRUE(profile.IsCardInDeck(0, "t50"));
+    Settle(1.0f);
+    LeaveThroughBack();
+    const auto changes = analytics.Named("cardDeckChanged");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].pairs.at("deck_slot"), "0");
+}
+
+TEST_F(BattleCardDeckScreenTest, ADeckSlotBoughtMeanwhileCountsAsChangedWhenItHoldsCards)
+{
+    OpenEditor();
+    Settle();
+    // The new deck arrives with a card in it (a gift, say): index 3 is beyond the decks at opening.
+    profile.AddDeck();
+    profile.AddCardToDeck(3, "t50", 0);
+    CloseEditor();
+    const auto changes = analytics.Named("cardDeckChanged");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].pairs.at("deck_slot"), "3");
+}
+
 TEST_F(BattleCardDeckScreenTest, TheDeckSlotButtonsFollowTheDecksOwned)
 {
     OpenEditor();
@@ -280,6 +356,35 @@ TEST_F(BattleCardDeckScreenTest, AFilterPressedTwiceRestoresTheCollection)
     EXPECT_EQ(editor->GetCollection()->GetCurrentFilter(), 0u);
 }
 
+TEST_F(BattleCardDeckScreenTest, AFilterToggleTakesTouchesOverTwiceItsDrawnSize)
+{
+    OpenEditor();
+    Settle();
+    CSpriteButton* lead = editor->GetFilterButton("PopLead");
+    ASSERT_NE(lead, nullptr);
+    lead->UpdateTransform_r();
+    const CVec2 centre = lead->GetXYConcat();
+    const float half = lead->GetH() * std::abs(lead->GetScaleConcat().y) * 0.5f;
+    ASSERT_GT(half, 0.0f);
+    struct SCase
+    {
+        float below; // in half heights of the drawn icon
+        bool filters;
+    } const cases[] = {{0.5f, true}, {1.6f, true}, {2.4f, false}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.below);
+        const CVec2 at(centre.x, centre.y + row.below * half);
+        const uint64_t before = editor->GetCollection()->GetCurrentFilter();
+        input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_MOUSE, 1.0f);
+        Frame(editor, 0.05f);
+        input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_MOUSE);
+        Frame(editor, 0.05f);
+        EXPECT_EQ(editor->GetCollection()->GetCurrentFilter() != before, row.filters);
+        Settle(0.5f);
+    }
+}
+
 TEST_F(BattleCardDeckScreenTest, ANegativeCountdownKeepsTheLastNumber)
 {
     OpenEditor(true);
@@ -303,6 +408,70 @@ TEST_F(BattleCardDeckScreenTest, NoClickCountsBeforeTheIntroAndItsInputBlockAreO
     Settle(1.0f);
     Click(editor->GetCollection(), CollectionIndexOf("t50"));
     EXPECT_NE(editor->GetSelectedCard(), nullptr);
+}
+
+// The deck slot's place on screen.
+CVec2 SlotPosition(CUIList* deck, int slot)
+{
+    CUIListItem* item = deck->GetItem(slot);
+    item->UpdateTransform_r();
+    return item->GetXYConcat();
+}
+
+TEST_F(BattleCardDeckScreenTest, AHoldOnADeckCardShowsItsFocusCard)
+{
+    OpenEditor();
+    Settle();
+    // A finger goes down on the fourth slot and stays; the deck list's own click controller
+    // reports the touch once a frame.
+    const CVec2 at = SlotPosition(editor->GetDeckList(), 3);
+    input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_NONE, 1.0f);
+    for (int i = 0; i < 8; ++i)
+        Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetFocusMini(), nullptr) << "0.4 s is not enough";
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    for (int i = 0; i < 4; ++i)
+        Frame(editor, 0.05f);
+    ASSERT_NE(editor->GetFocusMini(), nullptr) << "0.6 s shows it";
+    EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(3)->GetCardItem()->GetCard());
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
+
+    // Lifting the finger hides it.
+    input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_NONE);
+    Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_CloseFocus);
+    Settle(1.0f);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    EXPECT_EQ(editor->GetFocusMini(), nullptr);
+}
+
+TEST_F(BattleCardDeckScreenTest, AMouseRestingOnTheDeckShowsTheFocusAndFollowsItAcross)
+{
+    OpenEditor();
+    Settle();
+    CUIList* deck = editor->GetDeckList();
+    const CVec2 third = SlotPosition(deck, 2);
+    input.SetContinuedTouch(0, third.x, third.y, &touchHandle, POINTER_MOUSE, 0.0f);
+    for (int i = 0; i < 8; ++i)
+        Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetFocusMini(), nullptr) << "0.4 s of rest is not enough";
+    for (int i = 0; i < 4; ++i)
+        Frame(editor, 0.05f);
+    ASSERT_NE(editor->GetFocusMini(), nullptr);
+    EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(2)->GetCardItem()->GetCard());
+
+    // The next deck card takes the focus in the next frame.
+    const CVec2 fourth = SlotPosition(deck, 3);
+    input.SetContinuedTouch(0, fourth.x, fourth.y, &touchHandle, POINTER_MOUSE, 0.0f);
+    Frame(editor, 0.05f);
+    ASSERT_NE(editor->GetFocusMini(), nullptr);
+    EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(3)->GetCardItem()->GetCard());
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
+
+    // Off the deck, over the collection: the focus goes.
+    input.SetContinuedTouch(0, fourth.x, fourth.y + 150.0f, &touchHandle, POINTER_MOUSE, 0.0f);
+    Frame(editor, 0.05f);
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_CloseFocus);
 }
 
 TEST_F(BattleCardDeckScreenTest, BackWithACardSelectedCancelsTheSelection)
@@ -383,4 +552,41 @@ TEST_F(BattleCardDeckScreenTest, ACardUnlockedWhileOpenJoinsTheCollectionInOrder
                                                                                 *b, &profile);
                                }));
     EXPECT_NE(editor->GetCollectionText()->GetText(), before);
+}
+
+TEST_F(BattleCardDeckScreenTest, ACardListBuiltAnewWhileEditingLeavesNoCardOfTheOldList)
+{
+    OpenEditor();
+    Settle();
+    // A deck card is picked when the definitions arrive again.
+    Click(editor->GetDeckList(), 2);
+    ASSERT_NE(editor->GetSelectedCard(), nullptr);
+    RebuildTheCardList();
+    EXPECT_EQ(editor->GetSelectedCard(), nullptr) << "the pick is dropped";
+    EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+
+    const std::set<const SBattleCardInfo*> records = CurrentRecords();
+    for (const SBattleCardInfo* card : editor->GetCollection()->GetShownCards())
+        EXPECT_EQ(records.count(card), 1u) << "a collection card of the old list";
+    for (int slot = 0; slot < 15; ++slot)
+    {
+        const CBattleCardDisplayItem* item = editor->GetDeckSlot(slot)->GetCardItem();
+        ASSERT_NE(item, nullptr) << slot;
+        EXPECT_EQ(records.count(item->GetCard()), 1u) << "slot " << slot << " shows a card of the old list";
+    }
+    for (int i = 0; i < static_cast<int>(editor->GetCollection()->GetItems().size()); ++i)
+    {
+        const CBattleCardDisplayItem* item = editor->GetCollection()->GetCardItem(i)->GetCardItem();
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(records.count(item->GetCard()), 1u) << "cell " << i << " shows a card of the old list";
+    }
+
+    // Editing goes on with the new cards: a drawn frame, then a card placed and saved by name.
+    Settle(0.5f);
+    editor->Draw();
+    Click(editor->GetDeckList(), 2);
+    Click(editor->GetCollection(), CollectionIndexOf("t70"));
+    EXPECT_EQ(profile.GetCard(0, 2), "t70");
+    Settle(1.0f);
+    editor->Draw();
 }

@@ -14,7 +14,10 @@
 #include "Game/Events/CardUnlocked.h"
 #include "Game/Events/ClubPurchased.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 
 namespace
@@ -247,4 +250,43 @@ TEST_F(CardLockedPopupScreenTest, ABattleScoreGateShowsThePriceInBattleScore)
     CardLockedPopupScreen* open = OpenFor("ice30");
     ASSERT_NE(open->GetUnlockButton(), nullptr);
     EXPECT_EQ(open->GetPriceText()->GetText(), "110");
+}
+
+TEST_F(CardLockedPopupScreenTest, MoreMedallionsFromTheEditorOpenTheStoreOnItsMedallionOffers)
+{
+    CPremiumItemsManager catalogue;
+    catalogue.m_LandingItems["BuyMoreMedallions"] = {"MedallionsSmall", "MedallionsLarge"};
+    bag->m_pPremiumItemsManager = &catalogue;
+
+    // The editor at rest, the locked popup over it.
+    SBattleCardDeckScreenData editorData;
+    auto* editor = Open<CBattleCardDeckScreen>("BattleCardDeckScreen", &editorData);
+    for (int i = 0; i < 40; ++i)
+        Frame(editor, 0.05f);
+    ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    data.card = Cards().GetInfo("ice30", false);
+    auto* popup = Open<CardLockedPopupScreen>("CardLockedPopupScreen", &data, editor);
+    for (int i = 0; i < 8 && popup->GetSubState() != SUBSTATE_SHOWN; ++i)
+        Frame(popup, 0.1f);
+
+    CSpriteButton yes(&input, "ConfirmYes", CVec2(), nullptr, false);
+    popup->HandleButton(yes);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    ASSERT_EQ(editor->GetPendingScreenName(), "StoreScreen");
+    const auto* store = dynamic_cast<const SStoreScreenData*>(editor->m_pPendingScreenData.get());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->m_sReturnScreen, "BattleCardDeckScreen");
+    EXPECT_EQ(store->m_TagFilter[0], 8u);
+    EXPECT_EQ(store->m_TagFilter[1], 0u);
+    EXPECT_EQ(store->m_TagFilter[2], 2048u);
+    EXPECT_EQ(store->m_Items, (std::vector<std::string>{"MedallionsSmall", "MedallionsLarge"}));
+    bag->m_pPremiumItemsManager = nullptr;
+}
+
+TEST_F(CardLockedPopupScreenTest, MoreMedallionsOutsideTheEditorOpenNothing)
+{
+    CardLockedPopupScreen* popup = OpenFor("ice30");
+    CSpriteButton yes(&input, "ConfirmYes", CVec2(), nullptr, false);
+    popup->HandleButton(yes);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN) << "a popup over another screen stays";
 }

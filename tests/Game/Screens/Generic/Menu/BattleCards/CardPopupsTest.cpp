@@ -137,3 +137,20 @@ TEST_F(CardPopupsTest, TheNewCardPopupReadsTheRequiredWinsTwice)
     EXPECT_EQ(popup->GetWinsText()->GetText(), "Card Battle Wins\n20/20");
     EXPECT_EQ(popup->GetClubMarker(), nullptr) << "not a club member";
 }
+
+TEST_F(CardPopupsTest, TheNewCardPopupFindsItsCardByNameAfterTheListIsBuiltAnew)
+{
+    // The popup is asked for while the old list stands; the list is built anew before it opens.
+    SNewCardPopupData data;
+    data.cardName = "last";
+    const nlohmann::json again = WithStarterDeck({WinCard("now", 20, 5), WinCard("last", 12, 0)});
+    JSONArray array(again.begin(), again.end());
+    Cards().RebuildCache(array, true);
+    ASSERT_NE(Cards().GetInfo("last", false), nullptr);
+
+    auto* popup = Shown(Open<CNewCardPopup>("NewCardPopup", &data));
+    ASSERT_NE(popup->GetCard(), nullptr);
+    EXPECT_EQ(popup->GetCard(), Cards().GetInfo("last", false)) << "the record of the new list";
+    ASSERT_NE(popup->GetWinsText(), nullptr);
+    EXPECT_EQ(popup->GetWinsText()->GetText(), "Card Battle Wins\n12/12") << "read from the new definition";
+}
