@@ -7,6 +7,8 @@
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 
+class CPlayerProfileV1;
+
 // What one matchmaking is asked to find: the room, the player, the mode and the kind of match. A
 // plain value; the matchmaking manager keeps one copy and every state reads it through a pointer.
 struct CMatchmakingBlueprint
@@ -42,3 +44,8 @@ struct CMatchmakingBlueprint
     std::string chosenMap;
     std::string analyticsUserID;
 };
+
+// Fills the local player's fields (name, account, avatar, clan, medallions, the win and loss
+// counts, the analytics id) from the profile, as every road into matchmaking sends them; without
+// a profile only the analytics id.
+void FillBlueprintPlayer(CMatchmakingBlueprint& blueprint, const CPlayerProfileV1* profile);

@@ -1,7 +1,11 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -17,6 +21,9 @@
 #include "Game/Objects/Matchmaking/States/TestInternetAccessState.h"
 #include "Game/Objects/Matchmaking/States/TimedWaitState.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
 
 CMatchmakingManager::CMatchmakingManager() : CMatchmakingManager(nullptr, nullptr, nullptr, nullptr, nullptr) {}
@@ -455,4 +462,29 @@ void CMatchmakingManager::SendCounterUpdate(const std::string& matchId, const st
     message.matchID = matchId;
     message.modify = Replays::BuildCounterUpdate(key, operation);
     m_pModule->UpdateMatch(message, [](const BRError*, BRResponseMatchmakingUpdate) {});
+}
+
+// --- The blueprint ---
+
+void FillBlueprintPlayer(CMatchmakingBlueprint& blueprint, const CPlayerProfileV1* profile)
+{
+    if (profile != nullptr)
+    {
+        const SPlayerStats stats = profile->GetPlayerStats(true);
+        blueprint.playerName = profile->GetName();
+        blueprint.accountID = stats.BRID;
+        blueprint.avatar = static_cast<int32_t>(stats.Avatar);
+        blueprint.clanID = profile->GetActiveGuildID();
+        // The record's counters are 32 bits: larger counts are held at the top.
+        blueprint.medallions = static_cast<uint32_t>(std::min<uint64_t>(profile->Medallions, UINT32_MAX));
+        blueprint.wins = static_cast<uint32_t>(std::min<uint64_t>(stats.Wins, UINT32_MAX));
+        blueprint.cardBattleWins = static_cast<uint32_t>(std::min<uint64_t>(profile->GetWins(3), UINT32_MAX));
+        blueprint.standardWins = static_cast<uint32_t>(std::min<uint64_t>(profile->GetWins(0), UINT32_MAX));
+        blueprint.losses = static_cast<uint32_t>(std::min<uint64_t>(stats.Losses, UINT32_MAX));
+        blueprint.cardBattleLosses = static_cast<uint32_t>(std::min<uint64_t>(profile->GetLosses(3), UINT32_MAX));
+        blueprint.standardLosses = static_cast<uint32_t>(std::min<uint64_t>(profile->GetLosses(0), UINT32_MAX));
+        blueprint.winLossRatio = profile->GetWinLossRatio();
+    }
+    if (REZodedudad* analytics = REZodedudad::Instance())
+        blueprint.analyticsUserID = analytics->GetUserID();
 }

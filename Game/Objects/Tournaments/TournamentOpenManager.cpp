@@ -6,11 +6,14 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
+#include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentPubSub.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
@@ -25,7 +28,12 @@ int32_t s_iNextJoinTag = 1;
 
 CTournamentOpenManager::CTournamentOpenManager(CGameSystemPointers* pointers) : m_pointers(pointers)
 {
+    m_requestOpenInfo = [this](const std::string& openId, const std::string& seasonId)
+    { Tournament::GetOpenInfo(EventManager(), openId, seasonId); };
     CEventManager* events = EventManager();
+    CObserver<Tournament::ViewOpenResultEvent>::Subscribe(events);
+    CObserver<Tournament::JoinOpenResultEvent>::Subscribe(events);
+    CObserver<Tournament::LeaveOpenResultEvent>::Subscribe(events);
     CObserver<Tournament::OpenProgressionUpdateEvent>::Subscribe(events);
     CObserver<CSeasonsDataUpdatedEvent>::Subscribe(events);
 }
@@ -181,6 +189,39 @@ void CTournamentOpenManager::HandleLeaveResult(const SLeaveOpenResult& result)
     if (listed != m_openState.players.end())
         m_openState.players.erase(listed);
     m_openState.playerDetails.erase(userId);
+}
+
+void CTournamentOpenManager::HandleEvent(Tournament::ViewOpenResultEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr)
+        return;
+    SViewOpenResult result;
+    result.success = event->success;
+    result.hasError = event->serviceError != nullptr && event->serviceError->IsValid();
+    if (result.hasError)
+        result.errorText = Tournament::DescribeOpenError(*event->serviceError);
+    result.open = event->open;
+    HandleViewResult(result);
+}
+
+void CTournamentOpenManager::HandleEvent(Tournament::JoinOpenResultEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr)
+        return;
+    SJoinOpenResult result;
+    result.requestTag = event->requestTag;
+    result.success = event->success;
+    if (event->serviceError != nullptr)
+        result.errorText = Tournament::DescribeOpenError(*event->serviceError);
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
+    HandleJoinResult(result, now);
+}
+
+void CTournamentOpenManager::HandleEvent(Tournament::LeaveOpenResultEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr)
+        return;
+    HandleLeaveResult({event->success, event->currentState, event->serviceError != nullptr});
 }
 
 void CTournamentOpenManager::HandleEvent(Tournament::OpenProgressionUpdateEvent* event, bool& /*handled*/)

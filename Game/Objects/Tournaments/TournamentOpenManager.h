@@ -20,7 +20,10 @@ struct SPrizeInfo;
 
 namespace Tournament
 {
+class JoinOpenResultEvent;
+class LeaveOpenResultEvent;
 class OpenProgressionUpdateEvent;
+class ViewOpenResultEvent;
 } // namespace Tournament
 
 namespace TournamentSeason
@@ -77,10 +80,12 @@ struct SJoinOpenResult
 
 // One open tournament as the client follows it: its schedule entry and season, the entry price
 // in force, the prize tiers, the state and player progression the service reports, and the refund
-// of a failed join. It hears the progression reads and the rebuilt schedule on the pointer bag's
-// event manager; the tournament service hands it the answers of the open's view, join and leave
-// requests. Main thread only.
-class CTournamentOpenManager : public CObserver<Tournament::OpenProgressionUpdateEvent>,
+// of a failed join. It hears the answers of the open's view, join and leave requests, the
+// progression reads and the rebuilt schedule on the pointer bag's event manager. Main thread only.
+class CTournamentOpenManager : public CObserver<Tournament::ViewOpenResultEvent>,
+                               public CObserver<Tournament::JoinOpenResultEvent>,
+                               public CObserver<Tournament::LeaveOpenResultEvent>,
+                               public CObserver<Tournament::OpenProgressionUpdateEvent>,
                                public CObserver<CSeasonsDataUpdatedEvent>
 {
 public:
@@ -98,7 +103,8 @@ public:
     bool SetActiveOpen(const std::string& openId);
     const COpenData& GetActiveOpen() const { return m_activeOpen; }
     const CSeasonData& GetActiveSeason() const { return m_activeSeason; }
-    // How the open's state is asked for; without one no view is requested.
+    // How the open's state is asked for: the service's view request unless replaced; with an
+    // empty one no view is requested.
     void SetOpenInfoRequest(OpenInfoRequest request) { m_requestOpenInfo = std::move(request); }
     // Asks again for the active open's state and the signed-in player's progression; logged and
     // nothing asked without the open's ids.
@@ -138,6 +144,10 @@ public:
     void HandleViewResult(const SViewOpenResult& result);
     // A successful leave takes the signed-in player out of the reported state.
     void HandleLeaveResult(const SLeaveOpenResult& result);
+    void HandleEvent(Tournament::ViewOpenResultEvent* event, bool& handled) override;
+    // Taken only when it answers one of this manager's tagged requests, at the server's time.
+    void HandleEvent(Tournament::JoinOpenResultEvent* event, bool& handled) override;
+    void HandleEvent(Tournament::LeaveOpenResultEvent* event, bool& handled) override;
     void HandleEvent(Tournament::OpenProgressionUpdateEvent* event, bool& handled) override;
     // The schedule was rebuilt: an active open whose entry or season changed is taken up anew.
     void HandleEvent(CSeasonsDataUpdatedEvent* event, bool& handled) override;

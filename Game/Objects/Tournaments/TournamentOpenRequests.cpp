@@ -19,9 +19,13 @@ namespace Tournament
 {
 namespace
 {
+// Null before the online services are set up.
 BRModuleTournament* Module()
 {
-    return BRManager::GetManager()->GetModules()->Tournament();
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (modules == nullptr)
+        LOG_ERROR("Open request without the online services");
+    return modules != nullptr ? modules->Tournament() : nullptr;
 }
 
 void Post(CEventManager* events, IEvent* event)
@@ -51,75 +55,100 @@ int CompareTexts(const std::string& ours, const std::string& theirs)
 }
 } // namespace
 
-void JoinOpen(CEventManager* events, SOpenData open, uint64_t rank, uint64_t maxPercentPlayers)
+void JoinOpen(CEventManager* events, SOpenData open, uint64_t rank, uint64_t maxPercentPlayers, int32_t requestTag)
 {
+    BRModuleTournament* module = Module();
+    if (module == nullptr)
+    {
+        Post(events, new JoinOpenResultEvent(requestTag, false, nullptr));
+        return;
+    }
     BRMessageTournamentSeasonOpenJoin message{open.seasonId, open.openId, rank, maxPercentPlayers};
-    Module()->Join(message, [events](const BRError* error, BRResponseTournamentSeasonOpenJoin response)
-                   { Post(events, new JoinOpenResultEvent(response.success, error)); });
+    module->Join(message, [events, requestTag](const BRError* error, BRResponseTournamentSeasonOpenJoin response)
+                 { Post(events, new JoinOpenResultEvent(requestTag, response.success, error)); });
 }
 
 void LeaveOpen(CEventManager* events, SOpenData open)
 {
+    BRModuleTournament* module = Module();
+    if (module == nullptr)
+    {
+        Post(events, new LeaveOpenResultEvent(false, std::string(), nullptr));
+        return;
+    }
     BRMessageTournamentSeasonOpenLeave message{open.seasonId, open.openId};
-    Module()->Leave(message, [events](const BRError* error, BRResponseTournamentSeasonOpenLeave response)
-                    { Post(events, new LeaveOpenResultEvent(response.success, response.currentState, error)); });
+    module->Leave(message, [events](const BRError* error, BRResponseTournamentSeasonOpenLeave response)
+                  { Post(events, new LeaveOpenResultEvent(response.success, response.currentState, error)); });
 }
 
 void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId)
 {
+    BRModuleTournament* module = Module();
+    if (module == nullptr)
+    {
+        SOpenData open;
+        open.openId = openId;
+        open.seasonId = seasonId;
+        Post(events, new ViewOpenResultEvent(false, nullptr, std::move(open)));
+        return;
+    }
     BRMessageTournamentSeasonOpenView message{seasonId, openId};
-    Module()->View(message,
-                   [events, openId, seasonId](const BRError* error, BRResponseTournamentSeasonOpenView response)
-                   {
-                       // 2. Only the ids until the answer reads.
-                       SOpenData open;
-                       open.openId = openId;
-                       open.seasonId = seasonId;
-                       // 3. A service error.
-                       if (error != nullptr)
-                       {
-                           const std::string details = StringHelper::Format(
-                               "Code: %d\nType: %s\nReason: %s\nFix: %s", error->m_iCode, error->m_sTypeText.c_str(),
-                               error->m_sReason.c_str(), error->m_sFix.c_str());
-                           LOG_ERROR("Error (%d): %s", error->IsValid() ? 1 : 0, details.c_str());
-                           Post(events, new ViewOpenResultEvent(false, error, std::move(open)));
-                           return;
-                       }
-                       // 5. Answered, but not loaded.
-                       const BRResponseTournamentSeasonOpen& answer = response.open;
-                       if (!answer.loaded)
-                       {
-                           LOG_ERROR("No error, but result not valid %d", answer.loaded ? 1 : 0);
-                           Post(events, new ViewOpenResultEvent(false, nullptr, std::move(open)));
-                           return;
-                       }
-                       // 4. The open as answered.
-                       open.maximumPlayers = answer.maximumPlayers;
-                       for (const BRResponseTournamentSeasonOpenPlayer& player : answer.players)
-                       {
-                           open.players.push_back(player.userID);
-                           SOpenPlayerDetails& details = open.playerDetails[player.userID];
-                           details.userId = player.userID;
-                           details.displayName = player.displayName;
-                           details.score = player.score;
-                           details.status = StatusOf(player.status);
-                       }
-                       for (const BRResponseTournamentSeasonOpenStage& stage : answer.stages)
-                       {
-                           SOpenStage& read = open.stages.emplace_back();
-                           for (const BRResponseTournamentSeasonOpenStageTournament& tournament : stage.tournaments)
-                           {
-                               SOpenTournamentDetails& details = read.tournaments.emplace_back();
-                               details.id = tournament.id;
-                               details.nextTournament = tournament.nextTournament;
-                               details.startAt = tournament.startAt;
-                               details.completed = tournament.completed;
-                               details.playerCount = tournament.playerCount;
-                               details.state = ETournamentState::Parse(tournament.tournamentState);
-                           }
-                       }
-                       Post(events, new ViewOpenResultEvent(true, nullptr, std::move(open)));
-                   });
+    module->View(message,
+                 [events, openId, seasonId](const BRError* error, BRResponseTournamentSeasonOpenView response)
+                 {
+                     // 2. Only the ids until the answer reads.
+                     SOpenData open;
+                     open.openId = openId;
+                     open.seasonId = seasonId;
+                     // 3. A service error.
+                     if (error != nullptr)
+                     {
+                         const std::string details = DescribeOpenError(*error);
+                         LOG_ERROR("Error (%d): %s", error->IsValid() ? 1 : 0, details.c_str());
+                         Post(events, new ViewOpenResultEvent(false, error, std::move(open)));
+                         return;
+                     }
+                     // 5. Answered, but not loaded.
+                     const BRResponseTournamentSeasonOpen& answer = response.open;
+                     if (!answer.loaded)
+                     {
+                         LOG_ERROR("No error, but result not valid %d", answer.loaded ? 1 : 0);
+                         Post(events, new ViewOpenResultEvent(false, nullptr, std::move(open)));
+                         return;
+                     }
+                     // 4. The open as answered.
+                     open.maximumPlayers = answer.maximumPlayers;
+                     for (const BRResponseTournamentSeasonOpenPlayer& player : answer.players)
+                     {
+                         open.players.push_back(player.userID);
+                         SOpenPlayerDetails& details = open.playerDetails[player.userID];
+                         details.userId = player.userID;
+                         details.displayName = player.displayName;
+                         details.score = player.score;
+                         details.status = StatusOf(player.status);
+                     }
+                     for (const BRResponseTournamentSeasonOpenStage& stage : answer.stages)
+                     {
+                         SOpenStage& read = open.stages.emplace_back();
+                         for (const BRResponseTournamentSeasonOpenStageTournament& tournament : stage.tournaments)
+                         {
+                             SOpenTournamentDetails& details = read.tournaments.emplace_back();
+                             details.id = tournament.id;
+                             details.nextTournament = tournament.nextTournament;
+                             details.startAt = tournament.startAt;
+                             details.completed = tournament.completed;
+                             details.playerCount = tournament.playerCount;
+                             details.state = ETournamentState::Parse(tournament.tournamentState);
+                         }
+                     }
+                     Post(events, new ViewOpenResultEvent(true, nullptr, std::move(open)));
+                 });
+}
+
+std::string DescribeOpenError(const BRError& error)
+{
+    return StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", error.m_iCode, error.m_sTypeText.c_str(),
+                                error.m_sReason.c_str(), error.m_sFix.c_str());
 }
 
 SVersionComparison CompareVersions(const STournamentPublicData& summary)

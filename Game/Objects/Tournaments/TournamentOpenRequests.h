@@ -14,11 +14,17 @@ struct BRError;
 // service error an event points at is valid only while the event is delivered. Main thread only.
 namespace Tournament
 {
+// The answer names no open: the tag of the request tells the open manager that asked it apart,
+// so only that manager acts on it.
 class JoinOpenResultEvent : public IEvent
 {
 public:
-    JoinOpenResultEvent(bool success_, const BRError* serviceError_) : success(success_), serviceError(serviceError_) {}
+    JoinOpenResultEvent(int32_t requestTag_, bool success_, const BRError* serviceError_)
+        : requestTag(requestTag_), success(success_), serviceError(serviceError_)
+    {
+    }
 
+    int32_t requestTag = 0;
     bool success = false;
     const BRError* serviceError = nullptr;
 };
@@ -60,10 +66,14 @@ struct SVersionComparison
     bool matchmakingVersionLengthDiffers = false;
 };
 
-void JoinOpen(CEventManager* events, SOpenData open, uint64_t rank, uint64_t maxPercentPlayers);
+// The tag comes from the open manager that refunds a failed join
+// (`CTournamentOpenManager::TagJoinRequest`); its answer carries it back.
+void JoinOpen(CEventManager* events, SOpenData open, uint64_t rank, uint64_t maxPercentPlayers, int32_t requestTag);
 void LeaveOpen(CEventManager* events, SOpenData open);
 // Views the open; a view whose open is not loaded is a failure without an error.
 void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId);
+// A service error as the open's logs and refunds show it: "Code: %d\nType: %s\nReason: %s\nFix: %s".
+std::string DescribeOpenError(const BRError& error);
 
 SVersionComparison CompareVersions(const STournamentPublicData& summary);
 } // namespace Tournament

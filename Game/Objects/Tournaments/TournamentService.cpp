@@ -268,9 +268,10 @@ void CService::ProcessOpenManager()
         return;
     TournamentSeason::CTournamentSeasonData* seasons =
         m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentSeasonData : nullptr;
-    // 1. The open's player list and view are not read on this client yet: not listed, not viewed.
-    const bool listed = false;
-    const bool viewed = false;
+    // 1. Whether the player is in the open's player list, and whether its last view succeeded.
+    const std::vector<std::string>& players = m_pOpenManager->GetOpenState().players;
+    const bool listed = std::find(players.begin(), players.end(), UserId()) != players.end();
+    const bool viewed = m_pOpenManager->IsOpenStateLoaded();
     // 2. A new current open is taken up first; the deadline stays due.
     const std::string current = seasons != nullptr ? seasons->GetCurrentOpenId() : std::string();
     if (current != m_pOpenManager->GetActiveOpen().id)
@@ -278,12 +279,17 @@ void CService::ProcessOpenManager()
         m_pOpenManager->SetActiveOpen(current);
         return;
     }
-    // 3. The next poll by how near the open's next stage is.
+    // 3. The poll, and the next one by how near the open's next stage is: the reported stage
+    // times, else the schedule's.
     if (!m_pOpenManager->GetActiveSeason().IsValid())
         return;
-    std::vector<uint64_t> starts;
-    for (const TournamentSeason::CStageData& stage : m_pOpenManager->GetActiveOpen().stages)
-        starts.push_back(stage.startTime);
+    m_pOpenManager->Poll();
+    std::vector<uint64_t> starts = m_pOpenManager->GetStageStartTimes();
+    if (starts.empty())
+    {
+        for (const TournamentSeason::CStageData& stage : m_pOpenManager->GetActiveOpen().stages)
+            starts.push_back(stage.startTime);
+    }
     if (starts.empty())
         BR_ASSERT(false, "Missing start times for open");
     const uint64_t serverNow = ServerNow();
@@ -292,7 +298,7 @@ void CService::ProcessOpenManager()
         if (start > serverNow)
             m_openPollDeadline.SetDeadline(GetPollTime(start - serverNow, listed, viewed));
     }
-    if (m_openPollDeadline.Elapsed() > 0.0)
+    if (m_openPollDeadline.Elapsed() >= 0.0)
     {
         const uint64_t last = starts.empty() ? 0 : starts.back();
         const uint64_t ms = starts.empty() ? 3600000 : (last > serverNow ? last - serverNow : serverNow - last);

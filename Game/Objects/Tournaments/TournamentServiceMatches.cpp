@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -24,6 +23,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
@@ -563,34 +563,17 @@ CMatchmakingBlueprint BuildMatchBlueprint(const STournamentData& record, SBracke
         blueprint.roomName = room->name;
         blueprint.roomIcon = room->icon;
     }
-    // 3. The rest, filled as the other blueprints of the game fill them.
+    // 3. The rest; the player's fields as every road into matchmaking fills them.
     blueprint.gameMode = static_cast<int32_t>(record.rules.gameMode);
     blueprint.privateMatch = false;
     blueprint.creator = flag;
     blueprint.rematch = false;
     blueprint.networkType = networkType;
-    if (profile != nullptr)
-    {
-        const SPlayerStats stats = profile->GetPlayerStats(true);
-        blueprint.playerName = profile->GetName();
-        blueprint.accountID = stats.BRID;
-        blueprint.avatar = static_cast<int32_t>(stats.Avatar);
-        blueprint.clanID = profile->GetActiveGuildID();
-        blueprint.medallions = static_cast<uint32_t>(std::min<uint64_t>(profile->Medallions, UINT32_MAX));
-        blueprint.wins = static_cast<uint32_t>(std::min<uint64_t>(stats.Wins, UINT32_MAX));
-        blueprint.cardBattleWins = static_cast<uint32_t>(std::min<uint64_t>(profile->GetWins(3), UINT32_MAX));
-        blueprint.standardWins = static_cast<uint32_t>(std::min<uint64_t>(profile->GetWins(0), UINT32_MAX));
-        blueprint.losses = static_cast<uint32_t>(std::min<uint64_t>(stats.Losses, UINT32_MAX));
-        blueprint.cardBattleLosses = static_cast<uint32_t>(std::min<uint64_t>(profile->GetLosses(3), UINT32_MAX));
-        blueprint.standardLosses = static_cast<uint32_t>(std::min<uint64_t>(profile->GetLosses(0), UINT32_MAX));
-        blueprint.winLossRatio = profile->GetWinLossRatio();
-    }
+    FillBlueprintPlayer(blueprint, profile);
     blueprint.tournament = record;
     blueprint.bracketPosition = position;
     if (position.round >= 0 && static_cast<size_t>(position.round) < record.rules.maps.size())
         blueprint.chosenMap = record.rules.maps[static_cast<size_t>(position.round)];
-    if (REZodedudad* analytics = REZodedudad::Instance())
-        blueprint.analyticsUserID = analytics->GetUserID();
     return blueprint;
 }
 } // namespace Tournament

@@ -1,7 +1,7 @@
 // The open manager's answers about the active open: the entry band in force and the next one,
 // the prize tier of a finishing position, the refund of a failed join, paid once and only by the
 // manager that sent the request, and what it hears: the open's reported state, the players'
-// progression and the rebuilt schedule.
+// progression and the rebuilt schedule, also as the service's answers reach it on the bus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,15 +18,18 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/VornixSpecialEvents.h"
+#include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -329,5 +332,157 @@ TEST_F(TournamentOpenManagerEventsTest, ARebuiltScheduleTakesAChangedOpenUpAnewA
     eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
     EXPECT_EQ(listening->GetActiveOpen().id, "");
     EXPECT_EQ(listening->GetCurrentEntry(150).cost, 0u);
+}
+
+// Managers on the bus of a client over the scripted services: the view, join and leave requests
+// go out as the game sends them and their answers reach the managers as events. The player is
+// "p1"; the open "O" of season "S" costs 7 tokens now.
+class TournamentOpenManagerBusTest : public TournamentServicesFixture
+{
+protected:
+    void SetUp() override
+    {
+        TournamentServicesFixture::SetUp();
+        SignIn("p1");
+        bag.m_pEventManager = &events;
+        bag.m_pTournamentSeasonData = &schedule;
+        bag.m_pBankData = &bank;
+        const uint64_t now = kServerTime;
+        const json open = {
+            {"id", "O"},
+            {"startTime", now - 1000},
+            {"endTime", now + 3600000},
+            {"stages", json::array({{{"optional", {{"startTime", now + 600000}}}, {"maxPlayerCount", 8}}})},
+            {"stagedEntry",
+             json::array({{{"startTime", now - 1000}, {"endTime", now + 60000}, {"percent", 10}, {"cost", 7}}})}};
+        specials.LoadSpecialEventList(json::array({{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
+                                                    {"start", now - 1000},
+                                                    {"end", now + 3600000},
+                                                    {"id", "S"},
+                                                    {"rewards", json::array()},
+                                                    {"metadata", {{"opens", json::array({open})}}}}}));
+        schedule.UpdateFromSKU();
+    }
+    void TearDown() override
+    {
+        first.reset();
+        second.reset();
+        bag.Nullify();
+        bag.m_pTournamentSeasonData = nullptr;
+        bag.m_pBankData = nullptr;
+        TournamentServicesFixture::TearDown();
+    }
+
+    // The index of the last request sent to the path.
+    size_t LastSentTo(const std::string& path) const
+    {
+        size_t found = http.sent.size();
+        for (size_t i = 0; i < http.sent.size(); ++i)
+        {
+            if (PathOf(i) == path)
+                found = i;
+        }
+        return found;
+    }
+    size_t CountSentTo(const std::string& path) const
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < http.sent.size(); ++i)
+            count += PathOf(i) == path;
+        return count;
+    }
+    int64_t Tokens() const { return bank.GetValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency); }
+    // Both managers follow the open "O".
+    void FollowTheOpen()
+    {
+        first = std::make_unique<CTournamentOpenManager>(&bag);
+        second = std::make_unique<CTournamentOpenManager>(&bag);
+        ASSERT_TRUE(first->SetActiveOpen("O"));
+        ASSERT_TRUE(second->SetActiveOpen("O"));
+    }
+
+    CVornixSpecialEvents specials;
+    CGameSystemPointers bag{IBasePointers()};
+    CTournamentSeasonData schedule{nullptr};
+    CBankData bank{false};
+    std::unique_ptr<CTournamentOpenManager> first;
+    std::unique_ptr<CTournamentOpenManager> second;
+};
+
+TEST_F(TournamentOpenManagerBusTest, TheViewOfTheOpenIsAskedForAndItsAnswerHeardOnTheBus)
+{
+    FollowTheOpen();
+    ASSERT_EQ(CountSentTo("/tournament/season/open/view"), 2u) << "each manager asks for its open";
+    const size_t view = LastSentTo("/tournament/season/open/view");
+    EXPECT_EQ(Sent(view), (json{{"seasonID", "S"}, {"openID", "O"}}));
+    const json answer = {
+        {"open",
+         {{"loaded", true},
+          {"maximumPlayers", 8},
+          {"stages", json::array({json::array({{{"id", "t1"},
+                                                {"nextTournament", ""},
+                                                {"startAt", kServerTime + 600000},
+                                                {"completed", false},
+                                                {"tournamentState", "Pending"},
+                                                {"playerCount", 1}}})})},
+          {"players",
+           json::array(
+               {{{"userID", "p1"}, {"score", 0}, {"isNew", false}, {"metadata", R"({"status":"joined"})"}}})}}}};
+    ReplyData(view, answer.dump());
+    for (CTournamentOpenManager* manager : {first.get(), second.get()})
+    {
+        EXPECT_TRUE(manager->IsOpenStateLoaded()) << "the answer names the open, which both follow";
+        EXPECT_TRUE(manager->GetPlayerJoinedOpen("p1"));
+        EXPECT_EQ(manager->GetStageStartTimes(), std::vector<uint64_t>{kServerTime + 600000});
+    }
+
+    // A refused view empties what was known, with the service's error in the log.
+    first->Poll();
+    CCaptureLog log;
+    Refuse(LastSentTo("/tournament/season/open/view"), "ERR_GONE");
+    EXPECT_FALSE(first->IsOpenStateLoaded());
+    EXPECT_FALSE(first->GetPlayerJoinedOpen("p1"));
+    EXPECT_TRUE(log.HasLineContaining("Error getting data for open O: Code: "));
+    EXPECT_TRUE(log.HasLineContaining("Type: ERR_GONE"));
+}
+
+TEST_F(TournamentOpenManagerBusTest, AFailedJoinIsRefundedOnceAndOnlyByTheManagerThatSentIt)
+{
+    FollowTheOpen();
+    // The first manager's join is refused; the second manager on the same bus hears it too.
+    Tournament::JoinOpen(&events, first->GetOpenState(), 0, 100, first->TagJoinRequest());
+    const size_t join = LastSentTo("/tournament/season/open/join");
+    ASSERT_LT(join, http.sent.size());
+    EXPECT_EQ(Sent(join), (json{{"seasonID", "S"}, {"openID", "O"}, {"rank", 0}, {"maxPercentPlayers", 100}}));
+    CCaptureLog log;
+    Refuse(join, "ERR_OPEN_FULL");
+    EXPECT_EQ(Tokens(), 7) << "the band in force, refunded once";
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line)
+                            {
+                                return line.find("Refund. Failed to join Season S Open O. Error: Code: ") !=
+                                           std::string::npos &&
+                                       line.find("Type: ERR_OPEN_FULL") != std::string::npos;
+                            }),
+              1);
+
+    // An untagged join is nobody's: nothing is refunded for it.
+    Tournament::JoinOpen(&events, first->GetOpenState(), 0, 100, 0);
+    Refuse(LastSentTo("/tournament/season/open/join"));
+    EXPECT_EQ(Tokens(), 7);
+
+    // The second manager's join succeeds: only it lists the player as pending.
+    Tournament::JoinOpen(&events, second->GetOpenState(), 0, 100, second->TagJoinRequest());
+    ReplyData(LastSentTo("/tournament/season/open/join"), R"({"success":true})");
+    EXPECT_EQ(Tokens(), 7);
+    ASSERT_TRUE(second->GetPlayerJoinedOpen("p1"));
+    EXPECT_EQ(second->GetOpenState().playerDetails.at("p1").status, 1) << "pending";
+    EXPECT_FALSE(first->GetPlayerJoinedOpen("p1"));
+
+    // Leaving takes the player out again.
+    Tournament::LeaveOpen(&events, second->GetOpenState());
+    ReplyData(LastSentTo("/tournament/season/open/leave"), R"({"success":true,"currentState":"removed"})");
+    EXPECT_FALSE(second->GetPlayerJoinedOpen("p1"));
+    EXPECT_TRUE(second->GetOpenState().players.empty());
 }
 } // namespace

@@ -9,7 +9,9 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
@@ -53,7 +55,7 @@ TEST_F(TournamentOpenRequestsTest, JoinAndLeaveSendTheOpenAndPostTheAnswer)
     SignIn();
     COpenEventRecorder<JoinOpenResultEvent> joins(events);
     COpenEventRecorder<LeaveOpenResultEvent> leaves(events);
-    JoinOpen(&events, Open(), 3, 40);
+    JoinOpen(&events, Open(), 3, 40, 17);
     LeaveOpen(&events, Open());
     ASSERT_EQ(http.sent.size(), 2u);
     EXPECT_EQ(PathOf(0), "/tournament/season/open/join");
@@ -64,10 +66,36 @@ TEST_F(TournamentOpenRequestsTest, JoinAndLeaveSendTheOpenAndPostTheAnswer)
     Refuse(1, "ERR_NOT_IN_OPEN");
     ASSERT_EQ(joins.seen.size(), 1u);
     EXPECT_TRUE(joins.seen[0].success);
+    EXPECT_EQ(joins.seen[0].requestTag, 17) << "the answer names the request it answers";
     ASSERT_EQ(leaves.seen.size(), 1u);
     EXPECT_FALSE(leaves.seen[0].success);
     ASSERT_TRUE(leaves.errors[0].has_value()) << "the service's error travels with the event";
     EXPECT_EQ(leaves.errors[0]->m_sTypeText, "ERR_NOT_IN_OPEN");
+}
+
+TEST(TournamentOpenRequestsOffline, WithoutTheOnlineServicesEachRequestFailsAtOnce)
+{
+    BRManager::ResetForTests();
+    CEventManager events;
+    COpenEventRecorder<JoinOpenResultEvent> joins(events);
+    COpenEventRecorder<LeaveOpenResultEvent> leaves(events);
+    COpenEventRecorder<ViewOpenResultEvent> views(events);
+    SOpenData open;
+    open.openId = "o1";
+    open.seasonId = "s1";
+    JoinOpen(&events, open, 0, 100, 9);
+    LeaveOpen(&events, open);
+    GetOpenInfo(&events, "o1", "s1");
+    ASSERT_EQ(joins.seen.size(), 1u);
+    EXPECT_FALSE(joins.seen[0].success);
+    EXPECT_EQ(joins.seen[0].requestTag, 9) << "its manager refunds it";
+    ASSERT_EQ(leaves.seen.size(), 1u);
+    EXPECT_FALSE(leaves.seen[0].success);
+    ASSERT_EQ(views.seen.size(), 1u);
+    EXPECT_FALSE(views.seen[0].success);
+    EXPECT_EQ(views.seen[0].open.openId, "o1");
+    BRManager::ResetForTests();
+    CLogging::DestroySingleton();
 }
 
 TEST_F(TournamentOpenRequestsTest, AViewFillsTheOpenFromTheAnswer)

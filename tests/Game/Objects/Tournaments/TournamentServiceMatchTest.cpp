@@ -3,17 +3,22 @@
 // waits, the abandoned match of a joiner whose host replaced it, and the ready match's lobby.
 #include "Game/Objects/Tournaments/TournamentService.h"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentLogging.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -258,6 +263,75 @@ TEST_F(TournamentServiceMatchTest, AnArenaTournamentAssertsAndIsSetUpAsAssault)
     EXPECT_TRUE(blueprint.creator);
     EXPECT_EQ(blueprint.networkType, 2);
     EXPECT_EQ(blueprint.tournament.id, "T1");
+}
+
+TEST_F(TournamentServiceMatchTest, TheTournamentRoomIsItsModesRoomWithTheSeasonsHudPictureOnlyInRange)
+{
+    CRoomDataList rooms;
+    ASSERT_TRUE(rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Assault_Tournament", "gameMode": "Assault", "RuleSet": "Default", "ImageIndex": 3},
+        {"name": "Defense_Tournament", "gameMode": "Defense", "RuleSet": "Default", "ImageIndex": 4},
+        {"name": "Current_Tournament", "gameMode": "Assault", "RuleSet": "Default", "ImageIndex": 7}])"),
+                                   true));
+    bag.m_pRoomDataList = &rooms;
+    CVornixSpecialEvents specials;
+    TournamentSeason::CTournamentSeasonData schedule(nullptr);
+    bag.m_pTournamentSeasonData = &schedule;
+    const struct
+    {
+        eGameModes gameMode;
+        int64_t hudImageIndex; // -1: not an open's tournament
+        int32_t imageIndex;
+        int32_t roomMode;
+        const char* logged;
+    } rows[] = {
+        {GM_Arena, -1, 3, GM_Assault, "Invalid game mode selected"},
+        {GM_Defense, -1, 4, GM_Defense, nullptr},
+        {GM_Assault, 0, 0, GM_Assault, nullptr},
+        {GM_Assault, 999, 999, GM_Assault, nullptr},
+        {GM_Assault, 1000, 3, GM_Assault, "Season S names the HUD image 1000, beyond 999: the room keeps its own"},
+        {GM_Assault, 4294967295, 3, GM_Assault, "names the HUD image 4294967295, beyond 999"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.gameMode << " " << row.hudImageIndex);
+        Tournament::STournamentData record = Record(0, kServerTime);
+        record.rules.gameMode = row.gameMode;
+        if (row.hudImageIndex >= 0)
+        {
+            const nlohmann::json open = {{"id", "O"},
+                                         {"startTime", 0},
+                                         {"endTime", 1000},
+                                         {"stages", nlohmann::json::array({{{"optional", {{"startTime", 10}}}}})}};
+            specials.LoadSpecialEventList(nlohmann::json::array(
+                {{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
+                  {"start", 0},
+                  {"end", 1000},
+                  {"id", "S"},
+                  {"rewards", nlohmann::json::array()},
+                  {"metadata", {{"season_theme", {{"hud_image_index", row.hudImageIndex}}}, {"opens", {open}}}}}}));
+            schedule.UpdateFromSKU();
+            ASSERT_EQ(schedule.GetSeasonData("S").hudImageIndex, static_cast<uint32_t>(row.hudImageIndex));
+            record.open.openId = "O";
+            record.open.seasonId = "S";
+        }
+        CCaptureLog log;
+        const CMatchmakingBlueprint blueprint =
+            Tournament::BuildMatchBlueprint(record, {0, 0, 0, 0}, true, 0, nullptr, &bag);
+        const RoomInfo* current = rooms.GetRoomByName("Current_Tournament");
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->imageIndex, row.imageIndex);
+        EXPECT_EQ(current->gameMode, row.roomMode);
+        EXPECT_EQ(current->name, "Current_Tournament") << "the room keeps its name";
+        EXPECT_EQ(blueprint.roomName, "Current_Tournament");
+        EXPECT_EQ(blueprint.roomIndex, current->index);
+        if (row.logged != nullptr)
+            EXPECT_TRUE(log.HasLineContaining(row.logged));
+        else
+            EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    }
+    bag.m_pTournamentSeasonData = nullptr;
+    bag.m_pRoomDataList = nullptr;
 }
 
 TEST(TournamentTexts, TheOpponentsNameIsOnlyEverAnArgument)

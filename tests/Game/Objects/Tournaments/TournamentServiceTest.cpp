@@ -12,9 +12,12 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -320,4 +323,93 @@ TEST_F(TournamentServiceTest, ResultEventsFillTheRightContext)
                                                                 Tournament::STournamentData("RT")));
     EXPECT_TRUE(Ctx().record.id.empty()) << "a failed leave still empties the context";
     EXPECT_TRUE(Ctx().publicData.id.empty());
+}
+
+namespace
+{
+// The service with a season whose open "O" runs now and whose one stage starts in 20 minutes.
+class TournamentServiceOpenPollTest : public TournamentServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        TournamentServiceTest::SetUp();
+        Tournament::Settings::bEnabled = true;
+        const uint64_t now = kServerTime;
+        const nlohmann::json open = {
+            {"id", "O"},
+            {"startTime", now - 1000},
+            {"endTime", now + 3600000},
+            {"stages", nlohmann::json::array({{{"optional", {{"startTime", now + 1200000}}}}})}};
+        specials.LoadSpecialEventList(nlohmann::json::array({{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
+                                                              {"start", now - 1000},
+                                                              {"end", now + 3600000},
+                                                              {"id", "S"},
+                                                              {"rewards", nlohmann::json::array()},
+                                                              {"metadata", {{"opens", {open}}}}}}));
+        schedule.UpdateFromSKU();
+        bag.m_pTournamentSeasonData = &schedule;
+    }
+    void TearDown() override
+    {
+        service.reset();
+        bag.m_pTournamentSeasonData = nullptr;
+        TournamentServiceTest::TearDown();
+    }
+    size_t Views() const { return SentTo("/tournament/season/open/view"); }
+    // Frames over the seconds given, one a tenth of a second.
+    void RunFor(double seconds)
+    {
+        for (int tenth = 0; tenth < static_cast<int>(seconds * 10.0 + 0.5); ++tenth)
+        {
+            clock.Advance(0.1);
+            Process();
+        }
+    }
+
+    CVornixSpecialEvents specials;
+    TournamentSeason::CTournamentSeasonData schedule{nullptr};
+};
+} // namespace
+
+TEST_F(TournamentServiceOpenPollTest, TheServiceTakesUpTheCurrentOpenAndPollsItsManagerOnItsSchedule)
+{
+    // 1. The first frame takes the current open up, which asks for its state once.
+    Process();
+    EXPECT_EQ(service->GetOpenManager()->GetActiveOpen().id, "O");
+    EXPECT_EQ(Views(), 1u);
+    // 2. The next frame polls it; not yet viewed, the live table gives 60 s for a start 20 minutes
+    // away, so the frames within the minute ask nothing more.
+    Process();
+    EXPECT_EQ(Views(), 2u) << "the manager was polled";
+    RunFor(59.5);
+    EXPECT_EQ(Views(), 2u);
+    RunFor(1.0);
+    EXPECT_EQ(Views(), 3u) << "polled again after 60 s";
+
+    // 3. Viewed, with the player listed: the background table's 120 s.
+    const nlohmann::json answer = {
+        {"open",
+         {{"loaded", true},
+          {"stages", nlohmann::json::array({nlohmann::json::array({{{"id", "t1"},
+                                                                    {"nextTournament", ""},
+                                                                    {"startAt", kServerTime + 1200000},
+                                                                    {"completed", false},
+                                                                    {"tournamentState", "Pending"},
+                                                                    {"playerCount", 1}}})})},
+          {"players",
+           nlohmann::json::array(
+               {{{"userID", "p1"}, {"score", 0}, {"isNew", false}, {"metadata", R"({"status":"joined"})"}}})}}}};
+    for (size_t i = 0; i < http.sent.size(); ++i)
+    {
+        if (PathOf(i) == "/tournament/season/open/view")
+            ReplyData(i, answer.dump());
+    }
+    ASSERT_TRUE(service->GetOpenManager()->IsOpenStateLoaded());
+    RunFor(61.0);
+    EXPECT_EQ(Views(), 4u) << "the poll armed before the answer";
+    RunFor(100.0);
+    EXPECT_EQ(Views(), 4u) << "a listed player's background poll waits 120 s";
+    RunFor(21.0);
+    EXPECT_EQ(Views(), 5u);
 }

@@ -559,27 +559,9 @@ CMatchmakingBlueprint CZelkMatchmakingScreen::MakeBlueprint(bool privateMatch, b
     blueprint.privateMatch = privateMatch;
     blueprint.creator = host;
     blueprint.rematch = false;
-    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (profile != nullptr)
-    {
-        const SPlayerStats stats = profile->GetPlayerStats(true);
-        blueprint.playerName = profile->GetName();
-        blueprint.accountID = stats.BRID;
-        blueprint.avatar = static_cast<int32_t>(stats.Avatar);
-        blueprint.clanID = profile->GetActiveGuildID();
-        blueprint.medallions = static_cast<uint32_t>(std::min<uint64_t>(profile->Medallions, UINT32_MAX));
-        blueprint.wins = static_cast<uint32_t>(std::min<uint64_t>(stats.Wins, UINT32_MAX));
-        blueprint.cardBattleWins = static_cast<uint32_t>(std::min<uint64_t>(profile->GetWins(3), UINT32_MAX));
-        blueprint.standardWins = static_cast<uint32_t>(std::min<uint64_t>(profile->GetWins(0), UINT32_MAX));
-        blueprint.losses = static_cast<uint32_t>(std::min<uint64_t>(stats.Losses, UINT32_MAX));
-        blueprint.cardBattleLosses = static_cast<uint32_t>(std::min<uint64_t>(profile->GetLosses(3), UINT32_MAX));
-        blueprint.standardLosses = static_cast<uint32_t>(std::min<uint64_t>(profile->GetLosses(0), UINT32_MAX));
-        blueprint.winLossRatio = profile->GetWinLossRatio();
-    }
+    FillBlueprintPlayer(blueprint, m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr);
     blueprint.bracketPosition = {};
     blueprint.chosenMap = join ? std::string() : SelectMap();
-    if (REZodedudad* analytics = REZodedudad::Instance())
-        blueprint.analyticsUserID = analytics->GetUserID();
     return blueprint;
 }
 

@@ -1,0 +1,483 @@
+// test-labels: threads
+// A tournament through the services double on 127.0.0.1, as two clients in one process play it:
+// Ann makes and starts it, Bob joins it; each client's own tournament service reads the bracket,
+// the host of the first map creates its match and posts the match id on the tournament, the other
+// joins that match, they meet on the relay, and each service prepares the lobby of that one match
+// and announces it with the match popup.
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/BaseScreen.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModulePubSub.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleTournament.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/States/MatchmakingState.h"
+#include "Game/Objects/Matchmaking/States/MatchmakingStateIDs.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/BracketPosition.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentRequests.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
+
+namespace
+{
+using namespace Tournament;
+
+constexpr const char* kHandOffKey = "0123456789ABCDEF"; // the placeholder key both sides default to
+
+// The tournament rooms the hand-off sets up; "Current_Tournament" takes the mode's room.
+const char* const kTournamentRooms = R"([
+    {"name": "Training", "gameMode": "Training", "RuleSet": "Default"},
+    {"name": "Assault_Tournament", "gameMode": "Assault", "RuleSet": "Default", "enabled": true},
+    {"name": "Current_Tournament", "gameMode": "Assault", "RuleSet": "Default", "enabled": true}])";
+
+// The tournament screen, open on the tournament and not only watching: the service then starts
+// or joins the player's map itself.
+class CHandOffTournamentScreen : public CBaseScreen, public ITournamentScreenInfo
+{
+public:
+    CHandOffTournamentScreen() : CBaseScreen("TournamentScreen") {}
+    std::string GetShownTournamentId() const override { return shown; }
+    bool IsWatchOnly() const override { return false; }
+
+    std::string shown;
+};
+
+// The service of one client, with the tournament screen as its screen tree.
+class CHandOffService : public CService
+{
+public:
+    CHandOffService(CGameSystemPointers* pointers, CHandOffTournamentScreen* screen)
+        : CService(pointers), m_screen(screen)
+    {
+    }
+
+protected:
+    CBaseScreen* FindScreen(const std::string& name) const override
+    {
+        return name == "TournamentScreen" ? m_screen : nullptr;
+    }
+    bool IsMainMenuShowing() const override { return false; }
+    void SubmitOpenStageScore(uint32_t, const std::string&, const std::string&) override {}
+
+private:
+    CHandOffTournamentScreen* m_screen;
+};
+
+// The menu popups a client's bus carries.
+class CPopupLog : public CObserver<COpenMenuPopupEvent>
+{
+public:
+    explicit CPopupLog(CEventManager& events) { Subscribe(&events); }
+    void HandleEvent(COpenMenuPopupEvent* event) override
+    {
+        names.push_back(event->sScreenName);
+        if (const auto* data = dynamic_cast<const SConfirmationScreenData*>(event->pScreenData.get()))
+        {
+            titles.push_back(data->title);
+            suffixes.push_back(data->buttonNameSuffix);
+        }
+    }
+    std::vector<std::string> names;
+    std::vector<std::string> titles;
+    std::vector<std::string> suffixes;
+};
+
+// One player's client: its session, bus, profile, matchmaking with its relay connection, rooms,
+// tournament screen and tournament service.
+class CHandOffPlayer
+{
+public:
+    CHandOffPlayer(std::string sessionID, std::string id, const std::string& name)
+        : session(std::move(sessionID)), brapiID(std::move(id)), manager(&module, &events, nullptr, &profile, nullptr)
+    {
+        profile.CanSave = false;
+        profile.Name = name;
+        rooms.RebuildCache(nlohmann::json::parse(kTournamentRooms), true);
+        manager.SetLegacyNetworkQueue(&queue);
+        IBasePointers base;
+        base.m_pEventManager = &events;
+        bag = std::make_unique<CGameSystemPointers>(base);
+        bag->m_pPlayerProfile = &profile;
+        bag->m_pRoomDataList = &rooms;
+        bag->m_pMatchmakingManager = &manager;
+        bag->m_pNetworkQueue = &queue;
+        bag->m_pConnectionInfoTracker = &tracker;
+        service = std::make_unique<CHandOffService>(bag.get(), &screen);
+    }
+    ~CHandOffPlayer()
+    {
+        service.reset();
+        manager.SetLegacyNetworkQueue(nullptr);
+        queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+        bag->Nullify();
+        bag->m_pPlayerProfile = nullptr;
+        bag->m_pRoomDataList = nullptr;
+        bag->m_pMatchmakingManager = nullptr;
+        bag->m_pNetworkQueue = nullptr;
+        bag->m_pConnectionInfoTracker = nullptr;
+    }
+
+    // Signs this player's requests from now on.
+    void Use() const
+    {
+        BRSession* session_ = BRManager::GetManager()->GetSessionModule();
+        session_->StoreAccessToken(BRAccessToken(BRMessageSession{session, 4102444800000ull}));
+        BRResponseUser user;
+        user.brapiID = brapiID;
+        user.displayName = profile.Name;
+        session_->SetUserDetails(user);
+    }
+
+    // Every request this client has in flight answered, also those its answers send: the requests
+    // are signed with the session of the moment, and the players take turns on one session.
+    void Settle(CCurlHttpRequestManager& http)
+    {
+        BRModules* modules = BRManager::GetManager()->GetModules();
+        const auto busy = [&]
+        {
+            return module.GetActiveRequestCount() > 0 || modules->PubSub()->GetActiveRequestCount() > 0 ||
+                   modules->Utilities()->GetActiveRequestCount() > 0 ||
+                   modules->Tournament()->GetActiveRequestCount() > 0;
+        };
+        for (int i = 0; i < 4000 && busy(); ++i)
+        {
+            http.Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // One frame as the game runs it: the relay's messages, the tournament service, matchmaking
+    // with its replies, then the transport.
+    void Frame(CCurlHttpRequestManager& http, CLegacyNetConnectionManager& connections, float seconds)
+    {
+        SGameTime time;
+        time.fDeltaTime = seconds;
+        Use();
+        CNetworkMessage message;
+        while (queue.Poll(message))
+            NetworkMessageTranslator(&events, message, tick);
+        service->Process(time);
+        manager.Process(time);
+        Settle(http);
+        queue.Process(++frame, time);
+        connections.ProcessConnections(time);
+    }
+
+    const STournamentData& Record() const { return service->GetRegularContext().record; }
+    const SLobbyScreenData* Lobby() const { return service->GetRegularContext().lobbyData.get(); }
+
+    std::string session;
+    std::string brapiID;
+    CEventManager events;
+    CPlayerProfileV1 profile;
+    BRModuleMatchmaker module;
+    CMatchmakingManager manager;
+    CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    CConnectionInfoTracker tracker;
+    CRoomDataList rooms;
+    CHandOffTournamentScreen screen;
+    std::unique_ptr<CGameSystemPointers> bag;
+    std::unique_ptr<CHandOffService> service;
+    CPopupLog popups{events};
+    LegacyNet::CGameNetTickMessage tick;
+    unsigned int frame = 0;
+};
+
+class TournamentHandOffRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        BRManager::ResetForTests();
+        BRSignature::ResetNonceCounterForTests();
+        CGlobalRandom::Reset();
+        Settings::ResetToDefaults();
+        // Started at once, its channel read every second, its first map open for ten minutes.
+        Settings::bEnabled = true;
+        Settings::uiTimeToStartPublic = 0;
+        Settings::PubSubUpdateRates = {
+            {EPlayerType::Viewer, 1.0f}, {EPlayerType::Player, 1.0f}, {EPlayerType::Creator, 1.0f}};
+        Settings::fServerTimeUpdateInterval = 1e6f;
+        LegacyFeatures::ResetForTests();
+        LegacyFeatures::bUseLegacyNetworking = true;
+        LegacyNet::SLegacyConnectSettings connect;
+        connect.ipv4RewritePattern = "{}.{}.{}.{}"; // the double's relay is addressed as it is
+        LegacyNet::SetConnectSettings(connect);
+        CGlobalVariables* display = CGlobalVariables::Instance();
+        display->screenWidth = 1024;
+        display->screenHeight = 768;
+        display->uiParadigm = UIParadigm_Tablet;
+        ASSERT_TRUE(services.Start());
+        SetClock(&clock);
+        SBREndpointSettings endpoints;
+        endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+        BREndpoints::SetSettings(endpoints);
+        http = std::make_unique<CCurlHttpRequestManager>();
+        br_set_http_interface(http.get());
+        BRManager::GetManager()->Initialise(2, 43, kHandOffKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+        BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
+        m_started = std::chrono::steady_clock::now();
+    }
+    void TearDown() override
+    {
+        players.clear();
+        BRManager::ResetForTests();
+        br_set_http_interface(nullptr);
+        http.reset();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        SetClock(nullptr);
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+        LegacyFeatures::ResetForTests();
+        Settings::ResetToDefaults();
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+        CCore::ResetForTests();
+        CGlobalRandom::Reset();
+        CGlobalVariables::DestroyInstance();
+    }
+
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
+    {
+        return PostSignedToDouble(services.HttpPort(), path, data, kHandOffKey,
+                                  "hand-off-" + std::to_string(++m_nonce));
+    }
+
+    // A signed-in account of the double with a client of its own.
+    CHandOffPlayer& AddPlayer(const std::string& name)
+    {
+        const std::string id = std::to_string(8690000 + players.size());
+        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
+        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        players.push_back(std::make_unique<CHandOffPlayer>(login["session"]["sessionID"].get<std::string>(),
+                                                           login["user"]["brapiID"].get<std::string>(), name));
+        return *players.back();
+    }
+
+    // The clocks follow the wall: the double checks the nonces' time against its own, and the
+    // service's timers run on the monotonic one.
+    void Tick()
+    {
+        clock.SetCalendarTime(std::time(nullptr));
+        clock.SetMonotonicSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count());
+    }
+
+    // Frames of both players in turn until the condition holds, within a wall-clock limit (the
+    // relay being real sockets).
+    bool FramesUntil(const std::function<bool()>& done, int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            for (auto& player : players)
+            {
+                Tick();
+                player->Frame(*http, connections, 0.05f);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // The request sent on the player's bus, answered, and its result event heard.
+    template <class T> bool Request(CHandOffPlayer& player, const std::function<bool()>& send, T& result)
+    {
+        CTournamentEventRecorder<T> heard(player.events);
+        Tick();
+        player.Use();
+        if (!send())
+            return false;
+        player.Settle(*http);
+        if (heard.seen.empty())
+            return false;
+        result = heard.seen.front();
+        return true;
+    }
+
+    CTempDir data;
+    CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
+    CManualClock clock{0.0, std::time(nullptr)};
+    CServicesDouble services;
+    std::unique_ptr<CCurlHttpRequestManager> http;
+    CLegacyNetConnectionManager connections;
+    std::vector<std::unique_ptr<CHandOffPlayer>> players;
+
+private:
+    std::chrono::steady_clock::time_point m_started;
+    int m_nonce = 0;
+};
+} // namespace
+
+// Left out of the runs until the road holds: the bracket seats both players and the host's service
+// asks matchmaking for the map's match, but the double's matchmaking never answers the tournament
+// match's creation, so the host stays in eCreateMatch and the guest never sees a match id.
+TEST_F(TournamentHandOffRoadTest, DISABLED_ATournamentMadeAndJoinedHandsItsFirstMatchIntoBothPlayersLobbies)
+{
+    CHandOffPlayer& ann = AddPlayer("Ann");
+    CHandOffPlayer& bob = AddPlayer("Bob");
+
+    // 1. Ann makes a public tournament she plays in; her service takes it up.
+    STournamentRules rules;
+    rules.creatorIsPlayer = true;
+    rules.maxPlayers = 4;
+    rules.minPlayers = 2;
+    rules.mapsPerGame = 1;
+    rules.gameMode = GM_Assault;
+    rules.ruleSet = "Default";
+    rules.maps = {"Glade", "Dune"};
+    rules.matchWindow = 600000;
+    rules.matchGrace = 60000;
+    STournamentPublicData summary;
+    summary.creator = ann.brapiID;
+    summary.creatorName = "Ann";
+    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
+    summary.maxPlayerCount = 4;
+    summary.isPublic = true;
+    CreateTournamentResultEvent created(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<CreateTournamentResultEvent>(
+        ann, [&] { return CreateTournament(&ann.events, REACH_REACHABLE, rules, STournamentState(), summary); },
+        created));
+    ASSERT_TRUE(created.success) << created.errorText;
+    const std::string id = created.tournament.id;
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(ann.Record().id, id) << "the service holds the tournament its player made";
+
+    // 2. Bob joins it from the record he reads; his service takes it up.
+    UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
+        bob, [&] { return GetTournamentData(&bob.events, REACH_REACHABLE, STournamentData(id)); }, read));
+    ASSERT_TRUE(read.success);
+    JoinTournamentResultEvent joined(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<JoinTournamentResultEvent>(
+        bob, [&] { return JoinTournament(&bob.events, REACH_REACHABLE, read.tournament); }, joined));
+    ASSERT_TRUE(joined.success);
+    EXPECT_EQ(bob.Record().id, id);
+
+    // 3. Ann starts it from her service's record, at once.
+    UpdateTournamentResultEvent before(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
+        ann, [&] { return GetTournamentData(&ann.events, REACH_REACHABLE, STournamentData(id)); }, before));
+    ASSERT_EQ(before.tournament.players, (std::vector<std::string>{ann.brapiID, bob.brapiID}));
+    StartTournamentResultEvent started(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<StartTournamentResultEvent>(
+        ann, [&] { return StartTournament(&ann.events, REACH_REACHABLE, before.tournament, true); }, started));
+    ASSERT_TRUE(started.success);
+
+    // 4. Both look at it on their tournament screens; each service reads the bracket, and their
+    // first map meets the two of them.
+    ann.screen.shown = id;
+    bob.screen.shown = id;
+    CTournamentEventRecorder<UpdateTournamentResultEvent> annReads(ann.events);
+    ann.service->SetPriority(id, CService::PRIORITY_FOREGROUND);
+    bob.service->SetPriority(id, CService::PRIORITY_FOREGROUND);
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            const STournamentData& record = ann.Record();
+            const SMatchupData* matchup =
+                record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(ann.brapiID));
+            return matchup != nullptr && !matchup->players[1].empty() && matchup->players[0] != "DUMMY" &&
+                   matchup->players[1] != "DUMMY";
+        },
+        30))
+        << "Ann's bracket never seated her against Bob: start " << ann.Record().state.startAt << ", now "
+        << BRManager::GetTimeMS() << ", rounds " << ann.Record().bracket.rounds.size() << ", players "
+        << testing::PrintToString(ann.Record().players) << ", state " << ann.Record().state.state << ", id "
+        << ann.Record().id << ", updated " << ann.Record().lastUpdated << ", reads " << annReads.seen.size()
+        << " first "
+        << (annReads.seen.empty() ? std::string("-")
+                                  : annReads.seen[0].errorText + " " + std::to_string(annReads.seen[0].success) + " " +
+                                        annReads.seen[0].tournament.id + " rounds " +
+                                        std::to_string(annReads.seen[0].tournament.bracket.rounds.size()));
+
+    // 5. The host creates the map's match and posts its id, the other joins it, and each service
+    // prepares the lobby of the ready match.
+    ASSERT_TRUE(FramesUntil([&] { return ann.Lobby() != nullptr && bob.Lobby() != nullptr; }, 90))
+        << "Ann " << GetMatchmakingStateName(ann.manager.GetCurrentState()) << " step "
+        << ann.service->GetRegularContext().pending.handOffStep << ", Bob "
+        << GetMatchmakingStateName(bob.manager.GetCurrentState()) << " step "
+        << bob.service->GetRegularContext().pending.handOffStep;
+
+    const SBracketPosition annAt = ann.Record().bracket.GetCurrentMatchupPositionForPlayer(ann.brapiID);
+    const SBracketPosition bobAt = bob.Record().bracket.GetCurrentMatchupPositionForPlayer(bob.brapiID);
+    EXPECT_EQ(annAt.round, bobAt.round);
+    EXPECT_EQ(annAt.match, bobAt.match);
+    EXPECT_EQ(annAt.map, bobAt.map);
+    EXPECT_NE(annAt.side, bobAt.side);
+    EXPECT_EQ(GetNotificationIdForMatch(id, annAt), GetNotificationIdForMatch(id, bobAt));
+    CHandOffPlayer& host = annAt.side == 0 ? ann : bob;
+    CHandOffPlayer& guest = annAt.side == 0 ? bob : ann;
+    const SLobbyScreenData& hostLobby = *host.Lobby();
+    const SLobbyScreenData& guestLobby = *guest.Lobby();
+    EXPECT_TRUE(hostLobby.isHost);
+    EXPECT_FALSE(guestLobby.isHost);
+    EXPECT_FALSE(hostLobby.matchData.matchId.empty());
+    EXPECT_EQ(hostLobby.matchData.matchId, guestLobby.matchData.matchId) << "one match for both";
+    EXPECT_EQ(hostLobby.tournament.id, id);
+    EXPECT_EQ(guestLobby.tournament.id, id);
+    EXPECT_EQ(host.service->GetRegularContext().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    EXPECT_EQ(guest.service->GetRegularContext().pending.matchID, hostLobby.matchData.matchId)
+        << "the guest joined the match the host posted";
+    for (CHandOffPlayer* player : {&host, &guest})
+    {
+        SCOPED_TRACE(player->profile.Name);
+        ASSERT_EQ(player->popups.names.size(), 1u) << "announced once";
+        EXPECT_EQ(player->popups.names[0], "ConfirmationScreen");
+        ASSERT_EQ(player->popups.suffixes.size(), 1u);
+        EXPECT_EQ(player->popups.suffixes[0], "_ActiveTournamentMatch");
+        EXPECT_EQ(player->popups.titles[0], "MATCH READY");
+    }
+}
