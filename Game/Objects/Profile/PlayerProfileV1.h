@@ -625,9 +625,6 @@ public:
     std::string ActiveTournamentID, ActiveOpenTournamentID;
     uint64_t TournamentLastViewedTimestamp = 0, OpenTournamentLastViewedTimestamp = 0,
              TournamentInboxLastReadTimestamp = 0;
-    // "loss:<id>" and "badge:<id>": what a tournament already booked, so a second quit or a
-    // result read again books nothing more.
-    std::vector<std::string> TournamentOutcomesBooked;
     float MatchmakingWaitTime = -1.0f;
     bool MatchmakingWaitFlag = true;
 

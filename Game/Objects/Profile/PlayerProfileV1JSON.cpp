@@ -1153,7 +1153,6 @@ const std::vector<SProfKey>& ProfKeys()
             {S::Root, "CompletedPurchases", &ProfReadLimitedStrings<&P::CompletedPurchases>,
              &ProfWriteStrings<&P::CompletedPurchases>},
             ProfStringList<&P::GrantedPurchaseIds>(S::Root, "GrantedPurchases"),
-            ProfStringList<&P::TournamentOutcomesBooked>(S::Root, "TournamentOutcomesBooked"),
 
             // --- Cards and chat packs ---
             {S::Root, "BattleCardDecksNew",

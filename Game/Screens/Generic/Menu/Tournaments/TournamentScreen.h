@@ -106,7 +106,7 @@ public:
     void LeaveTournament();
     void GrantOpenPrize(int32_t bandTournament, int32_t bandRound);
     // True the first time a loss or badge ("loss", "badge") of the tournament is booked; the mark
-    // goes with the profile, so a second quit or a result read again books nothing.
+    // is saved with the profile, so a second quit or a result read again books nothing.
     bool BookTournamentOutcome(const std::string& kind);
 
     // --- Queries for the pages ---

@@ -52,11 +52,11 @@ bool CTournamentScreen::BookTournamentOutcome(const std::string& kind)
     CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile == nullptr)
         return false;
-    const std::string mark = kind + ":" + m_Tournament.id;
-    std::vector<std::string>& booked = profile->TournamentOutcomesBooked;
-    if (std::find(booked.begin(), booked.end(), mark) != booked.end())
+    // Kept among the profile's feature marks, which are saved with it.
+    const std::string mark = "TournamentBooked_" + kind + ":" + m_Tournament.id;
+    if (profile->KnowsAboutFeature(mark))
         return false;
-    booked.push_back(mark);
+    profile->AddFeature(mark, true);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
@@ -98,6 +99,11 @@ protected:
             fonts->AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
         bag->m_pPlayerProfile = &profile;
         bag->m_pScreenManager = manager.get();
+        // The shipped texts; screens copy their pointers from the menu screen.
+        loc = std::make_unique<CLoc>(files.get());
+        bag->m_pLoc = loc.get();
+        manager->m_pLoc = loc.get();
+        menu->m_pLoc = loc.get();
         SignIn(kMe);
         // The player owns a few towers, so joins pass the tower check unless a test says otherwise.
         profile.UnlockedTowers = {uint64_t{1} << 1, uint64_t{1} << 2, uint64_t{1} << 3};
@@ -141,7 +147,9 @@ protected:
         Tournament::ResetScreenRequests();
         bag->m_pPlayerProfile = nullptr;
         bag->m_pScreenManager = nullptr;
+        bag->m_pLoc = nullptr;
         manager.reset();
+        loc.reset();
         BRManager::ResetForTests();
         Tournament::Settings::ResetToDefaults();
         Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
@@ -315,6 +323,7 @@ protected:
     }
 
     CManualClock clock{0.0, kNow};
+    std::unique_ptr<CLoc> loc;
     CTournamentScreenAnalytics analytics;
     std::unique_ptr<STournamentScreenData> screenData;
     std::vector<SScreenRequestCall> calls;
