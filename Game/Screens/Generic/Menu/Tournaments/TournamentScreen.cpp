@@ -615,7 +615,6 @@ void CTournamentScreen::ShowForwardButton(bool immediate, bool force)
     {
         if (!visible || force)
         {
-            m_pTransitionHelper->ClearGroup(m_iForwardHideGroup);
             m_pForwardButton->SetXY(0.0f, 0.0f);
             m_pForwardButton->SetVisibleAndEnabled();
         }

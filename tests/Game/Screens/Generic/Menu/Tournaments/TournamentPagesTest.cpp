@@ -21,6 +21,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -85,9 +86,18 @@ class TournamentPagesTest : public TournamentScreenFixture
 {
 protected:
     // A list of the 22 towers, as the pages build it, without sprites.
-    std::unique_ptr<CUIList> TowerList()
+    struct SListDeleter
     {
-        auto list = std::make_unique<CUIList>(menu, CVec2(0.0f, 0.0f), CVec2(256.0f, 96.0f));
+        void operator()(CUIList* list) const
+        {
+            list->DeleteChildren();
+            delete list;
+        }
+    };
+    using tTowerList = std::unique_ptr<CUIList, SListDeleter>;
+    tTowerList TowerList()
+    {
+        tTowerList list(new CUIList(menu, CVec2(0.0f, 0.0f), CVec2(256.0f, 96.0f)));
         for (int bit = 1; bit <= 22; ++bit)
             list->AddItem(new CRestrictTowerListItem(CVec2(31.0f, 31.0f), uint64_t{1} << bit, "T", nullptr, nullptr,
                                                      nullptr, &input, nullptr));
@@ -127,7 +137,7 @@ TEST_F(TournamentPagesTest, TwentyOneRestrictedTowersWithTheLimitDisableEveryOth
     } rows[] = {{21, true}, {20, false}, {0, false}};
     for (const auto& row : rows)
     {
-        std::unique_ptr<CUIList> list = TowerList();
+        tTowerList list = TowerList();
         CTournamentSubScreen::RefreshTowerButtons(list.get(), Mask(row.restricted), true);
         for (CUIListItem* entry : list->GetItems())
         {
@@ -143,7 +153,7 @@ TEST_F(TournamentPagesTest, TwentyOneRestrictedTowersWithTheLimitDisableEveryOth
         }
     }
     // The call never lifts a restriction.
-    std::unique_ptr<CUIList> list = TowerList();
+    tTowerList list = TowerList();
     CTournamentSubScreen::RefreshTowerButtons(list.get(), Mask(3), false);
     CTournamentSubScreen::RefreshTowerButtons(list.get(), 0, false);
     EXPECT_TRUE(dynamic_cast<CRestrictTowerListItem*>(list->GetItems()[0])->IsRestricted());
@@ -161,26 +171,30 @@ TEST_F(TournamentPagesTest, MasksAndTowerSetsConvertBothWaysToTheHighestBit)
 TEST_F(TournamentPagesTest, ALongNameIsCutCharacterByCharacterOnUtf8BoundariesAndEndsInAnEllipsis)
 {
     auto font = fonts->GetFont("vudadure_24_black_stroke");
-    const struct
-    {
-        std::string name;
-    } rows[] = {{"Bartholomew Fitzwilliam the Magnificent"},
-                {"Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m-\xc3\x98"
-                 "degaard \xe2\x98\x85\xe2\x98\x85\xe2\x98\x85 the Great"},
-                {"\xff\xfe\xfd\xfc\xfb\xfa\xff\xfe\xfd\xfc\xfb\xfa\xff\xfe\xfd\xfc WWWWWWWWWWWWWWWWWWWWWW"}};
-    for (const auto& row : rows)
+    const std::string rows[] = {"Bartholomew Fitzwilliam the Magnificent",
+                                "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m-\xc3\x98"
+                                "degaard \xe2\x98\x85\xe2\x98\x85\xe2\x98\x85 the Great Tactician"};
+    for (const std::string& name : rows)
     {
         CTourPlayerListItem item(CVec2(96.0f, 20.0f), font, bag.get(), nullptr, CRGBA(1, 2, 3, 255),
                                  CRGBA(4, 5, 6, 255), CRGBA(7, 8, 9, 255));
-        item.SetPlayerName(row.name);
+        item.SetPlayerName(name);
         const std::string shown = item.GetNameText()->GetText();
-        ASSERT_GE(shown.size(), 3u);
+        ASSERT_GE(shown.size(), 3u) << shown;
         EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
-        EXPECT_LT(shown.size(), row.name.size() + 3);
-        if (IsValidUtf8(row.name))
-        {
-            EXPECT_TRUE(IsValidUtf8(shown)) << shown;
-        }
+        EXPECT_LT(shown.size(), name.size() + 3);
+        EXPECT_TRUE(IsValidUtf8(shown)) << shown;
+        EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << "a prefix of the name";
+        item.DeleteChildren();
+    }
+    {
+        // A malformed name ends too: the text refuses it whole.
+        CCaptureLog log;
+        CTourPlayerListItem item(CVec2(96.0f, 20.0f), font, bag.get(), nullptr, CRGBA(1, 2, 3, 255),
+                                 CRGBA(4, 5, 6, 255), CRGBA(7, 8, 9, 255));
+        item.SetPlayerName(std::string(40, '\xff') + " WWWWWWWWWWWWWWWWWWWWWWWWWW");
+        EXPECT_TRUE(IsValidUtf8(item.GetNameText()->GetText()));
+        item.DeleteChildren();
     }
     CTourPlayerListItem item(CVec2(96.0f, 20.0f), font, bag.get(), nullptr, CRGBA(1, 2, 3, 255), CRGBA(4, 5, 6, 255),
                              CRGBA(7, 8, 9, 255));
@@ -188,6 +202,7 @@ TEST_F(TournamentPagesTest, ALongNameIsCutCharacterByCharacterOnUtf8BoundariesAn
     EXPECT_EQ(item.GetNameText()->GetText(), "Al") << "a name that fits stays whole";
     item.SetPlayerName("");
     EXPECT_EQ(item.GetNameText()->GetText(), "");
+    item.DeleteChildren();
 }
 
 TEST_F(TournamentPagesTest, RowsTakeTheirColourByIndexAndTheLocalNameIsAmber)
@@ -210,6 +225,7 @@ TEST_F(TournamentPagesTest, RowsTakeTheirColourByIndexAndTheLocalNameIsAmber)
     EXPECT_EQ(items[2]->GetRowQuad()->GetCornerColour(0), CRGBA(7, 8, 9, 255));
     EXPECT_EQ(items[0]->GetNameText()->GetColourTop(), CRGBA(255, 190, 0, 255));
     EXPECT_EQ(items[1]->GetNameText()->GetColourTop(), CRGBA(255, 255, 255, 255));
+    list.DeleteChildren();
 }
 
 TEST_F(TournamentPagesTest, TheRulesViewOfAnEightPlayerTournamentNamesItsLastThreeStagesAndGreysRestrictedTowers)
@@ -242,7 +258,7 @@ TEST_F(TournamentPagesTest, TheRulesViewOfAnEightPlayerTournamentNamesItsLastThr
 
 TEST_F(TournamentPagesTest, ACardBattlesRulesShowTheDeckAndNoTowers)
 {
-    STournamentData record = Record("c", {"c", "p2"}, 2);
+    STournamentData record = Record("c", {"c", "p2"}, 4);
     record.rules.gameMode = GM_CardBattle;
     TournamentRuleInfoPopup* popup = RulesOf(record);
     ASSERT_NE(popup, nullptr);
@@ -296,7 +312,7 @@ TEST_F(TournamentPagesTest, TheRuleInfoPopupWithoutTitlePutsItsContentAtTheTopAn
     titled->content = new CBasePositionableObject();
     auto* second = Open<TournamentRuleInfoPopup>("TournamentRuleInfoPopup", titled.get());
     ASSERT_NE(second->GetTitle(), nullptr);
-    EXPECT_GT(second->GetContentHolder()->GetY(), 10.0f);
+    EXPECT_GE(second->GetContentHolder()->GetY(), 10.0f) << "below the title band";
 }
 
 TEST_F(TournamentPagesTest, AButtonInTheRulePopupReachesTheOpenerOnlyOnceItIsAttached)

@@ -25,6 +25,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/PlatformSystem.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
@@ -70,6 +71,19 @@ public:
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
 };
 
+// The system clipboard, kept in memory.
+class CTournamentScreenClipboard : public IPlatformSystem
+{
+public:
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    bool HasClipboardText() override { return !clipboard.empty(); }
+    std::string GetClipboardText() override { return clipboard; }
+    void OpenURL(const std::string&) override {}
+    void ShowMessageBox(const std::string&, const std::string&, const std::string&) override {}
+    SPreferredLocale GetPreferredLocale() override { return {}; }
+    std::string clipboard;
+};
+
 // One request the screens made of the tournaments core.
 struct SScreenRequestCall
 {
@@ -95,6 +109,7 @@ protected:
         Tournament::Session::ReturnToLMOTournament = false;
         Tournament::Session::ReplayTournamentPublicData = Tournament::STournamentPublicData();
         CCore::ResetForTests();
+        CCore::SetPlatformSystem(&platform);
         for (const char* font : {"vudadure_30_black_stroke", "vudadure_24_black_stroke"})
             fonts->AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
         bag->m_pPlayerProfile = &profile;
@@ -323,6 +338,7 @@ protected:
     }
 
     CManualClock clock{0.0, kNow};
+    CTournamentScreenClipboard platform;
     std::unique_ptr<CLoc> loc;
     CTournamentScreenAnalytics analytics;
     std::unique_ptr<STournamentScreenData> screenData;

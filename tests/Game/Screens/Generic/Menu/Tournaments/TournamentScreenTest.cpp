@@ -504,11 +504,12 @@ TEST_F(TournamentOpenPrizeTest, QuittingAStageBeforeItsBracketAwardsTheBadgeOfTh
         EXPECT_EQ(rewards[0].at("band_tournament"), row.band);
         EXPECT_EQ(rewards[0].at("badge_rank"), std::to_string(row.rank));
         EXPECT_EQ(analytics.Named("openLeave").size(), 1u);
-        EXPECT_EQ(Count("leave"), 1u);
-        EXPECT_EQ(Count("leaveOpen"), 1u);
+        EXPECT_EQ(Count("leave"), 1u) << row.stage;
+        EXPECT_EQ(Count("leaveOpen"), 1u) << row.stage;
         EXPECT_EQ(profile.GetWholeTournamentLosses(0), 1u) << "a loss even before the start";
         calls.clear();
         profile.WholeTournamentLosses = 0;
+        profile.WholeTournamentLossesStandard = 0;
         menu->Unload(screen);
         Run(0.5f);
     }

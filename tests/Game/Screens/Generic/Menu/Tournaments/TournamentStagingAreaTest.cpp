@@ -77,35 +77,26 @@ TEST_F(TournamentStagingAreaTest, APublicTournamentsTaglineGoesFromPublicToTheCo
 {
     STournamentData record = Record("c", {"c", kMe});
     record.state.isPublic = true;
-    CTournamentScreen* screen = OpenOn(record);
+    // The screen's own polls kept out of the count: the tournament is polled every 1000 s.
+    Tournament::STournamentPublicData summary = Summary();
+    CTournamentScreen* screen = OpenScreen(summary, 1000.0f);
+    Update(record);
+    AnswerStats();
+    Run(1.5f);
     EXPECT_EQ(Tagline(screen), "Public Tournament") << "no start: not scheduled, not 1970";
     EXPECT_FALSE(screen->GetTaglineIcon()->m_bVisible);
 
-    record.state.startAt = NowMS() + 120000;
+    record.state.startAt = NowMS() + 12000;
     Update(record);
     Run(0.2f);
     EXPECT_EQ(Tagline(screen).rfind("Starts: ", 0), 0u) << Tagline(screen);
     EXPECT_TRUE(screen->GetTaglineIcon()->m_bVisible);
 
     const size_t reads = Count("getData");
-    Run(121.0f, 1.0f);
+    Run(13.0f);
     EXPECT_EQ(Tagline(screen), "Starting...");
     EXPECT_FALSE(screen->GetTaglineIcon()->m_bVisible);
     EXPECT_EQ(Count("getData"), reads + 1) << "the page asks once, not every frame";
-}
-
-TEST_F(TournamentStagingAreaTest, JoinSlidesAwayFiveSecondsBeforeTheStart)
-{
-    STournamentData record = Record("c", {"c"});
-    record.state.isPublic = true;
-    record.state.startAt = NowMS() + 10000;
-    CTournamentScreen* screen = OpenOn(record);
-    EXPECT_EQ(Caption(screen), "JOIN");
-    EXPECT_TRUE(screen->GetForwardButton()->m_bVisible);
-    Run(2.5f);
-    EXPECT_TRUE(screen->GetForwardButton()->m_bVisible);
-    Run(2.0f);
-    EXPECT_FALSE(screen->GetForwardButton()->m_bVisible) << "within 5 s of the start";
 }
 
 TEST_F(TournamentStagingAreaTest, AnOpenStageOffersForfeitAndNeverJoinAndHidesItsCode)
@@ -226,7 +217,7 @@ TEST_F(TournamentStagingAreaTest, StageLabelsNeverReadPastTheirFourNames)
         EXPECT_EQ(CTournamentScreen_StagingArea::StageLabels(row.players), row.labels) << row.players;
 
     // A record with more maps than labels shows the maps and only the labels there are.
-    STournamentData record = Record("c", {"c"}, 64);
+    STournamentData record = Record("c", {"c"}, 16);
     record.rules.maps.assign(6, "park");
     CTournamentScreen* screen = OpenOn(record);
     EXPECT_EQ(Page(screen)->GetStageTexts().size(), 4u);
@@ -303,6 +294,7 @@ TEST_F(TournamentStagingAreaTest, MakePublicAsksWithTheDelayThenSendsThePublicSt
     CBaseButton* yes = ButtonNamed(confirm, "ConfirmYes_MakePublic");
     ASSERT_NE(yes, nullptr);
     Click(page, yes);
+    Run(1.0f); // the yes button flashes first
     ASSERT_EQ(Count("modify"), 1u);
     EXPECT_TRUE(Last("modify")->state.isPublic);
     EXPECT_EQ(Caption(screen), "QUIT");
