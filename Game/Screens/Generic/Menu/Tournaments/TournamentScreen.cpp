@@ -86,6 +86,8 @@ CTournamentScreen::~CTournamentScreen()
     // A page still queued was never loaded: it is ours to delete.
     delete m_pQueuedSubScreen;
     m_pQueuedSubScreen = nullptr;
+    // A screen deleted without its Uninit (the whole tree going) still frees its nodes.
+    m_pRoot->DeleteChildren();
 }
 
 std::string CTournamentScreen::LocalUserId()

@@ -9,7 +9,10 @@ CTournamentScreen_BaseSetup::CTournamentScreen_BaseSetup(CGameSystemPointers* po
 {
 }
 
-CTournamentScreen_BaseSetup::~CTournamentScreen_BaseSetup() = default;
+CTournamentScreen_BaseSetup::~CTournamentScreen_BaseSetup()
+{
+    m_pRoot->DeleteChildren();
+}
 
 void CTournamentScreen_BaseSetup::Init(IScreenData* data)
 {

@@ -14,7 +14,10 @@ CTournamentScreen_LiveArea::CTournamentScreen_LiveArea(CGameSystemPointers* poin
 {
 }
 
-CTournamentScreen_LiveArea::~CTournamentScreen_LiveArea() = default;
+CTournamentScreen_LiveArea::~CTournamentScreen_LiveArea()
+{
+    m_pRoot->DeleteChildren();
+}
 
 void CTournamentScreen_LiveArea::Init(IScreenData* data)
 {

@@ -77,6 +77,7 @@ CTournamentScreen_StagingArea::~CTournamentScreen_StagingArea()
 {
     m_pTransitionHelper.reset();
     m_pTransitions.reset();
+    m_pRoot->DeleteChildren();
     m_pRoot.reset();
 }
 
