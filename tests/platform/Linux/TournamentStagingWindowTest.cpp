@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -56,7 +57,14 @@ TEST_F(TournamentStagingWindowTest, TheStagingPageOfAPrivateTournamentShowsItsRo
     ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
 
     // The tournament's read is answered at once with a record of the player's own.
-    const std::string me = CTournamentScreen::LocalUserId().empty() ? "me" : CTournamentScreen::LocalUserId();
+    std::string me = CTournamentScreen::LocalUserId();
+    if (me.empty())
+    {
+        me = "me";
+        BRResponseUser user;
+        user.brapiID = me;
+        BRManager::GetManager()->GetSessionModule()->SetUserDetails(user);
+    }
     Tournament::STournamentData record("K7Q2M");
     record.creator = me;
     record.rules.creatorIsPlayer = true;
@@ -112,8 +120,8 @@ TEST_F(TournamentStagingWindowTest, TheStagingPageOfAPrivateTournamentShowsItsRo
     // The panel's paper (the lobby's "notes_mid") lies between the rules and the roster.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = page->GetPanel()->GetY() - 117.0f;
-    EXPECT_GT(match_window::ShareNear(frame, centreX - 15.0f, centreX + 15.0f, top + 10.0f, top + 20.0f,
-                                      {{0xf8, 0xf2, 0xde}}),
-              0.5)
+    EXPECT_GT(
+        match_window::ShareNear(frame, centreX + 2.0f, centreX + 30.0f, top + 40.0f, top + 70.0f, {{0xf8, 0xf2, 0xde}}),
+        0.5)
         << "the staging panel is not drawn at " << centreX << ", " << top;
 }

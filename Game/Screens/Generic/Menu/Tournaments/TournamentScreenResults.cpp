@@ -141,7 +141,8 @@ void CTournamentScreen::HandleEvent(Tournament::UpdateTournamentResultEvent* eve
                                               m_Tournament.id.c_str())
                              .c_str());
     // 6. The page, once every player's statistics are known.
-    if (m_PendingStats.empty() || m_pCurrentSubScreen != nullptr)
+    // A record that arrives before the screen runs is shown once it does.
+    if ((m_PendingStats.empty() || m_pCurrentSubScreen != nullptr) && GetState() == SCREEN_RUNNING)
         SwitchToAppropriateSubScreen();
     else
         m_bPageSwitchPending = true;
