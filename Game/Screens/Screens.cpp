@@ -79,6 +79,11 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 // The map editor, reached only by its name.
 #include "Editor/Screens/EditorScreen.h"
 
@@ -285,6 +290,17 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new Replays::CReplaySelectScreen(pointers);
     if (name == "SpectateWaitScreen")
         return new CSpectateWaitScreen(pointers);
+    // The tournament screen, its pages and its rule popup.
+    if (name == "TournamentScreen")
+        return new CTournamentScreen(pointers);
+    if (name == "TournamentScreen_StagingArea")
+        return new CTournamentScreen_StagingArea(pointers);
+    if (name == "TournamentScreen_LiveArea")
+        return new CTournamentScreen_LiveArea(pointers);
+    if (name == "TournamentScreen_BaseSetup")
+        return new CTournamentScreen_BaseSetup(pointers);
+    if (name == "TournamentRuleInfoPopup")
+        return new TournamentRuleInfoPopup(pointers);
     return nullptr;
 }
 } // namespace

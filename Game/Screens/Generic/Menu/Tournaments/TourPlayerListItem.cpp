@@ -1,0 +1,137 @@
+#include "Game/Screens/Generic/Menu/Tournaments/TourPlayerListItem.h"
+
+#include <utility>
+
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerStatsAvatar.h"
+#include "Game/Objects/UI/Spinner.h"
+
+namespace
+{
+// UTF-8 code points of the text: every byte that does not continue a sequence.
+size_t NameCodePoints(const std::string& text)
+{
+    size_t count = 0;
+    for (const unsigned char byte : text)
+    {
+        if ((byte & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+CTourPlayerListItem::CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont>& font, CGameSystemPointers* pointers,
+                                         std::shared_ptr<CAssetBag> assets, CRGBA even, CRGBA odd, CRGBA disabled)
+    : CUIListItem(size), m_pPointers(pointers), m_pAssets(std::move(assets)), m_Even(even), m_Odd(odd),
+      m_Disabled(disabled)
+{
+    CTextureManager* textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
+    const float w = size.x;
+    const float h = size.y;
+    const float avatarX = h / 2.0f * GetScale().y - w / 2.0f;
+    m_pRowQuad = new CColouredQuad(CVec2(0.0f, 0.0f), size);
+    m_pRowQuad->SetColour(m_Disabled, 4);
+    AddChild(m_pRowQuad);
+    m_pAvatarHolder = new CBasePositionableObject();
+    AddChild(m_pAvatarHolder);
+    m_pReadyMark = new CSprite(
+        CVec2(avatarX, -1.0f),
+        textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "on_icon_shared") : nullptr, false);
+    m_pReadyMark->SetScale(0.7f, 0.7f);
+    m_pReadyMark->m_bVisible = false;
+    AddChild(m_pReadyMark);
+    m_pJoiningSpinner =
+        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    m_pJoiningSpinner->SetXY(avatarX, -1.0f);
+    m_pJoiningSpinner->SetScale(0.5f, 0.5f);
+    m_pJoiningSpinner->m_bVisible = false;
+    AddChild(m_pJoiningSpinner);
+    m_pNameText = new CTextObject(CVec2(-w / 2.0f + kNameInset, 0.0f), font, "");
+    m_pNameText->SetScale(0.9f, 0.9f);
+    m_pNameText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    AddChild(m_pNameText);
+    SetPlayerName("");
+}
+
+CTourPlayerListItem::~CTourPlayerListItem() = default;
+
+void CTourPlayerListItem::SetBRID(const std::string& id, bool isMe)
+{
+    // 1. An empty record of the player.
+    m_Stats = SPlayerStats(std::string());
+    m_Stats.BRID = id;
+    // 2. The local player in amber.
+    m_pNameText->SetColour(isMe ? CRGBA(255, 190, 0, 255) : CRGBA(255, 255, 255, 255), 0);
+    // 3. No name, mark or avatar until the statistics arrive.
+    SetPlayerName("");
+    m_pReadyMark->m_bVisible = false;
+    if (m_pAvatar != nullptr)
+    {
+        m_pAvatarHolder->DeleteChildren();
+        m_pAvatar = nullptr;
+    }
+}
+
+void CTourPlayerListItem::SetPlayerStats(const SPlayerStats& stats)
+{
+    // 1. The record and the name.
+    m_Stats = stats;
+    SetPlayerName(stats.Name);
+    // 2. The avatar, replacing any before it.
+    if (m_pAvatar != nullptr)
+    {
+        m_pAvatarHolder->DeleteChildren();
+        m_pAvatar = nullptr;
+    }
+    std::unique_ptr<CSprite> avatar = NPlayerStats::GetAvatarSprite(stats, m_pAssets, m_pPointers, true);
+    if (!avatar)
+        return;
+    const float height = avatar->GetH();
+    const float scale = height > 0.0f ? (GetWH().y - 2.0f) / height : 1.0f;
+    avatar->SetScale(scale, scale);
+    avatar->SetXY(GetWH().y / 2.0f * GetScale().y - GetWH().x / 2.0f, 0.0f);
+    avatar->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pAvatar = avatar.release();
+    m_pAvatarHolder->AddChild(m_pAvatar);
+}
+
+void CTourPlayerListItem::SetPlayerName(const std::string& name)
+{
+    // 1. The name; an empty one needs no measuring.
+    m_pNameText->SetText(name);
+    if (name.empty())
+        return;
+    // 2. It fits.
+    m_pNameText->RefreshVertices();
+    const float room = m_pRowQuad->GetWH().x - kNameInset;
+    if (m_pNameText->GetW() <= room)
+        return;
+    // 3. and 4. One character at a time, on code point boundaries, until it fits; the loop ends
+    // with the text, whatever the font measures.
+    std::string text = name + "...";
+    m_pNameText->SetText(text);
+    // Each pass drops one character; a malformed name cannot keep the loop going past its length.
+    const size_t passes = NameCodePoints(text);
+    for (size_t pass = 0, points = NameCodePoints(text); pass < passes && points > 4;
+         ++pass, points = NameCodePoints(text))
+    {
+        text = StringHelper::SubStringUTF8(text, 0, points - 4) + "...";
+        m_pNameText->SetText(text);
+        m_pNameText->RefreshVertices();
+        if (m_pNameText->GetW() <= room)
+            return;
+    }
+}
+
+void CTourPlayerListItem::Process(const SGameTime& time)
+{
+    if (!m_bSpare)
+        m_pRowQuad->SetColour(GetIndex() % 2 == 0 ? m_Even : m_Odd, 4);
+    CUIListItem::Process(time);
+}

@@ -1,0 +1,927 @@
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
+#include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
+#include "Game/Events/ShowOverlayBattlescore.h"
+#include "Game/Events/ShowOverlayOpenTokens.h"
+#include "Game/Events/ShowPlayerStatsOverlay.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Objects/UI/AnchoredObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSession.h"
+
+namespace
+{
+constexpr const char* kContainerCaptionFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kContainerTaglineFont = "vudadure_24";
+constexpr float kContainerSlideSeconds = 0.2f;
+constexpr float kContainerSlideDelay = 0.3f;
+constexpr TRANSITION_TYPE kContainerLinear = static_cast<TRANSITION_TYPE>(0);
+constexpr TRANSITION_TYPE kContainerElasticInOut = static_cast<TRANSITION_TYPE>(15);
+} // namespace
+
+CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("TournamentScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
+      m_pTransitions(std::make_unique<CTransitions>())
+{
+    CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
+    m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions.get(), "TournamentScreen", events);
+    // Six consecutive group ids: slide-in, slide-out, forward show and hide, back show and hide.
+    int& counter = m_pTransitionHelper->m_iGroupCounter;
+    if (counter >= 0)
+    {
+        m_iSlideInGroup = ++counter;
+        m_iSlideOutGroup = ++counter;
+        m_iForwardShowGroup = ++counter;
+        m_iForwardHideGroup = ++counter;
+        m_iBackShowGroup = ++counter;
+        m_iBackHideGroup = ++counter;
+    }
+    if (events != nullptr)
+        CObserver<ScreenResizedEvent>::Subscribe(events);
+}
+
+CTournamentScreen::~CTournamentScreen()
+{
+    // A page still queued was never loaded: it is ours to delete.
+    delete m_pQueuedSubScreen;
+    m_pQueuedSubScreen = nullptr;
+    // A screen deleted without its Uninit (the whole tree going) still frees its nodes.
+    m_pRoot->DeleteChildren();
+}
+
+std::string CTournamentScreen::LocalUserId()
+{
+    BRSession* session = BRManager::GetManager()->GetSessionModule();
+    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
+}
+
+eREACH_Availability CTournamentScreen::Reachability() const
+{
+    return m_pApp != nullptr ? m_pApp->GetGoogleReachable() : static_cast<eREACH_Availability>(0);
+}
+
+Tournament::CService* CTournamentScreen::Service() const
+{
+    return m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentService : nullptr;
+}
+
+CBaseScreen* CTournamentScreen::MenuScreen() const
+{
+    return GetParent() != nullptr ? GetParent() : const_cast<CTournamentScreen*>(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void CTournamentScreen::Init(IScreenData* data)
+{
+    // 1. The base screen.
+    CQuibsBaseScreen::Init(data);
+    // 2. The currency overlay steps aside.
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
+        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
+        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        // 3. The result events, the container before its pages.
+        CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::LeaveTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::UpdateTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::StartTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::ModifyTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
+    }
+    // 4. Fonts and sheets.
+    for (const char* font :
+         {kContainerCaptionFont, kContainerCaptionFont, kContainerTaglineFont, kContainerTaglineFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    if (m_pFontManager != nullptr)
+    {
+        m_pCaptionFont = m_pFontManager->GetFont(kContainerCaptionFont);
+        m_pTaglineFont = m_pFontManager->GetFont(kContainerTaglineFont);
+    }
+    // 5. and 6. The screen data; without it the defaults stand and the wizard opens.
+    if (const auto* screenData = dynamic_cast<const STournamentScreenData*>(data);
+        BR_ASSERT(screenData != nullptr, "Bad screen data"))
+    {
+        m_PublicData = screenData->publicData;
+        // A poll interval of 0 would read the channel every frame.
+        m_fPollInterval = std::max(screenData->pollInterval, kMinimumPollSeconds);
+        m_sReturnScreen = screenData->returnScreen;
+        m_bFromLumo = screenData->fromLumo;
+        m_bSpectating = screenData->fromLumo;
+        m_fBackButtonDelay = screenData->backButtonDelay;
+        m_pOpenManager = screenData->openManager;
+        m_bFromOpenScreen = m_sReturnScreen == "TournamentOpenScreen";
+    }
+    // 7. The return screen kept for a leave; the service polls the shown tournament first.
+    m_sSavedReturnScreen = m_sReturnScreen;
+    if (Tournament::CService* service = Service())
+        service->SetPriority(m_PublicData.id, Tournament::CService::PRIORITY_FOREGROUND);
+    // 8. The open's theme, once the open's information is known.
+    if (m_pOpenManager)
+    {
+        if (m_pOpenManager->IsOpenStateLoaded())
+        {
+            if (m_pOpenManager->GetIncludesTournament(m_PublicData.id))
+                StartUsingAsset(CAssetBag::ASSET_TEXTURE, m_pOpenManager->GetThemeTexture());
+        }
+        else
+            m_bOpenThemePending = true;
+    }
+    // 9. The local player's statistics.
+    const std::string me = LocalUserId();
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
+    {
+        SPlayerStats mine = m_pGamePointers->m_pPlayerProfile->GetPlayerStats(false);
+        mine.BRID = me;
+        m_PlayerStats.insert_or_assign(me, mine);
+    }
+    m_eStateAfterSlideIn = STATE_SHOWN;
+    // 10. The tournament's record, or the wizard for a new one.
+    if (!m_PublicData.id.empty())
+    {
+        m_Tournament.id = m_PublicData.id;
+        m_bRequestInProgress = true;
+        m_fLoadingWait = 0.0f;
+        Tournament::ScreenRequests().getData(m_pEventManager, Reachability(), m_Tournament);
+    }
+    else
+    {
+        m_PublicData.creator = me;
+        const auto found = m_PlayerStats.find(me);
+        m_PublicData.creatorName = found != m_PlayerStats.end() ? found->second.Name : std::string();
+        ShowSubScreen("TournamentScreen_BaseSetup", nullptr);
+    }
+    // 11. The layout, without the forward button.
+    BuildLayout();
+    HideForwardButton(true, false);
+    // 12. The back button, at once or after its delay.
+    if (m_fBackButtonDelay > 0.0f)
+    {
+        m_fBackButtonTimer = m_fBackButtonDelay;
+        HideBackButton(false, false, m_fBackButtonDelay);
+    }
+    else
+        HideBackButton(true, false, -1.0f);
+    // 13. No match of the matchmaking road survives into the tournament screen.
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
+        m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+}
+
+void CTournamentScreen::BuildLayout()
+{
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const auto W = static_cast<float>(display->screenWidth);
+    const auto H = static_cast<float>(display->screenHeight);
+    auto layout = [this](const char* folder, const char* file)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr; };
+
+    // Back button, bottom left.
+    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
+                                        layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
+    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackAnchor =
+        new CAnchoredObject(6, CVec2(std::round(m_pBackButton->GetW() * m_pBackButton->GetScale().x + 5.0f),
+                                     std::round(2.0f - m_pBackButton->GetH() * m_pBackButton->GetScale().y)));
+    m_pRoot->AddChild(m_pBackAnchor);
+    m_pBackAnchor->AddChild(m_pBackButton);
+    m_pBackCaption = new CTextObject(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK");
+    m_pBackCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pBackButton->AddChild(m_pBackCaption);
+
+    // Forward button, bottom right.
+    m_sForwardLayout = "ok_button_right.json";
+    m_pForwardButton = new CFlashingButton(m_pInput, "Forward", CVec2(0.0f, 0.0f),
+                                           layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
+    m_pForwardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pForwardAnchor =
+        new CAnchoredObject(10, CVec2(std::round(-m_pForwardButton->GetW() * m_pForwardButton->GetScale().x),
+                                      std::round(2.0f - m_pForwardButton->GetH() * m_pForwardButton->GetScale().y)));
+    m_pRoot->AddChild(m_pForwardAnchor);
+    m_pForwardAnchor->AddChild(m_pForwardButton);
+    m_pForwardCaption = new CTextObject(CVec2(-28.0f, 0.0f), m_pCaptionFont, "FORWARD");
+    m_pForwardCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pForwardButton->AddChild(m_pForwardCaption);
+
+    // Loading overlay over the whole window, beyond the design size too.
+    const float coverW = std::max(W, static_cast<float>(display->fullWidth)) * 2.0f;
+    const float coverH = std::max(H, static_cast<float>(display->fullHeight)) * 2.0f;
+    m_pLoadingOverlay = new CBasePositionableObject();
+    m_pLoadingOverlay->SetXY(W / 2.0f, H / 2.0f);
+    m_pLoadingOverlay->SetWH(CVec2(coverW, coverH));
+    m_pRoot->AddChild(m_pLoadingOverlay);
+    auto* dark = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(coverW, coverH));
+    dark->SetColour(CRGBA(0, 0, 0, 220), 4);
+    m_pLoadingOverlay->AddChild(dark);
+    SSpriteInfo* wheel =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+    m_pLoadingOverlay->AddChild(new CSpinner(wheel));
+    auto* loading = new CTextObject(CVec2(0.0f, 30.0f), m_pCaptionFont, "Loading...");
+    loading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pLoadingOverlay->AddChild(loading);
+    m_pLoadingOverlay->m_bVisible = m_bRequestInProgress;
+
+    // Tagline at the top centre, above the screen until the slide-in.
+    auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
+    m_pRoot->AddChild(taglineAnchor);
+    m_pTaglineGroup = new CBasePositionableObject();
+    m_pTaglineGroup->SetXY(0.0f, -H / 2.0f);
+    taglineAnchor->AddChild(m_pTaglineGroup);
+    m_pTagline = new CTextObject(CVec2(0.0f, 12.0f), m_pTaglineFont, "");
+    m_pTaglineGroup->AddChild(m_pTagline);
+    SSpriteInfo* stopwatch =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
+    m_pTaglineIcon = new CSprite(CVec2(0.0f, 12.0f), stopwatch, false);
+    m_pTaglineIcon->SetScale(0.6f, 0.6f);
+    m_pTaglineIcon->m_bVisible = false;
+    m_pTaglineGroup->AddChild(m_pTaglineIcon);
+
+    // Tween groups.
+    CTransitionHelper& tweens = *m_pTransitionHelper;
+    tweens.AddPositionChange(m_iSlideInGroup, m_pTaglineGroup, kContainerSlideSeconds, kContainerSlideDelay,
+                             CVec2(0.0f, -H / 2.0f), CVec2(0.0f, 0.0f), kContainerElasticInOut, false);
+    tweens.AddPositionChange(m_iSlideOutGroup, m_pBackButton, kContainerSlideSeconds, kContainerSlideDelay,
+                             CVec2(0.0f, 0.0f), CVec2(-W, 0.0f), kContainerLinear, false);
+    tweens.AddPositionChange(m_iSlideOutGroup, m_pForwardButton, kContainerSlideSeconds, kContainerSlideDelay,
+                             CVec2(0.0f, 0.0f), CVec2(W, 0.0f), kContainerLinear, false);
+    tweens.AddButtonDisable(m_iSlideOutGroup, m_pForwardButton, 0.0f);
+    tweens.AddPositionChange(m_iSlideOutGroup, m_pTaglineGroup, kContainerSlideSeconds, kContainerSlideDelay,
+                             CVec2(0.0f, 0.0f), CVec2(0.0f, -H / 2.0f), kContainerElasticInOut, false);
+    tweens.AddPositionChange(m_iForwardShowGroup, m_pForwardButton, kContainerSlideSeconds, 0.0f, CVec2(W, 0.0f),
+                             CVec2(0.0f, 0.0f), kContainerLinear, false);
+    tweens.AddPositionableSetVisible(m_iForwardShowGroup, m_pForwardButton, 0.0f);
+    tweens.AddButtonEnable(m_iForwardShowGroup, m_pForwardButton, kContainerSlideSeconds);
+    tweens.AddPositionChange(m_iForwardHideGroup, m_pForwardButton, kContainerSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
+                             CVec2(W, 0.0f), kContainerLinear, false);
+    tweens.AddButtonDisable(m_iForwardHideGroup, m_pForwardButton, 0.0f);
+    tweens.AddPositionableSetInvisible(m_iForwardHideGroup, m_pForwardButton, kContainerSlideSeconds);
+    tweens.AddPositionChange(m_iBackShowGroup, m_pBackButton, kContainerSlideSeconds, 0.0f, CVec2(-W, 0.0f),
+                             CVec2(0.0f, 0.0f), kContainerLinear, false);
+    tweens.AddPositionableSetVisible(m_iBackShowGroup, m_pBackButton, 0.0f);
+    tweens.AddButtonEnable(m_iBackShowGroup, m_pBackButton, kContainerSlideSeconds);
+    tweens.AddPositionChange(m_iBackHideGroup, m_pBackButton, kContainerSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
+                             CVec2(-W, 0.0f), kContainerLinear, false);
+    tweens.AddButtonDisable(m_iBackHideGroup, m_pBackButton, 0.0f);
+    tweens.AddPositionableSetInvisible(m_iBackHideGroup, m_pBackButton, kContainerSlideSeconds);
+}
+
+void CTournamentScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
+    SGameTime now;
+    now.dTotalTime = CApp::m_gameTime.dTotalTime;
+    Process(now);
+    m_pTransitionHelper->Start(m_iSlideInGroup, 1.0f, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+void CTournamentScreen::ShowSubScreen(const std::string& name, IScreenData* data)
+{
+    std::unique_ptr<IScreenData> owned(data);
+    CQuibsBaseScreen* created = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    auto* page = dynamic_cast<CTournamentSubScreen*>(created);
+    if (page == nullptr)
+    {
+        delete created;
+        LOG_ERROR("No tournament page by name %s", name.c_str());
+        return;
+    }
+    // A second call before the load replaces the queued page.
+    delete m_pQueuedSubScreen;
+    m_pQueuedSubScreen = page;
+    const auto* subData = dynamic_cast<const STournamentSubScreenData*>(owned.get());
+    const bool forward = subData == nullptr || subData->forward;
+    m_pQueuedSubScreenData = std::move(owned);
+    if (m_pCurrentSubScreen != nullptr)
+    {
+        m_pCurrentSubScreen->HideSubScreen(forward);
+        m_pOutgoingSubScreen = m_pCurrentSubScreen;
+        m_pCurrentSubScreen = nullptr;
+    }
+}
+
+void CTournamentScreen::LoadPendingSubScreen()
+{
+    if (m_pQueuedSubScreen == nullptr)
+        return;
+    if (!m_pQueuedSubScreenData)
+        m_pQueuedSubScreenData = std::make_unique<STournamentSubScreenData>(this, &m_Tournament, true);
+    CTournamentSubScreen* page = m_pQueuedSubScreen;
+    m_pQueuedSubScreen = nullptr;
+    Load(page, m_pQueuedSubScreenData.get(), 5.0f, 0);
+    m_pCurrentSubScreen = page;
+    m_pQueuedSubScreenData.reset();
+}
+
+void CTournamentScreen::SwitchToAppropriateSubScreen()
+{
+    if (GetState() != SCREEN_RUNNING)
+        return;
+    // 1. A usable record chooses the staging or the live page.
+    if (m_Tournament.IsValid())
+    {
+        const bool live = m_Tournament.state.startAt != 0 && !m_Tournament.bracket.rounds.empty();
+        const std::string page = live ? "TournamentScreen_LiveArea" : "TournamentScreen_StagingArea";
+        if (m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->GetName() == page)
+            return;
+        if (live && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
+        {
+            const CPlayerProfileV1& profile = *m_pGamePointers->m_pPlayerProfile;
+            if (m_Tournament.id != profile.ActiveTournamentID && m_Tournament.id != profile.ActiveOpenTournamentID)
+                m_bSpectating = true;
+        }
+        ShowSubScreen(page, nullptr);
+        return;
+    }
+    // 2. An unusable record: the service forgets it, and the screen leaves.
+    if (Tournament::CService* service = Service())
+    {
+        if (!m_PublicData.id.empty() && service->GetOpenContext().record.id == m_PublicData.id)
+        {
+            BR_ASSERT(false, "Invalid open tournament data when choosing sub screen");
+            service->ClearActiveOpenTournament(true);
+        }
+        else if (!m_PublicData.id.empty() && service->GetRegularContext().record.id == m_PublicData.id)
+        {
+            BR_ASSERT(false, "Invalid tournament data when choosing sub screen");
+            service->ClearActiveRegularTournament(true);
+        }
+    }
+    m_eState = STATE_CLOSING;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per frame
+
+bool CTournamentScreen::IsLoadingShown() const
+{
+    return m_pLoadingOverlay != nullptr && m_pLoadingOverlay->m_bVisible;
+}
+
+void CTournamentScreen::Process(const SGameTime& time)
+{
+    const float dt = time.fDeltaTime;
+    // 1. The open's theme, once its information arrives.
+    if (m_bOpenThemePending && m_pOpenManager && m_pOpenManager->IsOpenStateLoaded())
+    {
+        m_bOpenThemePending = false;
+        if (m_pOpenManager->GetIncludesTournament(m_PublicData.id))
+            StartUsingAsset(CAssetBag::ASSET_TEXTURE, m_pOpenManager->GetThemeTexture());
+    }
+    // 2. The service's push and read rules for a tournament it does not track.
+    if (Tournament::CService* service = Service(); service != nullptr && m_Tournament.HasId())
+    {
+        const Tournament::CService::STournamentContext& tracked =
+            m_PublicData.open.IsValid() ? service->GetOpenContext() : service->GetRegularContext();
+        if (tracked.record.id != m_Tournament.id)
+        {
+            Tournament::CService::STournamentContext untracked;
+            untracked.record = m_Tournament;
+            service->ProcessUpdateTournament(untracked);
+        }
+    }
+    // 3. The base, the nodes and the tweens.
+    CQuibsBaseScreen::Process(time);
+    m_pRoot->Process_r(time);
+    m_pTransitions->ProcessTransitions(dt);
+    m_pTransitionHelper->Process(time);
+    // 4. By state.
+    switch (m_eState)
+    {
+    case STATE_OPENING:
+        if (!m_pTransitionHelper->GetGroupIsActive(m_iSlideInGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            m_eState = m_eStateAfterSlideIn;
+        }
+        break;
+    case STATE_CLOSING:
+        if (!m_bSlideOutStarted || !m_pTransitionHelper->GetGroupIsActive(m_iSlideOutGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            OnTransitionOut();
+            return;
+        }
+        break;
+    case STATE_SHOWN:
+    {
+        // (a) The overlay while a request runs or a page waits for statistics.
+        if (m_pLoadingOverlay != nullptr)
+            m_pLoadingOverlay->m_bVisible = m_bRequestInProgress || m_bPageSwitchPending;
+        // The first record never came (offline): back where the player came from.
+        if (m_fLoadingWait >= 0.0f)
+        {
+            m_fLoadingWait += dt;
+            if (m_fLoadingWait >= kLoadingDeadlineSeconds)
+            {
+                LOG_ERROR("Tournament %s did not load in %.0f s", m_PublicData.id.c_str(),
+                          static_cast<double>(kLoadingDeadlineSeconds));
+                m_fLoadingWait = -1.0f;
+                m_bRequestInProgress = false;
+                HandleLeaveScreen();
+                return;
+            }
+        }
+        // (b) A page switch held for statistics.
+        if (m_bPageSwitchPending && m_PendingStats.empty())
+        {
+            m_bPageSwitchPending = false;
+            SwitchToAppropriateSubScreen();
+        }
+        // (c) The poll of a tournament the service does not track; one read at a time.
+        Tournament::CService* service = Service();
+        if (m_PublicData.IsValid() && (service == nullptr || !service->HasPublicDataForTournament(m_PublicData.id)))
+        {
+            m_fPollTimer -= dt;
+            if (m_fPollTimer < 0.0f)
+            {
+                if (m_bPollInFlight)
+                    m_fPollTimer = 0.0f;
+                else
+                {
+                    m_bPollInFlight = true;
+                    TriggerUpdate();
+                }
+            }
+        }
+        // (d) The outgoing page once it has slid away.
+        if (m_pOutgoingSubScreen != nullptr && m_pOutgoingSubScreen->SubScreenHidden())
+        {
+            Unload(m_pOutgoingSubScreen);
+            m_pOutgoingSubScreen = nullptr;
+        }
+        // (e) A queued page.
+        if (m_pQueuedSubScreen != nullptr)
+        {
+            LoadPendingSubScreen();
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+        }
+        // (f) A cancelled tournament.
+        if (m_Tournament.state.cancelled && GetScreenRecursive("AlertScreen") == nullptr)
+            OpenCancelledAlert();
+        break;
+    }
+    }
+    // 5. The back button's delay.
+    if (m_fBackButtonTimer > 0.0f)
+    {
+        m_fBackButtonTimer -= dt;
+        if (m_fBackButtonTimer <= 0.0f)
+            ShowBackButton(false, false);
+    }
+    // 6. A flashing button acts once its flash is over.
+    if (m_pDeferredButton != nullptr)
+    {
+        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
+            HandleButton(button);
+    }
+}
+
+void CTournamentScreen::Input(const SGameTime& time)
+{
+    InputAll(time);
+}
+
+void CTournamentScreen::Draw()
+{
+    m_pRoot->Draw(true);
+}
+
+void CTournamentScreen::TriggerUpdate()
+{
+    m_fPollTimer = m_fPollInterval;
+    Tournament::ScreenRequests().getData(m_pEventManager, Reachability(), m_Tournament);
+}
+
+void CTournamentScreen::RequestMissingPlayerData()
+{
+    // 1. The roster, then the bracket's players, each once; byes and empty slots are nobody.
+    std::vector<std::string> ids;
+    auto collect = [&ids](const std::string& id)
+    {
+        if (!id.empty() && id != "DUMMY" && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    for (const std::string& id : m_Tournament.players)
+        collect(id);
+    for (const Tournament::SBracketRound& round : m_Tournament.bracket.rounds)
+    {
+        for (const Tournament::SMatchupData& matchup : round.matchups)
+        {
+            collect(matchup.players[0]);
+            collect(matchup.players[1]);
+        }
+    }
+    // 2. Everyone not yet known is asked for.
+    for (const std::string& id : ids)
+    {
+        if (m_PlayerStats.count(id) != 0)
+            continue;
+        m_PendingStats.insert(id);
+        Tournament::ScreenRequests().requestStats(m_pGamePointers, id);
+    }
+}
+
+void CTournamentScreen::OpenAlert(uint32_t title, uint32_t message, IButtonDelegate* delegate,
+                                  const std::string& suffix)
+{
+    CQuibsBaseScreen* alert =
+        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (alert == nullptr)
+        return;
+    SAlertScreenData data(delegate, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
+    data.buttonNameSuffix = suffix;
+    Load(alert, &data, -10.0f, 0);
+}
+
+void CTournamentScreen::OpenCancelledAlert()
+{
+    OpenAlert(239, 240, this, "_Cancelled");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void CTournamentScreen::SetForwardButton(const std::string& folder, const std::string& file, const std::string& caption)
+{
+    m_sForwardLayout = file;
+    if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
+        m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
+    if (m_pForwardCaption != nullptr)
+        m_pForwardCaption->SetText(caption);
+}
+
+void CTournamentScreen::ShowForwardButton(bool immediate, bool force)
+{
+    if (m_pForwardButton == nullptr)
+        return;
+    const bool visible = m_pForwardButton->m_bVisible;
+    if (immediate)
+    {
+        if (!visible || force)
+        {
+            m_pForwardButton->SetXY(0.0f, 0.0f);
+            m_pForwardButton->SetVisibleAndEnabled();
+        }
+        return;
+    }
+    const bool running = m_pTransitionHelper->GetGroupIsActive(m_iForwardShowGroup);
+    if ((!visible && (!running || force)) || (visible && force))
+        m_pTransitionHelper->Start(m_iForwardShowGroup, 1.0f, false);
+}
+
+void CTournamentScreen::HideForwardButton(bool immediate, bool /*unused*/)
+{
+    if (m_pForwardButton == nullptr || !m_pForwardButton->m_bVisible)
+        return;
+    if (immediate)
+    {
+        m_pForwardButton->SetInvisibleAndDisabled();
+        return;
+    }
+    if (!m_pTransitionHelper->GetGroupIsActive(m_iForwardHideGroup))
+        m_pTransitionHelper->Start(m_iForwardHideGroup, 1.0f, false);
+}
+
+void CTournamentScreen::ShowBackButton(bool immediate, bool force)
+{
+    m_fBackButtonTimer = 0.0f;
+    if (m_pBackButton == nullptr)
+        return;
+    const bool visible = m_pBackButton->m_bVisible;
+    if (immediate)
+    {
+        if (!visible || force)
+        {
+            m_pBackButton->SetXY(0.0f, 0.0f);
+            m_pBackButton->SetVisibleAndEnabled();
+        }
+        return;
+    }
+    const bool running = m_pTransitionHelper->GetGroupIsActive(m_iBackShowGroup);
+    if ((!visible && (!running || force)) || (visible && force))
+        m_pTransitionHelper->Start(m_iBackShowGroup, 1.0f, false);
+}
+
+void CTournamentScreen::HideBackButton(bool immediate, bool /*unused*/, float delay)
+{
+    if (delay >= 0.0f)
+    {
+        m_fBackButtonDelay = delay;
+        m_fBackButtonTimer = delay;
+    }
+    if (m_pBackButton == nullptr || !m_pBackButton->m_bVisible)
+        return;
+    if (immediate)
+    {
+        m_pBackButton->SetInvisibleAndDisabled();
+        return;
+    }
+    if (!m_pTransitionHelper->GetGroupIsActive(m_iBackHideGroup))
+        m_pTransitionHelper->Start(m_iBackHideGroup, 1.0f, false);
+}
+
+void CTournamentScreen::SetTaglineText(const std::string& text)
+{
+    if (m_pTagline == nullptr)
+        return;
+    m_pTagline->SetText(text);
+    m_pTagline->RefreshVertices();
+}
+
+void CTournamentScreen::SetTaglineIcon(SSpriteInfo* icon)
+{
+    if (m_pTagline == nullptr || m_pTaglineIcon == nullptr)
+        return;
+    if (icon == nullptr)
+    {
+        m_pTaglineIcon->m_bVisible = false;
+        m_pTagline->SetX(0.0f);
+        return;
+    }
+    m_pTaglineIcon->SetTexture(icon, true);
+    m_pTaglineIcon->m_bVisible = true;
+    const float iconWidth = m_pTaglineIcon->GetW() * m_pTaglineIcon->GetScale().x;
+    m_pTaglineIcon->SetX(-(iconWidth + m_pTagline->GetW() * m_pTagline->GetScale().x));
+    m_pTagline->SetX(iconWidth);
+}
+
+void CTournamentScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
+{
+    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
+        return;
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+    {
+        // One press waits for its flash; a second quick one is dropped.
+        if (m_pDeferredButton == nullptr)
+            m_pDeferredButton = button;
+        return;
+    }
+    HandleButton(button);
+}
+
+void CTournamentScreen::HandleButton(CBaseButton* button)
+{
+    const std::string& name = button->GetName();
+    if (name == "Back")
+        HandleBackButton();
+    else if (name == "JoinTournament")
+        Tournament::ScreenRequests().join(m_pEventManager, Reachability(), m_Tournament);
+    else if (name == "LeaveTournament")
+        LeaveTournament();
+    else if (name == "UpdateTournament")
+    {
+        m_Tournament.lastUpdated = 0;
+        Tournament::ScreenRequests().getData(m_pEventManager, Reachability(), m_Tournament);
+    }
+    else if (name == "Forward")
+    {
+        if (m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->ReadyForInput() && !m_bRequestInProgress)
+            m_pCurrentSubScreen->HandleNext();
+    }
+    else if (name == "AlertOk_Cancelled")
+    {
+        LeaveTournament();
+        HandleLeaveScreen();
+    }
+    else if (name == "ConfirmYes_Quit")
+    {
+        // A regular tournament quit after its start is a loss, booked once.
+        if (m_Tournament.state.startAt != 0 && BookTournamentOutcome("loss"))
+        {
+            if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
+                m_pGamePointers->m_pPlayerProfile->AddWholeTournamentLosses(
+                    1, "TournamentLiveUpdate_Loss", static_cast<uint32_t>(m_Tournament.rules.gameMode));
+            SaveProfile();
+        }
+        LeaveTournament();
+        HandleLeaveScreen();
+    }
+    else if (name == "ConfirmYes_QuitOpen")
+        QuitOpenStage();
+}
+
+bool CTournamentScreen::HandleBackButton()
+{
+    // 1. A page that is sliding.
+    if (m_pCurrentSubScreen != nullptr && !m_pCurrentSubScreen->ReadyForInput())
+        return false;
+    // 2. A rule popup, a disabled back button or a running request.
+    if (GetScreenRecursive("TournamentRuleInfoPopup") != nullptr ||
+        (m_pBackButton != nullptr && m_pBackButton->IsDisabled()) || m_bRequestInProgress)
+        return false;
+    // 3. The page's own use of it.
+    if (m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->HandleBack())
+        return true;
+    // 4. Leaving.
+    HandleLeaveScreen();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+bool CTournamentScreen::HandleLeaveScreen()
+{
+    if (m_sReturnScreen == "MainMenuScreen")
+        CloseToMenu();
+    else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
+    {
+        m_sReturnScreen = "TournamentSelectScreen";
+        auto* select = new STournamentSelectScreenData();
+        select->returnScreen = m_bFromLumo ? "ReplaySelectScreen" : "";
+        select->viewOnly = m_bFromLumo;
+        select->search = Tournament::Session::LastSearchParameters;
+        CloseToScreen("TournamentSelectScreen", select);
+    }
+    else if (m_sReturnScreen == "TournamentOpenScreen")
+        CloseToScreen("TournamentOpenScreen", new STournamentOpenScreenData(m_pOpenManager, "TournamentsMenuScreen"));
+    else
+    {
+        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+        CloseToScreen(m_sReturnScreen, new SNoRecordScreenData());
+    }
+    return true;
+}
+
+bool CTournamentScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    m_sReturnScreen = name;
+    m_pPendingScreenData.reset(data);
+    m_sPendingScreenName = name;
+    Close();
+    return true;
+}
+
+void CTournamentScreen::CloseToMenu()
+{
+    if (dynamic_cast<CMainMenuScreen*>(GetParent()) != nullptr)
+        m_sReturnScreen = "MainMenuScreen";
+    Close();
+}
+
+void CTournamentScreen::Close()
+{
+    if (m_pCurrentSubScreen != nullptr)
+        m_pCurrentSubScreen->HideSubScreen(true);
+    if (!m_sReturnScreen.empty() && m_sReturnScreen != "ReplaySelectScreen")
+    {
+        Tournament::Session::ReplayTournamentPublicData = Tournament::STournamentPublicData();
+        Tournament::Session::ReturnToLMOTournament = false;
+    }
+    m_eState = STATE_CLOSING;
+    m_bSlideOutStarted = true;
+    m_pTransitionHelper->Start(m_iSlideOutGroup, 1.0f, false);
+}
+
+void CTournamentScreen::OnTransitionOut()
+{
+    // Once only: the screen is on its way out.
+    if (GetState() == SCREEN_UNLOAD_REQUESTED)
+        return;
+    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
+    // 1. The main menu itself.
+    if (m_sReturnScreen == "MainMenuScreen")
+    {
+        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+    }
+    // 2. Another screen: one already open takes over, else it is opened under the main menu.
+    else if (!m_sReturnScreen.empty())
+    {
+        CBaseScreen* root = this;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        CBaseScreen* existing = root->GetScreenRecursive(m_sReturnScreen);
+        if (existing == nullptr || existing == this)
+        {
+            if (m_sReturnScreen == "TournamentSelectScreen" && !m_pPendingScreenData)
+            {
+                auto select = std::make_unique<STournamentSelectScreenData>();
+                select->search = Tournament::Session::LastSearchParameters;
+                m_pPendingScreenData = std::move(select);
+            }
+            else if (m_sReturnScreen == "TournamentsMenuScreen")
+            {
+                m_pPendingScreenData = std::make_unique<SNoRecordScreenData>();
+                if (menu != nullptr)
+                    menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+            }
+            if (CQuibsBaseScreen* next =
+                    GetScreenForParadigm(m_sReturnScreen, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+                MenuScreen()->Load(next, m_pPendingScreenData.get(), -1.0f, 0);
+        }
+    }
+    // 3. Only the browsers keep the last search.
+    if (m_sReturnScreen != "TournamentSelectScreen" && m_sReturnScreen != "ReplaySelectScreen")
+        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
+    // 4. The hub shows the currency overlay again.
+    if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+    // 5. Gone.
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
+
+void CTournamentScreen::Uninit()
+{
+    // 1. The matchmaking road is left alone while a match is handed to the lobby.
+    if (!m_bLobbyHandover)
+    {
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
+            m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    }
+    // 2. The service polls the tournament at its background rate again.
+    if (Tournament::CService* service = Service())
+        service->SetPriority(m_PublicData.id, Tournament::CService::PRIORITY_BACKGROUND);
+    // 3. The base and the nodes.
+    CQuibsBaseScreen::Uninit();
+    m_pRoot->DeleteChildren();
+    m_pLoadingOverlay = nullptr;
+    m_pBackAnchor = nullptr;
+    m_pBackButton = nullptr;
+    m_pBackCaption = nullptr;
+    m_pForwardAnchor = nullptr;
+    m_pForwardButton = nullptr;
+    m_pForwardCaption = nullptr;
+    m_pTaglineGroup = nullptr;
+    m_pTagline = nullptr;
+    m_pTaglineIcon = nullptr;
+    m_pDeferredButton = nullptr;
+    m_pTransitionHelper->ClearAll();
+    // 4. The currency overlay comes back.
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(new CShowOverlayVornixcore(true));
+        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
+        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    }
+}
+
+void CTournamentScreen::HandleEvent(ScreenResizedEvent* /*event*/) {}
