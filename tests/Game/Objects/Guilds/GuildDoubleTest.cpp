@@ -1,0 +1,285 @@
+// test-labels: threads
+// Clans through the clan requests and tasks against the services double on 127.0.0.1: a clan
+// founded (and paid for) by one player, joined by others, refused where a member lacks the right,
+// found by search and read from its public file; and a past week's war chest read in one chain.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Guilds/Guild.h"
+#include "Game/Objects/Guilds/GuildEvents.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+#include "tests/Support/LoopbackHttpServer.h"
+
+using namespace NGuild;
+
+namespace
+{
+template <class T> class CGuildDoubleRecorder : public CObserver<T>
+{
+public:
+    explicit CGuildDoubleRecorder(CEventManager& events) { this->Subscribe(&events); }
+    void HandleEvent(T* event) override { seen.push_back(*event); }
+    std::vector<T> seen;
+};
+
+class CGuildDoubleApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5-test"; }
+    eREACH_Availability GetGoogleReachable() override { return REACH_REACHABLE; }
+};
+
+class GuildDoubleTest : public PurseDouble::CBankPurseDouble
+{
+protected:
+    nlohmann::json ExtraSettings() const override { return {{"guildSettings", {{"CostToCreateGuild", 250}}}}; }
+
+    void SetUp() override
+    {
+        PurseDouble::CBankPurseDouble::SetUp();
+        SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::bSettingsInitialised = true;
+        {
+            CScopedEnv resources("KESH5_RESOURCES", resourcesRoot.Path().c_str());
+            fileIO = std::make_unique<OSXFileIO>();
+        }
+        ASSERT_TRUE(BRFileClient::s_Instance.Initialise(fileIO.get(), &events));
+        IBasePointers base;
+        base.m_pEventManager = &events;
+        base.m_pApp = &app;
+        base.m_pFileIO = fileIO.get();
+        bag = std::make_unique<CGameSystemPointers>(base);
+        bag->m_pPlayerProfile = &profile;
+        // A week the client knows, so that its boards can be named.
+        BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
+        NLeaderboard::CCurrentLeaderboardIDEvent record(true, 0, "", "WeeklyMedallions:" + std::to_string(Week()));
+        record.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+        record.m_uRemainingMS = 3600000;
+        profile.CurrentLeaderboard = record;
+    }
+    void TearDown() override
+    {
+        StepUntil([this] { Frame(); }, [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; });
+        bag->m_pPlayerProfile = nullptr;
+        bag->Nullify();
+        bag.reset();
+        BRFileClient::ResetForTests();
+        SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::ResetToDefaults();
+        PurseDouble::CBankPurseDouble::TearDown();
+    }
+
+    static int64_t Week() { return static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600); }
+
+    static void PlayAs(const PurseDouble::SPursePlayer& player)
+    {
+        BRSession* session = BRManager::GetManager()->GetSessionModule();
+        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+        BRResponseUser user;
+        user.brapiID = player.brapiID;
+        session->SetUserDetails(user);
+    }
+
+    void Frame()
+    {
+        http->Process();
+        BRManager::GetManager()->Update(0.016f);
+        events.ProcessQueue();
+    }
+
+    template <class T> const T& Await(CGuildDoubleRecorder<T>& recorder)
+    {
+        const size_t before = recorder.seen.size();
+        EXPECT_TRUE(StepUntil([this] { Frame(); }, [&] { return recorder.seen.size() > before; }));
+        static const T none(false, EError::ERR_GUILD_UNKNOWN, "no answer");
+        return recorder.seen.size() > before ? recorder.seen.back() : none;
+    }
+
+    void SetScore(const std::string& board, const std::string& holder, int64_t score)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/leaderboard/score",
+                                  nlohmann::json{{"leaderboardID", board}, {"holder", holder}, {"score", score}}.dump(),
+                                  "application/json");
+        ASSERT_TRUE(result && result->status == 200) << board;
+    }
+
+    std::string Found(const std::string& name)
+    {
+        SGuildInfo guild;
+        guild.sGuildName = name;
+        guild.eStatus = EStatus::OPEN;
+        guild.sMetadata.Tagline = "we stay";
+        guild.sMetadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
+        CGuildDoubleRecorder<CCreateGuildResultEvent> created(events);
+        CreateGuild(&events, REACH_REACHABLE, guild);
+        const CCreateGuildResultEvent& answer = Await(created);
+        EXPECT_TRUE(answer.bSuccess) << answer.sMessage;
+        return answer.sGuildInfo.sGuildID;
+    }
+
+    CTempDir resourcesRoot;
+    std::unique_ptr<OSXFileIO> fileIO;
+    CGuildDoubleApp app;
+    CEventManager events;
+    CPlayerProfileV1 profile;
+    std::unique_ptr<CGameSystemPointers> bag;
+};
+} // namespace
+
+TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithoutTheRightCannotKick)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
+    const PurseDouble::SPursePlayer cat = MakePlayer("Cat", 0);
+
+    // Ann founds the clan: its price leaves her medallions once.
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(BankMedallions(ann), 50);
+
+    // Bob cannot pay for a clan of his own: none is made.
+    PlayAs(bob);
+    {
+        SGuildInfo guild;
+        guild.sGuildName = "Bobs";
+        guild.eStatus = EStatus::OPEN;
+        CGuildDoubleRecorder<CCreateGuildResultEvent> created(events);
+        CreateGuild(&events, REACH_REACHABLE, guild);
+        const CCreateGuildResultEvent& answer = Await(created);
+        EXPECT_FALSE(answer.bSuccess);
+        EXPECT_NE(answer.sMessage.find("ERR_BANK_INSUFFICIENT_FUNDS"), std::string::npos) << answer.sMessage;
+        EXPECT_EQ(BankMedallions(bob), 0);
+    }
+
+    // Bob and Cat join the open clan as members.
+    CGuildDoubleRecorder<CJoinGuildResultEvent> joined(events);
+    PlayAs(bob);
+    JoinGuild(&events, REACH_REACHABLE, id);
+    EXPECT_TRUE(Await(joined).bSuccess);
+    EXPECT_EQ(joined.seen.back().ePermissions, EPermissions::MEMBER);
+    PlayAs(cat);
+    JoinGuild(&events, REACH_REACHABLE, id);
+    EXPECT_EQ(Await(joined).ePermissions, EPermissions::MEMBER);
+
+    // Bob holds no kick right: the service refuses, and Cat stays.
+    PlayAs(bob);
+    CGuildDoubleRecorder<CRemoveMemberResultEvent> removed(events);
+    RemoveMember(&events, REACH_REACHABLE, id, cat.brapiID);
+    const CRemoveMemberResultEvent& kick = Await(removed);
+    EXPECT_FALSE(kick.bSuccess);
+    EXPECT_EQ(kick.eError, EError::ERR_GUILD_PERMISSION_DENIED);
+    CGuildDoubleRecorder<CFetchMembersResultEvent> members(events);
+    FetchMembers(&events, REACH_REACHABLE, id, 50, {});
+    const CFetchMembersResultEvent& listed = Await(members);
+    ASSERT_TRUE(listed.bSuccess) << listed.sMessage;
+    ASSERT_EQ(listed.mMembers.size(), 3u);
+    EXPECT_EQ(listed.mMembers.at(cat.brapiID).ePermissions, EPermissions::MEMBER);
+    EXPECT_EQ(listed.mMembers.at(ann.brapiID).ePermissions, EPermissions::LEADER);
+
+    // The client's own search text finds the clan, with its metadata.
+    CGuildDoubleRecorder<CFindGuildsResultEvent> found(events);
+    FindGuilds(&events, REACH_REACHABLE, 0, false, EStatus::OPEN | EStatus::FILTERED, "keep", "");
+    const CFindGuildsResultEvent& search = Await(found);
+    ASSERT_TRUE(search.bSuccess) << search.sMessage;
+    ASSERT_EQ(search.vGuilds.size(), 1u);
+    EXPECT_EQ(search.vGuilds[0].sGuildName, "Keepers");
+    EXPECT_EQ(search.vGuilds[0].sMetadata.Tagline, "we stay");
+    EXPECT_EQ(search.vGuilds[0].sMetadata.Symbol.Layers[1], "shape_ring");
+    EXPECT_EQ(search.uiNumPages, 1u);
+    FindGuilds(&events, REACH_REACHABLE, 0, false, EStatus::CLOSED, "keep", "");
+    EXPECT_TRUE(Await(found).vGuilds.empty()) << "an open clan is not a closed one";
+
+    // Its public file holds the same clan, for players who ask without the service.
+    CGuildDoubleRecorder<CFetchGuildsResultEvent> fetched(events);
+    FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id}, false);
+    const CFetchGuildsResultEvent& file = Await(fetched);
+    EXPECT_EQ(file.eError, EError::ERR_GUILD_NO_ERROR) << file.sMessage;
+    ASSERT_EQ(file.vGuilds.size(), 1u);
+    EXPECT_EQ(file.vGuilds[0].sGuildName, "Keepers");
+    EXPECT_EQ(file.vGuilds[0].uiNumMembers, 3u);
+}
+
+TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer dan = MakePlayer("Dan", 300);
+    PlayAs(ann);
+    ASSERT_FALSE(Found("Keepers").empty());
+    PlayAs(dan);
+    SGuildInfo guild;
+    guild.sGuildName = "keepers";
+    guild.eStatus = EStatus::FILTERED;
+    CGuildDoubleRecorder<CCreateGuildResultEvent> created(events);
+    CreateGuild(&events, REACH_REACHABLE, guild);
+    const CCreateGuildResultEvent& answer = Await(created);
+    EXPECT_EQ(answer.eError, EError::ERR_GUILD_NAME_EXISTS);
+    EXPECT_EQ(BankMedallions(dan), 300);
+}
+
+TEST_F(GuildDoubleTest, APastWeeksWarChestIsReadInOneChain)
+{
+    SSettings::WarChestTiers = {SWarChestTier{0, 100, {"WarChest_Medallions_Small"}, "wood.json", "Wood"},
+                                SWarChestTier{1, 400, {}, "iron.json", "Iron"}};
+    SSettings::uiUSCentToMultiplier = 300;
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+    PlayAs(bob);
+    CGuildDoubleRecorder<CJoinGuildResultEvent> joined(events);
+    JoinGuild(&events, REACH_REACHABLE, id);
+    ASSERT_TRUE(Await(joined).bSuccess);
+
+    // Last week's boards, as the service's history holds them.
+    const std::string week = "WeeklyMedallions:" + std::to_string(Week() - 1);
+    SetScore(week, ann.brapiID, 1234);
+    SetScore("guild:agg:raw:" + week + ":" + id, ann.brapiID, 40);
+    SetScore("guild:agg:raw:" + week + ":" + id, bob.brapiID, 110);
+    SetScore("guild:compiled:" + week, id, 150);
+    SetScore("guild:agg:raw:" + week + ":WarChest:Spend:" + id, bob.brapiID, 650);
+
+    PlayAs(ann);
+    SGuildInfo guild;
+    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
+    CFetchDetailedGuildInfoTask chain(bag.get(), id, ann.brapiID, &guild, &error, NLeaderboard::SPECIFIED, week);
+    chain.Start();
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return chain.Update(); }));
+    EXPECT_EQ(error, EError::ERR_GUILD_NO_ERROR) << EError::Serialise(error);
+    EXPECT_EQ(guild.sGuildName, "Keepers");
+    ASSERT_EQ(guild.mMembers.size(), 2u);
+    EXPECT_EQ(guild.mMembers.at(bob.brapiID).iScore, 110);
+    EXPECT_EQ(guild.mMembers.at(bob.brapiID).iSpend, 2);
+    const SWarChestInfo& chest = guild.sWarChestInfo;
+    EXPECT_EQ(chest.iMedallions, 1234);
+    EXPECT_EQ(chest.iPlayerKeys, 40);
+    EXPECT_EQ(chest.iClanKeys, 150);
+    EXPECT_EQ(chest.sTier.iLevel, 0);
+    EXPECT_EQ(chest.sTier.sName, "Wood");
+}

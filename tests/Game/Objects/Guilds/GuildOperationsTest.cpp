@@ -1,0 +1,234 @@
+// The clan requests over the online-services client and a scripted HTTP client: the checks made
+// before a request, what it sends, and the one event each answers with.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Game/Objects/Guilds/Guild.h"
+#include "Game/Objects/Guilds/GuildEvents.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
+
+using namespace NGuild;
+
+namespace
+{
+// Copies of every event of type T delivered.
+template <class T> class CGuildEventRecorder : public CObserver<T>
+{
+public:
+    explicit CGuildEventRecorder(CEventManager& events) { this->Subscribe(&events); }
+    void HandleEvent(T* event) override { seen.push_back(*event); }
+    std::vector<T> seen;
+};
+
+class GuildOperationsTest : public ModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        SSettings::ResetToDefaults();
+    }
+    void TearDown() override
+    {
+        http.DropUnanswered();
+        SSettings::ResetToDefaults();
+        ModuleFixture::TearDown();
+    }
+
+    static void SignIn(const std::string& player = "p1")
+    {
+        BRSession* session = BRManager::GetManager()->GetSessionModule();
+        session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
+        BRResponseUser user;
+        user.brapiID = player;
+        session->SetUserDetails(user);
+    }
+
+    nlohmann::json Sent(size_t index) const { return nlohmann::json::parse(DataOf(index)); }
+
+    void Refuse(size_t index, const std::string& type)
+    {
+        http.Reply(
+            index, 500,
+            nlohmann::json{{"error", {{"type", type}, {"details", {{"reason", "refused"}, {"fix", "later"}}}}}}.dump());
+    }
+
+    CEventManager events;
+};
+} // namespace
+
+TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
+{
+    SignIn();
+    CGuildEventRecorder<CCreateGuildResultEvent> created(events);
+    SGuildInfo guild;
+    guild.sGuildName = "Keepers";
+    guild.eStatus = EStatus::OPEN;
+    const uint32_t id = CreateGuild(&events, REACH_NOT_REACHABLE, guild);
+    ASSERT_EQ(created.seen.size(), 1u);
+    EXPECT_FALSE(created.seen[0].bSuccess);
+    EXPECT_EQ(created.seen[0].eError, EError::ERR_GUILD_INTERNAL_REACHABILITY);
+    EXPECT_EQ(created.seen[0].sMessage, "GOOGLE REACHABLE = FALSE");
+    EXPECT_EQ(created.seen[0].sGuildInfo.sGuildID, "");
+    EXPECT_EQ(created.seen[0].uiRequestID, id);
+    EXPECT_TRUE(http.sent.empty());
+
+    CGuildEventRecorder<CFindGuildsResultEvent> found(events);
+    FindGuilds(&events, REACH_NOT_REACHABLE, 3, false, -1, "x", "");
+    ASSERT_EQ(found.seen.size(), 1u);
+    EXPECT_EQ(found.seen[0].eError, EError::ERR_GUILD_INTERNAL_REACHABILITY);
+    EXPECT_TRUE(found.seen[0].vGuilds.empty());
+    EXPECT_EQ(found.seen[0].uiNumPages, 1u);
+    EXPECT_EQ(found.seen[0].iPage, 0);
+}
+
+TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionErrorAndAFileFetchStillGoesOut)
+{
+    CGuildEventRecorder<CJoinGuildResultEvent> joined(events);
+    JoinGuild(&events, REACH_REACHABLE, "g1");
+    ASSERT_EQ(joined.seen.size(), 1u);
+    EXPECT_EQ(joined.seen[0].eError, EError::ERR_GUILD_INTERNAL_NO_LINK);
+    EXPECT_EQ(static_cast<int>(joined.seen[0].eError), 3);
+    EXPECT_EQ(joined.seen[0].sMessage, "ZELK SESSION = FALSE");
+    EXPECT_EQ(joined.seen[0].ePermissions, -1);
+    EXPECT_TRUE(http.sent.empty());
+}
+
+TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
+{
+    SignIn();
+    CGuildEventRecorder<CAddPermissionsResultEvent> added(events);
+    AddPermissions(&events, REACH_REACHABLE, "g1", "p2", EPermissions::MEMBER);
+    ASSERT_EQ(added.seen.size(), 1u);
+    EXPECT_EQ(added.seen[0].eError, EError::ERR_GUILD_BAD_PARAMETERS);
+    EXPECT_EQ(added.seen[0].sMessage,
+              "AddPermissions() - _ePermissions (8) can not be less than Permissions::MEMBER (8)");
+    EXPECT_EQ(added.seen[0].ePermissions, -1);
+    EXPECT_EQ(added.seen[0].sMemberID, "UNKNOWN MEMBER");
+    EXPECT_TRUE(http.sent.empty());
+
+    AddPermissions(&events, REACH_REACHABLE, "g1", "p2", EPermissions::OFFICER);
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(PathOf(0), "/guild/members/permissions");
+    EXPECT_EQ(Sent(0)["permissions"], 440);
+
+    CGuildEventRecorder<CCreateGuildResultEvent> created(events);
+    SGuildInfo disbanded;
+    disbanded.sGuildName = "Gone";
+    disbanded.eStatus = EStatus::DISBANDED;
+    CreateGuild(&events, REACH_REACHABLE, disbanded);
+    ASSERT_EQ(created.seen.size(), 1u);
+    EXPECT_EQ(created.seen[0].sMessage, "CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
+    SGuildInfo unnamed;
+    CreateGuild(&events, REACH_REACHABLE, unnamed);
+    ASSERT_EQ(created.seen.size(), 2u);
+    EXPECT_EQ(created.seen[1].sMessage, "CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
+
+    // No status at all is sent as closed, with the settings' member limit and the metadata.
+    SGuildInfo closed;
+    closed.sGuildName = "Shut";
+    CreateGuild(&events, REACH_REACHABLE, closed);
+    ASSERT_EQ(http.sent.size(), 2u);
+    EXPECT_EQ(PathOf(1), "/guild/create");
+    EXPECT_EQ(Sent(1)["status"], "CLOSED");
+    EXPECT_EQ(Sent(1)["maximumMembers"], 40);
+    EXPECT_EQ(Sent(1)["tagline"], SMetadata().ToJSON());
+}
+
+TEST_F(GuildOperationsTest, ASearchPageAsksForItsOffsetAndCountsItsPages)
+{
+    SignIn();
+    CGuildEventRecorder<CFindGuildsResultEvent> found(events);
+    const uint32_t id = FindGuilds(&events, REACH_REACHABLE, 2, false, 1, "ab", "");
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(PathOf(0), "/guild/search");
+    EXPECT_EQ(Sent(0)["offset"], 60);
+    EXPECT_EQ(Sent(0)["limit"], 30);
+    EXPECT_EQ(Sent(0)["searchQuery"], "(status:OPEN) AND name:(*ab*) AND full:false");
+
+    ReplyData(0, nlohmann::json{{"total", 61}, {"next", 0}, {"found", 0}, {"guilds", nlohmann::json::array()}}.dump());
+    ASSERT_EQ(found.seen.size(), 1u);
+    EXPECT_TRUE(found.seen[0].bSuccess);
+    EXPECT_EQ(found.seen[0].sMessage, "ERROR NOT AVAILABLE");
+    EXPECT_EQ(found.seen[0].uiNumPages, 3u);
+    EXPECT_EQ(found.seen[0].iPage, 2);
+    EXPECT_EQ(found.seen[0].uiRequestID, id);
+
+    FindGuilds(&events, REACH_REACHABLE, 0, true, -1, "", "");
+    ReplyData(1, nlohmann::json{{"total", 0}, {"next", 0}, {"found", 0}, {"guilds", nlohmann::json::array()}}.dump());
+    ASSERT_EQ(found.seen.size(), 2u);
+    EXPECT_EQ(found.seen[1].uiNumPages, 0u);
+
+    // A reply that does not read still succeeds, with nothing in it.
+    FindGuilds(&events, REACH_REACHABLE, 0, true, -1, "x", "");
+    ReplyData(2, R"({"guilds":7})");
+    ASSERT_EQ(found.seen.size(), 3u);
+    EXPECT_TRUE(found.seen[2].bSuccess);
+    EXPECT_TRUE(found.seen[2].vGuilds.empty());
+}
+
+TEST_F(GuildOperationsTest, AServiceErrorKeepsItsNameAsTheClanCode)
+{
+    SignIn();
+    struct SCase
+    {
+        const char* type;
+        EError::Enum error;
+    };
+    const SCase cases[] = {
+        {"ERR_GUILD_FULL", EError::ERR_GUILD_FULL},
+        {"ERR_GUILD_NAME_EXISTS", EError::ERR_GUILD_NAME_EXISTS},
+        {"ERR_SOMETHING_ELSE", EError::ERR_GUILD_UNKNOWN},
+    };
+    CGuildEventRecorder<CJoinGuildResultEvent> joined(events);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        JoinGuild(&events, REACH_REACHABLE, "g1");
+        Refuse(i, cases[i].type);
+        ASSERT_EQ(joined.seen.size(), i + 1);
+        EXPECT_FALSE(joined.seen[i].bSuccess);
+        EXPECT_EQ(joined.seen[i].eError, cases[i].error) << cases[i].type;
+        EXPECT_NE(joined.seen[i].sMessage.find(std::string("Type: ") + cases[i].type), std::string::npos);
+    }
+    EXPECT_EQ(static_cast<int>(joined.seen[0].eError), 12);
+}
+
+TEST_F(GuildOperationsTest, ALeaveWhoseReplySaysNoFailsWithoutAnErrorAndCarriesTheRepliedId)
+{
+    SignIn("me");
+    CGuildEventRecorder<CLeaveGuildResultEvent> left(events);
+    LeaveGuild(&events, REACH_REACHABLE, "g1", false);
+    EXPECT_EQ(Sent(0)["brapiID"], "me");
+    ReplyData(0, R"({"success":false,"brapiID":"me"})");
+    LeaveGuild(&events, REACH_REACHABLE, "g1", false);
+    ReplyData(1, R"({"success":true,"brapiID":"server-said"})");
+    ASSERT_EQ(left.seen.size(), 2u);
+    EXPECT_FALSE(left.seen[0].bSuccess);
+    EXPECT_EQ(left.seen[0].eError, EError::ERR_GUILD_NO_ERROR);
+    EXPECT_TRUE(left.seen[1].bSuccess);
+    EXPECT_EQ(left.seen[1].sMemberID, "server-said");
+}
+
+TEST_F(GuildOperationsTest, AFileFetchRefusesIdsThatAreNoClanIds)
+{
+    CGuildEventRecorder<CFetchGuildsResultEvent> fetched(events);
+    FetchGuilds(&events, REACH_REACHABLE, nullptr, {"g1", "../../secrets"}, false);
+    ASSERT_EQ(fetched.seen.size(), 1u);
+    EXPECT_EQ(fetched.seen[0].eError, EError::ERR_GUILD_BAD_PARAMETERS);
+    EXPECT_TRUE(http.sent.empty());
+    FetchGuilds(&events, REACH_REACHABLE, nullptr, {}, true);
+    ASSERT_EQ(fetched.seen.size(), 2u);
+    EXPECT_EQ(fetched.seen[1].sMessage, "ZELK SESSION = FALSE") << "the service needs the session first";
+}
