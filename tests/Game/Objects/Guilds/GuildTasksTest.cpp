@@ -18,7 +18,12 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 
 using namespace NGuild;
-using namespace NLeaderboard;
+using NLeaderboard::CRanksReceivedEvent;
+using NLeaderboard::GetLookupID;
+using NLeaderboard::SEntry;
+using NLeaderboard::SLeaderboardInfo;
+using NLeaderboard::SPECIFIED;
+namespace EType = NLeaderboard::EType;
 
 namespace
 {
