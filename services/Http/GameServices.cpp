@@ -108,10 +108,10 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
                                          : nlohmann::json(),
                                      isObject && document.contains("events") ? document["events"] : nlohmann::json());
     // The price of a clan, as the game's own settings name it; none when they do not.
-    const nlohmann::json guilds = settings.is_object() && settings.contains("guildSettings") ? settings["guildSettings"]
-                                                                                             : nlohmann::json();
-    const bool priced = guilds.is_object() && guilds.contains("CostToCreateGuild") &&
-                        guilds["CostToCreateGuild"].is_number_integer();
+    const nlohmann::json guilds =
+        settings.is_object() && settings.contains("guildSettings") ? settings["guildSettings"] : nlohmann::json();
+    const bool priced =
+        guilds.is_object() && guilds.contains("CostToCreateGuild") && guilds["CostToCreateGuild"].is_number_integer();
     m_pGuild->SetCreationPrice(priced ? guilds["CostToCreateGuild"].get<int64_t>() : 0);
 }
 

@@ -143,8 +143,7 @@ bool CGuildService::QueryMatches(const std::string& query, const nlohmann::json&
     for (const std::string& term : SplitGuildQuery(query, " AND "))
     {
         std::string inside;
-        if (term.size() > 2 && term.front() == '(' && term.back() == ')' &&
-            term.compare(1, 7, "status:") == 0)
+        if (term.size() > 2 && term.front() == '(' && term.back() == ')' && term.compare(1, 7, "status:") == 0)
         {
             structured = true;
             bool any = false;
@@ -365,7 +364,7 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
         if (!m_bank.Charge(caller, CBankService::kPurseWallet, CBankService::kPurseCurrency, price, "guild creation",
                            refusal))
             return GuildRefusal(refusal == CBankService::kInsufficientFunds ? "ERR_BANK_INSUFFICIENT_FUNDS"
-                                                                             : "ERR_GUILD_CANNOT_CREATE_GUILD",
+                                                                            : "ERR_GUILD_CANNOT_CREATE_GUILD",
                                 "The clan's price could not be paid");
     }
     std::string id;

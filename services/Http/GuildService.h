@@ -115,8 +115,8 @@ private:
     std::atomic<int64_t> m_creationPrice{0};
     std::atomic<int> m_appID{1};
     std::function<void(const std::string&, const std::string&)> m_publisher; // set before serving
-    std::mutex m_mutex;                     // guards the clans
-    std::map<std::string, SGuild> m_guilds; // by clan id
+    std::mutex m_mutex;                                                      // guards the clans
+    std::map<std::string, SGuild> m_guilds;                                  // by clan id
     uint64_t m_counter = 0;
     std::map<std::string, std::string> m_persisted; // each clan's record as last written
 };

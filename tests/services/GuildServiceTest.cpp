@@ -169,10 +169,10 @@ TEST_F(GuildServiceTest, NamesAreUniqueAndSearchFindsThemByText)
 
 TEST(GuildSearchQueryTest, TheGamesQueryTextPicksClansByStatusWordsFullnessAndId)
 {
-    const nlohmann::json keepers = {{"guildID", "g00000001"}, {"name", "Red Fox Keepers"}, {"status", "OPEN"},
-                                    {"full", false}};
-    const nlohmann::json full = {{"guildID", "g00000002"}, {"name", "Foxes (closed)"}, {"status", "CLOSED"},
-                                 {"full", true}};
+    const nlohmann::json keepers = {
+        {"guildID", "g00000001"}, {"name", "Red Fox Keepers"}, {"status", "OPEN"}, {"full", false}};
+    const nlohmann::json full = {
+        {"guildID", "g00000002"}, {"name", "Foxes (closed)"}, {"status", "CLOSED"}, {"full", true}};
     struct SCase
     {
         const char* query;

@@ -103,8 +103,7 @@ CSyncLocalGuildState::CSyncLocalGuildState(CGameSystemPointers* pointers, const 
         m_bDone = true;
         return;
     }
-    Queue(std::make_shared<CFetchPlayerGuildStatusTask>(pointers, m_sPlayerID, &m_bInGuild, &m_Guild,
-                                                        &m_eStatusError));
+    Queue(std::make_shared<CFetchPlayerGuildStatusTask>(pointers, m_sPlayerID, &m_bInGuild, &m_Guild, &m_eStatusError));
     Queue(std::make_shared<CFetchGuildMembersTask>(pointers, &m_Guild, &m_Guild.mMembers, &m_eMembersError));
 }
 

@@ -42,8 +42,8 @@ template <class T> void StopGuildListListening(CObserver<T>& observer)
 
 CFetchGuildListTask::CFetchGuildListTask(CGameSystemPointers* pointers, int32_t statusMask,
                                          NLeaderboard::EType::Enum boardType, std::string query, bool leaderboardMode)
-    : m_pPointers(pointers), m_bLeaderboardMode(leaderboardMode), m_iStatusMask(statusMask),
-      m_sQuery(std::move(query)), m_eBoardType(boardType)
+    : m_pPointers(pointers), m_bLeaderboardMode(leaderboardMode), m_iStatusMask(statusMask), m_sQuery(std::move(query)),
+      m_eBoardType(boardType)
 {
 }
 

@@ -59,8 +59,8 @@ private:
     void EndPage();
     void PollTopScores();
 
-    std::string m_sTopFile;   // the board's public file while its download runs
-    std::string m_sBoardKey;  // the lookup id of the rank request
+    std::string m_sTopFile;  // the board's public file while its download runs
+    std::string m_sBoardKey; // the lookup id of the rank request
     uint32_t m_uiRequestID = 0;
 };
 } // namespace NGuild

@@ -60,8 +60,8 @@ template <class Event> Event* GuildFailureEvent(uint32_t id)
 }
 
 // The state check of the common path; true when the operation may go on.
-template <class Event> bool GuildStateAllows(CEventManager* events, eREACH_Availability reachability, bool needsSession,
-                                            uint32_t id)
+template <class Event>
+bool GuildStateAllows(CEventManager* events, eREACH_Availability reachability, bool needsSession, uint32_t id)
 {
     return CheckValidStateAndSendError(events, GuildFailureEvent<Event>(id), reachability, needsSession);
 }
@@ -87,10 +87,10 @@ void ApplyGuildReply(CGuildEvent& event, const BRError* error, uint32_t id)
     event.uiRequestID = id;
     event.bSuccess = error == nullptr;
     event.eError = EError::TryParse(error);
-    event.sMessage = error ? StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s",
-                                                  static_cast<int>(error->m_type), error->m_sTypeText.c_str(),
-                                                  error->m_sReason.c_str(), error->m_sFix.c_str())
-                           : std::string("ERROR NOT AVAILABLE");
+    event.sMessage =
+        error ? StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", static_cast<int>(error->m_type),
+                                     error->m_sTypeText.c_str(), error->m_sReason.c_str(), error->m_sFix.c_str())
+              : std::string("ERROR NOT AVAILABLE");
 }
 
 std::vector<SGuildInfo> GuildsOfReply(const std::vector<BRResponseGuildInfo>& records)
@@ -159,9 +159,8 @@ void GuildFileAnswered(const std::shared_ptr<SGuildFileFetch>& fetch, CEventMana
         return;
     }
     BRResponseGuildInfo record;
-    const bool parsed =
-        !text.empty() && BRJSON::ReadText(text, [&record](const JSONObject& object)
-                                          { return BRJSON::TryParse(record, object); });
+    const bool parsed = !text.empty() && BRJSON::ReadText(text, [&record](const JSONObject& object)
+                                                          { return BRJSON::TryParse(record, object); });
     if (!parsed)
     {
         fail(EError::ERR_GUILD_BAD_RESPONSE, "FetchGuildsFileCallback() - sGuildInfoJSON cannot be parsed");
@@ -290,8 +289,8 @@ bool IsValidGuildID(const std::string& guildID)
         return false;
     for (const char c : guildID)
     {
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                          c == '-';
+        const bool word =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!word)
             return false;
     }
@@ -347,7 +346,8 @@ std::string ConstructSearchQuery(int32_t statusMask, const std::string& name, bo
         std::string term = EscapeSearchText(guildID);
         if (random)
         {
-            const uint32_t digits = std::min(std::max(SSettings::uiRandGuildDigits, 1u), SSettings::kMaxRandGuildDigits);
+            const uint32_t digits =
+                std::min(std::max(SSettings::uiRandGuildDigits, 1u), SSettings::kMaxRandGuildDigits);
             int64_t modulus = 1;
             for (uint32_t i = 0; i < digits; ++i)
                 modulus *= 10;
@@ -461,17 +461,17 @@ uint32_t FindGuilds(CEventManager* events, eREACH_Availability reachability, int
     message.searchQuery = ConstructSearchQuery(statusMask, name, showFull, name.empty(), guildID);
     message.limit = kGuildSearchPageSize;
     message.offset = static_cast<uint64_t>(page) * kGuildSearchPageSize;
-    GuildModule()->Search(message,
-                          [events, id, page](const BRError* error, BRResponseGuildSearch reply)
-                          {
-                              // The page count in single precision, as the screens have always had it.
-                              const auto pages = static_cast<uint64_t>(std::ceil(
-                                  static_cast<float>(reply.total) / static_cast<float>(kGuildSearchPageSize)));
-                              auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                      GuildsOfReply(reply.guilds), pages, page);
-                              ApplyGuildReply(*event, error, id);
-                              CEventManager::SendEvent(events, event);
-                          });
+    GuildModule()->Search(
+        message,
+        [events, id, page](const BRError* error, BRResponseGuildSearch reply)
+        {
+            // The page count in single precision, as the screens have always had it.
+            const auto pages = static_cast<uint64_t>(
+                std::ceil(static_cast<float>(reply.total) / static_cast<float>(kGuildSearchPageSize)));
+            auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds), pages, page);
+            ApplyGuildReply(*event, error, id);
+            CEventManager::SendEvent(events, event);
+        });
     return id;
 }
 
@@ -545,9 +545,8 @@ uint32_t FetchGuildFiles(CEventManager* events, CBaseFileIO* files, const std::v
             GuildFileAnswered(fetch, events, files, index, false, std::string(), std::string(), nullptr);
             continue;
         }
-        const std::string url = BREndpoints::GetPublicFileUrl(cluster, BRCHANNEL_PRIORITY,
-                                                              StringHelper::Format("appdocs/%d", appID), "guilds",
-                                                              guildID);
+        const std::string url = BREndpoints::GetPublicFileUrl(
+            cluster, BRCHANNEL_PRIORITY, StringHelper::Format("appdocs/%d", appID), "guilds", guildID);
         // A download that cannot start never calls back: it is answered here as a failure.
         auto answered = std::make_shared<bool>(false);
         const bool started = BRFileClient::s_Instance.Download(
@@ -815,16 +814,17 @@ uint32_t AddPermissions(CEventManager* events, eREACH_Availability reachability,
     message.guildID = guildID;
     message.brapiID = memberID;
     message.permissions = static_cast<uint64_t>(level);
-    GuildModule()->AddPermissions(
-        message,
-        [events, id, memberID](const BRError* error, BRResponseGuildMembersPermissions reply)
-        {
-            const int32_t level = reply.newPermission <= 0x7fffffffu ? static_cast<int32_t>(reply.newPermission) : -1;
-            auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", level, memberID);
-            ApplyGuildReply(*event, error, id);
-            event->bSuccess = event->bSuccess && reply.success;
-            CEventManager::SendEvent(events, event);
-        });
+    GuildModule()->AddPermissions(message,
+                                  [events, id, memberID](const BRError* error, BRResponseGuildMembersPermissions reply)
+                                  {
+                                      const int32_t level = reply.newPermission <= 0x7fffffffu
+                                                                ? static_cast<int32_t>(reply.newPermission)
+                                                                : -1;
+                                      auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", level, memberID);
+                                      ApplyGuildReply(*event, error, id);
+                                      event->bSuccess = event->bSuccess && reply.success;
+                                      CEventManager::SendEvent(events, event);
+                                  });
     return id;
 }
 
@@ -845,8 +845,7 @@ uint32_t RemovePermissions(CEventManager* events, eREACH_Availability reachabili
         RefuseGuildArguments<Event>(events, id, "RemovePermissions() - _sMemberID can not be empty string");
         return id;
     }
-    if (GuildLevelRefused(events, id, "RemovePermissions() - ", level, false) ||
-        GuildModuleMissing<Event>(events, id))
+    if (GuildLevelRefused(events, id, "RemovePermissions() - ", level, false) || GuildModuleMissing<Event>(events, id))
         return id;
     BRMessageGuildMembersPermissions message;
     message.guildID = guildID;

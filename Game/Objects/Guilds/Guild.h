@@ -74,8 +74,7 @@ bool CheckValidState(eREACH_Availability reachability, bool needsSession, EError
 bool CheckValidStateAndSendError(CEventManager* events, CGuildEvent* event, eREACH_Availability reachability,
                                  bool needsSession);
 // Marks the event failed with the code and text, logs (or asserts) the text and sends it.
-void SendGuildError(CEventManager* events, CGuildEvent* event, EError::Enum code, const std::string& text,
-                    bool assert);
+void SendGuildError(CEventManager* events, CGuildEvent* event, EError::Enum code, const std::string& text, bool assert);
 
 // The member of that user id in the clan's member map, or null.
 SMemberInfo* GetMemberInfo(const std::string& memberID, SGuildInfo& guild);

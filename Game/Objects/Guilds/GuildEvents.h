@@ -51,8 +51,8 @@ public:
 class CFindGuildsResultEvent : public CGuildEvent
 {
 public:
-    CFindGuildsResultEvent(bool success, EError::Enum error, std::string message,
-                           std::vector<SGuildInfo> guilds = {}, uint64_t pages = 1, int32_t page = 0)
+    CFindGuildsResultEvent(bool success, EError::Enum error, std::string message, std::vector<SGuildInfo> guilds = {},
+                           uint64_t pages = 1, int32_t page = 0)
         : CGuildEvent(success, error, std::move(message)), vGuilds(std::move(guilds)), uiNumPages(pages), iPage(page)
     {
     }
@@ -64,8 +64,7 @@ public:
 class CFetchGuildsResultEvent : public CGuildEvent
 {
 public:
-    CFetchGuildsResultEvent(bool success, EError::Enum error, std::string message,
-                            std::vector<SGuildInfo> guilds = {})
+    CFetchGuildsResultEvent(bool success, EError::Enum error, std::string message, std::vector<SGuildInfo> guilds = {})
         : CGuildEvent(success, error, std::move(message)), vGuilds(std::move(guilds))
     {
     }

@@ -105,8 +105,8 @@ bool SMemberInfo::operator==(const SMemberInfo& other) const
 
 SGuildInfo::SGuildInfo(const BRResponseGuildInfo& record)
     : sGuildID(record.guildID), sGuildName(record.name), sOwnerID(record.owner),
-      eStatus(EStatus::TryParse(record.status)), uiNumMembers(record.numMembers),
-      uiMaxMembers(record.maximumMembers), bFull(record.full)
+      eStatus(EStatus::TryParse(record.status)), uiNumMembers(record.numMembers), uiMaxMembers(record.maximumMembers),
+      bFull(record.full)
 {
     // A tagline that is not metadata (plain text from elsewhere) leaves the defaults.
     SMetadata read;

@@ -184,8 +184,7 @@ void CFetchGuildMembersTask::Start()
     const std::string guildID = m_pGuild ? m_pGuild->sGuildID : std::string();
     const uint64_t limit = SSettings::uiMaxApplicants + (m_pGuild ? m_pGuild->uiNumMembers : 0);
     m_uiRequestID = 0;
-    m_uiRequestID =
-        FetchMembers(GuildTaskEvents(m_pPointers), GuildTaskReachability(m_pPointers), guildID, limit, {});
+    m_uiRequestID = FetchMembers(GuildTaskEvents(m_pPointers), GuildTaskReachability(m_pPointers), guildID, limit, {});
 }
 
 bool CFetchGuildMembersTask::Update()
@@ -334,9 +333,10 @@ CFetchGuildMemberContributionsTask::CFetchGuildMemberContributionsTask(CGameSyst
 {
     // The boards' keys do not depend on the members: an answer is known as this task's before it starts.
     using namespace NLeaderboard;
-    m_sOverallKey = GetLookupID(m_pPointers, SLeaderboardInfo(EType::GUILD_OVERALL, m_eSession, m_sWeekID, m_sGuildID, false));
-    m_sSpendKey = GetLookupID(m_pPointers,
-                              SLeaderboardInfo(EType::GUILD_WARCHEST_IAP_SPEND, m_eSession, m_sWeekID, m_sGuildID, false));
+    m_sOverallKey =
+        GetLookupID(m_pPointers, SLeaderboardInfo(EType::GUILD_OVERALL, m_eSession, m_sWeekID, m_sGuildID, false));
+    m_sSpendKey = GetLookupID(
+        m_pPointers, SLeaderboardInfo(EType::GUILD_WARCHEST_IAP_SPEND, m_eSession, m_sWeekID, m_sGuildID, false));
 }
 
 void CFetchGuildMemberContributionsTask::Start()
@@ -421,10 +421,9 @@ CFetchWarChestTask::CFetchWarChestTask(CGameSystemPointers* pointers, std::strin
 {
     // The boards' keys do not depend on the members: an answer is known as this task's before it starts.
     using namespace NLeaderboard;
-    for (const auto& [type, compiled] : {std::pair{EType::WORLD, false}, std::pair{EType::GUILD_OVERALL, false},
-                                         std::pair{EType::GUILD_OVERALL, true},
-                                         std::pair{EType::GUILD_WARCHEST_IAP_SPEND, true},
-                                         std::pair{EType::GUILD_WARCHEST_IAP_SPEND, false}})
+    for (const auto& [type, compiled] :
+         {std::pair{EType::WORLD, false}, std::pair{EType::GUILD_OVERALL, false}, std::pair{EType::GUILD_OVERALL, true},
+          std::pair{EType::GUILD_WARCHEST_IAP_SPEND, true}, std::pair{EType::GUILD_WARCHEST_IAP_SPEND, false}})
         m_Keys.insert(GetLookupID(m_pPointers, SLeaderboardInfo(type, m_eSession, m_sWeekID, m_sGuildID, compiled)));
 }
 

@@ -83,7 +83,8 @@ protected:
     }
     void TearDown() override
     {
-        StepUntil([this] { Frame(); }, [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; });
+        StepUntil([this] { Frame(); },
+                  [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; });
         bag->m_pPlayerProfile = nullptr;
         bag->Nullify();
         bag.reset();

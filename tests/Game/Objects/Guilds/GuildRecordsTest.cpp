@@ -134,7 +134,7 @@ TEST_F(GuildRecordsTest, StatusNamesAndDisplayTexts)
 
 TEST_F(GuildRecordsTest, OnlyTheFiveLevelsHaveRankNamesAndRanksHoldTheBitsBelowThem)
 {
-    const std::pair<int32_t, const char*> names[] = {{4, "PENDING"},    {8, "MEMBER"},     {440, "OFFICER"},
+    const std::pair<int32_t, const char*> names[] = {{4, "PENDING"},     {8, "MEMBER"},    {440, "OFFICER"},
                                                      {952, "CO-LEADER"}, {1016, "LEADER"}, {16, "UNKNOWN"},
                                                      {12, "UNKNOWN"},    {-1, "UNKNOWN"}};
     for (const auto& [level, name] : names)
@@ -205,9 +205,8 @@ TEST_F(GuildRecordsTest, AMistypedValueEndsTheReadAndDivisorsOfZeroAreRefused)
     EXPECT_EQ(SSettings::uiHeroPrizes, 6u);
     EXPECT_TRUE(LineContains(log, "\"MaxMembers\""));
 
-    SSettings::ReadFromSKU({{"USCentToMultiplier", 0}, {"InfoPollMS", 0}, {"MedallionsPerKey", 0},
-                            {"RandGuildDigits", 40}},
-                           nullptr);
+    SSettings::ReadFromSKU(
+        {{"USCentToMultiplier", 0}, {"InfoPollMS", 0}, {"MedallionsPerKey", 0}, {"RandGuildDigits", 40}}, nullptr);
     EXPECT_EQ(SSettings::uiUSCentToMultiplier, 300u);
     EXPECT_EQ(SSettings::uiInfoPollMS, 60000u);
     EXPECT_EQ(SSettings::uiMedallionsPerKey, 100u);

@@ -566,9 +566,8 @@ protected:
 TEST_F(MainMenuWarChestDoubleTest, TheWeeksWarChestComesFromTheClanChainAgainstTheServices)
 {
     // The player leads a clan on the double, whose boards of the week hold its keys.
-    auto [made, guild] =
-        Post("/guild/create", {{"name", "Keepers"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 20}},
-             session);
+    auto [made, guild] = Post(
+        "/guild/create", {{"name", "Keepers"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 20}}, session);
     ASSERT_EQ(made, 200) << guild.dump();
     const std::string clan = guild["guild"]["guildID"].get<std::string>();
     CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
