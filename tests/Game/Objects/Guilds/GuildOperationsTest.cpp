@@ -8,14 +8,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
+#include "Game/Objects/Guilds/GuildTasks.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 
@@ -94,7 +98,7 @@ TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
     EXPECT_EQ(found.seen[0].iPage, 0);
 }
 
-TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionErrorAndAFileFetchStillGoesOut)
+TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionError)
 {
     CGuildEventRecorder<CJoinGuildResultEvent> joined(events);
     JoinGuild(&events, REACH_REACHABLE, "g1");
@@ -231,4 +235,48 @@ TEST_F(GuildOperationsTest, AFileFetchRefusesIdsThatAreNoClanIds)
     FetchGuilds(&events, REACH_REACHABLE, nullptr, {}, true);
     ASSERT_EQ(fetched.seen.size(), 2u);
     EXPECT_EQ(fetched.seen[1].sMessage, "ZELK SESSION = FALSE") << "the service needs the session first";
+}
+
+namespace
+{
+class CReachableGuildApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5-test"; }
+    eREACH_Availability GetGoogleReachable() override { return REACH_REACHABLE; }
+};
+} // namespace
+
+TEST_F(GuildOperationsTest, ATaskTakesOnlyItsOwnAnswerAndGivesUpWhenNoneComes)
+{
+    SignIn();
+    CReachableGuildApp app;
+    IBasePointers base;
+    base.m_pEventManager = &events;
+    base.m_pApp = &app;
+    CGameSystemPointers bag(base);
+    SGuildInfo guild;
+    guild.sGuildID = "g1";
+    MemberMap members;
+    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
+    CFetchGuildMembersTask task(&bag, &guild, &members, &error);
+    task.Start();
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(Sent(0)["limit"], 50) << "the applicants beside the members";
+
+    // Another request's answer of the same kind is not this task's.
+    FetchMembers(&events, REACH_REACHABLE, "g2", 10, {});
+    ReplyData(1, R"({"result":{"offset":0,"limit":10,"members":[{"brapiID":"x","permissions":8}],"total":1}})");
+    EXPECT_FALSE(task.Update());
+    EXPECT_TRUE(members.empty());
+
+    // No answer within the deadline: the task ends with a bad response, and a late one is ignored.
+    clock.Advance(kGuildTaskDeadlineSeconds - 1.0);
+    EXPECT_FALSE(task.Update());
+    clock.Advance(2.0);
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(error, EError::ERR_GUILD_BAD_RESPONSE);
+    ReplyData(0, R"({"result":{"offset":0,"limit":50,"members":[{"brapiID":"y","permissions":8}],"total":1}})");
+    EXPECT_TRUE(members.empty());
+    bag.Nullify();
 }

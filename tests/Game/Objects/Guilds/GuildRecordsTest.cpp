@@ -199,6 +199,7 @@ TEST_F(GuildRecordsTest, AMistypedValueEndsTheReadAndDivisorsOfZeroAreRefused)
         {{"Enabled", true}, {"MaxMembers", "many"}, {"USCentToMultiplier", 7}, {"WarChestTiers", {{{"Keys", 1}}}}},
         nullptr));
     EXPECT_TRUE(SSettings::bEnabled) << "values before the bad key are kept";
+    EXPECT_EQ(SSettings::uiUSCentToMultiplier, 7u) << "read before the bad key";
     EXPECT_EQ(SSettings::uiMaxMembers, 40u);
     EXPECT_TRUE(SSettings::WarChestTiers.empty()) << "the tiers after it are not read";
     EXPECT_FALSE(SSettings::bSettingsInitialised);
@@ -207,7 +208,7 @@ TEST_F(GuildRecordsTest, AMistypedValueEndsTheReadAndDivisorsOfZeroAreRefused)
 
     SSettings::ReadFromSKU(
         {{"USCentToMultiplier", 0}, {"InfoPollMS", 0}, {"MedallionsPerKey", 0}, {"RandGuildDigits", 40}}, nullptr);
-    EXPECT_EQ(SSettings::uiUSCentToMultiplier, 300u);
+    EXPECT_EQ(SSettings::uiUSCentToMultiplier, 7u) << "a unit of 0 cents is refused";
     EXPECT_EQ(SSettings::uiInfoPollMS, 60000u);
     EXPECT_EQ(SSettings::uiMedallionsPerKey, 100u);
     EXPECT_EQ(SSettings::uiRandGuildDigits, SSettings::kMaxRandGuildDigits);

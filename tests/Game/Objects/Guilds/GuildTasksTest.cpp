@@ -39,7 +39,12 @@ protected:
         base.m_pEventManager = &events;
         bag = std::make_unique<CGameSystemPointers>(base);
     }
-    void TearDown() override { SSettings::ResetToDefaults(); }
+    void TearDown() override
+    {
+        // The bag would delete the event manager it was given.
+        bag->Nullify();
+        SSettings::ResetToDefaults();
+    }
 
     // A board of the clan "g1" for the week with rows of (id, score).
     SLeaderboardInfo Board(EType::Enum type, bool compiled, const std::vector<std::pair<std::string, int64_t>>& rows)
