@@ -224,6 +224,18 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     ASSERT_EQ(file.vGuilds.size(), 1u);
     EXPECT_EQ(file.vGuilds[0].sGuildName, "Keepers");
     EXPECT_EQ(file.vGuilds[0].uiNumMembers, 3u);
+
+    // One file of two missing: one failure, and nothing after it.
+    FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id, "g99999999"}, false);
+    const CFetchGuildsResultEvent& partial = Await(fetched);
+    EXPECT_NE(partial.eError, EError::ERR_GUILD_NO_ERROR);
+    EXPECT_TRUE(partial.vGuilds.empty());
+    const size_t heard = fetched.seen.size();
+    ASSERT_TRUE(StepUntil([this] { Frame(); },
+                          [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; }));
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_EQ(fetched.seen.size(), heard);
 }
 
 TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
