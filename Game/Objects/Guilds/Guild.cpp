@@ -140,12 +140,16 @@ void GuildFileAnswered(const std::shared_ptr<SGuildFileFetch>& fetch, CEventMana
         auto* event = GuildFailureEvent<CFetchGuildsResultEvent>(fetch->uiRequestID);
         SendGuildError(events, event, code, text, true);
     };
-    // The download failed.
+    // The download failed. Without a service error there is still no clan: a failure whose code
+    // read as "no error" would pass for an empty answer, so it is a bad response.
     if (error || !success)
     {
         CFetchGuildsResultEvent probe(false, EError::ERR_GUILD_NO_ERROR, "");
         ApplyGuildReply(probe, error, fetch->uiRequestID);
-        fail(probe.eError, probe.sMessage);
+        if (probe.eError == EError::ERR_GUILD_NO_ERROR)
+            fail(EError::ERR_GUILD_BAD_RESPONSE, "FetchGuildsFileCallback() - the clan's file could not be downloaded");
+        else
+            fail(probe.eError, probe.sMessage);
         return;
     }
     // The downloaded copy.
