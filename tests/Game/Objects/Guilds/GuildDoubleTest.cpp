@@ -33,8 +33,6 @@
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
-using namespace NGuild;
-
 namespace
 {
 template <class T> class CGuildDoubleRecorder : public CObserver<T>
@@ -60,7 +58,7 @@ protected:
     void SetUp() override
     {
         PurseDouble::CBankPurseDouble::SetUp();
-        SSettings::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
         NLeaderboard::SSettings::ResetToDefaults();
         NLeaderboard::SSettings::bSettingsInitialised = true;
         {
@@ -89,7 +87,7 @@ protected:
         bag->Nullify();
         bag.reset();
         BRFileClient::ResetForTests();
-        SSettings::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
         NLeaderboard::SSettings::ResetToDefaults();
         PurseDouble::CBankPurseDouble::TearDown();
     }
@@ -116,7 +114,7 @@ protected:
     {
         const size_t before = recorder.seen.size();
         EXPECT_TRUE(StepUntil([this] { Frame(); }, [&] { return recorder.seen.size() > before; }));
-        static const T none(false, EError::ERR_GUILD_UNKNOWN, "no answer");
+        static const T none(false, NGuild::EError::ERR_GUILD_UNKNOWN, "no answer");
         return recorder.seen.size() > before ? recorder.seen.back() : none;
     }
 
@@ -131,14 +129,14 @@ protected:
 
     std::string Found(const std::string& name)
     {
-        SGuildInfo guild;
+        NGuild::SGuildInfo guild;
         guild.sGuildName = name;
-        guild.eStatus = EStatus::OPEN;
+        guild.eStatus = NGuild::EStatus::OPEN;
         guild.sMetadata.Tagline = "we stay";
         guild.sMetadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
-        CGuildDoubleRecorder<CCreateGuildResultEvent> created(events);
-        CreateGuild(&events, REACH_REACHABLE, guild);
-        const CCreateGuildResultEvent& answer = Await(created);
+        CGuildDoubleRecorder<NGuild::CCreateGuildResultEvent> created(events);
+        NGuild::CreateGuild(&events, REACH_REACHABLE, guild);
+        const NGuild::CCreateGuildResultEvent& answer = Await(created);
         EXPECT_TRUE(answer.bSuccess) << answer.sMessage;
         return answer.sGuildInfo.sGuildID;
     }
@@ -167,68 +165,69 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     // Bob cannot pay for a clan of his own: none is made.
     PlayAs(bob);
     {
-        SGuildInfo guild;
+        NGuild::SGuildInfo guild;
         guild.sGuildName = "Bobs";
-        guild.eStatus = EStatus::OPEN;
-        CGuildDoubleRecorder<CCreateGuildResultEvent> created(events);
-        CreateGuild(&events, REACH_REACHABLE, guild);
-        const CCreateGuildResultEvent& answer = Await(created);
+        guild.eStatus = NGuild::EStatus::OPEN;
+        CGuildDoubleRecorder<NGuild::CCreateGuildResultEvent> created(events);
+        NGuild::CreateGuild(&events, REACH_REACHABLE, guild);
+        const NGuild::CCreateGuildResultEvent& answer = Await(created);
         EXPECT_FALSE(answer.bSuccess);
         EXPECT_NE(answer.sMessage.find("ERR_BANK_INSUFFICIENT_FUNDS"), std::string::npos) << answer.sMessage;
         EXPECT_EQ(BankMedallions(bob), 0);
     }
 
     // Bob and Cat join the open clan as members.
-    CGuildDoubleRecorder<CJoinGuildResultEvent> joined(events);
+    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     PlayAs(bob);
-    JoinGuild(&events, REACH_REACHABLE, id);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
     EXPECT_TRUE(Await(joined).bSuccess);
-    EXPECT_EQ(joined.seen.back().ePermissions, EPermissions::MEMBER);
+    EXPECT_EQ(joined.seen.back().ePermissions, NGuild::EPermissions::MEMBER);
     PlayAs(cat);
-    JoinGuild(&events, REACH_REACHABLE, id);
-    EXPECT_EQ(Await(joined).ePermissions, EPermissions::MEMBER);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
+    EXPECT_EQ(Await(joined).ePermissions, NGuild::EPermissions::MEMBER);
 
     // Bob holds no kick right: the service refuses, and Cat stays.
     PlayAs(bob);
-    CGuildDoubleRecorder<CRemoveMemberResultEvent> removed(events);
-    RemoveMember(&events, REACH_REACHABLE, id, cat.brapiID);
-    const CRemoveMemberResultEvent& kick = Await(removed);
+    CGuildDoubleRecorder<NGuild::CRemoveMemberResultEvent> removed(events);
+    NGuild::RemoveMember(&events, REACH_REACHABLE, id, cat.brapiID);
+    const NGuild::CRemoveMemberResultEvent& kick = Await(removed);
     EXPECT_FALSE(kick.bSuccess);
-    EXPECT_EQ(kick.eError, EError::ERR_GUILD_PERMISSION_DENIED);
-    CGuildDoubleRecorder<CFetchMembersResultEvent> members(events);
-    FetchMembers(&events, REACH_REACHABLE, id, 50, {});
-    const CFetchMembersResultEvent& listed = Await(members);
+    EXPECT_EQ(kick.eError, NGuild::EError::ERR_GUILD_PERMISSION_DENIED);
+    CGuildDoubleRecorder<NGuild::CFetchMembersResultEvent> members(events);
+    NGuild::FetchMembers(&events, REACH_REACHABLE, id, 50, {});
+    const NGuild::CFetchMembersResultEvent& listed = Await(members);
     ASSERT_TRUE(listed.bSuccess) << listed.sMessage;
     ASSERT_EQ(listed.mMembers.size(), 3u);
-    EXPECT_EQ(listed.mMembers.at(cat.brapiID).ePermissions, EPermissions::MEMBER);
-    EXPECT_EQ(listed.mMembers.at(ann.brapiID).ePermissions, EPermissions::LEADER);
+    EXPECT_EQ(listed.mMembers.at(cat.brapiID).ePermissions, NGuild::EPermissions::MEMBER);
+    EXPECT_EQ(listed.mMembers.at(ann.brapiID).ePermissions, NGuild::EPermissions::LEADER);
 
     // The client's own search text finds the clan, with its metadata.
-    CGuildDoubleRecorder<CFindGuildsResultEvent> found(events);
-    FindGuilds(&events, REACH_REACHABLE, 0, false, EStatus::OPEN | EStatus::FILTERED, "keep", "");
-    const CFindGuildsResultEvent& search = Await(found);
+    CGuildDoubleRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::OPEN | NGuild::EStatus::FILTERED, "keep",
+                       "");
+    const NGuild::CFindGuildsResultEvent& search = Await(found);
     ASSERT_TRUE(search.bSuccess) << search.sMessage;
     ASSERT_EQ(search.vGuilds.size(), 1u);
     EXPECT_EQ(search.vGuilds[0].sGuildName, "Keepers");
     EXPECT_EQ(search.vGuilds[0].sMetadata.Tagline, "we stay");
     EXPECT_EQ(search.vGuilds[0].sMetadata.Symbol.Layers[1], "shape_ring");
     EXPECT_EQ(search.uiNumPages, 1u);
-    FindGuilds(&events, REACH_REACHABLE, 0, false, EStatus::CLOSED, "keep", "");
+    NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::CLOSED, "keep", "");
     EXPECT_TRUE(Await(found).vGuilds.empty()) << "an open clan is not a closed one";
 
     // Its public file holds the same clan, for players who ask without the service.
-    CGuildDoubleRecorder<CFetchGuildsResultEvent> fetched(events);
-    FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id}, false);
-    const CFetchGuildsResultEvent& file = Await(fetched);
-    EXPECT_EQ(file.eError, EError::ERR_GUILD_NO_ERROR) << file.sMessage;
+    CGuildDoubleRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
+    NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id}, false);
+    const NGuild::CFetchGuildsResultEvent& file = Await(fetched);
+    EXPECT_EQ(file.eError, NGuild::EError::ERR_GUILD_NO_ERROR) << file.sMessage;
     ASSERT_EQ(file.vGuilds.size(), 1u);
     EXPECT_EQ(file.vGuilds[0].sGuildName, "Keepers");
     EXPECT_EQ(file.vGuilds[0].uiNumMembers, 3u);
 
     // One file of two missing: one failure, and nothing after it.
-    FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id, "g99999999"}, false);
-    const CFetchGuildsResultEvent& partial = Await(fetched);
-    EXPECT_NE(partial.eError, EError::ERR_GUILD_NO_ERROR);
+    NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id, "g99999999"}, false);
+    const NGuild::CFetchGuildsResultEvent& partial = Await(fetched);
+    EXPECT_NE(partial.eError, NGuild::EError::ERR_GUILD_NO_ERROR);
     EXPECT_TRUE(partial.vGuilds.empty());
     const size_t heard = fetched.seen.size();
     ASSERT_TRUE(StepUntil([this] { Frame(); },
@@ -245,29 +244,30 @@ TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
     PlayAs(ann);
     ASSERT_FALSE(Found("Keepers").empty());
     PlayAs(dan);
-    SGuildInfo guild;
+    NGuild::SGuildInfo guild;
     guild.sGuildName = "keepers";
-    guild.eStatus = EStatus::FILTERED;
-    CGuildDoubleRecorder<CCreateGuildResultEvent> created(events);
-    CreateGuild(&events, REACH_REACHABLE, guild);
-    const CCreateGuildResultEvent& answer = Await(created);
-    EXPECT_EQ(answer.eError, EError::ERR_GUILD_NAME_EXISTS);
+    guild.eStatus = NGuild::EStatus::FILTERED;
+    CGuildDoubleRecorder<NGuild::CCreateGuildResultEvent> created(events);
+    NGuild::CreateGuild(&events, REACH_REACHABLE, guild);
+    const NGuild::CCreateGuildResultEvent& answer = Await(created);
+    EXPECT_EQ(answer.eError, NGuild::EError::ERR_GUILD_NAME_EXISTS);
     EXPECT_EQ(BankMedallions(dan), 300);
 }
 
 TEST_F(GuildDoubleTest, APastWeeksWarChestIsReadInOneChain)
 {
-    SSettings::WarChestTiers = {SWarChestTier{0, 100, {"WarChest_Medallions_Small"}, "wood.json", "Wood"},
-                                SWarChestTier{1, 400, {}, "iron.json", "Iron"}};
-    SSettings::uiUSCentToMultiplier = 300;
+    NGuild::SSettings::WarChestTiers = {
+        NGuild::SWarChestTier{0, 100, {"WarChest_Medallions_Small"}, "wood.json", "Wood"},
+        NGuild::SWarChestTier{1, 400, {}, "iron.json", "Iron"}};
+    NGuild::SSettings::uiUSCentToMultiplier = 300;
     const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
     const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
     PlayAs(ann);
     const std::string id = Found("Keepers");
     ASSERT_FALSE(id.empty());
     PlayAs(bob);
-    CGuildDoubleRecorder<CJoinGuildResultEvent> joined(events);
-    JoinGuild(&events, REACH_REACHABLE, id);
+    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
     ASSERT_TRUE(Await(joined).bSuccess);
 
     // Last week's boards, as the service's history holds them.
@@ -279,17 +279,18 @@ TEST_F(GuildDoubleTest, APastWeeksWarChestIsReadInOneChain)
     SetScore("guild:agg:raw:" + week + ":WarChest:Spend:" + id, bob.brapiID, 650);
 
     PlayAs(ann);
-    SGuildInfo guild;
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchDetailedGuildInfoTask chain(bag.get(), id, ann.brapiID, &guild, &error, NLeaderboard::SPECIFIED, week);
+    NGuild::SGuildInfo guild;
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchDetailedGuildInfoTask chain(bag.get(), id, ann.brapiID, &guild, &error, NLeaderboard::SPECIFIED,
+                                              week);
     chain.Start();
     ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return chain.Update(); }));
-    EXPECT_EQ(error, EError::ERR_GUILD_NO_ERROR) << EError::Serialise(error);
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(error);
     EXPECT_EQ(guild.sGuildName, "Keepers");
     ASSERT_EQ(guild.mMembers.size(), 2u);
     EXPECT_EQ(guild.mMembers.at(bob.brapiID).iScore, 110);
     EXPECT_EQ(guild.mMembers.at(bob.brapiID).iSpend, 2);
-    const SWarChestInfo& chest = guild.sWarChestInfo;
+    const NGuild::SWarChestInfo& chest = guild.sWarChestInfo;
     EXPECT_EQ(chest.iMedallions, 1234);
     EXPECT_EQ(chest.iPlayerKeys, 40);
     EXPECT_EQ(chest.iClanKeys, 150);

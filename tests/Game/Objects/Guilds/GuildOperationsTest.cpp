@@ -23,8 +23,6 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 
-using namespace NGuild;
-
 namespace
 {
 // Copies of every event of type T delivered.
@@ -42,12 +40,12 @@ protected:
     void SetUp() override
     {
         ModuleFixture::SetUp();
-        SSettings::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
     }
     void TearDown() override
     {
         http.DropUnanswered();
-        SSettings::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
         ModuleFixture::TearDown();
     }
 
@@ -76,23 +74,23 @@ protected:
 TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
 {
     SignIn();
-    CGuildEventRecorder<CCreateGuildResultEvent> created(events);
-    SGuildInfo guild;
+    CGuildEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
+    NGuild::SGuildInfo guild;
     guild.sGuildName = "Keepers";
-    guild.eStatus = EStatus::OPEN;
-    const uint32_t id = CreateGuild(&events, REACH_NOT_REACHABLE, guild);
+    guild.eStatus = NGuild::EStatus::OPEN;
+    const uint32_t id = NGuild::CreateGuild(&events, REACH_NOT_REACHABLE, guild);
     ASSERT_EQ(created.seen.size(), 1u);
     EXPECT_FALSE(created.seen[0].bSuccess);
-    EXPECT_EQ(created.seen[0].eError, EError::ERR_GUILD_INTERNAL_REACHABILITY);
+    EXPECT_EQ(created.seen[0].eError, NGuild::EError::ERR_GUILD_INTERNAL_REACHABILITY);
     EXPECT_EQ(created.seen[0].sMessage, "GOOGLE REACHABLE = FALSE");
     EXPECT_EQ(created.seen[0].sGuildInfo.sGuildID, "");
     EXPECT_EQ(created.seen[0].uiRequestID, id);
     EXPECT_TRUE(http.sent.empty());
 
-    CGuildEventRecorder<CFindGuildsResultEvent> found(events);
-    FindGuilds(&events, REACH_NOT_REACHABLE, 3, false, -1, "x", "");
+    CGuildEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    NGuild::FindGuilds(&events, REACH_NOT_REACHABLE, 3, false, -1, "x", "");
     ASSERT_EQ(found.seen.size(), 1u);
-    EXPECT_EQ(found.seen[0].eError, EError::ERR_GUILD_INTERNAL_REACHABILITY);
+    EXPECT_EQ(found.seen[0].eError, NGuild::EError::ERR_GUILD_INTERNAL_REACHABILITY);
     EXPECT_TRUE(found.seen[0].vGuilds.empty());
     EXPECT_EQ(found.seen[0].uiNumPages, 1u);
     EXPECT_EQ(found.seen[0].iPage, 0);
@@ -100,10 +98,10 @@ TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
 
 TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionError)
 {
-    CGuildEventRecorder<CJoinGuildResultEvent> joined(events);
-    JoinGuild(&events, REACH_REACHABLE, "g1");
+    CGuildEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, "g1");
     ASSERT_EQ(joined.seen.size(), 1u);
-    EXPECT_EQ(joined.seen[0].eError, EError::ERR_GUILD_INTERNAL_NO_LINK);
+    EXPECT_EQ(joined.seen[0].eError, NGuild::EError::ERR_GUILD_INTERNAL_NO_LINK);
     EXPECT_EQ(static_cast<int>(joined.seen[0].eError), 3);
     EXPECT_EQ(joined.seen[0].sMessage, "ZELK SESSION = FALSE");
     EXPECT_EQ(joined.seen[0].ePermissions, -1);
@@ -113,49 +111,50 @@ TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionError)
 TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
 {
     SignIn();
-    CGuildEventRecorder<CAddPermissionsResultEvent> added(events);
-    AddPermissions(&events, REACH_REACHABLE, "g1", "p2", EPermissions::MEMBER);
+    CGuildEventRecorder<NGuild::CAddPermissionsResultEvent> added(events);
+    NGuild::AddPermissions(&events, REACH_REACHABLE, "g1", "p2", NGuild::EPermissions::MEMBER);
     ASSERT_EQ(added.seen.size(), 1u);
-    EXPECT_EQ(added.seen[0].eError, EError::ERR_GUILD_BAD_PARAMETERS);
+    EXPECT_EQ(added.seen[0].eError, NGuild::EError::ERR_GUILD_BAD_PARAMETERS);
     EXPECT_EQ(added.seen[0].sMessage,
-              "AddPermissions() - _ePermissions (8) can not be less than Permissions::MEMBER (8)");
+              "NGuild::AddPermissions() - _ePermissions (8) can not be less than Permissions::MEMBER (8)");
     EXPECT_EQ(added.seen[0].ePermissions, -1);
     EXPECT_EQ(added.seen[0].sMemberID, "UNKNOWN MEMBER");
     EXPECT_TRUE(http.sent.empty());
 
-    AddPermissions(&events, REACH_REACHABLE, "g1", "p2", EPermissions::OFFICER);
+    NGuild::AddPermissions(&events, REACH_REACHABLE, "g1", "p2", NGuild::EPermissions::OFFICER);
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(PathOf(0), "/guild/members/permissions");
     EXPECT_EQ(Sent(0)["permissions"], 440);
 
-    CGuildEventRecorder<CCreateGuildResultEvent> created(events);
-    SGuildInfo disbanded;
+    CGuildEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
+    NGuild::SGuildInfo disbanded;
     disbanded.sGuildName = "Gone";
-    disbanded.eStatus = EStatus::DISBANDED;
-    CreateGuild(&events, REACH_REACHABLE, disbanded);
+    disbanded.eStatus = NGuild::EStatus::DISBANDED;
+    NGuild::CreateGuild(&events, REACH_REACHABLE, disbanded);
     ASSERT_EQ(created.seen.size(), 1u);
-    EXPECT_EQ(created.seen[0].sMessage, "CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
-    SGuildInfo unnamed;
-    CreateGuild(&events, REACH_REACHABLE, unnamed);
+    EXPECT_EQ(created.seen[0].sMessage,
+              "NGuild::CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
+    NGuild::SGuildInfo unnamed;
+    NGuild::CreateGuild(&events, REACH_REACHABLE, unnamed);
     ASSERT_EQ(created.seen.size(), 2u);
-    EXPECT_EQ(created.seen[1].sMessage, "CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
+    EXPECT_EQ(created.seen[1].sMessage, "NGuild::CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
 
     // No status at all is sent as closed, with the settings' member limit and the metadata.
-    SGuildInfo closed;
+    NGuild::SGuildInfo closed;
     closed.sGuildName = "Shut";
-    CreateGuild(&events, REACH_REACHABLE, closed);
+    NGuild::CreateGuild(&events, REACH_REACHABLE, closed);
     ASSERT_EQ(http.sent.size(), 2u);
     EXPECT_EQ(PathOf(1), "/guild/create");
     EXPECT_EQ(Sent(1)["status"], "CLOSED");
     EXPECT_EQ(Sent(1)["maximumMembers"], 40);
-    EXPECT_EQ(Sent(1)["tagline"], SMetadata().ToJSON());
+    EXPECT_EQ(Sent(1)["tagline"], NGuild::SMetadata().ToJSON());
 }
 
 TEST_F(GuildOperationsTest, ASearchPageAsksForItsOffsetAndCountsItsPages)
 {
     SignIn();
-    CGuildEventRecorder<CFindGuildsResultEvent> found(events);
-    const uint32_t id = FindGuilds(&events, REACH_REACHABLE, 2, false, 1, "ab", "");
+    CGuildEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    const uint32_t id = NGuild::FindGuilds(&events, REACH_REACHABLE, 2, false, 1, "ab", "");
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(PathOf(0), "/guild/search");
     EXPECT_EQ(Sent(0)["offset"], 60);
@@ -170,13 +169,13 @@ TEST_F(GuildOperationsTest, ASearchPageAsksForItsOffsetAndCountsItsPages)
     EXPECT_EQ(found.seen[0].iPage, 2);
     EXPECT_EQ(found.seen[0].uiRequestID, id);
 
-    FindGuilds(&events, REACH_REACHABLE, 0, true, -1, "", "");
+    NGuild::FindGuilds(&events, REACH_REACHABLE, 0, true, -1, "", "");
     ReplyData(1, nlohmann::json{{"total", 0}, {"next", 0}, {"found", 0}, {"guilds", nlohmann::json::array()}}.dump());
     ASSERT_EQ(found.seen.size(), 2u);
     EXPECT_EQ(found.seen[1].uiNumPages, 0u);
 
     // A reply that does not read still succeeds, with nothing in it.
-    FindGuilds(&events, REACH_REACHABLE, 0, true, -1, "x", "");
+    NGuild::FindGuilds(&events, REACH_REACHABLE, 0, true, -1, "x", "");
     ReplyData(2, R"({"guilds":7})");
     ASSERT_EQ(found.seen.size(), 3u);
     EXPECT_TRUE(found.seen[2].bSuccess);
@@ -189,17 +188,17 @@ TEST_F(GuildOperationsTest, AServiceErrorKeepsItsNameAsTheClanCode)
     struct SCase
     {
         const char* type;
-        EError::Enum error;
+        NGuild::EError::Enum error;
     };
     const SCase cases[] = {
-        {"ERR_GUILD_FULL", EError::ERR_GUILD_FULL},
-        {"ERR_GUILD_NAME_EXISTS", EError::ERR_GUILD_NAME_EXISTS},
-        {"ERR_SOMETHING_ELSE", EError::ERR_GUILD_UNKNOWN},
+        {"ERR_GUILD_FULL", NGuild::EError::ERR_GUILD_FULL},
+        {"ERR_GUILD_NAME_EXISTS", NGuild::EError::ERR_GUILD_NAME_EXISTS},
+        {"ERR_SOMETHING_ELSE", NGuild::EError::ERR_GUILD_UNKNOWN},
     };
-    CGuildEventRecorder<CJoinGuildResultEvent> joined(events);
+    CGuildEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     for (size_t i = 0; i < std::size(cases); ++i)
     {
-        JoinGuild(&events, REACH_REACHABLE, "g1");
+        NGuild::JoinGuild(&events, REACH_REACHABLE, "g1");
         Refuse(i, cases[i].type);
         ASSERT_EQ(joined.seen.size(), i + 1);
         EXPECT_FALSE(joined.seen[i].bSuccess);
@@ -212,27 +211,27 @@ TEST_F(GuildOperationsTest, AServiceErrorKeepsItsNameAsTheClanCode)
 TEST_F(GuildOperationsTest, ALeaveWhoseReplySaysNoFailsWithoutAnErrorAndCarriesTheRepliedId)
 {
     SignIn("me");
-    CGuildEventRecorder<CLeaveGuildResultEvent> left(events);
-    LeaveGuild(&events, REACH_REACHABLE, "g1", false);
+    CGuildEventRecorder<NGuild::CLeaveGuildResultEvent> left(events);
+    NGuild::LeaveGuild(&events, REACH_REACHABLE, "g1", false);
     EXPECT_EQ(Sent(0)["brapiID"], "me");
     ReplyData(0, R"({"success":false,"brapiID":"me"})");
-    LeaveGuild(&events, REACH_REACHABLE, "g1", false);
+    NGuild::LeaveGuild(&events, REACH_REACHABLE, "g1", false);
     ReplyData(1, R"({"success":true,"brapiID":"server-said"})");
     ASSERT_EQ(left.seen.size(), 2u);
     EXPECT_FALSE(left.seen[0].bSuccess);
-    EXPECT_EQ(left.seen[0].eError, EError::ERR_GUILD_NO_ERROR);
+    EXPECT_EQ(left.seen[0].eError, NGuild::EError::ERR_GUILD_NO_ERROR);
     EXPECT_TRUE(left.seen[1].bSuccess);
     EXPECT_EQ(left.seen[1].sMemberID, "server-said");
 }
 
 TEST_F(GuildOperationsTest, AFileFetchRefusesIdsThatAreNoClanIds)
 {
-    CGuildEventRecorder<CFetchGuildsResultEvent> fetched(events);
-    FetchGuilds(&events, REACH_REACHABLE, nullptr, {"g1", "../../secrets"}, false);
+    CGuildEventRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
+    NGuild::FetchGuilds(&events, REACH_REACHABLE, nullptr, {"g1", "../../secrets"}, false);
     ASSERT_EQ(fetched.seen.size(), 1u);
-    EXPECT_EQ(fetched.seen[0].eError, EError::ERR_GUILD_BAD_PARAMETERS);
+    EXPECT_EQ(fetched.seen[0].eError, NGuild::EError::ERR_GUILD_BAD_PARAMETERS);
     EXPECT_TRUE(http.sent.empty());
-    FetchGuilds(&events, REACH_REACHABLE, nullptr, {}, true);
+    NGuild::FetchGuilds(&events, REACH_REACHABLE, nullptr, {}, true);
     ASSERT_EQ(fetched.seen.size(), 2u);
     EXPECT_EQ(fetched.seen[1].sMessage, "ZELK SESSION = FALSE") << "the service needs the session first";
 }
@@ -255,27 +254,27 @@ TEST_F(GuildOperationsTest, ATaskTakesOnlyItsOwnAnswerAndGivesUpWhenNoneComes)
     base.m_pEventManager = &events;
     base.m_pApp = &app;
     CGameSystemPointers bag(base);
-    SGuildInfo guild;
+    NGuild::SGuildInfo guild;
     guild.sGuildID = "g1";
-    MemberMap members;
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchGuildMembersTask task(&bag, &guild, &members, &error);
+    NGuild::MemberMap members;
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchGuildMembersTask task(&bag, &guild, &members, &error);
     task.Start();
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(Sent(0)["limit"], 50) << "the applicants beside the members";
 
     // Another request's answer of the same kind is not this task's.
-    FetchMembers(&events, REACH_REACHABLE, "g2", 10, {});
+    NGuild::FetchMembers(&events, REACH_REACHABLE, "g2", 10, {});
     ReplyData(1, R"({"result":{"offset":0,"limit":10,"members":[{"brapiID":"x","permissions":8}],"total":1}})");
     EXPECT_FALSE(task.Update());
     EXPECT_TRUE(members.empty());
 
     // No answer within the deadline: the task ends with a bad response, and a late one is ignored.
-    clock.Advance(kGuildTaskDeadlineSeconds - 1.0);
+    clock.Advance(NGuild::kGuildTaskDeadlineSeconds - 1.0);
     EXPECT_FALSE(task.Update());
     clock.Advance(2.0);
     EXPECT_TRUE(task.Update());
-    EXPECT_EQ(error, EError::ERR_GUILD_BAD_RESPONSE);
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_BAD_RESPONSE);
     ReplyData(0, R"({"result":{"offset":0,"limit":50,"members":[{"brapiID":"y","permissions":8}],"total":1}})");
     EXPECT_TRUE(members.empty());
     bag.Nullify();

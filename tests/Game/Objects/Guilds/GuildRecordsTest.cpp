@@ -27,8 +27,6 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
-using namespace NGuild;
-
 namespace
 {
 class GuildRecordsTest : public ::testing::Test
@@ -36,14 +34,14 @@ class GuildRecordsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SSettings::ResetToDefaults();
-        SStorage::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
+        NGuild::SStorage::ResetToDefaults();
         CGlobalRandom::Reset();
     }
     void TearDown() override
     {
-        SSettings::ResetToDefaults();
-        SStorage::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
+        NGuild::SStorage::ResetToDefaults();
         CLogging::DestroySingleton();
     }
 };
@@ -57,7 +55,7 @@ bool LineContains(const CCaptureLog& log, const std::string& text)
 
 TEST_F(GuildRecordsTest, DefaultMetadataIsWrittenInKeyOrderWithoutAVersion)
 {
-    EXPECT_EQ(SMetadata().ToJSON(),
+    EXPECT_EQ(NGuild::SMetadata().ToJSON(),
               R"({"Tagline":"","Symbol":{"Layers":["","","",""]},"MinBadge":{"id":"","type":"","cc":"","rank":-1,)"
               R"("minRank":-1,"maxRank":-1,"score":0,"count":0}})");
 }
@@ -77,7 +75,7 @@ TEST_F(GuildRecordsTest, MetadataLayersAreCutOrPaddedToFour)
     };
     for (const SCase& c : cases)
     {
-        SMetadata metadata;
+        NGuild::SMetadata metadata;
         EXPECT_TRUE(metadata.FromJSON(c.text)) << c.text;
         EXPECT_EQ(metadata.Symbol.Layers, c.layers) << c.text;
     }
@@ -93,15 +91,15 @@ TEST_F(GuildRecordsTest, AClanFromTheServiceReadsItsMetadataAndAPlainTaglineLeav
     record.numMembers = 3;
     record.maximumMembers = 30;
     record.full = true;
-    SMetadata metadata;
+    NGuild::SMetadata metadata;
     metadata.Tagline = "we stay";
     metadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
     metadata.MinBadge.id = "gold";
     record.tagline = metadata.ToJSON();
 
-    const SGuildInfo guild(record);
+    const NGuild::SGuildInfo guild(record);
     EXPECT_EQ(guild.sGuildID, "g1");
-    EXPECT_EQ(guild.eStatus, EStatus::FILTERED);
+    EXPECT_EQ(guild.eStatus, NGuild::EStatus::FILTERED);
     EXPECT_EQ(guild.uiNumMembers, 3u);
     EXPECT_EQ(guild.uiMaxMembers, 30u);
     EXPECT_TRUE(guild.bFull);
@@ -111,25 +109,25 @@ TEST_F(GuildRecordsTest, AClanFromTheServiceReadsItsMetadataAndAPlainTaglineLeav
 
     record.tagline = "just words";
     record.status = "open";
-    const SGuildInfo plain(record);
+    const NGuild::SGuildInfo plain(record);
     EXPECT_EQ(plain.sMetadata.Tagline, "");
     EXPECT_EQ(plain.sMetadata.Symbol.Layers, std::vector<std::string>(4));
     EXPECT_EQ(plain.sMetadata.MinBadge.rank, -1);
-    EXPECT_EQ(plain.eStatus, EStatus::CLOSED) << "status names are case-sensitive";
+    EXPECT_EQ(plain.eStatus, NGuild::EStatus::CLOSED) << "status names are case-sensitive";
     EXPECT_EQ(plain.sGuildName, "Keepers");
 }
 
 TEST_F(GuildRecordsTest, StatusNamesAndDisplayTexts)
 {
-    EXPECT_EQ(EStatus::TryParse("open"), EStatus::CLOSED);
-    EXPECT_EQ(EStatus::TryParse("OPEN"), EStatus::OPEN);
-    EXPECT_EQ(EStatus::TryParse("DISBANDED"), EStatus::DISBANDED);
-    EXPECT_EQ(EStatus::Serialise(3), "CLOSED");
-    EXPECT_EQ(EStatus::Serialise(-1), "CLOSED");
-    EXPECT_EQ(EStatus::Serialise(2), "FILTERED");
-    EXPECT_EQ(EStatus::GetDisplayString(2), "By Request");
-    EXPECT_EQ(EStatus::GetDisplayString(1), "Open");
-    EXPECT_EQ(EStatus::GetDisplayString(-1), "");
+    EXPECT_EQ(NGuild::EStatus::TryParse("open"), NGuild::EStatus::CLOSED);
+    EXPECT_EQ(NGuild::EStatus::TryParse("OPEN"), NGuild::EStatus::OPEN);
+    EXPECT_EQ(NGuild::EStatus::TryParse("DISBANDED"), NGuild::EStatus::DISBANDED);
+    EXPECT_EQ(NGuild::EStatus::Serialise(3), "CLOSED");
+    EXPECT_EQ(NGuild::EStatus::Serialise(-1), "CLOSED");
+    EXPECT_EQ(NGuild::EStatus::Serialise(2), "FILTERED");
+    EXPECT_EQ(NGuild::EStatus::GetDisplayString(2), "By Request");
+    EXPECT_EQ(NGuild::EStatus::GetDisplayString(1), "Open");
+    EXPECT_EQ(NGuild::EStatus::GetDisplayString(-1), "");
 }
 
 TEST_F(GuildRecordsTest, OnlyTheFiveLevelsHaveRankNamesAndRanksHoldTheBitsBelowThem)
@@ -138,11 +136,12 @@ TEST_F(GuildRecordsTest, OnlyTheFiveLevelsHaveRankNamesAndRanksHoldTheBitsBelowT
                                                      {952, "CO-LEADER"}, {1016, "LEADER"}, {16, "UNKNOWN"},
                                                      {12, "UNKNOWN"},    {-1, "UNKNOWN"}};
     for (const auto& [level, name] : names)
-        EXPECT_EQ(EPermissions::GetGuildRankFromPermissions(level), name) << level;
-    for (const int32_t required : {EPermissions::MEMBER, EPermissions::OFFICER, EPermissions::CO_LEADER})
-        EXPECT_TRUE(EPermissions::Meets(EPermissions::LEADER, required)) << required;
-    EXPECT_FALSE(EPermissions::Meets(EPermissions::LEADER, EPermissions::PENDING));
-    EXPECT_FALSE(EPermissions::Meets(EPermissions::OFFICER, EPermissions::CO_LEADER_BIT));
+        EXPECT_EQ(NGuild::EPermissions::GetGuildRankFromPermissions(level), name) << level;
+    for (const int32_t required :
+         {NGuild::EPermissions::MEMBER, NGuild::EPermissions::OFFICER, NGuild::EPermissions::CO_LEADER})
+        EXPECT_TRUE(NGuild::EPermissions::Meets(NGuild::EPermissions::LEADER, required)) << required;
+    EXPECT_FALSE(NGuild::EPermissions::Meets(NGuild::EPermissions::LEADER, NGuild::EPermissions::PENDING));
+    EXPECT_FALSE(NGuild::EPermissions::Meets(NGuild::EPermissions::OFFICER, NGuild::EPermissions::CO_LEADER_BIT));
 }
 
 TEST_F(GuildRecordsTest, AMemberFromTheServiceHasItsLevelAndNothingElse)
@@ -150,13 +149,13 @@ TEST_F(GuildRecordsTest, AMemberFromTheServiceHasItsLevelAndNothingElse)
     BRResponseGuildMemberInfo record;
     record.brapiID = "p7";
     record.permissions = 440;
-    const SMemberInfo member(record);
+    const NGuild::SMemberInfo member(record);
     EXPECT_EQ(member.sMemberID, "p7");
-    EXPECT_EQ(member.ePermissions, EPermissions::OFFICER);
+    EXPECT_EQ(member.ePermissions, NGuild::EPermissions::OFFICER);
     EXPECT_EQ(member.iScore, 0);
     EXPECT_EQ(member.iSpend, 0);
     EXPECT_EQ(member.sStats.Name, "Player");
-    SMemberInfo other = member;
+    NGuild::SMemberInfo other = member;
     other.sStats.Wins = 99;
     EXPECT_TRUE(other == member) << "statistics other than the name take no part";
     other.sStats.Name = "Ann";
@@ -165,93 +164,93 @@ TEST_F(GuildRecordsTest, AMemberFromTheServiceHasItsLevelAndNothingElse)
 
 TEST_F(GuildRecordsTest, SettingsDefaultsAndWhatEveryReadChanges)
 {
-    EXPECT_FALSE(SSettings::bEnabled);
-    EXPECT_FALSE(SSettings::bGuildCreationEnabled);
-    EXPECT_FALSE(SSettings::bChatEnabled);
-    EXPECT_TRUE(SSettings::bClubAccessRequiredToCreateGuild);
-    EXPECT_EQ(SSettings::uiCostToCreateGuild, 100000u);
-    EXPECT_EQ(SSettings::uiHeroPrizes, 6u);
-    EXPECT_TRUE(SSettings::WarChestTiers.empty());
+    EXPECT_FALSE(NGuild::SSettings::bEnabled);
+    EXPECT_FALSE(NGuild::SSettings::bGuildCreationEnabled);
+    EXPECT_FALSE(NGuild::SSettings::bChatEnabled);
+    EXPECT_TRUE(NGuild::SSettings::bClubAccessRequiredToCreateGuild);
+    EXPECT_EQ(NGuild::SSettings::uiCostToCreateGuild, 100000u);
+    EXPECT_EQ(NGuild::SSettings::uiHeroPrizes, 6u);
+    EXPECT_TRUE(NGuild::SSettings::WarChestTiers.empty());
 
-    EXPECT_TRUE(SSettings::ReadFromSKU(nlohmann::json{{"Enabled", true}}, nullptr));
-    EXPECT_TRUE(SSettings::bEnabled);
-    EXPECT_EQ(SSettings::uiHeroPrizes, 2u);
-    EXPECT_TRUE(SSettings::bSettingsInitialised);
-    EXPECT_FALSE(SSettings::ReadFromSKU(nlohmann::json{{"Enabled", true}}, nullptr)) << "nothing changed";
-    EXPECT_EQ(SSettings::uiHeroPrizes, 2u);
+    EXPECT_TRUE(NGuild::SSettings::ReadFromSKU(nlohmann::json{{"Enabled", true}}, nullptr));
+    EXPECT_TRUE(NGuild::SSettings::bEnabled);
+    EXPECT_EQ(NGuild::SSettings::uiHeroPrizes, 2u);
+    EXPECT_TRUE(NGuild::SSettings::bSettingsInitialised);
+    EXPECT_FALSE(NGuild::SSettings::ReadFromSKU(nlohmann::json{{"Enabled", true}}, nullptr)) << "nothing changed";
+    EXPECT_EQ(NGuild::SSettings::uiHeroPrizes, 2u);
 
     // A tier at 0 keys never matches itself, so each read reports a change.
     const nlohmann::json zeroTier = {{"WarChestTiers", {{{"Keys", 0}}}}};
-    EXPECT_TRUE(SSettings::ReadFromSKU(zeroTier, nullptr));
-    EXPECT_TRUE(SSettings::ReadFromSKU(zeroTier, nullptr));
+    EXPECT_TRUE(NGuild::SSettings::ReadFromSKU(zeroTier, nullptr));
+    EXPECT_TRUE(NGuild::SSettings::ReadFromSKU(zeroTier, nullptr));
 
     // A name-only change is kept, not reported.
     const nlohmann::json named = {{"WarChestTiers", {{{"Keys", 10}, {"Name", "A"}}}}};
-    SSettings::ReadFromSKU(named, nullptr);
-    EXPECT_FALSE(SSettings::ReadFromSKU({{"WarChestTiers", {{{"Keys", 10}, {"Name", "B"}}}}}, nullptr));
-    EXPECT_EQ(SSettings::WarChestTiers.at(0).sName, "B");
+    NGuild::SSettings::ReadFromSKU(named, nullptr);
+    EXPECT_FALSE(NGuild::SSettings::ReadFromSKU({{"WarChestTiers", {{{"Keys", 10}, {"Name", "B"}}}}}, nullptr));
+    EXPECT_EQ(NGuild::SSettings::WarChestTiers.at(0).sName, "B");
 }
 
 TEST_F(GuildRecordsTest, AMistypedValueEndsTheReadAndDivisorsOfZeroAreRefused)
 {
     CCaptureLog log;
-    EXPECT_FALSE(SSettings::ReadFromSKU(
+    EXPECT_FALSE(NGuild::SSettings::ReadFromSKU(
         {{"Enabled", true}, {"MaxMembers", "many"}, {"USCentToMultiplier", 7}, {"WarChestTiers", {{{"Keys", 1}}}}},
         nullptr));
-    EXPECT_TRUE(SSettings::bEnabled) << "values before the bad key are kept";
-    EXPECT_EQ(SSettings::uiUSCentToMultiplier, 7u) << "read before the bad key";
-    EXPECT_EQ(SSettings::uiMaxMembers, 40u);
-    EXPECT_TRUE(SSettings::WarChestTiers.empty()) << "the tiers after it are not read";
-    EXPECT_FALSE(SSettings::bSettingsInitialised);
-    EXPECT_EQ(SSettings::uiHeroPrizes, 6u);
+    EXPECT_TRUE(NGuild::SSettings::bEnabled) << "values before the bad key are kept";
+    EXPECT_EQ(NGuild::SSettings::uiUSCentToMultiplier, 7u) << "read before the bad key";
+    EXPECT_EQ(NGuild::SSettings::uiMaxMembers, 40u);
+    EXPECT_TRUE(NGuild::SSettings::WarChestTiers.empty()) << "the tiers after it are not read";
+    EXPECT_FALSE(NGuild::SSettings::bSettingsInitialised);
+    EXPECT_EQ(NGuild::SSettings::uiHeroPrizes, 6u);
     EXPECT_TRUE(LineContains(log, "\"MaxMembers\""));
 
-    SSettings::ReadFromSKU(
+    NGuild::SSettings::ReadFromSKU(
         {{"USCentToMultiplier", 0}, {"InfoPollMS", 0}, {"MedallionsPerKey", 0}, {"RandGuildDigits", 40}}, nullptr);
-    EXPECT_EQ(SSettings::uiUSCentToMultiplier, 7u) << "a unit of 0 cents is refused";
-    EXPECT_EQ(SSettings::uiInfoPollMS, 60000u);
-    EXPECT_EQ(SSettings::uiMedallionsPerKey, 100u);
-    EXPECT_EQ(SSettings::uiRandGuildDigits, SSettings::kMaxRandGuildDigits);
+    EXPECT_EQ(NGuild::SSettings::uiUSCentToMultiplier, 7u) << "a unit of 0 cents is refused";
+    EXPECT_EQ(NGuild::SSettings::uiInfoPollMS, 60000u);
+    EXPECT_EQ(NGuild::SSettings::uiMedallionsPerKey, 100u);
+    EXPECT_EQ(NGuild::SSettings::uiRandGuildDigits, NGuild::SSettings::kMaxRandGuildDigits);
 }
 
 TEST_F(GuildRecordsTest, TiersAreChosenByTheirThresholds)
 {
-    SSettings::ReadFromSKU(
+    NGuild::SSettings::ReadFromSKU(
         {{"WarChestTiers", nlohmann::json::array({{{"Keys", 0}}, 7, {{"Keys", 100}, {"Graphic", "iron.json"}}})}},
         nullptr);
-    ASSERT_EQ(SSettings::WarChestTiers.size(), 2u);
-    EXPECT_EQ(SSettings::WarChestTiers[0].iLevel, 0);
-    EXPECT_EQ(SSettings::WarChestTiers[1].iLevel, 2) << "a non-object element uses up its level";
+    ASSERT_EQ(NGuild::SSettings::WarChestTiers.size(), 2u);
+    EXPECT_EQ(NGuild::SSettings::WarChestTiers[0].iLevel, 0);
+    EXPECT_EQ(NGuild::SSettings::WarChestTiers[1].iLevel, 2) << "a non-object element uses up its level";
 
-    const SWarChestTier none = SSettings::GetTier(0);
+    const NGuild::SWarChestTier none = NGuild::SSettings::GetTier(0);
     EXPECT_EQ(none.iLevel, -1);
     EXPECT_EQ(none.sGraphic, "no_chest.json");
-    EXPECT_EQ(SSettings::GetTier(150).iKeys, 100);
+    EXPECT_EQ(NGuild::SSettings::GetTier(150).iKeys, 100);
 
-    SSettings::ReadFromSKU(
+    NGuild::SSettings::ReadFromSKU(
         {{"WarChestTiers", {{{"Keys", 100}}, {{"Keys", 200}, {"Name", "first"}}, {{"Keys", 200}, {"Name", "second"}}}}},
         nullptr);
-    EXPECT_EQ(SSettings::GetNextTier(150).sName, "first");
-    EXPECT_EQ(SSettings::GetNextTier(500).iLevel, -1);
-    EXPECT_EQ(SSettings::GetTier(250).sName, "first");
+    EXPECT_EQ(NGuild::SSettings::GetNextTier(150).sName, "first");
+    EXPECT_EQ(NGuild::SSettings::GetNextTier(500).iLevel, -1);
+    EXPECT_EQ(NGuild::SSettings::GetTier(250).sName, "first");
 }
 
 TEST_F(GuildRecordsTest, TheTopClansStayValidForFiveMinutesAndAnEmptyListRenewsThem)
 {
     const uint64_t t = 1700000000000ull;
-    SStorage::UpdateTopGuilds({SGuildInfo()}, t);
-    EXPECT_FALSE(SStorage::TopGuildsInvalid(t + 300000));
-    EXPECT_TRUE(SStorage::TopGuildsInvalid(t + 300001));
-    SStorage::UpdateTopGuilds({}, t + 400000);
-    EXPECT_TRUE(SStorage::TopGuilds.empty());
-    EXPECT_FALSE(SStorage::TopGuildsInvalid(t + 500000));
+    NGuild::SStorage::UpdateTopGuilds({NGuild::SGuildInfo()}, t);
+    EXPECT_FALSE(NGuild::SStorage::TopGuildsInvalid(t + 300000));
+    EXPECT_TRUE(NGuild::SStorage::TopGuildsInvalid(t + 300001));
+    NGuild::SStorage::UpdateTopGuilds({}, t + 400000);
+    EXPECT_TRUE(NGuild::SStorage::TopGuilds.empty());
+    EXPECT_FALSE(NGuild::SStorage::TopGuildsInvalid(t + 500000));
 }
 
 TEST_F(GuildRecordsTest, KicksInOneMillisecondAreAllKept)
 {
-    Session::MembersKicked.emplace(5000, "p1");
-    Session::MembersKicked.emplace(5000, "p2");
-    EXPECT_EQ(Session::MembersKicked.count(5000), 2u);
+    NGuild::Session::MembersKicked.emplace(5000, "p1");
+    NGuild::Session::MembersKicked.emplace(5000, "p2");
+    EXPECT_EQ(NGuild::Session::MembersKicked.count(5000), 2u);
 }
 
 TEST_F(GuildRecordsTest, SearchTextOfTheTerms)
@@ -278,67 +277,68 @@ TEST_F(GuildRecordsTest, SearchTextOfTheTerms)
         {-1, "", true, false, "g1) OR *", 0, R"(guildID:(g1\) OR \*))"},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(ConstructSearchQuery(c.mask, c.name, c.showFull, c.random, c.guildID, c.draw), c.query) << c.query;
+        EXPECT_EQ(NGuild::ConstructSearchQuery(c.mask, c.name, c.showFull, c.random, c.guildID, c.draw), c.query)
+            << c.query;
 
     // Three digits are padded; more than nine are never asked for.
-    SSettings::uiRandGuildDigits = 3;
-    EXPECT_EQ(ConstructSearchQuery(-1, "", true, true, "", 7), "guildID:(*007*)");
-    SSettings::uiRandGuildDigits = 30;
-    EXPECT_EQ(ConstructSearchQuery(-1, "", true, true, "", 2147483647), "guildID:(*147483647*)");
+    NGuild::SSettings::uiRandGuildDigits = 3;
+    EXPECT_EQ(NGuild::ConstructSearchQuery(-1, "", true, true, "", 7), "guildID:(*007*)");
+    NGuild::SSettings::uiRandGuildDigits = 30;
+    EXPECT_EQ(NGuild::ConstructSearchQuery(-1, "", true, true, "", 2147483647), "guildID:(*147483647*)");
 }
 
 TEST_F(GuildRecordsTest, ClanIdsThatMayNameAFile)
 {
     for (const char* good : {"g00000001", "Clan_7-b"})
-        EXPECT_TRUE(IsValidGuildID(good)) << good;
+        EXPECT_TRUE(NGuild::IsValidGuildID(good)) << good;
     for (const char* bad : {"", "../x", "a/b", "a b", "a%2f", std::string(65, 'a').c_str()})
-        EXPECT_FALSE(IsValidGuildID(bad)) << bad;
+        EXPECT_FALSE(NGuild::IsValidGuildID(bad)) << bad;
 }
 
 TEST_F(GuildRecordsTest, MembersSortByLevelThenKeysThenNames)
 {
-    SGuildInfo guild;
-    SMemberInfo officer;
+    NGuild::SGuildInfo guild;
+    NGuild::SMemberInfo officer;
     officer.sMemberID = "o";
-    officer.ePermissions = EPermissions::OFFICER;
+    officer.ePermissions = NGuild::EPermissions::OFFICER;
     officer.iScore = 500;
-    SMemberInfo leader;
+    NGuild::SMemberInfo leader;
     leader.sMemberID = "l";
-    leader.ePermissions = EPermissions::LEADER;
+    leader.ePermissions = NGuild::EPermissions::LEADER;
     leader.iScore = 1;
-    EXPECT_TRUE(SortByPermissionsScoreDescending(leader, officer));
-    EXPECT_FALSE(SortByPermissionsScoreDescending(officer, leader));
+    EXPECT_TRUE(NGuild::SortByPermissionsScoreDescending(leader, officer));
+    EXPECT_FALSE(NGuild::SortByPermissionsScoreDescending(officer, leader));
 
-    SMemberInfo five = officer;
+    NGuild::SMemberInfo five = officer;
     five.iScore = 5;
-    SMemberInfo nine = officer;
+    NGuild::SMemberInfo nine = officer;
     nine.iScore = 9;
-    EXPECT_TRUE(SortByPermissionsScoreDescending(nine, five));
+    EXPECT_TRUE(NGuild::SortByPermissionsScoreDescending(nine, five));
 
-    SMemberInfo a = officer;
+    NGuild::SMemberInfo a = officer;
     a.sStats.BRID = "a";
-    SMemberInfo b = officer;
+    NGuild::SMemberInfo b = officer;
     b.sStats.BRID = "b";
-    EXPECT_TRUE(SortByPermissionsScoreDescending(a, b));
-    EXPECT_FALSE(SortByPermissionsScoreDescending(a, a)) << "a member never goes before itself";
+    EXPECT_TRUE(NGuild::SortByPermissionsScoreDescending(a, b));
+    EXPECT_FALSE(NGuild::SortByPermissionsScoreDescending(a, a)) << "a member never goes before itself";
 
-    SMemberInfo alice;
+    NGuild::SMemberInfo alice;
     alice.sStats.Name = "alice";
-    SMemberInfo bob;
+    NGuild::SMemberInfo bob;
     bob.sStats.Name = "Bob";
-    EXPECT_TRUE(SortByScoreDescending(&alice, &bob));
-    SMemberInfo ann;
+    EXPECT_TRUE(NGuild::SortByScoreDescending(&alice, &bob));
+    NGuild::SMemberInfo ann;
     ann.sStats.Name = "Ann";
-    SMemberInfo anna;
+    NGuild::SMemberInfo anna;
     anna.sStats.Name = "Anna";
-    EXPECT_TRUE(SortByScoreDescending(&ann, &anna));
+    EXPECT_TRUE(NGuild::SortByScoreDescending(&ann, &anna));
     bob.iScore = 3;
-    EXPECT_TRUE(SortByScoreDescending(&bob, &alice));
+    EXPECT_TRUE(NGuild::SortByScoreDescending(&bob, &alice));
 
     guild.mMembers["o"] = officer;
-    EXPECT_EQ(GetMemberInfo("o", guild), &guild.mMembers["o"]);
-    EXPECT_EQ(GetMemberInfo("x", guild), nullptr);
-    EXPECT_EQ(GetMemberInfo("", guild), nullptr);
+    EXPECT_EQ(NGuild::GetMemberInfo("o", guild), &guild.mMembers["o"]);
+    EXPECT_EQ(NGuild::GetMemberInfo("x", guild), nullptr);
+    EXPECT_EQ(NGuild::GetMemberInfo("", guild), nullptr);
 }
 
 namespace
@@ -419,20 +419,20 @@ TEST_F(GuildSymbolTest, TheFirstSettingsReadBuildsTheListsOnceAndRandomisePicksO
     WriteLayer(1, {{"locked.json", R"({"ID":"locked","Locked":true})"}});
     WriteLayer(2, {{"x.json", R"({"ID":"x"})"}, {"y.json", R"({"ID":"y"})"}});
     WriteLayer(3, {{"z.json", R"({"ID":"z"})"}});
-    SSettings::ReadFromSKU(nlohmann::json::object(), bag.get());
-    for (const auto& list : SSettings::pSymbolDataList)
+    NGuild::SSettings::ReadFromSKU(nlohmann::json::object(), bag.get());
+    for (const auto& list : NGuild::SSettings::pSymbolDataList)
         ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SSettings::pSymbolDataList[2]->GetCount(), 2u);
+    EXPECT_EQ(NGuild::SSettings::pSymbolDataList[2]->GetCount(), 2u);
 
     // A second block rebuilds nothing.
     WriteLayer(2, {{"w.json", R"({"ID":"w"})"}});
-    const CGuildSymbolComponentDataList* before = SSettings::pSymbolDataList[2].get();
-    SSettings::ReadFromSKU(nlohmann::json::object(), bag.get());
-    EXPECT_EQ(SSettings::pSymbolDataList[2].get(), before);
-    EXPECT_EQ(SSettings::pSymbolDataList[2]->GetCount(), 2u);
+    const CGuildSymbolComponentDataList* before = NGuild::SSettings::pSymbolDataList[2].get();
+    NGuild::SSettings::ReadFromSKU(nlohmann::json::object(), bag.get());
+    EXPECT_EQ(NGuild::SSettings::pSymbolDataList[2].get(), before);
+    EXPECT_EQ(NGuild::SSettings::pSymbolDataList[2]->GetCount(), 2u);
 
     CPlayerProfileV1 profile;
-    SGuildSymbol symbol;
+    NGuild::SGuildSymbol symbol;
     symbol.Layers[1] = "kept";
     {
         CCaptureLog log;
@@ -453,13 +453,13 @@ TEST_F(GuildSymbolTest, TheFirstSettingsReadBuildsTheListsOnceAndRandomisePicksO
 
 TEST_F(GuildSymbolTest, ASymbolReadsTheSameFromItsJSONArchiveForm)
 {
-    SGuildSymbol symbol;
+    NGuild::SGuildSymbol symbol;
     symbol.Layers = {"a", "b", "", "d"};
     JSONArchive writer;
     std::string text;
     ASSERT_TRUE(writer.Serialize(symbol, -1.0f, text));
     EXPECT_EQ(text, R"({"Layers":["a","b","","d"]})");
-    SGuildSymbol read;
+    NGuild::SGuildSymbol read;
     JSONArchive reader;
     ASSERT_TRUE(reader.Deserialize(read, R"({"Other":1})", false));
     EXPECT_EQ(read.Layers, std::vector<std::string>(4)) << "no Layers: four empty layers";

@@ -17,7 +17,6 @@
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 
-using namespace NGuild;
 using NLeaderboard::CRanksReceivedEvent;
 using NLeaderboard::GetLookupID;
 using NLeaderboard::SEntry;
@@ -34,7 +33,7 @@ class GuildTasksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SSettings::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
         IBasePointers base;
         base.m_pEventManager = &events;
         bag = std::make_unique<CGameSystemPointers>(base);
@@ -43,7 +42,7 @@ protected:
     {
         // The bag would delete the event manager it was given.
         bag->Nullify();
-        SSettings::ResetToDefaults();
+        NGuild::SSettings::ResetToDefaults();
     }
 
     // A board of the clan "g1" for the week with rows of (id, score).
@@ -73,13 +72,13 @@ protected:
 
 TEST_F(GuildTasksTest, WarChestSpendCountsWholeUnitsAndOnlyAWholeUnitMakesAHero)
 {
-    SSettings::uiUSCentToMultiplier = 300;
-    SSettings::WarChestTiers = {SWarChestTier{0, 100, {"prize"}, "wood.json", "Wood"}};
-    MemberMap members;
-    SWarChestInfo chest;
+    NGuild::SSettings::uiUSCentToMultiplier = 300;
+    NGuild::SSettings::WarChestTiers = {NGuild::SWarChestTier{0, 100, {"prize"}, "wood.json", "Wood"}};
+    NGuild::MemberMap members;
+    NGuild::SWarChestInfo chest;
     chest.vHeroIDs = {"stale"};
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchWarChestTask task(bag.get(), "g1", "me", &members, &chest, &error, SPECIFIED, kWeek);
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchWarChestTask task(bag.get(), "g1", "me", &members, &chest, &error, SPECIFIED, kWeek);
     CRanksReceivedEvent event = Ranks({
         Board(EType::WORLD, false, {{"me", 1234}}),
         Board(EType::GUILD_OVERALL, false, {{"me", 40}}),
@@ -89,7 +88,7 @@ TEST_F(GuildTasksTest, WarChestSpendCountsWholeUnitsAndOnlyAWholeUnitMakesAHero)
     });
     task.HandleEvent(&event);
     EXPECT_TRUE(task.Update());
-    EXPECT_EQ(error, EError::ERR_GUILD_NO_ERROR);
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_NO_ERROR);
     EXPECT_EQ(chest.iMedallions, 1234);
     EXPECT_EQ(chest.iPlayerKeys, 40);
     EXPECT_EQ(chest.iClanKeys, 150);
@@ -102,12 +101,12 @@ TEST_F(GuildTasksTest, WarChestSpendCountsWholeUnitsAndOnlyAWholeUnitMakesAHero)
 
 TEST_F(GuildTasksTest, AWarChestWithoutThePlayersSpendRowKeepsItsHeroesAndAFailureLeavesTheChest)
 {
-    MemberMap members;
-    SWarChestInfo chest;
+    NGuild::MemberMap members;
+    NGuild::SWarChestInfo chest;
     chest.vHeroIDs = {"earlier"};
     chest.iClanKeys = 7;
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchWarChestTask task(bag.get(), "g1", "me", &members, &chest, &error, SPECIFIED, kWeek);
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchWarChestTask task(bag.get(), "g1", "me", &members, &chest, &error, SPECIFIED, kWeek);
     // Another part of the game's ranks are not this task's answer.
     CRanksReceivedEvent other = Ranks({Board(EType::WORLD, false, {{"me", 5}})});
     task.HandleEvent(&other);
@@ -125,24 +124,24 @@ TEST_F(GuildTasksTest, AWarChestWithoutThePlayersSpendRowKeepsItsHeroesAndAFailu
     EXPECT_EQ(chest.vHeroIDs, std::vector<std::string>{"earlier"});
     EXPECT_EQ(chest.iClanKeys, 7) << "no row of the clan keeps its keys";
 
-    SWarChestInfo failed;
-    CFetchWarChestTask again(bag.get(), "g1", "me", &members, &failed, &error, SPECIFIED, kWeek);
+    NGuild::SWarChestInfo failed;
+    NGuild::CFetchWarChestTask again(bag.get(), "g1", "me", &members, &failed, &error, SPECIFIED, kWeek);
     CRanksReceivedEvent refused = Ranks(
         {Board(EType::WORLD, false, {}), Board(EType::GUILD_OVERALL, false, {}), Board(EType::GUILD_OVERALL, true, {}),
          Board(EType::GUILD_WARCHEST_IAP_SPEND, true, {}), Board(EType::GUILD_WARCHEST_IAP_SPEND, false, {})},
         false);
     again.HandleEvent(&refused);
-    EXPECT_EQ(error, EError::ERR_GUILD_BAD_RESPONSE);
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_BAD_RESPONSE);
     EXPECT_EQ(failed.sTier.iLevel, -1);
 }
 
 TEST_F(GuildTasksTest, ContributionsFillMembersAndAddFormerOnes)
 {
-    SSettings::uiUSCentToMultiplier = 300;
-    MemberMap members;
+    NGuild::SSettings::uiUSCentToMultiplier = 300;
+    NGuild::MemberMap members;
     members["a"].sMemberID = "a";
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchGuildMemberContributionsTask task(bag.get(), "g1", &members, &error, SPECIFIED, kWeek);
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchGuildMemberContributionsTask task(bag.get(), "g1", &members, &error, SPECIFIED, kWeek);
     CRanksReceivedEvent event = Ranks({Board(EType::GUILD_OVERALL, false, {{"a", 12}, {"gone", 3}}),
                                        Board(EType::GUILD_WARCHEST_IAP_SPEND, false, {{"a", 650}})});
     task.HandleEvent(&event);
@@ -156,29 +155,29 @@ TEST_F(GuildTasksTest, ContributionsFillMembersAndAddFormerOnes)
 
 TEST_F(GuildTasksTest, AClanFetchWithNoClanIsABadResponseAndAsksForNoRanks)
 {
-    SGuildInfo guild;
+    NGuild::SGuildInfo guild;
     guild.iScore = 9;
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchGuildInfoTask task(bag.get(), "g1", &guild, &error);
-    CFetchGuildsResultEvent empty(true, EError::ERR_GUILD_NO_ERROR, "ERROR NOT AVAILABLE");
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchGuildInfoTask task(bag.get(), "g1", &guild, &error);
+    NGuild::CFetchGuildsResultEvent empty(true, NGuild::EError::ERR_GUILD_NO_ERROR, "ERROR NOT AVAILABLE");
     task.HandleEvent(&empty);
-    EXPECT_EQ(error, EError::ERR_GUILD_BAD_RESPONSE);
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_BAD_RESPONSE);
     EXPECT_TRUE(task.Update());
     EXPECT_EQ(guild.iScore, 9);
 }
 
 TEST_F(GuildTasksTest, TheStatisticsOfNoMembersAndAfterAnErrorAreNotAskedFor)
 {
-    MemberMap none;
-    EError::Enum error = EError::ERR_GUILD_NO_ERROR;
-    CFetchGuildMemberStatsTask empty(bag.get(), &none, &error);
+    NGuild::MemberMap none;
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchGuildMemberStatsTask empty(bag.get(), &none, &error);
     empty.Start();
     EXPECT_TRUE(empty.Update());
 
-    MemberMap members;
+    NGuild::MemberMap members;
     members["a"];
-    EError::Enum failed = EError::ERR_GUILD_DOES_NOT_EXIST;
-    CFetchGuildMemberStatsTask skipped(bag.get(), &members, &failed);
+    NGuild::EError::Enum failed = NGuild::EError::ERR_GUILD_DOES_NOT_EXIST;
+    NGuild::CFetchGuildMemberStatsTask skipped(bag.get(), &members, &failed);
     skipped.Start();
     EXPECT_TRUE(skipped.Update());
     EXPECT_EQ(members["a"].sStats.BRID, "");
@@ -186,15 +185,15 @@ TEST_F(GuildTasksTest, TheStatisticsOfNoMembersAndAfterAnErrorAreNotAskedFor)
 
 TEST_F(GuildTasksTest, AWrapperWithoutAClanAndASyncWithoutAPlayerFinishAtOnce)
 {
-    CFetchGuildInfoWrapper wrapper(bag.get(), "");
+    NGuild::CFetchGuildInfoWrapper wrapper(bag.get(), "");
     wrapper.Start();
     EXPECT_TRUE(wrapper.Update());
-    EXPECT_EQ(wrapper.m_eError, EError::ERR_GUILD_INTERNAL_NO_GUILD);
+    EXPECT_EQ(wrapper.m_eError, NGuild::EError::ERR_GUILD_INTERNAL_NO_GUILD);
     EXPECT_EQ(wrapper.GetQueueSize(), 0u) << "nothing is asked";
 
-    CSyncLocalGuildState sync(bag.get(), "");
+    NGuild::CSyncLocalGuildState sync(bag.get(), "");
     sync.Start();
     EXPECT_TRUE(sync.Update());
-    EXPECT_EQ(sync.m_eStatusError, EError::ERR_GUILD_INTERNAL_NO_GUILD);
+    EXPECT_EQ(sync.m_eStatusError, NGuild::EError::ERR_GUILD_INTERNAL_NO_GUILD);
     EXPECT_EQ(sync.GetQueueSize(), 0u);
 }
