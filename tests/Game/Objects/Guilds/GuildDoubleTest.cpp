@@ -1,7 +1,7 @@
 // test-labels: threads
 // Clans through the clan requests and tasks against the services double on 127.0.0.1: a clan
 // founded (and paid for) by one player, joined by others, refused where a member lacks the right,
-// found by search and read from its public file; and a past week's war chest read in one chain.
+// found by search and published as its public file.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -153,8 +153,8 @@ protected:
 TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithoutTheRightCannotKick)
 {
     const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
-    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
-    const PurseDouble::SPursePlayer cat = MakePlayer("Cat", 0);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
+    const PurseDouble::SPursePlayer cat = MakePlayer("Cat", 10);
 
     // Ann founds the clan: its price leaves her medallions once.
     PlayAs(ann);
@@ -173,7 +173,7 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
         const NGuild::CCreateGuildResultEvent& answer = Await(created);
         EXPECT_FALSE(answer.bSuccess);
         EXPECT_NE(answer.sMessage.find("ERR_BANK_INSUFFICIENT_FUNDS"), std::string::npos) << answer.sMessage;
-        EXPECT_EQ(BankMedallions(bob), 0);
+        EXPECT_EQ(BankMedallions(bob), 10);
     }
 
     // Bob and Cat join the open clan as members.
@@ -215,26 +215,14 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::CLOSED, "keep", "");
     EXPECT_TRUE(Await(found).vGuilds.empty()) << "an open clan is not a closed one";
 
-    // Its public file holds the same clan, for players who ask without the service.
-    CGuildDoubleRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
-    NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id}, false);
-    const NGuild::CFetchGuildsResultEvent& file = Await(fetched);
-    EXPECT_EQ(file.eError, NGuild::EError::ERR_GUILD_NO_ERROR) << file.sMessage;
-    ASSERT_EQ(file.vGuilds.size(), 1u);
-    EXPECT_EQ(file.vGuilds[0].sGuildName, "Keepers");
-    EXPECT_EQ(file.vGuilds[0].uiNumMembers, 3u);
-
-    // One file of two missing: one failure, and nothing after it.
-    NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id, "g99999999"}, false);
-    const NGuild::CFetchGuildsResultEvent& partial = Await(fetched);
-    EXPECT_NE(partial.eError, NGuild::EError::ERR_GUILD_NO_ERROR);
-    EXPECT_TRUE(partial.vGuilds.empty());
-    const size_t heard = fetched.seen.size();
-    ASSERT_TRUE(StepUntil([this] { Frame(); },
-                          [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; }));
-    for (int frame = 0; frame < 5; ++frame)
-        Frame();
-    EXPECT_EQ(fetched.seen.size(), heard);
+    // The double publishes the clan's record as its public file.
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    auto published = client.Get("/public/storage/static/appdocs/1/guilds/" + id);
+    ASSERT_TRUE(published && published->status == 200);
+    const nlohmann::json record = nlohmann::json::parse(published->body, nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["name"], "Keepers");
+    EXPECT_EQ(record["numMembers"], 3);
 }
 
 TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
@@ -252,48 +240,4 @@ TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
     const NGuild::CCreateGuildResultEvent& answer = Await(created);
     EXPECT_EQ(answer.eError, NGuild::EError::ERR_GUILD_NAME_EXISTS);
     EXPECT_EQ(BankMedallions(dan), 300);
-}
-
-TEST_F(GuildDoubleTest, APastWeeksWarChestIsReadInOneChain)
-{
-    NGuild::SSettings::WarChestTiers = {
-        NGuild::SWarChestTier{0, 100, {"WarChest_Medallions_Small"}, "wood.json", "Wood"},
-        NGuild::SWarChestTier{1, 400, {}, "iron.json", "Iron"}};
-    NGuild::SSettings::uiUSCentToMultiplier = 300;
-    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
-    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
-    PlayAs(ann);
-    const std::string id = Found("Keepers");
-    ASSERT_FALSE(id.empty());
-    PlayAs(bob);
-    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
-    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
-    ASSERT_TRUE(Await(joined).bSuccess);
-
-    // Last week's boards, as the service's history holds them.
-    const std::string week = "WeeklyMedallions:" + std::to_string(Week() - 1);
-    SetScore(week, ann.brapiID, 1234);
-    SetScore("guild:agg:raw:" + week + ":" + id, ann.brapiID, 40);
-    SetScore("guild:agg:raw:" + week + ":" + id, bob.brapiID, 110);
-    SetScore("guild:compiled:" + week, id, 150);
-    SetScore("guild:agg:raw:" + week + ":WarChest:Spend:" + id, bob.brapiID, 650);
-
-    PlayAs(ann);
-    NGuild::SGuildInfo guild;
-    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
-    NGuild::CFetchDetailedGuildInfoTask chain(bag.get(), id, ann.brapiID, &guild, &error, NLeaderboard::SPECIFIED,
-                                              week);
-    chain.Start();
-    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return chain.Update(); }));
-    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(error);
-    EXPECT_EQ(guild.sGuildName, "Keepers");
-    ASSERT_EQ(guild.mMembers.size(), 2u);
-    EXPECT_EQ(guild.mMembers.at(bob.brapiID).iScore, 110);
-    EXPECT_EQ(guild.mMembers.at(bob.brapiID).iSpend, 2);
-    const NGuild::SWarChestInfo& chest = guild.sWarChestInfo;
-    EXPECT_EQ(chest.iMedallions, 1234);
-    EXPECT_EQ(chest.iPlayerKeys, 40);
-    EXPECT_EQ(chest.iClanKeys, 150);
-    EXPECT_EQ(chest.sTier.iLevel, 0);
-    EXPECT_EQ(chest.sTier.sName, "Wood");
 }

@@ -116,7 +116,7 @@ TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
     ASSERT_EQ(added.seen.size(), 1u);
     EXPECT_EQ(added.seen[0].eError, NGuild::EError::ERR_GUILD_BAD_PARAMETERS);
     EXPECT_EQ(added.seen[0].sMessage,
-              "NGuild::AddPermissions() - _ePermissions (8) can not be less than Permissions::MEMBER (8)");
+              "AddPermissions() - _ePermissions (8) can not be less than Permissions::MEMBER (8)");
     EXPECT_EQ(added.seen[0].ePermissions, -1);
     EXPECT_EQ(added.seen[0].sMemberID, "UNKNOWN MEMBER");
     EXPECT_TRUE(http.sent.empty());
@@ -132,12 +132,11 @@ TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
     disbanded.eStatus = NGuild::EStatus::DISBANDED;
     NGuild::CreateGuild(&events, REACH_REACHABLE, disbanded);
     ASSERT_EQ(created.seen.size(), 1u);
-    EXPECT_EQ(created.seen[0].sMessage,
-              "NGuild::CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
+    EXPECT_EQ(created.seen[0].sMessage, "CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
     NGuild::SGuildInfo unnamed;
     NGuild::CreateGuild(&events, REACH_REACHABLE, unnamed);
     ASSERT_EQ(created.seen.size(), 2u);
-    EXPECT_EQ(created.seen[1].sMessage, "NGuild::CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
+    EXPECT_EQ(created.seen[1].sMessage, "CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
 
     // No status at all is sent as closed, with the settings' member limit and the metadata.
     NGuild::SGuildInfo closed;

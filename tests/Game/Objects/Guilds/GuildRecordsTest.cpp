@@ -291,7 +291,8 @@ TEST_F(GuildRecordsTest, ClanIdsThatMayNameAFile)
 {
     for (const char* good : {"g00000001", "Clan_7-b"})
         EXPECT_TRUE(NGuild::IsValidGuildID(good)) << good;
-    for (const char* bad : {"", "../x", "a/b", "a b", "a%2f", std::string(65, 'a').c_str()})
+    for (const std::string& bad : {std::string(), std::string("../x"), std::string("a/b"), std::string("a b"),
+                                   std::string("a%2f"), std::string(65, 'a')})
         EXPECT_FALSE(NGuild::IsValidGuildID(bad)) << bad;
 }
 
