@@ -254,6 +254,33 @@ bool CBankService::Grant(const std::string& holder, const std::string& wallet, c
     return true;
 }
 
+bool CBankService::Charge(const std::string& holder, const std::string& wallet, const std::string& currency,
+                          int64_t amount, const std::string& reason, std::string& refusal)
+{
+    if (reason.empty() || holder.empty() || amount <= 0 || amount > kMaxAmount)
+    {
+        refusal = "a charge needs a holder, a reason and a positive amount";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::map<std::string, Currencies> before = m_wallets[holder];
+    std::map<std::string, Currencies> changed = before;
+    int64_t& balance = changed[wallet][currency];
+    if (balance < amount)
+    {
+        refusal = kInsufficientFunds;
+        return false;
+    }
+    balance -= amount;
+    if (!CommitLocked(holder, before, changed, reason))
+    {
+        refusal = "the charge could not be stored";
+        return false;
+    }
+    m_wallets[holder] = std::move(changed);
+    return true;
+}
+
 bool CBankService::PayOpenEntry(const std::string& holder, int64_t cost, const std::string& reason,
                                 CServiceWrite alongside, SUserReply& refusal)
 {

@@ -72,6 +72,11 @@ public:
     // The most purses kept at once; a new match's stake is refused beyond it.
     static constexpr size_t kMaxPurses = 20000;
 
+    // Takes from a holder's wallet for the service's own reason, never below zero; false, with the
+    // refusal (kInsufficientFunds when the balance falls short) and nothing changed, otherwise.
+    bool Charge(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,
+                const std::string& reason, std::string& refusal);
+    static constexpr const char* kInsufficientFunds = "insufficient funds";
     // Adds to a wallet (the global one when the holder is empty) for the service's own reason;
     // false, with the refusal, when the reason is empty or the amount does not fit.
     bool Grant(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,

@@ -24,13 +24,21 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     : m_pPresence(std::make_unique<CPresenceService>(server.Users(), nowMs)),
       m_pMatchmaking(std::make_unique<CMatchmakingService>(server.Users(), nowMs)),
       m_pBank(std::make_unique<CBankService>(server.Users(), server.Database(), nowMs)),
-      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database())),
+      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database(), *m_pBank)),
       m_pLeaderboard(std::make_unique<CLeaderboardService>(server.Users(), server.Database(), nowMs))
 {
     m_pPresence->Register(server);
     m_pMatchmaking->Register(server);
     m_pBank->Register(server);
     m_pGuild->Register(server);
+    m_pGuild->SetFilePublisher(
+        [&files = server.Files()](const std::string& path, const std::string& body)
+        {
+            if (body.empty())
+                files.RemovePublicFile(path);
+            else
+                files.SetPublicFile(path, body);
+        });
     m_pLeaderboard->Register(server);
     m_pPubSub = std::make_unique<CPubSubService>(server.Users(), server.Database(), nowMs);
     m_pPubSub->Register(server);
@@ -99,11 +107,18 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
                                          ? settings["leaderboard_banding"]
                                          : nlohmann::json(),
                                      isObject && document.contains("events") ? document["events"] : nlohmann::json());
+    // The price of a clan, as the game's own settings name it; none when they do not.
+    const nlohmann::json guilds =
+        settings.is_object() && settings.contains("guildSettings") ? settings["guildSettings"] : nlohmann::json();
+    const bool priced =
+        guilds.is_object() && guilds.contains("CostToCreateGuild") && guilds["CostToCreateGuild"].is_number_integer();
+    m_pGuild->SetCreationPrice(priced ? guilds["CostToCreateGuild"].get<int64_t>() : 0);
 }
 
 void CGameServices::SetApplicationID(int appID)
 {
     m_pBoardStandings->SetApplicationID(appID);
+    m_pGuild->SetApplicationID(appID);
 }
 
 void CGameServices::SetRelayAddress(const std::string& host, int port)

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "Http/ApiServer.h"
+#include "Http/BankService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
@@ -50,9 +52,140 @@ bool ValidGuildStatus(const std::string& status)
 {
     return status == "OPEN" || status == "FILTERED" || status == "CLOSED";
 }
+
+// The query's parts at the top level: split at the separator outside parentheses and escapes.
+std::vector<std::string> SplitGuildQuery(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size())
+        {
+            current += c;
+            current += text[++i];
+            continue;
+        }
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        if (depth == 0 && text.compare(i, separator.size(), separator) == 0)
+        {
+            parts.push_back(current);
+            current.clear();
+            i += separator.size() - 1;
+            continue;
+        }
+        current += c;
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+std::string UnescapeGuildQuery(const std::string& text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The text inside "<field>:(" and ")", or false when the term is not of that field.
+bool GuildQueryField(const std::string& term, const std::string& field, std::string& inside)
+{
+    const std::string head = field + ":(";
+    if (term.size() < head.size() + 1 || term.compare(0, head.size(), head) != 0 || term.back() != ')')
+        return false;
+    inside = term.substr(head.size(), term.size() - head.size() - 1);
+    return true;
+}
+
+// A word of a name term, its wildcard ends dropped (an escaped star is part of the word).
+std::string GuildQueryWord(std::string word)
+{
+    if (!word.empty() && word.front() == '*')
+        word.erase(word.begin());
+    if (!word.empty() && word.back() == '*' && (word.size() < 2 || word[word.size() - 2] != '\\'))
+        word.pop_back();
+    return LowerGuildText(UnescapeGuildQuery(word));
+}
 } // namespace
 
-CGuildService::CGuildService(CUserStore& users, CServiceDatabase& database) : m_users(users), m_database(database) {}
+CGuildService::CGuildService(CUserStore& users, CServiceDatabase& database, CBankService& bank)
+    : m_users(users), m_database(database), m_bank(bank)
+{
+}
+
+void CGuildService::SetFilePublisher(std::function<void(const std::string& path, const std::string& body)> publisher)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_publisher = std::move(publisher);
+}
+
+std::string CGuildService::PublicPath(const std::string& guildID) const
+{
+    return "storage/static/appdocs/" + std::to_string(m_appID.load()) + "/guilds/" + guildID;
+}
+
+bool CGuildService::QueryMatches(const std::string& query, const nlohmann::json& guild)
+{
+    const std::string name = LowerGuildText(guild.value("name", std::string()));
+    if (query == "*")
+        return true;
+    bool structured = false;
+    for (const std::string& term : SplitGuildQuery(query, " AND "))
+    {
+        std::string inside;
+        if (term.size() > 2 && term.front() == '(' && term.back() == ')' && term.compare(1, 7, "status:") == 0)
+        {
+            structured = true;
+            bool any = false;
+            for (const std::string& part : SplitGuildQuery(term.substr(1, term.size() - 2), " OR "))
+                any = any || (part.compare(0, 7, "status:") == 0 && part.substr(7) == guild.value("status", ""));
+            if (!any)
+                return false;
+        }
+        else if (GuildQueryField(term, "name", inside))
+        {
+            structured = true;
+            for (const std::string& word : SplitGuildQuery(inside, " AND "))
+            {
+                if (name.find(GuildQueryWord(word)) == std::string::npos)
+                    return false;
+            }
+        }
+        else if (term == "full:false")
+        {
+            structured = true;
+            if (guild.value("full", false))
+                return false;
+        }
+        else if (GuildQueryField(term, "guildID", inside))
+        {
+            structured = true;
+            bool any = false;
+            for (const std::string& part : SplitGuildQuery(inside, " OR "))
+            {
+                // A random part samples the clans; the double holds few, so it takes them all.
+                if (!part.empty() && part.front() == '*')
+                    any = true;
+                else if (UnescapeGuildQuery(part) == guild.value("guildID", ""))
+                    any = true;
+            }
+            if (!any)
+                return false;
+        }
+    }
+    // Text of no known form is looked for within the names.
+    return structured || name.find(LowerGuildText(query)) != std::string::npos;
+}
 
 void CGuildService::Load()
 {
@@ -81,6 +214,9 @@ void CGuildService::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable clan %s\n", id.c_str());
         }
     }
+    if (m_publisher)
+        for (const auto& [id, guild] : m_guilds)
+            m_publisher(PublicPath(id), GuildJson(id, guild).dump());
 }
 
 bool CGuildService::PersistChanges()
@@ -105,6 +241,19 @@ bool CGuildService::PersistChanges()
             write.Erase("guild", id);
     if (!m_database.Commit(write))
         return false;
+    // The public files follow what was stored.
+    if (m_publisher)
+    {
+        for (const auto& [id, text] : now)
+        {
+            const auto old = m_persisted.find(id);
+            if (old == m_persisted.end() || old->second != text)
+                m_publisher(PublicPath(id), GuildJson(id, m_guilds.at(id)).dump());
+        }
+        for (const auto& [id, text] : m_persisted)
+            if (now.count(id) == 0)
+                m_publisher(PublicPath(id), std::string());
+    }
     m_persisted = std::move(now);
     return true;
 }
@@ -185,23 +334,73 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
         !ServiceReply::ReadText(request, "tagline", tagline) || tagline.size() > kMaxTaglineLength ||
         !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
         return ServiceReply::BadRequest("A clan needs a name, a status, a tagline and 1 to 500 members");
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!GuildOfLocked(caller).empty())
-        return GuildRefusal("ERR_GUILD_ALREADY_MEMBER", "The player is in a clan already");
-    for (const auto& [id, guild] : m_guilds)
-        if (LowerGuildText(guild.name) == LowerGuildText(name))
-            return GuildRefusal("ERR_GUILD_NAME_TAKEN", "A clan has this name already");
-    char id[32];
-    std::snprintf(id, sizeof(id), "g%08llu", static_cast<unsigned long long>(++m_counter));
-    SGuild& guild = m_guilds[id];
-    guild.name = name;
-    guild.owner = caller;
-    guild.status = status;
-    guild.maximumMembers = static_cast<uint64_t>(maximum);
-    guild.tagline = tagline;
-    guild.number = m_counter;
-    guild.members[caller] = kLeader;
-    return ServiceReply::Ok({{"guild", GuildJson(id, guild)}});
+    // Whether this player may found this clan, before anything is paid.
+    const auto refusedLocked = [&]() -> std::optional<SUserReply>
+    {
+        if (!GuildOfLocked(caller).empty())
+            return GuildRefusal("ERR_GUILD_ALREADY_MEMBER", "The player is in a clan already");
+        for (const auto& [id, guild] : m_guilds)
+            if (LowerGuildText(guild.name) == LowerGuildText(name))
+                return GuildRefusal("ERR_GUILD_NAME_EXISTS", "A clan has this name already");
+        return std::nullopt;
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (auto refusal = refusedLocked())
+            return *refusal;
+    }
+    // The price, through the bank: refused when the medallions do not cover it.
+    const int64_t price = m_creationPrice.load();
+    const auto refund = [&]
+    {
+        std::string ignored;
+        if (price > 0)
+            m_bank.Grant(caller, CBankService::kPurseWallet, CBankService::kPurseCurrency, price,
+                         "guild creation refund", ignored);
+    };
+    if (price > 0)
+    {
+        std::string refusal;
+        if (!m_bank.Charge(caller, CBankService::kPurseWallet, CBankService::kPurseCurrency, price, "guild creation",
+                           refusal))
+            return GuildRefusal(refusal == CBankService::kInsufficientFunds ? "ERR_BANK_INSUFFICIENT_FUNDS"
+                                                                            : "ERR_GUILD_CANNOT_CREATE_GUILD",
+                                "The clan's price could not be paid");
+    }
+    std::string id;
+    nlohmann::json record;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Checked again: another request may have taken the name meanwhile.
+        if (auto refusal = refusedLocked())
+        {
+            refund();
+            return *refusal;
+        }
+        char text[32];
+        std::snprintf(text, sizeof(text), "g%08llu", static_cast<unsigned long long>(++m_counter));
+        id = text;
+        SGuild& guild = m_guilds[id];
+        guild.name = name;
+        guild.owner = caller;
+        guild.status = status;
+        guild.maximumMembers = static_cast<uint64_t>(maximum);
+        guild.tagline = tagline;
+        guild.number = m_counter;
+        guild.members[caller] = kLeader;
+        record = GuildJson(id, guild);
+    }
+    // A clan that could not be stored is no clan: taken back, and the price given back.
+    if (!PersistChanges())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_guilds.erase(id);
+        }
+        refund();
+        return GuildRefusal("ERR_GUILD_CANNOT_CREATE_GUILD", "The clan could not be stored");
+    }
+    return ServiceReply::Ok({{"guild", record}});
 }
 
 SUserReply CGuildService::Update(const nlohmann::json& request, const std::string& caller)
@@ -238,12 +437,14 @@ SUserReply CGuildService::Search(const nlohmann::json& request)
     if (!ServiceReply::ReadText(request, "searchQuery", query) || !ServiceReply::ReadInteger(request, "limit", limit) ||
         limit < 0 || !ServiceReply::ReadInteger(request, "offset", offset) || offset < 0)
         return ServiceReply::BadRequest("A search needs a query, a limit and an offset");
-    // The query is matched as plain text within the clan names.
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<nlohmann::json> found;
     for (const auto& [id, guild] : m_guilds)
-        if (LowerGuildText(guild.name).find(LowerGuildText(query)) != std::string::npos)
-            found.push_back(GuildJson(id, guild));
+    {
+        nlohmann::json record = GuildJson(id, guild);
+        if (QueryMatches(query, record))
+            found.push_back(std::move(record));
+    }
     nlohmann::json page = nlohmann::json::array();
     for (size_t i = static_cast<size_t>(offset); i < found.size() && page.size() < static_cast<size_t>(limit); ++i)
         page.push_back(found[i]);
@@ -306,7 +507,8 @@ SUserReply CGuildService::Join(const nlohmann::json& request, const std::string&
         return GuildRefusal("ERR_GUILD_FULL", "The clan is full");
     const bool open = guild->status == "OPEN";
     guild->members[caller] = open ? kMember : kPending;
-    return ServiceReply::Ok({{"joinStatus", open ? kJoined : kJoinPending}});
+    // The level the player now holds: a member of an open clan, an applicant of the others.
+    return ServiceReply::Ok({{"joinStatus", open ? static_cast<uint64_t>(kMember) : static_cast<uint64_t>(kPending)}});
 }
 
 SUserReply CGuildService::FindMembers(const nlohmann::json& request)
@@ -378,7 +580,7 @@ SUserReply CGuildService::RemoveMember(const nlohmann::json& request, const std:
         if (caller == guild->owner)
         {
             if (!disband->get<bool>())
-                return GuildRefusal("ERR_GUILD_OWNER_CANNOT_LEAVE", "Hand the clan over first, or disband it");
+                return GuildRefusal("ERR_GUILD_CANNOT_AUTOLEAVE_OWNER", "Hand the clan over first, or disband it");
             m_guilds.erase(guildID);
             return ServiceReply::Ok({{"success", true}, {"brapiID", target}});
         }
@@ -543,7 +745,7 @@ CGuildService::SGuild* CGuildService::FindLocked(const nlohmann::json& request, 
     auto found = m_guilds.find(id);
     if (found == m_guilds.end())
     {
-        refusal = GuildRefusal("ERR_GUILD_NOT_FOUND", "No such clan");
+        refusal = GuildRefusal("ERR_GUILD_DOES_NOT_EXIST", "No such clan");
         return nullptr;
     }
     return &found->second;

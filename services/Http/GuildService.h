@@ -1,22 +1,38 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Http/UserStore.h"
 
 class CApiServer;
+class CBankService;
 class CServiceDatabase;
 
 // Clans ("guilds") with their members and permission bits, as the game's clan code reads them:
 // 4 pending, 8 member, 0x10 approve applicants, 0x20 kick, 0x40 leader only, 0x80 demote,
 // 0x100 promote, 0x200 co-leader; officer 440, co-leader 952, leader 1016. Every change checks
 // the caller's own bits here, whatever the client checked. A player belongs to one clan at most.
-// Any thread.
+// Refusals use the game's clan error names ("ERR_GUILD_FULL", "ERR_GUILD_NAME_EXISTS", ...).
+//
+// Founding a clan costs the creation price (the published "guildSettings" "CostToCreateGuild") in
+// the founder's medallions, taken through the bank, never below zero, and given back when the clan
+// could not be made or stored. Every clan's record is also a public file,
+// "storage/static/appdocs/<app>/guilds/<clan id>", rewritten when the clan changes and removed
+// when it is disbanded.
+//
+// Searches read the game's query text: terms joined by " AND " of "(status:A OR status:B)",
+// "name:(*word AND word*)" (backslash escapes; each word must be in the name, ignoring case),
+// "full:false" and "guildID:(id OR *digits*)"; "*" finds every clan. A random id part picks
+// among every clan here (the double holds few), and a query of none of these forms is matched as
+// plain text within the names. Any thread.
 class CGuildService
 {
 public:
@@ -34,17 +50,18 @@ public:
         kCoLeaderLevel = 952,
         kLeader = 1016,
     };
-    // What a request to join answers in "joinStatus".
-    enum : uint64_t
-    {
-        kJoined = 1,
-        kJoinPending = 2,
-    };
 
     // The longest tagline taken.
-    static constexpr size_t kMaxTaglineLength = 256;
+    static constexpr size_t kMaxTaglineLength = 2048;
 
-    CGuildService(CUserStore& users, CServiceDatabase& database);
+    CGuildService(CUserStore& users, CServiceDatabase& database, CBankService& bank);
+    // The price of founding a clan, in medallions; 0 founds for free.
+    void SetCreationPrice(int64_t medallions) { m_creationPrice = medallions < 0 ? 0 : medallions; }
+    // Where the clans' public files are written: (path, body), an empty body removes the file.
+    void SetFilePublisher(std::function<void(const std::string& path, const std::string& body)> publisher);
+    void SetApplicationID(int appID) { m_appID = appID; }
+    // Whether a parsed search matches a clan (exposed for the search's own tests).
+    static bool QueryMatches(const std::string& query, const nlohmann::json& guild);
     void Register(CApiServer& server);
     // Whether the player is a member of the clan (one whose application waits is not).
     bool IsMember(const std::string& guildID, const std::string& brapiID);
@@ -87,14 +104,19 @@ private:
     std::string GuildOfLocked(const std::string& brapiID) const;
     // Accepts or refuses one applicant; false when the id names no applicant.
     bool DecideLocked(SGuild& guild, const std::string& brapiID, bool accept);
-    // Writes the clans changed since the last write, in one transaction; false when it failed
-    // (they are written with the next change then).
+    // Writes the clans changed since the last write, in one transaction, and their public files;
+    // false when it failed (they are written with the next change then).
     bool PersistChanges();
+    std::string PublicPath(const std::string& guildID) const;
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
-    std::mutex m_mutex;                     // guards the clans
-    std::map<std::string, SGuild> m_guilds; // by clan id
+    CBankService& m_bank;
+    std::atomic<int64_t> m_creationPrice{0};
+    std::atomic<int> m_appID{1};
+    std::function<void(const std::string&, const std::string&)> m_publisher; // set before serving
+    std::mutex m_mutex;                                                      // guards the clans
+    std::map<std::string, SGuild> m_guilds;                                  // by clan id
     uint64_t m_counter = 0;
     std::map<std::string, std::string> m_persisted; // each clan's record as last written
 };

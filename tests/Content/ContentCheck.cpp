@@ -53,6 +53,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GuildSymbolComponentDataList.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/LabFactory.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -719,6 +720,38 @@ void CContentCheck::CheckCacheLists()
     for (const auto& [folder, build] : folders)
         Logged(folder + "CacheList.json", build);
     CheckChatPacks(chatPacks);
+    CheckGuildSymbolComponents(bag);
+}
+
+void CContentCheck::CheckGuildSymbolComponents(CGameSystemPointers& bag)
+{
+    // Every layer offers a new clan at least one piece, and every piece's layouts exist.
+    const std::string layouts = "Assets/JSON/UILayout/Clan Symbol/";
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const std::string folder = CGuildSymbolComponentDataList::FolderOfLayer(layer);
+        CGuildSymbolComponentDataList list;
+        Logged(folder + "CacheList.json", [&] { list.BuildFromFolderData(folder, &bag); });
+        bool unlocked = false;
+        for (unsigned int index = 0; index < list.GetCount(); ++index)
+        {
+            const SGuildSymbolComponentInfo* piece = list.GetInfo(index);
+            unlocked = unlocked || !piece->bLocked;
+            for (const std::string& name : piece->aSpriteNames)
+            {
+                if (name.empty() || !m_pFileIO->FileExists(layouts + name, m_pFileIO->m_assetPolicy))
+                    Problem(folder + piece->sID, "names the layout \"" + name + "\", which does not exist");
+            }
+        }
+        if (!unlocked)
+            Problem(folder + "CacheList.json", "offers no unlocked piece");
+    }
+    for (const char* mask : {"clan_symbol_mask.json", "clan_symbol_mask_light_background.json",
+                             "clan_symbol_mask_player_blue.json", "clan_symbol_mask_player_red.json"})
+    {
+        if (!m_pFileIO->FileExists(layouts + mask, m_pFileIO->m_assetPolicy))
+            Problem(layouts + mask, "does not exist");
+    }
 }
 
 void CContentCheck::CheckChatPacks(CCannedChatDataList& packs)

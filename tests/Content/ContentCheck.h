@@ -130,6 +130,8 @@ private:
     // somewhere and names face layouts that exist, no place offers more than the panel shows, and
     // every chat-pack product of the store names a pack.
     void CheckChatPacks(CCannedChatDataList& packs);
+    // The four clan symbol layers and the layouts their pieces and masks name.
+    void CheckGuildSymbolComponents(CGameSystemPointers& bag);
     // A map half has something to draw: its props are not empty and one part of them, in the
     // background pass, shows a cell of the map's own sheet at least as large as the half's mask.
     void CheckMapDrawing(const std::string& file, const std::string& name, const CMap& map, CTextureManager* textures);

@@ -2,6 +2,9 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
 
 #include "ModuleServices.h"
+#include "Http/GuildService.h"
+
+#include <nlohmann/json.hpp>
 
 // Clans through the client's clan module, against the double, which checks each member's
 // permission bits whatever the client checked.
@@ -34,7 +37,8 @@ protected:
         for (const SDoublePlayer* member : {&bob, &cat})
         {
             PlayAs(*member);
-            EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 1u);
+            EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 8u)
+                << "a member's level";
         }
         return id;
     }
@@ -116,12 +120,12 @@ TEST_F(GuildServiceTest, FilteredClanKeepsApplicantsPendingUntilAnApproverAnswer
     auto made = Run(&BRModuleGuild::Create, BRMessageGuildCreate{"Picky", "FILTERED", 5, "{}"});
     const std::string id = made.response.guild.guildID;
     PlayAs(bob);
-    EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 2u);
+    EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 4u);
     auto notYet = Run(&BRModuleGuild::GetMemberGuild, BRMessageGuildGetMember{bob.brapiID});
     EXPECT_FALSE(notYet.response.isGuildMember);
     EXPECT_FALSE(notYet.error.has_value());
     PlayAs(cat);
-    EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 2u);
+    EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 4u);
 
     // An applicant cannot let another applicant in.
     EXPECT_EQ(Run(&BRModuleGuild::AcceptMember, BRMessageGuildMembersAccept{id, bob.brapiID, true}).error->m_sTypeText,
@@ -160,5 +164,36 @@ TEST_F(GuildServiceTest, NamesAreUniqueAndSearchFindsThemByText)
     // The leader leaves only by disbanding.
     auto stay = Run(&BRModuleGuild::RemoveMember,
                     BRMessageGuildMembersRemove{found.response.guilds[0].guildID, ann.brapiID, false});
-    EXPECT_EQ(stay.error->m_sTypeText, "ERR_GUILD_OWNER_CANNOT_LEAVE");
+    EXPECT_EQ(stay.error->m_sTypeText, "ERR_GUILD_CANNOT_AUTOLEAVE_OWNER");
+}
+
+TEST(GuildSearchQueryTest, TheGamesQueryTextPicksClansByStatusWordsFullnessAndId)
+{
+    const nlohmann::json keepers = {
+        {"guildID", "g00000001"}, {"name", "Red Fox Keepers"}, {"status", "OPEN"}, {"full", false}};
+    const nlohmann::json full = {
+        {"guildID", "g00000002"}, {"name", "Foxes (closed)"}, {"status", "CLOSED"}, {"full", true}};
+    struct SCase
+    {
+        const char* query;
+        bool keepersMatch;
+        bool fullMatch;
+    };
+    const SCase cases[] = {
+        {"*", true, true},
+        {"(status:OPEN OR status:FILTERED)", true, false},
+        {"name:(*red AND fox*)", true, false},
+        {"name:(*FOX*)", true, true},
+        {"name:(*fox*) AND full:false", true, false},
+        {"guildID:(g00000002)", false, true},
+        {"guildID:(*7*)", true, true},
+        {R"(name:(*\(closed\)*))", false, true},
+        {"keep", true, false},
+        {"(status:OPEN) AND name:(*keepers*) AND full:false AND guildID:(g00000009 OR *3*)", true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(CGuildService::QueryMatches(c.query, keepers), c.keepersMatch) << c.query;
+        EXPECT_EQ(CGuildService::QueryMatches(c.query, full), c.fullMatch) << c.query;
+    }
 }

@@ -1,51 +1,104 @@
 #pragma once
 
-#include <cstdint>
+#include <map>
 #include <string>
 
-#include "Game/Tasks/TaskBase.h"
+#include "Game/Objects/Guilds/GuildError.h"
+#include "Game/Objects/Guilds/GuildStructs.h"
+#include "Game/Objects/Leaderboards/LeaderboardRecords.h"
+#include "Game/Tasks/CompoundTask.h"
 
 class CGameSystemPointers;
 
 namespace NGuild
 {
-// A clan's war chest of one week: the level reached (-1: none) and what the player gave to it.
-struct SWarChestInfo
-{
-    int32_t level = -1;
-    int64_t keys = 0;
-    int64_t keyContribution = 0;
-    int64_t hero = 0;
-    int64_t heroContribution = 0;
-    int64_t medallionsWon = 0;
-};
-
-// The clan record the detailed fetch fills.
-struct SGuildInfo
-{
-    std::string guildID;
-    SWarChestInfo warChest;
-};
-
-// Fetches a clan with its war chest for a week. The clan services keep no war chest yet, so the
-// task finishes at once with the clan's id and a war chest of level -1 (nothing earned) and no
-// error; it never waits.
-class CFetchDetailedGuildInfoTask : public TaskBase
+// The base of the clan fetch chains: the clan record to fill, the caller's error slot, and
+// private slots for the member-list and statistics steps, whose failures stop nothing and never
+// reach the caller.
+class CFetchGuildInfoCompoundTask : public CompoundTask
 {
 public:
-    CFetchDetailedGuildInfoTask(CGameSystemPointers* pointers, std::string guildID, SGuildInfo* guild, int32_t* error,
-                                int32_t requestKind, std::string boardID);
+    // The private slots start from `initial`, the caller's error value.
+    CFetchGuildInfoCompoundTask(SGuildInfo* guild, EError::Enum* error, EError::Enum initial);
 
-    void Start() override;
-    bool Update() override { return m_bDone; }
+protected:
+    SGuildInfo* m_pGuild;
+    EError::Enum* m_pError;
+    EError::Enum m_eMembersError;
+    EError::Enum m_eStatsError;
+};
+
+// A clan with its score, members, their statistics and contributions, and the war chest of the
+// session's week (a past week by its id, with SPECIFIED).
+class CFetchDetailedGuildInfoTask : public CFetchGuildInfoCompoundTask
+{
+public:
+    CFetchDetailedGuildInfoTask(CGameSystemPointers* pointers, const std::string& guildID, const std::string& playerID,
+                                SGuildInfo* guild, EError::Enum* error,
+                                NLeaderboard::ESession session = NLeaderboard::CURRENT,
+                                const std::string& weekID = std::string());
+};
+
+// The same without the war chest.
+class CFetchLimitedGuildInfoTask : public CFetchGuildInfoCompoundTask
+{
+public:
+    CFetchLimitedGuildInfoTask(CGameSystemPointers* pointers, const std::string& guildID, const std::string& playerID,
+                               SGuildInfo* guild, EError::Enum* error,
+                               NLeaderboard::ESession session = NLeaderboard::CURRENT);
+};
+
+// A clan with its score, members and their statistics, into a record of its own, with each
+// step's error kept apart ("guild", "members", "stats").
+class CFetchBasicGuildInfoTask : public CFetchGuildInfoCompoundTask
+{
+public:
+    CFetchBasicGuildInfoTask(CGameSystemPointers* pointers, const std::string& guildID,
+                             const std::string& unusedID = std::string(),
+                             NLeaderboard::ESession unusedSession = NLeaderboard::CURRENT);
+
+    bool GetHasErrors() const;
+
+    SGuildInfo m_Guild;
+    EError::Enum m_eError = EError::ERR_GUILD_NO_ERROR;
+    std::map<std::string, EError::Enum> m_StepErrors;
+};
+
+// A clan's record and score only, into a record of its own; an empty id finishes at once with
+// ERR_GUILD_INTERNAL_NO_GUILD.
+class CFetchGuildInfoWrapper : public CompoundTask
+{
+public:
+    CFetchGuildInfoWrapper(CGameSystemPointers* pointers, const std::string& guildID);
+
+    bool Update() override;
+
+    std::string m_sGuildID;
+    CGameSystemPointers* m_pPointers;
+    bool m_bDone = false;
+    SGuildInfo m_Guild;
+    EError::Enum m_eError = EError::ERR_GUILD_NO_ERROR;
+};
+
+// Brings the profile's clan history in step with the service: the player's clan and its member
+// list are fetched, then a join or leave is recorded as needed and the profile saved. A failed
+// or inconsistent answer changes nothing.
+class CSyncLocalGuildState : public CompoundTask
+{
+public:
+    CSyncLocalGuildState(CGameSystemPointers* pointers, const std::string& playerID);
+
+    bool Update() override;
+
+    std::string m_sPlayerID;
+    CGameSystemPointers* m_pPointers;
+    bool m_bDone = false;
+    bool m_bInGuild = false;
+    SGuildInfo m_Guild;
+    EError::Enum m_eStatusError = EError::ERR_GUILD_NO_ERROR;
+    EError::Enum m_eMembersError = EError::ERR_GUILD_NO_ERROR;
 
 private:
-    CGameSystemPointers* m_pPointers;
-    std::string m_sGuildID;
-    SGuildInfo* m_pGuild;
-    int32_t* m_pError;
-    int32_t m_iRequestKind;
-    std::string m_sBoardID;
-    bool m_bDone = false;
+    void CorrectProfile();
 };
 } // namespace NGuild

@@ -166,8 +166,13 @@ void CMainMenuScreen::ProcessLeaderboards(float deltaSeconds)
         else
         {
             m_WarChestGuild = NGuild::SGuildInfo();
+            m_eWarChestError = NGuild::EError::ERR_GUILD_NO_ERROR;
+            BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+            const std::string playerID = session ? session->GetUserDetails().brapiID : std::string();
+            // The war chest of the week whose rewards are being collected.
             m_pWarChestTask = std::make_shared<NGuild::CFetchDetailedGuildInfoTask>(
-                bag, profile->GetActiveGuildID(), &m_WarChestGuild, &m_iWarChestError, 3, awaiting);
+                bag, profile->GetActiveGuildID(), playerID, &m_WarChestGuild, &m_eWarChestError,
+                NLeaderboard::SPECIFIED, awaiting);
             m_pWarChestTask->Start();
             if (!m_pWarChestTask->Update())
                 return;
@@ -231,27 +236,28 @@ void CMainMenuScreen::ProcessRewardResults()
 
     if (m_pWarChestTask)
     {
-        const NGuild::SWarChestInfo& chest = m_WarChestGuild.warChest;
-        if (m_iWarChestError == 0 && chest.level >= 0)
+        const NGuild::SWarChestInfo& chest = m_WarChestGuild.sWarChestInfo;
+        const int32_t level = chest.sTier.iLevel;
+        if (m_eWarChestError == NGuild::EError::ERR_GUILD_NO_ERROR && level >= 0)
         {
             // The war chest's own popup does not exist yet: the chest is logged and left to it.
-            LOG_ERROR("Game/Screens/Generic/Menu/MainMenuScreen: no war-chest reward screen for level %d", chest.level);
+            LOG_ERROR("Game/Screens/Generic/Menu/MainMenuScreen: no war-chest reward screen for level %d", level);
         }
         else
         {
-            if (chest.level < 0)
+            if (level < 0)
                 profile->ProcessWarChest();
             REZodedudadData data("warchestAward");
-            data.AddPair("level", chest.level);
-            data.AddPair("keys", static_cast<int>(chest.keys));
-            data.AddPair("key_contrib", static_cast<int>(chest.keyContribution));
-            data.AddPair("hero", static_cast<int>(chest.hero));
-            data.AddPair("hero_contrib", static_cast<int>(chest.heroContribution));
-            data.AddPair("medallions_won", static_cast<int>(chest.medallionsWon));
+            data.AddPair("level", level);
+            data.AddPair("keys", static_cast<int>(chest.iClanKeys));
+            data.AddPair("key_contrib", static_cast<int>(chest.iPlayerKeys));
+            data.AddPair("hero", static_cast<int>(chest.iHeroBonus));
+            data.AddPair("hero_contrib", static_cast<int>(chest.iSpend));
+            data.AddPair("medallions_won", static_cast<int>(chest.iMedallions));
             data.AddPair("leaderboard", awaiting);
             data.AddPair("thisWeek", static_cast<int>(GetRewardWeekNumber(current)));
             data.AddPair("thisWeekID", current);
-            data.AddPair("errorType", NGuild::EError::Serialise(m_iWarChestError));
+            data.AddPair("errorType", NGuild::EError::Serialise(m_eWarChestError));
             data.AddPair("hasReward", 0);
             REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
         }

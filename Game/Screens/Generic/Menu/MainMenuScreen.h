@@ -294,6 +294,9 @@ public:
     static constexpr float kRewardFetchSlowSeconds = 10.0f;
     const NLeaderboard::CLeaderboardFetchRewardsTask* GetRewardTask() const { return m_pRewardTask.get(); }
     const NGuild::CFetchDetailedGuildInfoTask* GetWarChestTask() const { return m_pWarChestTask.get(); }
+    // The clan record and outcome of the last war-chest fetch.
+    const NGuild::SGuildInfo& GetWarChestGuild() const { return m_WarChestGuild; }
+    NGuild::EError::Enum GetWarChestError() const { return m_eWarChestError; }
     const std::string& GetLastRewardedBoardID() const { return m_sLastRewardedBoardID; }
     // On idle frames after the weekly ones: the pending ladder season's results, fetched behind
     // an input block once no other reward fetch runs, and its prestige reward popup.
@@ -448,7 +451,7 @@ private:
     std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pRewardTask;
     std::shared_ptr<NGuild::CFetchDetailedGuildInfoTask> m_pWarChestTask;
     NGuild::SGuildInfo m_WarChestGuild;
-    int32_t m_iWarChestError = 0;
+    NGuild::EError::Enum m_eWarChestError = NGuild::EError::ERR_GUILD_NO_ERROR;
     std::string m_sLastRewardedBoardID;
     // The pending ladder season's fetch, and the season it was last started for.
     std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pLadderTask;

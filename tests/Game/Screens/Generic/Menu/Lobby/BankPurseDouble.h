@@ -133,8 +133,9 @@ protected:
         CLogging::DestroySingleton();
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
-        std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{
-            {"settings", {{"Rooms", {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}}}}}}};
+        nlohmann::json blocks = ExtraSettings();
+        blocks["Rooms"] = {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}}};
+        std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{{"settings", blocks}};
         ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string()}));
         SetClock(&clock);
         SBREndpointSettings endpoints;
@@ -159,6 +160,9 @@ protected:
         CLogging::DestroySingleton();
         CCore::ResetForTests();
     }
+
+    // Further blocks of the published settings.
+    virtual nlohmann::json ExtraSettings() const { return nlohmann::json::object(); }
 
     // Signed as the game signs; under a player's session when one is given.
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
