@@ -135,8 +135,10 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData* data)
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pManualWeaponManager != nullptr &&
         !m_pGamePointers->m_pManualWeaponManager->GetWeaponsByType().empty())
     {
-        BuildAbilityTiles(m_pAbilityScroller,
-                          {.font = kPhoneAgentsHeaderFont, .box = m_pAbilityBox, .cooldown = m_pAbilityCooldown});
+        BuildAbilityTiles(m_pAbilityScroller, {.font = kPhoneAgentsHeaderFont,
+                                               .box = m_pAbilityBox,
+                                               .cooldown = m_pAbilityCooldown,
+                                               .followWeaponsById = true});
     }
     m_pAgentScroller->SetIncrementalScroll(s_fPrevScroll[0]);
     m_pAbilityScroller->SetIncrementalScroll(s_fPrevScroll[1]);

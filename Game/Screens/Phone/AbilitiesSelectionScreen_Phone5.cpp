@@ -155,8 +155,9 @@ void CAbilitiesSelectionScreen_Phone5::BuildAgentColumn()
 
 void CAbilitiesSelectionScreen_Phone5::BuildAbilityColumn()
 {
-    BuildAbilityTiles(m_pAbilityScroller,
-                      {.font = kSideAgentsIconFont, .box = m_pAbilityBox, .cooldown = m_pAbilityCooldown});
+    BuildAbilityTiles(
+        m_pAbilityScroller,
+        {.font = kSideAgentsIconFont, .box = m_pAbilityBox, .cooldown = m_pAbilityCooldown, .followWeaponsById = true});
 }
 
 void CAbilitiesSelectionScreen_Phone5::Uninit()

@@ -330,7 +330,8 @@ void CAbilitiesSelectionScreen::BuildAbilityTiles(CDynamicScroller* scroller, co
         if (icon == m_AbilityIcons.end() || icon->second == nullptr)
             continue;
         auto* tile = new CAbilitySelectionButton(icon->second, look.box, look.cooldown, font, entries);
-        tile->FollowWeaponsById(m_pGamePointers->m_pTowerManager);
+        if (look.followWeaponsById)
+            tile->FollowWeaponsById(m_pGamePointers->m_pTowerManager);
         scroller->AddItem(tile);
     }
 }

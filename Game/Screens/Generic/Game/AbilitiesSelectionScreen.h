@@ -83,6 +83,8 @@ protected:
         SSpriteInfo* cooldown = nullptr; // abilities only
         SSpriteInfo* costIcon = nullptr; // agents only
         bool addAgentTile = false;       // agents only: the add-agent tile ends the row
+        // Abilities only: tiles that outlive a frame find their weapons again by tower id.
+        bool followWeaponsById = false;
     };
 
     // --- What a layout decides ---
@@ -106,7 +108,7 @@ protected:
     // Empties the row, then a tile for every held agent type in ascending type order.
     void BuildAgentTiles(CDynamicScroller* scroller, const STileLook& look);
     // Empties the row, then a tile per ability kind whose first weapon's slot is on and whose kind
-    // has an icon; the tiles follow their weapons by tower id and slot. Nothing without a manual
+    // has an icon. Nothing without a manual
     // weapon manager.
     void BuildAbilityTiles(CDynamicScroller* scroller, const STileLook& look);
     static void EmptyRow(CDynamicScroller* scroller);
