@@ -162,7 +162,7 @@ TEST_F(AbilitiesSelectionScreenPhoneTest, LosingSlidesThePanelOutAndAnAutoPlaced
     auto* panel = Open<CAbilitiesSelectionScreen_Phone>(CPhoneSidePanelWorld::kPhoneWidth);
     ASSERT_NE(panel, nullptr);
     Frames(panel, 20);
-    CEventManager::SendEvent(Side()->m_pEventManager, new CLostGameEvent());
+    CEventManager::SendEvent(Side()->m_pEventManager, new CLostGameEvent(0));
     EXPECT_TRUE(panel->IsSliding());
     Frames(panel, 30);
     EXPECT_FALSE(IsOpen(panel));

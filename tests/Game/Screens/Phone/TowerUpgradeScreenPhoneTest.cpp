@@ -28,6 +28,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/TowerUpgradeButtons.h"
 #include "Game/Objects/UI/TowerUpgradeInfoBox.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Screens/Phone/PhoneSidePanelWorld.h"
@@ -201,8 +202,8 @@ TEST_P(TowerUpgradeScreenPhoneTest, TheEndOfTheMatchClosesTheMenuAndADisconnectC
         bool clearsSelection;
     };
     const SCase cases[] = {
-        {"won", [] { return new CWonGameEvent(); }, false},
-        {"lost", [] { return new CLostGameEvent(); }, false},
+        {"won", [] { return new CWonGameEvent(0, 0, 0); }, false},
+        {"lost", [] { return new CLostGameEvent(0); }, false},
         {"disconnect", [] { return new CDisconnectGameEvent(); }, true},
     };
     for (const SCase& row : cases)
