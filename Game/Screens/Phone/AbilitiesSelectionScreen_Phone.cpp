@@ -228,6 +228,7 @@ void CAbilitiesSelectionScreen_Phone::Slide(float from, float to)
 {
     if (m_pTransitions == nullptr)
         return;
+    m_SlideTarget = to;
     m_pTransitions->ChangeTransition(m_SlideId, from, to, TRANSITION_STEP_TIME, kSlideSeconds, TRANSITION_LINEAR, 0,
                                      true);
     m_pTransitions->Reset(m_SlideId);
@@ -249,7 +250,8 @@ void CAbilitiesSelectionScreen_Phone::HandleSlide()
     const float hidden = 2.0f * height;
     const float shown = height - PhoneHalfHeight(m_Panel);
     m_Panel.SetY(hidden + (shown - hidden) * value);
-    if (!m_pTransitions->IsEnded(m_SlideId) && !m_pTransitions->IsJustEnded(m_SlideId))
+    // A restarted transition may still read as ended: the slide is over when it reaches its end.
+    if (std::fabs(value - m_SlideTarget) > 0.0001f)
         return;
     m_pTransitions->Pause(m_SlideId);
     // Slid out: the panel goes.
@@ -315,8 +317,14 @@ void CAbilitiesSelectionScreen_Phone::Input(const SGameTime& time)
     // 3. A tap wholly outside the panel reaches the map and closes the panel.
     if (GetState() == SCREEN_HIDDEN || GetState() == SCREEN_UNINITIALISED || !m_pInput->IsTouch(0, TOUCHSTATE_ENDED))
         return;
-    auto outside = [this](const CVec2& point)
-    { return !m_Panel.HitTest(point, 1.0f) && !m_pHelpButton->HitTest(point, 1.0f); };
+    // The panel is a plain node centred on its position.
+    auto onPanel = [this](const CVec2& point)
+    {
+        return std::fabs(point.x - m_Panel.GetX()) <= PhoneHalfWidth(m_Panel) &&
+               std::fabs(point.y - m_Panel.GetY()) <= PhoneHalfHeight(m_Panel);
+    };
+    auto outside = [this, &onPanel](const CVec2& point)
+    { return !onPanel(point) && !m_pHelpButton->HitTest(point, 1.0f); };
     if (!outside(start) || !outside(end))
         return;
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pTowerManager != nullptr)

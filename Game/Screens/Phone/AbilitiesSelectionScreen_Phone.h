@@ -88,5 +88,6 @@ private:
     SSpriteInfo* m_pAbilityCooldown = nullptr;
     std::unique_ptr<CTransitions> m_pTransitions;
     int m_SlideId = -1;
+    float m_SlideTarget = 1.0f; // where the running slide ends
     bool m_bUnloading = false;
 };
