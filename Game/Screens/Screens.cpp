@@ -36,6 +36,8 @@
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone.h"
+#include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"
@@ -43,6 +45,7 @@
 #include "Game/Screens/Phone/QuibSpawningScreen_Widescreen.h"
 #include "Game/Screens/Phone/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/TowerSelectionScreen_Widescreen.h"
+#include "Game/Screens/Phone/TowerUpgradeScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
@@ -155,6 +158,15 @@ CQuibsBaseScreen* PhoneLayoutScreen(const std::string& name, CGameSystemPointers
             return new CQuibSpawningScreen_Widescreen(pointers);
         return new CQuibSpawningScreen_Phone(pointers);
     }
+    if (name == "AbilitiesSelectionScreen")
+    {
+        if (IsWidePhone())
+            return new CAbilitiesSelectionScreen_Phone5(pointers);
+        return new CAbilitiesSelectionScreen_Phone(pointers);
+    }
+    // The phone has one tower menu for both widths.
+    if (name == "TowerUpgradeMenu")
+        return new CTowerUpgradeScreen_Phone(pointers);
     return nullptr;
 }
 

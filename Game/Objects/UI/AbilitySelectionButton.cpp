@@ -2,7 +2,10 @@
 
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityButton.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/UI/AbilityCooldownIcon.h"
 
 namespace
@@ -44,16 +47,42 @@ void CAbilitySelectionButton::_DeleteChildrenInternal()
     m_pCountText = nullptr;
 }
 
+void CAbilitySelectionButton::FollowWeaponsById(const CTowerManager* towers)
+{
+    m_pTowers = towers;
+}
+
+const CAbilitySelectionButton::tWeapons& CAbilitySelectionButton::LiveWeapons()
+{
+    if (m_pTowers == nullptr)
+        return m_Weapons;
+    // Each weapon is found again through its tower, so one that went with its tower is skipped
+    // instead of being reached through a stale pointer.
+    m_LiveWeapons.clear();
+    for (const CManualWeaponManager::SEntry& entry : m_Weapons)
+    {
+        const CBaseTower* tower = m_pTowers->GetTowerByID(entry.towerId);
+        if (tower == nullptr || entry.slotIndex >= tower->m_WeaponSlots.size() ||
+            tower->m_WeaponSlots[entry.slotIndex] == nullptr)
+            continue;
+        CWeapon* weapon = tower->m_WeaponSlots[entry.slotIndex]->GetWeapon();
+        if (weapon != nullptr)
+            m_LiveWeapons.push_back({entry.towerId, entry.slotIndex, weapon});
+    }
+    return m_LiveWeapons;
+}
+
 bool CAbilitySelectionButton::FireNextWeapon()
 {
-    return CAbilityButton::FireFirstReadyWeapon(&m_Weapons) != nullptr;
+    return CAbilityButton::FireFirstReadyWeapon(&LiveWeapons()) != nullptr;
 }
 
 void CAbilitySelectionButton::Process(const SGameTime& time)
 {
     if (m_pIcon != nullptr)
         m_pIcon->Process(time);
-    const int count = CAbilityButton::CountReadyWeapons(&m_Weapons);
+    const tWeapons& weapons = LiveWeapons();
+    const int count = CAbilityButton::CountReadyWeapons(&weapons);
     if (count != m_ReadyCount)
     {
         m_CountText = std::to_string(count);
@@ -68,7 +97,7 @@ void CAbilitySelectionButton::Process(const SGameTime& time)
     if (m_pCooldown == nullptr)
         return;
     if (count == 0)
-        m_pCooldown->SetFraction(CAbilityButton::CooldownFraction(&m_Weapons));
+        m_pCooldown->SetFraction(CAbilityButton::CooldownFraction(&weapons));
     m_pCooldown->m_bVisible = count == 0;
 }
 
@@ -92,7 +121,8 @@ void CAbilitySelectionButton::DrawOverlay()
         m_pCountText->Draw(true);
 }
 
-CWeapon* CAbilitySelectionButton::GetFirstWeapon() const
+CWeapon* CAbilitySelectionButton::GetFirstWeapon()
 {
-    return m_Weapons.empty() ? nullptr : m_Weapons.front().weapon;
+    const tWeapons& weapons = LiveWeapons();
+    return weapons.empty() ? nullptr : weapons.front().weapon;
 }

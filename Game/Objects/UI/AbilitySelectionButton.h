@@ -10,6 +10,7 @@ class CAbilityCooldownIcon;
 class CFont;
 class CSprite;
 class CTextObject;
+class CTowerManager;
 class CWeapon;
 struct SSpriteInfo;
 
@@ -25,6 +26,10 @@ public:
                             const std::shared_ptr<CFont>& font, const tWeapons& weapons);
     ~CAbilitySelectionButton() override;
 
+    // Finds the weapons again through the towers by id each time they are used, so the tile
+    // outlives a tower that goes; without it the list given at construction is used as it is.
+    void FollowWeaponsById(const CTowerManager* towers);
+
     // --- Firing ---
     // Fires the first ready weapon that accepts; true when one fired.
     bool FireWeapon() { return FireNextWeapon(); }
@@ -39,7 +44,7 @@ public:
 
     // --- Queries ---
     // The first weapon of the list, or null; its screen drops tiles whose ability is gone.
-    CWeapon* GetFirstWeapon() const;
+    CWeapon* GetFirstWeapon();
     int GetReadyCount() const { return m_ReadyCount; }
     const std::string& GetCountText() const { return m_CountText; }
     bool IsCountShown() const { return m_bCountShown; }
@@ -49,7 +54,11 @@ protected:
     void _DeleteChildrenInternal() override;
 
 private:
+    // The weapons as announced; the ids are what counts when the tile follows them.
     tWeapons m_Weapons;
+    tWeapons m_LiveWeapons;                   // found again on each use
+    const CTowerManager* m_pTowers = nullptr; // not owned
+    const tWeapons& LiveWeapons();
     CSprite* m_pBackground = nullptr;
     CSprite* m_pIcon = nullptr;
     CAbilityCooldownIcon* m_pCooldown = nullptr; // child of the icon

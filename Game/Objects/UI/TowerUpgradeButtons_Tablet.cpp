@@ -287,20 +287,7 @@ void CTowerUpgradeButtons_Tablet::SetUpgradeName(const std::string& name)
 unsigned int CTowerUpgradeButtons_Tablet::CalculateUpgradeCost(CBaseTower* tower, STowerInfo* info,
                                                                unsigned int path) const
 {
-    // 1. Nothing to price.
-    if (tower == nullptr || info == nullptr || path > 1 || m_pGamePointers == nullptr)
-        return 0;
-    // 2. Past the last tier.
-    const uint32_t level = tower->m_UpgradeLevels[path];
-    if (level >= info->upgradePrices[path].size())
-        return 0;
-    // 3. The rules' price for the side's round.
-    const CGameRules* rules = m_pGamePointers->m_pGameRules;
-    const CGameProfile* profile = m_pGamePointers->m_pGameProfile;
-    if (rules == nullptr)
-        return 0;
-    const auto base = static_cast<unsigned int>(std::max(0, info->upgradePrices[path][level]));
-    return rules->CalculateUpgradePrice(tower, base, profile != nullptr ? profile->m_CurrentRound : 0);
+    return PriceOfNextTier(m_pGamePointers, tower, info, path);
 }
 
 void CTowerUpgradeButtons_Tablet::Input(const SGameTime& time)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Game/Objects/UI/TowerUpgradePathWidget.h"
 
 class CBaseTower;
 class CFillBar;
@@ -20,29 +20,18 @@ struct STowerInfo;
 // button on the right with its name, price and state, and a bar of the bought tiers beneath. The
 // menu decides the state; the widget only shows it and carries the buying button ("FirstUpgrade"
 // for path 0, "SecondUpgrade" for path 1), whose presses reach the owner.
-class CTowerUpgradeButtons_Tablet : public CBasePositionableObject
+class CTowerUpgradeButtons_Tablet : public CTowerUpgradePathWidget
 {
 public:
-    enum eUpgradeAvailability : unsigned int
-    {
-        UPGRADE_AVAILABLE = 0,
-        UPGRADE_CANT_AFFORD = 1,
-        UPGRADE_PATH_CLOSED = 3,
-        UPGRADE_LOCKED = 4,
-        UPGRADE_XP_TO_UNLOCK = 5,
-        UPGRADE_MAX = 6,
-    };
-    static constexpr unsigned kTierCount = 4;
-
     CTowerUpgradeButtons_Tablet(IButtonDelegate* owner, CGameSystemPointers* pointers, uint64_t ownerValue,
                                 unsigned int path);
     ~CTowerUpgradeButtons_Tablet() override;
 
     // --- What the menu shows ---
     // Remembers the tower and shows its bought tiers on the path.
-    void Refresh(CBaseTower* tower);
+    void Refresh(CBaseTower* tower) override;
     // Draws one state; needs a tower given to Refresh first.
-    void SetAvailability(unsigned int state);
+    void SetAvailability(unsigned int state) override;
     void SetCost(unsigned int price);
     void SetStateText(const std::string& text);
     void SetUpgradeName(const std::string& name);
@@ -51,16 +40,16 @@ public:
     unsigned int CalculateUpgradeCost(CBaseTower* tower, STowerInfo* info, unsigned int path) const;
 
     // --- Per frame ---
-    void Input(const SGameTime& time);
+    void Input(const SGameTime& time) override;
     void Process(const SGameTime& time) override;
     void Draw(bool drawChildren) override;
     // A bound key acts as a press of the button; true when it did.
-    bool ActOnKeyPress(unsigned int key);
+    bool ActOnKeyPress(unsigned int key) override;
 
     // --- Queries ---
     unsigned int GetPath() const { return m_Path; }
     CBaseTower* GetTower() const { return m_pTower; }
-    CSpriteButton* GetButton() const { return m_pButton; }
+    CSpriteButton* GetButton() const override { return m_pButton; }
     CSprite* GetCurrentBox() const { return m_pCurrentBox; }
     CSprite* GetCurrentIcon() const { return m_pCurrentIcon; }
     CSprite* GetNextIcon() const { return m_pNextIcon; }

@@ -83,6 +83,13 @@ void CQuibSpawningScreen_SidePanel::PlaceToggles(float width, float line)
         label->SetColour(g_UIGreenText, 0);
         label->SetParent(toggle);
         label->RefreshVertices();
+        // Each label keeps to its half of the panel, so the two never run together.
+        const float room = 0.5f * width - kLabelGap;
+        if (label->GetW() > room && label->GetW() > 0.0f)
+        {
+            const float scale = room / label->GetW();
+            label->SetScale(scale, scale);
+        }
         if (toggle == m_pCamoToggle)
             labelY = MATHS::roundf(-NSidePanel::HalfHeight(*toggle) - NSidePanel::HalfHeight(*label) - 2.0f);
         label->SetXY(0.0f, labelY);

@@ -15,6 +15,8 @@ class CPowerButton;
 class CQuibSpawningScreen_SidePanel : public CQuibSpawningScreen
 {
 public:
+    // Texts keep at least this far from each other and from the panel's edges.
+    static constexpr float kLabelGap = 4.0f;
     // The numbers that follow from whether the rules show the powers.
     struct SPanelNumbers
     {

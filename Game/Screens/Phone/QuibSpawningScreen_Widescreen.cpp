@@ -81,6 +81,10 @@ void CQuibSpawningScreen_Widescreen::InitLayout()
     m_pTitle->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pTitle->SetParent(m_pContainer);
     m_pTitle->RefreshVertices();
+    // The title keeps inside the panel, which is narrower than the words in our font.
+    const float titleRoom = size.x - 2.0f * kLabelGap;
+    if (m_pTitle->GetW() > titleRoom && m_pTitle->GetW() > 0.0f)
+        m_pTitle->SetScale(titleRoom / m_pTitle->GetW(), titleRoom / m_pTitle->GetW());
     m_pTitle->SetXY(0.0f, MATHS::roundf(NSidePanel::HalfHeight(*m_pTitle) - size.y / 2.0f + 2.0f));
 
     // 7. The power buttons.

@@ -44,31 +44,10 @@ float CAbilitiesSelectionScreen_Tablet::s_fPrevScroll = 0.0f;
 
 namespace
 {
-constexpr const char* kBarSheet = "in_game_hud";
 constexpr const char* kBarTitleFont = "vudadure_24_black_stroke";
 constexpr const char* kBarTileFont = "vudadure_20_black_stroke";
-constexpr const char* kBarAddAgentIcon = "add_agent_icon";
-constexpr const char* kBarUnavailableCross = "tower_unavailable_cross";
 constexpr float kBarTileStep = 1.1f; // a tile's slot is its box and a tenth
 constexpr float kBarDimmed = 0.5f;
-constexpr float kBarPlacementDepth = -1.0f;
-constexpr float kBarHelpDepth = -1.0f;
-// The farmer's twin shares the farmer's limit.
-constexpr const char* kBarDodaRerozo = "DodaRerozo";
-constexpr const char* kBarRazeviFarmer = "RazeviFarmer";
-
-const char* const kBarHelpTitle = "DEPLOYMENT BAR";
-const char* const kBarHelpText =
-    "This is the Agents and Abilities deployment bar. From here you can drag Agents onto the battlefield just like "
-    "regular towers.\n\nAbilities are slightly different. Once you unlock an ability it will be added to the "
-    "deployment bar and you simply tap the icon to activate it. The ability will then go on a cooldown timer and you "
-    "won't be able to activate it again until the timer resets.";
-
-// A tower the rules count: standing, not on its way out, not an aircraft (as buying counts them).
-bool BarCountsForLimits(const CBaseTower* tower)
-{
-    return tower != nullptr && !tower->m_bMarkedForRemoval && !tower->m_bIsAircraft;
-}
 
 void SetBarButtonAlpha(CSpriteButton* button, float alpha)
 {
@@ -88,137 +67,15 @@ void ShowBarButton(CSpriteButton* button, bool shown)
 } // namespace
 
 CAbilitiesSelectionScreen_Tablet::CAbilitiesSelectionScreen_Tablet(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("AbilitiesSelectionScreen", pointers)
+    : CAbilitiesSelectionScreen(pointers)
 {
 }
 
 CAbilitiesSelectionScreen_Tablet::~CAbilitiesSelectionScreen_Tablet()
 {
-    m_AbilityIcons.clear();
-    m_AgentIcons.clear();
     if (m_pBar != nullptr)
         m_pBar->DeleteChildren();
     delete m_pBar;
-}
-
-// --- Helpers ---
-
-std::string CAbilitiesSelectionScreen_Tablet::ReadAssetText(const std::string& file) const
-{
-    std::string text;
-    if (m_pFileIO == nullptr)
-        return text;
-    std::unique_ptr<IFile> handle = m_pFileIO->OpenFile(file, m_pFileIO->m_assetPolicy, eFileOpenMode_Read);
-    if (handle == nullptr || !handle->ReadString(text))
-        LOG_ERROR("%s could not be read", file.c_str());
-    return text;
-}
-
-SSpriteInfo* CAbilitiesSelectionScreen_Tablet::Sprite(const std::string& name) const
-{
-    return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kBarSheet, name) : nullptr;
-}
-
-float CAbilitiesSelectionScreen_Tablet::SpriteWidth(const SSpriteInfo* info) const
-{
-    return info != nullptr ? info->fW : 0.0f;
-}
-
-float CAbilitiesSelectionScreen_Tablet::SpriteHeight(const SSpriteInfo* info) const
-{
-    return info != nullptr ? info->fH : 0.0f;
-}
-
-CSpriteButton* CAbilitiesSelectionScreen_Tablet::MakeButton(const std::string& name, const std::string& frame,
-                                                            CBasePositionableObject* parent)
-{
-    auto* button = new CSpriteButton(m_pInput, name, CVec2(), Sprite(frame), false);
-    button->SetParent(parent);
-    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    return button;
-}
-
-bool CAbilitiesSelectionScreen_Tablet::RoundsRunning() const
-{
-    const CRoundManager* rounds = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundManager : nullptr;
-    return rounds != nullptr && rounds->IsRoundInProgress();
-}
-
-// --- The definition files ---
-
-CAbilitiesSelectionScreen_Tablet::tAbilityIcons
-CAbilitiesSelectionScreen_Tablet::ParseAbilityIconNames(const std::string& text, const std::string& file,
-                                                        CWeaponFactory* weapons, CTextureManager* textures)
-{
-    // The tower panel reads the same file; its entries that are towers are not abilities.
-    tAbilityIcons icons;
-    const CTowerSelectionScreen_Tablet::tAbilityIcons groups =
-        CTowerSelectionScreen_Tablet::ParseAbilityIcons(text, file);
-    for (const auto& [tower, entries] : groups)
-    {
-        for (const CTowerSelectionScreen_Tablet::SAbilityIconEntry& entry : entries)
-        {
-            if (entry.isTower)
-                continue;
-            const auto index =
-                weapons != nullptr
-                    ? static_cast<unsigned int>(weapons->StringToFlag(CWeaponFactory::eCategory_WeaponType, entry.type))
-                    : 0u;
-            icons[index] = textures != nullptr ? textures->GetSpriteInfoPtr(kBarSheet, entry.icon) : nullptr;
-        }
-    }
-    return icons;
-}
-
-CAbilitiesSelectionScreen_Tablet::tAgentIcons
-CAbilitiesSelectionScreen_Tablet::ParseAgentIconData(const std::string& text, const std::string& file,
-                                                     CTowerFactory* towers)
-{
-    tAgentIcons icons;
-    try
-    {
-        const nlohmann::json document = nlohmann::json::parse(text);
-        const auto items = document.find("Items");
-        if (items == document.end() || !items->is_array())
-        {
-            LOG_ERROR("%s: \"Items\" is not an array", file.c_str());
-            return icons;
-        }
-        for (const nlohmann::json& entry : *items)
-        {
-            const auto type = entry.is_object() ? entry.find("Type") : entry.end();
-            const auto icon = entry.is_object() ? entry.find("Icon") : entry.end();
-            if (type == entry.end() || icon == entry.end() || !type->is_string() || !icon->is_string())
-            {
-                LOG_ERROR("%s: an entry lacks the text \"Type\" or \"Icon\"", file.c_str());
-                continue;
-            }
-            // A name the factory does not know gives type 0, which nobody ever holds.
-            const unsigned long long flag =
-                towers != nullptr ? towers->StringToFlag(CTowerFactory::eCategory_TowerType, type->get<std::string>())
-                                  : 0ull;
-            const auto autoPlace = entry.find("AutoPlace");
-            const bool placeAtOnce = autoPlace != entry.end() && autoPlace->is_boolean() && autoPlace->get<bool>();
-            icons[flag] = {placeAtOnce, icon->get<std::string>()};
-        }
-    }
-    catch (const std::exception& error)
-    {
-        LOG_ERROR("%s: %s", file.c_str(), error.what());
-    }
-    return icons;
-}
-
-void CAbilitiesSelectionScreen_Tablet::LoadAbilityIconNames(tAbilityIcons& icons)
-{
-    CWeaponFactory* weapons = m_pGamePointers != nullptr ? m_pGamePointers->m_pWeaponFactory : nullptr;
-    icons = ParseAbilityIconNames(ReadAssetText(kAbilityIconFile), kAbilityIconFile, weapons, m_pTextureManager);
-}
-
-void CAbilitiesSelectionScreen_Tablet::LoadAgentIconData(tAgentIcons& icons)
-{
-    CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
-    icons = ParseAgentIconData(ReadAssetText(kAgentIconFile), kAgentIconFile, towers);
 }
 
 // --- Life cycle ---
@@ -229,7 +86,7 @@ void CAbilitiesSelectionScreen_Tablet::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     for (const char* font : {"vudadure_24_black_stroke", "vudadure_22_black_stroke", "vudadure_20_black_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kBarSheet);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
 
     // 2. The owner and both tables.
     if (const auto* bar = dynamic_cast<const SAbilitiesSelectionData*>(data))
@@ -455,20 +312,6 @@ void CAbilitiesSelectionScreen_Tablet::ButtonPressed(CBaseButton* button, SButto
         RefreshAgents();
 }
 
-void CAbilitiesSelectionScreen_Tablet::ShowHelpBox()
-{
-    SInfoBoxPopUpData data;
-    data.title = kBarHelpTitle;
-    data.text = kBarHelpText;
-    data.showBuy = false;
-    CQuibsBaseScreen* popup =
-        GetScreenForParadigm("InfoBoxPopUp", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (popup != nullptr)
-        Load(popup, &data, kBarHelpDepth, {});
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-}
-
 // --- The agents row ---
 
 void CAbilitiesSelectionScreen_Tablet::RefreshAgents()
@@ -484,129 +327,25 @@ void CAbilitiesSelectionScreen_Tablet::CreateAgentIcons(CDynamicScroller* scroll
     if (scroller == nullptr)
         return;
     // 1. What the player holds of each agent kind, in the profile and in the match.
-    const CPlayerProfileV1* player = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
-    auto held = [&](unsigned long long type)
-    {
-        return (player != nullptr ? player->GetInventoryTowerCount(type) : 0u) +
-               (profile != nullptr ? profile->GetInventoryTowerCount(type) : 0u);
-    };
     int total = 0;
     for (const auto& [type, entry] : m_AgentIcons)
-        total += static_cast<int>(held(type));
+        total += static_cast<int>(HeldAgents(type));
 
     // 2. Only a change of the total rebuilds the row, in ascending type order.
     if (total == m_LastAgentTotal)
         return;
     m_LastAgentTotal = total;
-    while (scroller->GetItemCount() > 0)
-        scroller->DeleteItem(scroller->GetItemCount() - 1);
-    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBarTileFont) : nullptr;
-    SSpriteInfo* cross = Sprite(kBarUnavailableCross);
-    CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
-    for (const auto& [type, entry] : m_AgentIcons)
-    {
-        if (type == 0 || held(type) == 0)
-            continue;
-        const std::string name =
-            towers != nullptr ? towers->FlagToString(CTowerFactory::eCategory_TowerType, type) : "";
-        auto* tile = new CTowerSelectionButtons(type, cross, Sprite(entry.second), m_pAgentBox, nullptr, name,
-                                                entry.second, font, false);
-        tile->m_pGamePointers = m_pGamePointers;
-        tile->m_bAutoPlace = entry.first;
-        tile->m_Availability = CTowerTileTexts::eAvailable;
-        scroller->AddItem(tile);
-    }
-
-    // 3. The add-agent tile ends the row; it does nothing.
-    auto* add = new CTowerSelectionButtons(0, cross, Sprite(kBarAddAgentIcon), m_pAgentBox, nullptr, kBarAddAgentIcon,
-                                           kBarAddAgentIcon, font, false);
-    add->m_bAutoPlace = true;
-    add->m_Availability = CTowerTileTexts::eAvailable;
-    scroller->AddItem(add);
-}
-
-bool CAbilitiesSelectionScreen_Tablet::GameRulesAllowsTower(const unsigned long long& towerType) const
-{
-    if (m_pGamePointers == nullptr)
-        return false;
-    const CGameRules* rules = m_pGamePointers->m_pGameRules;
-    if (rules == nullptr)
-        return true;
-    if ((rules->GetInfo().LockedTowers & towerType) != 0)
-        return false;
-    int ofType = 0;
-    int total = 0;
-    if (const CTowerManager* towers = m_pGamePointers->m_pTowerManager)
-    {
-        for (const CBaseTower* tower : towers->GetTowers())
-        {
-            if (!BarCountsForLimits(tower))
-                continue;
-            ++total;
-            ofType += tower->m_TowerType == towerType ? 1 : 0;
-        }
-    }
-    return rules->HasSpaceForTower(ofType, total);
-}
-
-void CAbilitiesSelectionScreen_Tablet::SynchroniseTowerIcons(CDynamicScroller* scroller)
-{
-    if (scroller == nullptr)
-        return;
-    CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
-    const unsigned long long doda =
-        towers != nullptr ? towers->StringToFlag(CTowerFactory::eCategory_TowerType, kBarDodaRerozo) : 0ull;
-    const unsigned long long farmer =
-        towers != nullptr ? towers->StringToFlag(CTowerFactory::eCategory_TowerType, kBarRazeviFarmer) : 0ull;
-    for (CBaseScrollerItem* item : scroller->GetItems())
-    {
-        auto* tile = dynamic_cast<CTowerSelectionButtons*>(item);
-        if (tile == nullptr)
-            continue;
-        const unsigned long long type = doda != 0 && tile->m_TowerType == doda ? farmer : tile->m_TowerType;
-        const bool allowed = GameRulesAllowsTower(type);
-        tile->m_Availability = allowed ? CTowerTileTexts::eAvailable : CTowerTileTexts::eNotAllowed;
-        if (CSprite* box = tile->GetBoxSprite())
-        {
-            SSpriteInfo* frame = allowed ? m_pAgentBox : m_pAgentBoxRed;
-            if (frame != nullptr)
-                box->SetTexture(frame, false);
-        }
-        if (CSprite* mark = tile->GetUnavailableMark())
-            mark->m_bVisible = !allowed;
-    }
+    BuildAgentTiles(scroller, {.font = kBarTileFont, .box = m_pAgentBox, .addAgentTile = true});
 }
 
 // --- The abilities row ---
 
 void CAbilitiesSelectionScreen_Tablet::CreateAbilityIcons(CDynamicScroller* scroller)
 {
-    // 1.
-    CManualWeaponManager* manual = m_pGamePointers != nullptr ? m_pGamePointers->m_pManualWeaponManager : nullptr;
-    if (scroller == nullptr || manual == nullptr)
+    // 1. - 3.
+    if (scroller == nullptr || m_pGamePointers == nullptr || m_pGamePointers->m_pManualWeaponManager == nullptr)
         return;
-    while (scroller->GetItemCount() > 0)
-        scroller->DeleteItem(scroller->GetItemCount() - 1);
-
-    // 2. - 3. A tile per kind, in ascending type order, when its first weapon's slot is on and the
-    // kind has an icon.
-    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBarTileFont) : nullptr;
-    for (const auto& [type, entries] : manual->GetWeaponsByType())
-    {
-        if (entries.empty() || entries.front().weapon == nullptr)
-            continue;
-        CWeapon* first = entries.front().weapon;
-        CBaseTower* tower = first->GetUserTower();
-        CWeaponSlot* slot = tower != nullptr ? tower->GetSlotByWeapon(first) : nullptr;
-        if (slot == nullptr ||
-            !tower->m_ModifierStack.CalculateWeaponSlotEnabled(slot->m_bEnabled, tower->GetIndexOfSlot(slot), slot))
-            continue;
-        const auto icon = m_AbilityIcons.find(type);
-        if (icon == m_AbilityIcons.end() || icon->second == nullptr)
-            continue;
-        scroller->AddItem(new CAbilitySelectionButton(icon->second, m_pAbilityBox, m_pAbilityCooldown, font, entries));
-    }
+    BuildAbilityTiles(scroller, {.font = kBarTileFont, .box = m_pAbilityBox, .cooldown = m_pAbilityCooldown});
 
     // 4. Past one page and a tile the row pages; otherwise it runs right from x = 20.
     const int count = scroller->GetItemCount();
@@ -634,76 +373,13 @@ void CAbilitiesSelectionScreen_Tablet::CreateAbilityIcons(CDynamicScroller* scro
     ShowBarButton(m_pAbilityRight, false);
 }
 
-bool CAbilitiesSelectionScreen_Tablet::FireAbility(CAbilitySelectionButton* tile)
-{
-    if (tile == nullptr || !tile->FireNextWeapon())
-        return false;
-    // The tap is spent here and reaches nothing below.
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-    return true;
-}
-
 // --- Taps and drags ---
 
-void CAbilitiesSelectionScreen_Tablet::LoadPlacement(const std::string& towerName, const CVec2& at, bool placeAtOnce,
-                                                     bool deadZones)
+std::vector<RectStruct> CAbilitiesSelectionScreen_Tablet::GetDragDeadZones() const
 {
-    if (m_pOwnerScreen == nullptr)
-    {
-        LOG_ERROR("AbilitiesSelectionScreen: no screen to place \"%s\" on", towerName.c_str());
-        return;
-    }
-    CQuibsBaseScreen* made =
-        GetScreenForParadigm("TowerPlacementScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    auto* placement = dynamic_cast<PlacementScreen*>(made);
-    if (placement == nullptr)
-    {
-        delete made;
-        return;
-    }
-    if (deadZones)
-    {
-        // The bar's corner and the top-left corner take no drops.
-        const float screenHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
-        const float barHeight = m_pBar != nullptr ? m_pBar->GetH() : 0.0f;
-        placement->AddDeadZone(RectStruct{0.0f, 60.0f, screenHeight - 50.0f - barHeight, screenHeight - barHeight});
-        placement->AddDeadZone(RectStruct{0.0f, 50.0f, 0.0f, 40.0f});
-    }
-    STowerPlacementData data;
-    data.towerName = towerName;
-    data.pointerPosition = at;
-    data.placeAtOnce = placeAtOnce;
-    m_pOwnerScreen->Load(placement, &data, kBarPlacementDepth, {});
-}
-
-void CAbilitiesSelectionScreen_Tablet::ScrollerClickedItem(CDynamicScroller* scroller, int index)
-{
-    if (scroller == nullptr || index < 0 || index >= scroller->GetItemCount())
-        return;
-    CBaseScrollerItem* item = scroller->GetItems()[static_cast<size_t>(index)];
-    if (scroller == m_pAbilityScroller)
-    {
-        if (RoundsRunning())
-            FireAbility(dynamic_cast<CAbilitySelectionButton*>(item));
-        return;
-    }
-    if (scroller != m_pAgentScroller)
-        return;
-    auto* tile = dynamic_cast<CTowerSelectionButtons*>(item);
-    if (tile == nullptr || !tile->m_bAutoPlace || tile->m_TowerType == 0 || !RoundsRunning())
-        return;
-    // Placed at once off the map's corner; the placement screen's checks still decide.
-    LoadPlacement(tile->m_TowerName, CVec2(-100.0f, -100.0f), true, false);
-}
-
-void CAbilitiesSelectionScreen_Tablet::ScrollerDraggedOffItem(CDynamicScroller* scroller, int index)
-{
-    if (scroller != m_pAgentScroller || scroller == nullptr || index < 0 || index >= scroller->GetItemCount())
-        return;
-    auto* tile = dynamic_cast<CTowerSelectionButtons*>(scroller->GetItems()[static_cast<size_t>(index)]);
-    if (tile == nullptr || tile->m_Availability != CTowerTileTexts::eAvailable || tile->m_bAutoPlace)
-        return;
-    const CVec2 at = m_pInput != nullptr ? m_pInput->GetPosition(0, TOUCHTYPE_CURRENT) : CVec2();
-    LoadPlacement(tile->m_TowerName, at, false, true);
+    // The bar's corner and the top-left corner take no drops.
+    const float screenHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    const float barHeight = m_pBar != nullptr ? m_pBar->GetH() : 0.0f;
+    return {RectStruct{0.0f, 60.0f, screenHeight - 50.0f - barHeight, screenHeight - barHeight},
+            RectStruct{0.0f, 50.0f, 0.0f, 40.0f}};
 }

@@ -1,184 +1,25 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <string>
+#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
-#include "Framework/NewFramework/Events/Observer.h"
-#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Game/Events/ChangedMoneyMultEvent.h"
-#include "Game/Events/TowerRemovedEvent.h"
-#include "Game/Screens/QuibsBaseScreen.h"
-
-class CAircraft;
-class CBaseTower;
-class CColouredQuad;
-class CGameRules;
-class CGameScreen;
-class CSprite;
-class CSpriteButton;
-class CStateObject;
-class CTextObject;
-class CTowerUpgradeButtons_Tablet;
-class CTowerUpgradeInfoBox;
-struct SSpriteInfo;
-struct STowerInfo;
-
-// The tower menu of the tablet layout, opened on one of the player's placed towers: its portrait,
-// name and pops, the two upgrade paths with their slide-out descriptions, the sell button, the
-// hand switch and one control box (target mode, flight mode or path shape, manual target, or a
-// bank). It buys tiers, sells, and changes how the tower acts, all through the side's simulation,
-// and tells the opponent what its copy of the tower must follow. The registry builds it as
-// "TowerUpgradeMenu"; it calls itself "TowerUpgradeScreen", the name other screens look for.
-//
-// The tower is held by its id and looked up each time: a tower removed while the menu is open
-// (sold, destroyed by a power, forced off) closes the menu instead of leaving a stale pointer.
-class CTowerUpgradeScreen_Tablet : public CQuibsBaseScreen,
-                                   public CObserver<CTowerRemovedEvent>,
-                                   public CObserver<CChangedMoneyMultEvent>
+// The tablet's tower menu: a strip along the bottom edge, the upgrade paths at its right end with
+// their descriptions sliding up above it, and keys for buying, selling, the hand and the box.
+class CTowerUpgradeScreen_Tablet : public CTowerUpgradeScreen
 {
 public:
-    enum eUpgradeAvailability : unsigned int
-    {
-        UPGRADE_AVAILABLE = 0,
-        UPGRADE_CANT_AFFORD = 1,
-        UPGRADE_PATH_CLOSED = 3,
-        UPGRADE_LOCKED = 4,
-        UPGRADE_MAX = 6,
-    };
     static constexpr float kPanelHeight = 65.0f;
-    static constexpr float kHandCooldown = 0.3f;
 
     explicit CTowerUpgradeScreen_Tablet(CGameSystemPointers* pointers);
     ~CTowerUpgradeScreen_Tablet() override;
 
-    // --- Life cycle ---
-    void Init(IScreenData* data) override;
-    void Uninit() override;
-    void Show() override;
-    void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
-    bool HandleBackButton() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
-    void HandleEvent(CChangedMoneyMultEvent* event, bool& handled) override;
-    // The aircraft path screen lends the menu the frame so its flight arrows still work.
-    void TouchPassedFromScreen(CBaseScreen* from, const SGameTime& time);
+    CTowerUpgradeButtons_Tablet* GetPathWidget(unsigned int path) const
+    {
+        return static_cast<CTowerUpgradeButtons_Tablet*>(CTowerUpgradeScreen::GetPathWidget(path));
+    }
 
-    // --- Refreshes ---
-    void RefreshScreen();
-    void RefreshAvatar();
-    void RefreshPopCount(bool force);
-    void SetupPopCountText();
-
-    // --- Upgrading and selling ---
-    unsigned int CalculateUpgradeCost(CBaseTower* tower, STowerInfo* info, unsigned int path) const;
-    unsigned int CheckUpgradeAvailability(CBaseTower* tower, STowerInfo* info, unsigned int path) const;
-    void RefreshUpgradeButtons();
-    void RefreshUpgradeButton(unsigned int availability, STowerInfo* info, unsigned int path);
-    unsigned int CalculateTowerSellCost(CBaseTower* tower) const;
-    void RefreshSellPrice();
-
-    // --- Controls ---
-    void RefreshTargetMode();
-    void SetupTargetModeButton();
-    void SetupFlightModeButton();
-    void SetupManualTargetButton();
-    void SetupBankButton();
-    void ChangeTargetMode(int delta);
-    void ChangeFlightMode(int delta);
-    void OpenManualTargetScreen();
-    void SwitchHand();
-    void RefreshSwitchHandButton(float frameDelta);
-    bool SelectedTowerHasBankingWeapon() const;
-    void CollectBalance();
-    void RefreshMoneyInBank();
-    std::string FollowString() const;
-
-    // --- Queries ---
-    // The menu's tower, looked up by its id; null once it left the side.
-    CBaseTower* GetTower() const;
-    CTowerUpgradeButtons_Tablet* GetPathWidget(unsigned int path) const { return m_pPaths[path & 1u]; }
-    CTowerUpgradeInfoBox* GetInfoBox(unsigned int path) const { return m_pInfoBoxes[path & 1u]; }
-    CSpriteButton* GetSellButton() const { return m_pSellButton; }
-    CTextObject* GetSellText() const { return m_pSellText; }
-    CTextObject* GetModeLabel() const { return m_pModeLabel; }
-    CTextObject* GetBankText() const { return m_pBankText; }
-    CTextObject* GetPopCountText() const { return m_pPopCount; }
-    CTextObject* GetPopsLabel() const { return m_pPopsLabel; }
-    CTextObject* GetCardLevelsText() const { return m_pCardLevels; }
-    CSpriteButton* GetModeBox() const { return m_pModeBox; }
-    CSpriteButton* GetPrevArrow() const { return m_pPrevArrow; }
-    CSpriteButton* GetNextArrow() const { return m_pNextArrow; }
-    CSpriteButton* GetInfoButton() const { return m_pInfoButton; }
-    CSprite* GetHandIcon() const { return m_pHandIcon; }
-    CSprite* GetPathShape() const { return m_pPathShape; }
-    float GetSaturation() const { return m_pSaturation != nullptr ? *m_pSaturation : 1.0f; }
-    CBasePositionableObject& GetPanel() { return m_Panel; }
-
-    // Written by the tutorial overlay: when not empty, the only button the menu reacts to.
-    std::string m_sAllowedButton;
-
-private:
-    CGameScreen* FindGameScreen() const;
-    CBaseScreen* RootScreen();
-    const CGameRules* Rules() const;
-    bool UpgradesAllowed(const CBaseTower* tower) const;
-    bool IsSandbox() const;
-    bool IsSellingDisabled() const;
-    CAircraft* FirstAircraft() const;
-    // Takes the tower as the menu's own, with its definition.
-    void SetTower(CBaseTower* tower);
-    void BuyPath(unsigned int path);
-    void Sell();
-    void Close();
-    void UnloadNamed(const char* name);
-    // Deletes every node the menu built and forgets them.
-    void DeleteNodes();
-    void DeleteModeBox();
-    // The box of every kind, and its arrows when asked; the label written on it.
-    void BuildModeBox(const std::string& name, bool listen, const std::string& label);
-    void BuildArrows(const char* previous, const char* next);
-    std::string TargetModeLabel(uint32_t mode) const;
-    std::string FlightModeLabel(uint32_t mode) const;
-    void ShowPathShape(int index);
-    void SendUpgradeAnalytics(CBaseTower& tower, unsigned int path) const;
-    void SendSellAnalytics(CBaseTower& tower, unsigned int value) const;
-
-    CBasePositionableObject m_Panel;
-    CBasePositionableObject m_InfoBlock;
-    // Scene children of the panel (or of its children), deleted in Uninit.
-    CColouredQuad* m_pBackingQuad = nullptr;
-    CSprite* m_pProfileBox = nullptr;
-    CSprite* m_pAvatar = nullptr;
-    CSpriteButton* m_pModeBox = nullptr;
-    CSpriteButton* m_pPrevArrow = nullptr;
-    CSpriteButton* m_pNextArrow = nullptr;
-    CSprite* m_pHandIcon = nullptr;
-    CSpriteButton* m_pSwitchHandButton = nullptr;
-    CSprite* m_pPathShape = nullptr;
-    CStateObject* m_pSellGroup = nullptr;
-    CSpriteButton* m_pSellButton = nullptr;
-    std::shared_ptr<float> m_pSaturation;
-    std::array<const SSpriteInfo*, 3> m_PathShapeImages{};
-    CTextObject* m_pCardLevels = nullptr;
-    std::array<CTowerUpgradeButtons_Tablet*, 2> m_pPaths{};
-    CSpriteButton* m_pInfoButton = nullptr;
-    // Not scene children: drawn by the menu above the panel.
-    std::array<CTowerUpgradeInfoBox*, 2> m_pInfoBoxes{};
-    CTextObject* m_pTowerName = nullptr;
-    CTextObject* m_pPopsLabel = nullptr;
-    CTextObject* m_pPopCount = nullptr;
-    uint32_t m_LastPopCount = 0;
-    CTextObject* m_pModeLabel = nullptr;
-    CTextObject* m_pSellText = nullptr;
-    CTextObject* m_pBankText = nullptr;
-    uint32_t m_TowerId = 0;
-    STowerInfo* m_pInfo = nullptr;        // not owned
-    CGameScreen* m_pGameScreen = nullptr; // not owned
-    bool m_bPassThrough = true;
-    float m_TimeSinceHandSwitch = kHandCooldown;
-    bool m_bClosing = false;
+protected:
+    bool BuildLayout() override;
+    CVec2 GetModeBoxPosition() const override;
+    CVec2 GetPanelSize() const override;
 };

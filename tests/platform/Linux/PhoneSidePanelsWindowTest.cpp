@@ -1,6 +1,7 @@
 // The program in its window with the phone paradigm forced, narrow and wide: the phone HUD's
 // "Towers" and "Quibs" buttons, clicked with the mouse through SDL's event queue, open the side
-// panels; a click off the narrow panel closes it. Setting KESH5_MATCH_SCREENSHOTS to a folder
+// panels; a click off the narrow panel closes it. Then the tower menu and the agents panel open
+// as their openers load them. Setting KESH5_MATCH_SCREENSHOTS to a folder
 // saves each panel's frame there as a PNG file, to look at.
 #include <gtest/gtest.h>
 
@@ -17,11 +18,17 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/QuibSpawningScreen_SidePanel.h"
 #include "Game/Screens/Phone/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/TowerSelectionScreen_Widescreen.h"
+#include "Game/Screens/Phone/TowerUpgradeScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -137,6 +144,37 @@ TEST_P(PhoneSidePanelsWindowTest, TheHudButtonsOpenTheSidePanels)
     }
     Frames(10);
     Shoot(std::string(row.name) + "_quibs");
+    if (CBaseScreen* parent = sends->GetParent())
+        parent->Unload(sends);
+    Frames(3);
+
+    // The tower menu on a tower of the side, as a tap on the tower opens it.
+    CBaseTower* tower = local->m_pTowerFactory->Construct("TackTower.tower");
+    ASSERT_NE(tower, nullptr);
+    tower->SetGameSystemPointers(local);
+    const RectStruct& play = hud->GetPlayRect();
+    tower->SetXY(CVec2((play.minX + play.maxX) * 0.5f, 120.0f));
+    local->m_pTowerManager->Add(tower);
+    STowerUpgradeData menuData;
+    menuData.tower = tower;
+    hud->Load(GetScreenForParadigm("TowerUpgradeMenu", UIParadigm_Phone, local), &menuData, -1.0f, {});
+    Frames(10);
+    auto* menu = Screens()->GetScreenRecursive<CTowerUpgradeScreen_Phone>("TowerUpgradeScreen");
+    ASSERT_NE(menu, nullptr) << "no phone tower menu";
+    ASSERT_NE(menu->GetPathWidget(0), nullptr);
+    Shoot(std::string(row.name) + "_menu");
+    hud->Unload(menu);
+    Frames(3);
+
+    // The agents panel, slid in on the narrow phone, at the right edge on the wide one.
+    SAbilitiesSelectionData agentsData;
+    agentsData.ownerScreen = hud;
+    hud->Load(GetScreenForParadigm("AbilitiesSelectionScreen", UIParadigm_Phone, local), &agentsData, -1.0f, {});
+    Frames(20);
+    CBaseScreen* agents = Screens()->GetScreenRecursive("AbilitiesSelectionScreen");
+    ASSERT_NE(agents, nullptr) << "no agents panel";
+    EXPECT_EQ(dynamic_cast<CAbilitiesSelectionScreen_Phone5*>(agents) != nullptr, wide);
+    Shoot(std::string(row.name) + "_agents");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradigms, PhoneSidePanelsWindowTest,

@@ -13,7 +13,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
-#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
 CAircraftPathScreen::CAircraftPathScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("AircraftPathScreen", pointers)
@@ -125,7 +125,7 @@ void CAircraftPathScreen::UpdatePoint(CVec2 point, bool released, const SGameTim
         CBaseScreen* root = this;
         while (root->GetParent() != nullptr)
             root = root->GetParent();
-        if (auto* menu = root->GetScreenRecursive<CTowerUpgradeScreen_Tablet>("TowerUpgradeScreen"))
+        if (auto* menu = root->GetScreenRecursive<CTowerUpgradeScreen>("TowerUpgradeScreen"))
             menu->TouchPassedFromScreen(this, time);
         return;
     }

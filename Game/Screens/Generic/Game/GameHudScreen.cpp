@@ -52,6 +52,7 @@
 #include "Game/Objects/UI/RoundStartDisplay.h"
 #include "Game/Objects/UI/ScaledBar.h"
 #include "Game/Screens/Generic/Game/AbilityListHolder.h"
+#include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
@@ -944,6 +945,14 @@ bool CGameHudScreen::AbilityListInput()
     if (m_pAbilityList != nullptr)
         m_pAbilityList->Input(SGameTime());
     return m_bInputHandled;
+}
+
+bool CGameHudScreen::CollectableInput()
+{
+    if (m_BlockButtonSelectionCount > 0 || m_pInput == nullptr || !m_pInput->IsTouch(0, TOUCHSTATE_ENDED))
+        return false;
+    CGameSystemPointers* side = GetSidePointers(m_LocalSide);
+    return side != nullptr && NCollectableTap::CollectNear(*side, m_pInput->GetPosition(0, TOUCHTYPE_START));
 }
 
 // --- Input sharing ---

@@ -121,6 +121,9 @@ public:
     bool WasInputHandled() const { return m_bInputHandled; }
     // Gives the ability list's buttons their input; whether one of them was pressed.
     bool AbilityListInput();
+    // The HUD's input for collectables alone: a tap released this frame picks up those near where
+    // it began; true when it picked any.
+    bool CollectableInput();
 
     // --- Layout hooks ---
     virtual void HideQuitIfVisible() {}

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -17,6 +19,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/QuibButton.h"
 #include "Game/Objects/UI/ToggleButton.h"
@@ -285,4 +289,60 @@ TEST_F(QuibSpawningScreenPhoneTest, PagingStepsByLayoutAndNextThenPrevReturnsToT
     EXPECT_FLOAT_EQ(list->GetScrollPosition(), start - 3.0f);
     panel->ButtonPressed(panel->GetPrevPageButton(), cb);
     EXPECT_FLOAT_EQ(list->GetScrollPosition(), start);
+}
+
+TEST_F(QuibSpawningScreenPhoneTest, ThePowersTheToggleLabelsAndTheTitleKeepInsideThePanel)
+{
+    for (const int width : {CPhoneSidePanelWorld::kPhoneWidth, CPhoneSidePanelWorld::kWideWidth})
+    {
+        SCOPED_TRACE(width);
+        CPhoneSidePanelWorld world;
+        ASSERT_NE(world.Open(width), nullptr);
+        world.LocalBag()->m_pGameProfile->m_Powers = {"TrackPower_RedHotSpikes", "TowerPower_Boost", "QuibPower_Boost"};
+        CQuibSpawningScreen_SidePanel* panel = OpenPanel(world, 0);
+        ASSERT_NE(panel, nullptr);
+        // Every power button stands inside the panel's height.
+        ASSERT_EQ(panel->GetPowerButtons().size(), 3u);
+        const float panelHalfHeight = PhoneHudCellSize("side_hud_bg").y * 0.5f;
+        for (const CPowerButton* button : panel->GetPowerButtons())
+        {
+            EXPECT_LE(button->GetY() + button->GetH() * 0.5f * button->GetScale().y, panelHalfHeight)
+                << "a power button hangs below the panel";
+        }
+        // The label of a toggle, and its left and right edges on screen.
+        auto label = [](const CToggleButton& toggle) -> const CTextObject*
+        {
+            for (const CBasePositionableObject& child : toggle.GetChildren())
+            {
+                if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                    return text;
+            }
+            return nullptr;
+        };
+        auto edges = [](const CTextObject& text)
+        {
+            const float half = text.GetW() * 0.5f * text.GetScaleConcat().x;
+            return std::pair<float, float>(text.GetXYConcat().x - half, text.GetXYConcat().x + half);
+        };
+        const CTextObject* camo = label(*panel->GetCamoToggle());
+        const CTextObject* regen = label(*panel->GetRegenToggle());
+        ASSERT_NE(camo, nullptr);
+        ASSERT_NE(regen, nullptr);
+        EXPECT_EQ(camo->GetText(), "Camo");
+        EXPECT_EQ(regen->GetText(), "Regen");
+        const auto [camoLeft, camoRight] = edges(*camo);
+        const auto [regenLeft, regenRight] = edges(*regen);
+        EXPECT_LT(std::min(camoRight, regenRight), std::max(camoLeft, regenLeft)) << "the labels run together";
+
+        // The wide panel's title fits across it.
+        if (auto* wide = dynamic_cast<CQuibSpawningScreen_Widescreen*>(panel))
+        {
+            const auto [left, right] = edges(*wide->GetTitle());
+            const float centre = wide->GetContainer()->GetXYConcat().x;
+            const float half = wide->GetContainer()->GetSize().x * 0.5f;
+            EXPECT_GE(left, centre - half);
+            EXPECT_LE(right, centre + half);
+            EXPECT_LE(right, static_cast<float>(width)) << "the title is cut at the screen's edge";
+        }
+    }
 }

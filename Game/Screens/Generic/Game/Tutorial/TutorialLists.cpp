@@ -6,13 +6,13 @@
 #include "Game/GameSystemPointers.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/UI/ToggleButton.h"
-#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Objects/UI/TowerUpgradePathWidget.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
-#include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
 namespace
 {
@@ -85,7 +85,7 @@ void CTutorialOverlayScreen::TowerMenuShown()
             placer->m_bVisible = false;
     }
     // The upgrade steps let one upgrade button of the menu answer, and point at it.
-    auto* menu = dynamic_cast<CTowerUpgradeScreen_Tablet*>(FindScreen("TowerUpgradeScreen"));
+    auto* menu = dynamic_cast<CTowerUpgradeScreen*>(FindScreen("TowerUpgradeScreen"));
     if (menu == nullptr)
         return;
     const bool tablet = GetLayout() == eLayout::Tablet;
@@ -101,7 +101,7 @@ void CTutorialOverlayScreen::TowerMenuShown()
         if (!IsStepOn(upgrade.step) || arrow == nullptr)
             continue;
         menu->m_sAllowedButton = upgrade.button;
-        const CTowerUpgradeButtons_Tablet* widget = menu->GetPathWidget(upgrade.path);
+        const CTowerUpgradePathWidget* widget = menu->GetPathWidget(upgrade.path);
         const CSpriteButton* button = widget != nullptr ? widget->GetButton() : nullptr;
         // Our tablet menu stands at the screen's right edge with its buttons held by their top
         // left corner: an arrow beside the button would be off screen, so it points down at the
