@@ -28,8 +28,15 @@ int32_t s_iNextJoinTag = 1;
 
 CTournamentOpenManager::CTournamentOpenManager(CGameSystemPointers* pointers) : m_pointers(pointers)
 {
+    // Signed out (or without services) nobody can view the open: nothing is asked, so an offline
+    // game logs no failed view on every poll.
     m_requestOpenInfo = [this](const std::string& openId, const std::string& seasonId)
-    { Tournament::GetOpenInfo(EventManager(), openId, seasonId); };
+    {
+        std::string userId;
+        std::string displayName;
+        if (SignedInUser(userId, displayName))
+            Tournament::GetOpenInfo(EventManager(), openId, seasonId);
+    };
     CEventManager* events = EventManager();
     CObserver<Tournament::ViewOpenResultEvent>::Subscribe(events);
     CObserver<Tournament::JoinOpenResultEvent>::Subscribe(events);

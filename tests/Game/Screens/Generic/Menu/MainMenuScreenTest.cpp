@@ -452,7 +452,7 @@ TEST_F(MainMenuScreenTest, TheTournamentPromptIsOfferedOnceBeforeTheTutorialAndN
         CCaptureLog log;
         menu->m_sHitButton = "Tournaments";
         menu->ActOnHitButton(menu->GetState());
-        EXPECT_TRUE(log.HasLineContaining("No screen by name TournamentScreen"));
+        EXPECT_NE(game->m_pScreenManager->GetScreenRecursive("TournamentScreen"), nullptr);
     }
 
     // "Yes" marks it seen too and starts the tutorial match.
