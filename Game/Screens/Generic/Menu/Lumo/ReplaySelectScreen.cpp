@@ -37,6 +37,7 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
@@ -1103,6 +1104,8 @@ void CReplaySelectScreen::OpenKeyboardForField()
 {
     m_pTextInputData = std::make_unique<STextInputScreenData>(this, m_sSearchText, "Search...", "Search", 1.0f, 137.0f,
                                                               -1, 6, TextInputRules::None, 0, false);
+    // The index search takes the same text as the clan search, so it refuses the same characters.
+    m_pTextInputData->excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
     Load(new CTextInputScreen(), m_pTextInputData.get(), -10.0f, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/Generic/Menu/Lumo/ReplayBrowserFixture.h"
 
@@ -318,4 +320,18 @@ TEST_F(ReplaySelectScreenTest, TheShippedSettingsGreetNoPlayerWithTheResetNotice
             browser->Unload(alert);
         Frame(browser, 0.1f);
     }
+}
+
+TEST_F(ReplaySelectScreenTest, TheSearchFieldRefusesTheCharactersTheClanSearchRefuses)
+{
+    CReplaySelectScreen* browser = OpenOn(1);
+    AnswerAndBrowse(browser, Records(1));
+    Click(browser, "search_edit");
+    auto* input = dynamic_cast<CTextInputScreen*>(browser->GetScreenRecursive("TextInputScreen"));
+    ASSERT_NE(input, nullptr);
+    const std::map<unsigned int, bool> noModifiers;
+    for (const char key : std::string("a\"b*c?d<e>f"))
+        input->KeyPressed(std::string(1, key), noModifiers);
+    EXPECT_EQ(input->GetEditText(), "abcdef");
+    EXPECT_EQ(browser->GetSearchText(), "abcdef");
 }
