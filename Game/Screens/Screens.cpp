@@ -39,6 +39,7 @@
 #include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
+#include "Game/Screens/Phone/SpectatorHudScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Phone/QuibSpawningScreen_Phone.h"
@@ -48,6 +49,7 @@
 #include "Game/Screens/Phone/TowerUpgradeScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+#include "Game/Screens/Tablet/SpectatorHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
@@ -119,6 +121,8 @@ CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointer
 {
     if (name == "GameHudScreen")
         return new CGameHudScreen_Tablet(pointers);
+    if (name == "SpectatorHudScreen")
+        return new CSpectatorHudScreen_Tablet(pointers);
     if (name == "IncomeBoostScreen")
         return new CIncomeBoostScreen_Tablet(pointers);
     if (name == "TowerSelectionScreen")
@@ -140,6 +144,8 @@ CQuibsBaseScreen* PhoneLayoutScreen(const std::string& name, CGameSystemPointers
 {
     if (name == "GameHudScreen")
         return new CGameHudScreen_Phone(pointers);
+    if (name == "SpectatorHudScreen")
+        return new CSpectatorHudScreen_Phone(pointers);
     if (name == "IncomeBoostScreen")
     {
         if (IsWidePhone())

@@ -7,6 +7,8 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
 
 namespace
 {
@@ -92,5 +94,29 @@ void AdjustSideBarLayout(CSprite* leftBar, CSprite* rightBar, RectStruct centre)
     const float scale = std::max(1.0f, gap / barWidth + 0.1f);
     leftBar->SetScale(scale, scale);
     rightBar->SetScale(scale, scale);
+}
+
+RectStruct CombinedMapBounds(const CGame* first, const CGame* second, const RectStruct& fallback)
+{
+    bool any = false;
+    RectStruct bounds = fallback;
+    for (const CGame* game : {first, second})
+    {
+        const CMap* map = game != nullptr ? game->GetMap() : nullptr;
+        if (map == nullptr)
+            continue;
+        const RectStruct& side = map->GetBounds();
+        if (!any)
+        {
+            bounds = side;
+            any = true;
+            continue;
+        }
+        bounds.minX = std::min(bounds.minX, side.minX);
+        bounds.maxX = std::max(bounds.maxX, side.maxX);
+        bounds.minY = std::min(bounds.minY, side.minY);
+        bounds.maxY = std::max(bounds.maxY, side.maxY);
+    }
+    return bounds;
 }
 } // namespace NHud

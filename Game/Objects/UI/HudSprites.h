@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
 
+class CGame;
 class CSprite;
 class CTextureManager;
 struct SSpriteInfo;
@@ -23,4 +24,6 @@ const SSpriteInfo* GetOpenLozenge(CTextureManager* textures, int imageIndex, boo
 // Widens both side bars to cover the window's margins beside the central area (left and right
 // edges in the rectangle's first two values) when the layout is drawn centred in a wider window.
 void AdjustSideBarLayout(CSprite* leftBar, CSprite* rightBar, RectStruct centre);
+// The union of the two sides' map rectangles; the fallback when neither side has a map.
+RectStruct CombinedMapBounds(const CGame* first, const CGame* second, const RectStruct& fallback);
 } // namespace NHud

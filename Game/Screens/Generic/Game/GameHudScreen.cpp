@@ -280,27 +280,9 @@ void CGameHudScreen::ReadRoom()
 void CGameHudScreen::ComputePlayRect()
 {
     // The union of both sides' maps; the whole layout when no map is there.
-    bool any = false;
-    for (int side = 0; side < 2; ++side)
-    {
-        const CGame* game = GetSideGame(side);
-        const CMap* map = game != nullptr ? game->GetMap() : nullptr;
-        if (map == nullptr)
-            continue;
-        const RectStruct& bounds = map->GetBounds();
-        if (!any)
-        {
-            m_PlayRect = bounds;
-            any = true;
-            continue;
-        }
-        m_PlayRect.minX = std::min(m_PlayRect.minX, bounds.minX);
-        m_PlayRect.maxX = std::max(m_PlayRect.maxX, bounds.maxX);
-        m_PlayRect.minY = std::min(m_PlayRect.minY, bounds.minY);
-        m_PlayRect.maxY = std::max(m_PlayRect.maxY, bounds.maxY);
-    }
-    if (!any)
-        m_PlayRect = RectStruct{0.0f, HudScreenWidth(), 0.0f, std::min(kHudMapHeight, HudScreenHeight())};
+    m_PlayRect =
+        NHud::CombinedMapBounds(GetSideGame(0), GetSideGame(1),
+                                RectStruct{0.0f, HudScreenWidth(), 0.0f, std::min(kHudMapHeight, HudScreenHeight())});
 }
 
 void CGameHudScreen::BuildCardHand()

@@ -50,6 +50,7 @@
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
@@ -440,7 +441,18 @@ void CGameScreen::LoadHUD()
     CGameHudScreen* hud = nullptr;
     if (IsSpectating())
     {
-        LOG_ERROR("GameScreen: no spectator HUD to load; the match is shown without one");
+        SSpectatorHudData data;
+        data.gameScreen = this;
+        data.packet = &m_Packet;
+        for (int side = 0; side < 2; ++side)
+        {
+            data.sidePointers[static_cast<size_t>(side)] = GetSidePointers(side);
+            data.sideGames[static_cast<size_t>(side)] = GetSideGame(side);
+        }
+        if (CQuibsBaseScreen* spectator = GetScreenForParadigm("SpectatorHudScreen", paradigm, m_pGamePointers))
+            Load(spectator, &data, -2.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        else
+            LOG_ERROR("GameScreen: the spectator HUD could not be made; the match is shown without one");
     }
     else
     {
@@ -508,6 +520,7 @@ void CGameScreen::SubscribeObservers()
         if (m_SidePointers[0] != nullptr)
             CObserver<CRoundStartedEvent>::Subscribe(m_SidePointers[0]->m_pEventManager);
         CObserver<CStopSpectatingEvent>::Subscribe(events);
+        CObserver<CChangeSimulationSpeedEvent>::Subscribe(events);
     }
     CObserver<CQueueGamePopup>::Subscribe(events);
     m_bObserving = true;
@@ -525,6 +538,7 @@ void CGameScreen::UnsubscribeObservers()
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     CObserver<CWonGameEvent>::Subscribe(nullptr);
     CObserver<CStopSpectatingEvent>::Subscribe(nullptr);
+    CObserver<CChangeSimulationSpeedEvent>::Subscribe(nullptr);
     CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(nullptr);
     CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(nullptr);
     CObserver<CQueueGamePopup>::Subscribe(nullptr);

@@ -24,6 +24,7 @@
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Events/RoundStartedEvent.h"
+#include "Game/Events/ChangeSimulationSpeedEvent.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Events/WonGameEvent.h"
@@ -75,6 +76,7 @@ class CGameScreen : public CQuibsBaseScreen,
                     public CObserver<CLostGameEvent>,
                     public CObserver<CWonGameEvent>,
                     public CObserver<CStopSpectatingEvent>,
+                    public CObserver<CChangeSimulationSpeedEvent>,
                     public ITransitionLoader,
                     public INetworkEventDelegate,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
@@ -212,6 +214,7 @@ public:
     bool IsViewCounted() const { return m_bViewCounted; }
     bool IsGameEndKnown() const { return m_bGameEndKnown; }
     void SetSpectateSpeed(float speed) { m_SpectateSpeed = speed; }
+    float GetSpectateSpeed() const { return m_SpectateSpeed; }
 
     // What the catch-up rule of a live watched match decides from, and what it decides.
     struct SSpectatePace
@@ -314,6 +317,8 @@ public:
     void HandleEvent(CLostGameEvent* event, bool& handled) override;
     // The watched match ended or the spectator left; only while spectating.
     void HandleEvent(CStopSpectatingEvent* event, bool& handled) override;
+    // The spectator HUD's speed steps and pause.
+    void HandleEvent(CChangeSimulationSpeedEvent* event, bool& handled) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* event, bool& handled) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& handled) override;
 

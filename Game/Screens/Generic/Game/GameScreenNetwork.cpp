@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Game/Events/PlayerConnectionEvents.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/IncomeChangedEvent.h"
@@ -333,6 +334,7 @@ void CGameScreen::HandleDisconnected(int side)
         PauseGame(false);
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = false;
+        CEventManager::SendEvent(GetScreenEvents(), new CPlayerDisconnectedEvent(side));
         return;
     }
     OnDisconnect(1);
@@ -492,8 +494,12 @@ void CGameScreen::HandleDisconnectHostResume(int side, const SDisconnectHostResu
     {
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = true;
+        CEventManager::SendEvent(GetScreenEvents(), new CPlayerReconnectedEvent(side));
         if (m_PlayerConnected[0] && m_PlayerConnected[1])
+        {
             m_ResumeCountdown = static_cast<float>(std::max(1.0, time));
+            CEventManager::SendEvent(GetScreenEvents(), new CShowCountdownEvent(&m_ResumeCountdown));
+        }
         return;
     }
     CDisconnectHelper* helper = GetDisconnectHelper();

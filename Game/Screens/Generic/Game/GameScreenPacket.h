@@ -52,6 +52,9 @@ struct SMatchMetadata
     std::string tournamentId;
     std::array<std::vector<std::string>, 2> playerTowers; // each side's tower loadout, by name
     std::array<std::vector<std::string>, 2> playerPowers; // each side's power loadout, by name
+    std::string rulesIcon;                                // the record's rules icon, "" for none
+    std::vector<std::string> rules;                       // the record's rule names
+    uint64_t durationMS = 0;                              // a recording's length; 0 while unknown
 };
 
 // What the in-game screen is opened with. The screen copies it and makes one working copy per

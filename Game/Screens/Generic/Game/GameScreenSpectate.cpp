@@ -572,6 +572,12 @@ void CGameScreen::AddView()
         Tournament::ModifyTournamentViews(m_Packet.tournament.id, 1);
 }
 
+void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent* event, bool& /*handled*/)
+{
+    if (IsSpectating() && std::isfinite(event->m_fSpeed))
+        SetSpectateSpeed(std::max(0.0f, event->m_fSpeed));
+}
+
 void CGameScreen::HandleEvent(CStopSpectatingEvent* event, bool& /*handled*/)
 {
     if (!IsSpectating())

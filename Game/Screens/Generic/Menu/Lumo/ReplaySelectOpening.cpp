@@ -265,7 +265,12 @@ void CReplaySelectScreen::EnterPendingReplay(const tSharedReplay& replay,
     if (!CSpectateClient::DigestReplay(clients, replay))
         return;
     // 3. The watched game replaces the menus.
-    CGameScreen::EnterSpectateGame(replay->matchID, clients, replay->metadata, tournament, m_pGamePointers);
+    // The HUD shows the record's length, rules and icon.
+    ::SMatchMetadata metadata = replay->metadata;
+    metadata.durationMS = replay->matchMetadata.duration;
+    metadata.rules = replay->matchMetadata.rules;
+    metadata.rulesIcon = replay->matchMetadata.rulesIcon;
+    CGameScreen::EnterSpectateGame(replay->matchID, clients, metadata, tournament, m_pGamePointers);
 }
 
 void CReplaySelectScreen::ShowNotificationPopup(const std::string& title, const std::string& message,

@@ -1,0 +1,363 @@
+// The spectator HUD over a watched recording: the speed button's steps and hold, the slow-down near
+// the end, the like that is committed at most once per cooldown, quitting, the greyed live
+// buttons, the dimming overlays and the end-of-match panels.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Game/Events/ChangeSimulationSpeedEvent.h"
+#include "Game/Events/PlayerConnectionEvents.h"
+#include "Game/Events/StopSpectatingEvent.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+class SpectatorHudScreenTest : public ::testing::Test
+{
+protected:
+    SpectatorHudScreenTest()
+    {
+        CGameScreen::ResetGameIdCounter();
+        world.bag.m_pInput = &input;
+        world.bag.UpdatePointers();
+    }
+
+    // A recording of both players on "park", watched as a replay (or live).
+    CSpectatorHudScreen* Watch(int mode = Replays::CSpectateClient::eSpectateMode_Replay, uint64_t durationMS = 600000)
+    {
+        std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
+        for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
+            records.push_back(std::move(record));
+        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+        (*clients)[1].SetPlayerID(1);
+        for (Replays::CSpectateClient& client : *clients)
+            client.SetSpectateMode(mode);
+        auto replay = std::make_shared<Replays::CReplay>();
+        replay->bytes = WriteRecording(records);
+        EXPECT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay));
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(CGameScreen::kNoLocalSide);
+        packet.spectateClients = clients;
+        packet.matchData.matchId = "MATCH01";
+        packet.matchMetadata.durationMS = durationMS;
+        packet.players[0].stats.BRID = "host-id";
+        packet.players[1].stats.BRID = guestId;
+        packet.players[1].stats.Name = "Guest";
+        if (CGameScreen* screen = world.Open(packet); screen == nullptr)
+            return nullptr;
+        world.Frames(1);
+        return world.screen->GetScreenRecursive<CSpectatorHudScreen>("SpectatorHudScreen");
+    }
+    void Press(CSpectatorHudScreen* hud, const std::string& name, int mode = BUTTON_MODE_CLICK)
+    {
+        CBaseButton* button = hud->GetColumnButton(name);
+        SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, static_cast<eButtonMode>(mode), nullptr);
+        if (button == nullptr)
+        {
+            // The popups' buttons are only names to the HUD.
+            CSpriteChangeButton named(nullptr, name, CVec2(), nullptr, "", false);
+            hud->ButtonPressed(&named, cb);
+            return;
+        }
+        hud->ButtonPressed(button, cb);
+    }
+    // Frames of the HUD alone, so the watched match does not move on.
+    void HudFrames(CSpectatorHudScreen* hud, int frames, float delta = kFrame)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            SGameTime time;
+            time.fDeltaTime = delta;
+            if (world.bag.m_pTransitions != nullptr)
+                world.bag.m_pTransitions->ProcessTransitions(delta);
+            hud->Process(time);
+        }
+    }
+    std::vector<float> Speeds() const
+    {
+        std::vector<float> speeds;
+        for (const CChangeSimulationSpeedEvent& event : speedLog.seen)
+            speeds.push_back(event.m_fSpeed);
+        return speeds;
+    }
+    std::vector<std::string> LikeValues() const
+    {
+        std::vector<std::string> values;
+        for (const CProfileAnalytics::SEvent& event : analytics.Named("LMOLike"))
+            values.push_back(event.pairs.at("value"));
+        return values;
+    }
+
+    std::string guestId = "guest-id";
+    CProfileAnalytics analytics;
+    CGameScreenWorld world;
+    CInput input;
+    CScreenEventLog<CChangeSimulationSpeedEvent> speedLog{&world.events};
+};
+} // namespace
+
+TEST_F(SpectatorHudScreenTest, ClicksStepTheSpeedAndShiftReachesTheFastestWhileAHeldSecondGoesBackToNormal)
+{
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->IsLive());
+
+    // 1x, 2x, 5x, 10x and round to 1x again.
+    for (const float expected : {2.0f, 5.0f, 10.0f, 1.0f, 2.0f, 5.0f, 10.0f})
+    {
+        Press(hud, "SpeedToggle");
+        EXPECT_FLOAT_EQ(hud->GetSpeed(), expected);
+    }
+    EXPECT_EQ(Speeds(), (std::vector<float>{2, 5, 10, 1, 2, 5, 10}));
+    // Shift from 10x: the fiftyfold step.
+    input.KeyPressed(SPECIAL_KEY_SHIFT);
+    Press(hud, "SpeedToggle");
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 50.0f);
+    input.KeyReleased(SPECIAL_KEY_SHIFT);
+    Press(hud, "SpeedToggle");
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(world.screen->GetSpectateSpeed(), 1.0f) << "the in-game screen plays at the HUD's speed";
+
+    // Up to 5x, then held for a second: back to 1x, and the click ending the hold does nothing.
+    Press(hud, "SpeedToggle");
+    Press(hud, "SpeedToggle");
+    ASSERT_FLOAT_EQ(hud->GetSpeed(), 5.0f);
+    for (int i = 0; i < 70; ++i)
+    {
+        Press(hud, "SpeedToggle", BUTTON_MODE_HELD_INSIDE);
+        HudFrames(hud, 1);
+    }
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 1.0f);
+    Press(hud, "SpeedToggle");
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 1.0f) << "the release of the hold";
+    Press(hud, "SpeedToggle");
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 2.0f);
+}
+
+TEST_F(SpectatorHudScreenTest, NearTheEndOfAReplayTheSpeedDropsOnceAndOnlyTwoStepsStay)
+{
+    // A 40-second recording: 30 s before its end comes after 10 s of play.
+    CSpectatorHudScreen* hud = Watch(Replays::CSpectateClient::eSpectateMode_Replay, 40000);
+    ASSERT_NE(hud, nullptr);
+    Press(hud, "SpeedToggle");
+    Press(hud, "SpeedToggle");
+    ASSERT_FLOAT_EQ(hud->GetSpeed(), 5.0f);
+    ASSERT_NE(hud->GetDurationText(), nullptr);
+    HudFrames(hud, 1);
+    EXPECT_EQ(hud->GetDurationText()->GetText(), "[00:40]");
+    EXPECT_FALSE(hud->IsNearEnd());
+
+    world.Profile(0)->m_TimePlayed = 10.5;
+    speedLog.seen.clear();
+    HudFrames(hud, 3);
+    EXPECT_TRUE(hud->IsNearEnd());
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 1.0f);
+    EXPECT_EQ(Speeds(), std::vector<float>{1.0f}) << "dropped once, not every frame";
+    // Only 1x and 2x now, Shift or not.
+    input.KeyPressed(SPECIAL_KEY_SHIFT);
+    for (const float expected : {2.0f, 1.0f, 2.0f})
+    {
+        Press(hud, "SpeedToggle");
+        EXPECT_FLOAT_EQ(hud->GetSpeed(), expected);
+    }
+}
+
+TEST_F(SpectatorHudScreenTest, ALiveMatchGreysTheReplayButtonsAndReadsLive)
+{
+    CSpectatorHudScreen* hud = Watch(Replays::CSpectateClient::eSpectateMode_Live);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->IsLive());
+    for (const char* name : {"Restart", "SpeedToggle", "PlayPause"})
+    {
+        ASSERT_NE(hud->GetColumnButton(name), nullptr) << name;
+        EXPECT_TRUE(hud->GetColumnButton(name)->IsDisabled()) << name;
+    }
+    for (const char* name : {"Quit", "Like"})
+    {
+        ASSERT_NE(hud->GetColumnButton(name), nullptr) << name;
+        EXPECT_FALSE(hud->GetColumnButton(name)->IsDisabled()) << name;
+    }
+    HudFrames(hud, 1);
+    ASSERT_NE(hud->GetDurationText(), nullptr);
+    EXPECT_EQ(hud->GetDurationText()->GetText(), "[LIVE]");
+}
+
+TEST_F(SpectatorHudScreenTest, LikesAreCommittedAtOnceThenAtMostOncePerCooldownAndAtTheClose)
+{
+    Replays::Settings::fLikeCooldown = 10.0f;
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_FALSE(hud->GetCommittedLike());
+
+    // Like, then unlike within the cooldown: the like at once, the unlike when it ends.
+    Press(hud, "Like");
+    HudFrames(hud, 1);
+    EXPECT_TRUE(hud->GetCommittedLike());
+    EXPECT_TRUE(world.profile.IsReplayLiked("MATCH01"));
+    Press(hud, "Like");
+    HudFrames(hud, 60);
+    EXPECT_EQ(LikeValues(), std::vector<std::string>{"1"});
+    HudFrames(hud, 10, 1.0f);
+    EXPECT_EQ(LikeValues(), (std::vector<std::string>{"1", "-1"}));
+    EXPECT_FALSE(world.profile.IsReplayLiked("MATCH01"));
+
+    // Like, unlike, like within the next cooldown: already committed as wanted, nothing more.
+    HudFrames(hud, 11, 1.0f);
+    const size_t before = LikeValues().size();
+    Press(hud, "Like");
+    HudFrames(hud, 1);
+    ASSERT_EQ(LikeValues().size(), before + 1);
+    Press(hud, "Like");
+    Press(hud, "Like");
+    HudFrames(hud, 12, 1.0f);
+    EXPECT_EQ(LikeValues().size(), before + 1);
+
+    // A change still waiting when the screen closes is committed then.
+    Press(hud, "Like");
+    HudFrames(hud, 1);
+    Press(hud, "Like");
+    const size_t pending = LikeValues().size();
+    hud->Uninit();
+    EXPECT_EQ(LikeValues().size(), pending + 1);
+}
+
+TEST_F(SpectatorHudScreenTest, QuittingAPausedReplayAndCancellingKeepsItPausedARunningOneResumes)
+{
+    struct SCase
+    {
+        const char* name;
+        bool pausedFirst;
+    };
+    for (const SCase& row : {SCase{"paused", true}, SCase{"running", false}})
+    {
+        SCOPED_TRACE(row.name);
+        CSpectatorHudScreen* hud = Watch();
+        ASSERT_NE(hud, nullptr);
+        if (row.pausedFirst)
+            Press(hud, "PlayPause");
+        ASSERT_EQ(hud->IsPaused(), row.pausedFirst);
+        Press(hud, "Quit");
+        EXPECT_TRUE(hud->IsPaused()) << "the question pauses the replay";
+        CBaseScreen* question = hud->GetScreen("ConfirmationScreen");
+        ASSERT_NE(question, nullptr);
+        Press(hud, "ConfirmNo_Quit");
+        EXPECT_EQ(hud->IsPaused(), row.pausedFirst);
+        EXPECT_FLOAT_EQ(world.screen->GetSpectateSpeed(), row.pausedFirst ? 0.0f : 1.0f);
+    }
+}
+
+TEST_F(SpectatorHudScreenTest, ASecondBreakOfOneConnectionDimsOnceAndTheEndKeepsTheDimForItsPanel)
+{
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    world.events.SendEvent(new CPlayerDisconnectedEvent(1));
+    world.events.SendEvent(new CPlayerDisconnectedEvent(1));
+    EXPECT_NE(hud->GetDisconnectMessage(1), nullptr);
+    EXPECT_EQ(hud->GetMapFadeCount(1), 1) << "a message replaced, not a second dimming";
+    EXPECT_EQ(hud->GetMapFadeCount(0), 0);
+
+    // The match ends on that side: the message goes, the panel dims the side instead.
+    world.events.SendEvent(new CStopSpectatingEvent(0, 0, 0, CStopSpectatingEvent::eEnd_SideDied));
+    EXPECT_EQ(hud->GetDisconnectMessage(1), nullptr);
+    EXPECT_EQ(hud->GetMapFadeCount(1), 1);
+    EXPECT_NE(hud->GetOutcomePanel(1), nullptr);
+    // A later break on a side that shows its end is ignored.
+    world.events.SendEvent(new CPlayerDisconnectedEvent(1));
+    EXPECT_EQ(hud->GetDisconnectMessage(1), nullptr);
+    EXPECT_EQ(hud->GetMapFadeCount(1), 1);
+    world.events.SendEvent(new CPlayerReconnectedEvent(1));
+    EXPECT_EQ(hud->GetMapFadeCount(1), 1);
+}
+
+TEST_F(SpectatorHudScreenTest, ResultsThatDisagreeTurnTheWinnerIntoADefeatAndANamelessPlayerCannotBeFollowed)
+{
+    guestId.clear();
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    world.events.SendEvent(new CStopSpectatingEvent(0, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
+    EXPECT_EQ(hud->GetShownWinner(), 0);
+    CBasePositionableObject* firstWinnerPanel = hud->GetOutcomePanel(0);
+    ASSERT_NE(firstWinnerPanel, nullptr);
+    ASSERT_NE(hud->GetOutcomePanel(1), nullptr);
+    ASSERT_NE(hud->GetFollowButton(0), nullptr);
+    ASSERT_NE(hud->GetFollowButton(1), nullptr);
+    EXPECT_EQ(hud->GetFollowButton(0)->GetName(), "Follow_host-id");
+    EXPECT_FALSE(hud->GetFollowButton(0)->IsDisabled());
+    EXPECT_TRUE(hud->GetFollowButton(1)->IsDisabled()) << "a side without a player id";
+
+    // The other side's result names the other winner: side 0 now shows a defeat, nobody won.
+    world.events.SendEvent(new CStopSpectatingEvent(1, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
+    EXPECT_EQ(hud->GetShownWinner(), -1);
+    EXPECT_NE(hud->GetOutcomePanel(0), nullptr);
+    EXPECT_EQ(hud->GetMapFadeCount(0), 2) << "each panel dims its side once";
+    // Following from the panel.
+    Press(hud, "Follow_host-id");
+    EXPECT_TRUE(world.profile.GetIsFollowing("host-id"));
+    Press(hud, "Follow_host-id");
+    EXPECT_FALSE(world.profile.GetIsFollowing("host-id"));
+}
+
+TEST(SpectatorOutcomeDisplays, TheDefeatTextNamesHowTheSideLost)
+{
+    CGraphicsResources resources;
+    std::string english;
+    for (int number = 0; number < 380; ++number)
+        english += "<T id=\"LOC_" + std::to_string(number) + "\">text " + std::to_string(number) + "</T>";
+    resources.WriteFile("Assets/Loc/English.xml",
+                        "<LocData><Language><IDS>" + english + "</IDS></Language><FontDefinitions/></LocData>");
+    CLoc loc(resources.FileIO());
+    struct SCase
+    {
+        CStopSpectatingEvent::eEndKind reason;
+        int lives;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {CStopSpectatingEvent::eEnd_SideDied, -1, "text 372"},
+        {CStopSpectatingEvent::eEnd_SideDied, 3, "text 375"},
+        {CStopSpectatingEvent::eEnd_SideSurrendered, 3, "text 373"},
+        {CStopSpectatingEvent::eEnd_SideGone, -1, "text 374"},
+        {CStopSpectatingEvent::eEnd_SpectatorLeft, -1, ""},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.text);
+        CTransitions transitions;
+        CTransitionHelper sequencer(&transitions, "test", nullptr);
+        CBasePositionableObject panel;
+        const int group =
+            CreateDefeatDisplay(row.reason, row.lives, &loc, nullptr, &panel, &sequencer, nullptr, 0.0f, 0.1f);
+        sequencer.Start(group, 1.0f, false);
+        SGameTime time;
+        time.fDeltaTime = 0.2f;
+        transitions.ProcessTransitions(0.2f);
+        sequencer.Process(time);
+        const CTextObject* label = nullptr;
+        for (const CBasePositionableObject& child : panel.GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                label = text;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), row.text);
+        panel.DeleteChildren();
+    }
+}
