@@ -70,7 +70,6 @@ CBattleCardDeckScreen::~CBattleCardDeckScreen()
     m_infoButton.reset();
     m_root.DeleteChildren();
     m_overlayLayer.DeleteChildren();
-    delete m_focusMini;
 }
 
 CPlayerProfileV1* CBattleCardDeckScreen::Profile() const
@@ -131,10 +130,11 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
     const float h = static_cast<float>(display->screenHeight.load());
     CTransitions* transitions = m_pTransitions;
     for (auto* animator : {&m_editorAnimator, &m_leftAnimator, &m_rightAnimator, &m_lobbyAnimator, &m_stripAnimator,
-                           &m_selectedAnimator, &m_flyAnimator, &m_focusAnimator})
+                           &m_selectedAnimator, &m_flyAnimator})
         *animator = std::make_unique<CBattleCardAnimator>(transitions);
-    for (auto* animator : {&m_selectedAnimator, &m_flyAnimator, &m_focusAnimator})
+    for (auto* animator : {&m_selectedAnimator, &m_flyAnimator})
         (*animator)->SetDeleteOnSwap(true);
+    m_focus = std::make_unique<CBattleCardFocus>(m_pGamePointers, transitions);
 
     // 7. to 12. The clip, the popping groups and the collection.
     BuildCollection(w, h);
@@ -445,9 +445,12 @@ void CBattleCardDeckScreen::Uninit()
     CQuibsBaseScreen::Uninit();
     m_infoButton.reset();
     m_root.DeleteChildren();
+    if (m_focus != nullptr)
+    {
+        m_focus->Reset();
+        m_focus->ForgetTouched();
+    }
     m_overlayLayer.DeleteChildren();
-    delete m_focusMini;
-    m_focusMini = nullptr;
     if (m_pTransitions && m_dimTransition != -1)
         m_pTransitions->DeleteTransition(m_dimTransition);
     m_dimTransition = -1;
@@ -463,7 +466,7 @@ void CBattleCardDeckScreen::Uninit()
     m_collection = nullptr;
     m_deckList = nullptr;
     m_selectedCard = nullptr;
-    m_touchedCard = m_hoverCard = nullptr;
+    m_hoverCard = nullptr;
     m_lastAnimatedSlot = nullptr;
     m_pendingButton = nullptr;
     m_deckSlotButtons.clear();
