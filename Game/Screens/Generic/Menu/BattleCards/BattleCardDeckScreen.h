@@ -198,6 +198,9 @@ private:
     CBattleCardDisplayItem* MakeMiniCard(const SBattleCardInfo* card, bool lockedFace);
     // Actions.
     void HandleSorting(bool left);
+    // The strip's changing texts shrink to their room.
+    void FitSortLabel();
+    void FitCollectionText();
     void HandleFilter(CBaseButton* button);
     void HandleChangeDeck(const std::string& name);
     void ConfirmBin();
@@ -252,6 +255,7 @@ private:
     CTextObject* m_sortLabel = nullptr;
     std::vector<CBaseButton*> m_buttons;
     std::vector<CSpriteButton*> m_filterButtons;
+    std::vector<CSpriteButton*> m_sortArrows; // children of m_sortLabel
     CSpriteButton* m_addDeckButton = nullptr;
     CTextObject* m_averageCostText = nullptr;
     CBasePositionableObject* m_binIcon = nullptr;

@@ -202,6 +202,7 @@ void CBattleCardDeckScreen::UpdateCollectionText()
             ++total;
     }
     m_collectionText->SetText(StringHelper::Format("COLLECTION: %i/%i", unlocked, total));
+    FitCollectionText();
 }
 
 // --- The click rules ---
