@@ -2,6 +2,7 @@
 // card numbers beyond the deck bit field, deck repair with its analytics, and the card events.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,26 @@ TEST_F(BattleCardDataListTest, CardNumbersBeyondTheBitFieldAreRefused)
     // A modifier cannot bring one in either.
     Cards().MergeCache(CardArray(json::array({{{"Name", "5000"}}})));
     EXPECT_EQ(Cards().GetInfo("5000", false), nullptr);
+}
+
+TEST_F(BattleCardDataListTest, TowerLevelsOutsideZeroToFourAreRefusedAtLoadAndInModifiers)
+{
+    CCaptureLog log;
+    const auto tower = [](int a, int b) { return json{{"Type", "TackTower"}, {"Cost", 100}, {"Upgrades", {a, b}}}; };
+    world.LoadCards(json::array({{{"Name", "1"}, {"Tower", tower(4, 0)}},
+                                 {{"Name", "2"}, {"Tower", tower(5, 0)}},
+                                 {{"Name", "3"}, {"Tower", tower(0, -1)}}}));
+    ASSERT_NE(Cards().GetInfo("1", false), nullptr) << "level 4 has a price";
+    EXPECT_EQ(Cards().GetInfo("2", false), nullptr);
+    EXPECT_EQ(Cards().GetInfo("3", false), nullptr);
+    EXPECT_TRUE(log.HasLineContaining("Battle card 2 is refused: its tower levels must be 0 to 4"));
+
+    // A modifier cannot raise a card past level 4 either: the card keeps what it had.
+    Cards().MergeCache(CardArray(json::array({{{"Name", "1"}, {"Tower", tower(0, 7)}}})));
+    ASSERT_NE(Cards().GetInfo("1", false), nullptr);
+    ASSERT_NE(Cards().GetInfo("1", false)->GetTowerSection(), nullptr);
+    EXPECT_EQ(Cards().GetInfo("1", false)->GetTowerSection()->m_iUpgrades, (std::array<int, 2>{4, 0}));
+    EXPECT_TRUE(log.HasLineContaining("Battle card modifier 1 is refused"));
 }
 
 TEST_F(BattleCardDataListTest, MergingChangesOnlyTheKeysGivenAndAddsNewCards)

@@ -57,6 +57,25 @@ public:
         m_vHitScale = CVec2(2.0f, 2.0f);
     }
 };
+
+// The strip's texts stand where the layout puts them; our font is wider than the room between
+// those places, so a text shrinks to its room: the count up to "SORT BY:", "SORT BY:" up to the
+// left sort arrow, the order's name between the arrows, "TARGETS:" from the right arrow on.
+constexpr float kCollectionRoom = 114.0f;
+constexpr float kSortByRoom = 58.0f;
+constexpr float kSortNameRoom = 74.0f;
+constexpr float kTargetsRoom = 64.0f;
+constexpr float kSortArrowX = 45.0f;
+constexpr float kFilterRowX = 225.0f;
+constexpr float kFilterRowHalfWidth = 50.0f;
+
+void FitToRoom(CTextObject* text, float room)
+{
+    if (text == nullptr)
+        return;
+    text->SetScale(1.0f, 1.0f);
+    text->ScaleToFit(room, 0.0f);
+}
 } // namespace
 
 CBattleCardDeckScreen::CBattleCardDeckScreen(CGameSystemPointers* pointers)
@@ -70,7 +89,6 @@ CBattleCardDeckScreen::~CBattleCardDeckScreen()
     m_infoButton.reset();
     m_root.DeleteChildren();
     m_overlayLayer.DeleteChildren();
-    delete m_focusMini;
 }
 
 CPlayerProfileV1* CBattleCardDeckScreen::Profile() const
@@ -131,10 +149,11 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
     const float h = static_cast<float>(display->screenHeight.load());
     CTransitions* transitions = m_pTransitions;
     for (auto* animator : {&m_editorAnimator, &m_leftAnimator, &m_rightAnimator, &m_lobbyAnimator, &m_stripAnimator,
-                           &m_selectedAnimator, &m_flyAnimator, &m_focusAnimator})
+                           &m_selectedAnimator, &m_flyAnimator})
         *animator = std::make_unique<CBattleCardAnimator>(transitions);
-    for (auto* animator : {&m_selectedAnimator, &m_flyAnimator, &m_focusAnimator})
+    for (auto* animator : {&m_selectedAnimator, &m_flyAnimator})
         (*animator)->SetDeleteOnSwap(true);
+    m_focus = std::make_unique<CBattleCardFocus>(m_pGamePointers, transitions);
 
     // 7. to 12. The clip, the popping groups and the collection.
     BuildCollection(w, h);
@@ -278,22 +297,32 @@ void CBattleCardDeckScreen::BuildStrip(float w)
         Text(m_pGamePointers, kLabelFont, "", m_collectionStrip, CVec2(-225.0f, y), SPRITE_ALIGNMENT_LEFT);
     m_shownUnlockedCount = -1;
     UpdateCollectionText();
-    Text(m_pGamePointers, kLabelFont, "SORT BY:", m_collectionStrip, CVec2(-105.0f, y), SPRITE_ALIGNMENT_LEFT);
+    FitToRoom(
+        Text(m_pGamePointers, kLabelFont, "SORT BY:", m_collectionStrip, CVec2(-105.0f, y), SPRITE_ALIGNMENT_LEFT),
+        kSortByRoom);
     m_sortLabel = Text(m_pGamePointers, kLabelFont, SortName(m_collection->GetCurrentSortingMethod()),
                        m_collectionStrip, CVec2(5.0f, y));
-    Text(m_pGamePointers, kLabelFont, "TARGETS:", m_collectionStrip, CVec2(125.0f, y), SPRITE_ALIGNMENT_RIGHT);
+    FitToRoom(
+        Text(m_pGamePointers, kLabelFont, "TARGETS:", m_collectionStrip, CVec2(125.0f, y), SPRITE_ALIGNMENT_RIGHT),
+        kTargetsRoom);
     for (const char* name : {"Sort_Left", "Sort_Right"})
     {
         const bool right = std::string(name) == "Sort_Right";
         CSpriteButton* arrow = SpriteButton(m_pGamePointers, this, name, "battle_cards", "sort_arrow", m_sortLabel,
-                                            CVec2(right ? 45.0f : -45.0f, 0.0f));
+                                            CVec2(right ? kSortArrowX : -kSortArrowX, 0.0f));
         if (right)
             arrow->SetScale(-1.0f, 1.0f);
         arrow->SetButtonAreaMargin(RectStruct{-10.0f, -40.0f, -7.0f, 7.0f});
         m_buttons.push_back(arrow);
+        m_sortArrows.push_back(arrow);
     }
+    FitSortLabel();
+    // The toggles' row stays inside the strip and the screen: at the layout's place its fifth
+    // toggle would stand past the right edge of a 4:3 window.
+    const float stripHalf = m_collectionStrip->GetW() * 0.5f * m_collectionStrip->GetScale().x;
+    const float edge = std::min(stripHalf, FullWidth() * 0.5f);
     auto* filters = new CBasePositionableObject();
-    filters->SetXY(225.0f, y);
+    filters->SetXY(edge > kFilterRowHalfWidth ? std::min(kFilterRowX, edge - kFilterRowHalfWidth) : kFilterRowX, y);
     filters->SetParent(m_collectionStrip);
     for (size_t i = 0; i < kFilterRows.size(); ++i)
     {
@@ -342,6 +371,8 @@ void CBattleCardDeckScreen::BuildDeckWindow(float w)
     label->m_bVisible = m_data.m_showDeckSlots;
     m_deckSlotsPop->AddItem(label);
     const int decks = profile != nullptr ? static_cast<int>(profile->BattleCardDecksNew.size()) : 0;
+    // The label's width is known once its glyphs are laid out.
+    label->RefreshVertices();
     const float labelW = label->GetW();
     for (int i = 0; i < CPlayerProfileV1::c_iMaxDecks; ++i)
     {
@@ -445,9 +476,12 @@ void CBattleCardDeckScreen::Uninit()
     CQuibsBaseScreen::Uninit();
     m_infoButton.reset();
     m_root.DeleteChildren();
+    if (m_focus != nullptr)
+    {
+        m_focus->Reset();
+        m_focus->ForgetTouched();
+    }
     m_overlayLayer.DeleteChildren();
-    delete m_focusMini;
-    m_focusMini = nullptr;
     if (m_pTransitions && m_dimTransition != -1)
         m_pTransitions->DeleteTransition(m_dimTransition);
     m_dimTransition = -1;
@@ -463,12 +497,13 @@ void CBattleCardDeckScreen::Uninit()
     m_collection = nullptr;
     m_deckList = nullptr;
     m_selectedCard = nullptr;
-    m_touchedCard = m_hoverCard = nullptr;
+    m_hoverCard = nullptr;
     m_lastAnimatedSlot = nullptr;
     m_pendingButton = nullptr;
     m_deckSlotButtons.clear();
     m_buttons.clear();
     m_filterButtons.clear();
+    m_sortArrows.clear();
 }
 
 // --- Controls ---
@@ -556,12 +591,33 @@ void CBattleCardDeckScreen::HandleButton(CBaseButton* button)
     UpdateScrollerEnabled();
 }
 
+void CBattleCardDeckScreen::FitCollectionText()
+{
+    FitToRoom(m_collectionText, kCollectionRoom);
+}
+
+void CBattleCardDeckScreen::FitSortLabel()
+{
+    FitToRoom(m_sortLabel, kSortNameRoom);
+    if (m_sortLabel == nullptr)
+        return;
+    // The arrows are the label's children: they keep their own size and place whatever its scale.
+    const float scale = m_sortLabel->GetScale().x;
+    for (CSpriteButton* arrow : m_sortArrows)
+    {
+        const bool right = arrow->GetName() == "Sort_Right";
+        arrow->SetScale((right ? -1.0f : 1.0f) / scale, 1.0f / scale);
+        arrow->SetX((right ? kSortArrowX : -kSortArrowX) / scale);
+    }
+}
+
 void CBattleCardDeckScreen::HandleSorting(bool left)
 {
     const int current = static_cast<int>(m_collection->GetCurrentSortingMethod());
     const int next = ((left ? current - 1 : current + 1) % kSortCount + kSortCount) % kSortCount;
     m_collection->SetSortingMethodAndApply(static_cast<eBattleCardSortingMethod>(next));
     m_sortLabel->SetText(SortName(m_collection->GetCurrentSortingMethod()));
+    FitSortLabel();
     m_inputBlock = 0.21f;
     PlayTap();
 }

@@ -15,6 +15,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
 #include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardFocus.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -179,7 +180,7 @@ public:
     const std::string& GetBinIconName() const { return m_binIconName; }
     CBasePositionableObject* GetPurchaseOverlay() const { return m_purchaseOverlay; }
     CBattleCardDisplayItem* GetSelectedCard() const { return m_selectedCard; }
-    CBattleCardDisplayItem* GetFocusMini() const { return m_focusMini; }
+    CBattleCardDisplayItem* GetFocusMini() const { return m_focus != nullptr ? m_focus->GetMini() : nullptr; }
     const std::vector<CBaseButton*>& GetButtons() const { return m_buttons; }
     // The filter button of the feature's row, or null.
     CSpriteButton* GetFilterButton(const std::string& feature) const;
@@ -197,6 +198,9 @@ private:
     CBattleCardDisplayItem* MakeMiniCard(const SBattleCardInfo* card, bool lockedFace);
     // Actions.
     void HandleSorting(bool left);
+    // The strip's changing texts shrink to their room.
+    void FitSortLabel();
+    void FitCollectionText();
     void HandleFilter(CBaseButton* button);
     void HandleChangeDeck(const std::string& name);
     void ConfirmBin();
@@ -251,6 +255,7 @@ private:
     CTextObject* m_sortLabel = nullptr;
     std::vector<CBaseButton*> m_buttons;
     std::vector<CSpriteButton*> m_filterButtons;
+    std::vector<CSpriteButton*> m_sortArrows; // children of m_sortLabel
     CSpriteButton* m_addDeckButton = nullptr;
     CTextObject* m_averageCostText = nullptr;
     CBasePositionableObject* m_binIcon = nullptr;
@@ -275,10 +280,8 @@ private:
     // Animation and input.
     int m_dimTransition = -1;
     std::unique_ptr<CBattleCardAnimator> m_editorAnimator, m_leftAnimator, m_rightAnimator, m_lobbyAnimator,
-        m_stripAnimator, m_selectedAnimator, m_flyAnimator, m_focusAnimator;
-    CBattleCardDisplayItem* m_focusMini = nullptr; // owned
-    CBattleCardListItem* m_touchedCard = nullptr;
-    float m_touchHold = 0.0f;
+        m_stripAnimator, m_selectedAnimator, m_flyAnimator;
+    std::unique_ptr<CBattleCardFocus> m_focus; // the touched deck card, its hold and the focus card
     CBattleCardListItem* m_hoverCard = nullptr;
     float m_hoverTime = 0.0f;
     bool m_hovering = false;

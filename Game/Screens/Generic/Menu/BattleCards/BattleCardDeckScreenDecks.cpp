@@ -202,6 +202,7 @@ void CBattleCardDeckScreen::UpdateCollectionText()
             ++total;
     }
     m_collectionText->SetText(StringHelper::Format("COLLECTION: %i/%i", unlocked, total));
+    FitCollectionText();
 }
 
 // --- The click rules ---
@@ -553,13 +554,12 @@ void CBattleCardDeckScreen::ReloadCards()
 
     // 1. Every copy of a card in hand goes at once: the pick, the card flying to its slot, the
     // focus card; the screen is at rest again.
-    for (CBattleCardAnimator* animator : {m_selectedAnimator.get(), m_flyAnimator.get(), m_focusAnimator.get()})
+    for (CBattleCardAnimator* animator : {m_selectedAnimator.get(), m_flyAnimator.get()})
     {
         animator->ClearAnimations();
         animator->SwapCard(nullptr);
     }
-    delete m_focusMini;
-    m_focusMini = nullptr;
+    m_focus->Reset();
     m_infoButton.reset();
     if (m_hintText != nullptr)
     {
@@ -568,9 +568,8 @@ void CBattleCardDeckScreen::ReloadCards()
     }
     m_selectedCard = nullptr;
     m_selectedList = nullptr;
-    m_touchedCard = nullptr;
+    m_focus->ForgetTouched();
     m_hoverCard = nullptr;
-    m_touchHold = 0.0f;
     m_hoverTime = 0.0f;
     m_lastAnimatedSlot = nullptr;
     if (m_subState >= eSS_FocusCard && m_subState <= eSS_Deselect)

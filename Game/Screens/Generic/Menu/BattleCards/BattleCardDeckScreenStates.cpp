@@ -168,14 +168,11 @@ void CBattleCardDeckScreen::ChangeState(eSubState state)
         StartDimFade(0.0f, 200.0f, false);
         break;
     case eSS_CloseFocus:
-        m_touchHold = -1.0f;
+        m_focus->SetHold(-1.0f);
         StartDimFade(200.0f, 0.0f, false);
         break;
     case eSS_CardSelected:
-        m_focusAnimator->ClearAnimations();
-        m_focusAnimator->SwapCard(nullptr);
-        delete m_focusMini;
-        m_focusMini = nullptr;
+        m_focus->Reset();
         m_focusDim->SetAlpha(0, COLOURED_CORNER_ALL);
         if (previous == eSS_FocusCard || previous == eSS_CloseFocus)
         {
@@ -294,7 +291,7 @@ void CBattleCardDeckScreen::Process(const SGameTime& time)
     m_root.Process_r(time);
     m_overlayLayer.Process_r(time);
     for (CBattleCardAnimator* animator :
-         {m_editorAnimator.get(), m_leftAnimator.get(), m_rightAnimator.get(), m_focusAnimator.get(),
+         {m_editorAnimator.get(), m_leftAnimator.get(), m_rightAnimator.get(), &m_focus->GetAnimator(),
           m_selectedAnimator.get(), m_flyAnimator.get(), m_lobbyAnimator.get(), m_stripAnimator.get()})
         animator->Process();
 
@@ -345,11 +342,9 @@ void CBattleCardDeckScreen::Process(const SGameTime& time)
     case eSS_CloseFocus:
         FollowDimFade(m_focusDim);
         endFade();
-        if (!m_focusAnimator->IsAnimating() && m_dimTransition == -1)
+        if (!m_focus->GetAnimator().IsAnimating() && m_dimTransition == -1)
         {
-            m_focusAnimator->SwapCard(nullptr);
-            delete m_focusMini;
-            m_focusMini = nullptr;
+            m_focus->Drop();
             ChangeState(m_restState);
         }
         break;
@@ -506,12 +501,12 @@ void CBattleCardDeckScreen::HandleInput(const SGameTime& time)
     }
     // 4. The lists.
     m_deckList->Input(time, true);
-    if (m_touchHold <= 0.0f && m_subState > eSS_OpenEditor)
+    if (m_focus->GetHold() <= 0.0f && m_subState > eSS_OpenEditor)
         m_collection->Input(time, true);
     // 5. and 6. Released touches and a pointer that left the deck.
     if (m_pInput != nullptr && !m_pInput->IsTouch(0, TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN))
     {
-        m_touchHold = 0.0f;
+        m_focus->SetHold(0.0f);
         SetTouchedCard(nullptr);
     }
     if (m_pInput != nullptr && m_pInput->PrimaryInputIsMouse() && !m_hovering)
@@ -520,7 +515,7 @@ void CBattleCardDeckScreen::HandleInput(const SGameTime& time)
         m_hoverCard = nullptr;
         if (m_subState == eSS_FocusCard)
         {
-            m_focusAnimator->AddPresetAnimation(eBCAT_ShrinkOut, CVec2(1.0f, 1.0f), 0.0f, nullptr);
+            m_focus->ShrinkOut(0.0f);
             ChangeState(eSS_CloseFocus);
         }
     }
@@ -535,17 +530,7 @@ void CBattleCardDeckScreen::SetTouchedCard(CUIListItem* item)
     if (candidate != nullptr && (dragging || candidate->GetAnimator().IsSwapping() || candidate->GetCard() == nullptr ||
                                  (m_subState == eSS_CardSelected && candidate->GetList() == m_selectedList)))
         candidate = nullptr;
-    if (candidate == m_touchedCard)
-        return;
-    if (m_touchedCard != nullptr)
-    {
-        m_touchedCard->GetAnimator().ClearAnimations(eBCT_Scale);
-        m_touchedCard->GetAnimator().AddPresetAnimation(eBCAT_ScaleTo, CVec2(1.0f, 1.0f), 0.1f, nullptr);
-    }
-    if (candidate != nullptr)
-        candidate->GetAnimator().AddPresetAnimation(eBCAT_ScaleTo, CVec2(0.9f, 0.9f), 0.1f, nullptr);
-    m_touchedCard = candidate;
-    m_touchHold = 0.0f;
+    m_focus->SetTouched(candidate);
 }
 
 void CBattleCardDeckScreen::UIListTouchDown(CUIList* list, int index)
@@ -562,12 +547,12 @@ void CBattleCardDeckScreen::UIListTouchDown(CUIList* list, int index)
     if (hit != nullptr && !hit->HitTest(pointer))
         hit = nullptr;
     SetTouchedCard(hit);
-    if (hit != nullptr && m_touchedCard != nullptr && m_selectedCard == nullptr && list == m_deckList)
+    if (hit != nullptr && m_focus->GetTouched() != nullptr && m_selectedCard == nullptr && list == m_deckList)
     {
         if (m_pInput != nullptr && m_pInput->PrimaryInputIsMouse())
             UIListHover(list, index);
         else
-            m_touchHold = 0.0f;
+            m_focus->SetHold(0.0f);
     }
 }
 
@@ -580,7 +565,8 @@ void CBattleCardDeckScreen::UIListTouch(CUIList* list, int index)
     if (hit != nullptr && !hit->HitTest(pointer))
         hit = nullptr;
     SetTouchedCard(hit);
-    if (list != m_deckList || m_touchedCard == nullptr ||
+    CBattleCardListItem* touchedCard = m_focus->GetTouched();
+    if (list != m_deckList || touchedCard == nullptr ||
         !(m_subState == eSS_LobbyStrip || m_subState == eSS_Editing || m_subState == eSS_FocusCard))
         return;
     if (m_pInput != nullptr && m_pInput->PrimaryInputIsMouse())
@@ -588,16 +574,16 @@ void CBattleCardDeckScreen::UIListTouch(CUIList* list, int index)
         UIListHover(list, index);
         return;
     }
-    if (m_subState != eSS_FocusCard && m_touchHold <= 0.5f)
+    if (m_subState != eSS_FocusCard && m_focus->GetHold() <= 0.5f)
     {
-        m_touchHold += m_frameTime;
-        if (m_touchHold <= 0.5f)
+        m_focus->AddHold(m_frameTime);
+        if (m_focus->GetHold() <= 0.5f)
             return;
     }
-    const CBattleCardDisplayItem* touched = m_touchedCard->GetCardItem();
-    if (m_focusMini != nullptr && touched != nullptr && m_focusMini->GetCard() == touched->GetCard())
+    const CBattleCardDisplayItem* touched = touchedCard->GetCardItem();
+    if (touched != nullptr && touched->GetCard() != nullptr && m_focus->ShowsCard(touched->GetCard()->m_sName))
         return;
-    SetFocusCard(m_touchedCard);
+    SetFocusCard(touchedCard);
 }
 
 void CBattleCardDeckScreen::UIListTouchUp(CUIList* list, int index)
@@ -610,7 +596,7 @@ void CBattleCardDeckScreen::UIListTouchUp(CUIList* list, int index)
     SetTouchedCard(nullptr);
     if (m_subState == eSS_FocusCard)
     {
-        m_focusAnimator->AddPresetAnimation(eBCAT_ShrinkOut, CVec2(1.0f, 1.0f), 0.2f, nullptr);
+        m_focus->ShrinkOut(0.2f);
         ChangeState(eSS_CloseFocus);
     }
 }
@@ -635,7 +621,8 @@ void CBattleCardDeckScreen::UIListHover(CUIList* list, int index)
     m_hoverCard = item;
     if (m_hoverTime <= 0.5f)
         return;
-    if (m_focusMini != nullptr && m_focusMini->GetCard() == item->GetCardItem()->GetCard())
+    const SBattleCardInfo* hovered = item->GetCardItem()->GetCard();
+    if (hovered != nullptr && m_focus->ShowsCard(hovered->m_sName))
         return;
     SetFocusCard(item);
 }
@@ -643,9 +630,8 @@ void CBattleCardDeckScreen::UIListHover(CUIList* list, int index)
 void CBattleCardDeckScreen::SetFocusCard(CBattleCardListItem* item)
 {
     const CBattleCardDisplayItem* deckCard = item != nullptr ? item->GetCardItem() : nullptr;
-    if (deckCard == nullptr)
+    if (deckCard == nullptr || deckCard->GetCard() == nullptr)
         return;
-    const SBattleCardInfo* card = deckCard->GetCard();
     // The target: the deck card's place, moved inward for the end slots.
     item->UpdateTransform_r();
     CVec2 target = item->GetXYConcat();
@@ -654,35 +640,14 @@ void CBattleCardDeckScreen::SetFocusCard(CBattleCardListItem* item)
         target.x += item->GetW();
     else if (slot == CPlayerProfileV1::c_iDeckSize - 1)
         target.x -= item->GetW();
-    auto* holder = new CBasePositionableObject();
-    holder->SetXY(target);
-    holder->m_bVisible = false;
-    CBattleCardDisplayItem* large = Card(m_pGamePointers, card, eBCDS_Full, holder);
-    large->SetHighlight(true);
-    const float offset = large->GetH() * large->GetScale().y + deckCard->GetH() * deckCard->GetScale().y + 5.0f;
-    large->SetY(m_data.m_inLobby && m_restState == eSS_LobbyStrip ? -offset - 10.0f : -offset);
-
-    if (m_focusAnimator->IsSwapping())
+    const bool collapsed = m_data.m_inLobby && m_restState == eSS_LobbyStrip;
+    const auto largeY = [deckCard, collapsed](const CBattleCardDisplayItem& large)
     {
-        m_focusAnimator->SwapSwapCard(holder);
-        m_focusAnimator->AddPresetAnimation(eBCAT_MoveTo, target, 0.05f, nullptr);
-    }
-    else if (m_focusMini != nullptr)
-    {
-        m_focusAnimator->AddPresetAnimation(eBCAT_Flip, CVec2(1.0f, 1.0f), 0.2f, holder);
-        m_focusAnimator->AddPresetAnimation(eBCAT_MoveTo, target, 0.05f, nullptr);
-    }
-    else
-    {
-        holder->m_bVisible = true;
-        holder->SetParent(&m_overlayLayer);
-        m_focusAnimator->SwapCard(holder);
-        m_focusAnimator->AddPresetAnimation(eBCAT_GrowIn, CVec2(1.0f, 1.0f), 0.1f, nullptr);
+        const float offset = large.GetH() * large.GetScale().y + deckCard->GetH() * deckCard->GetScale().y + 5.0f;
+        return collapsed ? -offset - 10.0f : -offset;
+    };
+    if (m_focus->Show(*deckCard->GetCard(), target, item->GetXYConcat(), m_overlayLayer, largeY))
         ChangeState(eSS_FocusCard);
-    }
-    delete m_focusMini;
-    m_focusMini = Card(m_pGamePointers, card, eBCDS_Mini, nullptr, item->GetXYConcat());
-    m_focusMini->SetHighlight(true);
 }
 
 void CBattleCardDeckScreen::ShowCardInfo(const SBattleCardInfo& card)

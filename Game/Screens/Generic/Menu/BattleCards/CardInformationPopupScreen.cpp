@@ -45,22 +45,23 @@ void CardInformationPopupScreen::Init(IScreenData* data)
     const auto* info = dynamic_cast<const CardInformationPopupScreenData*>(data);
     if (!BR_ASSERT(info != nullptr && info->m_card != nullptr, "Bad screen data for CardInformationPopupScreen"))
         return;
-    m_card = info->m_card;
+    // The record is read here only: the card list may be built anew while the popup shows.
+    const SBattleCardInfo& card = *info->m_card;
     m_powerUnlocked = info->m_powerUnlocked;
 
     // 3. The panel.
     m_layout = Layout(m_pGamePointers, kCardsFolder, "card_info_popup.json", m_pRoot.get());
 
     // 4. The title kept from the tower section, else the power section.
-    if (const SBattleCardSection* tower = m_card->GetTowerSection())
+    if (const SBattleCardSection* tower = card.GetTowerSection())
         m_title = tower->m_sText;
-    else if (const SBattleCardSection* power = m_card->GetPowerSection())
+    else if (const SBattleCardSection* power = card.GetPowerSection())
         m_title = power->m_sText;
     else
         BR_ASSERT(false, "Can't find a card section to get a name from");
 
     // 5. The contents.
-    SetUpLayout(*m_layout);
+    SetUpLayout(*m_layout, card);
 
     // 6. "Close" below the panel's left.
     CFlashingButton* close =
@@ -73,7 +74,7 @@ void CardInformationPopupScreen::Init(IScreenData* data)
          SPRITE_ALIGNMENT_BOTTOM);
 }
 
-void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout)
+void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout, const SBattleCardInfo& card)
 {
     // 1. to 3. The card with its glow.
     auto* group = new CBasePositionableObject();
@@ -81,7 +82,7 @@ void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout)
     group->SetScale(0.85f, 0.85f);
     group->SetParent(&layout);
     GlowGroup(m_pGamePointers, "unlock_card_glow.json", group);
-    m_cardItem = Card(m_pGamePointers, m_card, eBCDS_Full, group);
+    m_cardItem = Card(m_pGamePointers, &card, eBCDS_Full, group);
     m_cardItem->SetScale(1.07f, 1.07f);
 
     // 4. Sparkles rising over the card, living a little longer than a card face's.
@@ -89,7 +90,7 @@ void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout)
         CardSparkles::Make(m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr, group, 0.85f, 0.6f));
 
     // 5. The description.
-    m_description = Text(m_pGamePointers, "vudadure_20", m_card->m_sDescription, &layout, CVec2(-40.0f, -54.0f),
+    m_description = Text(m_pGamePointers, "vudadure_20", card.m_sDescription, &layout, CVec2(-40.0f, -54.0f),
                          SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_description->SetWrap(170.0f, true);
 
@@ -98,15 +99,15 @@ void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout)
     std::string badgeSheet;
     std::string badge;
     bool showSetLine = true;
-    if (m_card->m_iCardSet == eBattleCardSet_Veteran)
+    if (card.m_iCardSet == eBattleCardSet_Veteran)
     {
         setText = "Veteran Set Card";
         badgeSheet = "lobby_screen";
         badge = "icon_veteran";
     }
-    else if (m_card->m_iCardSet == eBattleCardSet_Power)
+    else if (card.m_iCardSet == eBattleCardSet_Power)
     {
-        const SBattleCardSection* power = m_card->GetPowerSection();
+        const SBattleCardSection* power = card.GetPowerSection();
         CPowerFactory* powers = m_pGamePointers ? m_pGamePointers->m_pPowerFactory : nullptr;
         const SPowerInfo* info = power != nullptr && powers != nullptr ? powers->GetPowerInfo(power->m_uType) : nullptr;
         if (BR_ASSERT(info != nullptr, "Power set without power info"))
@@ -131,7 +132,7 @@ void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout)
     }
 
     // 7. The header of a power card just unlocked.
-    if (m_card->GetPowerSection() != nullptr && m_powerUnlocked)
+    if (card.GetPowerSection() != nullptr && m_powerUnlocked)
     {
         m_header = Text(m_pGamePointers, "vudadure_44", Upper("Power Card Unlocked"), &layout,
                         CVec2(0.0f, -(layout.GetH() * layout.GetScale().y + 30.0f)));

@@ -16,7 +16,7 @@ struct SBattleCardInfo;
 // What the card information popup explains.
 struct CardInformationPopupScreenData : public IScreenData
 {
-    const SBattleCardInfo* m_card = nullptr; // not owned
+    const SBattleCardInfo* m_card = nullptr; // not owned; read only while the popup opens
     bool m_powerUnlocked = false;            // a power card just unlocked: the header says so
 };
 
@@ -48,9 +48,8 @@ public:
     CParticleEmitterObject* GetSparkles() const { return m_sparkles.get(); }
 
 private:
-    void SetUpLayout(CBasePositionableObject& layout);
+    void SetUpLayout(CBasePositionableObject& layout, const SBattleCardInfo& card);
 
-    const SBattleCardInfo* m_card = nullptr; // not owned
     bool m_powerUnlocked = false;
     std::string m_title; // kept, not shown
     CCompoundSprite* m_layout = nullptr;

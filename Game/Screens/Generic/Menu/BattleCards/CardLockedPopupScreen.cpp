@@ -56,27 +56,33 @@ constexpr unsigned int kAnalyticsDestination = 2;
 } // namespace
 
 CardLockedPopupScreen::CardLockedPopupScreen(CGameSystemPointers* pointers)
-    : CPopupScreenBase("CardLockedPopupScreen", pointers), m_animator(pointers ? pointers->m_pTransitions : nullptr)
+    : CPopupScreenBase("CardLockedPopupScreen", pointers),
+      m_focus(pointers, pointers ? pointers->m_pTransitions : nullptr)
 {
     m_fBackdropAlpha = 220.0f;
-    m_animator.SetDeleteOnSwap(true);
 }
 
 CardLockedPopupScreen::~CardLockedPopupScreen()
 {
-    m_animator.ClearAnimations();
-    if (m_animator.GetCard() != nullptr && m_animator.GetCard()->GetParent() == nullptr)
+    // A large card still waiting to swap in has no parent to free it.
+    CBattleCardAnimator& animator = m_focus.GetAnimator();
+    animator.ClearAnimations();
+    if (animator.GetCard() != nullptr && animator.GetCard()->GetParent() == nullptr)
     {
-        m_animator.GetCard()->DeleteChildren();
-        delete m_animator.GetCard();
+        animator.GetCard()->DeleteChildren();
+        delete animator.GetCard();
     }
-    m_animator.SetCard(nullptr);
-    delete m_focusCard;
+    animator.SetCard(nullptr);
 }
 
 CPlayerProfileV1* CardLockedPopupScreen::Profile() const
 {
     return m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+}
+
+const SBattleCardInfo* CardLockedPopupScreen::FindCard() const
+{
+    return FindCardByName(m_pGamePointers, m_cardName);
 }
 
 CBaseButton* CardLockedPopupScreen::GetClubButton() const
@@ -106,23 +112,26 @@ void CardLockedPopupScreen::Init(IScreenData* data)
     if (popupData != nullptr)
     {
         m_collection = popupData->collection;
-        m_card = popupData->card;
+        if (popupData->card != nullptr)
+            m_cardName = popupData->card->m_sName;
     }
-    if (!BR_ASSERT(m_card != nullptr, "CardLockedPopupScreen::Init() - no card to show"))
+    // The card list may be built anew while the popup shows: the card is found by its name.
+    const SBattleCardInfo* card = FindCard();
+    if (!BR_ASSERT(card != nullptr, "CardLockedPopupScreen::Init() - no card to show"))
         return;
 
     // 3. The panel and the title.
     m_panel = Layout(m_pGamePointers, kCardsFolder, "unlock_popup.json", m_pRoot.get(), CVec2(0.0f, -10.0f));
-    if (const SBattleCardSection* tower = m_card->GetTowerSection())
+    if (const SBattleCardSection* tower = card->GetTowerSection())
         m_title = tower->m_sText;
-    else if (const SBattleCardSection* power = m_card->GetPowerSection())
+    else if (const SBattleCardSection* power = card->GetPowerSection())
         m_title = power->m_sText;
 
     // 5. The layout of the unlock method.
-    if (m_card->m_eUnlockMethod == BattleCardUnlockMethod::Win)
-        SetUpWinUnlockLayout(*m_panel);
+    if (card->m_eUnlockMethod == BattleCardUnlockMethod::Win)
+        SetUpWinUnlockLayout(*m_panel, *card);
     else
-        SetUpTowerUnlockLayout(*m_panel);
+        SetUpTowerUnlockLayout(*m_panel, *card);
 
     // 6. "Close", and 7. the information button.
     const CVec2 panelHalf = m_panel->GetHalfSize() * m_panel->GetScale();
@@ -133,7 +142,7 @@ void CardLockedPopupScreen::Init(IScreenData* data)
     Text(m_pGamePointers, kButtonFont, "BACK", close, CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
          SPRITE_ALIGNMENT_BOTTOM);
     m_closeButton = close;
-    if (!m_card->m_sDescription.empty())
+    if (!card->m_sDescription.empty())
         SpriteButton(m_pGamePointers, this, "ShowCardInfoScreen", "lobby_screen", "white_info_icon", m_panel,
                      CVec2(panelHalf.x + 20.0f, 15.0f - panelHalf.y));
 
@@ -158,13 +167,14 @@ void CardLockedPopupScreen::Init(IScreenData* data)
     CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
 }
 
-CBasePositionableObject* CardLockedPopupScreen::CardGroup(CBasePositionableObject& panel, CVec2 position)
+CBasePositionableObject* CardLockedPopupScreen::CardGroup(CBasePositionableObject& panel, CVec2 position,
+                                                          const SBattleCardInfo& shown)
 {
     auto* group = new CBasePositionableObject();
     group->SetXY(position);
     group->SetParent(&panel);
     GlowGroup(m_pGamePointers, "unlock_card_glow.json", group);
-    CBattleCardDisplayItem* card = Card(m_pGamePointers, m_card, eBCDS_Full, group);
+    CBattleCardDisplayItem* card = Card(m_pGamePointers, &shown, eBCDS_Full, group);
     card->SetScale(1.07f, 1.07f);
     m_flare = Layout(m_pGamePointers, kTowersFolder, "purchase_item_flare.json", card);
     m_flare->SetScale(0.5f, 0.5f);
@@ -172,28 +182,28 @@ CBasePositionableObject* CardLockedPopupScreen::CardGroup(CBasePositionableObjec
     return group;
 }
 
-void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel)
+void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel, const SBattleCardInfo& card)
 {
     // 1. The room; 2. the card.
-    const std::string room = CBattleCardDataList::GetCardUnlockRoomDisplayName(*m_card);
-    CardGroup(panel, CVec2(-85.0f, -26.0f));
+    const std::string room = CBattleCardDataList::GetCardUnlockRoomDisplayName(card);
+    CardGroup(panel, CVec2(-85.0f, -26.0f), card);
 
     // 3. The set label.
     std::string setText = "Basic Set Card";
     std::string iconSheet;
     std::string iconName;
     float iconScale = 1.0f;
-    if (m_card->m_iCardSet == eBattleCardSet_Veteran)
+    if (card.m_iCardSet == eBattleCardSet_Veteran)
     {
         setText = "Veteran Set Card";
         iconSheet = "lobby_screen";
         iconName = "icon_veteran";
         iconScale = 1.1111f;
     }
-    else if (m_card->m_iCardSet == eBattleCardSet_Power)
+    else if (card.m_iCardSet == eBattleCardSet_Power)
     {
         setText = "Power Set Card";
-        const SBattleCardSection* power = m_card->GetPowerSection();
+        const SBattleCardSection* power = card.GetPowerSection();
         CPowerFactory* powers = m_pGamePointers ? m_pGamePointers->m_pPowerFactory : nullptr;
         const SPowerInfo* info = power != nullptr && powers != nullptr ? powers->GetPowerInfo(power->m_uType) : nullptr;
         BR_ASSERT(info != nullptr, "Power set without power info");
@@ -218,9 +228,9 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel)
     // 4. The wins.
     CPlayerProfileV1* profile = Profile();
     const bool club = profile != nullptr && profile->HasCurrentClubRoomMembership();
-    const int required = CBattleCardDataList::GetCardRequiredWins(*m_card, false);
-    const int bonus = CBattleCardDataList::GetCardBonusWins(*m_card, false, club);
-    const int64_t progress = profile != nullptr ? profile->GetCardUnlockProgress(*m_card) : 0;
+    const int required = CBattleCardDataList::GetCardRequiredWins(card, false);
+    const int bonus = CBattleCardDataList::GetCardBonusWins(card, false, club);
+    const int64_t progress = profile != nullptr ? profile->GetCardUnlockProgress(card) : 0;
     const int shown = static_cast<int>(std::min<int64_t>(required, progress + bonus));
     m_winsText = Text(m_pGamePointers, kWinsFont, StringHelper::Format("%s Wins\n%d/%d", room.c_str(), shown, required),
                       &panel, CVec2(43.0f, -38.0f));
@@ -242,7 +252,7 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel)
     CStateObject* glow = GlowGroup(m_pGamePointers, "large_progress_bar_glow.json", nullptr);
     glow->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_progressBar->AddForeground(PROGRESS_BAR_CLIPPED, glow);
-    CBattleCardDisplayItem* mini = Card(m_pGamePointers, m_card, eBCDS_Mini, m_progressBar);
+    CBattleCardDisplayItem* mini = Card(m_pGamePointers, &card, eBCDS_Mini, m_progressBar);
     mini->SetX(m_progressBar->GetHalfSize().x * m_progressBar->GetScale().x -
                mini->GetHalfSize().x * mini->GetScale().x + 5.0f);
 
@@ -256,12 +266,12 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel)
     SetClubStatus(club);
 
     // 7. A card the store sells.
-    if (m_card->m_sProductID.empty())
+    if (card.m_sProductID.empty())
         return;
     const SKesh5Product* row = nullptr;
     for (size_t i = 0; i < eKesh5InAppProduct_Count && row == nullptr; ++i)
     {
-        if (m_card->m_sProductID == eKesh5InAppProductsStrings[i])
+        if (card.m_sProductID == eKesh5InAppProductsStrings[i])
             row = &Kesh5ProductList[i];
     }
     if (row == nullptr)
@@ -284,9 +294,9 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel)
     m_priceText = Text(m_pGamePointers, kButtonFont, m_product->m_sPrice, buy, CVec2(0.0f, -5.0f));
 }
 
-void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& panel)
+void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& panel, const SBattleCardInfo& card)
 {
-    const SBattleCardTowerSection* section = m_card->GetTowerSection();
+    const SBattleCardTowerSection* section = card.GetTowerSection();
     if (!BR_ASSERT(section != nullptr, "CardLockedPopupScreen - a tower-tier card without a tower section"))
         return;
     // 1. The tower and the tier shown.
@@ -324,7 +334,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
     std::vector<std::string> names;
     if (cards != nullptr)
         names = cards->GetCardsUnlockedByTower(section->m_uType, static_cast<unsigned>(std::max(2, shownTier)));
-    std::erase(names, m_card->m_sName);
+    std::erase(names, card.m_sName);
     if (!names.empty())
     {
         m_extraCardsText = Text(m_pGamePointers, kBodyFont,
@@ -345,13 +355,14 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
             m_extraCardList->AddItem(
                 new CBattleCardListItem(CVec2(32.0f, 50.0f), nullptr, mini, m_pGamePointers->m_pTransitions));
         }
+        m_extraCardNames = names;
         auto click = std::make_shared<CUIListController_Click>(m_pGamePointers, true, 10.0f);
         click->AddListener(this);
         m_extraCardList->AddController(click);
     }
 
     // 6. The card.
-    CardGroup(panel, CVec2(-68.0f, -26.0f));
+    CardGroup(panel, CVec2(-68.0f, -26.0f), card);
     Sprite(m_pGamePointers, "battle_cards", "basic_set_icon", &panel, CVec2(-129.0f, -85.0f));
 
     // 7. The battle score gate, or the medallion price.
@@ -456,7 +467,8 @@ void CardLockedPopupScreen::UnlockUpgradeTier()
     if (m_tierBought || IsUnlockAnimationRunning())
         return;
     CPlayerProfileV1* profile = Profile();
-    const SBattleCardTowerSection* section = m_card != nullptr ? m_card->GetTowerSection() : nullptr;
+    const SBattleCardInfo* card = FindCard();
+    const SBattleCardTowerSection* section = card != nullptr ? card->GetTowerSection() : nullptr;
     CTowerFactory* towers = m_pGamePointers ? m_pGamePointers->m_pTowerFactory : nullptr;
     const STowerInfo* tower =
         section != nullptr && towers != nullptr ? towers->GetTowerInfo(section->m_uType) : nullptr;
@@ -499,7 +511,7 @@ void CardLockedPopupScreen::UnlockUpgradeTier()
     std::vector<std::string> unlocked;
     if (cards != nullptr)
         unlocked = cards->GetCardsUnlockedByTower(towerType, static_cast<unsigned>(tier));
-    unlocked.push_back(m_card->m_sName);
+    unlocked.push_back(m_cardName);
     for (const std::string& card : unlocked)
     {
         profile->SetNewCard(card, true);
@@ -542,7 +554,7 @@ void CardLockedPopupScreen::Process(const SGameTime& time)
     CPopupScreenBase::Process(time);
     if (m_pRoot)
         m_pRoot->Process_r(time);
-    m_animator.Process();
+    m_focus.GetAnimator().Process();
 
     // 2. A flashing button acts once its flash is over.
     if (CBaseButton* button = TakeButtonAfterFlash(m_pendingButton))
@@ -586,11 +598,9 @@ void CardLockedPopupScreen::Process(const SGameTime& time)
             m_dimTransition = -1;
         }
     }
-    if (m_subState == eSS_Closing && !m_animator.IsAnimating() && m_dimTransition == -1)
+    if (m_subState == eSS_Closing && !m_focus.GetAnimator().IsAnimating() && m_dimTransition == -1)
     {
-        m_animator.SwapCard(nullptr);
-        delete m_focusCard;
-        m_focusCard = nullptr;
+        m_focus.Drop();
         m_subState = eSS_Idle;
     }
 
@@ -634,10 +644,11 @@ void CardLockedPopupScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/
 
 void CardLockedPopupScreen::OpenInformation(CBaseScreen* parent, bool powerUnlocked)
 {
-    if (m_card == nullptr || m_card->m_sDescription.empty())
+    const SBattleCardInfo* card = FindCard();
+    if (card == nullptr || card->m_sDescription.empty())
         return;
     m_infoData = std::make_unique<CardInformationPopupScreenData>();
-    m_infoData->m_card = m_card;
+    m_infoData->m_card = card;
     m_infoData->m_powerUnlocked = powerUnlocked;
     OpenScreen(m_pGamePointers, parent != nullptr ? parent : this, "CardInformationPopupScreen", m_infoData.get(),
                -1.0f);
@@ -700,7 +711,8 @@ void CardLockedPopupScreen::HandleButton(CBaseButton& button)
 
 void CardLockedPopupScreen::SetClubStatus(bool isClubMember)
 {
-    if (m_clubButton == nullptr || m_card == nullptr)
+    const SBattleCardInfo* card = FindCard();
+    if (m_clubButton == nullptr || card == nullptr)
         return;
     // 1. The offer or the banner.
     if (isClubMember)
@@ -712,17 +724,17 @@ void CardLockedPopupScreen::SetClubStatus(bool isClubMember)
 
     // 2. The figures; a card already unlocked shows required of required.
     CPlayerProfileV1* profile = Profile();
-    const int required = CBattleCardDataList::GetCardRequiredWins(*m_card, false);
-    const int bonus = CBattleCardDataList::GetCardBonusWins(*m_card, false, isClubMember);
-    const int64_t progress = profile != nullptr ? profile->GetCardUnlockProgress(*m_card) : 0;
+    const int required = CBattleCardDataList::GetCardRequiredWins(*card, false);
+    const int bonus = CBattleCardDataList::GetCardBonusWins(*card, false, isClubMember);
+    const int64_t progress = profile != nullptr ? profile->GetCardUnlockProgress(*card) : 0;
     int shown = static_cast<int>(std::min<int64_t>(required, progress + bonus));
-    if (profile != nullptr && profile->IsCardUnlocked(*m_card))
+    if (profile != nullptr && profile->IsCardUnlocked(*card))
         shown = required;
     if (m_progressBar != nullptr && required > 0)
         m_progressBar->SetProgress(std::clamp(static_cast<float>(shown) / static_cast<float>(required), 0.0f, 1.0f));
     if (m_winsText != nullptr)
         m_winsText->SetText(StringHelper::Format(
-            "%s Wins\n%d/%d", CBattleCardDataList::GetCardUnlockRoomDisplayName(*m_card).c_str(), shown, required));
+            "%s Wins\n%d/%d", CBattleCardDataList::GetCardUnlockRoomDisplayName(*card).c_str(), shown, required));
 
     // 3. The head start marker at the bar's left end.
     if (isClubMember && m_progressBar != nullptr)
@@ -780,63 +792,34 @@ void CardLockedPopupScreen::SetTouchedCard(CUIListItem* item)
     auto* touched = dynamic_cast<CBattleCardListItem*>(item);
     if (touched != nullptr && (touched->GetAnimator().IsSwapping() || touched->GetCard() == nullptr))
         touched = nullptr;
-    if (touched == m_touchedItem)
-        return;
-    if (m_touchedItem != nullptr)
-    {
-        m_touchedItem->GetAnimator().ClearAnimations(eBCT_Scale);
-        m_touchedItem->GetAnimator().AddPresetAnimation(eBCAT_ScaleTo, CVec2(1.0f, 1.0f), 0.1f, nullptr);
-    }
-    if (touched != nullptr)
-    {
-        touched->GetAnimator().ClearAnimations(eBCT_Scale);
-        touched->GetAnimator().AddPresetAnimation(eBCAT_ScaleTo, CVec2(0.9f, 0.9f), 0.1f, nullptr);
-    }
-    m_touchedItem = touched;
-    m_holdTime = 0.0f;
+    m_focus.SetTouched(touched);
+}
+
+std::string CardLockedPopupScreen::ExtraCardName(const CBattleCardListItem& item) const
+{
+    const int index = item.GetIndex();
+    return index >= 0 && static_cast<size_t>(index) < m_extraCardNames.size()
+               ? m_extraCardNames[static_cast<size_t>(index)]
+               : std::string();
 }
 
 void CardLockedPopupScreen::SetFocusCard(CBattleCardListItem* item)
 {
     const CBattleCardDisplayItem* listCard = item != nullptr ? item->GetCardItem() : nullptr;
-    if (listCard == nullptr || m_dimRoot == nullptr)
+    const SBattleCardInfo* card = item != nullptr ? FindCardByName(m_pGamePointers, ExtraCardName(*item)) : nullptr;
+    if (listCard == nullptr || card == nullptr || m_dimRoot == nullptr)
         return;
-    const SBattleCardInfo* card = listCard->GetCard();
     // The card's place on the screen, relative to the dim's corner.
     CBasePositionableObject* node = item->GetCard();
     node->UpdateTransform_r();
     m_dimRoot->UpdateTransform_r();
     const CVec2 p = node->GetXYConcat() - m_dimRoot->GetXYConcat();
-    auto* holder = new CBasePositionableObject();
-    holder->SetXY(p);
-    holder->m_bVisible = false;
-    CBattleCardDisplayItem* large = Card(m_pGamePointers, card, eBCDS_Full, holder);
-    large->SetHighlight(true);
-    large->SetY(
-        -(listCard->GetHalfSize().y * listCard->GetScale().y + large->GetHalfSize().y * large->GetScale().y + 5.0f));
-    if (m_animator.IsSwapping())
-    {
-        m_animator.SwapSwapCard(holder);
-        m_animator.ClearAnimations(eBCT_Position);
-        m_animator.AddPresetAnimation(eBCAT_MoveTo, p, 0.05f, nullptr);
-    }
-    else if (m_focusCard != nullptr)
-    {
-        m_animator.ClearAnimations(eBCT_Position);
-        m_animator.AddPresetAnimation(eBCAT_Flip, CVec2(1.0f, 1.0f), 0.2f, holder);
-        m_animator.AddPresetAnimation(eBCAT_MoveTo, p, 0.05f, nullptr);
-    }
-    else
-    {
-        holder->m_bVisible = true;
-        holder->SetParent(m_dimRoot);
-        m_animator.SetCard(holder);
-        m_animator.AddPresetAnimation(eBCAT_GrowIn, CVec2(1.0f, 1.0f), 0.1f, nullptr);
+    const auto largeY = [listCard](const CBattleCardDisplayItem& large) {
+        return -(listCard->GetHalfSize().y * listCard->GetScale().y + large.GetHalfSize().y * large.GetScale().y +
+                 5.0f);
+    };
+    if (m_focus.Show(*card, p, p, *m_dimRoot, largeY))
         ChangeScreenState(eSS_Showing);
-    }
-    delete m_focusCard;
-    m_focusCard = Card(m_pGamePointers, card, eBCDS_Mini, nullptr, p);
-    m_focusCard->SetHighlight(true);
 }
 
 // --- Events and the store ---
@@ -846,8 +829,9 @@ void CardLockedPopupScreen::HandleEvent(CQueuedPurchasesUpdated* /*event*/, bool
     if (m_eSubState != SUBSTATE_SHOWN)
         return;
     CPlayerProfileV1* profile = Profile();
-    if (BR_ASSERT(m_card != nullptr, "Card info has gone during purchase") && profile != nullptr &&
-        profile->IsCardUnlocked(*m_card))
+    const SBattleCardInfo* card = FindCard();
+    if (BR_ASSERT(card != nullptr, "Card info has gone during purchase") && profile != nullptr &&
+        profile->IsCardUnlocked(*card))
         StartTowerUnlockAnimation();
     if (m_waitRoot != nullptr)
         m_waitRoot->m_bVisible = false;
@@ -857,7 +841,7 @@ void CardLockedPopupScreen::HandleEvent(CCardUnlocked* event, bool& /*handled*/)
 {
     // The event names the card by its list key: compared with this popup's card, never with a title
     // (two empty titles would match any card).
-    if (m_eSubState != SUBSTATE_SHOWN || event == nullptr || m_card == nullptr || event->m_sCard != m_card->m_sName)
+    if (m_eSubState != SUBSTATE_SHOWN || event == nullptr || m_cardName.empty() || event->m_sCard != m_cardName)
         return;
     StartTowerUnlockAnimation();
 }
@@ -927,18 +911,15 @@ void CardLockedPopupScreen::UIListTouch(CUIList* list, int index)
     if (item == nullptr)
         return;
     SetTouchedCard(item);
-    if (m_subState != eSS_Showing && m_holdTime <= 0.5f)
+    if (m_subState != eSS_Showing && m_focus.GetHold() <= 0.5f)
     {
-        m_holdTime += static_cast<float>(CApp::m_gameTime.fDeltaTime);
+        m_focus.AddHold(static_cast<float>(CApp::m_gameTime.fDeltaTime));
         return;
     }
-    if (m_touchedItem == nullptr)
+    CBattleCardListItem* touched = m_focus.GetTouched();
+    if (touched == nullptr || m_focus.ShowsCard(ExtraCardName(*touched)))
         return;
-    const CBattleCardDisplayItem* touched = m_touchedItem->GetCardItem();
-    if (m_focusCard != nullptr && touched != nullptr && m_focusCard->GetCard() != nullptr &&
-        touched->GetCard() != nullptr && m_focusCard->GetCard()->m_sName == touched->GetCard()->m_sName)
-        return;
-    SetFocusCard(m_touchedItem);
+    SetFocusCard(touched);
 }
 
 void CardLockedPopupScreen::UIListTouchUp(CUIList* /*list*/, int /*index*/)
@@ -951,6 +932,6 @@ void CardLockedPopupScreen::UIListLostFocus(CUIList* /*list*/)
     SetTouchedCard(nullptr);
     if (m_subState != eSS_Showing)
         return;
-    m_animator.AddPresetAnimation(eBCAT_ShrinkOut, CVec2(1.0f, 1.0f), 0.2f, nullptr);
+    m_focus.ShrinkOut(0.2f);
     ChangeScreenState(eSS_Closing);
 }

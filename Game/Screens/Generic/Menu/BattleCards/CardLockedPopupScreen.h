@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
@@ -11,7 +12,7 @@
 #include "Game/Events/CardUnlocked.h"
 #include "Game/Events/ClubPurchased.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardFocus.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CBattleCardCollectionDisplay;
@@ -115,7 +116,8 @@ public:
     void UIListLostFocus(CUIList* list) override;
 
     // --- What it shows ---
-    const SBattleCardInfo* GetCard() const { return m_card; }
+    // The card shown, as the card list holds it now (null when a rebuilt list lost it).
+    const SBattleCardInfo* GetCard() const { return FindCard(); }
     const std::string& GetTitle() const { return m_title; }
     CTextObject* GetWinsText() const { return m_winsText; }
     CTextObject* GetExtraCardsText() const { return m_extraCardsText; }
@@ -128,32 +130,33 @@ public:
     CBasePositionableObject* GetWaitOverlay() const { return m_waitRoot; }
     bool IsUnlockAnimationRunning() const;
     eSubState GetViewState() const { return m_subState; }
+    // The mini copy of the list card shown large, or null.
+    CBattleCardDisplayItem* GetFocusCard() const { return m_focus.GetMini(); }
     uint64_t GetFirstLockedTier() const { return m_firstLockedTier; }
 
 private:
-    void SetUpWinUnlockLayout(CBasePositionableObject& panel);
-    void SetUpTowerUnlockLayout(CBasePositionableObject& panel);
+    void SetUpWinUnlockLayout(CBasePositionableObject& panel, const SBattleCardInfo& card);
+    void SetUpTowerUnlockLayout(CBasePositionableObject& panel, const SBattleCardInfo& card);
     void SetUpPurchaseWaitSpinner();
-    CBasePositionableObject* CardGroup(CBasePositionableObject& panel, CVec2 position);
+    CBasePositionableObject* CardGroup(CBasePositionableObject& panel, CVec2 position, const SBattleCardInfo& shown);
+    const SBattleCardInfo* FindCard() const;
+    std::string ExtraCardName(const CBattleCardListItem& item) const;
     void OpenInformation(CBaseScreen* parent, bool powerUnlocked);
     bool IsBusy(bool ignoreWaitOverlay) const;
     CPlayerProfileV1* Profile() const;
 
     CBattleCardCollectionDisplay* m_collection = nullptr; // not owned
-    const SBattleCardInfo* m_card = nullptr;              // not owned
+    std::string m_cardName;                               // the card list may be built anew while the popup shows
     const SProductInfo* m_product = nullptr;              // not owned
     std::string m_title;
     CBaseButton* m_pendingButton = nullptr;
     CBasePositionableObject* m_waitRoot = nullptr;
     CBasePositionableObject* m_panel = nullptr;
     CUIList* m_extraCardList = nullptr;
-    CBattleCardDisplayItem* m_focusCard = nullptr; // owned
     CBasePositionableObject* m_dimRoot = nullptr;
     CColouredQuad* m_dimQuad = nullptr;
-    CBattleCardAnimator m_animator;
+    CBattleCardFocus m_focus; // the touched list card, its hold and the large view of it
     int m_dimTransition = -1;
-    CBattleCardListItem* m_touchedItem = nullptr;
-    float m_holdTime = 0.0f;
     CProgressBar* m_progressBar = nullptr;
     int m_progressTransition = -1;
     CTextObject* m_winsText = nullptr;
@@ -164,6 +167,7 @@ private:
     CFlashingButton* m_closeButton = nullptr;
     CCompoundSprite* m_flare = nullptr;
     uint64_t m_firstLockedTier = 0;
+    std::vector<std::string> m_extraCardNames; // the extra list's cards, by item index
     // Not in the order above the popup's own: what the tests and the tier label read.
     CTextObject* m_extraCardsText = nullptr;
     CTextObject* m_priceText = nullptr;

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/StateObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -159,4 +160,12 @@ void RoutePress(CBaseButton* button, CBaseButton*& pending, CInput* input, const
     if (input != nullptr)
         input->ResetInput();
 }
+const SBattleCardInfo* FindCardByName(CGameSystemPointers* pointers, const std::string& name)
+{
+    CBattleCardDataList* cards = pointers != nullptr ? pointers->m_pBattleCardDataList : nullptr;
+    if (cards == nullptr || name.empty())
+        return nullptr;
+    return cards->GetInfo(name, false);
+}
+
 } // namespace CardPopupParts

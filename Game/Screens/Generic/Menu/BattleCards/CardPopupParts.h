@@ -60,6 +60,9 @@ CBasePositionableObject* WaitOverlay(CGameSystemPointers* pointers, CBasePositio
 // ended; any other is acted on at once. The touches are reset either way.
 void RoutePress(CBaseButton* button, CBaseButton*& pending, CInput* input,
                 const std::function<void(CBaseButton&)>& act);
+// The card list's card of the name, or null. Screens that outlive a rebuild of the list keep names,
+// not records, and look their cards up when they need them.
+const SBattleCardInfo* FindCardByName(CGameSystemPointers* pointers, const std::string& name);
 // Opens the screen of the name from the registry under the parent, with the data and the depth.
 bool OpenScreen(CGameSystemPointers* pointers, CBaseScreen* parent, const std::string& name, IScreenData* data,
                 float depth);

@@ -68,6 +68,16 @@ std::vector<float> CardPromotionPopup::SlotPositions(int cards, bool mystery)
     return positions;
 }
 
+std::array<const SBattleCardInfo*, 3> CardPromotionPopup::GetCards() const
+{
+    return {SlotCard(0), SlotCard(1), SlotCard(2)};
+}
+
+const SBattleCardInfo* CardPromotionPopup::SlotCard(size_t slot) const
+{
+    return slot < m_cardNames.size() ? FindCardByName(m_pGamePointers, m_cardNames[slot]) : nullptr;
+}
+
 const char* CardPromotionPopup::ProductIdOf(const SBattleCardInfo& card) const
 {
     for (size_t i = 0; i < eKesh5InAppProduct_Count; ++i)
@@ -98,9 +108,13 @@ void CardPromotionPopup::Init(IScreenData* data)
     if (cards != nullptr)
     {
         m_mystery = cards->GetNextSpotlightCardIsMystery(now);
-        m_cards = {cards->GetPreviousSpotlightCard(now), cards->GetSpotlightCard(now),
-                   m_mystery ? nullptr : cards->GetNextSpotlightCard(now)};
+        const std::array<const SBattleCardInfo*, 3> weeks = {cards->GetPreviousSpotlightCard(now),
+                                                             cards->GetSpotlightCard(now),
+                                                             m_mystery ? nullptr : cards->GetNextSpotlightCard(now)};
+        for (size_t i = 0; i < weeks.size(); ++i)
+            m_cardNames[i] = weeks[i] != nullptr ? weeks[i]->m_sName : std::string();
     }
+    const std::array<const SBattleCardInfo*, 3> shown = GetCards();
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float w = static_cast<float>(display->screenWidth.load());
     const float h = static_cast<float>(display->screenHeight.load());
@@ -114,7 +128,7 @@ void CardPromotionPopup::Init(IScreenData* data)
 
     // 5. The slots.
     const int count = static_cast<int>(
-        std::count_if(m_cards.begin(), m_cards.end(), [](const SBattleCardInfo* card) { return card != nullptr; }));
+        std::count_if(shown.begin(), shown.end(), [](const SBattleCardInfo* card) { return card != nullptr; }));
     const std::vector<float> xs = SlotPositions(count, m_mystery);
     struct SSlotLook
     {
@@ -127,10 +141,10 @@ void CardPromotionPopup::Init(IScreenData* data)
     size_t next = 0;
     for (int i = 0; i < 3; ++i)
     {
-        if (m_cards[static_cast<size_t>(i)] != nullptr && next < xs.size())
+        if (shown[static_cast<size_t>(i)] != nullptr && next < xs.size())
         {
             m_elements[static_cast<size_t>(i)].x = xs[next];
-            CreateCardDisplay(*m_cards[static_cast<size_t>(i)], looks[i].label, CVec2(xs[next], 20.0f), looks[i].offset,
+            CreateCardDisplay(*shown[static_cast<size_t>(i)], looks[i].label, CVec2(xs[next], 20.0f), looks[i].offset,
                               looks[i].scale, StringHelper::Format("Buy%i", i),
                               StringHelper::Format("ShowCardInfoScreen%i", i), i != 2, i == 1,
                               m_elements[static_cast<size_t>(i)]);
@@ -145,7 +159,7 @@ void CardPromotionPopup::Init(IScreenData* data)
     }
 
     // 6. The time left of this week's event.
-    if (m_cards[1] != nullptr)
+    if (shown[1] != nullptr)
     {
         GlowGroup(m_pGamePointers, "cotw_time_remaining_glow.json", m_pRoot.get(), CVec2(0.0f, -h * 0.5f + 55.0f));
         m_countdownText = Text(m_pGamePointers, kSlotLabelFont, "", m_pRoot.get(), CVec2(0.0f, -h * 0.5f + 55.0f));
@@ -425,7 +439,7 @@ void CardPromotionPopup::Process(const SGameTime& time)
     for (size_t i = 0; i < 3; ++i)
     {
         SCardUnlockElements& slot = m_elements[i];
-        const SBattleCardInfo* card = m_cards[i];
+        const SBattleCardInfo* card = SlotCard(i);
         const bool unlockedNow = card != nullptr && profile != nullptr && profile->IsCardUnlocked(*card);
         if (card != nullptr && unlockedNow != slot.isUnlocked && slot.animator)
         {
@@ -521,7 +535,7 @@ void CardPromotionPopup::HandleButton(CBaseButton& button)
     if (name.find("Buy") != std::string::npos)
     {
         const size_t slot = name == "Buy1" ? 1 : name == "Buy2" ? 2 : 0;
-        const SBattleCardInfo* card = m_cards[slot];
+        const SBattleCardInfo* card = SlotCard(slot);
         if (card == nullptr || profile == nullptr || m_pStoreInterface == nullptr ||
             m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
             return;
@@ -540,7 +554,7 @@ void CardPromotionPopup::HandleButton(CBaseButton& button)
                             : name.find('1') != std::string::npos ? 1
                             : name.find('2') != std::string::npos ? 2
                                                                   : 0;
-        const SBattleCardInfo* card = m_cards[slot];
+        const SBattleCardInfo* card = SlotCard(slot);
         if (card == nullptr || card->m_sDescription.empty())
             return;
         m_infoData = std::make_unique<CardInformationPopupScreenData>();

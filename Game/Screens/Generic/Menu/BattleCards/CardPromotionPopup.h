@@ -75,7 +75,8 @@ public:
     void VerificationFailed() override;
 
     // --- What it shows ---
-    const std::array<const SBattleCardInfo*, 3>& GetCards() const { return m_cards; }
+    // The three weeks' cards as the card list holds them now (null for a slot without one).
+    std::array<const SBattleCardInfo*, 3> GetCards() const;
     const SCardUnlockElements& GetElements(int slot) const { return m_elements[static_cast<size_t>(slot)]; }
     float GetMysteryX() const { return m_mysteryX; }
     bool HasMystery() const { return m_mystery; }
@@ -89,10 +90,11 @@ private:
                            bool isCurrent, SCardUnlockElements& elements);
     void CreateMysteryCardDisplay(const std::string& label, CVec2 position, CVec2 cardOffset, float scale);
     const char* ProductIdOf(const SBattleCardInfo& card) const;
+    const SBattleCardInfo* SlotCard(size_t slot) const;
     void HideWait();
 
     CBaseButton* m_pendingButton = nullptr;
-    std::array<const SBattleCardInfo*, 3> m_cards{};
+    std::array<std::string, 3> m_cardNames; // by name: the card list may be built anew meanwhile
     std::array<SCardUnlockElements, 3> m_elements;
     CTextObject* m_countdownText = nullptr;
     CFlashingButton* m_backButton = nullptr;

@@ -72,6 +72,16 @@ void CLobbyModule_EditDeck::Process(const SGameTime& time)
         m_pDeckScreen->SetCountdownTime(static_cast<int>(std::ceil(GetTimeLeft())));
 }
 
+void CLobbyModule_EditDeck::Input(const SGameTime& time)
+{
+    CLobbyModule_Loadout::Input(time);
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->InputAll(time);
+    // The strip's deck cards show their focus card; the editor checks the canned chat itself.
+    if (m_pDeckScreen != nullptr && m_pDeckScreen->GetSubState() == CBattleCardDeckScreen::eSS_LobbyStrip)
+        m_pDeckScreen->HandleInput(time);
+}
+
 void CLobbyModule_EditDeck::HandleButton(CBaseButton* button)
 {
     if (button != nullptr && button->GetName() == "EditDeck" && m_pDeckScreen != nullptr &&

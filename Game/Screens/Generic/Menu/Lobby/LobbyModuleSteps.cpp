@@ -460,7 +460,9 @@ bool CLobbyModule_Loadout::CanReadyUp() const
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
     const SLobbyData& lobby = *m_sData.pLobbyData;
-    return !rules || !rules->HasLiveOpponent || (lobby.connectionExpected && lobby.opponentPresent);
+    // Without a connection (the switch for matches without game traffic) the opponent counts as there.
+    return g_bSkipGameConnection || !rules || !rules->HasLiveOpponent ||
+           (lobby.connectionExpected && lobby.opponentPresent);
 }
 
 bool CLobbyModule_Loadout::HandleBackButton()

@@ -136,6 +136,9 @@ public:
     void Enter() override;
     void Exit() override;
     void Process(const SGameTime& time) override;
+    // The lobby's buttons ("EditDeck" among them), then the resting deck strip; the open editor
+    // takes its own input.
+    void Input(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
     bool HandleBackButton() override;
     void SetReady() override;

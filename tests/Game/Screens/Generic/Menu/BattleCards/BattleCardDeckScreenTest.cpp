@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Data/Kesh5ProductList.h"
@@ -311,6 +314,17 @@ TEST_F(BattleCardDeckScreenTest, ADeckSlotBoughtMeanwhileCountsAsChangedWhenItHo
     EXPECT_EQ(changes[0].pairs.at("deck_slot"), "3");
 }
 
+TEST_F(BattleCardDeckScreenTest, ADeckSlotBoughtAndLeftEmptySendsNoDeckChange)
+{
+    OpenEditor();
+    Settle();
+    // The editor hands the new deck on as changed; a deck without a card has no bits to report.
+    profile.AddDeck();
+    ASSERT_EQ(profile.BattleCardDecksNew.size(), 4u);
+    CloseEditor();
+    EXPECT_TRUE(analytics.Named("cardDeckChanged").empty());
+}
+
 TEST_F(BattleCardDeckScreenTest, TheDeckSlotButtonsFollowTheDecksOwned)
 {
     OpenEditor();
@@ -589,4 +603,79 @@ TEST_F(BattleCardDeckScreenTest, ACardListBuiltAnewWhileEditingLeavesNoCardOfThe
     EXPECT_EQ(profile.GetCard(0, 2), "t70");
     Settle(1.0f);
     editor->Draw();
+}
+
+TEST_F(BattleCardDeckScreenTest, TheStripsTextsStandApartAndAllItsTogglesOnScreenForEveryOrder)
+{
+    OpenEditor();
+    Settle();
+    CTextObject* count = editor->GetCollectionText();
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(count->GetParent(), nullptr);
+    CTextObject* sortBy = nullptr;
+    CTextObject* targets = nullptr;
+    for (const CBasePositionableObject& child : count->GetParent()->GetChildren())
+    {
+        auto* text = dynamic_cast<CTextObject*>(const_cast<CBasePositionableObject*>(&child));
+        if (text != nullptr && text->GetText() == "SORT BY:")
+            sortBy = text;
+        else if (text != nullptr && text->GetText() == "TARGETS:")
+            targets = text;
+    }
+    ASSERT_NE(sortBy, nullptr);
+    ASSERT_NE(targets, nullptr);
+    CSpriteButton* arrows[2] = {nullptr, nullptr};
+    for (CBaseButton* button : editor->GetButtons())
+    {
+        if (button->GetName() == "Sort_Left")
+            arrows[0] = dynamic_cast<CSpriteButton*>(button);
+        else if (button->GetName() == "Sort_Right")
+            arrows[1] = dynamic_cast<CSpriteButton*>(button);
+    }
+    ASSERT_NE(arrows[0], nullptr);
+    ASSERT_NE(arrows[1], nullptr);
+
+    // A node's extent across the screen, from where it is anchored.
+    struct SSpan
+    {
+        float left, right;
+    };
+    // (A child's offset is scaled by its parents, as the drawing does.)
+    const auto span = [](CBasePositionableObject& node, SPRITE_ALIGNMENT align)
+    {
+        if (auto* text = dynamic_cast<CTextObject*>(&node))
+            text->RefreshVertices();
+        float x = node.GetX();
+        for (const CBasePositionableObject* parent = node.GetParent(); parent != nullptr; parent = parent->GetParent())
+            x = parent->GetX() + x * parent->GetScale().x;
+        const float w = std::abs(node.GetW() * node.GetScaleConcat().x);
+        EXPECT_GT(w, 0.0f) << "a node without width proves nothing";
+        if (align == SPRITE_ALIGNMENT_LEFT)
+            return SSpan{x, x + w};
+        if (align == SPRITE_ALIGNMENT_RIGHT)
+            return SSpan{x - w, x};
+        return SSpan{x - w * 0.5f, x + w * 0.5f};
+    };
+    const float screenW = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float fullW = static_cast<float>(CGlobalVariables::Instance()->fullWidth.load());
+    for (int order = 0; order < 7; ++order)
+    {
+        SCOPED_TRACE(editor->GetSortLabel()->GetText());
+        const SSpan row[] = {
+            span(*count, SPRITE_ALIGNMENT_LEFT),       span(*sortBy, SPRITE_ALIGNMENT_LEFT),
+            span(*arrows[0], SPRITE_ALIGNMENT_CENTRE), span(*editor->GetSortLabel(), SPRITE_ALIGNMENT_CENTRE),
+            span(*arrows[1], SPRITE_ALIGNMENT_CENTRE), span(*targets, SPRITE_ALIGNMENT_RIGHT)};
+        for (size_t i = 1; i < std::size(row); ++i)
+            EXPECT_LE(row[i - 1].right, row[i].left) << "piece " << i - 1 << " runs into piece " << i;
+        for (const char* filter : {"PopLead", "PopCamo", "PopRegen", "PopBlack", "PopDIVU"})
+        {
+            CSpriteButton* toggle = editor->GetFilterButton(filter);
+            ASSERT_NE(toggle, nullptr) << filter;
+            const SSpan at = span(*toggle, SPRITE_ALIGNMENT_CENTRE);
+            EXPECT_GE(at.left, row[std::size(row) - 1].right) << filter << " overlaps \"TARGETS:\"";
+            EXPECT_GE(at.left, (screenW - fullW) * 0.5f) << filter;
+            EXPECT_LE(at.right, (screenW + fullW) * 0.5f) << filter << " stands past the screen's edge";
+        }
+        Press("Sort_Right");
+    }
 }

@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/CardUnlocked.h"
 #include "Game/Events/ClubPurchased.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -49,17 +53,33 @@ protected:
         CardScreenFixture::SetUp();
         // Tier 1 (and 2) costs 40 medallions, tier 3 costs 70, tier 4 costs 90.
         DefineTower("IceTower", {10, 40}, {20, 70}, {30, 90});
-        LoadCards(WithStarterDeck({IceCard(3, 0),
-                                   IceCard(1, 0),
-                                   IceCard(2, 1),
-                                   IceCard(0, 0),
-                                   IceCard(4, 0),
-                                   {{"Name", "win10"},
-                                    {"Visible", true},
-                                    {"UnlockMethod", "Win"},
-                                    {"UnlockWin", {{"Count", 10}, {"Type", "CardBattle"}}},
-                                    {"Quib", {{"Type", "Red"}, {"Cost", 10}}}}}));
+        LoadCards(Definitions(10));
         profile.BattleScore = 1000;
+    }
+
+    // The ice cards and "win10", a card won by the wins given.
+    static nlohmann::json Definitions(int wins)
+    {
+        return WithStarterDeck({IceCard(3, 0),
+                                IceCard(1, 0),
+                                IceCard(2, 1),
+                                IceCard(0, 0),
+                                IceCard(4, 0),
+                                {{"Name", "win10"},
+                                 {"Visible", true},
+                                 {"UnlockMethod", "Win"},
+                                 {"UnlockWin", {{"Count", wins}, {"Type", "CardBattle"}}},
+                                 {"Quib", {{"Type", "Red"}, {"Cost", 10}}}}});
+    }
+
+    // The card list built anew, as the server settings do: every record of the old list is freed.
+    void RebuildTheCardList(int wins)
+    {
+        const nlohmann::json cards = Definitions(wins);
+        JSONArray array(cards.begin(), cards.end());
+        Cards().RebuildCache(array, true);
+        CSKUFieldUpdatedEvent rebuilt("BattleCards");
+        events->SendEvent(rebuilt);
     }
 
     CardLockedPopupScreen* OpenFor(const std::string& card)
@@ -289,4 +309,56 @@ TEST_F(CardLockedPopupScreenTest, MoreMedallionsOutsideTheEditorOpenNothing)
     CSpriteButton yes(&input, "ConfirmYes", CVec2(), nullptr, false);
     popup->HandleButton(yes);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN) << "a popup over another screen stays";
+}
+
+TEST_F(CardLockedPopupScreenTest, ACardListBuiltAnewWhileItShowsIsReadByTheCardsName)
+{
+    profile.CardUnlockProgressNew["win10"] = 3;
+    CardLockedPopupScreen* popup = OpenFor("win10");
+    // The same card now takes twenty wins; the popup's figures come from the new record.
+    RebuildTheCardList(20);
+    ASSERT_NE(Cards().GetInfo("win10", false), nullptr);
+    EXPECT_EQ(popup->GetCard(), Cards().GetInfo("win10", false));
+    profile.SetClubRoomMembership(true);
+    EXPECT_EQ(popup->GetWinsText()->GetText(), "Card Battle Wins\n13/20") << "3 wins and half of 20 ahead";
+    CCardUnlocked own("win10");
+    events->SendEvent(own);
+    EXPECT_TRUE(popup->IsUnlockAnimationRunning());
+}
+
+TEST_F(CardLockedPopupScreenTest, AHeldExtraCardShowsLargeFromTheListBuiltAnew)
+{
+    // Tier 2 also brings ice00 and ice21: ice10's popup lists them.
+    CardLockedPopupScreen* popup = OpenFor("ice10");
+    CUIList* list = popup->GetExtraCardList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItems().size(), 2u);
+    RebuildTheCardList(10);
+
+    // A finger rests on the first extra card; the list's own controller reports it every frame.
+    CUIListItem* item = list->GetItem(0);
+    item->UpdateTransform_r();
+    const CVec2 at = item->GetXYConcat();
+    int touchHandle = 0;
+    CApp::m_gameTime.fDeltaTime = 0.1f;
+    input.SetFirstTouch(0, at.x, at.y, &touchHandle, POINTER_NONE, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetViewState(), CardLockedPopupScreen::eSS_Idle) << "0.4 s is not enough";
+    for (int i = 0; i < 4; ++i)
+        Frame(popup, 0.1f);
+    CApp::m_gameTime.fDeltaTime = 0.0f;
+    EXPECT_EQ(popup->GetViewState(), CardLockedPopupScreen::eSS_Showing);
+    ASSERT_NE(popup->GetFocusCard(), nullptr);
+    const SBattleCardInfo* shown = popup->GetFocusCard()->GetCard();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown == Cards().GetInfo("ice00", false) || shown == Cards().GetInfo("ice21", false))
+        << "a record of the list as it is now";
+
+    // Lifting the finger puts the large card away.
+    input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_NONE);
+    for (int i = 0; i < 6; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetViewState(), CardLockedPopupScreen::eSS_Idle);
+    EXPECT_EQ(popup->GetFocusCard(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
@@ -153,4 +154,25 @@ TEST_F(CardPopupsTest, TheNewCardPopupFindsItsCardByNameAfterTheListIsBuiltAnew)
     EXPECT_EQ(popup->GetCard(), Cards().GetInfo("last", false)) << "the record of the new list";
     ASSERT_NE(popup->GetWinsText(), nullptr);
     EXPECT_EQ(popup->GetWinsText()->GetText(), "Card Battle Wins\n12/12") << "read from the new definition";
+}
+
+TEST_F(CardPopupsTest, ThePromotionFollowsItsCardsByNameThroughAListBuiltAnew)
+{
+    weeks->LoadSpecialEventList(
+        nlohmann::json::array({Week("last", 100, 200), Week("now", 300, 9000), Week("next", 9500, 20000)}));
+    SetServerTime(5000);
+    auto* popup = Shown(Open<CardPromotionPopup>("CardPromotionPopup", nullptr));
+    ASSERT_NE(popup->GetCards()[1], nullptr);
+    EXPECT_FALSE(popup->GetElements(1).isUnlocked);
+
+    // The list is built anew and this week's card is won: the popup celebrates the new record.
+    const nlohmann::json again =
+        WithStarterDeck({WinCard("last", 20, 0), WinCard("now", 20, 5), WinCard("next", 20, 0)});
+    JSONArray array(again.begin(), again.end());
+    Cards().RebuildCache(array, true);
+    profile.UnlockCard("now");
+    Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetCards()[1], Cards().GetInfo("now", false));
+    EXPECT_TRUE(popup->GetElements(1).isUnlocked);
+    EXPECT_FALSE(popup->GetElements(2).isUnlocked);
 }

@@ -2,13 +2,19 @@
 // labels and checks, and the screen built over a room list.
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoomRulesCard.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -729,4 +735,28 @@ TEST_F(RoomSelectScreenTest, TheTowerShopButtonShowsOnlyWhenAskedForAndThereAreN
         }
         profile.New.clear();
     }
+}
+
+TEST_F(RoomSelectScreenTest, ACardWonByWinsIsCelebratedOnceWhenTheCardRoomsOpen)
+{
+    CBattleCardDataList cards(bag.get());
+    bag->m_pBattleCardDataList = &cards;
+    const nlohmann::json definitions = nlohmann::json::array(
+        {{{"Name", "won"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 3}}}},
+         {{"Name", "old"}, {"Visible", true}, {"UnlockMethod", "Win"}, {"UnlockWin", {{"Count", 3}}}}});
+    JSONArray array(definitions.begin(), definitions.end());
+    cards.RebuildCache(array, true);
+    profile.CanSave = false;
+    profile.SetNewCard("won", true);
+    const auto popups = [this]
+    { return std::count(requests.names.begin(), requests.names.end(), std::string("NewCardPopup")); };
+
+    OpenFor(GM_CardBattle);
+    EXPECT_EQ(popups(), 1) << "only the card won anew";
+    EXPECT_TRUE(profile.IsCardUnlockedPopupSeen("won"));
+
+    // Back in the card rooms later: the card is still new, but its popup was seen.
+    OpenFor(GM_CardBattle);
+    EXPECT_EQ(popups(), 1);
+    bag->m_pBattleCardDataList = nullptr;
 }
