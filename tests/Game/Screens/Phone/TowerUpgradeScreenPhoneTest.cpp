@@ -193,6 +193,66 @@ TEST_P(TowerUpgradeScreenPhoneTest, TapsBuyAndSellWhileKeysDoNothing)
     EXPECT_FALSE(IsOpen(menu));
 }
 
+TEST_P(TowerUpgradeScreenPhoneTest, TheEndOfTheMatchClosesTheMenuAndADisconnectClearsTheSelection)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<IEvent*()> make;
+        bool clearsSelection;
+    };
+    const SCase cases[] = {
+        {"won", [] { return new CWonGameEvent(0, 0, 0); }, false},
+        {"lost", [] { return new CLostGameEvent(0); }, false},
+        {"disconnect", [] { return new CDisconnectGameEvent(); }, true},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        // A match ends once: each ending in a match of its own.
+        ASSERT_NE(phone.Open(GetParam()), nullptr);
+        CBaseTower* tower = Place("TackTower");
+        ASSERT_NE(tower, nullptr);
+        tower->SetSelected(true);
+        Menu* menu = Open(tower);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(IsOpen(menu));
+        CEventManager::SendEvent(Side()->m_pEventManager, row.make());
+        EXPECT_FALSE(IsOpen(menu));
+        if (row.clearsSelection)
+        {
+            EXPECT_FALSE(tower->m_bSelected);
+        }
+    }
+}
+
+TEST_P(TowerUpgradeScreenPhoneTest, OnlyAPatrolOpensTheAircraftPathScreen)
+{
+    CBaseTower* tower = Place("TackTower");
+    ASSERT_NE(tower, nullptr);
+    auto plane = std::make_unique<CAircraft>();
+    plane->m_FlightMode = CAircraft::eFlightMode_Pursuit;
+    plane->m_AvailableFlightModes = {CAircraft::eFlightMode_Pursuit, CAircraft::eFlightMode_LockInPlace,
+                                     CAircraft::eFlightMode_Patrol};
+    tower->m_Aircraft.push_back(plane.get());
+    Menu* menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    CBaseScreen* game = phone.world.screen;
+
+    menu->ChangeFlightMode(1);
+    EXPECT_EQ(plane->m_FlightMode, CAircraft::eFlightMode_LockInPlace);
+    EXPECT_EQ(game->GetScreenRecursive("AircraftPathScreen"), nullptr) << "holding a spot asks for no points";
+
+    menu->ChangeFlightMode(1);
+    EXPECT_EQ(plane->m_FlightMode, CAircraft::eFlightMode_Patrol);
+    EXPECT_NE(game->GetScreenRecursive("AircraftPathScreen"), nullptr) << "a patrol asks for its points";
+
+    if (CBaseScreen* path = game->GetScreenRecursive("AircraftPathScreen"))
+        game->Unload(path);
+    phone.hud->Unload(menu);
+    tower->m_Aircraft.clear();
+}
+
 TEST_P(TowerUpgradeScreenPhoneTest, AnAgentsInfoButtonIsDisabledAndInfoShowsNothingWithoutUpgrades)
 {
     CBaseTower* tower = Place("TackTower");
