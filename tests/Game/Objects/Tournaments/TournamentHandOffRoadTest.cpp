@@ -488,7 +488,10 @@ TEST_F(TournamentHandOffRoadTest, ATournamentMadeAndJoinedHandsItsFirstMatchInto
     EXPECT_EQ(hostLobby.matchData.matchId, guestLobby.matchData.matchId) << "one match for both";
     EXPECT_EQ(hostLobby.tournament.id, id);
     EXPECT_EQ(guestLobby.tournament.id, id);
-    EXPECT_EQ(host.service->GetRegularContext().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    // The host asked for the map's match; while the guest's lobby came, its own may have gone on into
+    // the match.
+    const int32_t hostStep = host.service->GetRegularContext().pending.handOffStep;
+    EXPECT_TRUE(hostStep == CService::HANDOFF_REQUESTED || hostStep == CService::HANDOFF_IN_GAME) << hostStep;
     EXPECT_EQ(guest.service->GetRegularContext().pending.matchID, hostLobby.matchData.matchId)
         << "the guest joined the match the host posted";
     for (CHandOffPlayer* player : {&host, &guest})
