@@ -1720,6 +1720,13 @@ void CContentCheck::CheckServerSettings()
         Problem(file, "the room \"Tutorial\" plays the rule set \"" + tutorial->ruleSet +
                           "\", none of whose rules loads the tutorial's screens");
 
+    // A tournament's match sets its room up by copying its mode's room over "Current_Tournament".
+    for (const char* name : {"Assault_Tournament", "Defense_Tournament", "CardBattle_Tournament", "Current_Tournament"})
+    {
+        if (rooms.GetRoomByName(name) == nullptr)
+            Problem(file, std::string("has no room \"") + name + "\" for tournament matches");
+    }
+
     // The blocks whose readers exist read without complaint.
     Logged(file,
            [&]

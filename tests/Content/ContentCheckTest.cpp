@@ -633,6 +633,30 @@ TEST_F(ContentCheckTest, FallbackServerSettingsThatHideEveryMatchFromTheReplayBr
     }
 }
 
+TEST_F(ContentCheckTest, FallbackServerSettingsWithoutATournamentRoomAreReported)
+{
+    const fs::path root = CopyOfShippedPack();
+    const fs::path file = root / "Assets/JSON/ServerSettings/DefaultSettings.json";
+    const nlohmann::json shipped = nlohmann::json::parse(ReadBytes(file));
+    for (const char* name : {"Assault_Tournament", "Defense_Tournament", "CardBattle_Tournament", "Current_Tournament"})
+    {
+        SCOPED_TRACE(name);
+        nlohmann::json document = shipped;
+        nlohmann::json& rooms = document["settings"]["Rooms"];
+        const auto room =
+            std::find_if(rooms.begin(), rooms.end(), [&](const nlohmann::json& r) { return r["name"] == name; });
+        ASSERT_NE(room, rooms.end()) << "the shipped settings lack the room";
+        rooms.erase(room);
+        WriteBytes(file, document.dump());
+        CContentCheck check(root.string(), CContentCheck::BuildSettings());
+        check.CheckServerSettings();
+        const std::string problem = std::string("Assets/JSON/ServerSettings/DefaultSettings.json: has no room \"") +
+                                    name + "\" for tournament matches";
+        EXPECT_NE(std::find(check.Problems().begin(), check.Problems().end(), problem), check.Problems().end())
+            << Joined(check.Problems());
+    }
+}
+
 TEST_F(ContentCheckTest, FallbackServerSettingsWithoutTheTutorialRoomOrItsRuleSetAreReported)
 {
     const fs::path root = CopyOfShippedPack();

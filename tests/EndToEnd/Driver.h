@@ -197,4 +197,10 @@ private:
 
 // The longest one step may wait.
 constexpr std::chrono::seconds kLongestStep{60};
+// How long a program may take to end after SIGTERM. Its own ending is over within seconds, but
+// under the sanitizers the exit then runs the leak check: it stops the program's threads, scans
+// its heap (the better part of a gigabyte after a match) and reads the executable's debug
+// information to apply the suppressions, which took from 15 s to over a minute on a loaded
+// machine.
+constexpr std::chrono::seconds kSanitizedExit{150};
 } // namespace e2e

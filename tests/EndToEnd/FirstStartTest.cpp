@@ -857,10 +857,14 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     EXPECT_NE(*tipsSeen & (int64_t{1} << 27), 0)
         << "the saved profile does not record the tutorial as done (tips seen " << *tipsSeen << ")";
 
-    // The player ends the program; it ends cleanly, its profile and device id on disk.
-    const std::optional<int> status = player.Process().Terminate(30s);
-    ASSERT_TRUE(status.has_value()) << "the program did not end within 30 s of SIGTERM";
+    // The player ends the program; it ends cleanly, its profile and device id on disk. After a
+    // match the sanitizers' leak check makes the exit long.
+    const Clock::time_point askedToEnd = Clock::now();
+    const std::optional<int> status = player.Process().Terminate(kSanitizedExit);
+    ASSERT_TRUE(status.has_value()) << "the program did not end within " << kSanitizedExit.count() << " s of SIGTERM"
+                                    << Join(player.Log().LastLines(25));
     EXPECT_EQ(*status, 0) << "the program ended with status " << *status << Join(player.Log().LastLines(25));
+    scenario.Figure("SIGTERM to the end of the program that played the tutorial", seconds(Clock::now() - askedToEnd));
     // What the match logged as errors is shown, not judged: the match's screens and content are
     // still being filled in.
     if (const std::vector<std::string> errors = player.Log().Errors(player.Log().Lines().size()); !errors.empty())
@@ -926,8 +930,8 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     EXPECT_FALSE(player.Log().Find("Starting the local match in room Tutorial", beforeSecondClick).has_value())
         << "the tutorial started again: its end was not kept";
 
-    const std::optional<int> second = player.Process().Terminate(30s);
-    ASSERT_TRUE(second.has_value()) << "the program did not end within 30 s of SIGTERM";
+    const std::optional<int> second = player.Process().Terminate(kSanitizedExit);
+    ASSERT_TRUE(second.has_value()) << "the program did not end within " << kSanitizedExit.count() << " s of SIGTERM";
     EXPECT_EQ(*second, 0) << "the second start ended with status " << *second;
     scenario.Figure("the whole scenario", seconds(Clock::now() - scenarioStarted));
 }

@@ -54,12 +54,6 @@ constexpr int kAssaultRow = 2;
 constexpr float kSelectFirstRowAboveMiddle = 12.0f;
 constexpr float kSelectRowStep = 40.0f * 0.8f;
 constexpr float kSelectRowOffMiddle = 25.0f;
-// How long a program may take to end after SIGTERM. Its own ending is over within seconds, but
-// under the sanitizers the exit then runs the leak check: it stops the program's threads, scans
-// its heap (the better part of a gigabyte after a match) and reads the executable's debug
-// information to apply the suppressions, which took from 15 s to over a minute on a loaded
-// machine.
-constexpr std::chrono::seconds kSanitizedExit{150};
 
 std::string Join(const std::vector<std::string>& lines)
 {

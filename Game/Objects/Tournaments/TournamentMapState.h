@@ -15,8 +15,8 @@ enum eMapState : int
     eMapState_MatchReady = 4,
 };
 
-// Posts the map state with the match id on the tournament's channel; the outcome arrives later as
-// MapStateResultEvent. False, and nothing posted, without an online session or the server time.
-// The bracket channels are not built yet, so nothing is posted today.
+// Posts the map state with the match id on the tournament's channel (the tournament's own
+// match-ready request); the outcome arrives later as MapStateResultEvent. False, and nothing
+// posted, without an online session or the server time, or for a state other than match ready.
 bool NotifyMatchReady(CEventManager* events, int mapState, STournamentData tournament, const std::string& matchId);
 } // namespace Tournament

@@ -54,6 +54,7 @@
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
@@ -361,10 +362,7 @@ private:
 };
 } // namespace
 
-// Left out of the runs until the road holds: the bracket seats both players and the host's service
-// asks matchmaking for the map's match, but the double's matchmaking never answers the tournament
-// match's creation, so the host stays in eCreateMatch and the guest never sees a match id.
-TEST_F(TournamentHandOffRoadTest, DISABLED_ATournamentMadeAndJoinedHandsItsFirstMatchIntoBothPlayersLobbies)
+TEST_F(TournamentHandOffRoadTest, ATournamentMadeAndJoinedHandsItsFirstMatchIntoBothPlayersLobbies)
 {
     CHandOffPlayer& ann = AddPlayer("Ann");
     CHandOffPlayer& bob = AddPlayer("Bob");
@@ -395,7 +393,28 @@ TEST_F(TournamentHandOffRoadTest, DISABLED_ATournamentMadeAndJoinedHandsItsFirst
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(ann.Record().id, id) << "the service holds the tournament its player made";
 
-    // 2. Bob joins it from the record he reads; his service takes it up.
+    // 2. Bob finds it by its id in the services' search, as his tournament screen does, joins it from
+    // the record he reads, and the screen hands its summary to his service, which takes it up.
+    CTournamentSearch search;
+    std::shared_ptr<STournamentPublicData> found;
+    bool answered = false;
+    Tick();
+    bob.Use();
+    search.SearchTournamentByID(
+        id,
+        [&](std::shared_ptr<STournamentPublicData> result)
+        {
+            found = std::move(result);
+            answered = true;
+        },
+        "hand-off");
+    for (int i = 0; i < 4000 && !answered; ++i)
+    {
+        http->Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(found != nullptr && found->IsValid()) << "the search did not find the tournament";
+    EXPECT_EQ(found->creator, ann.brapiID);
     UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
     ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
         bob, [&] { return GetTournamentData(&bob.events, REACH_REACHABLE, STournamentData(id)); }, read));
@@ -404,6 +423,7 @@ TEST_F(TournamentHandOffRoadTest, DISABLED_ATournamentMadeAndJoinedHandsItsFirst
     ASSERT_TRUE(Request<JoinTournamentResultEvent>(
         bob, [&] { return JoinTournament(&bob.events, REACH_REACHABLE, read.tournament); }, joined));
     ASSERT_TRUE(joined.success);
+    bob.service->SetRegularTournamentPublicData(*found);
     EXPECT_EQ(bob.Record().id, id);
 
     // 3. Ann starts it from her service's record, at once.
@@ -468,7 +488,10 @@ TEST_F(TournamentHandOffRoadTest, DISABLED_ATournamentMadeAndJoinedHandsItsFirst
     EXPECT_EQ(hostLobby.matchData.matchId, guestLobby.matchData.matchId) << "one match for both";
     EXPECT_EQ(hostLobby.tournament.id, id);
     EXPECT_EQ(guestLobby.tournament.id, id);
-    EXPECT_EQ(host.service->GetRegularContext().pending.handOffStep, CService::HANDOFF_REQUESTED);
+    // The host asked for the map's match; while the guest's lobby came, its own may have gone on into
+    // the match.
+    const int32_t hostStep = host.service->GetRegularContext().pending.handOffStep;
+    EXPECT_TRUE(hostStep == CService::HANDOFF_REQUESTED || hostStep == CService::HANDOFF_IN_GAME) << hostStep;
     EXPECT_EQ(guest.service->GetRegularContext().pending.matchID, hostLobby.matchData.matchId)
         << "the guest joined the match the host posted";
     for (CHandOffPlayer* player : {&host, &guest})

@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentMapState.h"
 #include "Game/Objects/Tournaments/TournamentPubSub.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
@@ -506,4 +507,34 @@ TEST_F(TournamentRequestsTest, PresenceAndMatchReadyNameThePlayersCurrentMap)
     ASSERT_EQ(heard.mapState.seen.size(), 1u);
     EXPECT_EQ(heard.mapState.seen[0].change.state, EMatchupState::TMS_Matching);
     EXPECT_EQ(heard.mapState.seen[0].change.position.side, 1);
+}
+
+// The host's matchmaking announces the match it made for its map this way; the other side joins by
+// the match id it posts. It went nowhere once, so the other side never joined.
+TEST_F(TournamentRequestsTest, MatchmakingsMatchReadyPostsTheMapAsMatchingWithItsMatchId)
+{
+    SignIn("p1");
+    STournamentData data = Record();
+    SMatchupData matchup;
+    matchup.players = {"p1", "p2"};
+    matchup.maps.resize(1);
+    SBracketRound round;
+    round.matchups.push_back(matchup);
+    data.bracket.rounds.push_back(round);
+    SHeard heard(events);
+    {
+        CCaptureLog log;
+        EXPECT_FALSE(NotifyMatchReady(&events, eMapState_None, data, "M7"));
+        EXPECT_TRUE(http.sent.empty()) << "only the match-ready state is matchmaking's to post";
+        EXPECT_TRUE(log.HasLineContaining("map state 0 of match M7"));
+    }
+    EXPECT_TRUE(NotifyMatchReady(&events, eMapState_MatchReady, data, "M7"));
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(Sent(0)["type"], 1102);
+    EXPECT_EQ(PayloadJson(Sent(0))["matchId"], "M7");
+    AcceptSend(0);
+    ASSERT_EQ(heard.mapState.seen.size(), 1u);
+    EXPECT_TRUE(heard.mapState.seen[0].success);
+    EXPECT_EQ(heard.mapState.seen[0].change.state, EMatchupState::TMS_Matching);
+    EXPECT_EQ(heard.mapState.seen[0].change.position.side, 0);
 }

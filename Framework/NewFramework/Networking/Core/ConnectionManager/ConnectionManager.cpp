@@ -145,6 +145,8 @@ void CConnectionManager::Reconnect(tConnectionHandle& handle, const std::string&
 void CConnectionManager::Disconnect(tConnectionHandle handle, eDisconnectReason)
 {
     std::lock_guard<std::recursive_mutex> lock(m_managerMutex);
+    if (CancelPendingConnection(handle))
+        return;
     CConnection* connection = m_connectionMap.GetConnectionByHandle(handle);
     if (!connection || connection->GetHasBegunHangup())
         return;
@@ -174,6 +176,27 @@ void CConnectionManager::Disconnect(tConnectionHandle handle, eDisconnectReason)
         delegate->_ConnectionFailed(handle);
     }
     AddGarbageConnection(connection, nullptr);
+}
+
+bool CConnectionManager::CancelPendingConnection(tConnectionHandle handle)
+{
+    const auto pending =
+        std::find_if(m_pendingConnections.begin(), m_pendingConnections.end(),
+                     [handle](const auto& entry) { return entry.first && entry.first->m_handle == handle; });
+    if (pending == m_pendingConnections.end())
+        return false;
+    auto [connection, delegate] = *pending;
+    m_pendingConnections.erase(pending);
+    // A reconnect's session is out of the map while it waits; any other pending one never entered it.
+    if (m_connectionMap.GetConnectionByHandle(handle) != connection)
+    {
+        connection->m_eDisconnectReason = DISCONNECT_REASON_LOCAL;
+        AddGarbageConnection(connection, nullptr);
+    }
+    // The caller is the one who asked for it and knows; a reconnect's adopted messages go with it.
+    if (delegate)
+        delegate->_RemoveQueues(handle);
+    return true;
 }
 
 void CConnectionManager::HangUp(const std::string& sessionId)

@@ -97,7 +97,8 @@ public:
                  SNetworkHost host, const std::string& sessionId);
     // A new connect attempt for an existing client session; writes its new handle.
     void Reconnect(tConnectionHandle& handle, const std::string& sessionId);
-    // Closes the transport connection; the reason is not used (SetDisconnectReason first).
+    // Closes the transport connection; the reason is not used (SetDisconnectReason first). A connect
+    // the network thread has not started yet is called off.
     void Disconnect(tConnectionHandle handle, eDisconnectReason reason);
     // Ends a session by its id: by exchange over UDP, at once otherwise.
     void HangUp(const std::string& sessionId);
@@ -188,6 +189,9 @@ private:
     // Reports a handshake that did not complete in time; the garbage collection checks.
     void CheckHandshakeTimeouts();
     void FailConnectAttempt(CConnection* connection, IConnectionDelegate* delegate);
+    // Takes a connect still waiting for the network thread off the pending list; false when none has
+    // that handle. Called under the manager lock.
+    bool CancelPendingConnection(tConnectionHandle handle);
     void RestartTimer(Transport::Timer& timer, float seconds, void (CConnectionManager::*procedure)());
     void StopTimers();
 

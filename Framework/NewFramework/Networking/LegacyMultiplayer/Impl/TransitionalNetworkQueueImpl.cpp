@@ -36,6 +36,7 @@ void CTransitionalNetworkQueueImpl::Connect(eRealtimeProtocol protocol, bool use
         const uint16_t applied = LegacyNet::GetConnectSettings().connectPort;
         host.port = applied != 0 ? applied : m_uConnectPort;
     }
+    EndEarlierConnection();
     m_sessionId = sessionId;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -46,6 +47,21 @@ void CTransitionalNetworkQueueImpl::Connect(eRealtimeProtocol protocol, bool use
     // The manager writes the handle under its lock, which its thread holds for every notification,
     // so the connection's first event already finds the handle it is about.
     m_pManager->Connect(m_uHandle, this, protocol, useUDP, host, sessionId);
+}
+
+void CTransitionalNetworkQueueImpl::EndEarlierConnection()
+{
+    tConnectionHandle handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        handle = m_uHandle;
+    }
+    if (handle == 0 || !m_pManager)
+        return;
+    // Closing first leaves the session no transport, so the hang-up frees it at once with its queues
+    // rather than by an exchange that could still deliver.
+    m_pManager->Disconnect(handle, DISCONNECT_REASON_LOCAL);
+    m_pManager->HangUp(m_sessionId);
 }
 
 void CTransitionalNetworkQueueImpl::Reconnect()

@@ -72,6 +72,10 @@ public:
     bool MessageReceived(tConnectionHandle handle, const CNetworkMessage& message) override;
 
 private:
+    // The queue holds one connection: a new connect first ends the one before it (connecting, up or
+    // left in the manager), whose late events and messages would otherwise come under a handle the
+    // queue no longer knows.
+    void EndEarlierConnection();
     // Status Disconnected with the dead-man timer reset; the caller then asks the manager to
     // disconnect `handle`, outside the lock.
     tConnectionHandle MarkDisconnectedLocked();

@@ -6,17 +6,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Framework/NewFramework/Networking/Core/Message/MessageQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/Impl/TransitionalNetworkQueueImpl.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LatencyTestMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/LockedCaptureLog.h"
 
 namespace
 {
@@ -204,39 +210,141 @@ TEST_F(TransitionalNetworkQueue, AFailureIsKeptAsTheReasonsName)
     EXPECT_EQ(GetDisconnectReasonStr(DISCONNECT_REASON_NONE), m_queue.GetDisconnectReason());
 }
 
+// A TCP listener on 127.0.0.1, port chosen by the system, that only accepts.
+struct SLoopbackListener
+{
+    SLoopbackListener()
+    {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                listen(fd, 4) == 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        port = ntohs(address.sin_port);
+    }
+    ~SLoopbackListener()
+    {
+        for (int peer : peers)
+            close(peer);
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // The next connection that comes within the time, or -1.
+    int Accept(int milliseconds)
+    {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, milliseconds) != 1)
+            return -1;
+        const int peer = accept(fd, nullptr, nullptr);
+        if (peer >= 0)
+            peers.push_back(peer);
+        return peer;
+    }
+
+    int fd = -1;
+    bool bound = false;
+    uint16_t port = 0;
+    std::vector<int> peers;
+};
+
+// True when the other end closed the connection within the time.
+bool ClosedByTheOtherEnd(int peer, int milliseconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        pollfd waiting{peer, POLLIN, 0};
+        if (poll(&waiting, 1, 50) != 1)
+            continue;
+        char byte = 0;
+        const ssize_t got = recv(peer, &byte, 1, 0);
+        if (got == 0)
+            return true;
+        if (got < 0)
+            return false;
+    }
+    return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The queue over a manager whose network thread runs, with addresses kept as they are.
+class TransitionalNetworkQueueConnect : public ::testing::Test
+{
+protected:
+    TransitionalNetworkQueueConnect()
+    {
+        LegacyNet::SLegacyConnectSettings settings;
+        settings.ipv4RewritePattern = "{}.{}.{}.{}";
+        settings.connectPort = m_listener.port;
+        LegacyNet::SetConnectSettings(settings);
+        m_manager->StartNetworkThread();
+    }
+    ~TransitionalNetworkQueueConnect() override
+    {
+        m_manager->StopNetworkThread();
+        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
+    }
+
+    SNetworkHost Listener() const { return SNetworkHost{"127.0.0.1", "", m_listener.port}; }
+
+    SLoopbackListener m_listener;
+    CEventManager m_events;
+    std::shared_ptr<CConnectionManager> m_manager = std::make_shared<CConnectionManager>(&m_events, nullptr);
+};
+
 // A relay whose port only the settings applied after start-up name (the services double's, on a
 // port of its own) is where a RAVoduz connect goes, not the port the queue was made with.
-TEST(TransitionalNetworkQueueConnect, ARavoduzConnectGoesToThePortTheLatestSettingsName)
+TEST_F(TransitionalNetworkQueueConnect, ARavoduzConnectGoesToThePortTheLatestSettingsName)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_TRUE(m_listener.bound);
+    // Made with the pack's port, where nothing listens.
+    CTransitionalNetworkQueueImpl queue{m_manager, 60.0f, 2.0f, 1446, true};
+    queue.Connect(REALTIME_PROTOCOL_RAVODUZ_V2, false, SNetworkHost{"127.0.0.1", "", 1446}, "session");
+    EXPECT_GE(m_listener.Accept(10000), 0) << "no connection came to the port of the applied settings";
+    queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES, DISCONNECT_REASON_NONE);
+}
 
-    LegacyNet::SLegacyConnectSettings settings;
-    settings.ipv4RewritePattern = "{}.{}.{}.{}";
-    settings.connectPort = ntohs(address.sin_port);
-    LegacyNet::SetConnectSettings(settings);
-    CEventManager events;
-    auto manager = std::make_shared<CConnectionManager>(&events, nullptr);
-    manager->StartNetworkThread();
-    bool accepted = false;
-    {
-        // Made with the pack's port, where nothing listens.
-        CTransitionalNetworkQueueImpl queue{manager, 60.0f, 2.0f, 1446, true};
-        queue.Connect(REALTIME_PROTOCOL_RAVODUZ_V2, false, SNetworkHost{"127.0.0.1", "", 1446}, "session");
-        pollfd waiting{listener, POLLIN, 0};
-        accepted = poll(&waiting, 1, 10000) == 1;
-        queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES, DISCONNECT_REASON_NONE);
-    }
-    manager->StopNetworkThread();
-    LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
-    close(listener);
-    EXPECT_TRUE(accepted) << "no connection came to the port of the applied settings";
+// The relay road connects again when an attempt takes long. The connection before must end: its
+// socket closed, and what it had already read never delivered under a handle the queue has left.
+TEST_F(TransitionalNetworkQueueConnect, ANewConnectEndsTheConnectionBeforeIt)
+{
+    ASSERT_TRUE(m_listener.bound);
+    CTransitionalNetworkQueueImpl queue{m_manager, 60.0f, 2.0f, 1446, true};
+    queue.Connect(REALTIME_PROTOCOL_TARN, false, Listener(), "first");
+    const int firstPeer = m_listener.Accept(10000);
+    ASSERT_GE(firstPeer, 0);
+    ASSERT_TRUE(WaitUntil([&] { return queue.GetHasConnected(); }));
+    const tConnectionHandle first = queue.GetConnectionHandle();
+    // Read by the network thread, not yet handed over at the end of a frame.
+    queue.GetMessageQueue().PushReceiveQueue(first, TaggedMessage("GE"));
+
+    CLockedCaptureLog log;
+    queue.Connect(REALTIME_PROTOCOL_TARN, false, Listener(), "second");
+    const tConnectionHandle second = queue.GetConnectionHandle();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(queue.GetIsConnecting());
+    m_manager->FlushDelegateReceive(first, &queue);
+    EXPECT_EQ(0u, queue.GetReceiveQueueSize());
+    EXPECT_FALSE(log.HasLineContaining("unexpected connection handle"));
+    EXPECT_TRUE(ClosedByTheOtherEnd(firstPeer, 10000)) << "the first connection is still open";
+
+    EXPECT_GE(m_listener.Accept(10000), 0);
+    EXPECT_TRUE(WaitUntil([&] { return queue.GetHasConnected(); }));
+    EXPECT_EQ(second, queue.GetConnectionHandle());
+    queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES, DISCONNECT_REASON_NONE);
 }
 } // namespace

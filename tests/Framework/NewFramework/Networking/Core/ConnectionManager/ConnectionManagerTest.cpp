@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -270,6 +271,33 @@ TEST_F(ConnectionManager, WhilePausedNothingStartsAndResumeGoesOn)
     m_manager->Resume();
     ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("established"); }));
     EXPECT_FALSE(m_manager->IsNetworkThreadParked());
+}
+
+// A connect the thread has not started yet can still be called off: it never goes out, so its owner
+// hears nothing more under a handle it has given up.
+TEST_F(ConnectionManager, ADisconnectCallsOffAConnectTheThreadHasNotStarted)
+{
+    SSilentServer server;
+    CRecordingDelegate delegate;
+    m_manager->StartNetworkThread();
+    m_manager->Pause();
+    ASSERT_TRUE(WaitUntil([&] { return m_manager->IsNetworkThreadParked(); }));
+    tConnectionHandle calledOff = 0;
+    m_manager->Connect(calledOff, &delegate, REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", server.port},
+                       "called off");
+    m_manager->Disconnect(calledOff, DISCONNECT_REASON_LOCAL);
+
+    tConnectionHandle kept = 0;
+    m_manager->Connect(kept, &delegate, REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", server.port},
+                       "kept");
+    m_manager->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return delegate.Saw("established"); }));
+    // Both would have started in the same pass of the thread.
+    SNetworkHost host;
+    EXPECT_FALSE(m_manager->GetConnectionHost(host, calledOff)) << "the called-off connect went out";
+    EXPECT_TRUE(m_manager->GetConnectionHost(host, kept));
+    EXPECT_EQ(std::vector<tConnectionHandle>{kept}, delegate.HandlesOf("established"));
+    EXPECT_FALSE(delegate.Saw("failed"));
 }
 
 TEST_F(ConnectionManager, StoppingWhilePausedDoesNotHang)
