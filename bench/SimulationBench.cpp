@@ -88,6 +88,14 @@ struct SBenchSide
 {
     explicit SBenchSide(const SBenchSetup& setup) : harness(MakeScript()), quibHealth(setup.quibHealth)
     {
+        // A side that refused to start (no Assets found, a map that did not load) has nothing to
+        // step: the benchmark reports why and skips.
+        if (!harness.IsReady() || harness.GetSide(0).GetGameProfile() == nullptr)
+        {
+            error = "the side refused to start: " +
+                    (harness.IsReady() ? std::string("it has no profile") : harness.GetError());
+            return;
+        }
         // What the side sends is serialised as in a match, then counted and dropped: the harness's
         // own record would keep every event for the whole run.
         SetNetworkEventRecorder(nullptr);
@@ -225,11 +233,25 @@ struct SBenchSide
     CQuibFactory* factory = nullptr;
     float quibHealth = 0.0f;
     uint64_t sentEvents = 0; // events the side has sent
+    std::string error;       // why the side cannot be stepped; empty when it can
 };
+
+// False, with the benchmark skipped and the reason given, when the side cannot be stepped.
+bool CanStep(benchmark::State& state, const SBenchSide& side)
+{
+    if (side.error.empty())
+        return true;
+    std::fprintf(stderr, "%s\n", side.error.c_str());
+    state.SkipWithError(side.error.c_str());
+    CLogging::DestroySingleton();
+    return false;
+}
 
 void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
 {
     SBenchSide side(setup);
+    if (!CanStep(state, side))
+        return;
     side.Spread(count);
     CGame& game = side.harness.GetSide(0);
     SGameTime time;
@@ -319,6 +341,8 @@ void BM_LateGameDrain(benchmark::State& state)
                      .alongPath = true,
                      .boost = kLateGameBoost,
                      .quibHealth = kLateGameQuibHealth});
+    if (!CanStep(state, side))
+        return;
     side.Spread(2000);
     CGame& game = side.harness.GetSide(0);
     SGameTime time;

@@ -43,15 +43,18 @@ namespace
 {
 const char kQuibSpriteFolder[] = "Assets/JSON/QuibSprites/";
 
-// The grid index of a coordinate, clamped to [0, last]; a coordinate that is not a number, or a
-// cell size of 0, falls into cell 0 or the last.
-int ClampedCellIndex(double value, int last)
+// The grid index floor(value) + margin clamped to [0, last], for a margin of -1, 0 or 1; a value
+// that is not a number, or a cell size of 0, falls into cell 0 or the last. Without std::floor,
+// which is a library call on the target this builds for: past the tests below the value is at
+// least -1, where truncation is the floor everywhere but in (-1, 0).
+int FlooredCellIndex(double value, int margin, int last)
 {
-    if (!(value >= 0.0))
+    if (!(value >= static_cast<double>(-margin)))
         return 0;
-    if (value > static_cast<double>(last))
+    if (value >= static_cast<double>(last - margin + 1))
         return last;
-    return static_cast<int>(value);
+    const int whole = value < 0.0 ? -1 : static_cast<int>(value);
+    return whole + margin;
 }
 
 // A side's quibs hold a few hundred status effects at once in a late game, but an effect that
@@ -1000,20 +1003,20 @@ void CQuibManager::SortByStrength()
 
 CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
 {
-    return {ClampedCellIndex(std::floor(static_cast<double>(position.x) / m_CellWidth), kGridColumns - 1),
-            ClampedCellIndex(std::floor(static_cast<double>(position.y) / m_CellHeight), kGridRows - 1)};
+    return {FlooredCellIndex(static_cast<double>(position.x) / m_CellWidth, 0, kGridColumns - 1),
+            FlooredCellIndex(static_cast<double>(position.y) / m_CellHeight, 0, kGridRows - 1)};
 }
 
 // --- Queries ---
 
 CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
 {
-    auto index = [](float coordinate, float cellSize, double margin, int last)
-    { return ClampedCellIndex(std::floor(static_cast<double>(coordinate) / cellSize) + margin, last); };
-    return {index(point.x - radius, m_CellWidth, -1.0, kGridColumns - 1),
-            index(point.x + radius, m_CellWidth, 1.0, kGridColumns - 1),
-            index(point.y - radius, m_CellHeight, -1.0, kGridRows - 1),
-            index(point.y + radius, m_CellHeight, 1.0, kGridRows - 1)};
+    auto index = [](float coordinate, float cellSize, int margin, int last)
+    { return FlooredCellIndex(static_cast<double>(coordinate) / cellSize, margin, last); };
+    return {index(point.x - radius, m_CellWidth, -1, kGridColumns - 1),
+            index(point.x + radius, m_CellWidth, 1, kGridColumns - 1),
+            index(point.y - radius, m_CellHeight, -1, kGridRows - 1),
+            index(point.y + radius, m_CellHeight, 1, kGridRows - 1)};
 }
 
 uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const

@@ -159,6 +159,27 @@ protected:
 
 // --- The grid ---
 
+TEST_F(QuibManagerTest, ACellIsTheFloorOfThePositionOverTheCellSizeClampedToTheGrid)
+{
+    // Cells of 21 × 24 on the 504 × 384 screen: edges, just below them, just below 0, beyond the
+    // grid, and positions that are not numbers.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        CVec2 position;
+        int column;
+        int row;
+    } cases[] = {{{0.0f, 0.0f}, 0, 0},        {{-0.5f, -23.9f}, 0, 0},      {{-0.0f, 23.99f}, 0, 0},
+                 {{482.99f, 359.9f}, 22, 14}, {{483.0f, 360.0f}, 23, 15},   {{503.9f, 383.9f}, 23, 15},
+                 {{504.0f, 384.0f}, 23, 15},  {{1.0e30f, -1.0e30f}, 23, 0}, {{inf, -inf}, 23, 0},
+                 {{nan, 48.0f}, 0, 2},        {{62.99f, nan}, 2, 0}};
+    manager.RebuildGrid();
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.GetCell(c.position), (CQuibManager::SCell{c.column, c.row}))
+            << c.position.x << ", " << c.position.y;
+}
+
 TEST_F(QuibManagerTest, QuibsFallIntoTheCellOfTheirPositionOrTheBorderCell)
 {
     const struct

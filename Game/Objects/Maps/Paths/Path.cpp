@@ -50,12 +50,14 @@ void CPath::Setup(const std::vector<int32_t>& nodes)
         }
     }
 
+    m_PathLength = MeasurePathLength();
+
     // The debug drawing is rebuilt on the next draw.
     m_bDebugLinesBuilt = false;
     m_pDebugLines->Clear();
 }
 
-float CPath::GetPathLength() const
+float CPath::MeasurePathLength() const
 {
     for (auto it = m_Distances.rbegin(); it != m_Distances.rend(); ++it)
     {

@@ -49,7 +49,8 @@ public:
     // Takes a route of graph node indices and measures it.
     void Setup(const std::vector<int32_t>& nodes);
 
-    float GetPathLength() const;
+    // The path distance of the route's last point (0 without one); every quib asks each step.
+    float GetPathLength() const { return m_PathLength; }
     // (-1, -1), logged, on a path without nodes.
     CVec2 GetStartPosition() const;
     CVec2 GetEndPosition() const;
@@ -96,10 +97,12 @@ private:
     CVec2 PointAt(const CVec2i& point) const;
     float DistanceAt(const CVec2i& point) const;
     bool IsGraphNode(int32_t node) const;
+    float MeasurePathLength() const;
 
     CSparseGraph& m_Graph; // not owned
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
+    float m_PathLength = 0.0f; // measured by Setup
     bool m_bDebugLinesBuilt = false;
     std::unique_ptr<CDebugLines> m_pDebugLines;
 };

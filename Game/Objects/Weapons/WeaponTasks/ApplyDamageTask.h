@@ -16,9 +16,16 @@ public:
     tWeaponTaskPtr CloneInto(CWeaponTaskPool* pool) const override;
     // position and direction are not used.
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
+    // A hit keeps nothing once dealt, so a parent deals it in place with its own stack and weapon.
+    bool CanFireInPlace() const override { return true; }
+    void FireInPlace(const CWeaponTask& parent, CQuib* target, CVec2 position, CVec2 direction) const override;
 
     uint32_t m_DamageType = 0; // "DamageType": tested against the quib's damage immunities
     uint32_t m_Amount = 0;     // "Amount": damage before the tower's modifiers
     // "InformDamageFromParentTask": a parent spending a health budget may lower Amount first.
     bool m_bInformDamageFromParentTask = false;
+
+private:
+    // The hit itself, by the stack and weapon of the task that deals it.
+    void Hit(CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
 };

@@ -77,19 +77,12 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
     tWeaponTaskList children;
     pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
 
-    // Every clone of one child before any clone of the next.
+    // Every firing of one child before any firing of the next.
     const size_t count = std::min<size_t>(m_MaxTargets, inRange.size());
-    CWeaponTaskManager& manager = *pointers->m_pWeaponTaskManager;
     for (const tWeaponTaskPtr& child : children)
     {
         for (size_t i = 0; i < count; ++i)
-        {
-            tWeaponTaskPtr clone = child->CloneInto(&manager.GetPool());
-            CWeaponTask* fired = clone.get();
-            PrepareSubtask(fired);
-            manager.Add(std::move(clone));
-            fired->FireAt(inRange[i], position, direction);
-        }
+            FireSubtaskAt(*child, inRange[i], position, direction);
     }
 }
 

@@ -98,17 +98,8 @@ void CChainWeaponTask::Path(CQuib* quib, const SChainNode* parent, CVec2 from)
     // A quib is reached once per firing.
     if (!LitListContains(quib))
     {
-        CWeaponTaskManager* manager =
-            m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
         for (const tWeaponTaskPtr& prototype : m_ChainSubtasks)
-        {
-            tWeaponTaskPtr clone = prototype->CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-            CWeaponTask* task = clone.get();
-            PrepareSubtask(task);
-            if (manager != nullptr)
-                manager->Add(std::move(clone));
-            task->FireAt(quib, quib->GetXY(), CVec2(kChildDirection, kChildDirection));
-        }
+            FireSubtaskAt(*prototype, quib, quib->GetXY(), CVec2(kChildDirection, kChildDirection));
         // Blimps keep no record: later jumps are kept off them by the lit list alone.
         if (quib->GetType() < QT_DIVU)
             quib->RecordProjectileHit(m_ProjectileId);

@@ -232,7 +232,7 @@ void CProjectile::Process(const SGameTime& time)
 
 CWeaponTask* CProjectile::LaunchSubtask(const CWeaponTask& prototype, CQuib* target)
 {
-    return FireSubtask(CloneSubtask(prototype), target);
+    return FireSubtaskAt(prototype, target, GetXY(), m_Direction);
 }
 
 tWeaponTaskPtr CProjectile::CloneSubtask(const CWeaponTask& prototype) const

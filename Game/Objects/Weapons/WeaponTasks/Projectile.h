@@ -137,7 +137,8 @@ public:
     CProjectile(const CProjectile& other);
 
 protected:
-    // Clones a template, prepares it, hands it to the side's task manager and fires it.
+    // Fires a template at the target from where the projectile is, along its flight
+    // (FireSubtaskAt): the live copy, or null.
     CWeaponTask* LaunchSubtask(const CWeaponTask& prototype, CQuib* target);
     // The same in two halves, for kinds that set up the clone before it fires: the prepared
     // clone (from the manager's pool when there is one), then its handing over and firing.

@@ -80,18 +80,10 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     // Every quib for the first child, then every quib for the next.
     tWeaponTaskList children;
     bag->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = bag->m_pWeaponTaskManager;
     for (const tWeaponTaskPtr& prototype : children)
     {
         for (CQuib* quib : hits)
-        {
-            tWeaponTaskPtr clone = prototype->CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-            CWeaponTask* task = clone.get();
-            PrepareSubtask(task);
-            if (manager != nullptr)
-                manager->Add(std::move(clone));
-            task->FireAt(quib, position, direction);
-        }
+            FireSubtaskAt(*prototype, quib, position, direction);
     }
     Terminate();
 }

@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/TargetAllQuibsInRangeTask.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Game/Factories/WeaponFactory.h"
@@ -41,25 +42,47 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
         quibs->m_pCurrentFilter = own;
 
         // A set of children for each, in the manager's order.
-        for (CQuib* quib : inRange)
-            FireSubTasks(quib, position, direction);
+        FireSubTasks(inRange, position, direction);
     }
     Terminate();
 }
 
-void CTargetAllQuibsInRangeTask::FireSubTasks(CQuib* quib, CVec2 position, CVec2 direction)
+void CTargetAllQuibsInRangeTask::FireSubTasks(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction)
 {
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
+    if (quibs.empty() || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
+    CWeaponFactory& factory = *m_pGameSystemPointers->m_pWeaponFactory;
     CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
     tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    for (tWeaponTaskPtr& child : children)
+    factory.ConstructSubTasks(this, children, nullptr);
+
+    // Hits alone: the one set is dealt in place at every quib.
+    if (std::all_of(children.begin(), children.end(),
+                    [](const tWeaponTaskPtr& child) { return child->CanFireInPlace(); }))
     {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(quib, position, direction);
+        for (CQuib* quib : quibs)
+        {
+            for (const tWeaponTaskPtr& child : children)
+                child->FireInPlace(*this, quib, position, direction);
+        }
+        return;
+    }
+
+    // Otherwise each quib gets a set of its own, built afresh.
+    for (size_t i = 0; i < quibs.size(); ++i)
+    {
+        if (i > 0)
+        {
+            children.clear();
+            factory.ConstructSubTasks(this, children, nullptr);
+        }
+        for (tWeaponTaskPtr& child : children)
+        {
+            CWeaponTask* task = child.get();
+            PrepareSubtask(task);
+            if (manager != nullptr)
+                manager->Add(std::move(child));
+            task->FireAt(quibs[i], position, direction);
+        }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
@@ -15,8 +17,8 @@ public:
     tWeaponTaskPtr CloneInto(CWeaponTaskPool* pool) const override;
     // target is not used; the children get each quib, position and direction.
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
-    // One fresh set of the children at one quib.
-    void FireSubTasks(CQuib* quib, CVec2 position, CVec2 direction);
+    // A full set of the children at each quib in turn.
+    void FireSubTasks(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction);
     // The radius of a firing: Range when above 0, else the weapon's range through its tower's
     // modifiers; 0 when there is neither (nothing is hit).
     float GetRadius() const;

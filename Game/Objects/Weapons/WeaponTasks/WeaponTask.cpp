@@ -2,6 +2,7 @@
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
@@ -72,6 +73,31 @@ void CWeaponTask::PrepareSubtask(CWeaponTask* child) const
     child->m_WeaponType = m_WeaponType;
     // The parent's tower, with a reference of the child's own.
     child->SetUserTower(m_pUserTower);
+}
+
+CWeaponTask* CWeaponTask::FireSubtaskAt(const CWeaponTask& child, CQuib* target, CVec2 position, CVec2 direction)
+{
+    if (child.CanFireInPlace())
+    {
+        child.FireInPlace(*this, target, position, direction);
+        return nullptr;
+    }
+    CWeaponTaskManager* manager =
+        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+    tWeaponTaskPtr clone = child.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
+    CWeaponTask* task = clone.get();
+    PrepareSubtask(task);
+    if (manager != nullptr)
+        manager->Add(std::move(clone));
+    task->FireAt(target, position, direction);
+    // Without a manager nothing owns the copy past its firing; it did its work.
+    return manager != nullptr ? task : nullptr;
+}
+
+void CWeaponTask::FireInPlace(const CWeaponTask& /*parent*/, CQuib* /*target*/, CVec2 /*position*/,
+                              CVec2 /*direction*/) const
+{
+    BR_ASSERT(false, "FireInPlace called on a task that cannot be fired in place");
 }
 
 void CWeaponTask::HandleEvent(CWeaponTasksTerminatedEvent* event, bool& /*handled*/)

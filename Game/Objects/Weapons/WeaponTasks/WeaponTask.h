@@ -73,7 +73,20 @@ public:
     // null for a task without a target.
     virtual CQuib** GetTargetPointer();
     // Hands this task's stack, camo ability, weapon and user tower to a freshly built sub-task.
-    virtual void PrepareSubtask(CWeaponTask* child) const;
+    // Not virtual: FireInPlace stands for it.
+    void PrepareSubtask(CWeaponTask* child) const;
+    // Fires child, a built sub-task, at a target for this task: in place when it can be, else as a
+    // prepared copy from the side's pool that joins the side's task manager. The copy, or null
+    // when fired in place or when the side has no task manager.
+    CWeaponTask* FireSubtaskAt(const CWeaponTask& child, CQuib* target, CVec2 position, CVec2 direction);
+    // Whether the task does all its work in FireAt, ends there and keeps no link that anyone reads
+    // (a hit): a parent may then fire it in place at each target instead of a copy per target. No
+    // one can tell: the parent stays listed under the same weapon until the pass that would have
+    // removed the copy, and no one holds a link to a hit.
+    virtual bool CanFireInPlace() const { return false; }
+    // What a copy prepared by parent and fired at the target would do, done without the copy.
+    // Only for tasks that CanFireInPlace.
+    virtual void FireInPlace(const CWeaponTask& parent, CQuib* target, CVec2 position, CVec2 direction) const;
     // Ends a task tied to its parent when the parent is announced as terminated.
     void HandleEvent(CWeaponTasksTerminatedEvent* event, bool& handled) override;
 

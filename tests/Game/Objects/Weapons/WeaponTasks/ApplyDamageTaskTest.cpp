@@ -96,3 +96,59 @@ TEST_F(ApplyDamageTaskTest, ACloneCopiesTheHit)
     EXPECT_TRUE(clone.m_bInformDamageFromParentTask);
     EXPECT_EQ(clone.m_TaskType, 2u);
 }
+
+TEST_F(ApplyDamageTaskTest, AHitDealtInPlaceDoesWhatTheCopyItsParentPreparesDoes)
+{
+    // The parent's stack decides, not the hit's own: a prepared copy carries the parent's.
+    struct SCase
+    {
+        const char* name;
+        uint32_t quibType;
+        float health;
+        uint32_t immunity;
+        CTowerStatModifier parentModifier;
+    };
+    CTowerStatModifier richer;
+    richer.m_CashPerPop = {3.0f, 0.0f};
+    CTowerStatModifier harder;
+    harder.m_Damage = {1.0f, 2.0f};
+    CTowerStatModifier popsAll;
+    popsAll.m_CanPopAllQuibs = {true, true};
+    const SCase cases[] = {
+        {"a pop pays the parent's reward", QT_Red, 1.0f, 0, richer},
+        {"the parent's damage modifier", QT_Ceramic, 10.0f, 0, harder},
+        {"an immune quib the parent may pop", QT_Black, 1.0f, kExplosive, popsAll},
+        {"an immune quib", QT_Black, 1.0f, kExplosive, CTowerStatModifier()},
+    };
+    for (const SCase& c : cases)
+    {
+        CWeaponTaskWorld side;
+        side.tower.m_ModifierStack.AddModifier(c.parentModifier, 0);
+        CApplyDamageTask parent;
+        parent.m_ModifierStack.CopyFrom(side.tower.m_ModifierStack);
+        parent.SetWeapon(side.weapon);
+        parent.SetUserTower(&side.tower);
+        // The hit's own stack would multiply the damage tenfold.
+        CApplyDamageTask hit;
+        hit.m_Amount = 1;
+        hit.m_DamageType = kExplosive;
+        CTowerStatModifier tenfold;
+        tenfold.m_Damage = {10.0f, 0.0f};
+        hit.m_ModifierStack.AddModifier(tenfold, 0);
+
+        CQuib* copied = side.Quib(c.quibType, c.health, c.immunity);
+        CQuib* inPlace = side.Quib(c.quibType, c.health, c.immunity);
+        tWeaponTaskPtr copy = hit.CloneInto(&side.side.tasks->GetPool());
+        parent.PrepareSubtask(copy.get());
+        copy->FireAt(copied, CVec2(), CVec2());
+        const uint32_t popsByCopy = side.tower.m_PopCount;
+        ASSERT_TRUE(hit.CanFireInPlace());
+        hit.FireInPlace(parent, inPlace, CVec2(), CVec2());
+
+        EXPECT_FLOAT_EQ(inPlace->m_Health, copied->m_Health) << c.name;
+        EXPECT_EQ(inPlace->m_bPopped, copied->m_bPopped) << c.name;
+        EXPECT_FLOAT_EQ(inPlace->m_LastPopReward, copied->m_LastPopReward) << c.name;
+        EXPECT_EQ(side.tower.m_PopCount, 2 * popsByCopy) << c.name;
+        EXPECT_FALSE(hit.IsTerminated()) << c.name << ": the hit stays a template";
+    }
+}

@@ -114,10 +114,10 @@ TEST_F(ProjectileTest, WithOnePersistTheHitFiresItsChildrenAndEndsTheProjectile)
     EXPECT_EQ(world.tower.m_PopCount, 1u);
     EXPECT_EQ(dart->m_NumPersists, 0);
     EXPECT_TRUE(dart->IsTerminated());
-    // The damage task went to the side's manager, ended in the same call.
-    ASSERT_EQ(world.side.tasks->GetObjects().size(), 2u);
-    EXPECT_TRUE(world.side.tasks->GetObjects()[1]->IsTerminated());
-    EXPECT_EQ(world.side.tasks->GetObjects()[1]->GetWeapon(), world.weapon);
+    // The hit was dealt in place: no copy joined the side's manager, and the projectile stays
+    // listed under its weapon until the next pass, as the copy would have.
+    ASSERT_EQ(world.side.tasks->GetObjects().size(), 1u);
+    EXPECT_EQ(*world.weapon->GetTasks().begin(), dart);
 
     // A spent projectile hits nothing more.
     CQuib* blue = world.Quib(QT_Blue);
@@ -203,15 +203,12 @@ TEST_F(ProjectileTest, TerminatingTwiceFiresTheTerminateChildrenOnce)
     nlohmann::json bomb = CWeaponTaskWorld::Projectile(3, {CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)});
     bomb["TasksToProcessOnCollision"] = nlohmann::json::array({0});
     bomb["TasksToProcessOnTerminate"] = nlohmann::json::array({1});
-    CProjectile* dart = Launch(bomb, world.Quib(QT_Red));
+    CQuib* target = world.Quib(QT_Ceramic, 10.0f);
+    CProjectile* dart = Launch(bomb, target);
     EXPECT_EQ(dart->GetCollisionTaskCount(), 1u);
-    const size_t before = world.side.tasks->GetObjects().size();
     dart->Terminate();
     dart->Terminate();
-    ASSERT_EQ(world.side.tasks->GetObjects().size(), before + 1);
-    const auto* damage = dynamic_cast<const CApplyDamageTask*>(world.side.tasks->GetObjects().back().get());
-    ASSERT_NE(damage, nullptr);
-    EXPECT_EQ(damage->m_Amount, 2u);
+    EXPECT_FLOAT_EQ(target->m_Health, 8.0f) << "the terminate child's 2, once";
 }
 
 TEST_F(ProjectileTest, OnlyAtZeroPierceDoTheTerminateChildrenFireWhenSoAsked)
@@ -219,10 +216,10 @@ TEST_F(ProjectileTest, OnlyAtZeroPierceDoTheTerminateChildrenFireWhenSoAsked)
     nlohmann::json bomb = CWeaponTaskWorld::Projectile(3, {CWeaponTaskWorld::Damage(1)});
     bomb["TasksToProcessOnTerminate"] = nlohmann::json::array({0});
     bomb["OnlyFireTerminateTasksOnZeroPersists"] = true;
-    CProjectile* dart = Launch(bomb);
-    const size_t before = world.side.tasks->GetObjects().size();
+    CQuib* target = world.Quib(QT_Ceramic, 10.0f);
+    CProjectile* dart = Launch(bomb, target);
     dart->Terminate();
-    EXPECT_EQ(world.side.tasks->GetObjects().size(), before);
+    EXPECT_FLOAT_EQ(target->m_Health, 10.0f) << "three pierces left";
 }
 
 TEST_F(ProjectileTest, TheFrameFollowsTheRemainingPierce)

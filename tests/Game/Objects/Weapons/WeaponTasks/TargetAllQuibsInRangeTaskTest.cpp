@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
@@ -130,4 +132,47 @@ TEST_F(TargetAllQuibsInRangeTaskTest, WithoutARangeOrAWeaponOnATowerNothingIsHit
     task->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
     EXPECT_TRUE(world.Launched().empty());
     EXPECT_TRUE(task->IsTerminated());
+}
+
+TEST_F(TargetAllQuibsInRangeTaskTest, HitsReachEveryQuibAndTheWeaponKeepsALiveTaskUntilTheNextPass)
+{
+    // Hits alone, and a hit beside another kind of child: each quib in range takes every hit, and
+    // the weapon lists a live task until the pass that ends the firing (a fired power is kept
+    // while its weapon lists one).
+    struct SCase
+    {
+        const char* name;
+        bool withRecording;
+    };
+    for (const SCase& c : {SCase{"hits alone", false}, SCase{"a hit and a recording child", true}})
+    {
+        CQuibRangeWorld side;
+        CQuib* near = side.Place(CVec2(110.0f, 100.0f), QT_Red, 3.0f, 1, 30.0f);
+        CQuib* nearer = side.Place(CVec2(100.0f, 95.0f), QT_Red, 1.0f, 1, 10.0f);
+        CQuib* beyond = side.Place(CVec2(250.0f, 250.0f), QT_Red, 3.0f);
+        side.Settle();
+        json task = {{"Type", "TargetAlLQuibsInRange"}, {"Range", 40}, {"Tasks", {CWeaponTaskWorld::Damage(1)}}};
+        if (c.withRecording)
+            task["Tasks"].push_back(CWeaponTaskWorld::Damage(1));
+        ASSERT_NE(c.withRecording ? side.Define(CWeaponTaskWorld::Weapon(task), {{0, 1}})
+                                  : side.Define(CWeaponTaskWorld::Weapon(task)),
+                  nullptr);
+        auto* all = side.FireFirst<CTargetAllQuibsInRangeTask>();
+        ASSERT_NE(all, nullptr);
+        CWeaponTaskManager& tasks = *side.world.side.tasks;
+        tasks.Add(std::move(side.fired));
+        all->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
+
+        EXPECT_FLOAT_EQ(near->m_Health, 2.0f) << c.name;
+        EXPECT_TRUE(nearer->m_bPopped) << c.name;
+        EXPECT_FLOAT_EQ(beyond->m_Health, 3.0f) << c.name;
+        EXPECT_EQ(side.world.tower.m_PopCount, 1u) << c.name << ": the pop counts for the weapon's tower";
+        if (c.withRecording)
+            EXPECT_EQ(side.Launched().size(), 2u) << c.name;
+        EXPECT_FALSE(side.world.weapon->GetTasks().empty()) << c.name;
+
+        // The firing and its hits are gone; recording children never end.
+        tasks.Process(side.world.side.time);
+        EXPECT_EQ(side.world.weapon->GetTasks().size(), c.withRecording ? 2u : 0u) << c.name;
+    }
 }
