@@ -45,16 +45,6 @@ CTextObject* AddRulesText(const std::shared_ptr<CFont>& font, const std::string&
 }
 } // namespace
 
-std::vector<std::string> CTournamentScreen_LiveArea::RuleStageTitles(int32_t maxPlayers)
-{
-    static const char* const kTitles[] = {"ROUND 1", "QUARTER FINAL", "SEMI FINAL", "FINAL"};
-    // The last n titles for n rounds; never more than the table holds.
-    int32_t rounds = 0;
-    for (int32_t players = maxPlayers; players > 1 && rounds < 4; players /= 2)
-        ++rounds;
-    return std::vector<std::string>(std::end(kTitles) - rounds, std::end(kTitles));
-}
-
 void CTournamentScreen_LiveArea::ShowRules()
 {
     if (!HasRecord() || m_pContainer == nullptr)
@@ -76,22 +66,9 @@ void CTournamentScreen_LiveArea::ShowRules()
     auto* header = new CBasePositionableObject();
     header->SetXY(140.0f - kRulesContentWidth * 0.5f, 30.0f - kRulesContentHeight * 0.5f);
     content->AddChild(header);
-    const char* iconName = "assault_icon";
-    if (rules.gameMode == GM_Defense)
-        iconName = "defensive_icon";
-    else if (rules.gameMode == GM_CardBattle)
-        iconName = "icon_card_vornix";
-    else if (rules.gameMode != GM_Assault)
-        LOG_ERROR("Unhandled game mode: %d", static_cast<int>(rules.gameMode));
-    auto* icon = new CSprite(CVec2(0.0f, 0.0f), cell("lobby_screen", iconName), false);
-    icon->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    header->AddChild(icon);
-    CTextObject* modeName =
-        AddRulesText(f30, StringHelper::ToUpper(ToDisplayString(rules.gameMode)), CVec2(icon->GetW(), -5.0f), 0.9f,
-                     SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, icon);
-    icon->SetX(-(icon->GetW() + modeName->GetW() * modeName->GetScale().x) * 0.5f);
+    AddModeHeader(header, rules, f30);
     // 4. The stage maps; a map past the titles gets none.
-    const std::vector<std::string> titles = RuleStageTitles(rules.maxPlayers);
+    const std::vector<std::string> titles = StageTitles(rules.maxPlayers);
     auto* row = new CBasePositionableObject();
     row->SetY(53.0f);
     header->AddChild(row);

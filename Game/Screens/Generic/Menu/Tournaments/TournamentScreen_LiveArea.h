@@ -36,8 +36,6 @@ public:
     // Builds the tournament's rules and opens them in the rule-info popup.
     void ShowRules();
 
-    // The stage titles over n maps of a bracket of that many players: its last rounds' names.
-    static std::vector<std::string> RuleStageTitles(int32_t maxPlayers);
     CSpriteButton* GetRulesButton() const { return m_pRulesButton; }
 
 private:

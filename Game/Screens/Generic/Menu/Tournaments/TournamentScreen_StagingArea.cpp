@@ -191,18 +191,6 @@ void CTournamentScreen_StagingArea::Init(IScreenData* data)
                                            CVec2(0.0f, 100.0f), kStagingElasticInOut, false);
 }
 
-std::vector<std::string> CTournamentScreen_StagingArea::StageLabels(int32_t maxPlayers)
-{
-    // One round per halving of the players down to one; four names at most.
-    int32_t rounds = 0;
-    for (int32_t players = maxPlayers; players > 1; players /= 2)
-        ++rounds;
-    std::vector<std::string> names = {"ROUND 1", "QUARTER FINAL", "SEMI FINAL", "FINAL"};
-    while (static_cast<int32_t>(names.size()) > rounds)
-        names.erase(names.begin());
-    return names;
-}
-
 std::string CTournamentScreen_StagingArea::RulesLine(const Tournament::STournamentRules& rules)
 {
     std::string line;
@@ -224,24 +212,8 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
     auto* header = new CBasePositionableObject();
     header->SetXY(135.0f - kStagingPanelWidth * 0.5f, 26.0f - kStagingPanelHeight * 0.5f);
     panel->AddChild(header);
-    // 1. The mode's icon.
-    const char* iconName = "assault_icon";
-    if (rules.gameMode == GM_Defense)
-        iconName = "defensive_icon";
-    else if (rules.gameMode == GM_CardBattle)
-        iconName = "icon_card_vornix";
-    else if (rules.gameMode != GM_Assault)
-        LOG_ERROR("Unhandled game mode: %d", static_cast<int>(rules.gameMode));
-    auto* icon = new CSprite(CVec2(0.0f, 0.0f), cell("lobby_screen", iconName), false);
-    icon->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    header->AddChild(icon);
-    // 2. The mode's name beside it, the pair centred.
-    CTextObject* modeName =
-        MakeStagingText(f30, StringHelper::ToUpper(ToDisplayString(rules.gameMode)), CVec2(icon->GetW(), -5.0f),
-                        SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, icon);
-    modeName->SetScale(0.9f, 0.9f);
-    modeName->RefreshVertices();
-    icon->SetX(-(icon->GetW() + modeName->GetW() * modeName->GetScale().x) * 0.5f);
+    // 1. The mode's icon and name.
+    AddModeHeader(header, rules, f30);
     // 3. No bonus tower.
     if (!rules.fourthTower)
     {
@@ -250,7 +222,7 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
         header->AddChild(noBonus);
     }
     // 4. The stage names and "Best of" counts, the last rounds' ones.
-    const std::vector<std::string> names = StageLabels(rules.maxPlayers);
+    const std::vector<std::string> names = StageTitles(rules.maxPlayers);
     const std::string bestOf = StringHelper::Format("Best of %d", static_cast<int>(rules.mapsPerGame));
     // 5. The maps; a map past the labels (more rounds than four, or fewer than two players) has none.
     auto* row = new CBasePositionableObject();

@@ -75,8 +75,6 @@ public:
     void HandleEvent(Tournament::ModifyTournamentResultEvent* event) override;
     void HandleEvent(CPlayerStatsReceivedEvent* event) override;
 
-    // The stage names over the maps, last rounds last; no more than four rounds are named.
-    static std::vector<std::string> StageLabels(int32_t maxPlayers);
     // The rules line: "No Powers  " or "Boosts Only  ", then the rounds and lives.
     static std::string RulesLine(const Tournament::STournamentRules& rules);
 

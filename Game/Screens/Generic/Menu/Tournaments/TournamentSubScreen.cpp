@@ -4,16 +4,19 @@
 #include <cstdlib>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -30,6 +33,45 @@ CTournamentSubScreen::CTournamentSubScreen(const std::string& name, CGameSystemP
 }
 
 CTournamentSubScreen::~CTournamentSubScreen() = default;
+
+std::vector<std::string> CTournamentSubScreen::StageTitles(int32_t maxPlayers)
+{
+    static const char* const kTitles[] = {"ROUND 1", "QUARTER FINAL", "SEMI FINAL", "FINAL"};
+    // One round per halving of the players down to one; a bracket of more rounds than names
+    // gets the last four.
+    int32_t rounds = 0;
+    for (int32_t players = maxPlayers; players > 1 && rounds < 4; players /= 2)
+        ++rounds;
+    return std::vector<std::string>(std::end(kTitles) - rounds, std::end(kTitles));
+}
+
+CTextObject* CTournamentSubScreen::AddModeHeader(CBasePositionableObject* header,
+                                                 const Tournament::STournamentRules& rules,
+                                                 const std::shared_ptr<CFont>& font) const
+{
+    // 1. The mode's icon.
+    const char* iconName = "assault_icon";
+    if (rules.gameMode == GM_Defense)
+        iconName = "defensive_icon";
+    else if (rules.gameMode == GM_CardBattle)
+        iconName = "icon_card_vornix";
+    else if (rules.gameMode != GM_Assault)
+        LOG_ERROR("Unhandled game mode: %d", static_cast<int>(rules.gameMode));
+    SSpriteInfo* info =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", iconName) : nullptr;
+    auto* icon = new CSprite(CVec2(0.0f, 0.0f), info, false);
+    icon->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+    header->AddChild(icon);
+    // 2. The mode's name beside it, the pair centred.
+    auto* name =
+        new CTextObject(CVec2(icon->GetW(), -5.0f), font, StringHelper::ToUpper(ToDisplayString(rules.gameMode)));
+    name->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    name->SetScale(0.9f, 0.9f);
+    icon->AddChild(name);
+    name->RefreshVertices();
+    icon->SetX(-(icon->GetW() + name->GetW() * name->GetScale().x) * 0.5f);
+    return name;
+}
 
 void CTournamentSubScreen::Init(IScreenData* data)
 {

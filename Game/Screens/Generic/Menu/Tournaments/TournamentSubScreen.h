@@ -11,12 +11,15 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
+class CBasePositionableObject;
 class CCompoundSprite;
+class CFont;
 class CInput;
 class CNineSlice;
 class CSprite;
 class CSpriteButton;
 class CTextureManager;
+class CTextObject;
 class CTournamentScreen;
 class CUIList;
 struct SCompoundSprite;
@@ -25,7 +28,8 @@ struct SSpriteInfo;
 namespace Tournament
 {
 struct STournamentData;
-}
+struct STournamentRules;
+} // namespace Tournament
 namespace TournamentSeason
 {
 class CTournamentOpenManager;
@@ -75,6 +79,13 @@ public:
     static void RefreshTowerButtons(CUIList* list, uint64_t mask, bool limit);
     static std::set<uint64_t> MaskToTowers(uint64_t mask);
     static uint64_t TowersToMask(const std::set<uint64_t>& towers);
+    // The names of a bracket's stages for that many players, first to last: its last rounds'
+    // names, never more than the four names there are.
+    static std::vector<std::string> StageTitles(int32_t maxPlayers);
+    // The rules' mode under the header node: its icon, its name beside it, the pair centred on
+    // the node. Answers the name's text.
+    CTextObject* AddModeHeader(CBasePositionableObject* header, const Tournament::STournamentRules& rules,
+                               const std::shared_ptr<CFont>& font) const;
 
     bool HasRecord() const { return m_pTournament != nullptr && m_pContainer != nullptr; }
     CTournamentScreen* GetContainer() const { return m_pContainer; }

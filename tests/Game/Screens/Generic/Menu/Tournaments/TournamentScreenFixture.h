@@ -317,7 +317,13 @@ protected:
         CAlertScreen* alert = FindPopup<CAlertScreen>("AlertScreen");
         return alert != nullptr && alert->GetTitleText() != nullptr ? alert->GetTitleText()->GetText() : "";
     }
-    static std::string Text(uint32_t number) { return Tournament::ScreenText(nullptr, number); }
+    // The shipped text of that number; every text the screens show has words.
+    std::string Text(uint32_t number)
+    {
+        const std::string text = Tournament::ScreenText(loc.get(), number);
+        EXPECT_FALSE(text.empty()) << "text " << number << " has no words";
+        return text;
+    }
 
     // The button's click, as its listener hears it.
     static void Click(IButtonDelegate* listener, CBaseButton* button)

@@ -99,6 +99,30 @@ TEST_F(TournamentStagingAreaTest, APublicTournamentsTaglineGoesFromPublicToTheCo
     EXPECT_EQ(Count("getData"), reads + 1) << "the page asks once, not every frame";
 }
 
+TEST_F(TournamentStagingAreaTest, JoinSlidesAwayFiveSecondsBeforeTheStartAndStaysAway)
+{
+    STournamentData record = Record("c", {"c"});
+    record.state.isPublic = true;
+    record.state.startAt = NowMS() + 10000;
+    CTournamentScreen* screen = OpenOn(record);
+    ASSERT_NE(Page(screen), nullptr);
+    EXPECT_EQ(Caption(screen), "JOIN");
+    EXPECT_TRUE(screen->GetForwardButton()->m_bVisible);
+    // The server's time steps in whole seconds: the button stays while 5 s or more are left.
+    while (static_cast<int64_t>(record.state.startAt - NowMS()) > 5000)
+        Tick(0.1f);
+    Run(0.5f);
+    EXPECT_TRUE(screen->GetForwardButton()->m_bVisible) << "5 s before the start";
+    while (static_cast<int64_t>(record.state.startAt - NowMS()) > 4000)
+        Tick(0.1f);
+    Run(0.5f);
+    EXPECT_FALSE(screen->GetForwardButton()->m_bVisible) << "slid away within 5 s of the start";
+    // A fresh record does not bring it back.
+    Update(record);
+    Run(1.0f);
+    EXPECT_FALSE(screen->GetForwardButton()->m_bVisible);
+}
+
 TEST_F(TournamentStagingAreaTest, AnOpenStageOffersForfeitAndNeverJoinAndHidesItsCode)
 {
     STournamentData record = Record("c", {"c", kMe});
@@ -214,7 +238,7 @@ TEST_F(TournamentStagingAreaTest, StageLabelsNeverReadPastTheirFourNames)
                 {0, {}},
                 {-4, {}}};
     for (const auto& row : rows)
-        EXPECT_EQ(CTournamentScreen_StagingArea::StageLabels(row.players), row.labels) << row.players;
+        EXPECT_EQ(CTournamentSubScreen::StageTitles(row.players), row.labels) << row.players;
 
     // A record with more maps than labels shows the maps and only the labels there are.
     STournamentData record = Record("c", {"c"}, 16);
