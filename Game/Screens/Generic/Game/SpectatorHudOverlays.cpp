@@ -145,6 +145,16 @@ int CreateDefeatDisplay(CStopSpectatingEvent::eEndKind reason, int roundLimitLiv
 
 // --- Dimming ---
 
+void CSpectatorHudScreen::DeleteNode(CBasePositionableObject*& node)
+{
+    // A node does not own its children.
+    if (node == nullptr)
+        return;
+    node->DeleteChildren();
+    delete node;
+    node = nullptr;
+}
+
 void CSpectatorHudScreen::ShowMapFade(int side, float duration, float delay, bool force)
 {
     if (!ValidSide(side) || m_pMapFade[side] == nullptr)
@@ -197,11 +207,7 @@ void CSpectatorHudScreen::ShowDisconnectMessage(int side)
         return;
     // A second break while the first is shown replaces the message and dims no further.
     const bool shown = m_pDisconnectMessage[side] != nullptr;
-    if (shown)
-    {
-        delete m_pDisconnectMessage[side];
-        m_pDisconnectMessage[side] = nullptr;
-    }
+    DeleteNode(m_pDisconnectMessage[side]);
     auto* node = new CBasePositionableObject();
     node->SetXY(SpectatorOverlays::SideCentre(m_MapBounds, GetCentreX(), side, false));
     node->SetParent(m_pRoot.get());
@@ -222,8 +228,7 @@ void CSpectatorHudScreen::HideDisconnectMessage(int side)
         return;
     if (m_pCountdownText != nullptr)
         m_pCountdownText->SetX(m_pDisconnectMessage[side]->GetX());
-    delete m_pDisconnectMessage[side];
-    m_pDisconnectMessage[side] = nullptr;
+    DeleteNode(m_pDisconnectMessage[side]);
     HideMapFade(side, 0.0f, 0.0f, false);
 }
 
@@ -234,11 +239,17 @@ void CSpectatorHudScreen::HandleEvent(CSpectatorCatchingUpEvent* event, bool& /*
     if (m_pSequencer == nullptr)
         return;
     const bool immediate = event->m_bCatchingUp;
+    // The texts of an earlier catch-up go with their tweens.
+    for (const int group : {m_CatchingUpInGroup, m_CatchingUpOutGroup})
+    {
+        if (group >= 0)
+            m_pSequencer->ClearGroup(group);
+    }
     m_CatchingUpInGroup = NewGroupId();
     m_CatchingUpOutGroup = NewGroupId();
     for (int side = 0; side < 2; ++side)
     {
-        delete m_pCatchingUp[side];
+        DeleteNode(m_pCatchingUp[side]);
         auto* node = new CBasePositionableObject();
         node->SetXY(SpectatorOverlays::SideCentre(m_MapBounds, GetCentreX(), side, true));
         node->SetScale(0.5f, 0.5f);
@@ -319,7 +330,9 @@ void CSpectatorHudScreen::HandleEvent(CStopSpectatingEvent* event, bool& /*handl
     for (const int side : sides)
     {
         ShowMapFade(side, fadeTime, startDelay, false);
-        delete m_pOutcome[side];
+        if (m_pSequencer != nullptr && m_OutcomeGroup[side] >= 0)
+            m_pSequencer->ClearGroup(m_OutcomeGroup[side]);
+        DeleteNode(m_pOutcome[side]);
         m_pFollowButton[side] = nullptr;
         m_pFollowLabel[side] = nullptr;
         auto* panel = new CBasePositionableObject();

@@ -60,8 +60,6 @@
 CSpectatorHudScreen::CSpectatorHudScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("SpectatorHudScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
 {
-    m_pSequencer =
-        std::make_unique<CTransitionHelper>(m_pTransitions, "SpectatorHudScreenTransitions", m_pEventManager);
 }
 
 CSpectatorHudScreen::~CSpectatorHudScreen()
@@ -77,9 +75,9 @@ void CSpectatorHudScreen::Init(IScreenData* data)
 {
     // 1. The record, and whether the match is live.
     CQuibsBaseScreen::Init(data);
-    if (m_pSequencer == nullptr || m_pTransitions == nullptr)
-        m_pSequencer =
-            std::make_unique<CTransitionHelper>(m_pTransitions, "SpectatorHudScreenTransitions", m_pEventManager);
+    // The tween table comes with the engine's pointers, which a screen has only once it is loaded.
+    m_pSequencer =
+        std::make_unique<CTransitionHelper>(m_pTransitions, "SpectatorHudScreenTransitions", m_pEventManager);
     const auto* hud = dynamic_cast<const SSpectatorHudData*>(data);
     if (hud == nullptr)
     {

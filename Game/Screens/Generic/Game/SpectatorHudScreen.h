@@ -227,6 +227,7 @@ private:
     static constexpr float kNearEndSeconds = 30.0f;
     static float RoundPoint(float value) { return std::floor(value + 0.5f); }
 
+    static void DeleteNode(CBasePositionableObject*& node);
     void ReadRoom();
     void ComputeMapBounds();
     void BuildMapFades();

@@ -168,7 +168,9 @@ TEST_F(TargetAllQuibsInRangeTaskTest, HitsReachEveryQuibAndTheWeaponKeepsALiveTa
         EXPECT_FLOAT_EQ(beyond->m_Health, 3.0f) << c.name;
         EXPECT_EQ(side.world.tower.m_PopCount, 1u) << c.name << ": the pop counts for the weapon's tower";
         if (c.withRecording)
+        {
             EXPECT_EQ(side.Launched().size(), 2u) << c.name;
+        }
         EXPECT_FALSE(side.world.weapon->GetTasks().empty()) << c.name;
 
         // The firing and its hits are gone; recording children never end.

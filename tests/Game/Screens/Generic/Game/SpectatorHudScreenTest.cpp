@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
@@ -38,6 +39,7 @@ protected:
     {
         CGameScreen::ResetGameIdCounter();
         world.bag.m_pInput = &input;
+        world.bag.m_pTransitions = &transitions;
         world.bag.UpdatePointers();
     }
 
@@ -61,8 +63,13 @@ protected:
         packet.players[0].stats.BRID = "host-id";
         packet.players[1].stats.BRID = guestId;
         packet.players[1].stats.Name = "Guest";
-        if (CGameScreen* screen = world.Open(packet); screen == nullptr)
+        // Opened with the engine's pointers a screen manager would give it.
+        delete world.screen;
+        world.screen = dynamic_cast<CGameScreen*>(GetScreenForParadigm("GameScreen", UIParadigm_Tablet, &world.bag));
+        if (world.screen == nullptr)
             return nullptr;
+        world.screen->CopyFrom(world.bag);
+        world.screen->Init(new SGameScreenPacket(packet));
         world.Frames(1);
         return world.screen->GetScreenRecursive<CSpectatorHudScreen>("SpectatorHudScreen");
     }
@@ -108,8 +115,10 @@ protected:
 
     std::string guestId = "guest-id";
     CProfileAnalytics analytics;
-    CGameScreenWorld world;
+    // The input and the tween table outlive the match's buttons and tweens.
     CInput input;
+    CTransitions transitions;
+    CGameScreenWorld world;
     CScreenEventLog<CChangeSimulationSpeedEvent> speedLog{&world.events};
 };
 } // namespace
@@ -215,7 +224,7 @@ TEST_F(SpectatorHudScreenTest, LikesAreCommittedAtOnceThenAtMostOncePerCooldownA
     Press(hud, "Like");
     HudFrames(hud, 60);
     EXPECT_EQ(LikeValues(), std::vector<std::string>{"1"});
-    HudFrames(hud, 10, 1.0f);
+    HudFrames(hud, 12, 1.0f);
     EXPECT_EQ(LikeValues(), (std::vector<std::string>{"1", "-1"}));
     EXPECT_FALSE(world.profile.IsReplayLiked("MATCH01"));
 
@@ -318,12 +327,15 @@ TEST_F(SpectatorHudScreenTest, ResultsThatDisagreeTurnTheWinnerIntoADefeatAndANa
 TEST(SpectatorOutcomeDisplays, TheDefeatTextNamesHowTheSideLost)
 {
     CGraphicsResources resources;
+    resources.WriteFile("Assets/Loc/Languages.xml",
+                        R"(<Languages><L lang="en" file="English">English</L></Languages>)");
     std::string english;
     for (int number = 0; number < 380; ++number)
         english += "<T id=\"LOC_" + std::to_string(number) + "\">text " + std::to_string(number) + "</T>";
     resources.WriteFile("Assets/Loc/English.xml",
                         "<LocData><Language><IDS>" + english + "</IDS></Language><FontDefinitions/></LocData>");
     CLoc loc(resources.FileIO());
+    ASSERT_EQ(loc.GetText(372u), "text 372");
     struct SCase
     {
         CStopSpectatingEvent::eEndKind reason;
@@ -347,9 +359,12 @@ TEST(SpectatorOutcomeDisplays, TheDefeatTextNamesHowTheSideLost)
             CreateDefeatDisplay(row.reason, row.lives, &loc, nullptr, &panel, &sequencer, nullptr, 0.0f, 0.1f);
         sequencer.Start(group, 1.0f, false);
         SGameTime time;
-        time.fDeltaTime = 0.2f;
-        transitions.ProcessTransitions(0.2f);
-        sequencer.Process(time);
+        time.fDeltaTime = 0.1f;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            transitions.ProcessTransitions(0.1f);
+            sequencer.Process(time);
+        }
         const CTextObject* label = nullptr;
         for (const CBasePositionableObject& child : panel.GetChildren())
         {
