@@ -852,6 +852,7 @@ void CKesh5Game::TearDownGame()
     if (m_pGamePointers)
     {
         BRManager::GetManager()->GetSessionModule()->ReleaseInterfaces();
+        BRSKUSettings::GetInstance()->ReleaseGameAccess(m_pFileIO);
         br_set_http_interface(nullptr);
         br_set_file_interface(nullptr);
         br_set_texture_interface(nullptr);

@@ -3,11 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <vector>
 
 #include <boost/intrusive/list.hpp>
+#include <boost/iterator/transform_iterator.hpp>
+#include <boost/range/iterator_range.hpp>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Managers/ObjectManager.h"
@@ -59,6 +60,12 @@ protected:
 // start of the step after the quib was marked deleted; a holder that keeps a link across steps
 // drops it once the quib is marked (NullifyTargetIfInvalid, m_bDeleted). GetQuibs is a view of
 // the live list: walk it at once, and keep no view across an Add or a step.
+// The plain link of an owned quib.
+struct SQuibLink
+{
+    CQuib* operator()(const std::unique_ptr<CQuib>& quib) const { return quib.get(); }
+};
+
 class CQuibManager : public ObjectManager<std::unique_ptr<CQuib>>
 {
 public:
@@ -187,10 +194,12 @@ public:
     float GetCellWidth() const { return m_CellWidth; }
     float GetCellHeight() const { return m_CellHeight; }
 
-    // The live quibs in list order, as plain links.
+    // The live quibs in list order, as plain links. (A Boost range: the standard library's views do
+    // not compile under clang, which builds the fuzzers.)
     auto GetQuibs() const
     {
-        return m_Objects | std::views::transform([](const std::unique_ptr<CQuib>& quib) { return quib.get(); });
+        return boost::make_iterator_range(boost::make_transform_iterator(m_Objects.begin(), SQuibLink()),
+                                          boost::make_transform_iterator(m_Objects.end(), SQuibLink()));
     }
     const tNaturalList& GetNaturalList() const { return m_NaturalList; }
     CPopManager* GetPopManager() const { return m_pPopManager.get(); }

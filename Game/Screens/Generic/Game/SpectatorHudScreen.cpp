@@ -430,7 +430,10 @@ void CSpectatorHudScreen::BuildHeader(const SHeaderLayout& layout)
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kHudSheet, "hourglass_icon") : nullptr;
     auto* icon = new CSprite(CVec2(), hourglass, false);
     icon->SetScale(layout.hourglassScale, layout.hourglassScale);
-    icon->SetXY(-1.0f - icon->GetW() * layout.hourglassScale, 0.0f);
+    // Our text's origin is the end it is aligned to (its right end), so the icon stands a point
+    // left of the text's whole width.
+    icon->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    icon->SetXY(-1.0f - m_pClockText->GetW(), 0.0f);
     icon->SetParent(m_pClockText);
 
     m_pDurationText = MakeText(kNameFont, "[01:14]", CVec2(0.0f, layout.durationY), SPRITE_ALIGNMENT_CENTRE, header);

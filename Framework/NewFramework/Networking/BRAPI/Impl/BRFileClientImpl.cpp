@@ -69,7 +69,9 @@ BRFileClientImpl::~BRFileClientImpl() = default;
 
 bool BRFileClientImpl::Initialise(CBaseFileIO* fileIO, CEventManager* eventManager)
 {
-    if (m_bInitialised)
+    // The client is one for the process; a game that starts after another hands it its own file
+    // access, which the next transfer must use rather than the gone game's.
+    if (m_bInitialised && fileIO == m_pFileIO && eventManager == m_pEventManager)
         return true;
     m_pFileIO = fileIO;
     m_pEventManager = eventManager;

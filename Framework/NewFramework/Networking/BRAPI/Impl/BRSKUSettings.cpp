@@ -24,6 +24,11 @@ bool BRSKUSettings::Initialise(IBasePointers* pointers, const int& appID, const 
     return m_pImpl->Initialise(pointers, appID, skuID, buildIDs, assetsFolder, std::move(onReady));
 }
 
+void BRSKUSettings::ReleaseGameAccess(const CBaseFileIO* fileIO)
+{
+    m_pImpl->ReleaseGameAccess(fileIO);
+}
+
 void BRSKUSettings::SetBuildIDs(const std::vector<std::string>& buildIDs)
 {
     m_pImpl->SetBuildIDs(buildIDs);

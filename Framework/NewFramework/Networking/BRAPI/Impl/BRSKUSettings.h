@@ -10,6 +10,8 @@
 
 #include "Framework/NewFramework/Events/Event.h"
 
+class CBaseFileIO;
+
 class BRSKUSettingsImpl;
 class IBasePointers;
 struct BRError;
@@ -49,6 +51,9 @@ public:
     // changed) once a settings file has arrived or while a download runs.
     bool Initialise(IBasePointers* pointers, const int& appID, const int& skuID,
                     const std::vector<std::string>& buildIDs, const std::string& assetsFolder, ReadyCallback onReady);
+    // A game that goes takes its file access and events back: an answer arriving later reads and
+    // announces nothing through them.
+    void ReleaseGameAccess(const CBaseFileIO* fileIO);
     void SetBuildIDs(const std::vector<std::string>& buildIDs);
     std::vector<std::string> GetBuildIDs() const;
 

@@ -28,10 +28,12 @@ bool BRSKUSettingsImpl::Initialise(IBasePointers* pointers, const int& appID, co
                                    const std::vector<std::string>& buildIDs, const std::string& assetsFolder,
                                    ReadyCallback onReady)
 {
-    if (m_iDownloadCount > 0 || m_bIsDownloading)
-        return false;
+    // The settings are one for the process: a game that starts while an earlier game's download
+    // still runs hands over its own file access and events, which that download's answer uses.
     m_pFileIO = pointers ? pointers->m_pFileIO : nullptr;
     m_pEventManager = pointers ? pointers->m_pEventManager : nullptr;
+    if (m_iDownloadCount > 0 || m_bIsDownloading)
+        return false;
     m_iAppID = appID;
     m_iSkuID = skuID;
     m_buildIDs = buildIDs;
@@ -40,6 +42,14 @@ bool BRSKUSettingsImpl::Initialise(IBasePointers* pointers, const int& appID, co
     m_sFileID = ConstructFileID(m_iAppID, m_iSkuID, "");
     StartCycle(true, 1);
     return true;
+}
+
+void BRSKUSettingsImpl::ReleaseGameAccess(const CBaseFileIO* fileIO)
+{
+    if (fileIO == nullptr || fileIO != m_pFileIO)
+        return;
+    m_pFileIO = nullptr;
+    m_pEventManager = nullptr;
 }
 
 void BRSKUSettingsImpl::Poll(unsigned attempt)

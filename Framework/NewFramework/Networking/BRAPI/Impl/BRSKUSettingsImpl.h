@@ -26,6 +26,7 @@ public:
     BRSKUSettingsImpl();
 
     // --- Set-up ---
+    void ReleaseGameAccess(const CBaseFileIO* fileIO);
     bool Initialise(IBasePointers* pointers, const int& appID, const int& skuID,
                     const std::vector<std::string>& buildIDs, const std::string& assetsFolder, ReadyCallback onReady);
     void SetBuildIDs(const std::vector<std::string>& buildIDs) { m_buildIDs = buildIDs; }
