@@ -84,7 +84,9 @@ TEST_F(ApiServerTest, SignedRequestGetsASignedTimeReply)
 
 TEST_F(ApiServerTest, RefusesBadSignaturesReusedNoncesAndMalformedEnvelopes)
 {
-    nlohmann::json tampered = Envelope("{}", Stamped(1));
+    // One start for every stamp: a second ticking over between two stamps made them differ.
+    const int64_t start = static_cast<int64_t>(std::time(nullptr));
+    nlohmann::json tampered = Envelope("{}", Stamped(1, start));
     tampered["data"] = "{ }";
     struct SCase
     {
@@ -95,10 +97,10 @@ TEST_F(ApiServerTest, RefusesBadSignaturesReusedNoncesAndMalformedEnvelopes)
     };
     const SCase cases[] = {
         {"tampered data", tampered, 401, "ERR_INVALID_SIGNATURE"},
-        {"first use", Envelope("{}", Stamped(2)), 200, nullptr},
-        {"nonce used again", Envelope("{}", Stamped(2)), 400, "ERR_NONCE_REUSED"},
+        {"first use", Envelope("{}", Stamped(2, start)), 200, nullptr},
+        {"nonce used again", Envelope("{}", Stamped(2, start)), 400, "ERR_NONCE_REUSED"},
         // Another client started in the same second makes the same nonce for its own request.
-        {"same nonce, another request", Envelope("{\"from\":\"another client\"}", Stamped(2)), 200, nullptr},
+        {"same nonce, another request", Envelope("{\"from\":\"another client\"}", Stamped(2, start)), 200, nullptr},
         {"no nonce", nlohmann::json{{"auth", nlohmann::json::object()}, {"data", "{}"}, {"sig", "x"}}, 400,
          "ERR_INVALID_REQUEST"},
         {"data not an object", Envelope("[]", Stamped(3)), 400, "ERR_INVALID_REQUEST"},
