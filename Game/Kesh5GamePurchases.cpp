@@ -803,7 +803,7 @@ int CKesh5Game::GetAdWatchRewardMultiplier(const std::string& rewardName) const
 void CKesh5Game::SendHeroSpendChatMessage(const CPlayerProfileV1& profile)
 {
     const CLoc* loc = m_pGamePointers ? m_pGamePointers->m_pLoc : nullptr;
-    SendChatMessage(CChatMessage::eChatMessageType_HeroSpend, profile.GetName(),
+    SendChatMessage(CChatMessage::eCHAT_BasicUnlock, profile.GetName(),
                     loc ? loc->GetText(kHeroSpendChatText) : std::string(), -1);
 }
 

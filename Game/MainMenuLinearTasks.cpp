@@ -32,10 +32,14 @@
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
@@ -476,6 +480,9 @@ void CFetchProfanityFilterConfigTask::Install(std::unique_ptr<CProfanityFilterCo
 {
     m_pPointers->m_pProfanityFilterConfig = config.release();
     CProfanityFilter::s_pFallbackConfig = m_pPointers->m_pProfanityFilterConfig;
+    // The chat may still hold the list just deleted: it masks with the new one from now on.
+    if (m_pPointers->m_pChatSystemManager)
+        m_pPointers->m_pChatSystemManager->SetProfanityFilterConfig(m_pPointers->m_pProfanityFilterConfig);
     m_bDone = true;
 }
 
@@ -545,14 +552,88 @@ FetchAndProcessGuildData::FetchAndProcessGuildData(CGameSystemPointers& pointers
 
 void FetchAndProcessGuildData::Start()
 {
+    // 1. Who the player is and which clan the profile last joined; then the repair.
     ShowStatus(m_pPointers, "Fetching clan status...");
     BRSession* session = Session();
     m_sUserID = session ? session->GetUserDetails().brapiID : std::string();
+    const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
+    if (profile && !profile->Guilds.empty())
+        m_LastJoin = profile->Guilds.front();
+    m_pSync = std::make_shared<NGuild::CSyncLocalGuildState>(m_pPointers, m_sUserID);
+    m_pSync->Start();
 }
 
 bool FetchAndProcessGuildData::Update()
 {
+    if (m_bDone)
+        return true;
+    // 2. The repair first; it has already corrected the profile's history.
+    if (!m_pSync || !m_pSync->Update())
+        return false;
+    m_bDone = true;
+    CChatSystemManager* chat = m_pPointers->m_pChatSystemManager;
+    const NGuild::SGuildInfo& guild = m_pSync->m_Guild;
+    const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
+    if (m_pSync->m_eStatusError != NGuild::EError::ERR_GUILD_NO_ERROR)
+    {
+        // 3. No answer: the previous chat goes on for the clan the profile names. Nobody signed
+        // in is no failure worth a line.
+        if (m_pSync->m_eStatusError != NGuild::EError::ERR_GUILD_INTERNAL_NO_GUILD)
+            LOG_ERROR("%s", NGuild::EError::Serialise(m_pSync->m_eStatusError).c_str());
+        if (profile && !profile->GetActiveGuildID().empty())
+            ReloadChat(profile->GetActiveGuildID());
+        return true;
+    }
+    if (!m_pSync->m_bInGuild)
+    {
+        // 4. The membership ended from the other side: the chat goes and the player hears why.
+        if (!m_LastJoin.id.empty() && m_LastJoin.leaveMS == 0)
+        {
+            if (chat)
+                chat->Unload();
+            if (m_LastJoin.pending)
+                ShowAlert("APPLICATION DECLINED", "Your application to join %s was declined.", m_LastJoin.name);
+            else
+                ShowAlert("KICKED", "You have been removed from %s.", m_LastJoin.name);
+        }
+    }
+    else if (m_pSync->m_eMembersError == NGuild::EError::ERR_GUILD_NO_ERROR)
+    {
+        // 5. A member: an application that was pending has been accepted.
+        if (m_LastJoin.id == guild.sGuildID && m_LastJoin.pending)
+        {
+            const auto self = guild.mMembers.find(m_sUserID);
+            const int32_t level = self == guild.mMembers.end() ? -1 : self->second.ePermissions;
+            if (level != NGuild::EPermissions::PENDING)
+                ShowAlert("WELCOME", "Congratulations! You have been accepted into %s.", guild.sGuildName);
+        }
+        ReloadChat(guild.sGuildID);
+    }
+    // 6. The chat masks with the installed word list.
+    if (chat)
+        chat->SetProfanityFilterConfig(m_pPointers->m_pProfanityFilterConfig);
     return true;
+}
+
+void FetchAndProcessGuildData::ShowAlert(const std::string& title, const std::string& message,
+                                         const std::string& clanName) const
+{
+    const std::string masked = CProfanityFilter::GetCensored(m_pPointers->m_pProfanityFilterConfig, clanName);
+    std::string text = message;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, masked);
+    auto* alert = new SAlertScreenData(nullptr, title, text);
+    if (m_pPointers->m_pEventManager)
+        m_pPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, alert, true, true));
+    else
+        delete alert;
+}
+
+void FetchAndProcessGuildData::ReloadChat(const std::string& clanID) const
+{
+    if (m_pPointers->m_pChatSystemManager)
+        m_pPointers->m_pChatSystemManager->Reload(clanID, m_sUserID);
 }
 
 // --- SearchForExistingUser ---

@@ -10,11 +10,17 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Game/Events/MarkOnlineCompleteEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
+#include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Tasks/CompoundTask.h"
 
 class CGameSystemPointers;
 class CProfanityFilterConfig;
+
+namespace NGuild
+{
+class CSyncLocalGuildState;
+} // namespace NGuild
 struct BRError;
 
 // The start-up chain of the main menu: fourteen tasks in a fixed order, each finishing at once
@@ -162,8 +168,9 @@ private:
     CGameSystemPointers* m_pPointers;
 };
 
-// Synchronises the player's clan state. The clan model is not part of this client yet, so the
-// task only hands the chat manager the installed word list.
+// Synchronises the player's clan state with the service, then tells the player about a
+// membership that ended from the other side or an application that was accepted, and starts (or
+// drops) the clan chat. At most one alert a run.
 class FetchAndProcessGuildData : public TaskBase
 {
 public:
@@ -172,8 +179,15 @@ public:
     bool Update() override;
 
 private:
+    // Opens an alert whose message names the clan (masked) in place of %s.
+    void ShowAlert(const std::string& title, const std::string& message, const std::string& clanName) const;
+    void ReloadChat(const std::string& clanID) const;
+
     CGameSystemPointers* m_pPointers;
+    std::shared_ptr<NGuild::CSyncLocalGuildState> m_pSync;
     std::string m_sUserID;
+    SGuildJoinInfo m_LastJoin;
+    bool m_bDone = false;
 };
 
 // Looks for an account that the platform user already owns while none is signed in.

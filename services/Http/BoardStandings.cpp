@@ -84,7 +84,10 @@ SUserReply CBoardStandings::RanksMulti(const nlohmann::json& request)
             users->size() > kMaxUsers)
             return ServiceReply::BadRequest("Each query needs a leaderboardID and at most 100 userIDs");
         const std::string board = m_boards.ResolveBoard(asked);
-        const CBoardScoreService::BoardEntries entries = m_boards.EntriesOf(board);
+        CBoardScoreService::BoardEntries entries = m_boards.EntriesOf(board);
+        if (m_heldScores)
+            for (const auto& [account, score] : m_heldScores(board))
+                entries.emplace(account, CBoardScoreService::SBoardEntry{score, std::string()});
         nlohmann::json ranks = nlohmann::json::array();
         for (const nlohmann::json& user : *users)
         {

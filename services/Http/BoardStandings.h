@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,8 +24,10 @@ class CFileStore;
 // {"ranks":{"results":{<asked id>:{"leaderboardID","ranks":[{"rank","total","score","userID",
 // "leaderboardID"}]}}}}: each listed player's place on each board, counted from 0 (ties share the
 // better place), with the board's number of players; a player without a score has rank and score
-// -1. "{{EPOCH_WEEK}}" in an id stands for the current week. Standings are no secret: any signed
-// request may ask, with or without an account.
+// -1. "{{EPOCH_WEEK}}" in an id stands for the current week. A weekly board's standings also count
+// the scores the leaderboard service holds for it (the medallion boards, the history of past
+// weeks), as "/leaderboard/ranks" does: the submitted score of an account comes first. Standings are no secret: any
+// signed request may ask, with or without an account.
 //
 // After each submission every changed board's files are published on the public file host, each a
 // signed reply envelope around {"scores":{"above":[],"equal":[rows],"below":[]}} with rows
@@ -52,6 +56,12 @@ public:
     void Register(CApiServer& server);
     // The application whose public folder the top lists go to (1 unless told).
     void SetApplicationID(int appID) { m_appID = appID; }
+    // Where the scores held beside the submitted ones are read from: a copy of one board's scores
+    // by account. Set before the service serves.
+    void SetHeldScores(std::function<std::map<std::string, int64_t>(const std::string& boardID)> reader)
+    {
+        m_heldScores = std::move(reader);
+    }
     // The published "leaderboard_banding" block (band lists by kind) and special events (the
     // ladder seasons' bands); null: none.
     void SetAwardBands(const nlohmann::json& bandsByKind, const nlohmann::json& specialEvents);
@@ -68,6 +78,7 @@ private:
     CBoardScoreService& m_boards;
     CFileStore& m_files;
     std::atomic<int> m_appID{1};
+    std::function<std::map<std::string, int64_t>(const std::string&)> m_heldScores;
     std::mutex m_bandsMutex;                                 // guards the band boundaries
     std::map<std::string, std::vector<int64_t>> m_bandRanks; // the boundary ranks by kind, or by ladder board
     // Held from reading a board to writing its file, so an older list never lands after a newer.

@@ -53,6 +53,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // The ladder seasons' and the weekly boards are written through the board scores and rewarded here.
     m_pLeaderboard->SetSubmittedBoards([boards = m_pBoardScores.get()](const std::string& boardID)
                                        { return boards->ScoresOf(boardID); });
+    // The standings of several boards at once count the weekly scores held there too.
+    m_pBoardStandings->SetHeldScores([leaderboard = m_pLeaderboard.get()](const std::string& boardID)
+                                     { return leaderboard->ScoresSetHere(boardID); });
     // Started matches enter the index; their metadata follows the match-maker's.
     m_pMatchIndex = std::make_unique<CMatchIndex>(server.Database(), nowMs);
     m_pMatchIndex->Register(server);

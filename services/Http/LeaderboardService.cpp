@@ -327,6 +327,13 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
     return ServiceReply::Ok(reply);
 }
 
+CLeaderboardService::BoardScores CLeaderboardService::ScoresSetHere(const std::string& boardID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto board = m_scores.find(boardID);
+    return board == m_scores.end() ? BoardScores() : board->second;
+}
+
 CLeaderboardService::SStanding CLeaderboardService::StandingLocked(const std::string& boardID,
                                                                    const std::string& brapiID) const
 {

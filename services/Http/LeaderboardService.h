@@ -62,6 +62,9 @@ public:
     SUserReply SetEpoch(const nlohmann::json& request, const std::string& brapiID);
     SUserReply Ranks(const nlohmann::json& request);
     SUserReply CollectReward(const nlohmann::json& request, const std::string& brapiID);
+    // A copy of the scores set here on one board (by "/leaderboard/set/epoch" and the control
+    // route), by account; the matches' submissions are not among them.
+    BoardScores ScoresSetHere(const std::string& boardID);
 
     // Template ids are short words: letters, digits, '_' and '-', at most 64 bytes.
     static bool IsWellFormedTemplate(const std::string& id);

@@ -65,10 +65,7 @@ public:
 
 CChatMessage ChatLine(const std::string& id, uint64_t time)
 {
-    CChatMessage message(CChatMessage::eChatMessageType_Text, "someone", "hello", 1);
-    message.SetMessageID(id);
-    message.SetTime(time);
-    return message;
+    return CChatMessage(CChatMessage::eCHAT_Regular, "hello", id, "someone", time, false);
 }
 
 // A hostile server's reply that announces a gigabyte. It sends a first part, stops there until the

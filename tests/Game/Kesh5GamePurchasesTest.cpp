@@ -103,7 +103,7 @@ class CRecordingChat : public CChatSystemManager
 {
 public:
     CRecordingChat() : CChatSystemManager(nullptr) {}
-    bool SendChatMessage(std::string& id, CChatMessage& message) override
+    bool SendChatMessage(std::string& id, CChatMessage message) override
     {
         sent.push_back(message);
         id = "sent-" + std::to_string(sent.size());
@@ -641,8 +641,8 @@ TEST_F(Kesh5GamePurchasesTest, TheWarChestAmplifierFillsTheChestAndTellsTheClanO
     Profile().JoinGuild("clan-1", "Clan One", false);
     game->ProvidePurchaseContent("keshvornix_clanwarchestamplifier");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
-    EXPECT_EQ(sent[0].GetSenderName(), Profile().GetName());
+    EXPECT_EQ(sent[0].GetChatMessageType(), CChatMessage::eCHAT_BasicUnlock);
+    EXPECT_EQ(sent[0].GetSenderDisplayName(), Profile().GetName());
     EXPECT_EQ(sent[0].GetRank(), -1);
     EXPECT_EQ(game->GetSentChatMessageIds(), std::vector<std::string>{"sent-1"});
 
@@ -687,7 +687,7 @@ TEST_F(Kesh5GamePurchasesTest, AConsumableBoughtInAClanFillsTheWarChestWithItsPr
     game->ProvidePurchaseContent("keshvornix_largeenergy");
     EXPECT_EQ(Profile().WarChestHeroSpend, 398);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].GetType(), CChatMessage::eChatMessageType_HeroSpend);
+    EXPECT_EQ(sent[0].GetChatMessageType(), CChatMessage::eCHAT_BasicUnlock);
 }
 
 TEST_F(Kesh5GamePurchasesTest, ASkinProductUnlocksItsSkinWithMedallionsOnlyTheFirstTime)

@@ -400,3 +400,42 @@ TEST_F(LeaderboardBandingServiceTest, ClanBoardsAreCompiledFromTheirMembersContr
     EXPECT_EQ(bandings["map"]["bandings"].get<std::vector<int>>(), (std::vector<int>{0, 24}));
     EXPECT_EQ(Users(bandings["scores"]["equal"]), (std::vector<std::string>{open}));
 }
+
+TEST_F(LeaderboardBoardsServiceTest, StandingsOfSeveralBoardsCountTheWeeklyScoresHeldBesideTheSubmittedOnes)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const std::string current = "WeeklyMedallions:" + Week(0);
+    const std::string past = "WeeklyMedallions:" + Week(-1);
+    const std::string clanBoard = "guild:agg:raw:" + past + ":g123";
+    const auto hold = [this](const std::string& board, const std::string& holder, int64_t score)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        const nlohmann::json body = {{"leaderboardID", board}, {"holder", holder}, {"score", score}};
+        auto result = client.Post("/_double/leaderboard/score", body.dump(), "application/json");
+        ASSERT_TRUE(result && result->status == 200) << board;
+    };
+    // A past week's history and a clan's raw board, as the service's own history holds them; on
+    // the current week a held score beside a submitted one of the same player.
+    hold(past, ann.brapiID, 1234);
+    hold(clanBoard, bob.brapiID, 110);
+    hold(clanBoard, ann.brapiID, 40);
+    hold(current, bob.brapiID, 5);
+    ASSERT_EQ(Call("/leaderboard/set/multi", {{"scores", {Score(current, 70, "Bob")}}}, bob.session).first, 200);
+
+    const nlohmann::json request = {{"ranks",
+                                     {{{"leaderboardID", past}, {"userIDs", {ann.brapiID, bob.brapiID}}},
+                                      {{"leaderboardID", clanBoard}, {"userIDs", {ann.brapiID, bob.brapiID}}},
+                                      {{"leaderboardID", current}, {"userIDs", {bob.brapiID}}}}}};
+    auto [status, reply] = Call("/leaderboard/ranks/multi", request);
+    ASSERT_EQ(status, 200) << reply.dump();
+    const nlohmann::json& results = reply["ranks"]["results"];
+    EXPECT_EQ(results[past]["ranks"][0]["score"], 1234);
+    EXPECT_EQ(results[past]["ranks"][0]["rank"], 0);
+    EXPECT_EQ(results[past]["ranks"][1]["score"], -1) << "a player without a score";
+    EXPECT_EQ(results[clanBoard]["ranks"][0]["score"], 40);
+    EXPECT_EQ(results[clanBoard]["ranks"][0]["rank"], 1);
+    EXPECT_EQ(results[clanBoard]["ranks"][1]["score"], 110);
+    EXPECT_EQ(results[clanBoard]["ranks"][1]["total"], 2);
+    EXPECT_EQ(results[current]["ranks"][0]["score"], 70) << "the submitted score comes first";
+}

@@ -67,7 +67,9 @@ void CFetchGuildListTask::FetchNextPage()
     if (m_bLeaderboardMode)
     {
         BRModuleLeaderboard* boards = GuildListBoards();
-        m_sTopFile = NLeaderboard::GetLookupID(m_pPointers, m_Board);
+        // The file is named by the week itself, not by the template the requests send.
+        m_sTopFile =
+            NLeaderboard::GetAbsoluteLookupID(m_pPointers, m_Board, NLeaderboard::GetLeaderboardInfo(m_pPointers));
         if (!boards || m_sTopFile.empty() || GuildListReachability(m_pPointers) == REACH_NOT_REACHABLE)
         {
             m_sTopFile.clear();

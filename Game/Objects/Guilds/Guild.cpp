@@ -102,18 +102,77 @@ std::vector<SGuildInfo> GuildsOfReply(const std::vector<BRResponseGuildInfo>& re
     return guilds;
 }
 
-// A level the permission routes may send: above MEMBER, and a level at all.
-bool GuildLevelRefused(CEventManager* events, uint32_t id, const char* prefix, int32_t level, bool add)
+// One request's road to the clan module: its number, then its checks in order (state, arguments,
+// module); the first that fails answers with the operation's event and closes the request.
+template <class Event> class CGuildRequest
 {
-    if (level > EPermissions::MEMBER)
-        return false;
-    const std::string text = StringHelper::Format("%s_ePermissions (%d) can not be less than Permissions::MEMBER (%d)",
-                                                  prefix, level, static_cast<int>(EPermissions::MEMBER));
-    if (add)
-        RefuseGuildArguments<CAddPermissionsResultEvent>(events, id, text);
-    else
-        RefuseGuildArguments<CRemovePermissionsResultEvent>(events, id, text);
-    return true;
+public:
+    CGuildRequest(CEventManager* events, eREACH_Availability reachability, bool needsSession)
+        : m_events(events), m_id(NextGuildRequestID())
+    {
+        m_bOpen = GuildStateAllows<Event>(events, reachability, needsSession, m_id);
+    }
+
+    uint32_t ID() const { return m_id; }
+    // False once closed; refuses the arguments with the text when `good` is false.
+    bool Require(bool good, const std::string& text)
+    {
+        if (m_bOpen && !good)
+        {
+            RefuseGuildArguments<Event>(m_events, m_id, text);
+            m_bOpen = false;
+        }
+        return m_bOpen;
+    }
+    // The permission routes' level check.
+    bool RequireLevel(const char* prefix, int32_t level)
+    {
+        if (m_bOpen && level <= EPermissions::MEMBER)
+            return Require(false,
+                           StringHelper::Format("%s_ePermissions (%d) can not be less than Permissions::MEMBER (%d)",
+                                                prefix, level, static_cast<int>(EPermissions::MEMBER)));
+        return m_bOpen;
+    }
+    // The clan module for an open request; null (and answered) without one.
+    BRModuleGuild* Module()
+    {
+        if (!m_bOpen || GuildModuleMissing<Event>(m_events, m_id))
+        {
+            m_bOpen = false;
+            return nullptr;
+        }
+        return GuildModule();
+    }
+    // The reply's callback: the event `make` builds from the reply, with the reply's error fields;
+    // with `needsReplySuccess` the reply's own success flag must be set too.
+    template <class Reply, class Make> auto Answer(Make make, bool needsReplySuccess = false) const
+    {
+        return [events = m_events, id = m_id, make, needsReplySuccess](const BRError* error, Reply reply)
+        {
+            Event* event = make(reply);
+            ApplyGuildReply(*event, error, id);
+            if constexpr (requires { reply.success; })
+                event->bSuccess = event->bSuccess && (!needsReplySuccess || reply.success);
+            CEventManager::SendEvent(events, event);
+        };
+    }
+
+private:
+    CEventManager* m_events;
+    uint32_t m_id;
+    bool m_bOpen = false;
+};
+
+// A clan's entry status is one of the three a clan may have.
+bool IsGuildEntryStatus(int32_t status)
+{
+    return (status & (EStatus::OPEN | EStatus::FILTERED | EStatus::CLOSED)) != 0;
+}
+
+// A level from a reply, -1 when it does not fit.
+int32_t GuildLevelOfReply(uint64_t level)
+{
+    return level <= 0x7fffffffu ? static_cast<int32_t>(level) : -1;
 }
 
 // One public-file fetch: lives until its last download has answered.
@@ -376,148 +435,97 @@ std::string ConstructSearchQuery(int32_t statusMask, const std::string& name, bo
 uint32_t CreateGuild(CEventManager* events, eREACH_Availability reachability, const SGuildInfo& guild)
 {
     using Event = CCreateGuildResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guild.sGuildName.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
-        return id;
-    }
-    if ((guild.eStatus & (EStatus::OPEN | EStatus::FILTERED | EStatus::CLOSED)) == 0)
-    {
-        RefuseGuildArguments<Event>(events, id,
-                                    "CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guild.sGuildName.empty(), "CreateGuild() - _sGuildInfo.sGuildName can not be empty string");
+    request.Require(IsGuildEntryStatus(guild.eStatus),
+                    "CreateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildCreate message;
     message.name = guild.sGuildName;
     message.status = EStatus::Serialise(guild.eStatus);
     message.maximumMembers = SSettings::uiMaxMembers;
     message.tagline = guild.sMetadata.ToJSON();
-    GuildModule()->Create(message,
-                          [events, id](const BRError* error, BRResponseGuildCreate reply)
-                          {
-                              auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply.guild));
-                              ApplyGuildReply(*event, error, id);
-                              CEventManager::SendEvent(events, event);
-                          });
-    return id;
+    module->Create(message, request.template Answer<BRResponseGuildCreate>(
+                                [](const BRResponseGuildCreate& reply)
+                                { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply.guild)); }));
+    return request.ID();
 }
 
 uint32_t UpdateGuild(CEventManager* events, eREACH_Availability reachability, const SGuildInfo& guild)
 {
     using Event = CUpdateGuildResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guild.sGuildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "UpdateGuild() - _sGuildInfo.sGuildID can not be empty string");
-        return id;
-    }
-    if (guild.sGuildName.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "UpdateGuild() - _sGuildInfo.sGuildName can not be empty string");
-        return id;
-    }
-    if ((guild.eStatus & (EStatus::OPEN | EStatus::FILTERED | EStatus::CLOSED)) == 0)
-    {
-        RefuseGuildArguments<Event>(events, id,
-                                    "UpdateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guild.sGuildID.empty(), "UpdateGuild() - _sGuildInfo.sGuildID can not be empty string");
+    request.Require(!guild.sGuildName.empty(), "UpdateGuild() - _sGuildInfo.sGuildName can not be empty string");
+    request.Require(IsGuildEntryStatus(guild.eStatus),
+                    "UpdateGuild() - _sGuildInfo.eStatus must be either OPEN, FILTERED, or CLOSED");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildUpdate message;
     message.guildID = guild.sGuildID;
     message.name = guild.sGuildName;
     message.status = EStatus::Serialise(guild.eStatus);
     message.maximumMembers = SSettings::uiMaxMembers;
     message.tagline = guild.sMetadata.ToJSON();
-    GuildModule()->Update(message,
-                          [events, id](const BRError* error, BRResponseGuildUpdate reply)
-                          {
-                              auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply.guild));
-                              ApplyGuildReply(*event, error, id);
-                              CEventManager::SendEvent(events, event);
-                          });
-    return id;
+    module->Update(message, request.template Answer<BRResponseGuildUpdate>(
+                                [](const BRResponseGuildUpdate& reply)
+                                { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply.guild)); }));
+    return request.ID();
 }
 
 uint32_t FindGuilds(CEventManager* events, eREACH_Availability reachability, int32_t page, bool showFull,
                     int32_t statusMask, const std::string& name, const std::string& guildID)
 {
     using Event = CFindGuildsResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (page < 0)
-    {
-        RefuseGuildArguments<Event>(events, id, "FindGuilds() - _iPage can not be negative");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(page >= 0, "FindGuilds() - _iPage can not be negative");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildSearch message;
     message.searchQuery = ConstructSearchQuery(statusMask, name, showFull, name.empty(), guildID);
     message.limit = kGuildSearchPageSize;
     message.offset = static_cast<uint64_t>(page) * kGuildSearchPageSize;
-    GuildModule()->Search(
-        message,
-        [events, id, page](const BRError* error, BRResponseGuildSearch reply)
-        {
-            // The page count in single precision, as the screens have always had it.
-            const auto pages = static_cast<uint64_t>(
-                std::ceil(static_cast<float>(reply.total) / static_cast<float>(kGuildSearchPageSize)));
-            auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds), pages, page);
-            ApplyGuildReply(*event, error, id);
-            CEventManager::SendEvent(events, event);
-        });
-    return id;
+    module->Search(message, request.template Answer<BRResponseGuildSearch>(
+                                [page](const BRResponseGuildSearch& reply)
+                                {
+                                    // The page count in single precision, as the screens have always had it.
+                                    const auto pages = static_cast<uint64_t>(std::ceil(
+                                        static_cast<float>(reply.total) / static_cast<float>(kGuildSearchPageSize)));
+                                    return new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds),
+                                                     pages, page);
+                                }));
+    return request.ID();
 }
 
 uint32_t FetchGuilds(CEventManager* events, eREACH_Availability reachability, CBaseFileIO* files,
                      const std::vector<std::string>& guildIDs, bool useService)
 {
     using Event = CFetchGuildsResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, useService, id))
-        return id;
-    if (guildIDs.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "FetchGuilds() - _sGuildIDs can not be empty vector");
-        return id;
-    }
+    CGuildRequest<Event> request(events, reachability, useService);
+    if (!request.Require(!guildIDs.empty(), "FetchGuilds() - _sGuildIDs can not be empty vector"))
+        return request.ID();
     if (!useService)
     {
         // The ids name files: only well-formed ones go into a path.
-        for (const std::string& guildID : guildIDs)
-        {
-            if (!IsValidGuildID(guildID))
-            {
-                RefuseGuildArguments<Event>(events, id, "FetchGuilds() - _sGuildIDs holds an id that is no clan id");
-                return id;
-            }
-        }
-        FetchGuildFiles(events, files, guildIDs, id);
-        return id;
+        const bool wellFormed = std::all_of(guildIDs.begin(), guildIDs.end(), IsValidGuildID);
+        if (request.Require(wellFormed, "FetchGuilds() - _sGuildIDs holds an id that is no clan id"))
+            FetchGuildFiles(events, files, guildIDs, request.ID());
+        return request.ID();
     }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildGetIdMulti message;
     message.guildIDs = guildIDs;
-    GuildModule()->MultipleGet(message,
-                               [events, id](const BRError* error, BRResponseGuildGetIdMulti reply)
-                               {
-                                   auto* event =
-                                       new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds));
-                                   ApplyGuildReply(*event, error, id);
-                                   CEventManager::SendEvent(events, event);
-                               });
-    return id;
+    module->MultipleGet(message,
+                        request.template Answer<BRResponseGuildGetIdMulti>(
+                            [](const BRResponseGuildGetIdMulti& reply)
+                            { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds)); }));
+    return request.ID();
 }
 
 uint32_t FetchGuildsByFile(CEventManager* events, CBaseFileIO* files, const std::vector<std::string>& guildIDs)
@@ -572,359 +580,246 @@ uint32_t FetchGuildFiles(CEventManager* events, CBaseFileIO* files, const std::v
 uint32_t CheckGuildName(CEventManager* events, eREACH_Availability reachability, const std::string& name)
 {
     using Event = CCheckGuildNameResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id) || GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildValidName message;
     message.name = name;
-    GuildModule()->ValidateName(message,
-                                [events, id, name](const BRError* error, BRResponseGuildValidName reply)
-                                {
-                                    auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", name,
-                                                            reply.isAvailable, reply.isProfane);
-                                    ApplyGuildReply(*event, error, id);
-                                    CEventManager::SendEvent(events, event);
-                                });
-    return id;
+    module->ValidateName(message, request.template Answer<BRResponseGuildValidName>(
+                                      [name](const BRResponseGuildValidName& reply) {
+                                          return new Event(false, EError::ERR_GUILD_NO_ERROR, "", name,
+                                                           reply.isAvailable, reply.isProfane);
+                                      }));
+    return request.ID();
 }
 
 uint32_t JoinGuild(CEventManager* events, eREACH_Availability reachability, const std::string& guildID)
 {
     using Event = CJoinGuildResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "JoinGuild() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "JoinGuild() - _sGuildID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersJoin message;
     message.guildID = guildID;
-    GuildModule()->Join(message,
-                        [events, id](const BRError* error, BRResponseGuildMembersJoin reply)
-                        {
-                            const int32_t level =
-                                reply.joinStatus <= 0x7fffffffu ? static_cast<int32_t>(reply.joinStatus) : -1;
-                            auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", level);
-                            ApplyGuildReply(*event, error, id);
-                            CEventManager::SendEvent(events, event);
-                        });
-    return id;
+    module->Join(message, request.template Answer<BRResponseGuildMembersJoin>(
+                              [](const BRResponseGuildMembersJoin& reply) {
+                                  return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                   GuildLevelOfReply(reply.joinStatus));
+                              }));
+    return request.ID();
 }
 
 uint32_t LeaveGuild(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                     bool allowDisband)
 {
     using Event = CLeaveGuildResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "LeaveGuild() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "LeaveGuild() - _sGuildID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersRemove message;
     message.guildID = guildID;
     message.brapiID = SignedInUserID();
     message.allowDisband = allowDisband;
-    GuildModule()->RemoveMember(message,
-                                [events, id](const BRError* error, BRResponseGuildMembersRemove reply)
-                                {
-                                    auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID);
-                                    ApplyGuildReply(*event, error, id);
-                                    event->bSuccess = event->bSuccess && reply.success;
-                                    CEventManager::SendEvent(events, event);
-                                });
-    return id;
+    module->RemoveMember(message, request.template Answer<BRResponseGuildMembersRemove>(
+                                      [](const BRResponseGuildMembersRemove& reply)
+                                      { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID); },
+                                      true));
+    return request.ID();
 }
 
 uint32_t FetchMembers(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                       uint64_t limit, const std::vector<std::string>& memberIDs)
 {
     using Event = CFetchMembersResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "FetchMembers() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "FetchMembers() - _sGuildID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     if (!memberIDs.empty())
     {
         BRMessageGuildMembersFind message;
         message.guildID = guildID;
         message.brapiIDs = memberIDs;
-        GuildModule()->FindMembers(message,
-                                   [events, id](const BRError* error, BRResponseGuildMembersFind reply)
-                                   {
-                                       std::map<std::string, SMemberInfo> members;
-                                       for (const auto& [key, record] : reply.members)
-                                           members[key] = SMemberInfo(record);
-                                       auto* event =
-                                           new Event(false, EError::ERR_GUILD_NO_ERROR, "", std::move(members));
-                                       ApplyGuildReply(*event, error, id);
-                                       CEventManager::SendEvent(events, event);
-                                   });
-        return id;
+        module->FindMembers(message, request.template Answer<BRResponseGuildMembersFind>(
+                                         [](const BRResponseGuildMembersFind& reply)
+                                         {
+                                             std::map<std::string, SMemberInfo> members;
+                                             for (const auto& [key, record] : reply.members)
+                                                 members[key] = SMemberInfo(record);
+                                             return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                              std::move(members));
+                                         }));
+        return request.ID();
     }
     BRMessageGuildMembersList message;
     message.guildID = guildID;
     message.limit = limit;
     message.offset = 0;
-    GuildModule()->ListMembers(message,
-                               [events, id](const BRError* error, BRResponseGuildMembersList reply)
-                               {
-                                   std::map<std::string, SMemberInfo> members;
-                                   for (const BRResponseGuildMemberInfo& record : reply.members)
-                                       members[record.brapiID] = SMemberInfo(record);
-                                   auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", std::move(members));
-                                   ApplyGuildReply(*event, error, id);
-                                   CEventManager::SendEvent(events, event);
-                               });
-    return id;
+    module->ListMembers(message, request.template Answer<BRResponseGuildMembersList>(
+                                     [](const BRResponseGuildMembersList& reply)
+                                     {
+                                         std::map<std::string, SMemberInfo> members;
+                                         for (const BRResponseGuildMemberInfo& record : reply.members)
+                                             members[record.brapiID] = SMemberInfo(record);
+                                         return new Event(false, EError::ERR_GUILD_NO_ERROR, "", std::move(members));
+                                     }));
+    return request.ID();
 }
 
 uint32_t RemoveMember(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                       const std::string& memberID)
 {
     using Event = CRemoveMemberResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "RemoveMember() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (memberID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "RemoveMember() - _sMemberID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "RemoveMember() - _sGuildID can not be empty string");
+    request.Require(!memberID.empty(), "RemoveMember() - _sMemberID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersRemove message;
     message.guildID = guildID;
     message.brapiID = memberID;
     message.allowDisband = false;
-    GuildModule()->RemoveMember(message,
-                                [events, id](const BRError* error, BRResponseGuildMembersRemove reply)
-                                {
-                                    auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID);
-                                    ApplyGuildReply(*event, error, id);
-                                    event->bSuccess = event->bSuccess && reply.success;
-                                    CEventManager::SendEvent(events, event);
-                                });
-    return id;
+    module->RemoveMember(message, request.template Answer<BRResponseGuildMembersRemove>(
+                                      [](const BRResponseGuildMembersRemove& reply)
+                                      { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID); },
+                                      true));
+    return request.ID();
 }
 
 uint32_t AcceptMember(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                       const std::string& memberID, bool accept)
 {
     using Event = CAcceptMemberResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "AcceptMember() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (memberID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "AcceptMember() - _sMemberID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "AcceptMember() - _sGuildID can not be empty string");
+    request.Require(!memberID.empty(), "AcceptMember() - _sMemberID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersAccept message;
     message.guildID = guildID;
     message.brapiID = memberID;
     message.accept = accept;
-    GuildModule()->AcceptMember(message,
-                                [events, id, memberID](const BRError* error, BRResponseGuildMembersAccept reply)
-                                {
-                                    auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", memberID);
-                                    ApplyGuildReply(*event, error, id);
-                                    event->bSuccess = event->bSuccess && reply.success;
-                                    CEventManager::SendEvent(events, event);
-                                });
-    return id;
+    module->AcceptMember(message, request.template Answer<BRResponseGuildMembersAccept>(
+                                      [memberID](const BRResponseGuildMembersAccept&)
+                                      { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", memberID); },
+                                      true));
+    return request.ID();
 }
 
 uint32_t AcceptMemberMulti(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                            const std::vector<std::string>& memberIDs, bool accept)
 {
     using Event = CAcceptMemberMultiResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "AcceptMember() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (memberIDs.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "AcceptMember() - _sMemberIDs can not be empty vector");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "AcceptMember() - _sGuildID can not be empty string");
+    request.Require(!memberIDs.empty(), "AcceptMember() - _sMemberIDs can not be empty vector");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersAcceptMulti message;
     message.guildID = guildID;
     message.brapiIDs = memberIDs;
     message.accept = accept;
-    GuildModule()->AcceptMemberMulti(message,
-                                     [events, id](const BRError* error, BRResponseGuildMembersAcceptMulti reply)
-                                     {
-                                         auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                                 reply.acceptedMembers, reply.rejectedMembers);
-                                         ApplyGuildReply(*event, error, id);
-                                         CEventManager::SendEvent(events, event);
-                                     });
-    return id;
+    module->AcceptMemberMulti(message, request.template Answer<BRResponseGuildMembersAcceptMulti>(
+                                           [](const BRResponseGuildMembersAcceptMulti& reply) {
+                                               return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                reply.acceptedMembers, reply.rejectedMembers);
+                                           }));
+    return request.ID();
 }
 
 uint32_t AddPermissions(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                         const std::string& memberID, int32_t level)
 {
     using Event = CAddPermissionsResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "AddPermissions() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (memberID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "AddPermissions() - _sMemberID can not be empty string");
-        return id;
-    }
-    if (GuildLevelRefused(events, id, "AddPermissions() - ", level, true) || GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "AddPermissions() - _sGuildID can not be empty string");
+    request.Require(!memberID.empty(), "AddPermissions() - _sMemberID can not be empty string");
+    request.RequireLevel("AddPermissions() - ", level);
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersPermissions message;
     message.guildID = guildID;
     message.brapiID = memberID;
     message.permissions = static_cast<uint64_t>(level);
-    GuildModule()->AddPermissions(message,
-                                  [events, id, memberID](const BRError* error, BRResponseGuildMembersPermissions reply)
-                                  {
-                                      const int32_t level = reply.newPermission <= 0x7fffffffu
-                                                                ? static_cast<int32_t>(reply.newPermission)
-                                                                : -1;
-                                      auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", level, memberID);
-                                      ApplyGuildReply(*event, error, id);
-                                      event->bSuccess = event->bSuccess && reply.success;
-                                      CEventManager::SendEvent(events, event);
-                                  });
-    return id;
+    module->AddPermissions(message, request.template Answer<BRResponseGuildMembersPermissions>(
+                                        [memberID](const BRResponseGuildMembersPermissions& reply) {
+                                            return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                             GuildLevelOfReply(reply.newPermission), memberID);
+                                        },
+                                        true));
+    return request.ID();
 }
 
 uint32_t RemovePermissions(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                            const std::string& memberID, int32_t level)
 {
     using Event = CRemovePermissionsResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "RemovePermissions() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (memberID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "RemovePermissions() - _sMemberID can not be empty string");
-        return id;
-    }
-    if (GuildLevelRefused(events, id, "RemovePermissions() - ", level, false) || GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "RemovePermissions() - _sGuildID can not be empty string");
+    request.Require(!memberID.empty(), "RemovePermissions() - _sMemberID can not be empty string");
+    request.RequireLevel("RemovePermissions() - ", level);
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildMembersPermissions message;
     message.guildID = guildID;
     message.brapiID = memberID;
     message.permissions = static_cast<uint64_t>(level);
-    GuildModule()->RemovePermissions(
-        message,
-        [events, id, memberID](const BRError* error, BRResponseGuildMembersPermissions reply)
-        {
-            const int32_t level = reply.newPermission <= 0x7fffffffu ? static_cast<int32_t>(reply.newPermission) : -1;
-            auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", level, memberID);
-            ApplyGuildReply(*event, error, id);
-            event->bSuccess = event->bSuccess && reply.success;
-            CEventManager::SendEvent(events, event);
-        });
-    return id;
+    module->RemovePermissions(message, request.template Answer<BRResponseGuildMembersPermissions>(
+                                           [memberID](const BRResponseGuildMembersPermissions& reply) {
+                                               return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                GuildLevelOfReply(reply.newPermission), memberID);
+                                           },
+                                           true));
+    return request.ID();
 }
 
 uint32_t UpdateOwner(CEventManager* events, eREACH_Availability reachability, const std::string& guildID,
                      const std::string& newOwnerID, int32_t oldOwnerLevel)
 {
     using Event = CUpdateOwnerResultEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (guildID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "UpdateOwner() - _sGuildID can not be empty string");
-        return id;
-    }
-    if (newOwnerID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "UpdateOwner() - _sMemberID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!guildID.empty(), "UpdateOwner() - _sGuildID can not be empty string");
+    request.Require(!newOwnerID.empty(), "UpdateOwner() - _sMemberID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildOwnerUpdate message;
     message.guildID = guildID;
     message.newOwnerID = newOwnerID;
     message.oldOwnerPermissions = oldOwnerLevel < 0 ? 0 : static_cast<uint64_t>(oldOwnerLevel);
-    GuildModule()->UpdateOwner(message,
-                               [events, id](const BRError* error, BRResponseGuildInfo reply)
-                               {
-                                   auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply));
-                                   ApplyGuildReply(*event, error, id);
-                                   CEventManager::SendEvent(events, event);
-                               });
-    return id;
+    module->UpdateOwner(message, request.template Answer<BRResponseGuildInfo>(
+                                     [](const BRResponseGuildInfo& reply)
+                                     { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply)); }));
+    return request.ID();
 }
 
 uint32_t GetMemberGuild(CEventManager* events, eREACH_Availability reachability, const std::string& userID)
 {
     using Event = CGetMemberGuildEvent;
-    const uint32_t id = NextGuildRequestID();
-    if (!GuildStateAllows<Event>(events, reachability, true, id))
-        return id;
-    if (userID.empty())
-    {
-        RefuseGuildArguments<Event>(events, id, "GetMemberGuild() - _sUserID can not be empty string");
-        return id;
-    }
-    if (GuildModuleMissing<Event>(events, id))
-        return id;
+    CGuildRequest<Event> request(events, reachability, true);
+    request.Require(!userID.empty(), "GetMemberGuild() - _sUserID can not be empty string");
+    BRModuleGuild* module = request.Module();
+    if (!module)
+        return request.ID();
     BRMessageGuildGetMember message;
     message.brapiID = userID;
-    GuildModule()->GetMemberGuild(message,
-                                  [events, id](const BRError* error, BRResponseGuildGetMember reply)
-                                  {
-                                      auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                              reply.isGuildMember, SGuildInfo(reply.guild));
-                                      ApplyGuildReply(*event, error, id);
-                                      CEventManager::SendEvent(events, event);
-                                  });
-    return id;
+    module->GetMemberGuild(message, request.template Answer<BRResponseGuildGetMember>(
+                                        [](const BRResponseGuildGetMember& reply) {
+                                            return new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.isGuildMember,
+                                                             SGuildInfo(reply.guild));
+                                        }));
+    return request.ID();
 }
 
 // --- Members ---

@@ -81,32 +81,63 @@ bool CGuildTaskDeadline::HasPassed() const
     return m_started >= 0.0 && GetClock().GetMonotonicSeconds() - m_started > kGuildTaskDeadlineSeconds;
 }
 
+CGuildTask::CGuildTask(CGameSystemPointers* pointers, EError::Enum* error, bool endsOnError)
+    : m_pPointers(pointers), m_pError(error), m_bEndsOnError(endsOnError)
+{
+}
+
+bool CGuildTask::Update()
+{
+    const auto finished = [this] { return m_bDone || (m_bEndsOnError && HasError()); };
+    if (GuildTaskTimedOut(m_Deadline, finished(), m_pError))
+    {
+        StopWaiting();
+        m_bDone = true;
+    }
+    return finished();
+}
+
+void CGuildTask::SetError(EError::Enum code) const
+{
+    SetGuildError(m_pError, code);
+}
+
+bool CGuildTask::HasError() const
+{
+    return GuildErrorSet(m_pError);
+}
+
+CEventManager* CGuildTask::Events() const
+{
+    return GuildTaskEvents(m_pPointers);
+}
+
+eREACH_Availability CGuildTask::Reachability() const
+{
+    return GuildTaskReachability(m_pPointers);
+}
+
 // --- Clan record and score ---
 
 CFetchGuildInfoTask::CFetchGuildInfoTask(CGameSystemPointers* pointers, std::string guildID, SGuildInfo* guild,
                                          EError::Enum* error)
-    : m_pPointers(pointers), m_sGuildID(std::move(guildID)), m_pGuild(guild), m_pError(error)
+    : CGuildTask(pointers, error), m_sGuildID(std::move(guildID)), m_pGuild(guild)
 {
 }
 
 void CFetchGuildInfoTask::Start()
 {
     m_Deadline.Begin();
-    CObserver<CFetchGuildsResultEvent>::Subscribe(GuildTaskEvents(m_pPointers));
+    CObserver<CFetchGuildsResultEvent>::Subscribe(Events());
     m_uiRequestID = 0;
-    m_uiRequestID = FetchGuilds(GuildTaskEvents(m_pPointers), GuildTaskReachability(m_pPointers),
-                                m_pPointers ? m_pPointers->m_pFileIO : nullptr, {m_sGuildID}, true);
+    m_uiRequestID =
+        FetchGuilds(Events(), Reachability(), m_pPointers ? m_pPointers->m_pFileIO : nullptr, {m_sGuildID}, true);
 }
 
-bool CFetchGuildInfoTask::Update()
+void CFetchGuildInfoTask::StopWaiting()
 {
-    if (GuildTaskTimedOut(m_Deadline, m_bDone || GuildErrorSet(m_pError), m_pError))
-    {
-        StopListening<CFetchGuildsResultEvent>(*this);
-        StopListening<NLeaderboard::CRanksReceivedEvent>(*this);
-        m_bDone = true;
-    }
-    return m_bDone || GuildErrorSet(m_pError);
+    StopListening<CFetchGuildsResultEvent>(*this);
+    StopListening<NLeaderboard::CRanksReceivedEvent>(*this);
 }
 
 void CFetchGuildInfoTask::HandleEvent(CFetchGuildsResultEvent* event)
@@ -116,17 +147,17 @@ void CFetchGuildInfoTask::HandleEvent(CFetchGuildsResultEvent* event)
     StopListening<CFetchGuildsResultEvent>(*this);
     if (event->eError != EError::ERR_GUILD_NO_ERROR)
     {
-        SetGuildError(m_pError, event->eError);
+        SetError(event->eError);
         m_bDone = true;
         return;
     }
     if (!event->bSuccess || event->vGuilds.empty())
     {
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
         m_bDone = true;
         return;
     }
-    if (GuildErrorSet(m_pError))
+    if (HasError())
     {
         m_bDone = true;
         return;
@@ -146,7 +177,7 @@ void CFetchGuildInfoTask::HandleEvent(CFetchGuildsResultEvent* event)
     m_Board.entries.clear();
     m_Board.AddEntryLookup(m_sGuildID);
     m_sBoardKey = NLeaderboard::GetLookupID(m_pPointers, m_Board);
-    CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(GuildTaskEvents(m_pPointers));
+    CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(Events());
     NLeaderboard::GetRanks(m_pPointers, NLeaderboard::SLeaderboardInfo(m_Board));
 }
 
@@ -159,7 +190,7 @@ void CFetchGuildInfoTask::HandleEvent(NLeaderboard::CRanksReceivedEvent* event)
     m_bDone = true;
     if (!event->m_bSuccess || event->m_iError != NLeaderboard::EError::NONE)
     {
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
         return;
     }
     m_Board = event->boards.at(m_sBoardKey);
@@ -173,28 +204,23 @@ void CFetchGuildInfoTask::HandleEvent(NLeaderboard::CRanksReceivedEvent* event)
 
 CFetchGuildMembersTask::CFetchGuildMembersTask(CGameSystemPointers* pointers, const SGuildInfo* guild,
                                                MemberMap* members, EError::Enum* error)
-    : m_pPointers(pointers), m_pGuild(guild), m_pMembers(members), m_pError(error)
+    : CGuildTask(pointers, error), m_pGuild(guild), m_pMembers(members)
 {
 }
 
 void CFetchGuildMembersTask::Start()
 {
     m_Deadline.Begin();
-    Subscribe(GuildTaskEvents(m_pPointers));
+    Subscribe(Events());
     const std::string guildID = m_pGuild ? m_pGuild->sGuildID : std::string();
     const uint64_t limit = SSettings::uiMaxApplicants + (m_pGuild ? m_pGuild->uiNumMembers : 0);
     m_uiRequestID = 0;
-    m_uiRequestID = FetchMembers(GuildTaskEvents(m_pPointers), GuildTaskReachability(m_pPointers), guildID, limit, {});
+    m_uiRequestID = FetchMembers(Events(), Reachability(), guildID, limit, {});
 }
 
-bool CFetchGuildMembersTask::Update()
+void CFetchGuildMembersTask::StopWaiting()
 {
-    if (GuildTaskTimedOut(m_Deadline, m_bDone || GuildErrorSet(m_pError), m_pError))
-    {
-        StopListening<CFetchMembersResultEvent>(*this);
-        m_bDone = true;
-    }
-    return m_bDone || GuildErrorSet(m_pError);
+    StopListening<CFetchMembersResultEvent>(*this);
 }
 
 void CFetchGuildMembersTask::HandleEvent(CFetchMembersResultEvent* event)
@@ -204,9 +230,9 @@ void CFetchGuildMembersTask::HandleEvent(CFetchMembersResultEvent* event)
     StopListening<CFetchMembersResultEvent>(*this);
     m_bDone = true;
     if (event->eError != EError::ERR_GUILD_NO_ERROR)
-        SetGuildError(m_pError, event->eError);
+        SetError(event->eError);
     else if (!event->bSuccess)
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
     else if (m_pMembers)
         *m_pMembers = event->mMembers;
 }
@@ -215,19 +241,19 @@ void CFetchGuildMembersTask::HandleEvent(CFetchMembersResultEvent* event)
 
 CFetchGuildMemberStatsTask::CFetchGuildMemberStatsTask(CGameSystemPointers* pointers, MemberMap* members,
                                                        EError::Enum* error)
-    : m_pPointers(pointers), m_pMembers(members), m_pError(error)
+    : CGuildTask(pointers, error, false), m_pMembers(members)
 {
 }
 
 void CFetchGuildMemberStatsTask::Start()
 {
     m_Deadline.Begin();
-    if (GuildErrorSet(m_pError) || !m_pMembers || m_pMembers->empty())
+    if (HasError() || !m_pMembers || m_pMembers->empty())
     {
         m_bDone = true;
         return;
     }
-    Subscribe(GuildTaskEvents(m_pPointers));
+    Subscribe(Events());
     for (const auto& [memberID, member] : *m_pMembers)
         m_Waiting.insert(memberID);
     // Copied first: an answer given during a request changes the map's records, not its keys.
@@ -236,14 +262,9 @@ void CFetchGuildMemberStatsTask::Start()
         NPlayerStats::SendPlayerStatsRequest(m_pPointers, memberID, std::string());
 }
 
-bool CFetchGuildMemberStatsTask::Update()
+void CFetchGuildMemberStatsTask::StopWaiting()
 {
-    if (GuildTaskTimedOut(m_Deadline, m_bDone, m_pError))
-    {
-        StopListening<CPlayerStatsReceivedEvent>(*this);
-        m_bDone = true;
-    }
-    return m_bDone;
+    StopListening<CPlayerStatsReceivedEvent>(*this);
 }
 
 void CFetchGuildMemberStatsTask::HandleEvent(CPlayerStatsReceivedEvent* event)
@@ -260,7 +281,7 @@ void CFetchGuildMemberStatsTask::HandleEvent(CPlayerStatsReceivedEvent* event)
             member->second.sStats = event->m_Stats;
     }
     else
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
     if (m_Waiting.empty())
     {
         StopListening<CPlayerStatsReceivedEvent>(*this);
@@ -272,26 +293,21 @@ void CFetchGuildMemberStatsTask::HandleEvent(CPlayerStatsReceivedEvent* event)
 
 CFetchPlayerGuildStatusTask::CFetchPlayerGuildStatusTask(CGameSystemPointers* pointers, std::string playerID,
                                                          bool* inGuild, SGuildInfo* guild, EError::Enum* error)
-    : m_pPointers(pointers), m_sPlayerID(std::move(playerID)), m_pInGuild(inGuild), m_pGuild(guild), m_pError(error)
+    : CGuildTask(pointers, error), m_sPlayerID(std::move(playerID)), m_pInGuild(inGuild), m_pGuild(guild)
 {
 }
 
 void CFetchPlayerGuildStatusTask::Start()
 {
     m_Deadline.Begin();
-    Subscribe(GuildTaskEvents(m_pPointers));
+    Subscribe(Events());
     m_uiRequestID = 0;
-    m_uiRequestID = GetMemberGuild(GuildTaskEvents(m_pPointers), GuildTaskReachability(m_pPointers), m_sPlayerID);
+    m_uiRequestID = GetMemberGuild(Events(), Reachability(), m_sPlayerID);
 }
 
-bool CFetchPlayerGuildStatusTask::Update()
+void CFetchPlayerGuildStatusTask::StopWaiting()
 {
-    if (GuildTaskTimedOut(m_Deadline, m_bDone || GuildErrorSet(m_pError), m_pError))
-    {
-        StopListening<CGetMemberGuildEvent>(*this);
-        m_bDone = true;
-    }
-    return m_bDone || GuildErrorSet(m_pError);
+    StopListening<CGetMemberGuildEvent>(*this);
 }
 
 void CFetchPlayerGuildStatusTask::HandleEvent(CGetMemberGuildEvent* event)
@@ -302,13 +318,13 @@ void CFetchPlayerGuildStatusTask::HandleEvent(CGetMemberGuildEvent* event)
     m_bDone = true;
     if (event->eError != EError::ERR_GUILD_NO_ERROR)
     {
-        SetGuildError(m_pError, event->eError);
+        SetError(event->eError);
         LOG_ERROR("Error getting player's guild: %s ", event->sMessage.c_str());
         return;
     }
     if (!event->bSuccess)
     {
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
         return;
     }
     if (m_pInGuild)
@@ -328,8 +344,8 @@ CFetchGuildMemberContributionsTask::CFetchGuildMemberContributionsTask(CGameSyst
                                                                        EError::Enum* error,
                                                                        NLeaderboard::ESession session,
                                                                        std::string weekID)
-    : m_pPointers(pointers), m_sGuildID(std::move(guildID)), m_eSession(session), m_sWeekID(std::move(weekID)),
-      m_pMembers(members), m_pError(error)
+    : CGuildTask(pointers, error), m_sGuildID(std::move(guildID)), m_eSession(session), m_sWeekID(std::move(weekID)),
+      m_pMembers(members)
 {
     // The boards' keys do not depend on the members: an answer is known as this task's before it starts.
     using namespace NLeaderboard;
@@ -357,18 +373,13 @@ void CFetchGuildMemberContributionsTask::Start()
     m_sOverallKey = GetLookupID(m_pPointers, overall);
     m_sSpendKey = GetLookupID(m_pPointers, spend);
     // 3. One request for both.
-    Subscribe(GuildTaskEvents(m_pPointers));
+    Subscribe(Events());
     GetRanks(m_pPointers, std::vector<SLeaderboardInfo>{overall, spend});
 }
 
-bool CFetchGuildMemberContributionsTask::Update()
+void CFetchGuildMemberContributionsTask::StopWaiting()
 {
-    if (GuildTaskTimedOut(m_Deadline, m_bDone || GuildErrorSet(m_pError), m_pError))
-    {
-        StopListening<NLeaderboard::CRanksReceivedEvent>(*this);
-        m_bDone = true;
-    }
-    return m_bDone || GuildErrorSet(m_pError);
+    StopListening<NLeaderboard::CRanksReceivedEvent>(*this);
 }
 
 void CFetchGuildMemberContributionsTask::HandleEvent(NLeaderboard::CRanksReceivedEvent* event)
@@ -382,7 +393,7 @@ void CFetchGuildMemberContributionsTask::HandleEvent(NLeaderboard::CRanksReceive
     m_bDone = true;
     if (!event->m_bSuccess)
     {
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
         return;
     }
     if (!m_pMembers)
@@ -416,8 +427,8 @@ void CFetchGuildMemberContributionsTask::HandleEvent(NLeaderboard::CRanksReceive
 CFetchWarChestTask::CFetchWarChestTask(CGameSystemPointers* pointers, std::string guildID, std::string playerID,
                                        MemberMap* members, SWarChestInfo* chest, EError::Enum* error,
                                        NLeaderboard::ESession session, std::string weekID)
-    : m_pPointers(pointers), m_sGuildID(std::move(guildID)), m_sPlayerID(std::move(playerID)), m_pMembers(members),
-      m_eSession(session), m_sWeekID(std::move(weekID)), m_pChest(chest), m_pError(error)
+    : CGuildTask(pointers, error), m_sGuildID(std::move(guildID)), m_sPlayerID(std::move(playerID)),
+      m_pMembers(members), m_eSession(session), m_sWeekID(std::move(weekID)), m_pChest(chest)
 {
     // The boards' keys do not depend on the members: an answer is known as this task's before it starts.
     using namespace NLeaderboard;
@@ -452,18 +463,13 @@ void CFetchWarChestTask::Start()
     for (const SLeaderboardInfo& board : boards)
         m_Keys.insert(GetLookupID(m_pPointers, board));
     // 2. One request for them all.
-    Subscribe(GuildTaskEvents(m_pPointers));
+    Subscribe(Events());
     GetRanks(m_pPointers, boards);
 }
 
-bool CFetchWarChestTask::Update()
+void CFetchWarChestTask::StopWaiting()
 {
-    if (GuildTaskTimedOut(m_Deadline, m_bDone || GuildErrorSet(m_pError), m_pError))
-    {
-        StopListening<NLeaderboard::CRanksReceivedEvent>(*this);
-        m_bDone = true;
-    }
-    return m_bDone || GuildErrorSet(m_pError);
+    StopListening<NLeaderboard::CRanksReceivedEvent>(*this);
 }
 
 void CFetchWarChestTask::HandleEvent(NLeaderboard::CRanksReceivedEvent* event)
@@ -480,7 +486,7 @@ void CFetchWarChestTask::HandleEvent(NLeaderboard::CRanksReceivedEvent* event)
     m_bDone = true;
     if (!event->m_bSuccess)
     {
-        SetGuildError(m_pError, EError::ERR_GUILD_BAD_RESPONSE);
+        SetError(EError::ERR_GUILD_BAD_RESPONSE);
         return;
     }
     if (!m_pChest)

@@ -1,7 +1,8 @@
 // test-labels: threads
 // Clans through the clan requests and tasks against the services double on 127.0.0.1: a clan
 // founded (and paid for) by one player, joined by others, refused where a member lacks the right,
-// found by search and published as its public file.
+// found by search, published as its public file and read from it; and a past week's war chest
+// read in one chain.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -17,19 +18,27 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/MainMenuLinearTasks.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
@@ -41,6 +50,28 @@ public:
     explicit CGuildDoubleRecorder(CEventManager& events) { this->Subscribe(&events); }
     void HandleEvent(T* event) override { seen.push_back(*event); }
     std::vector<T> seen;
+};
+
+// A clan chat that records which rooms it was started and stopped for, and opens none.
+class CGuildDoubleChat : public CChatSystemManager
+{
+public:
+    explicit CGuildDoubleChat(CEventManager* events) : CChatSystemManager(events) {}
+    std::vector<std::string> reloaded;
+    int unloaded = 0;
+    void Unload() override
+    {
+        ++unloaded;
+        CChatSystemManager::Unload();
+    }
+
+protected:
+    std::unique_ptr<BRChat::CChatClient> MakeClient(const std::string& clanID, const std::string&,
+                                                    const std::string&) override
+    {
+        reloaded.push_back(clanID);
+        return nullptr;
+    }
 };
 
 class CGuildDoubleApp : public CApp
@@ -141,6 +172,25 @@ protected:
         return answer.sGuildInfo.sGuildID;
     }
 
+    // A member's keys of this week on its clan's raw board, as a match's end submits them.
+    void Contribute(const PurseDouble::SPursePlayer& player, const std::string& clan, int64_t keys)
+    {
+        const nlohmann::json entry = {{"leaderboardID", "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:" + clan},
+                                      {"setModifier", "INCREMENT"},
+                                      {"score", keys},
+                                      {"metadata", ""},
+                                      {"expiresIn", 1209600000},
+                                      {"userID", ""}};
+        auto [status, reply] = Post("/leaderboard/set/multi", {{"scores", {entry}}}, player.session);
+        ASSERT_EQ(status, 200) << reply.dump();
+    }
+
+    // Polls the list task until its page is ready.
+    void AwaitPage(NGuild::CFetchGuildListTask& task)
+    {
+        EXPECT_TRUE(StepUntil([this] { Frame(); }, [&] { return task.Update() && task.m_bPageReady; }));
+    }
+
     CTempDir resourcesRoot;
     std::unique_ptr<OSXFileIO> fileIO;
     CGuildDoubleApp app;
@@ -215,14 +265,36 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::CLOSED, "keep", "");
     EXPECT_TRUE(Await(found).vGuilds.empty()) << "an open clan is not a closed one";
 
-    // The double publishes the clan's record as its public file.
+    // The double publishes the clan's record as its public file, in the client's application.
     httplib::Client client("127.0.0.1", services.HttpPort());
-    auto published = client.Get("/public/storage/static/appdocs/1/guilds/" + id);
+    auto published = client.Get("/public/storage/static/appdocs/" + std::to_string(PurseDouble::kPurseDoubleAppID) +
+                                "/guilds/" + id);
     ASSERT_TRUE(published && published->status == 200);
     const nlohmann::json record = nlohmann::json::parse(published->body, nullptr, false);
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["name"], "Keepers");
     EXPECT_EQ(record["numMembers"], 3);
+
+    // The client reads the same clan from that file, for players who ask without the service.
+    CGuildDoubleRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
+    NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id}, false);
+    const NGuild::CFetchGuildsResultEvent& file = Await(fetched);
+    EXPECT_EQ(file.eError, NGuild::EError::ERR_GUILD_NO_ERROR) << file.sMessage;
+    ASSERT_EQ(file.vGuilds.size(), 1u);
+    EXPECT_EQ(file.vGuilds[0].sGuildName, "Keepers");
+    EXPECT_EQ(file.vGuilds[0].uiNumMembers, 3u);
+
+    // One file of two missing: one failure, and nothing after it.
+    NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id, "g99999999"}, false);
+    const NGuild::CFetchGuildsResultEvent& partial = Await(fetched);
+    EXPECT_NE(partial.eError, NGuild::EError::ERR_GUILD_NO_ERROR);
+    EXPECT_TRUE(partial.vGuilds.empty());
+    const size_t heard = fetched.seen.size();
+    ASSERT_TRUE(StepUntil([this] { Frame(); },
+                          [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; }));
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_EQ(fetched.seen.size(), heard);
 }
 
 TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
@@ -240,4 +312,187 @@ TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
     const NGuild::CCreateGuildResultEvent& answer = Await(created);
     EXPECT_EQ(answer.eError, NGuild::EError::ERR_GUILD_NAME_EXISTS);
     EXPECT_EQ(BankMedallions(dan), 300);
+}
+
+TEST_F(GuildDoubleTest, APastWeeksWarChestIsReadInOneChain)
+{
+    NGuild::SSettings::WarChestTiers = {
+        NGuild::SWarChestTier{0, 100, {"WarChest_Medallions_Small"}, "wood.json", "Wood"},
+        NGuild::SWarChestTier{1, 400, {}, "iron.json", "Iron"}};
+    NGuild::SSettings::uiUSCentToMultiplier = 300;
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+    PlayAs(bob);
+    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
+    ASSERT_TRUE(Await(joined).bSuccess);
+
+    // Last week's boards, as the service's history holds them.
+    const std::string week = "WeeklyMedallions:" + std::to_string(Week() - 1);
+    SetScore(week, ann.brapiID, 1234);
+    SetScore("guild:agg:raw:" + week + ":" + id, ann.brapiID, 40);
+    SetScore("guild:agg:raw:" + week + ":" + id, bob.brapiID, 110);
+    SetScore("guild:compiled:" + week, id, 150);
+    SetScore("guild:agg:raw:" + week + ":WarChest:Spend:" + id, bob.brapiID, 650);
+
+    PlayAs(ann);
+    NGuild::SGuildInfo guild;
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    NGuild::CFetchDetailedGuildInfoTask chain(bag.get(), id, ann.brapiID, &guild, &error, NLeaderboard::SPECIFIED,
+                                              week);
+    chain.Start();
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return chain.Update(); }));
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(error);
+    EXPECT_EQ(guild.sGuildName, "Keepers");
+    ASSERT_EQ(guild.mMembers.size(), 2u);
+    EXPECT_EQ(guild.mMembers.at(bob.brapiID).iScore, 110);
+    EXPECT_EQ(guild.mMembers.at(bob.brapiID).iSpend, 2);
+    const NGuild::SWarChestInfo& chest = guild.sWarChestInfo;
+    EXPECT_EQ(chest.iMedallions, 1234);
+    EXPECT_EQ(chest.iPlayerKeys, 40);
+    EXPECT_EQ(chest.iClanKeys, 150);
+    EXPECT_EQ(chest.sTier.iLevel, 0);
+    EXPECT_EQ(chest.sTier.sName, "Wood");
+}
+
+TEST_F(GuildDoubleTest, TheClanListPagesASearchAndTheTopOfTheClanBoardWithTheirScores)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 300);
+    const PurseDouble::SPursePlayer cat = MakePlayer("Cat", 300);
+    PlayAs(ann);
+    const std::string keepers = Found("Keepers");
+    PlayAs(bob);
+    const std::string keen = Found("Keen Ones");
+    PlayAs(cat);
+    const std::string quiet = Found("Quiet");
+    ASSERT_FALSE(keepers.empty() || keen.empty() || quiet.empty());
+    Contribute(ann, keepers, 30);
+    Contribute(bob, keen, 70);
+
+    // Search mode: the clans the text finds, each with its score on the clan board; a clan found
+    // but missing from the board keeps its record's score.
+    PlayAs(ann);
+    NGuild::CFetchGuildListTask search(bag.get(), NGuild::EStatus::OPEN | NGuild::EStatus::FILTERED,
+                                       NLeaderboard::EType::GUILD_OVERALL, "kee", false);
+    search.m_bPageReady = false;
+    search.Start();
+    AwaitPage(search);
+    EXPECT_EQ(search.m_eError, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(search.m_eError);
+    EXPECT_EQ(search.m_iPageIndex, 0);
+    EXPECT_EQ(search.m_iPageCount, 1) << "the owner asks for no further page";
+    ASSERT_EQ(search.m_vGuilds.size(), 2u);
+    for (const NGuild::SGuildInfo& guild : search.m_vGuilds)
+        EXPECT_EQ(guild.iScore, guild.sGuildID == keen ? 70 : 30) << guild.sGuildName;
+
+    NGuild::CFetchGuildListTask nothing(bag.get(), -1, NLeaderboard::EType::GUILD_OVERALL, "zzz", false);
+    nothing.m_bPageReady = false;
+    nothing.Start();
+    AwaitPage(nothing);
+    EXPECT_EQ(nothing.m_eError, NGuild::EError::ERR_GUILD_NO_ERROR);
+    EXPECT_TRUE(nothing.m_vGuilds.empty());
+    EXPECT_EQ(nothing.m_iPageCount, 0);
+
+    // Leaderboard mode: the compiled board's public top list, then those clans' public files, best
+    // first; a clan without keys this week is not on the board.
+    NGuild::CFetchGuildListTask top(bag.get(), -1, NLeaderboard::EType::GUILD_OVERALL, "", true);
+    top.m_bPageReady = false;
+    top.Start();
+    AwaitPage(top);
+    EXPECT_EQ(top.m_eError, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(top.m_eError);
+    ASSERT_EQ(top.m_vGuilds.size(), 2u);
+    EXPECT_EQ(top.m_vGuilds[0].sGuildName, "Keen Ones");
+    EXPECT_EQ(top.m_vGuilds[0].iScore, 70);
+    EXPECT_EQ(top.m_vGuilds[1].sGuildName, "Keepers");
+    EXPECT_EQ(top.m_vGuilds[1].iScore, 30);
+    EXPECT_EQ(top.m_iPageIndex, -1);
+    EXPECT_EQ(top.m_iPageCount, 0);
+}
+
+TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAndAnAcceptedOne)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+    CGuildDoubleChat chat(&events);
+    bag->m_pChatSystemManager = &chat;
+    CGuildDoubleRecorder<COpenMenuPopupEvent> popups(events);
+    const auto run = [&]
+    {
+        PlayAs(bob);
+        vital_tasks::FetchAndProcessGuildData task(*bag);
+        task.Start();
+        EXPECT_TRUE(StepUntil([this] { Frame(); }, [&] { return task.Update(); }));
+    };
+    const auto lastAlert = [&]() -> std::string
+    {
+        if (popups.seen.empty())
+            return "<none>";
+        const auto* alert = dynamic_cast<const SAlertScreenData*>(popups.seen.back().pScreenData.get());
+        return alert ? alert->title + "|" + alert->message : "<no alert>";
+    };
+
+    // Bob joins the open clan; the start-up sees a member as the profile says: no alert, and
+    // the chat of the clan.
+    PlayAs(bob);
+    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
+    ASSERT_TRUE(Await(joined).bSuccess);
+    profile.JoinGuild(id, "Keepers", false);
+    run();
+    EXPECT_TRUE(popups.seen.empty()) << lastAlert();
+    EXPECT_EQ(chat.reloaded, std::vector<std::string>{id});
+
+    // Ann removes him: the next start-up tells him, drops the chat and records the kick.
+    PlayAs(ann);
+    CGuildDoubleRecorder<NGuild::CRemoveMemberResultEvent> removed(events);
+    NGuild::RemoveMember(&events, REACH_REACHABLE, id, bob.brapiID);
+    ASSERT_TRUE(Await(removed).bSuccess);
+    run();
+    EXPECT_EQ(lastAlert(), "KICKED|You have been removed from Keepers.");
+    EXPECT_EQ(chat.unloaded, 1);
+    ASSERT_FALSE(profile.Guilds.empty());
+    EXPECT_NE(profile.Guilds.front().leaveMS, 0u);
+
+    // The clan takes applications now: Bob applies, Ann declines.
+    PlayAs(ann);
+    NGuild::SGuildInfo byRequest;
+    byRequest.sGuildID = id;
+    byRequest.sGuildName = "Keepers";
+    byRequest.eStatus = NGuild::EStatus::FILTERED;
+    CGuildDoubleRecorder<NGuild::CUpdateGuildResultEvent> updated(events);
+    NGuild::UpdateGuild(&events, REACH_REACHABLE, byRequest);
+    ASSERT_TRUE(Await(updated).bSuccess);
+    PlayAs(bob);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
+    ASSERT_EQ(Await(joined).ePermissions, NGuild::EPermissions::PENDING);
+    profile.JoinGuild(id, "Keepers", true);
+    PlayAs(ann);
+    CGuildDoubleRecorder<NGuild::CAcceptMemberResultEvent> answered(events);
+    NGuild::AcceptMember(&events, REACH_REACHABLE, id, bob.brapiID, false);
+    ASSERT_TRUE(Await(answered).bSuccess);
+    run();
+    EXPECT_EQ(lastAlert(), "APPLICATION DECLINED|Your application to join Keepers was declined.");
+
+    // He applies again and is accepted: welcomed once, and the clan's chat starts.
+    PlayAs(bob);
+    NGuild::JoinGuild(&events, REACH_REACHABLE, id);
+    ASSERT_EQ(Await(joined).ePermissions, NGuild::EPermissions::PENDING);
+    profile.JoinGuild(id, "Keepers", true);
+    PlayAs(ann);
+    NGuild::AcceptMember(&events, REACH_REACHABLE, id, bob.brapiID, true);
+    ASSERT_TRUE(Await(answered).bSuccess);
+    const size_t before = popups.seen.size();
+    run();
+    EXPECT_EQ(popups.seen.size(), before + 1);
+    EXPECT_EQ(lastAlert(), "WELCOME|Congratulations! You have been accepted into Keepers.");
+    EXPECT_EQ(chat.reloaded.back(), id);
+    ASSERT_FALSE(profile.Guilds.empty());
+    EXPECT_FALSE(profile.Guilds.front().pending);
+    bag->m_pChatSystemManager = nullptr;
 }

@@ -3,6 +3,7 @@
 // reward fetches: the waiter of a slow fetch and the war chest only for a clan's members.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/RoomDataList.h"
@@ -27,7 +31,10 @@
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -39,6 +46,8 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
 
 namespace
 {
@@ -473,3 +482,119 @@ TEST_P(MainMenuWarChestTest, APendingClanMemberNeverStartsAWarChestFetch)
 
 INSTANTIATE_TEST_SUITE_P(Clans, MainMenuWarChestTest, ::testing::ValuesIn(kWarChestCases),
                          [](const ::testing::TestParamInfo<SWarChestCase>& info) { return info.param.what; });
+
+namespace
+{
+// The weekly reward fetch against the services double, for a player who leads a clan there.
+class MainMenuWarChestDoubleTest : public MainMenuNavigationTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.Start());
+        SServicesSettings settings;
+        settings.url = services.BaseUrl();
+        settings.Apply();
+        MainMenuNavigationTest::SetUp();
+        game->ConnectivityChanged(REACH_REACHABLE);
+
+        // An account of the double, signed in.
+        const std::string identifier = "9770001";
+        nlohmann::json identity = {{"identifier", identifier},
+                                   {"confirmation", BRSignature::Generate("", "", identifier, "")}};
+        nlohmann::json create = identity;
+        create["username"] = "Ann";
+        ASSERT_EQ(Post("/user/create/steam", create).first, 200);
+        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        ASSERT_TRUE(login.is_object());
+        playerID = login["user"]["brapiID"].get<std::string>();
+        session = login["session"]["sessionID"].get<std::string>();
+        BRSession* client = BRManager::GetManager()->GetSessionModule();
+        client->StoreAccessToken(BRAccessToken(BRMessageSession{session, 4102444800000ull}));
+        BRResponseUser user;
+        user.brapiID = playerID;
+        client->SetUserDetails(user);
+
+        // A week awaiting its rewards, with its award bands, and the current week known.
+        CMainMenuScreen::s_bProfileLoaded = true;
+        CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
+        profile->LeaderboardAwaitingReward = kWeek;
+        for (const NLeaderboard::EType::Enum type :
+             {NLeaderboard::EType::FRIENDS, NLeaderboard::EType::REGION, NLeaderboard::EType::WORLD})
+            ASSERT_TRUE(Bag()->m_pWeeklyAwards[type]->LoadFromAwardString(R"([{"banding":0,"medallions":10}])"));
+        for (std::string& bands : profile->PreviousWeeklyRewards)
+            bands = R"([{"banding":0,"medallions":10}])";
+        NLeaderboard::SSettings::bSettingsInitialised = true;
+        BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
+        NLeaderboard::CCurrentLeaderboardIDEvent board(true, 0, "", "WeeklyMedallions:2811");
+        board.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+        board.m_uRemainingMS = 3600000;
+        profile->CurrentLeaderboard = board;
+    }
+    void TearDown() override
+    {
+        CMainMenuScreen::s_bProfileLoaded = false;
+        MainMenuNavigationTest::TearDown();
+        NGuild::SSettings::ResetToDefaults();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        services.Stop();
+    }
+
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
+                                        const std::string& as = std::string())
+    {
+        return PostSignedToDouble(services.HttpPort(), path, data, "0123456789ABCDEF",
+                                  "menu-" + std::to_string(++nonce), as);
+    }
+    void SetScore(const std::string& board, const std::string& holder, int64_t score)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/leaderboard/score",
+                                  nlohmann::json{{"leaderboardID", board}, {"holder", holder}, {"score", score}}.dump(),
+                                  "application/json");
+        ASSERT_TRUE(result && result->status == 200) << board;
+    }
+
+    static constexpr const char* kWeek = "WeeklyMedallions:2810";
+    CServicesDouble services;
+    std::string playerID;
+    std::string session;
+    int nonce = 0;
+};
+} // namespace
+
+TEST_F(MainMenuWarChestDoubleTest, TheWeeksWarChestComesFromTheClanChainAgainstTheServices)
+{
+    // The player leads a clan on the double, whose boards of the week hold its keys.
+    auto [made, guild] = Post(
+        "/guild/create", {{"name", "Keepers"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 20}}, session);
+    ASSERT_EQ(made, 200) << guild.dump();
+    const std::string clan = guild["guild"]["guildID"].get<std::string>();
+    CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
+    profile->Guilds = {SGuildJoinInfo{clan, "Keepers", 10, 0, false, false}};
+    profile->ProcessedWarChest = false;
+    NGuild::SSettings::WarChestTiers = {NGuild::SWarChestTier{0, 100, {}, "wood.json", "Wood"}};
+    SetScore(kWeek, playerID, 1234);
+    SetScore(std::string("guild:agg:raw:") + kWeek + ":" + clan, playerID, 40);
+    SetScore(std::string("guild:compiled:") + kWeek, clan, 150);
+
+    menu->ProcessLeaderboards(0.016f);
+    ASSERT_NE(menu->GetRewardTask(), nullptr);
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            Frame(0.016f);
+            menu->ProcessLeaderboards(0.016f);
+        },
+        [&] { return menu->GetRewardTask() == nullptr; }));
+    EXPECT_EQ(menu->GetWarChestTask(), nullptr);
+    EXPECT_EQ(menu->GetWarChestError(), NGuild::EError::ERR_GUILD_NO_ERROR)
+        << NGuild::EError::Serialise(menu->GetWarChestError());
+    const NGuild::SGuildInfo& fetched = menu->GetWarChestGuild();
+    EXPECT_EQ(fetched.sGuildName, "Keepers");
+    EXPECT_EQ(fetched.sWarChestInfo.iClanKeys, 150);
+    EXPECT_EQ(fetched.sWarChestInfo.iPlayerKeys, 40);
+    EXPECT_EQ(fetched.sWarChestInfo.iMedallions, 1234);
+    EXPECT_EQ(fetched.sWarChestInfo.sTier.iLevel, 0);
+    EXPECT_FALSE(profile->ProcessedWarChest) << "a chest that was reached waits for its reward to be collected";
+}

@@ -37,6 +37,8 @@
 namespace PurseDouble
 {
 constexpr const char* kPurseDoubleKey = "0123456789ABCDEF"; // the placeholder key both sides default to
+// The application both sides run as, so the double's public files are where the client looks.
+constexpr int kPurseDoubleAppID = 2;
 
 // The bank's purse under one player's session: the client has one session, so each call signs
 // in as its player first. Counts the calls still waiting for their answer.
@@ -136,15 +138,16 @@ protected:
         nlohmann::json blocks = ExtraSettings();
         blocks["Rooms"] = {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}}};
         std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{{"settings", blocks}};
-        ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string()}));
+        ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string(),
+                                                   "--app-id", std::to_string(kPurseDoubleAppID)}));
         SetClock(&clock);
         SBREndpointSettings endpoints;
         endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(endpoints);
         http = std::make_unique<CCurlHttpRequestManager>();
         br_set_http_interface(http.get());
-        BRManager::GetManager()->Initialise(2, 43, kPurseDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
-                                            {});
+        BRManager::GetManager()->Initialise(kPurseDoubleAppID, 43, kPurseDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr,
+                                            nullptr, "osx", {});
         NLeaderboard::ResetSubmissions();
         NLadder::SSettings::ResetToDefaults();
     }

@@ -1,0 +1,227 @@
+// test-labels: threads
+// The clan chat manager over the double's chat server on 127.0.0.1: availability announced once
+// per change, messages entering the store a few a frame, senders named by the clan's member
+// list, received and sent texts masked.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Game/Objects/Chat/ChatMessage.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Support/LoopbackHttpServer.h"
+#include "tests/services/ServicesDouble.h"
+
+namespace
+{
+// A chat whose clients talk to the test's double with the settings the test gives.
+class CChatOverDouble : public CChatSystemManager
+{
+public:
+    CChatOverDouble(CEventManager* events, nlohmann::json settings)
+        : CChatSystemManager(events), m_settings(std::move(settings))
+    {
+    }
+
+protected:
+    std::unique_ptr<BRChat::CChatClient> MakeClient(const std::string& clanID, const std::string& room,
+                                                    const std::string& userID) override
+    {
+        return std::make_unique<BRChat::CChatClient>(clanID, room, userID, m_settings);
+    }
+
+private:
+    nlohmann::json m_settings;
+};
+
+template <class T> class CChatEventCounter : public CObserver<T>
+{
+public:
+    explicit CChatEventCounter(CEventManager& events) { this->Subscribe(&events); }
+    void HandleEvent(T* /*event*/) override { ++count; }
+    int count = 0;
+};
+
+class ChatSystemManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        ASSERT_TRUE(services.Start());
+    }
+    void TearDown() override
+    {
+        CLogging::DestroySingleton();
+        CCore::ResetForTests();
+    }
+
+    nlohmann::json Settings(bool enabled = true) const
+    {
+        return {{"chat",
+                 {{"enabled", enabled},
+                  {"polling_interval", 0.2},
+                  {"base_url", services.BaseUrl() + "/chat"},
+                  {"namespace", "kesh5"},
+                  {"secret_key", "chat-placeholder-key"},
+                  {"connection_timeout", 5},
+                  {"low_speed_limit", 0},
+                  {"low_speed_time", 0},
+                  {"retry_request_backoff", 0},
+                  {"use_send_endpoint", true},
+                  {"max_retries", 2}}}};
+    }
+
+    static size_t Stored(const CChatSystemManager& chat)
+    {
+        std::vector<CChatMessage> all;
+        chat.GetMessagesSince(all, 0);
+        return all.size();
+    }
+
+    CServicesDouble services;
+    CEventManager events;
+    SGameTime frame;
+};
+} // namespace
+
+TEST_F(ChatSystemManagerTest, WithoutAClientNothingIsPostedOrSentAndADisabledChatIsAnnouncedOnce)
+{
+    CChatEventCounter<CChatSystemBecameUnavailable> unavailable(events);
+    CChatEventCounter<CChatSystemBecameAvailable> available(events);
+    CChatOverDouble chat(&events, Settings(false));
+    std::string id = "untouched";
+    chat.Process(frame);
+    EXPECT_FALSE(chat.SendChatMessage(id, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "hi", 8)));
+    EXPECT_EQ(id, "untouched");
+    EXPECT_FALSE(chat.GetIsAvailable());
+
+    CProfileAnalytics analytics;
+    chat.Reload("g1", "ann");
+    for (int i = 0; i < 10; ++i)
+        chat.Process(frame);
+    EXPECT_EQ(unavailable.count, 1) << "however long the chat stays switched off";
+    EXPECT_EQ(available.count, 0);
+    chat.Reload("g1", "ann");
+    const auto reloads = analytics.Named("chatSystemReloaded");
+    ASSERT_EQ(reloads.size(), 2u);
+    EXPECT_EQ(reloads[0].pairs.at("oldState"), "-1");
+    EXPECT_EQ(reloads[0].pairs.at("clanId"), "g1");
+    EXPECT_EQ(reloads[0].pairs.at("uniqueUserId"), "ann");
+    EXPECT_NE(reloads[1].pairs.at("oldState"), "-1");
+}
+
+TEST_F(ChatSystemManagerTest, TwoMembersExchangeMessagesNamedByTheClanAndMaskedOneFrameAtATime)
+{
+    CChatOverDouble ann(&events, Settings());
+    CChatOverDouble bob(&events, Settings());
+    const std::map<std::string, CChatSystemManager::SMember> members = {{"ann", {"Ann", 8}}, {"bob", {"Bob", 440}}};
+    ann.Reload("g1", "ann");
+    ann.SetClanMembers(members);
+    ASSERT_TRUE(ann.GetIsAvailable());
+
+    // A stranger in the room is not heard; Ann claims to be Bob, swears, and tries a line only the
+    // service may send. Each line lands before the next is sent, so the room's order is known.
+    CChatOverDouble eve(&events, Settings());
+    eve.Reload("g1", "eve");
+    std::string id;
+    const auto say = [&](CChatOverDouble& who, const CChatMessage& message, size_t storedAfter)
+    {
+        ASSERT_TRUE(who.SendChatMessage(id, message));
+        EXPECT_NE(id, "ERROR");
+        EXPECT_TRUE(StepUntil([&] { who.Process(frame); }, [&] { return Stored(who) >= storedAfter; }));
+    };
+    say(eve, CChatMessage(CChatMessage::eCHAT_Regular, "Eve", "let me in", 8), 1);
+    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Bob", "first", 440), 1);
+    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "what crap\x07 luck", 8), 2);
+    say(ann, CChatMessage(CChatMessage::eCHAT_System, "Ann", "you are all banned", 8), 2);
+    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "third", 8), 3);
+
+    // Bob joins the room: its history arrives in one poll and enters the store a message a frame.
+    bob.Reload("g1", "bob");
+    bob.SetClanMembers(members);
+    ASSERT_TRUE(StepUntil([&] { bob.Process(frame); }, [&] { return Stored(bob) > 0; }));
+    EXPECT_EQ(Stored(bob), 1u);
+    bob.Process(frame);
+    EXPECT_EQ(Stored(bob), 2u);
+    bob.Process(frame);
+    EXPECT_EQ(Stored(bob), 3u);
+    bob.Process(frame);
+    EXPECT_EQ(Stored(bob), 3u);
+
+    std::vector<CChatMessage> seen;
+    bob.GetMessagesSince(seen, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].GetMessageText(), "first");
+    EXPECT_EQ(seen[0].GetSenderDisplayName(), "Ann") << "the real sender, not the body's claim";
+    EXPECT_EQ(seen[0].GetRank(), 8);
+    EXPECT_EQ(seen[0].GetBRID(), "ann");
+    EXPECT_EQ(seen[1].GetMessageText(), "what **** luck") << "masked when sent, control characters out when read";
+    EXPECT_EQ(seen[2].GetMessageText(), "third");
+    EXPECT_GT(seen[2].GetTimestampMS(), 0u);
+
+    // Reading from the newest time gives nothing and that time back.
+    std::vector<CChatMessage> none;
+    EXPECT_EQ(bob.GetMessagesSince(none, seen[2].GetTimestampMS()), seen[2].GetTimestampMS());
+    EXPECT_TRUE(none.empty());
+
+    // A reload forgets the room; unloading keeps the store and stops the chat.
+    bob.Unload();
+    EXPECT_FALSE(bob.GetIsAvailable());
+    EXPECT_EQ(Stored(bob), 3u);
+    EXPECT_FALSE(bob.SendChatMessage(id, CChatMessage(CChatMessage::eCHAT_Regular, "Bob", "gone", 440)));
+    bob.Reload("g2", "bob");
+    EXPECT_EQ(Stored(bob), 0u);
+}
+
+TEST_F(ChatSystemManagerTest, ReceivedTextIsMaskedCutAndCleanedAndTheFilterOutlivesAnUnload)
+{
+    CChatOverDouble chat(&events, Settings());
+    BRChat::CChatMessage received;
+    received.SetMessageID("m1");
+    received.SetSender("ann");
+    received.SetReceiveTime(1500000000999ull);
+    received.SetBody(CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "no shit\r\nsherlock", 8).toJSON());
+    CChatMessage read;
+    ASSERT_TRUE(chat.ConvertReceived(received, read));
+    EXPECT_EQ(read.GetMessageText(), "no ****\nsherlock");
+    EXPECT_EQ(read.GetTimestamp(), 1500000000);
+
+    received.SetBody(CChatMessage(CChatMessage::eCHAT_Regular, "Ann", std::string(5000, 'a'), 8).toJSON());
+    ASSERT_TRUE(chat.ConvertReceived(received, read));
+    EXPECT_EQ(read.GetMessageText().size(), CChatSystemManager::kMaxReceivedTextLength);
+
+    received.SetBody("not a chat body");
+    ASSERT_TRUE(chat.ConvertReceived(received, read)) << "stored as an invalid line, which the screen skips";
+    EXPECT_EQ(read.GetChatMessageType(), CChatMessage::eCHAT_Invalid);
+
+    // "system" lines only from the service itself.
+    received.SetBody(CChatMessage(CChatMessage::eCHAT_System, "", "maintenance at noon", -1).toJSON());
+    EXPECT_FALSE(chat.ConvertReceived(received, read));
+    received.SetSender("");
+    EXPECT_TRUE(chat.ConvertReceived(received, read));
+    EXPECT_EQ(read.GetChatMessageType(), CChatMessage::eCHAT_System);
+
+    // With the member list known, a sender outside it is dropped.
+    chat.SetClanMembers({{"ann", {"Ann", 8}}});
+    received.SetSender("eve");
+    received.SetBody(CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "hello", 8).toJSON());
+    EXPECT_FALSE(chat.ConvertReceived(received, read));
+
+    chat.Unload();
+    received.SetSender("ann");
+    received.SetBody(CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "shit", 8).toJSON());
+    ASSERT_TRUE(chat.ConvertReceived(received, read));
+    EXPECT_EQ(read.GetMessageText(), "****");
+}
