@@ -1,5 +1,8 @@
 #include "Game/Data/Kesh5ProductList.h"
 
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+
 #include "BuildInfo.h"
 
 const char* const eKesh5InAppProductsStrings[eKesh5InAppProduct_Count + 1] = {
@@ -342,6 +345,16 @@ const SKesh5Product* FindProductByPlatformID(const std::string& platformId)
     return nullptr;
 }
 
+const SKesh5Product* FindProductByName(const std::string& name)
+{
+    for (int i = 0; i < eKesh5InAppProduct_Count; ++i)
+    {
+        if (name == eKesh5InAppProductsStrings[i])
+            return &Kesh5ProductList[i];
+    }
+    return nullptr;
+}
+
 std::string GetInternalIDFromPlatformID(const std::string& platformId)
 {
     const SKesh5Product* product = FindProductByPlatformID(platformId);
@@ -372,3 +385,42 @@ const STowerUnlock* FindTowerUnlock(const std::string& platformId)
     }
     return nullptr;
 }
+
+namespace tower_shop
+{
+const SProductInfo* get_product_id_for_tower_unlock(CStoreInterface& store, const CPlayerProfileV1& profile,
+                                                    unsigned long long type)
+{
+    // 1. The first locked tier, looked at only while the store is online.
+    uint32_t firstLocked = 5;
+    if (type != 0 && store.IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline)
+    {
+        for (uint32_t tier = 0; tier <= 4; ++tier)
+        {
+            if (profile.IsTowerUpgradeLocked(type, tier))
+            {
+                firstLocked = tier;
+                break;
+            }
+        }
+    }
+    // 2. The tower's row.
+    const STowerUnlock* row = nullptr;
+    for (const STowerUnlock& unlock : tower_unlocks)
+    {
+        if (unlock.towerType == type)
+        {
+            row = &unlock;
+            break;
+        }
+    }
+    if (row == nullptr)
+        return nullptr;
+    // 3. All tiers while a low tier is locked, else tiers 3 and 4.
+    const char* productId = row->productIds[firstLocked <= 2 ? 0 : 1];
+    if (*productId == '\0')
+        return nullptr;
+    // 4. What the store knows of it.
+    return store.GetProductInfo(productId);
+}
+} // namespace tower_shop

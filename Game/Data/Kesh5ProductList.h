@@ -178,6 +178,8 @@ struct STowerUnlock
 constexpr size_t kTowerUnlockCount = 22;
 extern const STowerUnlock tower_unlocks[kTowerUnlockCount];
 
+// The row of the product whose name is exactly `name` (the first, in table order), or null.
+const SKesh5Product* FindProductByName(const std::string& name);
 // The internal name of the first product whose platform id is `platformId`; "" when none is.
 std::string GetInternalIDFromPlatformID(const std::string& platformId);
 // The product row for the platform id, or null.
@@ -186,3 +188,19 @@ const SKesh5Product* FindProductByPlatformID(const std::string& platformId);
 const SDecalProduct* FindDecalProduct(const std::string& platformId);
 // The tower unlocked by the platform id (an empty id unlocks none), or null.
 const STowerUnlock* FindTowerUnlock(const std::string& platformId);
+
+class CPlayerProfileV1;
+class CStoreInterface;
+struct SProductInfo;
+
+namespace tower_shop
+{
+// The store product that sells the rest of the tower's tiers: its all-tiers product while a tier
+// below 3 is locked, else its tiers-3-and-4 product; null for a tower the table does not sell or a
+// product the store does not know. The tiers are only looked at while the store is online, so an
+// offline store is offered the tiers-3-and-4 product even for a wholly locked tower: callers
+// label the offer by the product they get, never as a full unlock (that product grants tiers 3
+// and 4 only).
+const SProductInfo* get_product_id_for_tower_unlock(CStoreInterface& store, const CPlayerProfileV1& profile,
+                                                    unsigned long long type);
+} // namespace tower_shop

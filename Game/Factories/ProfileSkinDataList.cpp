@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Factories/BaseDataListImpl.h"
+#include "Game/Factories/SkinDefinitionReader.h"
 
 template class CBaseDataList<SProfileSkinInfo>;
 
@@ -18,27 +17,14 @@ CProfileSkinDataList::~CProfileSkinDataList() = default;
 
 SProfileSkinInfo* CProfileSkinDataList::Create(const JSONObject& definition, unsigned int /*index*/)
 {
-    auto skin = std::make_unique<SProfileSkinInfo>();
-    try
-    {
-        JSON_PropertyReader reader;
-        reader.m_pObject = &definition;
-        reader.m_bOptional = true;
-        reader.Read(skin->ID, "ID");
-        reader.Read(skin->DisplayName, "DisplayName");
-        reader.Read(skin->DisplayDescription, "DisplayDescription");
-        reader.Read(skin->DisplayIcon, "DisplayIcon");
-        reader.Read(skin->SkinSpriteName, "SkinSpriteName");
-        reader.Read(skin->Hide, "Hide");
-        unsigned long long cost = skin->MedallionCost;
-        reader.Read(cost, "MedallionCost");
-        skin->MedallionCost = cost;
-        reader.Read(skin->ProductID, "ProductID");
-    }
-    catch (const JSON_PropertyException& error)
-    {
-        LOG_ERROR("Profile skin definition not read: %s", error.what());
-        return nullptr;
-    }
-    return skin.release();
+    return SkinDefinitionReader::Read<SProfileSkinInfo>(
+        definition, "Profile skin",
+        [](JSON_PropertyReader& reader, SProfileSkinInfo& skin)
+        {
+            SkinDefinitionReader::ReadDisplayKeys(
+                reader, {skin.ID, skin.DisplayName, skin.DisplayDescription, skin.DisplayIcon, skin.MedallionCost});
+            reader.Read(skin.SkinSpriteName, "SkinSpriteName");
+            reader.Read(skin.Hide, "Hide");
+            reader.Read(skin.ProductID, "ProductID");
+        });
 }

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/BaseDataListImpl.h"
+#include "Game/Factories/SkinDefinitionReader.h"
 
 template class CBaseDataList<SProjectileSkinInfo>;
 
@@ -61,37 +62,22 @@ CProjectileSkinDataList::~CProjectileSkinDataList() = default;
 
 SProjectileSkinInfo* CProjectileSkinDataList::Create(const JSONObject& definition, unsigned int /*index*/)
 {
-    auto skin = std::make_unique<SProjectileSkinInfo>();
-    try
-    {
-        JSON_PropertyReader reader;
-        reader.m_pObject = &definition;
-        reader.m_bOptional = true;
-        reader.Read(skin->id, "ID");
-        reader.Read(skin->displayName, "DisplayName");
-        reader.Read(skin->displayIcon, "DisplayIcon");
-        reader.Read(skin->smallIcon, "SmallIcon");
-        reader.Read(skin->displayDescription, "DisplayDescription");
-        reader.Read(skin->type, "Type");
-        reader.Read(skin->group, "Group");
-        reader.Read(skin->requiresSkin, "RequiresSkin");
-        reader.Read(skin->requiresTower, "RequiresTower");
-        unsigned long long cost = skin->medallionCost;
-        reader.Read(cost, "MedallionCost");
-        skin->medallionCost = cost;
-        cost = skin->cost;
-        reader.Read(cost, "Cost");
-        skin->cost = cost;
-        reader.Read(skin->tags, "Tags");
-        ReadSkinSpriteMap(definition, "ProjectileMap", skin->projectileMap);
-        ReadSkinSpriteMap(definition, "TowerMap", skin->towerMap);
-    }
-    catch (const JSON_PropertyException& error)
-    {
-        LOG_ERROR("Skin definition not read: %s", error.what());
-        return nullptr;
-    }
-    return skin.release();
+    return SkinDefinitionReader::Read<SProjectileSkinInfo>(
+        definition, "Skin",
+        [&definition](JSON_PropertyReader& reader, SProjectileSkinInfo& skin)
+        {
+            SkinDefinitionReader::ReadDisplayKeys(
+                reader, {skin.id, skin.displayName, skin.displayDescription, skin.displayIcon, skin.medallionCost});
+            reader.Read(skin.smallIcon, "SmallIcon");
+            reader.Read(skin.type, "Type");
+            reader.Read(skin.group, "Group");
+            reader.Read(skin.requiresSkin, "RequiresSkin");
+            reader.Read(skin.requiresTower, "RequiresTower");
+            SkinDefinitionReader::ReadUnsigned64(reader, skin.cost, "Cost");
+            reader.Read(skin.tags, "Tags");
+            ReadSkinSpriteMap(definition, "ProjectileMap", skin.projectileMap);
+            ReadSkinSpriteMap(definition, "TowerMap", skin.towerMap);
+        });
 }
 
 SProjectileSkinInfo* CProjectileSkinDataList::BuildCombinedSkinData(const SProjectileSkinInfo* base,

@@ -45,17 +45,6 @@ constexpr const char* kDroppedCatalogueItems[] = {"FreeEnergy", "FreeMedallions"
 constexpr char kFullTowerUnlockDefault[] = "FullTowerUnlockCostDefault";
 constexpr char kPartTowerUnlockDefault[] = "PartTowerUnlockCostDefault";
 
-// The product table row whose name is exactly `name`, or null.
-const SKesh5Product* CatalogueProductRowNamed(const std::string& name)
-{
-    for (int i = 0; i < eKesh5InAppProduct_Count; ++i)
-    {
-        if (name == eKesh5InAppProductsStrings[i])
-            return &Kesh5ProductList[i];
-    }
-    return nullptr;
-}
-
 // How many "%s" the description asks for, or -1 when it holds any other conversion: the text
 // comes from a file, so it may only ever take the texts it is given.
 int CatalogueTextPlaceholders(const std::string& format)
@@ -234,7 +223,7 @@ void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlo
 
             // Its store product id, and what the store knows of it (nothing yet at start-up).
             const SProductInfo* record = nullptr;
-            if (const SKesh5Product* row = CatalogueProductRowNamed(item.m_ProductID))
+            if (const SKesh5Product* row = FindProductByName(item.m_ProductID))
             {
                 item.m_StoreProductID = row->platformId;
                 record = store != nullptr ? store->GetProductInfo(item.m_StoreProductID) : nullptr;

@@ -19,6 +19,7 @@ struct SItemCostData
     std::string m_Name;
     std::string m_Tagline;
     std::string m_Description;
+    std::string m_Group; // not in the file: a skin's group ("ProfileSkin" for profile skins); equipping is per group
     std::string m_Icon;
     std::string m_Cost;     // the price as text: medallions, or a money amount
     std::string m_Receive;  // what the item grants, as text

@@ -1,5 +1,6 @@
 #include "Game/Objects/UI/DecalDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -35,9 +36,12 @@ CBasePositionableObject* CreateDisplay(const std::string& decalName, const std::
     if (assetBag)
         assetBag->StartUsing(CAssetBag::ASSET_TEXTURE, texture);
 
-    // Colour art is named so in every cell of its sheet; the first cell tells.
+    // Colour art is named so in every cell of its sheet; the first cell tells. The table has no
+    // order of its own, so "first" is the first name in byte order, the same on every run.
     const CTextureManager::tMapStringSpriteInfo cells = textureManager->GetSpritesInTexture(texture);
-    const bool colour = !cells.empty() && cells.begin()->first.find("colour") != std::string::npos;
+    const auto first =
+        std::min_element(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const bool colour = first != cells.end() && first->first.find("colour") != std::string::npos;
     const std::string cell = decalName + "_divu" + (colour ? "_colour" : "");
     const auto found = cells.find(cell);
     if (found == cells.end() || found->second == nullptr)

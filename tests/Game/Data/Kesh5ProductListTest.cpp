@@ -7,6 +7,8 @@
 #include <string>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 
 TEST(Kesh5ProductListTest, RowsAreInEnumerationOrderWithUniqueNamesAndIds)
 {
@@ -108,4 +110,99 @@ TEST(Kesh5ProductListTest, TowerUnlockProductsNameTheirTower)
         const STowerUnlock* unlock = FindTowerUnlock(c.platformId);
         EXPECT_EQ(unlock ? unlock->towerType : 0u, c.towerType) << c.platformId;
     }
+}
+
+TEST(Kesh5ProductListTest, ProductNamesFindTheirStoreIdsExactly)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* platformId; // null: no row
+        bool consumable;
+    };
+    const SCase cases[] = {
+        {"BagMedallions", "keshvornix_bagmedallions", true},
+        {"CobraTower", "keshvornix_COBRA_full", false},
+        {"DecalTrickOrTreat", "keshvornix_decal_trick_or_treats", false},
+        {"ClubRoomEntry", "keshvornix_clubroom", false},
+        {"Powers_Xp_Convert_500", "keshvornix_powers_xp_convert_500", true},
+        {"bagmedallions", nullptr, false},
+        {"", nullptr, false},
+    };
+    for (const SCase& c : cases)
+    {
+        const SKesh5Product* row = FindProductByName(c.name);
+        if (c.platformId == nullptr)
+        {
+            EXPECT_EQ(row, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_STREQ(row->platformId, c.platformId);
+        EXPECT_EQ(row->consumable, c.consumable) << c.name;
+        // And back: the one table answers both ways.
+        EXPECT_EQ(GetInternalIDFromPlatformID(row->platformId), c.name);
+    }
+}
+
+namespace
+{
+// A store that knows every tower-unlock product and is online unless told otherwise.
+class CTowerUnlockStore : public CStoreInterface
+{
+public:
+    CTowerUnlockStore()
+    {
+        std::vector<SProductInfo> products;
+        for (const STowerUnlock& unlock : tower_unlocks)
+        {
+            for (const char* id : unlock.productIds)
+            {
+                if (*id != '\0')
+                    products.emplace_back(id, id, false, "", false, 0);
+            }
+        }
+        UpdateProductData(products);
+    }
+    int IAPAvailability() const override { return availability; }
+    int availability = kAvailabilityReadyOnline;
+};
+
+std::string Offered(const SProductInfo* product)
+{
+    return product != nullptr ? product->m_sProductId : "(none)";
+}
+} // namespace
+
+TEST(Kesh5ProductListTest, ATowerIsOfferedAllTiersWhileALowTierIsLockedElseTiersThreeAndFour)
+{
+    constexpr unsigned long long kIceTower = 0x80;
+    CTowerUnlockStore store;
+    CPlayerProfileV1 profile;
+    profile.UnlockedTowerUpgrades.clear();
+    EXPECT_EQ(Offered(tower_shop::get_product_id_for_tower_unlock(store, profile, kIceTower)),
+              "keshvornix_IceTower_full");
+    profile.UnlockTowerUpgrade(kIceTower, 2);
+    EXPECT_EQ(Offered(tower_shop::get_product_id_for_tower_unlock(store, profile, kIceTower)),
+              "keshvornix_IceTower_3_4");
+    // A tower the store does not sell, or no tower, gets nothing whatever the profile holds.
+    EXPECT_EQ(tower_shop::get_product_id_for_tower_unlock(store, profile, 0x1), nullptr);
+    EXPECT_EQ(tower_shop::get_product_id_for_tower_unlock(store, profile, 0), nullptr);
+    // A row without an all-tiers product offers nothing while a low tier is locked.
+    EXPECT_EQ(tower_shop::get_product_id_for_tower_unlock(store, profile, 0x4), nullptr);
+}
+
+TEST(Kesh5ProductListTest, AnOfflineStoreIsOfferedOnlyTheTiersThreeAndFourProductEvenForALockedTower)
+{
+    constexpr unsigned long long kIceTower = 0x80;
+    CTowerUnlockStore store;
+    store.availability = CStoreInterface::kAvailabilityReadyOffline;
+    CPlayerProfileV1 profile;
+    profile.UnlockedTowerUpgrades.clear();
+    ASSERT_TRUE(profile.IsTowerUpgradeLocked(kIceTower, 0));
+    EXPECT_EQ(Offered(tower_shop::get_product_id_for_tower_unlock(store, profile, kIceTower)),
+              "keshvornix_IceTower_3_4");
+    // A product the store does not know is not offered.
+    CStoreInterface empty;
+    EXPECT_EQ(tower_shop::get_product_id_for_tower_unlock(empty, profile, kIceTower), nullptr);
 }

@@ -34,6 +34,9 @@ protected:
         Sheet("Decals/plain", {"plain_divu", "plain_small"});
         Sheet("Decals/tinted", {"tinted_divu_colour", "tinted_small_colour"});
         Sheet("Decals/blank", {"blank_small"});
+        // Sheets that mix the two namings: the name first in byte order decides, whatever the table's order.
+        Sheet("Decals/mixed", {"mixed_divu", "mixed_divu_colour", "a_colour"});
+        Sheet("Decals/mixedplain", {"z_colour", "mixedplain_divu_colour", "mixedplain_divu"});
         loader = std::make_unique<CTextureLoader>(nullptr);
         textures = std::make_unique<CTextureManager>(loader.get(), files.get());
         ASSERT_TRUE(textures->LoadTextureXMLFile(Folder() + "shop_decals.xml", false));
@@ -151,4 +154,28 @@ TEST_F(DecalDisplayTest, AColourDecalKeepsItsOwnColoursAndADecalWithoutItsCellBu
     EXPECT_EQ(Build("blank"), nullptr);
     EXPECT_EQ(Build("missing"), nullptr);
     EXPECT_TRUE(log.HasLineContaining("Missing decal sprite info"));
+}
+
+TEST_F(DecalDisplayTest, ASheetMixingBothNamingsIsDecidedByItsFirstCellNameInByteOrder)
+{
+    const struct
+    {
+        const char* decal;
+        const char* cell;
+        CRGBA colour;
+    } rows[] = {
+        {"mixed", "mixed_divu_colour", CRGBA(255, 255, 255, 255)}, // "a_colour" comes first
+        {"mixedplain", "mixedplain_divu", CRGBA(0, 0, 0, 255)},    // "mixedplain_divu" comes first
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.decal);
+        CBasePositionableObject* container = Build(row.decal);
+        ASSERT_NE(container, nullptr);
+        const std::vector<CSprite*> marks = Children(*Children(*container)[0]);
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks[0]->GetSpriteInfoStruct(),
+                  textures->GetSpriteInfoPtr(std::string("Decals/") + row.decal, row.cell));
+        EXPECT_EQ(marks[0]->GetCornerColour(SPRITE_CORNER_TOP_LEFT), row.colour);
+    }
 }

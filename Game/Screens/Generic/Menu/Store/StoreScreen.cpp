@@ -1,20 +1,804 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include <algorithm>
+#include <cmath>
 
-CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("StoreScreen", pointers) {}
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
+#include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
+#include "Game/VornixSpecialEvents.h"
+
+namespace
+{
+constexpr const char* kDecalFile = "Assets/JSON/decals.json";
+constexpr const char* kClubAccessCategory = "Category_club_access";
+constexpr const char* kClubEntryProduct = "keshvornix_clubroom";
+constexpr const char* kBannerFont = "vudadure_30_yellow_grey_stroke";
+// Points either side of the centre over which the banner fades with its card.
+constexpr float kBannerFadePoints = 25.0f;
+constexpr int64_t kSecondsPerDay = 86400;
+
+// Skins that the store does not sell but lists, once owned, so that they can be equipped.
+const char* const NonPurchaseableToggleables[] = {"ChristmasRodoDiridi"};
+
+bool IsNonPurchaseableToggleable(const std::string& id)
+{
+    return std::find(std::begin(NonPurchaseableToggleables), std::end(NonPurchaseableToggleables), id) !=
+           std::end(NonPurchaseableToggleables);
+}
+
+uint64_t NowMs()
+{
+    return static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+}
+
+// One entry of the decal file, read whole before anything is stored.
+struct SDecalEntry
+{
+    std::string name;
+    std::string displayName;
+    unsigned long long cost = 0;
+    unsigned long long battleScore = 0;
+    std::string purchaseId;
+    bool limitedEdition = false;
+    bool canBePurchased = true;
+    bool checkSkuForEnable = false;
+    std::string packId;
+};
+
+SDecalEntry ReadDecalEntry(const JSONValue& value)
+{
+    if (!value.is_object())
+        throw JSON_IncompatibleTypeException("Decals", "object");
+    SDecalEntry entry;
+    JSON_PropertyReader reader;
+    reader.m_pObject = value.get_ptr<const JSONObject*>();
+    reader.m_bOptional = false;
+    reader.Read(entry.name, "Name");
+    reader.Read(entry.displayName, "DisplayName");
+    reader.ReadNonNegative(entry.cost, "Cost");
+    reader.m_bOptional = true;
+    reader.ReadNonNegative(entry.battleScore, "BattleScore");
+    reader.Read(entry.purchaseId, "PurchaseID");
+    reader.Read(entry.limitedEdition, "IsLimitedEdition");
+    reader.Read(entry.canBePurchased, "CanBePurchased");
+    reader.Read(entry.checkSkuForEnable, "CheckSKUForEnable");
+    reader.Read(entry.packId, "PackID");
+    return entry;
+}
+
+template <typename T> T* GameEvent(const CSpecialEvents::SpecialEvent* event)
+{
+    return dynamic_cast<T*>(const_cast<CSpecialEvents::SpecialEvent*>(event));
+}
+} // namespace
+
+CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("StoreScreen", pointers)
+{
+    const CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
+    const std::vector<SStoreCategory> categories =
+        MakeCategories(m_bOfferwallSupported, profile != nullptr && profile->HasCurrentClubRoomMembership());
+    m_Categories.assign(categories.begin(), categories.end());
+}
+
+CStoreScreen::~CStoreScreen()
+{
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+}
+
+std::vector<SStoreCategory> CStoreScreen::MakeCategories(bool offerwallSupported, bool clubMember)
+{
+    using namespace StoreTags;
+    std::vector<SStoreCategory> categories = {
+        {"Medallions", "Category_medallions", "free_medallions_icon.json", 0.8f, true, {MEDALLIONS, PACK, 0}},
+        {"Packs",
+         "Category_packs",
+         "master_pack.json",
+         0.75f,
+         true,
+         {PACK | (offerwallSupported ? uint64_t{ENERGY} : 0), CHAT, 0}},
+        {"Customization", "Category_customisation", "customization_icon.json", 1.0f, true, {COSMETIC | CHAT, 0, 0}},
+        {"Special Items", "Category_special_items", "special_items_icon.json", 1.0f, false, {SPECIAL | POWERS, 0, 0}},
+    };
+    // The "Buy_" id makes the tile open the offer wall instead of a page of cards.
+    if (offerwallSupported)
+        categories.insert(categories.begin(), {"Free Medallions",
+                                               "Buy_FreeMedallionsOffer",
+                                               "offer_icon_medallions.json",
+                                               0.8f,
+                                               true,
+                                               {MEDALLIONS, 0, 0}});
+    else
+        categories.push_back({"Energy", "Category_energy", "free_energy_icon.json", 0.7f, false, {ENERGY, PACK, 0}});
+    if (!clubMember)
+        categories.insert(categories.begin(),
+                          {"Club Access", kClubAccessCategory, "club_icon.json", 0.7f, true, {CLUB, 0, 0}});
+    return categories;
+}
 
 void CStoreScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
         m_Data = *store;
+
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    m_bClubMember = profile != nullptr && profile->HasCurrentClubRoomMembership();
+
+    // Design points from the top-left corner; the lists are placed by their centres.
+    const auto* globals = CGlobalVariables::Instance();
+    const auto width = static_cast<float>(globals->screenWidth.load());
+    const auto height = static_cast<float>(globals->screenHeight.load());
+    const CVec2 centre(width * 0.5f, height * 0.5f + 10.0f);
+    const CVec2 area(width, height * 0.8f);
+    m_pRoot = std::make_unique<CBasePositionableObject>();
+    m_pCategoryList = new CUIList(m_pGamePointers, centre, area);
+    m_pRoot->AddChild(m_pCategoryList);
+    m_pShopDisplayList = new CShopDisplayList(m_pGamePointers, centre, area, this);
+    m_pShopDisplayList->m_vStep = CVec2(130.0f, 0.0f);
+    m_pShopDisplayList->m_fStepLength = 130.0f;
+    m_pShopDisplayList->m_bSnapToItems = true;
+    m_pShopDisplayList->m_bVisible = false; // the category page comes first
+    m_pRoot->AddChild(m_pShopDisplayList);
+    CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
+    m_pLimitedTimeBanner = new CTextObject(CVec2(width * 0.5f, height - 18.0f),
+                                           fonts != nullptr ? fonts->GetFont(kBannerFont) : nullptr, "");
+    m_pLimitedTimeBanner->SetAlpha(0.0f);
+    m_pRoot->AddChild(m_pLimitedTimeBanner);
+
+    RebuildShopItemCostData();
+    RefreshPurchasedItems();
+}
+
+void CStoreScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+    m_pRoot.reset();
+    m_pShopDisplayList = nullptr;
+    m_pCategoryList = nullptr;
+    m_pLimitedTimeBanner = nullptr;
 }
 
 bool CStoreScreen::HandleBackButton()
 {
+    if (m_bItemsPageShown)
+    {
+        ShowCategoryPage();
+        return true;
+    }
     if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
         menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
     Unload(this);
     return true;
+}
+
+void CStoreScreen::Process(const SGameTime& time)
+{
+    if (m_pShopDisplayList != nullptr && m_bItemsPageShown)
+        m_pShopDisplayList->Process(time);
+    if (m_pCategoryList != nullptr && !m_bItemsPageShown)
+        m_pCategoryList->Process(time);
+    CheckClubMembership();
+    UpdateLimitedTimeBanner();
+}
+
+void CStoreScreen::Draw()
+{
+    if (m_pRoot)
+        m_pRoot->Draw(true);
+}
+
+void CStoreScreen::ShowCategoryPage()
+{
+    m_bItemsPageShown = false;
+    if (m_pShopDisplayList != nullptr)
+        m_pShopDisplayList->m_bVisible = false;
+    if (m_pCategoryList != nullptr)
+        m_pCategoryList->m_bVisible = true;
+}
+
+void CStoreScreen::ShowItemsPage(const SStoreCategory& category)
+{
+    if (m_pShopDisplayList == nullptr)
+        return;
+    m_bItemsPageShown = true;
+    m_pShopDisplayList->SetFilterAndApply(category.m_Filter, false);
+    m_pShopDisplayList->m_bVisible = true;
+    if (m_pCategoryList != nullptr)
+        m_pCategoryList->m_bVisible = false;
+}
+
+bool CStoreScreen::IsOwned(const std::string& productId) const
+{
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    return profile != nullptr && profile->IsFeaturePurchased(productId);
+}
+
+bool CStoreScreen::IsReviewMode() const
+{
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    return catalogue != nullptr && catalogue->m_ReviewMode;
+}
+
+// --- Working set ---
+
+bool CStoreScreen::IsShownInShop(const SItemCostData& item) const
+{
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool owned = IsOwned(item.m_ProductID);
+    const bool review = IsReviewMode();
+    const bool offered = catalogue != nullptr && (catalogue->IsSKUEnabledPurchaseAvailable(item.m_ProductID) ||
+                                                  catalogue->IsItemOnSale(item.m_ProductID));
+    if (item.m_CheckSKUForEnable && !offered && !owned)
+        return false;
+    if (item.m_RequireGuild && (profile == nullptr || profile->GetActiveGuildID().empty()))
+        return false;
+    if (owned && item.m_HideIfPurchased && !review)
+        return false;
+    const uint64_t battleScore = profile != nullptr ? profile->BattleScore : 0;
+    if (item.m_BattleScore > 0 && battleScore < static_cast<uint64_t>(item.m_BattleScore))
+        return false;
+    if (!item.m_OverridenByItem.empty() && catalogue != nullptr && catalogue->IsItemOnSale(item.m_OverridenByItem) &&
+        !review)
+        return false;
+    if (!item.m_ShowInShop && !owned)
+        return false;
+    if (item.m_ProductID == "FreeMedallionsOffer" && !m_bOfferwallSupported)
+        return false;
+    return true;
+}
+
+void CStoreScreen::RebuildShopItemCostData()
+{
+    // 1. The row lets go of its pointers before the records go.
+    if (m_pShopDisplayList != nullptr)
+        m_pShopDisplayList->ClearItemData();
+    m_ShopItemCostData.clear();
+
+    // 2. The catalogue's adjusted copies, unless disabled.
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    if (catalogue != nullptr)
+    {
+        for (const SItemCostData& record : catalogue->m_Items)
+        {
+            SItemCostData copy = catalogue->GetItemCostDataByProductId(record.m_ProductID, true);
+            if (!copy.m_ProductID.empty() && !catalogue->IsItemDisabled(copy.m_ProductID))
+                m_ShopItemCostData[copy.m_ProductID] = std::move(copy);
+        }
+    }
+
+    // 3. Skins, profile skins and decals; each may replace a record of the same key.
+    ParseSkinData(m_pGamePointers != nullptr ? m_pGamePointers->m_pProjectileSkins : nullptr);
+    ParseSkinData(m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerSkins : nullptr);
+    ParseSkinData(m_pGamePointers != nullptr ? m_pGamePointers->m_pProfileSkins : nullptr);
+    ParseDecalData();
+
+    // 4. The visible records go to the row, in key order.
+    if (m_pShopDisplayList == nullptr)
+        return;
+    for (const auto& [productId, item] : m_ShopItemCostData)
+    {
+        if (IsShownInShop(item))
+            m_pShopDisplayList->AddShopItem(&item, false);
+    }
+    // 5. Order and cards.
+    m_pShopDisplayList->SortItems();
+    m_pShopDisplayList->UpdateItems(true);
+}
+
+void CStoreScreen::ParseSkinData(CProjectileSkinDataList* skins)
+{
+    if (skins == nullptr || skins->GetCount() == 0)
+    {
+        BR_ASSERT(false, "Missing skin data");
+        return;
+    }
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool review = IsReviewMode();
+    for (unsigned int i = 0; i < skins->GetCount(); ++i)
+    {
+        const SProjectileSkinInfo* skin = skins->GetInfo(i);
+        if (skin == nullptr)
+            continue;
+        // 1. The skin's own record.
+        SItemCostData record;
+        record.m_Name = skin->displayName;
+        record.m_Description = skin->displayDescription;
+        record.m_ProductID = skin->id;
+        record.m_StoreProductID = skin->id;
+        record.m_ProfilePurchaseID = skin->id;
+        record.m_Icon = skin->displayIcon;
+        record.m_UnlockType = skin->type;
+        record.m_Group = skin->group;
+        record.m_PurchaseLimit = 1;
+        // 2. A skin of no type is no store item.
+        if (skin->type.empty())
+            continue;
+        // 3. A catalogue product sells it for money; otherwise it costs its medallions.
+        const bool inCatalogue = catalogue != nullptr && catalogue->HasItemCostDataByProductId(skin->id);
+        if (inCatalogue)
+        {
+            const SItemCostData product = catalogue->GetItemCostDataByProductId(skin->id, true);
+            record.m_Cost = product.m_Cost;
+            record.m_CostInCents = product.m_CostInCents;
+            record.m_StoreProductID = product.m_StoreProductID;
+            record.m_PurchaseLimit = product.m_PurchaseLimit;
+            record.m_Order = product.m_Order;
+            record.m_IsLimitedEdition = product.m_IsLimitedEdition;
+            record.m_CheckSKUForEnable = product.m_CheckSKUForEnable;
+            record.m_OverridenByItem = product.m_OverridenByItem;
+            record.m_SaleForOriginalItem = product.m_SaleForOriginalItem;
+            record.m_Tags |= product.m_Tags;
+            record.m_CostType.clear();
+        }
+        else
+        {
+            record.m_Cost = std::to_string(skin->medallionCost);
+            record.m_CostInCents = 0;
+            record.m_CostType = "Medallions";
+        }
+        // 4. The skin's own tags.
+        for (const std::string& tag : skin->tags)
+            record.m_Tags |= StoreTags::BitOf(tag);
+        // 5. Who may see it.
+        bool visible = true;
+        const bool withdrawn =
+            catalogue != nullptr &&
+            (catalogue->IsItemDisabled(record.m_ProductID) ||
+             (record.m_CheckSKUForEnable && !catalogue->IsSKUEnabledPurchaseAvailable(record.m_ProductID)));
+        if (withdrawn)
+        {
+            if (skin->type == "ProjectileSkin")
+                visible = profile != nullptr && profile->IsProjectileSkinUnlocked(skin->id);
+            else if (skin->type == "TowerSkin")
+                visible = profile != nullptr && profile->IsTowerSkinUnlocked(skin->id);
+        }
+        else if (IsNonPurchaseableToggleable(skin->id))
+        {
+            record.m_Order = -1;
+            visible = profile != nullptr && profile->IsTowerSkinUnlocked(skin->id);
+        }
+        // 6. A sale item takes its place while on sale.
+        if (!record.m_OverridenByItem.empty() && catalogue != nullptr)
+        {
+            const bool onSale = catalogue->IsItemOnSale(record.m_OverridenByItem) || review;
+            if (onSale && catalogue->HasItemCostDataByProductId(record.m_OverridenByItem))
+            {
+                const SItemCostData sale = catalogue->GetItemCostDataByProductId(record.m_OverridenByItem, true);
+                SItemCostData onOffer = record;
+                onOffer.m_Cost = sale.m_Cost;
+                onOffer.m_CostInCents = sale.m_CostInCents;
+                onOffer.m_ProductID = sale.m_ProductID;
+                onOffer.m_StoreProductID = sale.m_StoreProductID;
+                onOffer.m_IsLimitedEdition = sale.m_IsLimitedEdition;
+                onOffer.m_OverridenByItem = sale.m_OverridenByItem;
+                onOffer.m_SaleForOriginalItem = sale.m_SaleForOriginalItem;
+                onOffer.m_Order = sale.m_Order;
+                m_ShopItemCostData[sale.m_ProductID] = onOffer;
+                visible = visible && review;
+            }
+            else if (!onSale)
+                m_ShopItemCostData.erase(record.m_OverridenByItem);
+        }
+        // 7. Stored, or taken out.
+        if (visible && (inCatalogue || skin->type == "ProjectileSkin" || IsNonPurchaseableToggleable(skin->id)))
+            m_ShopItemCostData[record.m_ProductID] = record;
+        else
+            m_ShopItemCostData.erase(record.m_ProductID);
+    }
+}
+
+void CStoreScreen::ParseSkinData(CProfileSkinDataList* skins)
+{
+    if (skins == nullptr || skins->GetCount() == 0)
+    {
+        BR_ASSERT(false, "Missing skin data");
+        return;
+    }
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile == nullptr)
+        return;
+    for (unsigned int i = 0; i < skins->GetCount(); ++i)
+    {
+        const SProfileSkinInfo* skin = skins->GetInfo(i);
+        if (skin == nullptr || !profile->IsProfileSkinUnlocked(skin->ID))
+            continue;
+        SItemCostData record;
+        record.m_Name = skin->DisplayName;
+        record.m_Description = skin->DisplayDescription;
+        record.m_ProductID = skin->ID;
+        record.m_StoreProductID = skin->ID;
+        record.m_ProfilePurchaseID = skin->ID;
+        record.m_Icon = skin->DisplayIcon;
+        record.m_UnlockType = "ProfileSkin";
+        record.m_Group = "ProfileSkin";
+        record.m_Tags = StoreTags::PROFILE | StoreTags::COSMETIC | StoreTags::TOGGLE;
+        m_ShopItemCostData[skin->ID] = record;
+    }
+}
+
+void CStoreScreen::ParseDecalData()
+{
+    if (m_pGamePointers == nullptr || m_pGamePointers->m_pFileIO == nullptr)
+        return;
+    const CPremiumItemsManager* catalogue = m_pGamePointers->m_pPremiumItemsManager;
+    const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    try
+    {
+        CJSONWrapper files(m_pGamePointers->m_pFileIO);
+        const JSONObject file = files.ReadObject(kDecalFile, false);
+        const auto decals = file.find("Decals");
+        if (decals == file.end())
+            throw JSON_PropertyException("Decals", "missing");
+        if (!decals->second.is_array())
+            throw JSON_IncompatibleTypeException("Decals", "array");
+        for (const JSONValue& value : decals->second)
+        {
+            const SDecalEntry decal = ReadDecalEntry(value);
+            // 1. Owned, or still for sale.
+            const bool purchased = !decal.purchaseId.empty() && IsOwned(decal.purchaseId);
+            const bool owned = (profile != nullptr && !profile->IsDecalLocked(decal.name)) || purchased;
+            if (!owned && !decal.canBePurchased)
+                continue;
+            // 2. A decal sold as a product follows that product's availability.
+            if (!decal.purchaseId.empty())
+            {
+                const bool disabled = catalogue != nullptr && catalogue->IsItemDisabled(decal.purchaseId);
+                const bool offered = catalogue != nullptr && catalogue->IsSKUEnabledPurchaseAvailable(decal.purchaseId);
+                if (owned ? disabled : !(decal.checkSkuForEnable && offered && !disabled))
+                    continue;
+            }
+            // 3. The key: the product, unless it is the pack that holds the decal.
+            const std::string& key =
+                decal.purchaseId.empty() || decal.purchaseId == decal.packId ? decal.name : decal.purchaseId;
+            // 4. A catalogue product of that key is the starting point.
+            const auto existing = m_ShopItemCostData.find(key);
+            SItemCostData record = existing != m_ShopItemCostData.end() ? existing->second : SItemCostData();
+            // 5. A money price in cents, or the decal's medallions.
+            if (record.m_CostInCents > 0 && record.m_CostType.empty())
+                record.m_Cost = std::to_string(record.m_CostInCents);
+            else
+            {
+                record.m_Cost = std::to_string(decal.cost);
+                record.m_CostType = "Medallions";
+            }
+            // 6. The decal's own fields.
+            record.m_Name = decal.displayName;
+            record.m_ProductID = key;
+            if (record.m_StoreProductID.empty())
+                record.m_StoreProductID = key;
+            record.m_IsLimitedEdition = decal.limitedEdition;
+            record.m_BattleScore = static_cast<int32_t>(std::min<unsigned long long>(decal.battleScore, INT32_MAX));
+            record.m_ProfilePurchaseID = decal.name;
+            record.m_UnlockType = "Decal";
+            record.m_Tags = StoreTags::DECAL | StoreTags::COSMETIC | StoreTags::QUIB | StoreTags::TOGGLE;
+            m_ShopItemCostData[key] = record;
+        }
+    }
+    catch (const JSON_PropertyException& error)
+    {
+        LOG_ERROR("%s: %s", kDecalFile, error.what());
+    }
+}
+
+// --- Offer display ---
+
+void CStoreScreen::RefreshCategories(bool withSashes)
+{
+    if (m_pCategoryList == nullptr)
+        return;
+    // 1. The old tiles go.
+    m_pCategoryList->DeleteItems(true);
+    // 2. One tile per category.
+    for (SStoreCategory& category : m_Categories)
+    {
+        CShopCategoryDisplayItem* tile = CShopCategoryDisplayItem::Create(&category, this, m_pGamePointers);
+        m_pCategoryList->AddItem(tile);
+        m_vCategoryTileSize = tile->GetSize();
+    }
+    // 3. A member's club card at the end.
+    if (m_bClubMember)
+        m_pCategoryList->AddItem(CShopCategoryDisplayItem::CreateClubEntry(kClubEntryProduct, this, m_pGamePointers));
+    // 4. Cells a little larger than the tiles.
+    m_pCategoryList->m_vCellSize = m_vCategoryTileSize + CVec2(5.0f, 5.0f);
+    m_pCategoryList->UpdateLayout();
+    // 5. The sashes.
+    if (withSashes)
+        UpdateCategoryVisuals();
+}
+
+void CStoreScreen::UpdateCategoryVisuals()
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (events == nullptr || m_pCategoryList == nullptr || m_pShopDisplayList == nullptr)
+        return;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool clubMember = profile != nullptr && profile->HasCurrentClubRoomMembership();
+    const auto* game = m_pGamePointers != nullptr ? dynamic_cast<const CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
+    auto grantsMedallions = [game](const SItemCostData* item)
+    { return game != nullptr && game->GetDefaultMedallionsIncreaseForPurchase(item->m_StoreProductID) != 0; };
+    auto grantsEnergy = [game](const SItemCostData* item)
+    { return game != nullptr && game->GetDefaultEnergyIncreaseForPurchase(item->m_StoreProductID) != 0; };
+
+    // The events, collected once.
+    const uint64_t now = NowMs();
+    const CSpecialEvents::EventList storeSales =
+        events->FindActiveSpecialEvents(CVornixSpecialEvents::STOREITEM_IAP_SALE, now);
+    const auto* iapSale = GameEvent<CVornixSpecialEvents::IAPSaleEvent>(
+        events->FindActiveSpecialEvent(CVornixSpecialEvents::IAP_SALE, now));
+    const CSpecialEvents::EventList adBoosts =
+        events->FindActiveSpecialEvents(CVornixSpecialEvents::MULT_AD_REWARDS, now);
+    const CSpecialEvents::EventList energyBoosts =
+        events->FindActiveSpecialEvents(CVornixSpecialEvents::MULT_ENERGY, now);
+    const CSpecialEvents::EventList medallionBoosts =
+        events->FindActiveSpecialEvents(CVornixSpecialEvents::MULT_MEDALLIONS, now);
+    std::vector<std::string> saleIds;
+    for (const CSpecialEvents::SpecialEvent* event : storeSales)
+    {
+        if (const auto* sale = GameEvent<CVornixSpecialEvents::StoreItemIAPSaleEvent>(event))
+            saleIds.push_back(sale->storeID);
+    }
+    if (iapSale != nullptr)
+        saleIds.insert(saleIds.end(), iapSale->productIDs.begin(), iapSale->productIDs.end());
+
+    for (CUIListItem* item : m_pCategoryList->GetItems())
+    {
+        auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (tile == nullptr || tile->GetCategory() == nullptr)
+            continue;
+        const NTags::SFilter filter = tile->GetCategory()->m_Filter;
+        auto listed = [&](const std::string& productId)
+        { return m_pShopDisplayList->GetShopItemDataWithFilter(productId, filter); };
+        const std::vector<const SItemCostData*> tileItems = m_pShopDisplayList->GetShopItemsDataWithFilter(filter);
+
+        // 1. Sales of items the player can still buy.
+        for (const std::string& productId : saleIds)
+        {
+            const SItemCostData* onSale = listed(productId);
+            if (onSale != nullptr && (!IsOwned(productId) || onSale->m_PurchaseLimit != 1))
+                tile->AttachSaleSash(textures);
+        }
+        // 2. Boosted advert rewards: "none" marks the tile's first advert item, once per pass.
+        bool adMarked = false;
+        for (const CSpecialEvents::SpecialEvent* event : adBoosts)
+        {
+            const auto* boost = GameEvent<CVornixSpecialEvents::MultiplierEvent>(event);
+            if (boost == nullptr)
+                continue;
+            const auto multiplier = static_cast<int32_t>(boost->multiplier);
+            for (const std::string& productId : boost->specificProductIDs)
+            {
+                if (productId == "none" && !adMarked)
+                {
+                    for (const SItemCostData* candidate : tileItems)
+                    {
+                        if (candidate->m_PurchaseType != "Ad")
+                            continue;
+                        const uint32_t kind = grantsMedallions(candidate) ? 6u : grantsEnergy(candidate) ? 5u : 0u;
+                        if (kind == 0)
+                            continue;
+                        tile->AttachMultiplierSash(kind, textures, fonts, multiplier, false);
+                        adMarked = true;
+                        break;
+                    }
+                }
+                if (listed(productId) != nullptr)
+                {
+                    tile->AttachMultiplierSash(5, textures, fonts, multiplier, false);
+                    tile->AttachMultiplierSash(6, textures, fonts, multiplier, false);
+                    adMarked = true;
+                }
+            }
+        }
+        // 3 and 4. Energy and medallion boosts.
+        auto boostTile = [&](const CSpecialEvents::EventList& boosts, uint32_t kind, auto grants)
+        {
+            bool marked = false;
+            for (const CSpecialEvents::SpecialEvent* event : boosts)
+            {
+                const auto* boost = GameEvent<CVornixSpecialEvents::MultiplierEvent>(event);
+                if (boost == nullptr)
+                    continue;
+                const auto multiplier = static_cast<int32_t>(boost->multiplier);
+                for (const std::string& productId : boost->specificProductIDs)
+                {
+                    if (productId == "none" && !marked)
+                    {
+                        const auto first = std::find_if(tileItems.begin(), tileItems.end(), grants);
+                        if (first != tileItems.end())
+                        {
+                            tile->AttachMultiplierSash(kind, textures, fonts, multiplier, clubMember);
+                            marked = true;
+                        }
+                    }
+                    if (listed(productId) != nullptr)
+                    {
+                        tile->AttachMultiplierSash(kind, textures, fonts, multiplier, clubMember);
+                        marked = true;
+                    }
+                }
+            }
+        };
+        boostTile(energyBoosts, CShopCategoryDisplayItem::SASH_ENERGY, grantsEnergy);
+        boostTile(medallionBoosts, CShopCategoryDisplayItem::SASH_MEDALLIONS, grantsMedallions);
+    }
+}
+
+void CStoreScreen::RefreshPurchasedItems()
+{
+    // 1. The tiles with their sashes.
+    RefreshCategories(true);
+    // 2. The wins left on the experience multipliers.
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (catalogue == nullptr || profile == nullptr || m_pShopDisplayList == nullptr)
+        return;
+    for (const SItemCostData& item : catalogue->m_Items)
+    {
+        if (item.m_UnlockType != "PowerXP_Multiplier")
+            continue;
+        CShopDisplayItem* card = m_pShopDisplayList->GetShopItem(item.m_ProductID);
+        if (card == nullptr)
+            continue;
+        if (item.m_ProductID.find("X10") != std::string::npos)
+            card->SetCount(profile->PowerTrees.GetRemainingWinsForMultipliers(10));
+        else if (item.m_ProductID.find("X3") != std::string::npos)
+            card->SetCount(profile->PowerTrees.GetRemainingWinsForMultipliers(3));
+    }
+}
+
+void CStoreScreen::RemoveClubAccessCategory()
+{
+    if (m_pCategoryList != nullptr)
+    {
+        for (CUIListItem* item : m_pCategoryList->GetItems())
+        {
+            auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+            if (tile != nullptr && tile->GetCategory() != nullptr &&
+                tile->GetCategory()->m_CategoryId == kClubAccessCategory)
+            {
+                m_pCategoryList->DeleteItem(tile, true);
+                break;
+            }
+        }
+    }
+    const auto found =
+        std::find_if(m_Categories.begin(), m_Categories.end(),
+                     [](const SStoreCategory& category) { return category.m_CategoryId == kClubAccessCategory; });
+    if (found != m_Categories.end())
+        m_Categories.erase(found);
+}
+
+void CStoreScreen::CheckClubMembership()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool member = profile != nullptr && profile->HasCurrentClubRoomMembership();
+    if (member == m_bClubMember)
+        return;
+    // 1. The store is rebuilt for the new membership, without the club's offer tile.
+    m_bClubMember = member;
+    RebuildShopItemCostData();
+    RefreshPurchasedItems();
+    RemoveClubAccessCategory();
+    // 2. The category page comes back.
+    if (m_bItemsPageShown)
+        ShowCategoryPage();
+    // 3. The club starter pack's card shows whether it is owned.
+    const C_AdHandler* ads = m_pGamePointers->m_pAdHandler;
+    const std::string starterPack = ads != nullptr ? ads->m_sClubStarterPackProductId : "ClubStarterPack";
+    CShopDisplayItem* card = m_pShopDisplayList != nullptr ? m_pShopDisplayList->GetShopItem(starterPack) : nullptr;
+    if (card == nullptr)
+        return;
+    const bool owned = IsOwned(starterPack);
+    if (card->m_pFlipCard != nullptr)
+        card->m_pFlipCard->Flip(owned ? 1 : 0);
+    card->SetPurchased(owned);
+    if (owned)
+        card->PlayFlare();
+}
+
+void CStoreScreen::UpdateLimitedTimeBanner()
+{
+    if (m_pLimitedTimeBanner == nullptr)
+        return;
+    // The card at the row's index; none on the category page or before the row has a centre.
+    const int index = m_pShopDisplayList != nullptr ? m_pShopDisplayList->GetCurrentItem() : -1;
+    const auto* card = m_bItemsPageShown && index >= 0 && index < m_pShopDisplayList->GetItemCount()
+                           ? dynamic_cast<const CShopDisplayItem*>(m_pShopDisplayList->GetItems()[index])
+                           : nullptr;
+    const SItemCostData* item = card != nullptr ? card->GetItemData() : nullptr;
+    if (item == nullptr)
+    {
+        m_pLimitedTimeBanner->SetAlpha(0.0f);
+        return;
+    }
+    const CPremiumItemsManager* catalogue = m_pGamePointers->m_pPremiumItemsManager;
+    CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    const CLoc* loc = m_pGamePointers->m_pLoc;
+    auto duration = [loc](int64_t seconds)
+    {
+        const auto clamped = static_cast<int>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
+        return loc != nullptr ? loc->GetDurationDisplayFull(clamped, true, 2) : std::to_string(clamped);
+    };
+    // 4. Shown in full while centred, fading over 25 points either side.
+    auto show = [&](const std::string& text)
+    {
+        m_pLimitedTimeBanner->SetText(text);
+        const float halfWidth = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) * 0.5f;
+        const float distance = std::fabs(card->GetXYConcat().x - halfWidth);
+        m_pLimitedTimeBanner->SetAlpha(1.0f - std::min(kBannerFadePoints, distance) / kBannerFadePoints);
+    };
+
+    // 1. When the item's offer or sale ends.
+    uint64_t end = 0;
+    if (catalogue != nullptr)
+        end = item->m_IsLimitedEdition ? catalogue->GetTimeEndOfLimitedTimeItem(item->m_ProductID)
+                                       : catalogue->GetTimeEndOfItemSale(item->m_ProductID);
+    const bool owned = IsOwned(item->m_ProductID);
+
+    // 2. An offer that lasts some days from the first time the player saw it.
+    if (item->m_TimeLimit != 0 && !owned && profile != nullptr)
+    {
+        const int64_t now = BRManager::GetTimeMS() / 1000;
+        int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(item->m_ProductID);
+        if (firstSeen == 0)
+        {
+            firstSeen = now;
+            profile->SetTimeLimitItemFirstSeen(item->m_ProductID, now);
+            profile->Save(m_pGamePointers->m_pFileIO, nullptr);
+        }
+        int64_t remaining = firstSeen + int64_t{item->m_TimeLimit} * kSecondsPerDay - now;
+        const char* format = "Limited Time : %s";
+        if (end != 0 && static_cast<int64_t>(end / 1000) - now < remaining)
+        {
+            remaining = static_cast<int64_t>(end / 1000) - now;
+            format = "Limited Time Offer : %s";
+        }
+        show(remaining < 0 ? std::string("LAST CHANCE!") : StringHelper::Format(format, duration(remaining).c_str()));
+        return;
+    }
+    // 3. A sale or a limited-edition item.
+    if (end != 0 && !owned)
+    {
+        const int64_t remaining = static_cast<int64_t>(end) - BRManager::GetTimeMS();
+        show(remaining > 0 ? StringHelper::Format("Limited Time Offer : %s", duration(remaining / 1000).c_str())
+                           : std::string());
+        return;
+    }
+    // 5. Nothing counts down.
+    m_pLimitedTimeBanner->SetAlpha(0.0f);
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
+
+class CAssetBag;
+class CCompoundSprite;
+class CFlipCard;
+class CGameSystemPointers;
+class CSpriteChangeButton;
+class CTextObject;
+class IButtonDelegate;
+struct SItemCostData;
+
+// The store's card of one catalogue record, an item of the store list's scroller. So far a card
+// carries its record and the members the store drives; the faces (the flip card's sides, buttons,
+// texts) come with the store's cards, and until then the builders make a card without a face.
+class CShopDisplayItem : public CBaseScrollerItem
+{
+public:
+    // Keeps both; builds no sides.
+    CShopDisplayItem(CGameSystemPointers* pointers, const SItemCostData* item);
+    ~CShopDisplayItem() override;
+
+    // --- Builders ---
+    // The standard card of a record.
+    static CShopDisplayItem* BuildFromInfo(const SItemCostData* item, CGameSystemPointers* pointers,
+                                           IButtonDelegate* delegate);
+    // The flip cards of skin, decal, one-use tower and profile-skin records; null while those faces
+    // do not exist.
+    static CFlipCard* CreateSkinCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,
+                                     const SItemCostData* item, CShopDisplayItem* card, bool preview);
+    static CFlipCard* CreateDecalCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,
+                                      const SItemCostData* item, CShopDisplayItem* card, bool preview);
+    static CFlipCard* CreateInventoryCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,
+                                          const SItemCostData* item, CShopDisplayItem* card, bool preview);
+    static CFlipCard* CreateProfileSkinCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,
+                                            const SItemCostData* item, CShopDisplayItem* card, bool preview);
+
+    // --- What the store drives ---
+    // "ON" / "OFF" and the hint on a toggle, and the active tick.
+    void SetActive(bool active);
+    // The buy button is disabled once bought; a toggle is enabled once owned.
+    void SetPurchased(bool purchased);
+    // The count text, through the count format ("owned: %lli" when none is set).
+    void SetCount(long long count);
+    void SetCountText(const std::string& format);
+    // Plays the purchase flare once from its start.
+    void PlayFlare();
+
+    const SItemCostData* GetItemData() const { return m_pItemData; }
+
+    // Drawn only while the scroller shows it.
+    void Draw(bool drawChildren) override;
+
+    CGameSystemPointers* m_pPointers = nullptr;
+    const SItemCostData* m_pItemData = nullptr; // not owned; outlives the card
+    std::shared_ptr<CAssetBag> m_AssetBag;
+    CFlipCard* m_pFlipCard = nullptr;
+    CCompoundSprite* m_pFlare = nullptr;
+    CSpriteChangeButton* m_pBuyButton = nullptr;
+    CTextObject* m_pStatusText = nullptr;
+    std::string m_CountFormat;
+    CTextObject* m_pCountText = nullptr;
+    bool m_bFadeCount = false;
+    CBasePositionableObject* m_pActiveTick = nullptr;
+    CSpriteChangeButton* m_pToggleButton = nullptr;
+    CTextObject* m_pToggleStateText = nullptr;
+    CTextObject* m_pToggleHintText = nullptr;
+    CBasePositionableObject* m_pMedallionSash = nullptr;
+    CBasePositionableObject* m_pEnergySash = nullptr;
+};

@@ -1,0 +1,247 @@
+#include "Game/Objects/UI/TowerShopItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/ParticleEmitterObject.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/UI/FlipCard.h"
+
+namespace
+{
+constexpr float kPi = 3.14159265f;
+// The flare's timeline stays just inside its ends, so it neither restarts nor reports an end early.
+constexpr float kFlareEdge = 0.0001f;
+constexpr float kPopOutSeconds = 0.2f;
+constexpr float kLetterSeconds = 0.1f;
+constexpr float kPopInSeconds = 0.2f;
+constexpr float kCellSeconds = 0.15f;
+} // namespace
+
+CTowerShopItem::CTowerShopItem(unsigned long long towerType, STowerInfo* towerInfo, CTexture* texture,
+                               CTextureManager* textureManager, CTransitions* transitions,
+                               CGameSystemPointers* pointers)
+    : m_TowerType(towerType), m_pTowerInfo(towerInfo), m_pTexture(texture), m_pTextureManager(textureManager),
+      m_pTransitions(transitions), m_pGameSystemPointers(pointers)
+{
+}
+
+CTowerShopItem::~CTowerShopItem()
+{
+    if (m_pTransitions == nullptr)
+        return;
+    for (const auto& [tween, node] : m_ActiveTweens)
+        m_pTransitions->DeleteTransition(tween);
+}
+
+void CTowerShopItem::RefreshOut()
+{
+    if (m_eRefreshState != REFRESH_IDLE)
+        return;
+    // 1. Out.
+    m_eRefreshState = REFRESH_OUT;
+    // 2. The panels leave one after another.
+    for (size_t i = 0; i < m_Panels.size(); ++i)
+        AddScaleTween(m_Panels[i], 1.0f, 0.0f, 0.15f * static_cast<float>(i), kPopOutSeconds, TRANSITION_QUAD_IN_OUT);
+    // 3. Then the title's letters, in a random order.
+    const std::vector<float> delays = ShuffledLetterDelays(0.15f * static_cast<float>(m_Panels.size()) + 0.1f);
+    for (size_t k = 0; k < m_TitleLetters.size(); ++k)
+        AddScaleTween(m_TitleLetters[k], 1.0f, 0.0f, delays[k], kLetterSeconds, TRANSITION_QUAD_IN_OUT);
+    // 4. The cells and the flare stay as they are.
+}
+
+void CTowerShopItem::RefreshIn()
+{
+    if (m_eRefreshState != REFRESH_OUT)
+        return;
+    // 1. In.
+    m_eRefreshState = REFRESH_IN;
+    // 2. The flare plays once.
+    if (m_pFlare != nullptr)
+    {
+        m_pFlare->m_bVisible = true;
+        m_pFlare->SetScale(1.0f, 1.0f);
+        m_pFlare->SetTime(kFlareEdge);
+        if (CAnimationSystem* animation = m_pFlare->GetAnimationSystem())
+            animation->PlayTill(animation->GetLength() - kFlareEdge);
+    }
+    // 3. The panels arrive last, after the letters and the cells.
+    const auto letters = static_cast<float>(m_TitleLetters.size() % 5);
+    const auto cells = static_cast<float>(m_LitCells.size());
+    for (size_t i = 0; i < m_Panels.size(); ++i)
+    {
+        const float delay = 0.1f * letters + 0.25f * static_cast<float>(i) + 0.25f * cells + 1.5f;
+        AddScaleTween(m_Panels[i], 0.0f, 1.0f, delay, kPopInSeconds, TRANSITION_BACK_OUT);
+    }
+    // 4. The title's letters, in a random order.
+    const std::vector<float> delays = ShuffledLetterDelays(0.2f);
+    for (size_t k = 0; k < m_TitleLetters.size(); ++k)
+        AddScaleTween(m_TitleLetters[k], 0.0f, 1.0f, delays[k], kLetterSeconds, TRANSITION_BACK_OUT);
+    // 5. The recess of the cells.
+    if (m_pCellRecess != nullptr)
+        AddScaleTween(m_pCellRecess, 0.0f, 1.0f, 0.65f, kCellSeconds, TRANSITION_BACK_OUT);
+    // 6. The lit cells one after another, each with sparkles as its pop ends.
+    for (size_t k = 0; k < m_LitCells.size(); ++k)
+    {
+        const float delay = 0.4f * static_cast<float>(k) + 1.0f;
+        AddScaleTween(m_LitCells[k], 0.0f, 1.0f, delay, kCellSeconds, TRANSITION_BACK_OUT);
+        AttachSparkles(m_LitCells[k], delay + kCellSeconds);
+    }
+    // 7. Everything popping in starts visible at scale 0.
+    for (const auto& [tween, node] : m_ActiveTweens)
+    {
+        node->m_bVisible = true;
+        node->SetScale(0.0f, 0.0f);
+    }
+}
+
+void CTowerShopItem::Process(const SGameTime& /*time*/)
+{
+    if (m_eRefreshState == REFRESH_OUT || m_eRefreshState == REFRESH_IN)
+    {
+        // 1. Scale each node by its tween; drop the finished ones (hidden when they went out).
+        for (auto entry = m_ActiveTweens.begin(); entry != m_ActiveTweens.end();)
+        {
+            const auto [tween, node] = *entry;
+            const float value = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(tween) : 0.0f;
+            node->SetScale(value, value);
+            if (m_pTransitions != nullptr && !m_pTransitions->IsEnded(tween))
+            {
+                ++entry;
+                continue;
+            }
+            if (m_eRefreshState == REFRESH_OUT)
+                node->m_bVisible = false;
+            if (m_pTransitions != nullptr)
+                m_pTransitions->DeleteTransition(tween);
+            entry = m_ActiveTweens.erase(entry);
+        }
+        // 2. Everything has arrived or left: finish, or rebuild the face and bring it in.
+        if (m_ActiveTweens.empty())
+        {
+            if (m_eRefreshState == REFRESH_IN)
+                m_eRefreshState = REFRESH_IDLE;
+            else
+            {
+                if (m_OnRefresh)
+                    m_OnRefresh(this);
+                RefreshIn();
+            }
+        }
+    }
+
+    // 3. A flare that has played out is hidden.
+    if (m_pFlare != nullptr)
+    {
+        const CAnimationSystem* animation = m_pFlare->GetAnimationSystem();
+        if (animation == nullptr || animation->GetPlayMode() == CAnimationSystem::PLAY_STOPPED)
+            m_pFlare->m_bVisible = false;
+    }
+
+    // 4. The free-medallions card.
+    UpdateFreeMedallionsFace();
+}
+
+void CTowerShopItem::Draw(bool drawChildren)
+{
+    UpdateTransform(false);
+    if (!m_bInView)
+        return;
+    CBaseScrollerItem::Draw(drawChildren);
+}
+
+void CTowerShopItem::AddScaleTween(CBasePositionableObject* node, float from, float to, float delay, float duration,
+                                   int easing)
+{
+    if (node == nullptr || m_pTransitions == nullptr)
+        return;
+    const TRANS_ID tween = m_pTransitions->CreateTransition(0, true);
+    if (tween < 0)
+        return;
+    m_pTransitions->AddCoreToTransition(tween, from, from, delay, TRANSITION_LINEAR);
+    m_pTransitions->AddCoreToTransition(tween, from, to, duration, static_cast<TRANSITION_TYPE>(easing));
+    // Defined at once, before the table's next step.
+    m_pTransitions->Reset(tween);
+    m_pTransitions->Resume(tween);
+    m_pTransitions->ProcessTransition(0.0f, tween);
+    m_ActiveTweens.emplace_back(tween, node);
+}
+
+std::vector<float> CTowerShopItem::ShuffledLetterDelays(float base) const
+{
+    std::vector<float> delays;
+    delays.reserve(m_TitleLetters.size());
+    for (size_t k = 0; k < m_TitleLetters.size(); ++k)
+        delays.push_back(0.05f * static_cast<float>(k % 5) + base);
+    // Fisher-Yates over the game's ordinary generator: only the look depends on it.
+    for (size_t i = delays.size(); i > 1; --i)
+    {
+        const auto j = static_cast<size_t>(CGlobalRandom::Rand()) % i;
+        std::swap(delays[i - 1], delays[j]);
+    }
+    return delays;
+}
+
+void CTowerShopItem::AttachSparkles(CBasePositionableObject* cell, float delay)
+{
+    SSpriteInfo* sparkle =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sparkle_shared") : nullptr;
+    auto* emitter = new PARTICLES::CParticleEmitter(CVec2(), sparkle, nullptr);
+    emitter->m_bEmitting = false; // one burst, when the delay runs out
+    emitter->m_uParticlesPerBurst = 40;
+    emitter->m_bFixedDirection = true;
+    emitter->m_fDirection = -0.5f * kPi;
+    emitter->m_fDirectionSpread = kPi;
+    emitter->m_fLifetime = 0.5f;
+    emitter->m_fLifetimeSpread = 0.2f;
+    emitter->m_fSpeed = 150.0f;
+    emitter->m_fSpeedSpread = 30.0f;
+    const float gravity = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) * 0.1f;
+    auto* fade = new PARTICLES::CFadeWithGrav(0.0f, gravity);
+    emitter->m_modifiers.push_back(fade);
+    auto* sparkles = new CParticleEmitterObject(emitter, fade);
+    sparkles->m_colour = g_TokenTextOrange;
+    sparkles->m_fEmitDelay = delay;
+    cell->AddChild(sparkles);
+}
+
+void CTowerShopItem::UpdateFreeMedallionsFace()
+{
+    if (m_pFreeMedallionsButton == nullptr)
+        return;
+    C_AdHandler* ads = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pAdHandler : nullptr;
+    const bool canShowAds = ads != nullptr && ads->CanShowAds("medallions");
+    CFlipCard* card = m_pFreeMedallionsButton->GetAncestorByType<CFlipCard>();
+    if (card == nullptr || card->m_bFlipping)
+        return;
+    // Side 0 is the live face, side 1 the greyed one.
+    if (canShowAds && card->m_iCurrentSide != 0)
+        card->Flip(0);
+    else if (!canShowAds && card->m_iCurrentSide != 1)
+        card->Flip(1);
+}
+
+void SetDisabled_r(CBasePositionableObject* node, bool disabled)
+{
+    if (node == nullptr)
+        return;
+    if (auto* button = dynamic_cast<CBaseButton*>(node))
+    {
+        if (button->GetName() != "TowerCard" && button->IsDisabled() != disabled)
+            button->SetDisabled(disabled);
+    }
+    for (const CBasePositionableObject& child : node->GetChildren())
+        SetDisabled_r(const_cast<CBasePositionableObject*>(&child), disabled);
+}

@@ -1,0 +1,417 @@
+// The store screen's data and offers: its categories, the working set built from the catalogue,
+// the skin lists and the profile skins, the sale and boost sashes of the live events, the club
+// membership changing while it is open, and the limited-time banner.
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
+#include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
+#include "Game/VornixSpecialEvents.h"
+#include "tests/Support/CaptureLog.h"
+
+using nlohmann::json;
+
+namespace
+{
+std::vector<std::string> Ids(const std::vector<SStoreCategory>& categories)
+{
+    std::vector<std::string> ids;
+    for (const SStoreCategory& category : categories)
+        ids.push_back(category.m_CategoryId);
+    return ids;
+}
+
+const SStoreCategory* Find(const std::vector<SStoreCategory>& categories, const std::string& id)
+{
+    for (const SStoreCategory& category : categories)
+    {
+        if (category.m_CategoryId == id)
+            return &category;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(StoreCategories, OrderAndPackMasksFollowTheOfferWallAndTheClubMembership)
+{
+    const std::vector<SStoreCategory> offerWall = CStoreScreen::MakeCategories(true, false);
+    EXPECT_EQ(Ids(offerWall),
+              (std::vector<std::string>{"Category_club_access", "Buy_FreeMedallionsOffer", "Category_medallions",
+                                        "Category_packs", "Category_customisation", "Category_special_items"}));
+    EXPECT_EQ(Find(offerWall, "Category_packs")->m_Filter.someOf, 0x810u);
+    EXPECT_EQ(Find(offerWall, "Category_packs")->m_Filter.noneOf, uint64_t{StoreTags::CHAT});
+
+    const std::vector<SStoreCategory> member = CStoreScreen::MakeCategories(false, true);
+    EXPECT_EQ(Ids(member), (std::vector<std::string>{"Category_medallions", "Category_packs", "Category_customisation",
+                                                     "Category_special_items", "Category_energy"}));
+    EXPECT_EQ(Find(member, "Category_packs")->m_Filter.someOf, 0x800u);
+    const SStoreCategory* energy = Find(member, "Category_energy");
+    EXPECT_EQ(energy->m_DisplayName, "Energy");
+    EXPECT_EQ(energy->m_IconFile, "free_energy_icon.json");
+    EXPECT_FLOAT_EQ(energy->m_fIconScale, 0.7f);
+    EXPECT_FALSE(energy->m_bAnimated);
+    EXPECT_EQ(energy->m_Filter.someOf, uint64_t{StoreTags::ENERGY});
+    EXPECT_EQ(energy->m_Filter.noneOf, uint64_t{StoreTags::PACK});
+    const SStoreCategory* customisation = Find(member, "Category_customisation");
+    EXPECT_EQ(customisation->m_Filter.someOf, uint64_t{StoreTags::COSMETIC | StoreTags::CHAT});
+}
+
+namespace
+{
+json Skin(const std::string& id, const std::string& type, uint64_t cost, json tags = json::array())
+{
+    return {{"ID", id},
+            {"DisplayName", id + " name"},
+            {"Type", type},
+            {"Group", type + "Group"},
+            {"MedallionCost", cost},
+            {"Tags", tags}};
+}
+
+// A store over a small catalogue, skin lists and a profile, with a clock for the live events.
+class StoreScreenTest : public ::testing::Test
+{
+protected:
+    StoreScreenTest() : clock(0.0, 1700000000)
+    {
+        SetClock(&clock);
+        pointers.m_pPlayerProfile = &profile;
+        pointers.m_pPremiumItemsManager = &catalogue;
+        pointers.m_pProjectileSkins = &projectileSkins;
+        pointers.m_pTowerSkins = &towerSkins;
+        pointers.m_pProfileSkins = &profileSkins;
+        Item("BagMedallions", StoreTags::IAP | StoreTags::MEDALLIONS);
+        Item("EnergySmall", StoreTags::IAP | StoreTags::ENERGY);
+        Item("StarterPack", StoreTags::IAP | StoreTags::PACK).m_HideIfPurchased = true;
+        Item("GildedSkin", StoreTags::IAP | StoreTags::COSMETIC).m_Cost = "1.99";
+        Item("ClubRoomEntry", StoreTags::IAP | StoreTags::CLUB).m_StoreProductID = "keshvornix_clubroom";
+        SItemCostData& timed = Item("WeekendPack", StoreTags::IAP | StoreTags::PACK);
+        timed.m_TimeLimit = 3;
+        timed.m_Order = -5; // the first card of its category
+        projectileSkins.RebuildCache({Skin("FireDart", "ProjectileSkin", 250, {"SKIN", "", "NOSUCHTAG"})}, true);
+        towerSkins.RebuildCache({Skin("GildedSkin", "TowerSkin", 0), Skin("PlainTowerSkin", "TowerSkin", 300),
+                                 Skin("ChristmasRodoDiridi", "TowerSkin", 0), Skin("Typeless", "", 10)},
+                                true);
+        profileSkins.RebuildCache({{{"ID", "Owl"}, {"DisplayName", "Owl"}}, {{"ID", "Fox"}, {"DisplayName", "Fox"}}},
+                                  true);
+    }
+    ~StoreScreenTest() override
+    {
+        if (store)
+            store->Uninit();
+        store.reset();
+        CGlobalVariables::DestroyInstance();
+        SetClock(nullptr);
+        BRManager::ResetForTests();
+    }
+
+    SItemCostData& Item(const std::string& id, uint64_t tags)
+    {
+        SItemCostData& item = catalogue.m_Items.emplace_back();
+        item.m_ProductID = id;
+        item.m_StoreProductID = id;
+        item.m_Name = id;
+        item.m_Tags = tags;
+        return item;
+    }
+
+    void Open()
+    {
+        store = std::make_unique<CStoreScreen>(&pointers);
+        SStoreScreenData data;
+        store->Init(&data);
+    }
+
+    bool Stored(const std::string& id) const { return store->GetShopItemCostData().count(id) != 0; }
+    const SItemCostData& Record(const std::string& id) const { return store->GetShopItemCostData().at(id); }
+    bool Filed(const std::string& id) const { return store->GetShopDisplayList()->GetShopItemData(id) != nullptr; }
+
+    const SStoreCategory& Category(const std::string& id) const
+    {
+        for (const SStoreCategory& category : store->GetCategories())
+        {
+            if (category.m_CategoryId == id)
+                return category;
+        }
+        ADD_FAILURE() << "no category " << id;
+        return store->GetCategories().front();
+    }
+
+    CShopCategoryDisplayItem* Tile(const std::string& id) const
+    {
+        for (CUIListItem* item : store->GetCategoryList()->GetItems())
+        {
+            auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+            if (tile != nullptr && tile->GetCardButton()->GetName() == id)
+                return tile;
+        }
+        return nullptr;
+    }
+
+    void Events(const json& list) { events.LoadSpecialEventList(list); }
+    static json Event(const char* type, const std::string& id, json metadata, int startSeconds = -60,
+                      int endSeconds = 3600)
+    {
+        const int64_t now = int64_t{1700000000} * 1000;
+        return {{"type", type},
+                {"id", id},
+                {"start", now + int64_t{startSeconds} * 1000},
+                {"end", now + int64_t{endSeconds} * 1000},
+                {"rewards", json::array()},
+                {"metadata", metadata}};
+    }
+
+    void Frame()
+    {
+        SGameTime time;
+        time.fDeltaTime = 1.0f / 60.0f;
+        store->Process(time);
+    }
+
+    std::string Banner() const { return store->GetLimitedTimeBanner()->GetText(); }
+    unsigned BannerAlpha() const { return store->GetLimitedTimeBanner()->GetColourTop().A(); }
+
+    CManualClock clock;
+    CPlayerProfileV1 profile;
+    CPremiumItemsManager catalogue;
+    CProjectileSkinDataList projectileSkins;
+    CProjectileSkinDataList towerSkins;
+    CProfileSkinDataList profileSkins;
+    CVornixSpecialEvents events;
+    CGameSystemPointers pointers{IBasePointers()};
+    std::unique_ptr<CStoreScreen> store;
+};
+} // namespace
+
+TEST_F(StoreScreenTest, TheConstructorLeavesClubAccessOutForAMember)
+{
+    EXPECT_EQ(CStoreScreen(&pointers).GetCategories().front().m_CategoryId, "Category_club_access");
+    profile.SetClubRoomMembership(true);
+    EXPECT_EQ(CStoreScreen(&pointers).GetCategories().front().m_CategoryId, "Category_medallions");
+}
+
+TEST_F(StoreScreenTest, TheWorkingSetTakesCatalogueCopiesAndTheSkinsByTheirRules)
+{
+    profile.UnlockProfileSkin("Owl");
+    Open();
+    // Catalogue items, by product id.
+    EXPECT_TRUE(Stored("BagMedallions"));
+    EXPECT_TRUE(Stored("ClubRoomEntry"));
+    // A projectile skin the catalogue does not sell costs its medallions, with its own tags.
+    const SItemCostData& dart = Record("FireDart");
+    EXPECT_EQ(dart.m_CostType, "Medallions");
+    EXPECT_EQ(dart.m_Cost, "250");
+    EXPECT_EQ(dart.m_UnlockType, "ProjectileSkin");
+    EXPECT_EQ(dart.m_Group, "ProjectileSkinGroup");
+    EXPECT_EQ(dart.m_PurchaseLimit, 1);
+    EXPECT_EQ(dart.m_Tags, uint64_t{StoreTags::SKIN}) << "empty and unknown tag names add no bit";
+    // A tower skin the catalogue sells is a money product with the catalogue's tags.
+    const SItemCostData& gilded = Record("GildedSkin");
+    EXPECT_EQ(gilded.m_CostType, "");
+    EXPECT_EQ(gilded.m_Cost, "1.99");
+    EXPECT_EQ(gilded.m_UnlockType, "TowerSkin");
+    EXPECT_EQ(gilded.m_Tags, uint64_t{StoreTags::IAP | StoreTags::COSMETIC});
+    // A tower skin outside the catalogue is not sold, nor is the toggleable one before it is owned,
+    // nor a skin without a type.
+    EXPECT_FALSE(Stored("PlainTowerSkin"));
+    EXPECT_FALSE(Stored("ChristmasRodoDiridi"));
+    EXPECT_FALSE(Stored("Typeless"));
+    // Owned profile skins only.
+    ASSERT_TRUE(Stored("Owl"));
+    EXPECT_EQ(Record("Owl").m_Tags, 0x11020u);
+    EXPECT_EQ(Record("Owl").m_Group, "ProfileSkin");
+    EXPECT_EQ(Record("Owl").m_UnlockType, "ProfileSkin");
+    EXPECT_FALSE(Stored("Fox"));
+    // The row holds pointers into the working set.
+    EXPECT_EQ(store->GetShopDisplayList()->GetShopItemData("FireDart"), &Record("FireDart"));
+}
+
+TEST_F(StoreScreenTest, TheToggleableSkinIsListedOnceOwnedAndSortsBeforeTheCataloguesItems)
+{
+    profile.UnlockTowerSkin("ChristmasRodoDiridi");
+    Open();
+    ASSERT_TRUE(Stored("ChristmasRodoDiridi"));
+    EXPECT_EQ(Record("ChristmasRodoDiridi").m_Order, -1);
+    const std::vector<const SItemCostData*>& shown = store->GetShopDisplayList()->GetShownItems();
+    auto at = [&](const std::string& id)
+    {
+        return std::find_if(shown.begin(), shown.end(),
+                            [&](const SItemCostData* item) { return item->m_ProductID == id; });
+    };
+    ASSERT_NE(at("ChristmasRodoDiridi"), shown.end());
+    EXPECT_LT(at("ChristmasRodoDiridi"), at("BagMedallions"));
+    EXPECT_LT(at("ChristmasRodoDiridi"), at("GildedSkin"));
+}
+
+TEST_F(StoreScreenTest, ADisabledCatalogueItemStaysOutButASkinMayStillStoreItsRecord)
+{
+    catalogue.UpdateFromSKUData({{"disabledItems", {"BagMedallions", "GildedSkin", "FireDart"}}});
+    Open();
+    EXPECT_FALSE(Stored("BagMedallions"));
+    // The gilded skin is disabled and not owned: gone; the dart is disabled and not owned: gone.
+    EXPECT_FALSE(Stored("GildedSkin"));
+    EXPECT_FALSE(Stored("FireDart"));
+    // Owned, they come back as skin records.
+    store->Uninit();
+    profile.UnlockTowerSkin("GildedSkin");
+    profile.UnlockProjectileSkin("FireDart");
+    Open();
+    EXPECT_TRUE(Stored("GildedSkin"));
+    EXPECT_TRUE(Stored("FireDart"));
+}
+
+TEST_F(StoreScreenTest, AnOwnedHideIfPurchasedItemIsNotFiledUnlessInReviewMode)
+{
+    profile.SetFeaturePurchased("StarterPack", true);
+    Open();
+    EXPECT_TRUE(Stored("StarterPack"));
+    EXPECT_FALSE(Filed("StarterPack"));
+    catalogue.m_ReviewMode = true;
+    store->RebuildShopItemCostData();
+    EXPECT_TRUE(Filed("StarterPack"));
+}
+
+TEST_F(StoreScreenTest, AMissingSkinListIsAssertedAndTheRestIsStillBuilt)
+{
+    pointers.m_pTowerSkins = nullptr;
+    CCaptureLog log;
+    Open();
+    EXPECT_TRUE(log.HasLineContaining("Missing skin data"));
+    EXPECT_TRUE(Stored("FireDart"));
+    EXPECT_TRUE(Stored("BagMedallions"));
+}
+
+TEST_F(StoreScreenTest, ASaleOnAListedItemPutsTheSaleSashOnItsTileButNotForAnOwnedOneTimeItem)
+{
+    Events(json::array({Event(CVornixSpecialEvents::STOREITEM_IAP_SALE, "bag", {{"storeID", "BagMedallions"}}),
+                        Event(CVornixSpecialEvents::STOREITEM_IAP_SALE, "skin", {{"storeID", "GildedSkin"}})}));
+    catalogue.m_Items[3].m_PurchaseLimit = 1; // the gilded skin sells once
+    profile.SetFeaturePurchased("GildedSkin", true);
+    profile.UnlockTowerSkin("GildedSkin");
+    Open();
+    ASSERT_NE(Tile("Category_medallions"), nullptr);
+    EXPECT_NE(Tile("Category_medallions")->GetSaleSash(), nullptr);
+    EXPECT_EQ(Tile("Category_customisation")->GetSaleSash(), nullptr);
+    EXPECT_EQ(Tile("Category_energy")->GetSaleSash(), nullptr);
+}
+
+TEST_F(StoreScreenTest, BoostEventsPutTheirSashesOnTheTilesThatListTheirProducts)
+{
+    Events(json::array({Event(CVornixSpecialEvents::MULT_ENERGY, "energy",
+                              {{"specificProductIDs", {"EnergySmall"}}, {"multiplier", 2}}),
+                        Event(CVornixSpecialEvents::MULT_AD_REWARDS, "ads",
+                              {{"specificProductIDs", {"BagMedallions"}}, {"multiplier", 3}})}));
+    Open();
+    CShopCategoryDisplayItem* energy = Tile("Category_energy");
+    ASSERT_NE(energy, nullptr);
+    EXPECT_NE(energy->GetEnergySash(), nullptr);
+    EXPECT_EQ(energy->GetAdRewardSash(), nullptr);
+    // An explicit advert product adds both advert kinds: the medallion one stays in the slot.
+    CShopCategoryDisplayItem* medallions = Tile("Category_medallions");
+    ASSERT_NE(medallions, nullptr);
+    EXPECT_NE(medallions->GetAdRewardSash(), nullptr);
+    EXPECT_EQ(medallions->GetEnergySash(), nullptr);
+    EXPECT_EQ(Tile("Category_packs")->GetEnergySash(), nullptr);
+}
+
+TEST_F(StoreScreenTest, BuyingTheClubOnItsItemsPageReturnsToTilesWithoutClubAccessAndWithTheClubCardLast)
+{
+    Open();
+    ASSERT_NE(Tile("Category_club_access"), nullptr);
+    store->ShowItemsPage(Category("Category_club_access"));
+    ASSERT_TRUE(store->IsItemsPageShown());
+    profile.SetClubRoomMembership(true);
+    Frame();
+    EXPECT_FALSE(store->IsItemsPageShown());
+    EXPECT_EQ(Tile("Category_club_access"), nullptr);
+    for (const SStoreCategory& category : store->GetCategories())
+        EXPECT_NE(category.m_CategoryId, "Category_club_access");
+    const std::vector<CUIListItem*>& tiles = store->GetCategoryList()->GetItems();
+    ASSERT_FALSE(tiles.empty());
+    auto* last = dynamic_cast<CShopCategoryDisplayItem*>(tiles.back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetCategory(), nullptr) << "the club card";
+    // Every other tile still opens its own category.
+    for (CUIListItem* item : tiles)
+    {
+        auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (tile->GetCategory() != nullptr)
+            EXPECT_EQ(tile->GetCardButton()->GetName(), tile->GetCategory()->m_CategoryId);
+    }
+}
+
+TEST_F(StoreScreenTest, RemovingClubAccessKeepsTheOtherTilesOnTheirCategories)
+{
+    Open();
+    store->RemoveClubAccessCategory();
+    EXPECT_EQ(Tile("Category_club_access"), nullptr);
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        ASSERT_NE(tile->GetCategory(), nullptr);
+        EXPECT_EQ(tile->GetCardButton()->GetName(), tile->GetCategory()->m_CategoryId);
+    }
+}
+
+TEST_F(StoreScreenTest, ATimeLimitedOfferCountsDownFromItsFirstSightingToLastChance)
+{
+    Open();
+    store->ShowItemsPage(Category("Category_packs"));
+    ASSERT_EQ(store->GetShopDisplayList()->GetCurrentItem(), 0);
+    ASSERT_EQ(store->GetShopDisplayList()->GetShownItems().front()->m_ProductID, "WeekendPack");
+    Frame();
+    EXPECT_EQ(Banner().rfind("Limited Time : ", 0), 0u) << Banner();
+    EXPECT_EQ(BannerAlpha(), 255u) << "the card is centred";
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("WeekendPack"), int64_t{1700000000});
+    // The count starts from the first sighting, also when the store opens again.
+    clock.Advance(3.0 * 86400.0 + 1.0);
+    store->Uninit();
+    Open();
+    store->ShowItemsPage(Category("Category_packs"));
+    Frame();
+    EXPECT_EQ(Banner(), "LAST CHANCE!");
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("WeekendPack"), int64_t{1700000000});
+}
+
+TEST_F(StoreScreenTest, ASaleEndingSoonerThanTheOfferShowsTheSalesTimeAndOwnedItemsShowNoCountdown)
+{
+    Events(json::array(
+        {Event(CVornixSpecialEvents::STOREITEM_IAP_SALE, "weekend", {{"storeID", "WeekendPack"}}, -60, 600)}));
+    Open();
+    store->ShowItemsPage(Category("Category_packs"));
+    Frame();
+    EXPECT_EQ(Banner().rfind("Limited Time Offer : ", 0), 0u) << Banner();
+    profile.SetFeaturePurchased("WeekendPack", true);
+    Frame();
+    EXPECT_EQ(BannerAlpha(), 0u);
+}
+
+TEST_F(StoreScreenTest, TheBannerIsHiddenOnTheCategoryPage)
+{
+    Open();
+    Frame();
+    EXPECT_EQ(BannerAlpha(), 0u);
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("WeekendPack"), 0) << "no card was seen";
+}
