@@ -116,12 +116,14 @@ public:
     const std::set<std::string>& GetPendingStatsRequests() const { return m_PendingStats; }
     const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetOpenManager() const { return m_pOpenManager; }
     const std::string& GetReturnScreen() const { return m_sReturnScreen; }
+    void SetReturnScreen(const std::string& name) { m_sReturnScreen = name; }
     const std::string& GetSavedReturnScreen() const { return m_sSavedReturnScreen; }
     CTournamentSubScreen* GetCurrentSubScreen() const { return m_pCurrentSubScreen; }
     CTournamentSubScreen* GetQueuedSubScreen() const { return m_pQueuedSubScreen; }
     eState GetScreenState() const { return m_eState; }
     float GetPollTimer() const { return m_fPollTimer; }
     float GetPollInterval() const { return m_fPollInterval; }
+    float GetBackButtonTimer() const { return m_fBackButtonTimer; }
     bool IsLoadingShown() const;
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
     CFlashingButton* GetForwardButton() const { return m_pForwardButton; }

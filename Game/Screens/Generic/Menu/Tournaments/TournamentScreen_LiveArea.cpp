@@ -1,74 +1,793 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
-#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Framework/NewFramework/Platform/Core.h"
-#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/AnchoredObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
+#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSession.h"
+
+namespace
+{
+constexpr const char* kF30 = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kF24 = "vudadure_24";
+constexpr const char* kF24B = "vudadure_24_black_stroke";
+constexpr float kPanelWidth = 470.0f;
+constexpr float kPanelHeight = 234.0f;
+// The position table has four rows; a bracket of more rounds is drawn by its last four.
+constexpr int kMostRounds = 4;
+constexpr TRANSITION_TYPE kElasticInOut = TRANSITION_ELASTIC_IN_OUT;
+
+CTextObject* AddText(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const std::string& text,
+                     CVec2 at, float scale, SPRITE_ALIGNMENT ay = SPRITE_ALIGNMENT_CENTRE)
+{
+    auto* object = new CTextObject(at, font, text);
+    object->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, ay);
+    object->SetScale(scale, scale);
+    parent->AddChild(object);
+    object->RefreshVertices();
+    return object;
+}
+} // namespace
 
 CTournamentScreen_LiveArea::CTournamentScreen_LiveArea(CGameSystemPointers* pointers)
-    : CTournamentSubScreen("TournamentScreen_LiveArea", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CTournamentSubScreen("TournamentScreen_LiveArea", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
+      m_pTransitions(std::make_unique<CTransitions>())
 {
+    m_pTransitionHelper =
+        std::make_unique<CTransitionHelper>(m_pTransitions.get(), "TournamentScreen_LiveArea", m_pEventManager);
+    int& counter = m_pTransitionHelper->m_iGroupCounter;
+    m_iShowGroup = counter >= 0 ? ++counter : 10000;
+    m_iHideGroup = counter >= 0 ? ++counter : 10000;
 }
 
 CTournamentScreen_LiveArea::~CTournamentScreen_LiveArea()
 {
+    m_pTransitionHelper.reset();
+    m_pTransitions.reset();
     m_pRoot->DeleteChildren();
 }
+
+std::string CTournamentScreen_LiveArea::Text(uint32_t number) const
+{
+    return Tournament::ScreenText(m_pLoc, number);
+}
+
+Tournament::CService* CTournamentScreen_LiveArea::Service() const
+{
+    return m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentService : nullptr;
+}
+
+uint64_t CTournamentScreen_LiveArea::Now() const
+{
+    return static_cast<uint64_t>(BRManager::GetTimeMS());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
 
 void CTournamentScreen_LiveArea::Init(IScreenData* data)
 {
+    // 1. The page base; without the container's record the page builds nothing.
     CTournamentSubScreen::Init(data);
     if (!HasRecord())
         return;
-    for (const char* sheet : {"lobby_screen", "shared_sheet", "map_preview_thumbs", "shop_towers", "rule_icons"})
-        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24_black_stroke", "vudadure_30_black_stroke"})
+    // 2. Assets.
+    for (const char* font : {kF30, kF24, kF24B, "vudadure_30_black_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "map_preview_thumbs", "rule_icons"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    // 3. The mode's own sheets.
+    if (m_pTournament->rules.gameMode == GM_CardBattle)
+    {
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, "battle_cards");
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, "card_deck_image");
+    }
+    else
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shop_towers");
+    // 5. The panel, off screen until it slides in.
     const CGlobalVariables* display = CGlobalVariables::Instance();
-    CNineSlice* panel = CreateBackgroundNineSlice(m_pTextureManager);
-    panel->SetWH(CVec2(470.0f, 234.0f));
-    panel->SetXY(static_cast<float>(display->screenWidth) * 0.5f,
-                 static_cast<float>(display->screenHeight - 56) * 0.5f + 10.0f);
-    m_pRoot->AddChild(panel);
-    SSpriteInfo* info =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "white_info_icon") : nullptr;
-    m_pRulesButton = new CSpriteButton(m_pInput, "show_rules", CVec2(200.0f, -90.0f), info, true);
+    const float W = static_cast<float>(display->screenWidth);
+    m_fPanelY = static_cast<float>(display->screenHeight - 56) * 0.5f + 10.0f;
+    m_pBracketPanel = new CBasePositionableObject();
+    m_pBracketPanel->SetXY(-2.0f * W, m_fPanelY);
+    m_pBracketPanel->SetWH(CVec2(kPanelWidth, kPanelHeight));
+    m_pRoot->AddChild(m_pBracketPanel);
+    m_pPanelBackground = CreateBackgroundNineSlice(m_pTextureManager);
+    m_pPanelBackground->SetWH(CVec2(kPanelWidth, kPanelHeight));
+    m_pBracketPanel->AddChild(m_pPanelBackground);
+    // 7. The header.
+    BuildHeader();
+    // 8. The bracket's node.
+    m_pBracketContent = new CBasePositionableObject();
+    m_pBracketContent->SetXY(0.0f, 12.0f);
+    m_pPanelBackground->AddChild(m_pBracketContent);
+    // 9. The record first drawn: as the player last saw it.
+    if (m_pContainer->m_bFromLumo)
+    {
+        const Tournament::STournamentData& recent = Tournament::Session::RecentLMOTournamentData;
+        m_FirstRecord = recent.id == m_pTournament->id && recent.IsValid() ? recent : *m_pTournament;
+        Tournament::Session::RecentLMOTournamentData = m_FirstRecord;
+    }
+    else if (Tournament::CService* service = Service())
+        m_FirstRecord = service->GetTournamentHistoricData(*m_pTournament);
+    else
+        m_FirstRecord = *m_pTournament;
+    // 10. The bracket and its titles.
+    CreateBracketObjects(&m_FirstRecord);
+    BuildRoundTitles();
+    // 11. The winner's plaque.
+    BuildWinnerPlaque();
+    // 12. The forward button, as Init decides it.
+    const std::string me = CTournamentScreen::LocalUserId();
+    if (m_pContainer->m_bFromLumo)
+        m_pContainer->HideForwardButton(true, true);
+    else
+    {
+        const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        const Tournament::STournamentData& record = *m_pTournament;
+        const bool creator = !me.empty() && record.creator == me;
+        const bool related = record.IsLivePlayerInTournament(me) ||
+                             (profile != nullptr && (record.id == profile->ActiveTournamentID ||
+                                                     record.id == profile->ActiveOpenTournamentID));
+        if (creator || related)
+        {
+            if (record.state.completed)
+            {
+                m_pContainer->SetForwardButton("Assets/JSON/UILayout/", "ok_button_right.json", "DONE");
+                m_pContainer->ShowForwardButton(false, false);
+                if (!record.open.IsValid() || record.open.nextTournament.empty())
+                    m_pContainer->HideBackButton(false, false, 0.0f);
+            }
+            else if (record.bracket.HasMatchInProgress(me))
+                m_pContainer->HideForwardButton(true, true);
+            else
+            {
+                m_pContainer->SetForwardButton("Assets/JSON/UILayout/Lobby Screen/", "leave_button.json",
+                                               record.open.openId.empty() ? "QUIT" : "FORFEIT");
+                m_pContainer->ShowForwardButton(false, true);
+            }
+        }
+        else
+            m_pContainer->HideForwardButton(true, true);
+    }
+    // 13. The rules button under the panel.
+    m_pRulesAnchor = new CAnchoredObject(AnchoredPosition::Bottom | AnchoredPosition::CentreX, CVec2(0.0f, -27.0f));
+    m_pRoot->AddChild(m_pRulesAnchor);
+    auto cell = [this](const char* frame)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", frame) : nullptr; };
+    m_pRulesButton = new CSpriteChangeButton(m_pInput, "show_rules", CVec2(0.0f, 100.0f), cell("unlock_button_lobby"),
+                                             cell("unlock_button_lobby_pressed"), nullptr, "TAP", true);
     m_pRulesButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    panel->AddChild(m_pRulesButton);
+    m_pRulesAnchor->AddChild(m_pRulesButton);
+    AddText(m_pRulesButton, m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr, "VIEW RULES",
+            CVec2(0.0f, -4.0f), 1.0f);
+    // 14. The slots from the first record.
+    UpdateBracketObjects(&m_FirstRecord, true);
+    UpdateVisualisation(&m_FirstRecord, true);
+    // 15. The events.
+    if (m_pEventManager != nullptr)
+    {
+        CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::LeaveTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::UpdateTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::StartTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::ModifyTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
+    }
+    // 16. What changed since the player last looked.
+    CheckForChanges();
+    m_bSkipNextChangeCheck = true;
+    // 17. The slides.
+    m_pTransitionHelper->AddPositionChange(m_iShowGroup, m_pBracketPanel, 0.5f, 0.3f, CVec2(2.0f * W, m_fPanelY),
+                                           CVec2(W * 0.5f, m_fPanelY), kElasticInOut, false);
+    m_pTransitionHelper->AddPositionChange(m_iShowGroup, m_pRulesButton, 0.2f, 0.3f, CVec2(0.0f, 100.0f),
+                                           CVec2(0.0f, 0.0f), kElasticInOut, false);
+    m_pTransitionHelper->AddPositionChange(m_iHideGroup, m_pBracketPanel, 0.5f, 0.3f, CVec2(W * 0.5f, m_fPanelY),
+                                           CVec2(-2.0f * W, m_fPanelY), kElasticInOut, false);
+    m_pTransitionHelper->AddPositionChange(m_iHideGroup, m_pRulesButton, 0.2f, 0.3f, CVec2(0.0f, 0.0f),
+                                           CVec2(0.0f, 100.0f), kElasticInOut, false);
 }
 
-void CTournamentScreen_LiveArea::Uninit()
+void CTournamentScreen_LiveArea::BuildHeader()
 {
-    CQuibsBaseScreen::Uninit();
-    m_pRoot->DeleteChildren();
-    m_pRulesButton = nullptr;
+    const bool open = !m_sThemeSheet.empty();
+    auto cell = [this](const std::string& sheet, const char* frame)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr; };
+    const float top = -kPanelHeight * 0.5f + (open ? 42.0f : 40.0f);
+    auto* icon =
+        new CSprite(CVec2(0.0f, top),
+                    cell(open ? m_sThemeSheet : "lobby_screen", open ? "br_open_icon" : "tournament_icon"), false);
+    m_pPanelBackground->AddChild(icon);
+    if (!open)
+        return;
+    icon->AddChild(new CSprite(CVec2(0.0f, 0.0f), cell(m_sThemeSheet, "br_open_icon_theme"), false));
+    std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr;
+    std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF24B) : nullptr;
+    const float half = icon->GetH() * 0.5f;
+    AddText(icon, f30, "BRANNOCK OPEN", CVec2(0.0f, -half - 3.0f), 0.6f, SPRITE_ALIGNMENT_BOTTOM);
+    // The group and stage lines from the record's open position.
+    const Tournament::STournamentOpenInfo& info = m_pTournament->open;
+    std::string stageLine =
+        m_pLoc != nullptr ? m_pLoc->GetText(StringHelper::Format("LOC_BROPEN_STAGE_%d", info.stage)) : std::string();
+    if (stageLine.empty())
+        stageLine = StringHelper::Format("Stage %d", info.stage + 1);
+    std::string groupLine;
+    int32_t index = info.index;
+    if (info.stage == 0)
+    {
+        if (info.groupSize <= 0)
+            groupLine = "Group X";
+        else
+        {
+            groupLine = StringHelper::Format("Group %d", index / info.groupSize + 1);
+            index %= info.groupSize;
+        }
+        stageLine += StringHelper::Format(" %d", index + 1);
+    }
+    else if (info.stage == 1)
+        stageLine += StringHelper::Format(" %d", index + 1);
+    AddText(icon, f24b, StringHelper::Format("%s\n%s", groupLine.c_str(), stageLine.c_str()), CVec2(0.0f, half - 1.0f),
+            0.7f, SPRITE_ALIGNMENT_TOP);
 }
+
+std::array<std::vector<CTournamentScreen_LiveArea::SBracketPosition>, 4>
+CTournamentScreen_LiveArea::GetBracketPositions() const
+{
+    const float W = m_pBracketPanel != nullptr ? m_pBracketPanel->GetW() : kPanelWidth;
+    const float H = m_pBracketPanel != nullptr ? m_pBracketPanel->GetH() : kPanelHeight;
+    // 1. The column and row pitches.
+    const float dx = (W - 62.0f) / 6.0f;
+    const float dy = (H - 74.0f) / 3.0f;
+    // 2. Row by row, each later matchup level with the two that feed it.
+    std::array<std::vector<SBracketPosition>, 4> rows;
+    for (int r = 0; r < 4; ++r)
+    {
+        const int count = 8 >> r;
+        const int half = count / 2;
+        for (int k = 0; k < count; ++k)
+        {
+            SBracketPosition p;
+            p.x = (k < half ? -1.0f : 1.0f) * static_cast<float>(3 - r) * dx;
+            if (r == 0)
+            {
+                p.y = (static_cast<float>(k % half) - 1.5f) * dy;
+                p.halfGap = 10.0f;
+            }
+            else
+            {
+                const float a = rows[static_cast<size_t>(r - 1)][static_cast<size_t>(2 * k)].y;
+                const float b = rows[static_cast<size_t>(r - 1)][static_cast<size_t>(2 * k + 1)].y;
+                p.y = (a + b) * 0.5f;
+                p.halfGap = r < 3 ? (b - a) * 0.5f : 10.0f;
+            }
+            rows[static_cast<size_t>(r)].push_back(p);
+        }
+    }
+    return rows;
+}
+
+void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournamentData* record)
+{
+    // 1. Anew.
+    m_pBracketContent->DeleteChildren();
+    m_Matchups.clear();
+    m_RoundTitles.clear();
+    if (record == nullptr)
+        return;
+    const size_t rounds = record->bracket.rounds.size();
+    if (rounds == 0)
+        return;
+    if (rounds > static_cast<size_t>(kMostRounds))
+    {
+        LOG_ERROR("A bracket of %d rounds does not fit the page; none is drawn", static_cast<int>(rounds));
+        return;
+    }
+    // 2. Fonts, places, the player.
+    std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF24B) : nullptr;
+    std::shared_ptr<CFont> f24 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF24) : nullptr;
+    const auto positions = GetBracketPositions();
+    const std::string me = CTournamentScreen::LocalUserId();
+    m_Matchups.resize(rounds);
+    // 3. The theme.
+    CTournamentBracketPlayer::STheme theme;
+    if (!m_sThemeSheet.empty())
+    {
+        theme.spriteSheet = m_sThemeSheet;
+        theme.insetSprite = "small_recess";
+    }
+    // 4. Fewer rounds use the inner rows, spread wider.
+    const int n = static_cast<int>(rounds);
+    const float scale = 2.0f - static_cast<float>(n) / 4.0f;
+    // 5. One widget per matchup, each joined to the slot it feeds.
+    for (int e = 0; e < n; ++e)
+    {
+        const std::vector<SBracketPosition>& row = positions[static_cast<size_t>(4 - n + e)];
+        const std::vector<Tournament::SMatchupData>& matchups = record->bracket.rounds[static_cast<size_t>(e)].matchups;
+        const size_t count = std::min(matchups.size(), row.size());
+        if (matchups.size() > row.size())
+            LOG_ERROR("Round %d has %d matchups; %d are drawn", e, static_cast<int>(matchups.size()),
+                      static_cast<int>(row.size()));
+        for (size_t j = 0; j < count; ++j)
+        {
+            const SBracketPosition& p = row[j];
+            auto* widget = new CPlayerMatchup();
+            widget->SetXY(p.x * scale, p.y);
+            m_pBracketContent->AddChild(widget);
+            const int winsNeeded = static_cast<int>(matchups[j].maps.size()) / 2 + 1;
+            for (int i = 0; i < 2; ++i)
+            {
+                const std::string& id = matchups[j].players[static_cast<size_t>(i)];
+                auto* slot =
+                    new CTournamentBracketPlayer(m_pGamePointers, this, this, f24b, f24, id, !me.empty() && id == me, e,
+                                                 static_cast<int>(j), i, winsNeeded, theme);
+                slot->SetXY(0.0f, i == 0 ? -p.halfGap : p.halfGap);
+                widget->AddChild(slot);
+                widget->players[static_cast<size_t>(i)] = slot;
+            }
+            m_Matchups[static_cast<size_t>(e)].push_back(widget);
+            if (e == 0)
+                continue;
+            const std::vector<CPlayerMatchup*>& previous = m_Matchups[static_cast<size_t>(e - 1)];
+            for (size_t feeder = 2 * j; feeder <= 2 * j + 1 && feeder < previous.size(); ++feeder)
+            {
+                for (CTournamentBracketPlayer* slot : previous[feeder]->players)
+                    slot->SetNextBracketPlayer(widget->players[feeder - 2 * j]);
+            }
+        }
+    }
+    // 6. The pips away from the next round.
+    for (const std::vector<CPlayerMatchup*>& round : m_Matchups)
+    {
+        for (CPlayerMatchup* widget : round)
+        {
+            widget->players[0]->UpdateSeriesDisplayPosition();
+            widget->players[1]->UpdateSeriesDisplayPosition();
+        }
+    }
+}
+
+std::vector<CTournamentScreen_LiveArea::SRoundTitle> CTournamentScreen_LiveArea::RoundTitles(int rounds, bool open)
+{
+    static const SRoundTitle kRegular[] = {
+        {"ROUND 1", 0.55f}, {"QUARTER\nFINAL", 0.55f}, {"SEMI\nFINAL", 0.65f}, {"FINAL", 0.7f}};
+    static const SRoundTitle kOpen[] = {{"ROUND 1", 0.55f}, {"ROUND 2", 0.55f}, {"ROUND 3", 0.65f}, {"ROUND 4", 0.7f}};
+    std::vector<SRoundTitle> titles;
+    if (rounds < 1 || rounds > kMostRounds)
+        return titles;
+    // Regular titles count back from the final, open ones forward from the first round.
+    for (int e = 0; e < rounds; ++e)
+        titles.push_back(open ? kOpen[e] : kRegular[kMostRounds - rounds + e]);
+    return titles;
+}
+
+void CTournamentScreen_LiveArea::BuildRoundTitles()
+{
+    const int n = static_cast<int>(m_Matchups.size());
+    const std::vector<SRoundTitle> titles = RoundTitles(n, !m_sThemeSheet.empty());
+    if (titles.empty())
+        return;
+    std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr;
+    const auto positions = GetBracketPositions();
+    const float scale = 2.0f - static_cast<float>(n) / 4.0f;
+    for (int e = 0; e < n; ++e)
+    {
+        const SRoundTitle& title = titles[static_cast<size_t>(e)];
+        const std::vector<SBracketPosition>& row = positions[static_cast<size_t>(4 - n + e)];
+        // The final gets one title; every other round one over each half.
+        const bool final = e == n - 1;
+        for (size_t index : {size_t{0}, row.size() / 2})
+        {
+            const SBracketPosition& p = row[index];
+            m_RoundTitles.push_back(AddText(m_pBracketContent, f30, title.text,
+                                            CVec2(p.x * scale, p.y - p.halfGap - 26.0f), title.scale,
+                                            SPRITE_ALIGNMENT_BOTTOM));
+            if (final)
+                break;
+        }
+    }
+}
+
+void CTournamentScreen_LiveArea::BuildWinnerPlaque()
+{
+    SSpriteInfo* plaque =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "winner_plaque") : nullptr;
+    // 1. The plaque, 120 above the panel's bottom edge, hidden.
+    m_pWinnerPlaque = new CSprite(CVec2(0.0f, kPanelHeight * 0.5f - 20.0f - 100.0f), plaque, false);
+    m_pWinnerPlaque->m_bVisible = false;
+    m_pWinnerPlaque->SetAlphaf(0.0f, SPRITE_CORNER_ALL);
+    m_pPanelBackground->AddChild(m_pWinnerPlaque);
+    std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr;
+    std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF24B) : nullptr;
+    // 2. "WINNER" over it, hidden.
+    m_pWinnerLabel = AddText(m_pWinnerPlaque, f30, "WINNER", CVec2(0.0f, -m_pWinnerPlaque->GetH() * 0.5f - 4.0f), 0.6f,
+                             SPRITE_ALIGNMENT_BOTTOM);
+    m_pWinnerLabel->m_bVisible = false;
+    // 3. The name, written by UpdateVisualisation.
+    m_pWinnerName = AddText(m_pWinnerPlaque, f24b, "", CVec2(0.0f, 0.0f), 1.0f);
+    // 4. The reveal: the plaque pops up large.
+    m_iPlaqueRevealGroup = ++m_pTransitionHelper->m_iGroupCounter;
+    m_pTransitionHelper->AddPositionableSetVisible(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.0f);
+    m_pTransitionHelper->AddSpriteAlphaIn(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.25f, 0.0f, false, TRANSITION_LINEAR,
+                                          false);
+    m_pTransitionHelper->AddTextAlphaIn(m_iPlaqueRevealGroup, m_pWinnerName, 0.25f, 0.0f, TRANSITION_QUAD_IN, false);
+    m_pTransitionHelper->AddPositionableScale(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.25f, 0.0f, CVec2(1.0f, 1.0f),
+                                              CVec2(2.0f, 2.0f), TRANSITION_QUAD_IN, false);
+    // 5. Then settles 100 lower after 5 s and the label fades in.
+    const CVec2 at = m_pWinnerPlaque->GetXY();
+    m_pTransitionHelper->AddPositionChange(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.5f, 5.25f, at,
+                                           CVec2(at.x, at.y + 100.0f), TRANSITION_BACK_IN, false);
+    m_pTransitionHelper->AddPositionableScale(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.5f, 5.25f, CVec2(2.0f, 2.0f),
+                                              CVec2(1.0f, 1.0f), TRANSITION_BACK_IN, false);
+    m_pTransitionHelper->AddPositionableSetVisible(m_iPlaqueRevealGroup, m_pWinnerLabel, 6.25f);
+    m_pTransitionHelper->AddTextAlphaIn(m_iPlaqueRevealGroup, m_pWinnerLabel, 0.25f, 6.25f, TRANSITION_LINEAR, false);
+}
+
+void CTournamentScreen_LiveArea::SetShake(float intensity)
+{
+    m_fShake = std::clamp(std::max(m_fShake, intensity), 0.0f, 1.0f);
+}
+
+void CTournamentScreen_LiveArea::ShowWinnerPlaque(bool immediate)
+{
+    if (m_pWinnerPlaque == nullptr)
+        return;
+    if (!immediate)
+    {
+        m_pTransitionHelper->Start(m_iPlaqueRevealGroup, 1.0f, false);
+        return;
+    }
+    // Straight to the settled plaque: no sparkle, no confetti, no label.
+    m_pWinnerPlaque->SetAlphaf(1.0f, SPRITE_CORNER_ALL);
+    m_pWinnerPlaque->m_bVisible = true;
+    m_pWinnerPlaque->SetScale(1.0f, 1.0f);
+    m_pWinnerPlaque->SetY(kPanelHeight * 0.5f - 20.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Updates
+
+void CTournamentScreen_LiveArea::UpdateBracketObjects(const Tournament::STournamentData* record, bool immediate)
+{
+    // 1. Nothing to update.
+    if (m_Matchups.empty())
+    {
+        LOG_ERROR("Tring to update bracket with no matchups");
+        return;
+    }
+    // 2. A result still travelling to the final: the next refresh brings the rest.
+    CPlayerMatchup* final = m_Matchups.back().empty() ? nullptr : m_Matchups.back().back();
+    if (final != nullptr && (final->players[0]->GetIsAnimating_r() || final->players[1]->GetIsAnimating_r()))
+        return;
+    // 3. Every slot from its matchup; only the widgets there are.
+    const std::map<std::string, SPlayerStats>& stats = m_pContainer->GetPlayerStats();
+    const size_t rounds = std::min(record->bracket.rounds.size(), m_Matchups.size());
+    for (size_t e = 0; e < rounds; ++e)
+    {
+        const std::vector<Tournament::SMatchupData>& matchups = record->bracket.rounds[e].matchups;
+        const size_t count = std::min(matchups.size(), m_Matchups[e].size());
+        for (size_t a = 0; a < count; ++a)
+        {
+            const Tournament::SMatchupData& matchup = matchups[a];
+            for (size_t i = 0; i < 2; ++i)
+            {
+                CTournamentBracketPlayer* slot = m_Matchups[e][a]->players[i];
+                slot->SetStateFromMatch(matchup, immediate);
+                slot->GetResultColumn()->UpdatePips(matchup.GetMatchupResults());
+                const auto found = stats.find(matchup.players[i]);
+                if (found != stats.end())
+                    slot->SetPlayerStats(found->second);
+            }
+        }
+    }
+}
+
+void CTournamentScreen_LiveArea::UpdateButtons()
+{
+    CTournamentScreen& container = *m_pContainer;
+    if (container.m_bFromLumo)
+    {
+        container.HideForwardButton(true, false);
+        return;
+    }
+    const Tournament::STournamentData& record = container.GetTournament();
+    const std::string me = CTournamentScreen::LocalUserId();
+    const bool creator = !me.empty() && record.creator == me;
+    const bool live = record.IsLivePlayerInTournament(me);
+    const bool open = record.open.IsValid();
+    const bool lastStage = open && record.open.nextTournament.empty();
+    const bool decided = !record.GetTournamentWinner().empty() || record.state.completed;
+    const bool underWay = record.bracket.HasMatchInProgress(me);
+    bool eliminated = false;
+    if (live)
+    {
+        const std::vector<Tournament::SBracketPosition> positions = record.bracket.GetMatchupPositionsForPlayer(me);
+        const Tournament::SMatchupData* latest =
+            positions.empty() ? nullptr : record.bracket.GetMatchupAtPosition(positions.front());
+        if (latest != nullptr)
+        {
+            const auto overall = latest->GetMatchupResults().GetOverallResult();
+            const Tournament::EResult::Enum mine = positions.front().side == 1 ? overall.second : overall.first;
+            eliminated = mine == Tournament::EResult::TR_LOSS || mine == Tournament::EResult::TR_FORFEIT;
+        }
+    }
+    auto done = [&container]
+    {
+        container.SetForwardButton("Assets/JSON/UILayout/", "ok_button_right.json", "DONE");
+        container.ShowForwardButton(false, false);
+        container.HideBackButton(false, false, 0.0f);
+    };
+    auto leave = [&container](const char* caption, bool showBack)
+    {
+        container.SetForwardButton("Assets/JSON/UILayout/Lobby Screen/", "leave_button.json", caption);
+        container.ShowForwardButton(false, false);
+        if (showBack)
+            container.ShowBackButton(false, false);
+    };
+    if (lastStage)
+    {
+        if (eliminated || decided)
+            done();
+        else
+            leave("FORFEIT", true);
+    }
+    else if (open)
+    {
+        if (eliminated)
+            done();
+        else if (decided)
+        {
+            container.HideForwardButton(false, false);
+            container.ShowBackButton(false, false);
+        }
+        else
+            leave("FORFEIT", true);
+    }
+    else if (decided)
+    {
+        if (creator || live)
+            done();
+        else
+        {
+            container.HideForwardButton(false, false);
+            container.ShowBackButton(false, false);
+        }
+    }
+    else if ((creator || live) && !underWay)
+        leave("QUIT", false);
+    else
+        container.HideForwardButton(false, false);
+}
+
+void CTournamentScreen_LiveArea::UpdateVisualisation(const Tournament::STournamentData* record, bool immediate)
+{
+    // 1. Nothing from an unusable record.
+    if (!HasRecord() || record == nullptr || !record->IsValid())
+        return;
+    // 2. The container's buttons, from its own record.
+    UpdateButtons();
+    // 3. The slots and the winner's name.
+    if (record->bracket.rounds.empty())
+        return;
+    UpdateBracketObjects(record, immediate);
+    const std::vector<Tournament::SMatchupData>& last = record->bracket.rounds.back().matchups;
+    if (last.empty() || m_pWinnerName == nullptr)
+        return;
+    const auto overall = last.back().GetMatchupResults().GetOverallResult();
+    std::string winner;
+    for (size_t side = 0; side < 2; ++side)
+    {
+        const Tournament::EResult::Enum result = side == 0 ? overall.first : overall.second;
+        if (result == Tournament::EResult::TR_WIN || result == Tournament::EResult::TR_BYE)
+            winner = last.back().players[side];
+    }
+    const auto stats = m_pContainer->GetPlayerStats().find(winner);
+    if (winner.empty() || stats == m_pContainer->GetPlayerStats().end())
+        return;
+    // The name cut on whole characters to the plaque, never below one character and "...".
+    const float room = (m_pWinnerPlaque != nullptr ? m_pWinnerPlaque->GetW() : 0.0f) - 10.0f;
+    const std::string& name = stats->second.Name;
+    m_pWinnerName->SetText(name);
+    m_pWinnerName->RefreshVertices();
+    std::vector<size_t> ends; // the byte offset after each character
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        if (i + 1 == name.size() || (static_cast<unsigned char>(name[i + 1]) & 0xC0u) != 0x80u)
+            ends.push_back(i + 1);
+    }
+    for (size_t kept = ends.size(); kept >= 1 && m_pWinnerName->GetW() * m_pWinnerName->GetScale().x > room; --kept)
+    {
+        m_pWinnerName->SetText(name.substr(0, ends[kept - 1]) + "...");
+        m_pWinnerName->RefreshVertices();
+        if (kept == 1)
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, hiding, frames
 
 void CTournamentScreen_LiveArea::Show()
 {
     CQuibsBaseScreen::Show();
-    if (m_pContainer != nullptr)
+    if (!HasRecord())
+        return;
+    // 1. The slide in.
+    m_pTransitionHelper->Start(m_iShowGroup, 1.0f, false);
+    // 2. The back button.
+    const Tournament::STournamentData& record = *m_pTournament;
+    const std::string me = CTournamentScreen::LocalUserId();
+    const bool creator = !me.empty() && record.creator == me;
+    const bool live = record.IsLivePlayerInTournament(me);
+    const bool finished =
+        record.state.completed && (record.open.IsValid() ? !record.open.nextTournament.empty() : (creator || live));
+    if (m_pContainer->GetBackButtonTimer() > 0.0f || finished)
     {
-        m_pContainer->HideForwardButton(true, true);
-        m_pContainer->ShowBackButton(false, false);
-        m_pContainer->SetTaglineText("Tournament Live");
-        m_pContainer->SetTaglineIcon(nullptr);
+        if (m_pContainer->m_bFromLumo)
+            m_pContainer->ShowBackButton(false, false);
     }
+    else
+        m_pContainer->ShowBackButton(false, false);
+    // 3. The tagline, then the bracket.
+    m_pContainer->SetTaglineText("");
+    m_pContainer->SetTaglineIcon(nullptr);
+    UpdateVisualisation(m_pTournament, true);
 }
 
 void CTournamentScreen_LiveArea::HideSubScreen(bool /*forward*/)
 {
-    m_bHidden = true;
+    m_iState = 1;
+    m_pTransitionHelper->Start(m_iHideGroup, 1.0f, false);
+}
+
+bool CTournamentScreen_LiveArea::SubScreenHidden()
+{
+    return m_iState == 1 && !m_pTransitionHelper->GetGroupIsActive(m_iHideGroup);
 }
 
 void CTournamentScreen_LiveArea::Process(const SGameTime& time)
 {
+    // 1. The base, the nodes and the tweens.
     CQuibsBaseScreen::Process(time);
     m_pRoot->Process_r(time);
+    m_pTransitions->ProcessTransitions(time.fDeltaTime);
+    m_pTransitionHelper->Process(time);
+    if (!HasRecord())
+        return;
+    // 3. By state.
+    if (m_iState == 0 && !m_pTransitionHelper->GetGroupIsActive(m_iShowGroup))
+    {
+        if (m_pInput != nullptr)
+            m_pInput->ResetInput();
+        m_iState = m_iStateAfterShow;
+        m_bRefreshPending = true;
+        if (Tournament::CService* service = Service())
+        {
+            if (Tournament::CService::STournamentContext* context = service->GetTournamentContext(m_pTournament->id))
+                context->refresh = true;
+        }
+    }
+    else if (m_iState == 1 && !m_pTransitionHelper->GetGroupIsActive(m_iHideGroup))
+    {
+        if (m_pInput != nullptr)
+            m_pInput->ResetInput();
+    }
+    else if (m_iState == 2)
+    {
+        // (a) A pending refresh.
+        if (m_bRefreshPending)
+        {
+            m_bRefreshPending = false;
+            UpdateVisualisation(m_pTournament, false);
+        }
+        // (b) The shake dies away.
+        m_fShake = std::max(0.0f, m_fShake - 0.5f * time.fDeltaTime);
+        // (c) The player's ready match goes to the lobby.
+        if (Tournament::CService* service = Service())
+        {
+            Tournament::CService::STournamentContext& tracked =
+                m_pTournament->open.IsValid() ? service->GetOpenContext() : service->GetRegularContext();
+            if (tracked.record.IsValid())
+            {
+                if (tracked.pending.handOffStep == Tournament::CService::HANDOFF_IN_GAME &&
+                    tracked.lobbyData != nullptr)
+                {
+                    tracked.pending.handOffStep = Tournament::CService::HANDOFF_LOBBY_OPEN;
+                    LoadLobbyScreen(*tracked.lobbyData);
+                    return;
+                }
+                UpdateTagline();
+            }
+        }
+    }
+    // 4. A press waiting for its flash.
+    if (m_pDeferredButton != nullptr)
+    {
+        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
+            HandleButton(button);
+    }
+}
+
+std::pair<std::string, bool> CTournamentScreen_LiveArea::TaglineFor(const Tournament::STournamentData& record,
+                                                                    uint64_t now) const
+{
+    const std::string me = CTournamentScreen::LocalUserId();
+    // 1. The player's current map.
+    const Tournament::SBracketPosition position = record.bracket.GetCurrentMatchupPositionForPlayer(me);
+    const Tournament::SMatchupData* matchup = record.bracket.GetMatchupAtPosition(position);
+    const Tournament::SMatchupMapData* map =
+        matchup != nullptr && position.map >= 0 && static_cast<size_t>(position.map) < matchup->maps.size()
+            ? &matchup->maps[static_cast<size_t>(position.map)]
+            : nullptr;
+    if (map == nullptr)
+        return {"", false};
+    const int state = static_cast<int>(map->state);
+    const bool live = record.IsLivePlayerInTournament(me);
+    auto duration = [this](uint64_t milliseconds)
+    {
+        const int seconds = static_cast<int>(std::min<uint64_t>(milliseconds / 1000, 0x7fffffff));
+        return m_pLoc != nullptr ? m_pLoc->GetDurationDisplayFull(seconds, true, 100) : std::string();
+    };
+    // 2. Waiting for the match or for the opponent.
+    if (live && (state == 0 || state == 1))
+    {
+        const uint64_t start = map->startAt;
+        const uint64_t window = record.rules.matchWindow;
+        if (now < start)
+            return {StringHelper::Format(Text(299).c_str(), duration(start - now).c_str()), true};
+        if (now < start + window)
+        {
+            const uint64_t elapsed = now - start;
+            return {Text(elapsed <= 15000 ? 301 : elapsed <= 30000 ? 302 : 303), true};
+        }
+        if (matchup->players[0].empty() || matchup->players[1].empty())
+            return {Text(304), true};
+        const uint64_t graceEnd = start + window + record.rules.matchGrace;
+        const int side = position.side == 1 ? 1 : 0;
+        if (now < graceEnd && map->present[static_cast<size_t>(side)])
+            return {StringHelper::Format(Text(305).c_str(), duration(graceEnd - now).c_str()), true};
+        return {Text(306), true};
+    }
+    // 3. Played out.
+    if (state == 3)
+        return {Text(306), false};
+    if (state == 4)
+        return {Text(307), false};
+    return {"", false};
+}
+
+void CTournamentScreen_LiveArea::UpdateTagline()
+{
+    const auto [text, stopwatch] = TaglineFor(*m_pTournament, Now());
+    if (stopwatch && m_pStopwatchIcon == nullptr && m_pTextureManager != nullptr)
+        m_pStopwatchIcon = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch");
+    m_pContainer->SetTaglineText(text);
+    m_pContainer->SetTaglineIcon(stopwatch ? m_pStopwatchIcon : nullptr);
 }
 
 void CTournamentScreen_LiveArea::Input(const SGameTime& time)
@@ -81,21 +800,101 @@ void CTournamentScreen_LiveArea::Draw()
     m_pRoot->Draw(true);
 }
 
-void CTournamentScreen_LiveArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)
+void CTournamentScreen_LiveArea::Uninit()
 {
-    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
-        return;
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-    HandleButton(button);
+    CQuibsBaseScreen::Uninit();
+    m_pTransitionHelper->ClearAll();
+    m_pRoot->DeleteChildren();
+    m_pBracketPanel = nullptr;
+    m_pPanelBackground = nullptr;
+    m_pBracketContent = nullptr;
+    m_Matchups.clear();
+    m_RoundTitles.clear();
+    m_pWinnerPlaque = nullptr;
+    m_pWinnerLabel = nullptr;
+    m_pWinnerName = nullptr;
+    m_pRulesAnchor = nullptr;
+    m_pRulesButton = nullptr;
+    m_pDeferredButton = nullptr;
 }
 
-void CTournamentScreen_LiveArea::HandleButton(CBaseButton* button)
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void CTournamentScreen_LiveArea::HandleEvent(Tournament::JoinTournamentResultEvent* /*event*/)
 {
-    if (!HasRecord())
+    m_bRefreshPending = true;
+}
+
+void CTournamentScreen_LiveArea::HandleEvent(Tournament::LeaveTournamentResultEvent* /*event*/)
+{
+    m_bRefreshPending = true;
+}
+
+void CTournamentScreen_LiveArea::HandleEvent(Tournament::StartTournamentResultEvent* /*event*/)
+{
+    m_bRefreshPending = true;
+}
+
+void CTournamentScreen_LiveArea::HandleEvent(Tournament::ModifyTournamentResultEvent* /*event*/)
+{
+    m_bRefreshPending = true;
+}
+
+void CTournamentScreen_LiveArea::HandleEvent(CPlayerStatsReceivedEvent* /*event*/)
+{
+    m_bRefreshPending = true;
+}
+
+void CTournamentScreen_LiveArea::HandleEvent(Tournament::UpdateTournamentResultEvent* event)
+{
+    // 1. A failed read changes nothing.
+    if (!HasRecord() || !event->success)
         return;
-    if (button->GetName() == "show_rules")
-        ShowRules();
-    else if (button->GetName() == "CopyCodeToClipboard")
-        CCore::CopyToClipboard(m_pTournament->id);
+    const Tournament::STournamentData& record = event->tournament;
+    // 2. Another tournament: the container reads its own again.
+    if (record.id != m_pContainer->GetPublicData().id)
+    {
+        m_pContainer->TriggerUpdate();
+        return;
+    }
+    // 3. Kept for the replay browser's way back.
+    if (m_pContainer->m_bFromLumo)
+        Tournament::Session::RecentLMOTournamentData = record;
+    // 4. Redraw.
+    m_bRefreshPending = true;
+    // 5. Cancelled, or what changed.
+    if (record.state.completed && static_cast<int32_t>(record.players.size()) < record.rules.minPlayers)
+    {
+        CBaseScreen* parent = GetParent();
+        if (parent != nullptr && parent->GetScreenRecursive("AlertScreen") == nullptr)
+            OpenAlert(239, 240, this, "_Cancelled");
+    }
+    else if (!m_bSkipNextChangeCheck)
+        CheckForChanges();
+    else if (!m_pContainer->m_bFromLumo)
+        m_bSkipNextChangeCheck = false;
+    // 6. When the player last looked.
+    if (CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr)
+    {
+        if (m_pTournament->id == profile->ActiveTournamentID)
+            profile->TournamentLastViewedTimestamp = event->time;
+        else if (m_pTournament->id == profile->ActiveOpenTournamentID)
+            profile->OpenTournamentLastViewedTimestamp = event->time;
+    }
+}
+
+void CTournamentScreen_LiveArea::OpenAlert(uint32_t title, uint32_t message, IButtonDelegate* delegate,
+                                           const std::string& suffix)
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    CQuibsBaseScreen* alert =
+        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (alert == nullptr)
+        return;
+    SAlertScreenData data(delegate, Text(title), Text(message));
+    data.buttonNameSuffix = suffix;
+    parent->Load(alert, &data, -10.0f, 0);
 }

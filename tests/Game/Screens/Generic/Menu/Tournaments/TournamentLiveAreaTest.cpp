@@ -1,0 +1,561 @@
+// The live bracket page: its layout, its slots, the tagline, its buttons, watching, the alerts
+// of results the player has not seen, and the winner's plaque.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
+#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+using Tournament::EMatchupState;
+using Tournament::EResult;
+using Tournament::SMatchupData;
+using Tournament::SMatchupMapData;
+using Tournament::STournamentData;
+
+class TournamentLiveAreaTest : public TournamentScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        TournamentScreenFixture::SetUp();
+        Tournament::Session::uMatchesViewed = 0;
+        Tournament::Session::ReturnToBROpenTournament = false;
+        Replays::Session::ResetForTests();
+    }
+    void TearDown() override
+    {
+        Tournament::Session::uMatchesViewed = 0;
+        Replays::Session::ResetForTests();
+        TournamentScreenFixture::TearDown();
+    }
+
+    // A started tournament of that many players, every slot filled, mapsPerGame maps a matchup.
+    static STournamentData Bracket(int32_t players, int32_t mapsPerGame = 1, const std::string& creator = "c")
+    {
+        STournamentData record = Record(creator, {});
+        record.rules.maxPlayers = players;
+        record.rules.mapsPerGame = mapsPerGame;
+        record.rules.matchWindow = 300000;
+        record.rules.matchGrace = 60000;
+        record.state.startAt = 1000;
+        int32_t rounds = MATHSRounds(players);
+        record.rules.maps.assign(static_cast<size_t>(std::max(1, rounds)), "park");
+        for (int32_t p = 0; p < players; ++p)
+            record.players.push_back("p" + std::to_string(p));
+        for (int32_t e = 0; e < rounds; ++e)
+        {
+            Tournament::SBracketRound round;
+            round.round = e;
+            for (int32_t m = 0; m < (players >> (e + 1)); ++m)
+            {
+                SMatchupData matchup;
+                if (e == 0)
+                    matchup.players = {record.players[static_cast<size_t>(2 * m)],
+                                       record.players[static_cast<size_t>(2 * m + 1)]};
+                matchup.maps.resize(static_cast<size_t>(mapsPerGame));
+                round.matchups.push_back(matchup);
+            }
+            record.bracket.rounds.push_back(round);
+        }
+        return record;
+    }
+
+    CTournamentScreen_LiveArea* Live(CTournamentScreen* screen)
+    {
+        auto* page = dynamic_cast<CTournamentScreen_LiveArea*>(screen->GetCurrentSubScreen());
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+    // A button of that name the test presses on the page.
+    CBaseButton* Named(const std::string& name)
+    {
+        m_buttons.push_back(std::make_unique<CSpriteButton>(&input, name, CVec2(0.0f, 0.0f), nullptr, false));
+        return m_buttons.back().get();
+    }
+    size_t AlertCount()
+    {
+        std::list<CBaseScreen*> screens;
+        manager->GetScreenListRecursive(screens);
+        size_t count = 0;
+        for (CBaseScreen* screen : screens)
+            count += screen->GetName() == "AlertScreen" && screen->GetState() != SCREEN_UNLOAD_REQUESTED ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::vector<std::unique_ptr<CSpriteButton>> m_buttons;
+};
+
+// A slot built alone, with the shipped fonts and sheets.
+class TournamentBracketPlayerTest : public TournamentScreenFixture
+{
+protected:
+    std::unique_ptr<CTournamentBracketPlayer> Slot(const std::string& id, int winsNeeded, int index = 0)
+    {
+        return std::make_unique<CTournamentBracketPlayer>(
+            bag.get(), nullptr, nullptr, fonts->GetFont("vudadure_24_black_stroke"), fonts->GetFont("vudadure_24"), id,
+            id == kMe, 0, 0, index, winsNeeded, CTournamentBracketPlayer::STheme());
+    }
+    static SMatchupData Matchup(const std::string& a, const std::string& b, size_t maps)
+    {
+        SMatchupData matchup;
+        matchup.players = {a, b};
+        matchup.maps.resize(maps);
+        return matchup;
+    }
+};
+
+TEST_F(TournamentLiveAreaTest, TheBracketsColumnsAndTitlesFollowItsSize)
+{
+    const struct
+    {
+        int32_t players;
+        bool unused;
+        std::vector<float> columns; // x of the first matchup of each round, left half
+        std::vector<std::string> titles;
+    } rows[] = {
+        {16,
+         false,
+         {-204.0f, -136.0f, -68.0f, 0.0f},
+         {"ROUND 1", "ROUND 1", "QUARTER\nFINAL", "QUARTER\nFINAL", "SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}},
+        {8,
+         false,
+         {-170.0f, -85.0f, 0.0f},
+         {"QUARTER\nFINAL", "QUARTER\nFINAL", "SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}},
+        {4, false, {-102.0f, 0.0f}, {"SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}},
+        {2, false, {0.0f}, {"FINAL"}},
+    };
+    for (const auto& row : rows)
+    {
+        STournamentData record = Bracket(row.players);
+        Tournament::STournamentPublicData summary = Summary();
+        CTournamentScreen* screen = OpenOn(record, summary);
+        CTournamentScreen_LiveArea* page = Live(screen);
+        ASSERT_NE(page, nullptr);
+        const auto& matchups = page->GetMatchups();
+        ASSERT_EQ(matchups.size(), row.columns.size()) << row.players;
+        for (size_t e = 0; e < matchups.size(); ++e)
+        {
+            ASSERT_FALSE(matchups[e].empty());
+            EXPECT_NEAR(matchups[e].front()->GetX(), row.columns[e], 0.01f) << row.players << " round " << e;
+            EXPECT_NEAR(matchups[e].back()->GetX(), -row.columns[e], 0.01f) << row.players << " round " << e;
+        }
+        std::vector<std::string> titles;
+        for (CTextObject* title : page->GetRoundTitles())
+            titles.push_back(title->GetText());
+        EXPECT_EQ(titles, row.titles) << row.players;
+        menu->Unload(screen);
+        Tick(0.1f);
+    }
+}
+
+TEST_F(TournamentLiveAreaTest, AnOpensRoundsAreCountedFromTheFirstAndARegularOnesBackFromTheFinal)
+{
+    const struct
+    {
+        int rounds;
+        bool open;
+        std::vector<std::string> titles;
+    } rows[] = {{2, true, {"ROUND 1", "ROUND 2"}},
+                {2, false, {"SEMI\nFINAL", "FINAL"}},
+                {4, true, {"ROUND 1", "ROUND 2", "ROUND 3", "ROUND 4"}},
+                {1, false, {"FINAL"}},
+                {5, false, {}},
+                {0, true, {}}};
+    for (const auto& row : rows)
+    {
+        std::vector<std::string> titles;
+        for (const auto& title : CTournamentScreen_LiveArea::RoundTitles(row.rounds, row.open))
+            titles.push_back(title.text);
+        EXPECT_EQ(titles, row.titles) << row.rounds << " " << row.open;
+    }
+}
+
+TEST_F(TournamentLiveAreaTest, ThePositionTableMatchesTheFeedingMatchupsLevel)
+{
+    CTournamentScreen* screen = OpenOn(Bracket(16));
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    const auto rows = page->GetBracketPositions();
+    ASSERT_EQ(rows[0].size(), 8u);
+    EXPECT_NEAR(rows[0][0].y, -80.0f, 0.01f);
+    EXPECT_NEAR(rows[0][1].y, -80.0f / 3.0f, 0.01f);
+    EXPECT_NEAR(rows[1][0].y, -160.0f / 3.0f, 0.01f);
+    EXPECT_NEAR(rows[1][0].halfGap, 80.0f / 3.0f, 0.01f);
+    EXPECT_NEAR(rows[2][0].halfGap, 160.0f / 3.0f, 0.01f);
+    EXPECT_NEAR(rows[3][0].halfGap, 10.0f, 0.01f);
+    EXPECT_NEAR(rows[3][0].x, 0.0f, 0.01f);
+}
+
+TEST_F(TournamentLiveAreaTest, ABracketOfMoreRoundsThanThePageDrawsIsRefusedWithoutACrash)
+{
+    STournamentData record = Bracket(16);
+    record.bracket.rounds.insert(record.bracket.rounds.begin(), record.bracket.rounds.front());
+    CCaptureLog log;
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetMatchups().empty());
+    EXPECT_TRUE(log.HasLineContaining("does not fit the page"));
+}
+
+TEST_F(TournamentBracketPlayerTest, APlaceholderWaitsThenIsEmptyAndASeriesWithoutAGameIsAByeOrAForfeit)
+{
+    auto dummy = Slot(Tournament::kDummyPlayerId, 1, 1);
+    SMatchupData matchup = Matchup("p1", Tournament::kDummyPlayerId, 1);
+    dummy->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(dummy->GetState(), CTournamentBracketPlayer::Waiting);
+    matchup.maps[0].result = {EResult::TR_BYE, EResult::TR_FORFEIT};
+    dummy->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(dummy->GetState(), CTournamentBracketPlayer::Empty);
+    EXPECT_EQ(dummy->GetSaturation(), 0.0f) << "a grey background";
+
+    // Decided on the current map without a match: a bye for the winner, a forfeit for the loser.
+    SMatchupData decided = Matchup("p1", "p2", 1);
+    decided.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    auto winner = Slot("p1", 1, 0);
+    winner->SetStateFromMatch(decided, true);
+    EXPECT_EQ(winner->GetState(), CTournamentBracketPlayer::Bye);
+    EXPECT_EQ(winner->GetBannerText()->GetText(), "WINNER");
+    auto loser = Slot("p2", 1, 1);
+    loser->SetStateFromMatch(decided, true);
+    EXPECT_EQ(loser->GetState(), CTournamentBracketPlayer::Forfeit);
+    EXPECT_EQ(loser->GetBannerText()->GetText(), "FORFEIT");
+    EXPECT_TRUE(loser->GetQuitFlag()->m_bVisible);
+    // Played out: won and lost.
+    decided.maps[0].matchId = "M1";
+    winner->SetStateFromMatch(decided, true);
+    EXPECT_EQ(winner->GetState(), CTournamentBracketPlayer::Won);
+    loser->SetStateFromMatch(decided, true);
+    EXPECT_EQ(loser->GetState(), CTournamentBracketPlayer::Lost);
+    EXPECT_EQ(std::string(CTournamentBracketPlayer::StateLabel(loser->GetState())), "lost");
+}
+
+TEST_F(TournamentBracketPlayerTest, AGameUnderWayIsActiveAndOneCompleteWithoutItsResultPending)
+{
+    auto slot = Slot("p1", 1);
+    SMatchupData matchup = Matchup("p1", "p2", 1);
+    slot->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Filled);
+    matchup.maps[0].matchId = "M1";
+    matchup.maps[0].state = EMatchupState::TMS_Matching;
+    matchup.maps[0].hasStarted = true;
+    slot->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Active);
+    EXPECT_TRUE(slot->CanWatch());
+    EXPECT_EQ(slot->GetWatchText()->GetText(), "LIVE");
+    EXPECT_TRUE(slot->GetWatchButton()->m_bVisible) << "the matchup's game went in game";
+    matchup.maps[0].state = EMatchupState::TMS_Complete;
+    slot->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Pending);
+    EXPECT_TRUE(slot->GetSpinner()->m_bVisible);
+}
+
+TEST_F(TournamentBracketPlayerTest, PipsShowTheSeriesWinsOfTheColumnsPlayerAndNeverMoreThanTheCells)
+{
+    const struct
+    {
+        int winsNeeded;
+        bool columnShown;
+        size_t pips;
+    } rows[] = {{1, false, 1}, {2, true, 2}, {3, true, 3}};
+    for (const auto& row : rows)
+    {
+        auto slot = Slot("p1", row.winsNeeded, 1);
+        CPlayerResultColumn* column = slot->GetResultColumn();
+        EXPECT_EQ(column->m_bVisible, row.columnShown) << row.winsNeeded;
+        EXPECT_EQ(column->GetPips().size(), row.pips);
+        if (row.columnShown)
+            EXPECT_NEAR(std::abs(slot->GetNameText()->GetX()), 6.0f, 0.01f);
+        else
+            EXPECT_NEAR(slot->GetNameText()->GetX(), 0.0f, 0.01f);
+    }
+    auto slot = Slot("p1", 2, 1);
+    Tournament::SMatchupResults tally;
+    tally.wins = {5, 1};
+    slot->GetResultColumn()->UpdatePips(tally);
+    const auto& pips = slot->GetResultColumn()->GetPips();
+    EXPECT_TRUE(pips[0]->m_bVisible) << "the second player's one win";
+    EXPECT_FALSE(pips[1]->m_bVisible);
+    tally.wins = {0, 7};
+    slot->GetResultColumn()->UpdatePips(tally);
+    EXPECT_TRUE(pips[0]->m_bVisible && pips[1]->m_bVisible) << "wins above the cells show every pip";
+}
+
+TEST_F(TournamentBracketPlayerTest, TwoCellsStandAtPlusAndMinusThreePointSevenFiveAndTurnWithTheSide)
+{
+    CPlayerResultColumn column(2, 0, CVec2(8.0f, 16.0f), nullptr, nullptr, CRGBA(1, 2, 3, 255), CRGBA(4, 5, 6, 255));
+    ASSERT_EQ(column.GetPips().size(), 2u);
+    EXPECT_NEAR(column.GetPips()[0]->GetY(), 3.75f, 0.001f);
+    EXPECT_NEAR(column.GetPips()[1]->GetY(), -3.75f, 0.001f);
+    ASSERT_EQ(column.GetDividers().size(), 1u);
+    EXPECT_NEAR(column.GetDividers()[0]->GetY(), 0.0f, 0.001f);
+    EXPECT_NEAR(column.GetBorderLine()->GetX(), 4.5f, 0.001f);
+    column.SetIsLeft(false);
+    EXPECT_NEAR(column.GetBorderLine()->GetX(), -4.5f, 0.001f);
+    EXPECT_NEAR(column.GetShadowLine()->GetX(), -3.5f, 0.001f) << "one unit right of the border on both sides";
+    EXPECT_LT(column.GetPips()[0]->GetScale().x, 0.0f) << "mirrored";
+}
+
+TEST_F(TournamentBracketPlayerTest, ANameThatDoesNotFitIsCutOnWholeCharactersAndNeverBelowOne)
+{
+    auto slot = Slot("p1", 1);
+    slot->SetName("Al");
+    EXPECT_EQ(slot->GetNameText()->GetText(), "Al");
+    const std::string longName =
+        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9WWWWWWWWWWWWWWWWWWWWW";
+    slot->SetName(longName);
+    const std::string shown = slot->GetNameText()->GetText();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_LT(shown.size(), longName.size());
+    // Whole characters: the kept part is a prefix of the name ending on a character boundary.
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(longName.compare(0, kept.size(), kept), 0);
+    EXPECT_NE(static_cast<unsigned char>(longName[kept.size()]) & 0xC0u, 0x80u);
+    // A slot too narrow for anything keeps one character.
+    slot->SetWH(CVec2(1.0f, 16.0f));
+    slot->SetName(longName);
+    EXPECT_EQ(slot->GetNameText()->GetText(), "\xC3\xA9...");
+}
+
+TEST_F(TournamentBracketPlayerTest, AStateOutsideTheEnumerationIsLoggedAndChangesNothing)
+{
+    auto slot = Slot("p1", 1);
+    slot->SetState(CTournamentBracketPlayer::Filled, true, false);
+    CCaptureLog log;
+    slot->SetState(9, true, false);
+    EXPECT_TRUE(log.HasLineContaining("Unhandled player state '9'"));
+    EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Filled);
+}
+
+TEST_F(TournamentLiveAreaTest, TheTaglineCountsDownToTheMatchThenTellsHowLateItIs)
+{
+    STournamentData record = Bracket(4, 1, "c");
+    record.players[0] = kMe;
+    record.bracket.rounds[0].matchups[0].players[0] = kMe;
+    record.activePlayers[kMe] = true;
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    const uint64_t start = 10000000;
+    record.bracket.rounds[0].matchups[0].maps[0].startAt = start;
+    const struct
+    {
+        int64_t offset;
+        uint32_t text;
+    } rows[] = {{10000, 301}, {20000, 302}, {40000, 303}};
+    const auto before = page->TaglineFor(record, start - 20000);
+    EXPECT_EQ(before.first,
+              StringHelper::Format(Text(299).c_str(), loc->GetDurationDisplayFull(20, true, 100).c_str()));
+    EXPECT_TRUE(before.second) << "the stopwatch";
+    for (const auto& row : rows)
+        EXPECT_EQ(page->TaglineFor(record, start + static_cast<uint64_t>(row.offset)).first, Text(row.text))
+            << row.offset;
+}
+
+TEST_F(TournamentLiveAreaTest, ACompletedRecordBelowItsMinimumOpensExactlyOneCancelledAlert)
+{
+    STournamentData record = Bracket(4);
+    CTournamentScreen* screen = OpenOn(record);
+    ASSERT_NE(Live(screen), nullptr);
+    record.state.completed = true;
+    record.rules.minPlayers = 6;
+    Update(record);
+    Run(0.3f);
+    Update(record);
+    Run(0.3f);
+    EXPECT_EQ(AlertCount(), 1u);
+    EXPECT_EQ(AlertTitle(), Text(239));
+}
+
+TEST_F(TournamentLiveAreaTest, MalformedWatchAndReplayNamesDoNothing)
+{
+    STournamentData record = Bracket(4);
+    record.bracket.rounds[0].matchups[0].maps[0].matchId = "m1";
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    for (const char* name : {"watch_", "xwatch_m1", "replay_0", "replay_0_0_0", "replay_a_b", "replay_5_5"})
+    {
+        page->HandleButton(Named(name));
+        EXPECT_TRUE(Tournament::Session::ReplayTournamentPublicData.id.empty()) << name;
+        EXPECT_EQ(Tournament::Session::uMatchesViewed, 0u) << name;
+    }
+    page->HandleButton(Named("replay_0_0"));
+    EXPECT_EQ(Tournament::Session::ReplayTournamentPublicData.id, "T1") << "the only match of a best-of-1";
+    EXPECT_EQ(screen->GetReturnScreen(), "");
+}
+
+TEST_F(TournamentLiveAreaTest, ASecondWatchLeavesTheAdvertisementCountAlone)
+{
+    CTournamentScreen* screen = OpenOn(Bracket(4));
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    page->HandleButton(Named("watch_abc"));
+    EXPECT_EQ(Replays::Session::uMatchesViewed, 1u);
+    EXPECT_EQ(Tournament::Session::uMatchesViewed, 1u);
+    page->HandleButton(Named("watch_def"));
+    EXPECT_EQ(Replays::Session::uMatchesViewed, 1u);
+    // With three watched and two per advertisement, a first watch here counts nothing either.
+    Tournament::Session::uMatchesViewed = 0;
+    Replays::Session::uMatchesViewed = 3;
+    page->HandleButton(Named("watch_ghi"));
+    EXPECT_EQ(Replays::Session::uMatchesViewed, 3u);
+}
+
+TEST_F(TournamentLiveAreaTest, ChooseAGameListsEveryMapAndGreysTheUnplayedAndTheForfeited)
+{
+    STournamentData record = Bracket(4, 3);
+    SMatchupData& matchup = record.bracket.rounds[0].matchups[0];
+    for (size_t i = 0; i < 2; ++i)
+    {
+        matchup.maps[i].matchId = "m" + std::to_string(i);
+        matchup.maps[i].hasStarted = true;
+        matchup.maps[i].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    }
+    SMatchupData forfeited = matchup;
+    forfeited.maps[1].result = {EResult::TR_BYE, EResult::TR_FORFEIT};
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    const struct
+    {
+        const SMatchupData* matchup;
+        std::vector<bool> greyed;
+    } rows[] = {{&matchup, {false, false, true}}, {&forfeited, {false, true, true}}};
+    for (const auto& row : rows)
+    {
+        page->ShowWatchPopup(*row.matchup);
+        Run(0.1f);
+        auto* popup = FindPopup<TournamentRuleInfoPopup>("TournamentRuleInfoPopup");
+        ASSERT_NE(popup, nullptr);
+        std::vector<bool> greyed;
+        std::function<void(const CBasePositionableObject*)> walk = [&](const CBasePositionableObject* node)
+        {
+            for (const CBasePositionableObject& child : node->GetChildren())
+            {
+                if (auto* button = dynamic_cast<const CSpriteChangeButton*>(&child);
+                    button != nullptr && button->GetName().rfind("watch_", 0) == 0)
+                    greyed.push_back(button->IsDisabled());
+                walk(&child);
+            }
+        };
+        walk(popup->GetContentHolder());
+        EXPECT_EQ(greyed, row.greyed);
+        popup->GetParent()->Unload(popup);
+        Run(0.1f);
+    }
+}
+
+TEST_F(TournamentLiveAreaTest, ForwardWithAMatchInProgressDoesNothing)
+{
+    STournamentData record = Bracket(4);
+    record.players[0] = kMe;
+    record.bracket.rounds[0].matchups[0].players[0] = kMe;
+    record.activePlayers[kMe] = true;
+    record.bracket.rounds[0].matchups[0].maps[0].state = EMatchupState::TMS_Matching;
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(record.bracket.HasMatchInProgress(kMe));
+    page->HandleNext();
+    Run(0.3f);
+    EXPECT_EQ(Count("leave"), 0u);
+    EXPECT_EQ(Count("forfeit"), 0u);
+    EXPECT_EQ(FindPopup<CConfirmationScreen>("ConfirmationScreen"), nullptr);
+    EXPECT_EQ(screen->GetScreenState(), CTournamentScreen::STATE_SHOWN);
+}
+
+TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRound)
+{
+    const struct
+    {
+        int32_t round;
+        int32_t openStage; // -1 for a regular tournament
+        bool realOpponent;
+        uint32_t title;
+    } rows[] = {{0, -1, true, 257}, {0, -1, false, 259}, {2, -1, true, 255}, {2, 1, true, 289}, {2, 3, true, 257}};
+    for (const auto& row : rows)
+    {
+        STournamentData record = Bracket(8);
+        if (row.openStage >= 0)
+        {
+            record.open.openId = "O1";
+            record.open.seasonId = "S1";
+            record.open.stage = row.openStage;
+            record.open.index = 0;
+        }
+        CTournamentScreen* screen = OpenOn(record);
+        CTournamentScreen_LiveArea* page = Live(screen);
+        ASSERT_NE(page, nullptr);
+        Tournament::SBracketPosition at;
+        at.round = row.round;
+        at.match = 0;
+        at.map = 0;
+        at.side = 0;
+        const std::pair<EResult::Enum, EResult::Enum> before{EResult::TR_TBD, EResult::TR_TBD};
+        const std::pair<EResult::Enum, EResult::Enum> after{EResult::TR_BYE, EResult::TR_FORFEIT};
+        EXPECT_TRUE(page->MessageUserAboutResultChange(before, after, at, row.realOpponent));
+        Run(0.2f);
+        EXPECT_EQ(AlertTitle(), Text(row.title)) << row.round << " " << row.openStage;
+        // Read again, as a best-of-3's other maps or a later update would: no second alert.
+        page->MessageUserAboutResultChange(before, after, at, row.realOpponent);
+        Run(0.2f);
+        EXPECT_EQ(AlertCount(), 1u) << row.round << " " << row.openStage;
+        // Already decided before: never again.
+        EXPECT_FALSE(page->MessageUserAboutResultChange(after, after, at, row.realOpponent));
+        if (CAlertScreen* alert = FindPopup<CAlertScreen>("AlertScreen"))
+            alert->GetParent()->Unload(alert);
+        menu->Unload(screen);
+        Run(0.2f);
+        profile.NewFeatures.clear();
+    }
+}
+
+TEST_F(TournamentLiveAreaTest, TheImmediatePlaqueIsSettledVisibleAndAtFullSize)
+{
+    CTournamentScreen* screen = OpenOn(Bracket(2));
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    CSprite* plaque = page->GetWinnerPlaque();
+    ASSERT_NE(plaque, nullptr);
+    EXPECT_FALSE(plaque->m_bVisible);
+    const float built = plaque->GetY();
+    page->ShowWinnerPlaque(true);
+    EXPECT_TRUE(plaque->m_bVisible);
+    EXPECT_NEAR(plaque->GetY(), built + 100.0f, 0.01f);
+    EXPECT_NEAR(plaque->GetScale().x, 1.0f, 0.001f);
+    // Shakes keep the larger intensity, within 0 to 1.
+    page->SetShake(0.5f);
+    page->SetShake(0.25f);
+    EXPECT_NEAR(page->GetShake(), 0.5f, 0.001f);
+    page->SetShake(3.0f);
+    EXPECT_NEAR(page->GetShake(), 1.0f, 0.001f);
+}
+} // namespace
