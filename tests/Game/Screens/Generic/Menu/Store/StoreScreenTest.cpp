@@ -357,8 +357,11 @@ TEST_F(StoreScreenTest, BuyingTheClubOnItsItemsPageReturnsToTilesWithoutClubAcce
     for (CUIListItem* item : tiles)
     {
         auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        ASSERT_NE(tile, nullptr);
         if (tile->GetCategory() != nullptr)
+        {
             EXPECT_EQ(tile->GetCardButton()->GetName(), tile->GetCategory()->m_CategoryId);
+        }
     }
 }
 
