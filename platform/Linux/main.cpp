@@ -102,16 +102,6 @@ void HandleTerminateSignals()
 }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak check at exit: the window library opens the desktop bus for its own use and, without
-// shutting the bus library down (which it leaves alone on purpose), both keep a few buffers to
-// the end of the process. Their stacks stop inside those libraries, which keep no frame links.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n";
-}
-#endif
-
 int main(int argc, char** argv)
 {
     // Ours, not SDL's: SDL's handlers only queue a quit event, which the start-up never reads.
