@@ -183,6 +183,9 @@ struct ShopClubCardTest : ::testing::Test
     }
     ~ShopClubCardTest() override
     {
+        // The test's own, not the bag's.
+        pointers.m_pPlayerProfile = nullptr;
+        pointers.m_pPremiumItemsManager = nullptr;
         SetClock(nullptr);
         BRManager::ResetForTests();
     }

@@ -29,6 +29,7 @@ struct ShopDisplayListTest : ::testing::Test
     ~ShopDisplayListTest() override
     {
         list.reset();
+        pointers.m_pPlayerProfile = nullptr; // the test's own, not the bag's
         CGlobalVariables::DestroyInstance();
     }
 

@@ -122,6 +122,12 @@ protected:
         if (store)
             store->Uninit();
         store.reset();
+        // The test's own, not the bag's.
+        pointers.m_pPlayerProfile = nullptr;
+        pointers.m_pPremiumItemsManager = nullptr;
+        pointers.m_pProjectileSkins = nullptr;
+        pointers.m_pTowerSkins = nullptr;
+        pointers.m_pProfileSkins = nullptr;
         CGlobalVariables::DestroyInstance();
         SetClock(nullptr);
         BRManager::ResetForTests();
